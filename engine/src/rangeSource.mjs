@@ -1,0 +1,41 @@
+// Reads a document through ranged GET requests of its document URL.
+export const FIRST_CHUNK = 65536;
+
+// Parses "bytes a-b/size"; null when the header is missing or malformed.
+export function parseContentRange(header) {
+  const m = /^bytes (\d+)-(\d+)\/(\d+)$/.exec((header || '').trim());
+  if (!m) return null;
+  return { start: Number(m[1]), end: Number(m[2]), size: Number(m[3]) };
+}
+
+async function get(fetchImpl, url, start, end) {
+  const response = await fetchImpl(url, { headers: { Range: `bytes=${start}-${end}` }, cache: 'no-store' });
+  if (response.status !== 200 && response.status !== 206) {
+    throw new Error(`The document could not be read (status ${response.status}).`);
+  }
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  return { response, bytes };
+}
+
+// Opens a document: the first chunk, the total length, and a reader of further ranges.
+export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
+  const { response, bytes } = await get(fetchImpl, url, 0, FIRST_CHUNK - 1);
+  let length;
+  if (response.status === 206) {
+    const range = parseContentRange(response.headers.get('Content-Range'));
+    if (!range) throw new Error('The document answered without a usable Content-Range.');
+    length = range.size;
+  } else {
+    length = bytes.length;  // the whole file came back
+  }
+  return {
+    length,
+    initialData: bytes,
+    async read(begin, end) {  // end exclusive, as pdf.js asks
+      if (begin >= length) return new Uint8Array(0);
+      const last = Math.min(end, length) - 1;
+      const { bytes: chunk } = await get(fetchImpl, url, begin, last);
+      return chunk;
+    },
+  };
+}

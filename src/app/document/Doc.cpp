@@ -1,0 +1,171 @@
+#include "app/document/Doc.hpp"
+
+#include <cstdio>
+
+#include "app/document/PageMessageProxy.hpp"
+#include "core/document/EngineText.hpp"
+#include "core/document/ResourceFiles.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "platform/web/EngineWebContext.hpp"
+#include "platform/web/JsonVariant.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+
+namespace {
+constexpr const char* kProductName = "Quova PDF";
+
+// The engine page never leaves "quova-res://app/", and never opens windows.
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  std::string uri = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+  const bool allowed = uri.rfind(std::string(ResourceFiles::base), 0) == 0;
+  if (!allowed) {
+    std::fprintf(stderr, "[nav] refused: %s\n", engine::firstCharacters(uri, 120).c_str());
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_use(decision);
+  return TRUE;
+}
+}  // namespace
+
+std::shared_ptr<Doc> Doc::create(int width, int height) {
+  std::shared_ptr<Doc> doc(new Doc());
+  doc->build(width, height);
+  return doc;
+}
+
+void Doc::build(int width, int height) {
+  schemes_ = std::make_unique<DocumentSchemeHandler>();
+  resources_ = std::make_unique<ResourceSchemeHandler>();
+
+  auto& context = EngineWebContext::shared();
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  web_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context(),
+                                      "user-content-manager", manager, nullptr));
+  g_object_unref(manager);
+  g_object_ref_sink(web_);
+  WebKitSettings* settings = webkit_web_view_get_settings(web_);
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  context.attach(web_, resources_.get(), schemes_.get());
+
+  window_ = std::make_unique<DocWindow>(width, height);
+  window_->set_title(kProductName);
+
+  PageMessageProxy::install(web_, weak_from_this());
+  g_signal_connect(web_, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
+  g_signal_connect(web_, "load-failed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) -> gboolean {
+                     std::fprintf(stderr, "[nav] failure: %s\n", error ? error->message : "unknown error");
+                     return FALSE;
+                   }),
+                   nullptr);
+
+  webWidget_ = Glib::wrap(GTK_WIDGET(web_));
+  webWidget_->set_hexpand(true);
+  webWidget_->set_vexpand(true);
+  window_->set_child(*webWidget_);
+
+  std::weak_ptr<Doc> weak = weak_from_this();
+  window_->signal_close_request().connect(
+      [weak]() {
+        if (auto doc = weak.lock())
+          if (doc->onClosed) doc->onClosed(*doc);
+        return false;
+      },
+      false);
+
+  webkit_web_view_load_uri(web_, (std::string(ResourceFiles::base) + "viewer.html").c_str());
+}
+
+Doc::~Doc() {
+  if (web_) {
+    EngineWebContext::shared().detach(web_);
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
+    webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
+    g_object_unref(web_);
+  }
+}
+
+void Doc::open(const fs::path& file) {
+  if (!ready) {
+    pendingURL = file;
+    return;
+  }
+  load(file);
+}
+
+void Doc::load(const fs::path& file) {
+  url = file;
+  docID = schemes_->registerFile(file);
+  awaitingFirstPage = true;
+  dirty = false;
+  pageIndex = 0;
+  pageCount = 0;
+  updateTitle();
+  call("window.quova.setDocumentName(" + engine::single(file.filename().string()) + ")");
+  call("window.quova.open(" + engine::single(DocumentSchemeHandler::url(*docID)) + ")");
+}
+
+void Doc::updateTitle() {
+  std::string title = url ? url->filename().string() : std::string(kProductName);
+  window_->set_title(title);
+}
+
+std::string Doc::json(const Json& value) { return json::containerText(value); }
+
+void Doc::call(const std::string& js) {
+  std::string script = js + "; 0";
+  auto* logged = new std::string(engine::firstCharacters(js, 80));
+  webkit_web_view_evaluate_javascript(
+      web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::string> head(static_cast<std::string*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) g_object_unref(value);
+        if (error) {
+          std::fprintf(stderr, "[js] %s: %s\n", head->c_str(), error->message);
+          g_error_free(error);
+        }
+      },
+      logged);
+}
+
+void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone done) {
+  auto* pending = new AsyncDone(std::move(done));
+  webkit_web_view_call_async_javascript_function(
+      web_, body.c_str(), static_cast<gssize>(body.size()), namedArguments(arguments), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::shared_ptr<AsyncDone> finish(static_cast<AsyncDone*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::optional<Json> out;
+        std::optional<std::string> failure;
+        if (error) {
+          failure = engine::errorMessage(error->message);
+          g_error_free(error);
+        } else {
+          out = fromScriptValue(value);
+        }
+        if (value) g_object_unref(value);
+        runOnMain([finish, out = std::move(out), failure = std::move(failure)] {
+          if (failure) (*finish)(std::nullopt, failure);
+          else (*finish)(out, std::nullopt);
+        });
+      },
+      pending);
+}
+
+}  // namespace quova

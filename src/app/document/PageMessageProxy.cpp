@@ -1,0 +1,35 @@
+#include "app/document/PageMessageProxy.hpp"
+
+#include <jsc/jsc.h>
+
+#include "app/document/Doc.hpp"
+
+namespace quova {
+
+namespace {
+struct Proxy {
+  std::weak_ptr<Doc> doc;
+};
+
+void onMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  auto* proxy = static_cast<Proxy*>(data);
+  auto doc = proxy->doc.lock();
+  if (!doc) return;
+  char* text = jsc_value_to_json(value, 0);
+  if (!text) return;
+  auto body = json::parse(text);
+  g_free(text);
+  if (body) doc->receive(*body);
+}
+}  // namespace
+
+void PageMessageProxy::install(WebKitWebView* view, std::weak_ptr<Doc> doc) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  webkit_user_content_manager_register_script_message_handler(manager, "quova", nullptr);
+  auto* proxy = new Proxy{std::move(doc)};
+  g_signal_connect_data(manager, "script-message-received::quova", G_CALLBACK(onMessage), proxy,
+                        [](gpointer data, GClosure*) { delete static_cast<Proxy*>(data); },
+                        GConnectFlags(0));
+}
+
+}  // namespace quova

@@ -1,0 +1,18 @@
+#pragma once
+// Receives the engine's "quova" script messages for one web view and hands each to its Doc, which it
+// holds weakly: a late message after the window closed finds nothing and is dropped.
+#include <webkit/webkit.h>
+
+#include <memory>
+
+namespace quova {
+
+class Doc;
+
+class PageMessageProxy {
+ public:
+  // Registers the "quova" handler on the view's content manager; the proxy lives as long as the view.
+  static void install(WebKitWebView* view, std::weak_ptr<Doc> doc);
+};
+
+}  // namespace quova

@@ -1,0 +1,39 @@
+#include "core/document/EngineText.hpp"
+
+#include <cctype>
+
+namespace quova::engine {
+
+std::string firstCharacters(std::string_view text, size_t n) {
+  size_t i = 0, count = 0;
+  while (i < text.size() && count < n) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    i += len;
+    ++count;
+  }
+  return std::string(text.substr(0, std::min(i, text.size())));
+}
+
+std::string errorMessage(std::string_view e) {
+  // "<uri>:<line>:<column>: message" — strip up to the column number when that shape is there.
+  for (size_t pos = e.find(": "); pos != std::string_view::npos; pos = e.find(": ", pos + 1)) {
+    std::string_view head = e.substr(0, pos);
+    auto c2 = head.rfind(':');
+    if (c2 == std::string_view::npos) continue;
+    auto c1 = head.rfind(':', c2 == 0 ? 0 : c2 - 1);
+    if (c1 == std::string_view::npos) continue;
+    auto isNum = [](std::string_view s) {
+      if (s.empty()) return false;
+      for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+      return true;
+    };
+    if (isNum(head.substr(c1 + 1, c2 - c1 - 1)) && isNum(head.substr(c2 + 1))) return std::string(e.substr(pos + 2));
+  }
+  return std::string(e);
+}
+
+std::string single(const Json& value) { return json::containerText(Json::array({value})) + "[0]"; }
+
+}  // namespace quova::engine

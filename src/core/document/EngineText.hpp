@@ -1,0 +1,21 @@
+#pragma once
+// Texts exchanged with the engine: script fragments and error messages.
+#include <string>
+#include <string_view>
+
+#include "core/foundation/Json.hpp"
+
+namespace quova::engine {
+
+// The first `n` characters (not bytes) of a UTF-8 text.
+std::string firstCharacters(std::string_view text, size_t n);
+
+// The engine's own message of a failed evaluation, without the "<source>:<line>:<column>: " prefix
+// that the web view puts before it.
+std::string errorMessage(std::string_view webViewError);
+
+// A single value spliced into a script: a one-element JSON array indexed by [0], so every character
+// of a text arrives intact.
+std::string single(const Json& value);
+
+}  // namespace quova::engine

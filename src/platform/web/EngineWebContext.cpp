@@ -1,0 +1,66 @@
+#include "platform/web/EngineWebContext.hpp"
+
+#include <map>
+
+#include "core/document/ResourceFiles.hpp"
+#include "platform/web/DocumentSchemeHandler.hpp"
+#include "platform/web/ResourceSchemeHandler.hpp"
+
+namespace quova {
+
+namespace {
+struct Route {
+  ResourceSchemeHandler* resources;
+  DocumentSchemeHandler* documents;
+};
+std::map<WebKitWebView*, Route>& routes() {
+  static std::map<WebKitWebView*, Route> r;
+  return r;
+}
+
+void failNotFound(WebKitURISchemeRequest* request) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The file does not exist.");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void onResourceRequest(WebKitURISchemeRequest* request, gpointer) {
+  auto it = routes().find(webkit_uri_scheme_request_get_web_view(request));
+  if (it == routes().end() || !it->second.resources) return failNotFound(request);
+  it->second.resources->start(request);
+}
+
+void onDocumentRequest(WebKitURISchemeRequest* request, gpointer) {
+  auto it = routes().find(webkit_uri_scheme_request_get_web_view(request));
+  if (it == routes().end() || !it->second.documents) return failNotFound(request);
+  it->second.documents->start(request);
+}
+}  // namespace
+
+EngineWebContext& EngineWebContext::shared() {
+  static EngineWebContext instance;
+  return instance;
+}
+
+EngineWebContext::EngineWebContext() {
+  context_ = webkit_web_context_new();
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  std::string res(ResourceFiles::scheme);
+  std::string doc(DocumentSchemeHandler::scheme);
+  webkit_web_context_register_uri_scheme(context_, res.c_str(), onResourceRequest, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context_, doc.c_str(), onDocumentRequest, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, res.c_str());
+  webkit_security_manager_register_uri_scheme_as_secure(security, doc.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, res.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, doc.c_str());
+}
+
+void EngineWebContext::attach(WebKitWebView* view, ResourceSchemeHandler* resources,
+                              DocumentSchemeHandler* documents) {
+  routes()[view] = Route{resources, documents};
+}
+
+void EngineWebContext::detach(WebKitWebView* view) { routes().erase(view); }
+
+}  // namespace quova

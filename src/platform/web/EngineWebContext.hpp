@@ -1,0 +1,25 @@
+#pragma once
+// The one web context of the process. The two private schemes are registered on it once; each request
+// is routed to the handlers of the web view that made it.
+#include <webkit/webkit.h>
+
+namespace quova {
+
+class ResourceSchemeHandler;
+class DocumentSchemeHandler;
+
+class EngineWebContext {
+ public:
+  static EngineWebContext& shared();
+  WebKitWebContext* context() const { return context_; }
+
+  // Routes the schemes' requests from `view` to these handlers until the view is gone or forgotten.
+  void attach(WebKitWebView* view, ResourceSchemeHandler* resources, DocumentSchemeHandler* documents);
+  void detach(WebKitWebView* view);
+
+ private:
+  EngineWebContext();
+  WebKitWebContext* context_ = nullptr;
+};
+
+}  // namespace quova

@@ -1,0 +1,56 @@
+#include "platform/web/SchemeResponse.hpp"
+
+#include <libsoup/soup.h>
+
+namespace quova {
+
+namespace {
+const char* reasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 206: return "Partial Content";
+    case 404: return "Not Found";
+    case 416: return "Range Not Satisfiable";
+    case 500: return "Internal Server Error";
+    default: return "";
+  }
+}
+}  // namespace
+
+void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
+                         std::string body) {
+  const gsize size = body.size();
+  GBytes* bytes = g_bytes_new_take(size ? g_memdup2(body.data(), size) : nullptr, size);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reasonPhrase(status));
+  SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : headers) {
+    soup_message_headers_replace(h, name.c_str(), value.c_str());
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
+      webkit_uri_scheme_response_set_content_type(response, value.c_str());
+  }
+  soup_message_headers_replace(h, "Access-Control-Allow-Origin", "*");
+  soup_message_headers_replace(h, "Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length");
+  webkit_uri_scheme_response_set_http_headers(response, h);  // takes ownership of the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void failSchemeRequest(WebKitURISchemeRequest* request, const char* message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+std::optional<std::string> requestHeader(WebKitURISchemeRequest* request, const char* name) {
+  SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request);
+  if (!h) return std::nullopt;
+  const char* v = soup_message_headers_get_one(h, name);
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+}  // namespace quova
