@@ -1,7 +1,8 @@
 // Generates the sample drawing that `make run` opens, and small test fixtures.
 //   node scripts/make-sample.mjs <out.pdf>                 the sample sheet A-101
 //   node scripts/make-sample.mjs --fixture outline <out>   two pages with nested bookmarks
-//   node scripts/make-sample.mjs --fixture nopages <out>   a PDF whose page tree is empty
+// (tests/fixtures/no-pages.pdf, a PDF whose page tree is empty, is written by hand: pdf-lib adds a
+// blank page to a document that has none.)
 import { createRequire } from 'node:module';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -176,17 +177,12 @@ async function outlineFixture() {
   return doc;
 }
 
-async function noPagesFixture() {
-  const doc = await PDFDocument.create();
-  return doc;
-}
-
 const args = process.argv.slice(2);
 let doc, out;
 if (args[0] === '--fixture') {
   const kind = args[1];
   out = args[2];
-  doc = kind === 'outline' ? await outlineFixture() : kind === 'nopages' ? await noPagesFixture() : null;
+  doc = kind === 'outline' ? await outlineFixture() : null;
   if (!doc) { console.error(`unknown fixture: ${kind}`); process.exit(2); }
 } else {
   out = args[0];
