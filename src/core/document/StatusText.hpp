@@ -1,0 +1,41 @@
+#pragma once
+// The texts of a document window's status band, and the small text operations beside it.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/foundation/Json.hpp"
+
+namespace quova::status {
+
+// Between items on both sides of the band: two spaces, a middle dot, two spaces.
+inline constexpr std::string_view separator = "  \u00B7  ";
+
+struct SheetInputs {
+  long long pageIndex = 0;
+  long long pageCount = 0;
+  const Json* pages = nullptr;         // the mirror's page records (array), or null
+  std::string formsNote;               // empty when the file has no form fields
+  const Json* compareState = nullptr;  // the last active comparison, or null
+  // The file name the document scheme gives for a document URL.
+  std::function<std::optional<std::string>(const std::string&)> nameForURL;
+};
+
+// The left button's items, empty ones left out; the first is "Sheet n of m".
+std::vector<std::string> sheetItems(const SheetInputs& in);
+// Items joined with the separator.
+std::string join(const std::vector<std::string>& items);
+
+// The right label: the notes that are present, then "N selected" when something is selected.
+std::string rightText(const std::vector<std::optional<std::string>>& notes, size_t selectionCount);
+
+// The first non-blank line of a text, trimmed.
+std::string searchQuery(std::string_view text);
+// The query, shortened to 27 characters and "…" when it has 29 characters or more.
+std::string searchTitle(std::string_view text);
+// "page|listed|group" of a markup record.
+std::string countKey(const Json& markup, bool listed);
+
+}  // namespace quova::status
