@@ -1,0 +1,337 @@
+#include "core/document/SafeReplace.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "DiskTestSupport.hpp"
+#include "core/document/SaveError.hpp"
+#include "platform/pdf/PdfProbe.hpp"
+
+namespace fs = std::filesystem;
+using namespace quova;
+using namespace quova::testing;
+
+namespace {
+SafeReplace::PdfCheck alwaysPages() {
+  return [](const fs::path&) { return true; };
+}
+
+bool hasTemporaryFiles(const fs::path& folder) {
+  for (const auto& name : namesIn(folder))
+    if (name.ends_with(".tmp")) return true;
+  return false;
+}
+
+const std::string kOld = pdfBytes(1, "old");
+const std::string kNew = pdfBytes(2, "new");
+}  // namespace
+
+TEST(SafeReplace, RefusesBytesThatAreNotAWholePdfAndTouchesNothing) {
+  const std::string pdf = pdfBytes(1, "x");
+  const std::string eof = "%%EOF";
+  struct Case {
+    const char* what;
+    std::string data;
+  } cases[] = {
+      {"byte-order mark first", "\xEF\xBB\xBF" + pdf},
+      {"blank first", " " + pdf},
+      {"no trailer", pdf.substr(0, pdf.find(eof))},
+      {"trailer 2044 bytes before the end", "%PDF-1.4\n" + eof + std::string(2044, '\n')},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    const fs::path doc = dir / "A-101.pdf";
+    writeFile(doc, kOld);
+    SafeReplace replace(alwaysPages());
+    auto result = replace.replace(doc, c.data, "id");
+    ASSERT_FALSE(result) << c.what;
+    EXPECT_EQ(result.error().message, "The page produced bytes that are not a complete PDF; nothing was written.")
+        << c.what;
+    EXPECT_EQ(readFile(doc), kOld) << c.what;
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"A-101.pdf"}) << c.what;
+  }
+}
+
+TEST(SafeReplace, AcceptsATrailerFollowedByUpTo2043Bytes) {
+  TempFolder dir;
+  const fs::path doc = dir / "A.pdf";
+  const std::string data = "%PDF-1.4\n%%EOF" + std::string(2043, '\n');
+  SafeReplace replace(alwaysPages());
+  ASSERT_TRUE(replace.replace(doc, data, "id"));
+  EXPECT_EQ(readFile(doc), data);
+}
+
+TEST(SafeReplace, ANewFileIsMovedInPlaceWithoutBackup) {
+  TempFolder dir;
+  const fs::path doc = dir / "New.pdf";
+  SafeReplace replace(alwaysPages());
+  ASSERT_TRUE(replace.replace(doc, kNew, "id"));
+  EXPECT_EQ(readFile(doc), kNew);
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"New.pdf"});
+}
+
+TEST(SafeReplace, FirstSaveOfASessionMakesTheBackupAndLaterSavesKeepIt) {
+  TempFolder dir;
+  const fs::path doc = dir / "A-101.pdf";
+  const fs::path backup = dir / ".quova" / "A-101.pdf.bak";
+  writeFile(doc, kOld);
+
+  SafeReplace session(alwaysPages());
+  ASSERT_TRUE(session.replace(doc, kNew, "doc-1"));
+  EXPECT_EQ(readFile(doc), kNew);
+  EXPECT_EQ(readFile(backup), kOld);
+
+  const std::string third = pdfBytes(1, "third");
+  ASSERT_TRUE(session.replace(doc, third, "doc-1"));
+  EXPECT_EQ(readFile(doc), third);
+  EXPECT_EQ(readFile(backup), kOld) << "the second save of the session keeps the first backup";
+  EXPECT_EQ(namesIn(dir / ".quova"), std::vector<std::string>{"A-101.pdf.bak"});
+  EXPECT_FALSE(hasTemporaryFiles(dir.path()));
+
+  SafeReplace nextSession(alwaysPages());
+  ASSERT_TRUE(nextSession.replace(doc, kNew, "doc-1"));
+  EXPECT_EQ(readFile(backup), third) << "a new session replaces the old backup";
+}
+
+TEST(SafeReplace, SimulatedFailureFailsOnceAfterTheBackup) {
+  TempFolder dir;
+  const fs::path doc = dir / "A.pdf";
+  writeFile(doc, kOld);
+  SafeReplace replace(alwaysPages());
+  SafeReplace::failNextWrite() = true;
+  auto first = replace.replace(doc, kNew, "id");
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error().message, "Simulated write failure (QUOVA_FAIL_SAVE).");
+  EXPECT_EQ(readFile(doc), kOld);
+  EXPECT_EQ(readFile(dir / ".quova" / "A.pdf.bak"), kOld);
+  EXPECT_FALSE(hasTemporaryFiles(dir.path()));
+  ASSERT_TRUE(replace.replace(doc, kNew, "id"));
+  EXPECT_EQ(readFile(doc), kNew);
+}
+
+// Each value of QUOVA_FAIL_SAVE is tried in a fresh process, where the flag is first read.
+TEST(SafeReplace, FailSaveEnvironmentFailsOnlyTheFirstReplaceOfTheProcess) {
+  if (const char* result = std::getenv("QUOVA_TEST_RESULT")) {
+    TempFolder dir;
+    SafeReplace a(alwaysPages()), b(alwaysPages());
+    std::string outcome;
+    outcome += a.replace(dir / "one.pdf", kNew, "1") ? "ok" : "fail";
+    outcome += ",";
+    outcome += b.replace(dir / "two.pdf", kNew, "2") ? "ok" : "fail";
+    writeFile(result, outcome);
+    return;
+  }
+  struct Case {
+    const char* value;
+    const char* outcome;
+  } cases[] = {{"1", "fail,ok"}, {"0", "ok,ok"}, {"true", "ok,ok"}, {"", "ok,ok"}, {nullptr, "ok,ok"}};
+  for (const auto& c : cases) {
+    TempFolder dir;
+    const fs::path result = dir / "result";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("QUOVA_TEST_RESULT", result.c_str(), 1);
+      if (c.value) ::setenv("QUOVA_FAIL_SAVE", c.value, 1);
+      else ::unsetenv("QUOVA_FAIL_SAVE");
+      if (int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
+      ::execl("/proc/self/exe", "unit_disk", "--gtest_filter=SafeReplace.FailSaveEnvironment*", nullptr);
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(readFile(result), c.outcome) << "QUOVA_FAIL_SAVE=" << (c.value ? c.value : "(unset)");
+  }
+}
+
+// Root passes every permission check, so these run as the user "nobody" in a child process.
+TEST(SafeReplace, RefusesAReadOnlyFileAndAnUnwritableFolderWithTheirOwnSentences) {
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    mode_t fileMode;
+    std::string message;
+  } cases[] = {
+      {"read-only file", 0777, 0444,
+       "“A-101.pdf” is locked or read-only, so it can't be changed. Save a copy with File ▸ Save As…."},
+      {"folder without write permission", 0755, 0666,
+       "You don't have permission to save in the folder “Tower”. Save a copy elsewhere with File ▸ Save As…."},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const fs::path folder = dir / "Tower";
+    fs::create_directory(folder);
+    const fs::path doc = folder / "A-101.pdf";
+    writeFile(doc, kOld);
+    ::chmod(doc.c_str(), c.fileMode);
+    ::chmod(folder.c_str(), c.folderMode);
+    std::string answer = inChild(
+        [&] {
+          SafeReplace replace(alwaysPages());
+          auto result = replace.replace(doc, kNew, "id");
+          return result ? std::string("saved") : result.error().message;
+        },
+        true);
+    if (answer == "skip") GTEST_SKIP() << "cannot drop root's permissions here";
+    EXPECT_EQ(answer, c.message) << c.what;
+    EXPECT_EQ(readFile(doc), kOld) << c.what;
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"A-101.pdf"}) << c.what << ": nothing written, no backup";
+  }
+}
+
+TEST(SafeReplace, APdfWithoutPagesLeavesTheDocumentUnchanged) {
+  TempFolder dir;
+  const fs::path doc = dir / "A-101.pdf";
+  writeFile(doc, kOld);
+  SafeReplace replace(PdfProbe::check());
+  auto result = replace.replace(doc, pdfBytes(0, "empty"), "id");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "The saved copy of “A-101.pdf” didn't open as a PDF; the original is unchanged.");
+  EXPECT_EQ(readFile(doc), kOld);
+  EXPECT_FALSE(hasTemporaryFiles(dir.path()));
+
+  ASSERT_TRUE(replace.replace(doc, kNew, "id"));
+  EXPECT_EQ(readFile(doc), kNew);
+}
+
+TEST(SafeReplace, TheReplacedFileKeepsItsPermissionBits) {
+  TempFolder dir;
+  const fs::path doc = dir / "A.pdf";
+  writeFile(doc, kOld);
+  ::chmod(doc.c_str(), 0640);
+  SafeReplace replace(alwaysPages());
+  ASSERT_TRUE(replace.replace(doc, kNew, "id"));
+  struct stat st {};
+  ASSERT_EQ(::stat(doc.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ASSERT_EQ(::stat((dir / ".quova" / "A.pdf.bak").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the backup is no easier to read than the document";
+}
+
+TEST(SafeReplace, ASymbolicLinkStaysAndItsTargetIsReplaced) {
+  TempFolder dir;
+  fs::create_directory(dir / "store");
+  const fs::path real = dir / "store" / "Real.pdf";
+  const fs::path link = dir / "Link.pdf";
+  writeFile(real, kOld);
+  fs::create_symlink("store/Real.pdf", link);
+  SafeReplace replace(alwaysPages());
+  ASSERT_TRUE(replace.replace(link, kNew, "id"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(fs::read_symlink(link), "store/Real.pdf");
+  EXPECT_EQ(readFile(real), kNew);
+  EXPECT_EQ(readFile(dir / ".quova" / "Link.pdf.bak"), kOld);
+  EXPECT_FALSE(hasTemporaryFiles(dir / "store"));
+}
+
+TEST(SafeReplace, TheTemporaryFileIsRemovedWhenTheCheckFails) {
+  TempFolder dir;
+  const fs::path doc = dir / "A.pdf";
+  writeFile(doc, kOld);
+  fs::path seen;
+  SafeReplace replace([&](const fs::path& temp) {
+    seen = temp;
+    EXPECT_EQ(readFile(temp), kNew) << "the check sees the complete new bytes";
+    return false;
+  });
+  ASSERT_FALSE(replace.replace(doc, kNew, "id"));
+  EXPECT_EQ(seen.parent_path(), dir.path()) << "the temporary file lies beside the document";
+  EXPECT_TRUE(seen.filename().string().starts_with(".A.pdf.quova-"));
+  EXPECT_FALSE(fs::exists(seen));
+  EXPECT_EQ(readFile(doc), kOld);
+}
+
+// A process killed while it saves leaves the old document or the new one, and the backup.
+TEST(SafeReplace, AProcessKilledBeforeTheMoveLeavesTheOldDocument) {
+  TempFolder dir;
+  const fs::path doc = dir / "A.pdf";
+  writeFile(doc, kOld);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    SafeReplace replace([](const fs::path&) {
+      ::raise(SIGKILL);
+      return true;
+    });
+    (void)replace.replace(doc, kNew, "id");
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(readFile(doc), kOld);
+  EXPECT_EQ(readFile(dir / ".quova" / "A.pdf.bak"), kOld);
+}
+
+TEST(SafeReplace, AProcessKilledAtAnyMomentOfRepeatedSavesLeavesAWholeDocument) {
+  const std::string original = pdfBytes(1, "original");
+  const std::string a = pdfBytes(1, "a", 3 << 20);
+  const std::string b = pdfBytes(1, "b", 5 << 20);
+  for (int round = 1; round <= 6; ++round) {
+    TempFolder dir;
+    const fs::path doc = dir / "A.pdf";
+    writeFile(doc, original);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      SafeReplace replace(alwaysPages());
+      for (int i = 0;; ++i) {
+        if (replace.replace(doc, i % 2 ? a : b, "id")) (void)!::write(fds[1], "s", 1);
+      }
+    }
+    ::close(fds[1]);
+    // Let the child finish a few saves (more each round), then kill it wherever it is.
+    char c;
+    for (int saved = 0; saved < round && ::read(fds[0], &c, 1) == 1; ++saved) {
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(fds[0]);
+    auto now = readFile(doc);
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(*now == a || *now == b) << "round " << round << ": " << now->size() << " bytes";
+    EXPECT_EQ(readFile(dir / ".quova" / "A.pdf.bak"), original) << "round " << round;
+  }
+}
+
+TEST(SaveError, PlatformErrorsBecomeSentencesNamingTheFile) {
+  struct Case {
+    int error;
+    std::string message;
+  } cases[] = {
+      {EACCES, "You don't have permission to save “A-101.pdf” there."},
+      {EROFS, "You don't have permission to save “A-101.pdf” there."},
+      {ENOSPC, "There isn't enough disk space to save “A-101.pdf”."},
+      {EIO, "“A-101.pdf” could not be written: Input/output error."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SaveError::describe(std::error_code(c.error, std::system_category()), "/Jobs/A-101.pdf").message,
+              c.message);
+}
+
+TEST(PdfProbe, OpensOnlyPdfsWithPages) {
+  TempFolder dir;
+  writeFile(dir / "one.pdf", pdfBytes(1));
+  writeFile(dir / "none.pdf", pdfBytes(0));
+  writeFile(dir / "junk.pdf", "%PDF-1.4\nnot really\n%%EOF\n");
+  struct Case {
+    fs::path file;
+    bool pages;
+  } cases[] = {
+      {fs::path(QUOVA_SOURCE_DIR) / "tests/fixtures/outline.pdf", true},
+      {dir / "one.pdf", true},
+      {dir / "none.pdf", false},
+      {dir / "junk.pdf", false},
+      {dir / "missing.pdf", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PdfProbe::hasPages(c.file), c.pages) << c.file;
+}
