@@ -1,0 +1,164 @@
+#include "core/foundation/FileSettingsStore.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace quova {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string envText(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+fs::path homeFolder() {
+  std::string home = envText("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  return fs::temp_directory_path();
+}
+
+bool writeAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void syncFolder(const fs::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+FileSettingsStore::FileSettingsStore(fs::path file) : file_(std::move(file)) {
+  std::error_code ec;
+  if (!fs::exists(file_, ec)) return;
+  std::ifstream in(file_, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  Json parsed = in ? Json::parse(text.str(), nullptr, false) : Json(nullptr);
+  if (parsed.is_object()) {
+    values_ = parsed.get<Json::object_t>();
+    return;
+  }
+  keepUnreadable_ = true;
+  std::cerr << "[settings] " << file_.string() << " holds no settings; it is kept as "
+            << file_.string() << ".unreadable when settings are next written\n";
+}
+
+std::optional<Json> FileSettingsStore::object(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FileSettingsStore::removeObject(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  saveLocked();
+}
+
+void FileSettingsStore::write(std::string_view key, std::optional<Json> value) {
+  // A JSON null is no setting value: storing it removes the key, like storing none.
+  if (!value || value->is_null()) {
+    removeObject(key);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  values_.insert_or_assign(std::string(key), std::move(*value));
+  saveLocked();
+}
+
+void FileSettingsStore::saveLocked() {
+  const fs::path folder = file_.parent_path();
+  auto fail = [&](const std::string& what) {
+    std::cerr << "[settings] could not write " << file_.string() << ": " << what << "\n";
+  };
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (ec) return fail(ec.message());
+    ::chmod(folder.c_str(), 0700);
+  }
+  std::string text = Json(values_).dump(2, ' ', false, Json::error_handler_t::replace);
+  text += '\n';
+
+  std::string tmpl = (folder / ("." + file_.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  ::fchmod(fd, 0600);
+  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    return fail(std::strerror(err));
+  }
+  if (keepUnreadable_) {
+    fs::path aside = file_;
+    aside += ".unreadable";
+    if (::rename(file_.c_str(), aside.c_str()) == 0 || errno == ENOENT) keepUnreadable_ = false;
+  }
+  if (::rename(tmpl.c_str(), file_.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmpl.c_str());
+    return fail(std::strerror(err));
+  }
+  syncFolder(folder);
+}
+
+fs::path FileSettingsStore::folder() {
+  std::string config = envText("XDG_CONFIG_HOME");
+  fs::path base = (!config.empty() && config.front() == '/') ? fs::path(config) : homeFolder() / ".config";
+  return base / "quova-pdf";
+}
+
+bool FileSettingsStore::isSuiteName(std::string_view suite) {
+  if (suite.empty() || suite.front() == '.') return false;
+  if (suite.find('/') != std::string_view::npos || suite.find('\0') != std::string_view::npos) return false;
+  if (suite.size() + 5 > 255) return false;  // "<suite>.json" must fit a file name
+  return std::string(suite) + ".json" != standardFileName;
+}
+
+fs::path FileSettingsStore::fileFor(const fs::path& folder, std::optional<std::string_view> suite) {
+  if (suite && isSuiteName(*suite)) return folder / (std::string(*suite) + ".json");
+  return folder / std::string(standardFileName);
+}
+
+FileSettingsStore& FileSettingsStore::standard() {
+  static auto* store = new FileSettingsStore(folder() / std::string(standardFileName));
+  return *store;
+}
+
+}  // namespace quova

@@ -1,0 +1,53 @@
+#include "core/standards/Standards.hpp"
+
+#include <mutex>
+
+namespace quova::Standards {
+
+namespace {
+std::mutex sourceMutex;
+Source& source() {
+  static Source s;
+  return s;
+}
+}  // namespace
+
+void installSource(Source s) {
+  std::lock_guard lock(sourceMutex);
+  source() = std::move(s);
+}
+
+std::optional<Json> installed() {
+  Source current;
+  {
+    std::lock_guard lock(sourceMutex);
+    current = source();
+  }
+  if (!current) return std::nullopt;
+  return current();
+}
+
+Json enforce(std::string_view tool, Json style, bool storing) {
+  if (!style.is_object()) style = Json::object();
+  if (auto standard = installed()) {
+    const Json* styles = json::object(*standard, "toolStyles");
+    const Json* entry = styles ? json::object(*styles, tool) : nullptr;
+    const Json* locked = entry ? json::object(*entry, "style") : nullptr;
+    if (locked && json::boolean(*entry, "locked").value_or(false)) {
+      for (const auto& [key, value] : locked->items()) style[key] = value;
+      auto stroke = locked->find("stroke");
+      if (stroke != locked->end() && !locked->contains("color") && !stroke->is_null()) style["color"] = *stroke;
+    }
+  }
+  if (storing) {
+    for (auto it = style.begin(); it != style.end();) {
+      if (it->is_null())
+        it = style.erase(it);
+      else
+        ++it;
+    }
+  }
+  return style;
+}
+
+}  // namespace quova::Standards
