@@ -63,7 +63,9 @@ FileSettingsStore::FileSettingsStore(fs::path file) : file_(std::move(file)) {
   if (in) text << in.rdbuf();
   Json parsed = in ? Json::parse(text.str(), nullptr, false) : Json(nullptr);
   if (parsed.is_object()) {
-    values_ = parsed.get<Json::object_t>();
+    // A null is no setting value (storing one removes the key), so a null in the file is an absent key.
+    for (auto& [key, value] : parsed.get_ref<Json::object_t&>())
+      if (!value.is_null()) values_.emplace(key, std::move(value));
     return;
   }
   keepUnreadable_ = true;

@@ -64,6 +64,11 @@ TEST_F(FileSettingsStoreTest, StoringNullOrNoneRemovesTheKey) {
   EXPECT_FALSE(store.object("a"));
   EXPECT_FALSE(store.object("b"));
   EXPECT_EQ(Json::parse(readText(folder_ / "s.json")), Json::object());
+
+  std::ofstream(folder_ / "nulls.json") << R"({"fillGap": null, "theme": "dark"})";
+  FileSettingsStore withNulls(folder_ / "nulls.json");
+  EXPECT_EQ(withNulls.number("fillGap", 4), 4);
+  EXPECT_EQ(withNulls.string("theme"), "dark");
 }
 
 TEST_F(FileSettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
