@@ -5,7 +5,6 @@
 #include "app/document/PageMessageProxy.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/document/ResourceFiles.hpp"
-#include "platform/loop/MainLoop.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/JsonVariant.hpp"
 
@@ -14,8 +13,6 @@ namespace fs = std::filesystem;
 namespace quova {
 
 namespace {
-constexpr const char* kProductName = "Quova PDF";
-
 // The engine page never leaves "quova-res://app/", and never opens windows.
 gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -26,15 +23,20 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  std::string uri = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
-  const bool allowed = uri.rfind(std::string(ResourceFiles::base), 0) == 0;
-  if (!allowed) {
+  const char* raw = webkit_uri_request_get_uri(request);
+  std::string uri = raw ? raw : "";
+  if (uri.rfind(std::string(ResourceFiles::base), 0) != 0) {
     std::fprintf(stderr, "[nav] refused: %s\n", engine::firstCharacters(uri, 120).c_str());
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   webkit_policy_decision_use(decision);
   return TRUE;
+}
+
+gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer) {
+  std::fprintf(stderr, "[nav] failure: %s\n", error ? error->message : "unknown error");
+  return FALSE;
 }
 }  // namespace
 
@@ -60,66 +62,47 @@ void Doc::build(int width, int height) {
   context.attach(web_, resources_.get(), schemes_.get());
 
   window_ = std::make_unique<DocWindow>(width, height);
-  window_->set_title(kProductName);
+  std::weak_ptr<Doc> weak = weak_from_this();
+  schemes_->onSaved = [weak](const fs::path& written) {
+    if (auto doc = weak.lock()) doc->appendSaveLog(written);
+  };
+  schemes_->onPrintCopy = [weak](const fs::path& copy) {
+    if (auto doc = weak.lock())
+      if (doc->printCopyReady) doc->printCopyReady(copy);
+  };
 
-  PageMessageProxy::install(web_, weak_from_this());
+  PageMessageProxy::install(web_, weak);
   g_signal_connect(web_, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
-  g_signal_connect(web_, "load-failed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) -> gboolean {
-                     std::fprintf(stderr, "[nav] failure: %s\n", error ? error->message : "unknown error");
-                     return FALSE;
-                   }),
-                   nullptr);
+  g_signal_connect(web_, "load-failed", G_CALLBACK(loadFailed), nullptr);
 
   webWidget_ = Glib::wrap(GTK_WIDGET(web_));
   webWidget_->set_hexpand(true);
   webWidget_->set_vexpand(true);
-  window_->set_child(*webWidget_);
+  buildLayout();
 
-  std::weak_ptr<Doc> weak = weak_from_this();
   window_->signal_close_request().connect(
       [weak]() {
-        if (auto doc = weak.lock())
-          if (doc->onClosed) doc->onClosed(*doc);
+        auto doc = weak.lock();
+        if (!doc) return false;
+        if (!doc->closing_ && !doc->shouldClose()) return true;
+        doc->windowWillClose();
         return false;
       },
       false);
 
-  webkit_web_view_load_uri(web_, (std::string(ResourceFiles::base) + "viewer.html").c_str());
+  updateTitle();
+  updateStatus();
+  // QUOVA_ENGINE_RECORD: the engine keeps a record of the calls it receives, for tests.
+  std::string page = std::string(ResourceFiles::base) + "viewer.html";
+  if (g_getenv("QUOVA_ENGINE_RECORD")) page += "?record";
+  webkit_web_view_load_uri(web_, page.c_str());
 }
 
 Doc::~Doc() {
   if (web_) {
     EngineWebContext::shared().detach(web_);
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
-    webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
     g_object_unref(web_);
   }
-}
-
-void Doc::open(const fs::path& file) {
-  if (!ready) {
-    pendingURL = file;
-    return;
-  }
-  load(file);
-}
-
-void Doc::load(const fs::path& file) {
-  url = file;
-  docID = schemes_->registerFile(file);
-  awaitingFirstPage = true;
-  dirty = false;
-  pageIndex = 0;
-  pageCount = 0;
-  updateTitle();
-  call("window.quova.setDocumentName(" + engine::single(file.filename().string()) + ")");
-  call("window.quova.open(" + engine::single(DocumentSchemeHandler::url(*docID)) + ")");
-}
-
-void Doc::updateTitle() {
-  std::string title = url ? url->filename().string() : std::string(kProductName);
-  window_->set_title(title);
 }
 
 std::string Doc::json(const Json& value) { return json::containerText(value); }
@@ -142,10 +125,35 @@ void Doc::call(const std::string& js) {
       logged);
 }
 
+void Doc::evaluateJSON(const std::string& js, std::function<void(std::optional<Json>)> done) {
+  auto* pending = new std::function<void(std::optional<Json>)>(std::move(done));
+  webkit_web_view_evaluate_javascript(
+      web_, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(std::optional<Json>)>> finish(
+            static_cast<std::function<void(std::optional<Json>)>*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::optional<Json> out;
+        if (error) g_error_free(error);
+        if (value && jsc_value_is_string(value)) {
+          char* text = jsc_value_to_string(value);
+          if (auto parsed = json::parse(text ? text : ""); parsed && (parsed->is_object() || parsed->is_array()))
+            out = std::move(parsed);
+          g_free(text);
+        }
+        if (value) g_object_unref(value);
+        (*finish)(std::move(out));
+      },
+      pending);
+}
+
 void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone done) {
   auto* pending = new AsyncDone(std::move(done));
+  auto args = engine::asyncArguments(arguments);
+  std::string script = args.prefix + body;
   webkit_web_view_call_async_javascript_function(
-      web_, body.c_str(), static_cast<gssize>(body.size()), namedArguments(arguments), nullptr, nullptr, nullptr,
+      web_, script.c_str(), static_cast<gssize>(script.size()), namedArguments(args.texts), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::shared_ptr<AsyncDone> finish(static_cast<AsyncDone*>(data));
         GError* error = nullptr;
@@ -167,5 +175,7 @@ void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone do
       },
       pending);
 }
+
+bool Doc::showsSheet() const { return sheet_ && sheet_->get_visible(); }
 
 }  // namespace quova

@@ -1,5 +1,8 @@
 #include "app/document/LaunchHooks.hpp"
 
+#include <glibmm/main.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
@@ -7,26 +10,115 @@
 
 namespace quova::LaunchHooks {
 
+namespace {
+const LaunchArgs& args() { return AppDelegate::shared().args(); }
+void end(int status = 0) { AppDelegate::shared().terminate(status); }
+
+void labelsReport(std::optional<Json> value, std::optional<std::string> error) {
+  Json result = value && value->is_object() ? *value : Json::object();
+  const Json* pages = json::member(result, "pages");
+  std::string pagesText = pages ? json::containerText(*pages) : "[]";
+  const Json* n = json::member(result, "n");
+  std::string nText = n ? (n->is_string() ? n->get<std::string>() : n->dump()) : "0";
+  std::string line = "[labels] " + pagesText + " renamed " + nText;
+  if (error) line += " error " + *error;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  auto count = n ? json::asInteger(*n) : std::nullopt;
+  if (count && *count != 0) return;  // the engine is saving; "saved" ends the run
+  end(error ? 1 : 0);
+}
+}  // namespace
+
+const std::vector<std::string>& endOfRunFlags() {
+  static const std::vector<std::string> flags = {"--selftest", "--slip",    "--autolink", "--labels",    "--pageops",
+                                                 "--legend",   "--revcloud", "--stamp",   "--compare",   "--fillform",
+                                                 "--flattenform", "--links", "--editops", "--sequence", "--count"};
+  return flags;
+}
+
+Json labelsMap(const std::string& text) {
+  auto parsed = json::parse(text);
+  return parsed && parsed->is_object() ? *parsed : Json::object();
+}
+
 void firstPage(Doc& doc) {
   if (doc.benched) return;
-  auto& app = AppDelegate::shared();
-  const auto& args = app.args();
-  if (args.has("--outline")) {
+  const auto& a = args();
+  if (a.has("--bench")) {
+    doc.benched = true;
+    doc.call("window.quova.bench()");
+    return;
+  }
+  if (a.has("--autolink")) {
+    doc.benched = true;
+    doc.call("(async () => { const t0 = performance.now(); const r = JSON.parse(await window.quova.autoLink({})); "
+             "window.webkit.messageHandlers.quova.postMessage({ type: 'log', text: 'autolink ' + JSON.stringify(r) + "
+             "' in ' + Math.round(performance.now() - t0) + ' ms' }); await window.quova.save(); })()");
+    return;
+  }
+  if (auto slip = a.after("--slip")) {
+    doc.benched = true;
+    std::error_code ec;
+    std::string id = doc.schemes().registerFile(std::filesystem::absolute(*slip, ec));
+    doc.call("(async () => { const m = JSON.parse(await window.quova.matchSheets(" +
+             Doc::json(Json::array({DocumentSchemeHandler::url(id)})) +
+             "[0])); await window.quova.slipSheet(m.matches); await window.quova.save(); })()");
+    return;
+  }
+  if (a.has("--selftest")) {
+    doc.benched = true;
+    auto flag = [&a](const char* f) { return a.has(f) ? std::string("true") : std::string("false"); };
+    doc.call("window.quova.selftest(" + flag("--flatten") + ", " + flag("--columns") + ", " + flag("--measure") + ")");
+    return;
+  }
+  if (auto labels = a.after("--labels")) {
+    doc.benched = true;
+    doc.pageAsync(
+        "await window.quova.detectSheetLabels(); const pages = JSON.parse(window.quova.getModel()).pages.map(p => "
+        "[p.label || null, !!p.labelFromFile]); const n = window.quova.setPageLabels(map); if (n) await "
+        "window.quova.save(); return { pages, n }",
+        Json{{"map", labelsMap(*labels)}}, labelsReport);
+    return;
+  }
+  if (a.has("--outline")) {
     doc.benched = true;
     doc.pageAsync("return await window.quova.outline()", Json::object(),
                   [](std::optional<Json> value, std::optional<std::string> error) {
-                    std::string text;
-                    if (value && value->is_string()) text = value->get<std::string>();
+                    std::string text = value && value->is_string() ? value->get<std::string>() : "";
+                    std::fprintf(stderr, "[outline] %s\n", text.c_str());
                     if (error) std::fprintf(stderr, "[outline] error %s\n", error->c_str());
-                    else std::fprintf(stderr, "[outline] %s\n", text.c_str());
-                    AppDelegate::shared().terminate(error ? 1 : 0);
+                    end(error ? 1 : 0);
                   });
+    return;
   }
 }
 
-void openFailed(Doc&) {
-  auto& app = AppDelegate::shared();
-  if (app.devMode()) app.terminate(1);
+void saved(Doc&) {
+  const auto& a = args();
+  const auto& flags = endOfRunFlags();
+  if (std::any_of(flags.begin(), flags.end(), [&a](const std::string& f) { return a.has(f); }))
+    Glib::signal_timeout().connect_once([] { end(0); }, 1000);
+}
+
+void exported() {
+  if (args().has("--exportflat") || args().has("--pageops")) end(0);
+}
+
+void saveFailed() {
+  if (args().has("--selftest")) end(1);
+  else if (AppDelegate::shared().devMode() && args().has("--labels")) end(1);
+}
+
+void pageopsFailed() {
+  if (args().has("--pageops")) end(1);
+}
+
+void bench() {
+  if (args().has("--bench")) end(0);
+}
+
+void openFailed() {
+  if (AppDelegate::shared().devMode()) end(1);
 }
 
 }  // namespace quova::LaunchHooks

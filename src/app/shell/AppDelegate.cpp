@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/document/Doc.hpp"
+#include "core/shell/DevMode.hpp"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,7 @@ AppDelegate& AppDelegate::shared() {
 
 int AppDelegate::run(int argc, char** argv) {
   args_ = LaunchArgs::fromMain(argc, argv);
+  DevMode::install([this] { return devMode(); });
   auto flags = devMode() ? Gio::Application::Flags::NON_UNIQUE : Gio::Application::Flags::DEFAULT_FLAGS;
   app_ = Gtk::Application::create("com.brenmoor.quova", flags);
   app_->signal_activate().connect([this] { launch(); });

@@ -34,6 +34,29 @@ std::string errorMessage(std::string_view e) {
   return std::string(e);
 }
 
+AsyncArguments asyncArguments(const Json& arguments) {
+  AsyncArguments out;
+  if (!arguments.is_object()) return out;
+  auto identifier = [](const std::string& name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+    for (unsigned char c : name)
+      if (!(std::isalnum(c) || c == '_' || c == '$')) return false;
+    return true;
+  };
+  for (const auto& [name, value] : arguments.items()) {
+    if (!identifier(name)) continue;
+    std::string text;
+    try {
+      text = value.dump(-1, ' ', false, Json::error_handler_t::strict);
+    } catch (const std::exception&) {
+      text = "null";
+    }
+    out.texts[name] = text;
+    out.prefix += name + " = JSON.parse(" + name + "); ";
+  }
+  return out;
+}
+
 std::string single(const Json& value) { return json::containerText(Json::array({value})) + "[0]"; }
 
 }  // namespace quova::engine

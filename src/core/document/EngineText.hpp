@@ -18,4 +18,13 @@ std::string errorMessage(std::string_view webViewError);
 // of a text arrives intact.
 std::string single(const Json& value);
 
+// Named arguments of an async function body travel as JSON text (the web view passes only numbers,
+// strings and dictionaries); `prefix` decodes each back into its variable before the body runs.
+// Names that are not plain identifiers are left out.
+struct AsyncArguments {
+  std::string prefix;
+  Json texts = Json::object();  // name -> JSON text of the value
+};
+AsyncArguments asyncArguments(const Json& arguments);
+
 }  // namespace quova::engine

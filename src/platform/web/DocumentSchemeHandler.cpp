@@ -42,6 +42,12 @@ std::optional<fs::path> DocumentSchemeHandler::document(const std::string& id) c
   return std::nullopt;
 }
 
+std::optional<std::string> DocumentSchemeHandler::name(const std::string& url) const {
+  auto f = files_.find(lastPathComponent(url.c_str()));
+  if (f == files_.end()) return std::nullopt;
+  return f->second.filename().string();
+}
+
 std::string DocumentSchemeHandler::url(const std::string& id) {
   return std::string(scheme) + "://doc/" + id;
 }

@@ -32,8 +32,12 @@ class DocumentSchemeHandler {
   // WebKit's entry point for a request of this window's web view.
   void start(WebKitURISchemeRequest* request);
 
+  // The file name registered under the identifier that ends a document URL.
+  std::optional<std::string> name(const std::string& url) const;
+
   std::map<std::string, std::filesystem::path> saveTargets;
   std::function<void(const std::filesystem::path&)> onSaved;
+  std::function<void(const std::filesystem::path&)> onPrintCopy;
 
  private:
   void serveRead(WebKitURISchemeRequest* request, const std::filesystem::path& file);

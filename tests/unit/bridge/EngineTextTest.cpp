@@ -24,3 +24,10 @@ TEST(EngineText, SingleValuesTravelAsOneElementArrays) {
   EXPECT_EQ(engine::single("');alert(1);//"), "[\"');alert(1);//\"][0]");
   EXPECT_EQ(engine::single(42), "[42][0]");
 }
+
+TEST(EngineText, AsyncArgumentsTravelAsJsonText) {
+  auto args = engine::asyncArguments({{"map", {{"0", "A-101"}}}, {"n", 3}, {"bad name", 1}, {"x);alert(1", 2}});
+  EXPECT_EQ(args.texts, (Json{{"map", "{\"0\":\"A-101\"}"}, {"n", "3"}}));
+  EXPECT_EQ(args.prefix, "map = JSON.parse(map); n = JSON.parse(n); ");
+  EXPECT_EQ(engine::asyncArguments(Json::array()).prefix, "");
+}

@@ -1,0 +1,85 @@
+// The end of a document window, its unsaved-changes flag and its title.
+#include <cstdio>
+
+#include "app/document/Doc.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "core/document/Autosave.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+
+void Doc::setDirty(bool value) {
+  dirty_ = value;
+  updateTitle();
+}
+
+void Doc::updateTitle() {
+  std::string name = url ? url->filename().string() : std::string("Quova PDF");
+  std::string detail;
+  if (pageCount > 0)
+    detail = " \u2014 sheet " + std::to_string(pageIndex + 1) + " of " + std::to_string(pageCount);
+  // The edited mark the platform shows in the close button goes before the name here.
+  window_->set_title((dirty_ ? "\u2022 " : "") + name + detail);
+}
+
+void Doc::askToSave(const std::string& detail, std::function<void(int response)> done) {
+  std::string name = url ? url->filename().string() : std::string("this document");
+  auto dialog = std::make_shared<Gtk::MessageDialog>(*window_, "Save changes to \u201C" + name + "\u201D?", false,
+                                                     Gtk::MessageType::WARNING, Gtk::ButtonsType::NONE, true);
+  dialog->set_secondary_text(detail);
+  // Return saves, Escape cancels.
+  dialog->add_button("Save", 0);
+  dialog->add_button("Cancel", 1);
+  dialog->add_button("Don't Save", 2);
+  dialog->set_default_response(0);
+  std::weak_ptr<Doc> weak = weak_from_this();
+  dialog->signal_response().connect([weak, dialog, done](int response) {
+    dialog->hide();
+    if (auto doc = weak.lock()) doc->sheet_.reset();
+    // Escape and the window's close button answer as Cancel.
+    done(response == 0 || response == 2 ? response : 1);
+  });
+  sheet_ = dialog;
+  dialog->present();
+}
+
+bool Doc::shouldClose() {
+  if (!dirty_ || AppDelegate::shared().devMode()) return true;
+  if (showsSheet()) return false;
+  std::weak_ptr<Doc> weak = weak_from_this();
+  askToSave("Your markups will be lost if you don't save them.", [weak](int response) {
+    auto doc = weak.lock();
+    if (!doc) return;
+    if (response == 2) {
+      doc->setDirty(false);
+      doc->close();
+    } else if (response == 0) {
+      if (doc->save()) doc->closeAfterSave = true;
+    }
+  });
+  return false;
+}
+
+void Doc::close() {
+  closing_ = true;
+  window_->close();
+}
+
+void Doc::windowWillClose() {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
+  webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
+  if (url && !dirty_) Autosave::remove(*url);
+  forgetRecoveryCopy();
+  releaseAfterClose();
+  if (onClosed) onClosed(*this);
+}
+
+void Doc::releaseAfterClose() {
+  refreshWork_.cancel();
+  printCopyReady = nullptr;
+  afterOpen.reset();
+  afterSave.reset();
+}
+
+}  // namespace quova

@@ -1,0 +1,288 @@
+// The view tree of a document window: sidebar, centre column (toolbar, options band, the drawing, the
+// filmstrip, the status band) and right column (Properties above the Markups List), and the status band.
+#include <glib.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/document/Doc.hpp"
+#include "core/document/StatusText.hpp"
+#include "core/foundation/Settings.hpp"
+
+namespace quova {
+
+namespace {
+constexpr int kSidebarMin = 220;
+constexpr int kInspectorMin = 220;
+constexpr int kPaneHeightMin = 120;
+constexpr int kWebMin = 320;
+constexpr int kBandSpacing = 10;
+
+int fitting(const Gtk::Widget& w) {
+  int min = 0, nat = 0, a = 0, b = 0;
+  w.measure(Gtk::Orientation::HORIZONTAL, -1, min, nat, a, b);
+  return min;
+}
+
+void accessible(Gtk::Widget& w, GtkAccessibleProperty property, const std::string& text) {
+  gtk_accessible_update_property(GTK_ACCESSIBLE(w.gobj()), property, text.c_str(), -1);
+}
+
+int natural(const Gtk::Widget& w) {
+  int min = 0, nat = 0, a = 0, b = 0;
+  w.measure(Gtk::Orientation::HORIZONTAL, -1, min, nat, a, b);
+  return nat;
+}
+
+// A box that reports its allocation after each layout pass.
+class BandBox : public Gtk::Box {
+ public:
+  BandBox() : Gtk::Box(Gtk::Orientation::HORIZONTAL, kBandSpacing) {}
+  std::function<void()> onLayout;
+
+ protected:
+  void size_allocate_vfunc(int width, int height, int baseline) override {
+    Gtk::Box::size_allocate_vfunc(width, height, baseline);
+    if (onLayout && width != lastWidth_) {
+      lastWidth_ = width;
+      auto cb = onLayout;
+      Glib::signal_idle().connect_once([cb] { cb(); });
+    }
+  }
+
+ private:
+  int lastWidth_ = -1;
+};
+}  // namespace
+
+namespace {
+// The window's own look: the bands keep their heights whatever their controls ask.
+void installWindowStyle() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data(
+      ".status-band button { min-height: 0; padding: 0 4px; margin: 0; }"
+      ".status-band label { min-height: 0; }"
+      ".quova-toolbar { min-height: 40px; }");
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+}  // namespace
+
+void Doc::buildLayout() {
+  installWindowStyle();
+  toolbar_ = std::make_unique<ToolbarView>();
+  optionsBar_ = std::make_unique<OptionsBar>(OptionsBar::Mode::row);
+  sidebar_ = std::make_unique<SidebarController>();
+  filmstrip_ = std::make_unique<FilmstripController>();
+  inspector_ = std::make_unique<InspectorController>();
+  list_ = std::make_unique<MarkupsListController>();
+
+  // Right column: Properties above the Markups List.
+  rightSplit_ = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::VERTICAL);
+  rightSplit_->set_wide_handle(false);
+  rightSplit_->set_start_child(inspector_->view());
+  rightSplit_->set_end_child(list_->view());
+  rightSplit_->set_resize_start_child(false);
+  rightSplit_->set_resize_end_child(true);
+  rightSplit_->set_shrink_start_child(false);
+  rightSplit_->set_shrink_end_child(false);
+  inspector_->view().set_size_request(-1, kPaneHeightMin);
+  list_->view().set_size_request(-1, kPaneHeightMin);
+  rightPane_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+  rightPane_->add_css_class("right-pane");
+  rightPane_->append(*rightSplit_);
+  rightSplit_->set_vexpand(true);
+  rightSplit_->set_margin_start(1);  // the pane's edge line faces the centre
+
+  const bool inspectorShown = Settings::inspectorVisible() && !Settings::propertiesDetached();
+  const bool listShown = Settings::listVisible() && !Settings::listDetached();
+  inspector_->view().set_visible(Settings::inspectorVisible());
+  list_->view().set_visible(Settings::listVisible());
+  rightPane_->set_visible(inspectorShown || listShown);
+  sidebar_->view().set_visible(Settings::sidebarVisible());
+
+  const int maxRight = static_cast<int>(Settings::inspectorMaxWidth);
+  rightPane_->set_size_request(kInspectorMin, -1);
+  sidebar_->view().set_size_request(kSidebarMin, -1);
+  webWidget_->set_size_request(kWebMin, -1);
+
+  // Status band.
+  auto* band = Gtk::make_managed<BandBox>();
+  statusBand_ = band;
+  bandStack_ = band;
+  band->add_css_class("status-band");
+  band->set_size_request(-1, bandHeight);
+  band->set_margin_start(FilmstripController::leadingInset - 1);
+  band->set_margin_end(OptionsBar::rowInset);
+  statusLeft_.set_has_frame(false);
+  statusLeft_.set_tooltip_text("The sheet's scale: click to set it");
+  accessible(statusLeft_, GTK_ACCESSIBLE_PROPERTY_LABEL, "Sheet and scale");
+  accessible(statusLeft_, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "The sheet's scale: click to set it");
+  auto* leftLabel = Gtk::make_managed<Gtk::Label>();
+  leftLabel->set_xalign(0);
+  leftLabel->set_ellipsize(Pango::EllipsizeMode::END);
+  statusLeft_.set_child(*leftLabel);
+  statusLeft_.set_hexpand(true);
+  statusLeft_.set_halign(Gtk::Align::FILL);
+  statusRight_.set_xalign(1);
+  statusRight_.set_ellipsize(Pango::EllipsizeMode::END);
+  statusRight_.add_css_class("numeric");
+  statusRight_.add_css_class("dim-label");
+  statusRight_.set_tooltip_text("Selection, sync and notes for this sheet");
+  accessible(statusRight_, GTK_ACCESSIBLE_PROPERTY_LABEL, "Selection and sync");
+  band->append(statusLeft_);
+  band->append(statusRight_);
+  band->append(toolbar_->rowGroup());
+  toolbar_->rowGroup().set_margin_start(12 - kBandSpacing + kBandSpacing);
+  accessible(*band, GTK_ACCESSIBLE_PROPERTY_LABEL, "Status bar");
+  std::weak_ptr<Doc> weak = weak_from_this();
+  band->onLayout = [weak] {
+    if (auto doc = weak.lock()) doc->bandLayout();
+  };
+
+  // Centre column.
+  centre_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+  stage_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+  stage_->append(*webWidget_);
+  stage_->set_vexpand(true);
+  centre_->append(*toolbar_);
+  centre_->append(*optionsBar_);
+  centre_->append(*stage_);
+  centre_->append(filmstrip_->view());
+  centre_->append(*band);
+
+  // Sidebar | centre | right column.
+  innerSplit_ = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
+  innerSplit_->set_start_child(*centre_);
+  innerSplit_->set_end_child(*rightPane_);
+  innerSplit_->set_resize_start_child(true);
+  innerSplit_->set_resize_end_child(false);
+  innerSplit_->set_shrink_start_child(false);
+  innerSplit_->set_shrink_end_child(false);
+  outerSplit_ = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
+  outerSplit_->set_start_child(sidebar_->view());
+  outerSplit_->set_end_child(*innerSplit_);
+  outerSplit_->set_resize_start_child(false);
+  outerSplit_->set_resize_end_child(true);
+  outerSplit_->set_shrink_start_child(false);
+  outerSplit_->set_shrink_end_child(false);
+  window_->set_child(*outerSplit_);
+
+  toolbar_->setPanels(Settings::sidebarVisible(), Settings::listVisible(), Settings::inspectorVisible());
+
+  // Divider positions once the window has its size.
+  Glib::signal_idle().connect_once([weak, maxRight] {
+    auto doc = weak.lock();
+    if (!doc) return;
+    if (doc->sidebar_->view().get_visible())
+      doc->outerSplit_->set_position(static_cast<int>(Settings::sidebarWidth()));
+    if (doc->rightPane_->get_visible()) {
+      int width = doc->innerSplit_->get_width();
+      int right = std::min(static_cast<int>(Settings::inspectorWidth()), maxRight);
+      if (width > 0) doc->innerSplit_->set_position(width - right);
+      else doc->rightPane_->set_size_request(std::max(kInspectorMin, right), -1);
+    }
+    if (doc->inspector_->view().get_visible() && doc->list_->view().get_visible())
+      doc->rightSplit_->set_position(static_cast<int>(Settings::inspectorHeight()));
+  });
+
+  if (g_getenv("QUOVA_LAYOUT_DEBUG")) {
+    Glib::signal_timeout().connect_once(
+        [weak] {
+          if (auto doc = weak.lock())
+            for (const auto& line : doc->layoutReport()) std::fprintf(stderr, "%s\n", line.c_str());
+        },
+        2000);
+  }
+}
+
+void Doc::bandLayout() {
+  if (!bandStack_ || !statusBand_) return;
+  auto& group = toolbar_->rowGroup();
+  // No other band controls are in this window yet; their widths join `fixed` when they are.
+  const int fixed = kBandSpacing * 1 + 12 + bandStack_->get_margin_start() + bandStack_->get_margin_end();
+  const int room = statusBand_->get_width() - fixed - group.fullWidth() - 120;
+  const bool hideRight = natural(statusRight_) + kBandSpacing > room;
+  if (statusRight_.get_visible() == hideRight) statusRight_.set_visible(!hideRight);
+  const bool compact = room < 0;
+  if (compact != group.compact()) {
+    group.setCompact(compact);
+    if (g_getenv("QUOVA_LAYOUT_DEBUG"))
+      std::fprintf(stderr, "[band] right-hand group %s at %d pt\n",
+                   compact ? "compact (zoom level and Fit only)" : "full", statusBand_->get_width());
+  }
+}
+
+void Doc::setToolBandsHidden(bool hidden) {
+  if (!toolbar_->get_visible() == hidden && !optionsBar_->get_visible() == hidden) return;
+  toolbar_->set_visible(!hidden);
+  optionsBar_->set_visible(!hidden);
+  if (g_getenv("QUOVA_LAYOUT_DEBUG"))
+    std::fprintf(stderr, "[layout] tool bands %s\n", hidden ? "hidden (palette out)" : "shown");
+}
+
+std::vector<std::string> Doc::layoutReport() {
+  std::vector<std::string> lines;
+  auto line = [&lines](const std::string& name, const Gtk::Widget& w) {
+    lines.push_back("[layout] " + name + ": fitting " + std::to_string(fitting(w)) + " frame " +
+                    std::to_string(w.get_width()));
+  };
+  line("content", *outerSplit_);
+  line("column", *centre_);
+  line("toolbar", *toolbar_);
+  line("outerSplit", *outerSplit_);
+  line("sidebar", sidebar_->view());
+  line("web", *webWidget_);
+  line("rightPane", *rightPane_);
+  line("inspector", inspector_->view());
+  line("list", list_->view());
+  line("status", *statusBand_);
+  auto b = [](bool v) { return std::string(v ? "true" : "false"); };
+  lines.push_back("[layout] heights: toolbar " + std::to_string(toolbar_->get_height()) + " rightSplit " +
+                  std::to_string(rightSplit_->get_height()) + " inspector " +
+                  std::to_string(inspector_->view().get_height()) + " list " + std::to_string(list_->view().get_height()) +
+                  " inspectorVisible " + b(Settings::inspectorVisible()) + " listVisible " + b(Settings::listVisible()) +
+                  " inspectorHeight " + std::to_string(static_cast<long long>(Settings::inspectorHeight())));
+  lines.push_back("[layout] overflow hidden " + b(!toolbar_->moreShown()) + ", items " +
+                  std::to_string(toolbar_->overflowItems()));
+  lines.push_back("[layout] detached: " + toolbar_->detachedDescription());
+  lines.push_back("[layout] toolbar cells: " + toolbar_->cellsDescription());
+  lines.push_back("[layout] window " + std::to_string(window_->get_width()) + "x" + std::to_string(window_->get_height()) +
+                  " minSize " + std::to_string(DocWindow::minWidth) + "x" + std::to_string(DocWindow::minHeight) +
+                  " status band " + std::to_string(statusBand_->get_height()) + " toolbar " +
+                  std::to_string(toolbar_->get_height()));
+  lines.push_back("[layout] docked: sidebar " + b(sidebar_->view().get_visible()) + " right " +
+                  b(rightPane_->get_visible()) + " status \"" + statusLeftText_ + "\"");
+  return lines;
+}
+
+void Doc::updateStatus() {
+  status::SheetInputs in;
+  in.pageIndex = pageIndex;
+  in.pageCount = pageCount;
+  in.pages = &pages;
+  if (compareState) in.compareState = &*compareState;
+  in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
+  statusLeftText_ = status::join(status::sheetItems(in));
+  statusRightText_ = status::rightText({}, selection.size());
+  if (auto* label = dynamic_cast<Gtk::Label*>(statusLeft_.get_child())) {
+    // Document texts are set as plain text; the first item is stronger than the rest.
+    auto items = status::sheetItems(in);
+    std::string markup;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i) markup += "<b><span alpha=\"60%\">" + std::string(status::separator) + "</span></b>";
+      gchar* escaped = g_markup_escape_text(items[i].c_str(), -1);
+      markup += std::string(i == 0 ? "<span weight=\"semibold\">" : "<span weight=\"medium\">") + escaped + "</span>";
+      g_free(escaped);
+    }
+    label->set_markup(markup);
+  }
+  accessible(statusLeft_, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, statusLeftText_);
+  statusRight_.set_text(statusRightText_);
+  bandLayout();
+}
+
+}  // namespace quova

@@ -1,0 +1,159 @@
+// Opening a file in a document window: park it until the engine is ready, offer to recover autosaved
+// changes, then register the file and hand its document URL to the engine.
+#include <glib.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/document/Doc.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "core/document/Autosave.hpp"
+#include "core/document/EngineText.hpp"
+#include "platform/files/PrivateTemp.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+
+namespace {
+fs::path standardized(const fs::path& p) { return Autosave::standardized(p); }
+
+// "Today at 14:05", "Yesterday at 09:12", else "14 Dec 2026 at 14:05", in local time.
+std::string relativeDate(fs::file_time_type when) {
+  auto sys = std::chrono::file_clock::to_sys(when);
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+  GDateTime* at = g_date_time_new_from_unix_local(secs);
+  GDateTime* now = g_date_time_new_now_local();
+  if (!at || !now) {
+    if (at) g_date_time_unref(at);
+    if (now) g_date_time_unref(now);
+    return "an earlier session";
+  }
+  auto dayOf = [](GDateTime* t) { return g_date_time_get_year(t) * 400 + g_date_time_get_day_of_year(t); };
+  gchar* time = g_date_time_format(at, "%H:%M");
+  gchar* date = g_date_time_format(at, "%e %b %Y");
+  std::string out;
+  int diff = dayOf(now) - dayOf(at);
+  std::string day = diff == 0 ? "Today" : diff == 1 ? "Yesterday" : std::string(g_strstrip(date));
+  out = day + " at " + time;
+  g_free(time);
+  g_free(date);
+  g_date_time_unref(at);
+  g_date_time_unref(now);
+  return out;
+}
+}  // namespace
+
+void Doc::open(const fs::path& file) {
+  if (!ready) {
+    pendingURL_ = file;
+    return;
+  }
+  // Another file replaces one with unsaved changes only after the user was asked, as on closing.
+  if (url && standardized(*url) != standardized(file) && dirty_ && !AppDelegate::shared().devMode()) {
+    std::weak_ptr<Doc> weak = weak_from_this();
+    askToSave("Your markups will be lost if you don't save them.", [weak, file](int response) {
+      auto doc = weak.lock();
+      if (!doc) return;
+      if (response == 0) {  // Save
+        doc->saveThen([weak, file] {
+          if (auto d = weak.lock()) d->openChecked(file);
+        });
+      } else if (response == 2) {  // Don't Save
+        Autosave::remove(*doc->url);
+        doc->setDirty(false);
+        doc->openChecked(file);
+      }
+    });
+    return;
+  }
+  openChecked(file);
+}
+
+void Doc::openChecked(const fs::path& file) {
+  if (url && standardized(*url) != standardized(file) && !dirty_) Autosave::remove(*url);
+  if (auto copy = Autosave::recoverable(file)) offerRecovery(file, copy->url, copy->date);
+  else load(file, std::nullopt);
+}
+
+void Doc::offerRecovery(const fs::path& file, const fs::path& autosave, fs::file_time_type date) {
+  const char* answer = g_getenv("QUOVA_RECOVER");
+  std::string recover = answer ? answer : "";
+  if (recover == "recover") return load(file, autosave);
+  if (recover == "discard") {
+    Autosave::remove(file);
+    return load(file, std::nullopt);
+  }
+  if (AppDelegate::shared().devMode()) return load(file, std::nullopt);
+
+  url = file;
+  updateTitle();
+  auto dialog = std::make_shared<Gtk::MessageDialog>(*window_, "Recover unsaved changes from " + relativeDate(date) + "?",
+                                                     false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true);
+  dialog->set_secondary_text("\u201C" + file.filename().string() +
+                             "\u201D has changes that were never saved: Quova PDF kept them when it last closed "
+                             "unexpectedly.\n\nRecover opens them as unsaved changes to this file; save to keep "
+                             "them. Discard deletes them and opens the file as it is on disk.");
+  dialog->add_button("Recover", 1000);
+  auto* discard = dialog->add_button("Discard", 1001);
+  discard->add_css_class("destructive-action");
+  dialog->set_default_response(1000);
+  std::weak_ptr<Doc> weak = weak_from_this();
+  dialog->signal_response().connect([weak, dialog, file, autosave](int response) {
+    dialog->hide();
+    auto doc = weak.lock();
+    if (doc) doc->sheet_.reset();
+    if (!doc) return;
+    if (response == 1000) {
+      doc->load(file, autosave);
+    } else {
+      Autosave::remove(file);
+      doc->load(file, std::nullopt);
+    }
+  });
+  sheet_ = dialog;
+  dialog->present();
+}
+
+void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
+  forgetRecoveryCopy();
+  url = file;
+  recoveredFromAutosave = recoveredFrom.has_value();
+  pages = Json::array();
+  modelRev.reset();
+  modelLoading = false;
+
+  fs::path chosen = file;
+  if (recoveredFrom) {
+    std::error_code ec;
+    auto copy = PrivateTemp::uniquePath("Quova recovered ", file.filename().string());
+    if (copy && fs::copy_file(*recoveredFrom, *copy, fs::copy_options::overwrite_existing, ec)) {
+      chosen = *copy;
+      recoveryCopy_ = *copy;
+    } else {
+      std::fprintf(stderr, "[autosave] could not read %s\n", recoveredFrom->c_str());
+    }
+  }
+  docID = schemes_->registerFile(chosen);
+  if (chosen != file) schemes_->saveTargets[*docID] = file;
+  awaitingFirstPage = true;
+  if (auto out = AppDelegate::shared().args().after("--out")) schemes_->saveTargets[*docID] = fs::absolute(*out);
+  updateTitle();
+  if (chosen != file) std::fprintf(stderr, "[autosave] recovering %s\n", file.filename().c_str());
+
+  std::string js = "window.quova.ocr?.preload(null); ";
+  js += "window.quova.setDocumentName(" + json(Json::array({file.filename().string()})) + "[0]); ";
+  js += "window.quova.open('" + DocumentSchemeHandler::url(*docID) + "'";
+  if (chosen != file) js += ", { recovered: true }";
+  js += ")";
+  call(js);
+}
+
+void Doc::forgetRecoveryCopy() {
+  if (!recoveryCopy_) return;
+  std::error_code ec;
+  fs::remove(*recoveryCopy_, ec);
+  recoveryCopy_.reset();
+}
+
+}  // namespace quova

@@ -1,0 +1,111 @@
+// Save, Save As, saving before another step, following a moved file, and the save log.
+#include <glib.h>
+
+#include <cstdio>
+
+#include "app/document/Doc.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "core/document/SaveLog.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+
+void Doc::saveCheckingSignature(bool copy, Work onCancel) {
+  // Signed and certified files are asked about by the signatures feature; until it is there the
+  // engine's own refusal ("saveFailed" with "signed" or "certified") reaches the user.
+  call(copy ? "window.quova.save({ copy: true })" : "window.quova.save()");
+}
+
+bool Doc::save() {
+  if (!url) return false;
+  std::weak_ptr<Doc> weak = weak_from_this();
+  saveCheckingSignature(false, [weak] {
+    if (auto doc = weak.lock()) {
+      doc->closeAfterSave = false;
+      doc->afterSave.reset();
+    }
+  });
+  return true;
+}
+
+void Doc::saveAs(bool allowSignedRewrite, std::optional<fs::path> to) {
+  std::weak_ptr<Doc> weak = weak_from_this();
+  auto withTarget = [weak, allowSignedRewrite](const fs::path& target) {
+    auto doc = weak.lock();
+    if (!doc || !doc->docID) return;
+    // The window keeps naming the old file until the new one is written.
+    SaveAsUndo undo{doc->url, std::nullopt};
+    if (auto t = doc->schemes_->saveTargets.find(*doc->docID); t != doc->schemes_->saveTargets.end())
+      undo.target = t->second;
+    doc->saveAsUndo_ = undo;
+    doc->schemes_->saveTargets[*doc->docID] = target;
+    doc->url = target;
+    doc->updateTitle();
+    if (allowSignedRewrite) {
+      doc->call("window.quova.save({ allowSignedRewrite: true, copy: true })");
+    } else {
+      doc->saveCheckingSignature(true, [weak] {
+        if (auto d = weak.lock()) {
+          d->closeAfterSave = false;
+          d->afterSave.reset();
+          d->finishSaveAs(false);
+        }
+      });
+    }
+  };
+  if (to) return withTarget(*to);
+
+  auto chooser = Gtk::FileChooserNative::create("Save As", *window_, Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("PDF documents");
+  filter->add_mime_type("application/pdf");
+  filter->add_suffix("pdf");
+  chooser->add_filter(filter);
+  chooser->set_current_name(url ? url->filename().string() : "Untitled.pdf");
+  if (url) chooser->set_current_folder(Gio::File::create_for_path(url->parent_path().string()));
+  chooser->signal_response().connect([chooser, withTarget](int response) {
+    if (response == static_cast<int>(Gtk::ResponseType::ACCEPT))
+      if (auto file = chooser->get_file()) withTarget(fs::path(file->get_path()));
+  });
+  chooser->show();
+}
+
+void Doc::finishSaveAs(bool written) {
+  if (!saveAsUndo_) return;
+  auto undo = *saveAsUndo_;
+  saveAsUndo_.reset();
+  if (written || !docID) return;
+  url = undo.url;
+  if (undo.target) schemes_->saveTargets[*docID] = *undo.target;
+  else schemes_->saveTargets.erase(*docID);
+  updateTitle();
+}
+
+void Doc::saveThen(Work work) {
+  if (!dirty_) return work();
+  afterSave = std::move(work);
+  if (!save()) afterSave.reset();
+}
+
+void Doc::fileMoved(const fs::path& to) {
+  url = to;
+  updateTitle();
+  call("window.quova.setDocumentName(" + json(Json::array({to.filename().string()})) + "[0])");
+}
+
+void Doc::appendSaveLog(const fs::path& written) {
+  std::weak_ptr<Doc> weak = weak_from_this();
+  evaluateJSON("JSON.stringify([window.quova.getModel(), window.quova.savePlan?.().last?.mode ?? null])",
+               [weak, written](std::optional<Json> result) {
+                 if (!result || !result->is_array() || result->empty() || !(*result)[0].is_string()) return;
+                 std::optional<std::string> mode;
+                 if (result->size() > 1 && (*result)[1].is_string()) mode = (*result)[1].get<std::string>();
+                 SaveLog::Stamp stamp;
+                 const char* real = g_get_real_name();
+                 stamp.by = real && *real && std::string(real) != "Unknown" ? real : g_get_user_name();
+                 SaveLog::write(written, (*result)[0].get<std::string>(), mode, stamp);
+               });
+}
+
+}  // namespace quova

@@ -1,0 +1,153 @@
+// A document window with the real web view and engine, driven through its engine messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/document/Doc.hpp"
+#include "core/foundation/Settings.hpp"
+#include "tests/support/UiTestSupport.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path kFixtures = fs::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
+
+class DocTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
+    test::startGtk();
+    doc = Doc::create(1200, 800);
+    doc->window().present();
+  }
+  void TearDown() override {
+    if (doc) doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+  }
+  Json recordedCalls() {
+    std::optional<Json> calls;
+    bool done = false;
+    doc->evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
+      calls = std::move(v);
+      done = true;
+    });
+    test::runUntil([&] { return done; });
+    return calls.value_or(Json::array());
+  }
+  std::shared_ptr<Doc> doc;
+};
+}  // namespace
+
+TEST_F(DocTest, BodiesThatAreNoMessagesChangeNothing) {
+  for (const char* text : {"\"page\"", "[\"page\"]", "{\"index\":3}", "{\"type\":7,\"index\":3}"}) {
+    doc->receive(Json::parse(text));
+    EXPECT_EQ(doc->pageIndex, 0) << text;
+    EXPECT_FALSE(doc->isDirty()) << text;
+  }
+}
+
+TEST_F(DocTest, PageAndDirtyFlagsWithMissingKeys) {
+  doc->receive({{"type", "page"}, {"index", 2}, {"count", 5}});
+  EXPECT_EQ(doc->pageIndex, 2);
+  EXPECT_EQ(doc->pageCount, 5);
+  doc->receive({{"type", "page"}});
+  EXPECT_EQ(doc->pageIndex, 0);
+  EXPECT_EQ(doc->pageCount, 0);
+  EXPECT_EQ(doc->statusLeftText(), "Sheet 1 of 0  \u00B7  No scale");
+
+  doc->receive({{"type", "markups"}});
+  EXPECT_TRUE(doc->isDirty());
+  doc->receive({{"type", "saved"}});
+  EXPECT_FALSE(doc->isDirty());
+  doc->receive({{"type", "markups"}, {"dirty", false}});
+  EXPECT_FALSE(doc->isDirty());
+}
+
+TEST_F(DocTest, SelectionCountInTheStatusBand) {
+  doc->receive({{"type", "selection"}, {"ids", {"a", "b", 3, "c", "d", "e"}}});
+  EXPECT_EQ(doc->selection.size(), 5u);
+  EXPECT_EQ(doc->statusRightText(), "5 selected");
+  doc->receive({{"type", "selection"}});
+  EXPECT_TRUE(doc->selection.empty());
+  EXPECT_EQ(doc->statusRightText(), "");
+}
+
+TEST_F(DocTest, SheetLabelsChangeOnlyValidSheets) {
+  doc->pages = Json::array({Json{{"label", "old"}}, Json{{"label", "keep"}}});
+  doc->receive({{"type", "sheetLabels"}, {"labels", {{"0", "A-101"}, {"x", "no"}, {"-1", "no"}, {"1", 5}}}});
+  EXPECT_EQ(doc->pages[0]["label"], "A-101");
+  EXPECT_FALSE(doc->pages[1].contains("label"));
+  doc->receive({{"type", "sheetLabels"}, {"titles", {{"0", "Plan"}}}});  // no labels: ignored
+  EXPECT_FALSE(doc->pages[0].contains("title"));
+}
+
+TEST_F(DocTest, CompareStateFollowsTheMessage) {
+  doc->receive({{"type", "compare"}, {"active", true}, {"pageIndex", 1}, {"extra", "kept"}});
+  ASSERT_TRUE(doc->compareState.has_value());
+  EXPECT_EQ((*doc->compareState)["extra"], "kept");
+  EXPECT_NE(doc->statusLeftText().find("comparing with sheet 2 of other file"), std::string::npos);
+  doc->receive({{"type", "compare"}});
+  EXPECT_FALSE(doc->compareState.has_value());
+}
+
+TEST_F(DocTest, BandsKeepTheirHeightsAndTheWindowItsMinimum) {
+  ASSERT_TRUE(test::runUntil([&] { return doc->statusBand().get_height() > 0; }));
+  test::pump(0.3);
+  EXPECT_EQ(doc->statusBand().get_height(), Doc::bandHeight);
+  EXPECT_EQ(doc->toolbar().get_height(), ToolbarView::height);
+  int w = 0, h = 0;
+  doc->window().get_size_request(w, h);
+  EXPECT_EQ(w, 820);
+  EXPECT_EQ(h, 480);
+}
+
+TEST_F(DocTest, TwoOpensBeforeReadyOpenOnlyTheSecondOnce) {
+  doc->open(kFixtures / "no-pages.pdf");
+  doc->open(kFixtures / "outline.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  EXPECT_EQ(doc->url, kFixtures / "outline.pdf");
+  int opens = 0;
+  std::string ready;
+  for (const auto& call : recordedCalls()) {
+    if (call["name"] == "open") {
+      ++opens;
+      EXPECT_EQ(call["args"][0], DocumentSchemeHandler::url(*doc->docID));
+    }
+  }
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(doc->statusLeftText(), "Sheet 1 of 2  \u00B7  No scale");
+}
+
+TEST_F(DocTest, PageAsyncHandsBackValuesAndEngineErrors) {
+  ASSERT_TRUE(test::runUntil([&] { return doc->ready; }));
+  struct Outcome {
+    bool done = false;
+    std::optional<Json> value;
+    std::optional<std::string> error;
+  };
+  auto run = [&](const std::string& body, const Json& args) {
+    Outcome out;
+    doc->pageAsync(body, args, [&out](std::optional<Json> v, std::optional<std::string> e) {
+      out.value = std::move(v);
+      out.error = std::move(e);
+      out.done = true;
+    });
+    test::runUntil([&] { return out.done; });
+    return out;
+  };
+  auto sum = run("return a + b.length + (c.k ? 1 : 0) + (d === null ? 0 : 100)",
+                 {{"a", 40}, {"b", {1}}, {"c", {{"k", true}}}, {"d", nullptr}});
+  ASSERT_TRUE(sum.done);
+  EXPECT_EQ(sum.value, Json(42));
+  auto text = run("return map['0'] + ' ' + typeof flag", {{"map", {{"0", "A-101 \"Plan\" \\ ');"}}}, {"flag", false}});
+  EXPECT_EQ(text.value, Json("A-101 \"Plan\" \\ '); boolean"));
+  auto nothing = run("const x = 1;", Json::object());
+  EXPECT_FALSE(nothing.value.has_value());
+  EXPECT_FALSE(nothing.error.has_value());
+  auto failed = run("throw new Error('No document is open.')", Json::object());
+  ASSERT_TRUE(failed.error.has_value());
+  EXPECT_NE(failed.error->find("No document is open."), std::string::npos);
+  EXPECT_EQ(failed.error->find("quova-res://"), std::string::npos);
+}
