@@ -101,7 +101,7 @@ class Builder {
   const std::map<MenuSeam, MenuSeamFill>& seams_;
 };
 
-MenuNode toolsMenu(const Builder& b, const std::vector<KeyedTool>& tools, const std::map<MenuSeam, MenuSeamFill>&) {
+MenuNode toolsMenu(const Builder& b, const std::vector<KeyedTool>& tools) {
   MenuNode m = MenuNode::submenu("Tools");
   for (size_t i = 0; i < tools.size(); ++i) {
     const auto& t = tools[i];
@@ -193,7 +193,7 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
                  sep(), b.cmd("deleteSheets")});
   bar.children.push_back(std::move(sheets));
 
-  MenuNode tools_ = toolsMenu(b, tools, seams);
+  MenuNode tools_ = toolsMenu(b, tools);
   b.seam(MenuSeam::Snap, tools_);
   bar.children.push_back(std::move(tools_));
 
