@@ -1,0 +1,168 @@
+#include "core/shell/LaunchPlan.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace quova {
+
+bool endsLaunchWhenTrue(LaunchStep step) {
+  switch (step) {
+    case LaunchStep::Profiles:
+    case LaunchStep::SignatureVault:
+    case LaunchStep::SampleDry:
+    case LaunchStep::WelcomeForDevelopment:
+    case LaunchStep::Corpus:
+    case LaunchStep::DocToolsLaunch:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view stepName(LaunchStep step) {
+  switch (step) {
+    case LaunchStep::BuildMenu: return "BuildMenu";
+    case LaunchStep::KeyboardNavigation: return "KeyboardNavigation";
+    case LaunchStep::Profiles: return "Profiles";
+    case LaunchStep::SignatureVault: return "SignatureVault";
+    case LaunchStep::StoreSyncToken: return "StoreSyncToken";
+    case LaunchStep::SampleDry: return "SampleDry";
+    case LaunchStep::WelcomeForDevelopment: return "WelcomeForDevelopment";
+    case LaunchStep::Corpus: return "Corpus";
+    case LaunchStep::DocToolsLaunch: return "DocToolsLaunch";
+    case LaunchStep::NoSuchFile: return "NoSuchFile";
+    case LaunchStep::OpenSet: return "OpenSet";
+    case LaunchStep::SetHooks: return "SetHooks";
+    case LaunchStep::OpenDocument: return "OpenDocument";
+    case LaunchStep::DocumentHooks: return "DocumentHooks";
+    case LaunchStep::CommonHooks: return "CommonHooks";
+    case LaunchStep::FlagRuns: return "FlagRuns";
+    case LaunchStep::UnattendedRun: return "UnattendedRun";
+    case LaunchStep::ReopenSession: return "ReopenSession";
+    case LaunchStep::ReopenAutosaves: return "ReopenAutosaves";
+    case LaunchStep::OfferCrashReport: return "OfferCrashReport";
+    case LaunchStep::WelcomeOrOpenPanel: return "WelcomeOrOpenPanel";
+    case LaunchStep::ToolPalette: return "ToolPalette";
+    case LaunchStep::ToolKeyMonitor: return "ToolKeyMonitor";
+    case LaunchStep::AfterLaunchAids: return "AfterLaunchAids";
+  }
+  return "?";
+}
+
+bool LaunchPlan::has(LaunchStep s) const { return std::find(steps.begin(), steps.end(), s) != steps.end(); }
+
+namespace {
+
+std::vector<FlagRun> flagRuns(const LaunchArgs& args) {
+  std::vector<FlagRun> out;
+  // A flag whose value is missing does nothing.
+  for (std::string_view flag : {"--screenshot", "--exportflat", "--importbtx"}) {
+    if (auto v = args.values(flag); v && !v->empty())
+      out.push_back({std::string(flag), v->front(), flag == "--screenshot" ? 4.0 : 3.0});
+  }
+  for (std::string_view flag : {"--textsel", "--printtest"})
+    if (args.has(flag)) out.push_back({std::string(flag), {}, 3.0});
+  if (args.has("--printcompose")) out.push_back({"--printcompose", {}, 3.0});
+  else if (args.has("--printjob")) out.push_back({"--printjob", {}, 3.0});
+  return out;
+}
+
+}  // namespace
+
+LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context) {
+  LaunchPlan plan;
+  plan.hardTimeoutFlag = args.hardTimeoutFlag();
+  auto& s = plan.steps;
+  s = {LaunchStep::BuildMenu, LaunchStep::KeyboardNavigation, LaunchStep::Profiles, LaunchStep::SignatureVault};
+  plan.syncToken = args.syncToken();
+  if (plan.syncToken) s.push_back(LaunchStep::StoreSyncToken);
+  s.insert(s.end(), {LaunchStep::SampleDry, LaunchStep::WelcomeForDevelopment, LaunchStep::Corpus,
+                     LaunchStep::DocToolsLaunch});
+
+  plan.path = args.firstPath();
+  if (plan.path) {
+    PathKind kind = context.probe ? context.probe(*plan.path) : PathKind::Missing;
+    if (kind == PathKind::Missing && args.hasDoubleDashFlag()) {
+      plan.noSuchFileLine = "[open] no such file: " + *plan.path;
+      s.push_back(LaunchStep::NoSuchFile);
+      return plan;
+    }
+    if (kind == PathKind::Folder) s.insert(s.end(), {LaunchStep::OpenSet, LaunchStep::SetHooks});
+    else s.insert(s.end(), {LaunchStep::OpenDocument, LaunchStep::DocumentHooks});
+    s.push_back(LaunchStep::CommonHooks);
+    plan.flagRuns = flagRuns(args);
+    if (!plan.flagRuns.empty()) s.push_back(LaunchStep::FlagRuns);
+    if (args.unattendedRun()) {
+      UnattendedTimer t;
+      t.showWindows = context.env && context.env("QUOVA_SHOW_WINDOWS").has_value();
+      t.seconds = args.benchFull() ? 300 : 60;
+      plan.unattended = t;
+      s.push_back(LaunchStep::UnattendedRun);
+    }
+  } else if (context.reopenDocuments) {
+    s.push_back(LaunchStep::ReopenSession);
+  }
+
+  s.insert(s.end(), {LaunchStep::ReopenAutosaves, LaunchStep::OfferCrashReport, LaunchStep::WelcomeOrOpenPanel});
+  if (context.toolPaletteVisible) s.push_back(LaunchStep::ToolPalette);
+  s.insert(s.end(), {LaunchStep::ToolKeyMonitor, LaunchStep::AfterLaunchAids});
+  return plan;
+}
+
+WhenNothingOpen whenNothingIsOpen(bool anyDocumentOpen, bool showWelcomeAtLaunch) {
+  if (anyDocumentOpen) return WhenNothingOpen::Nothing;
+  return showWelcomeAtLaunch ? WhenNothingOpen::Welcome : WhenNothingOpen::OpenPanel;
+}
+
+Appearance appearanceForTheme(std::string_view theme) {
+  if (theme == "auto") return Appearance::System;
+  return theme == "dark" ? Appearance::Dark : Appearance::Light;
+}
+
+Appearance screenshotAppearance(std::string_view value) {
+  return value == "dark" ? Appearance::Dark : Appearance::Light;
+}
+
+std::optional<ScreenshotSize> parseScreenshotSize(std::string_view text) {
+  std::vector<double> numbers;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('x', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    if (!part.empty()) {
+      if (part.front() == '+') part.remove_prefix(1);
+      double v = 0;
+      auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+      // A size is a finite, positive number of points; anything else counts as unreadable.
+      if (!part.empty() && ec == std::errc() && ptr == part.data() + part.size() && std::isfinite(v) && v > 0)
+        numbers.push_back(v);
+    }
+    start = end + 1;
+  }
+  if (numbers.size() != 2) return std::nullopt;
+  return ScreenshotSize{numbers[0], numbers[1]};
+}
+
+ScreenshotWindow screenshotWindow(ScreenshotSize size, const WindowFrame& current,
+                                  const std::optional<WindowFrame>& visibleArea) {
+  double visibleWidth = visibleArea ? visibleArea->width : 0;
+  double visibleHeight = visibleArea ? visibleArea->height : 0;
+  ScreenshotWindow out;
+  out.unconstrained = size.width > visibleWidth || size.height > visibleHeight;
+  out.frame = {current.x, current.maxY() - size.height, size.width, size.height};
+  out.fitToScreen = !out.unconstrained;
+  return out;
+}
+
+std::optional<long long> parseLaunchInteger(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  long long v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace quova

@@ -1,0 +1,163 @@
+#include "core/shell/MenuActions.hpp"
+
+#include <charconv>
+
+namespace quova::MenuActions {
+
+namespace {
+
+constexpr std::string_view kBlank = " \t\r\n\v\f";
+
+std::string_view trim(std::string_view s) {
+  auto a = s.find_first_not_of(kBlank);
+  if (a == std::string_view::npos) return {};
+  auto b = s.find_last_not_of(kBlank);
+  return s.substr(a, b - a + 1);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::optional<long long> wholeNumber(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.front() == '+') return std::nullopt;
+  long long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// Offsets of the first n code points.
+size_t prefixBytes(std::string_view s, size_t n) {
+  size_t i = 0;
+  for (size_t count = 0; i < s.size() && count < n; ++count) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  }
+  return i;
+}
+
+size_t codePoints(std::string_view s) {
+  size_t n = 0;
+  for (char c : s)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string stem(std::string_view fileName) {
+  auto dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string(fileName);
+  return std::string(fileName.substr(0, dot));
+}
+
+}  // namespace
+
+std::string goToSheetPrompt(long long pageCount) {
+  return "Sheet number (1\u2013" + std::to_string(pageCount) + ") or label:";
+}
+
+std::optional<long long> goToSheetTarget(std::string_view text, long long pageCount, const Json& pages) {
+  std::string_view t = trim(text);
+  if (auto n = wholeNumber(t); n && *n >= 1 && *n <= pageCount) return *n - 1;
+  if (!pages.is_array()) return std::nullopt;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    auto label = json::str(pages[i], "label");
+    if (label && equalsIgnoringCase(*label, t)) return static_cast<long long>(i);
+  }
+  return std::nullopt;
+}
+
+std::string searchQuery(std::string_view text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = trim(text.substr(start, end - start));
+    if (!line.empty()) return std::string(line);
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string searchTitle(std::string_view text) {
+  std::string q = searchQuery(text);
+  if (codePoints(q) < 29) return q;
+  return q.substr(0, prefixBytes(q, 27)) + "\u2026";
+}
+
+std::string searchItemTitle(std::string_view selectedText) {
+  if (selectedText.empty()) return "Search for Selected Text";
+  return "Search for \u201c" + searchTitle(selectedText) + "\u201d";
+}
+
+std::string goToScript(long long index) { return "window.quova.goTo(" + std::to_string(index) + ")"; }
+
+std::string compareOpenScript(std::string_view documentId, long long pageIndex) {
+  return "window.quova.compare.open('quova-doc://doc/" + std::string(documentId) + "', " + std::to_string(pageIndex) + ")";
+}
+
+std::optional<std::string> engineScript(std::string_view c, const ScriptContext& ctx) {
+  if (c == "undo") return "window.quova.undo()";
+  if (c == "redo") return "window.quova.redo()";
+  if (c == "duplicateSelection") return "window.quova.duplicateSelection()";
+  if (c == "deleteSelection") return "window.quova.deleteSelection()";
+  if (c == "selectAll")
+    return "window.quova.select(window.quova.model.onPage(window.quova.state.pageIndex).map(m => m.id))";
+  if (c == "deselect") return "window.quova.select([])";
+  if (c == "zoomIn") return "window.quova.zoomBy(1.25)";
+  if (c == "zoomOut") return "window.quova.zoomBy(0.8)";
+  if (c == "fitPage") return "window.quova.fit()";
+  if (c == "fitWidth") return "window.quova.fitWidth()";
+  if (c == "actualSize") return "window.quova.zoomTo(1.3333333333333333)";
+  if (c == "nextSheet") return "window.quova.nextPage(1)";
+  if (c == "previousSheet") return "window.quova.nextPage(-1)";
+  if (c == "firstSheet") return "window.quova.goTo(0)";
+  if (c == "lastSheet") return "window.quova.goTo(window.quova.state.pageCount - 1)";
+  if (c == "removeViewports") return "window.quova.removeViewports(" + std::to_string(ctx.pageIndex) + ")";
+  if (c == "unflatten") return "window.quova.unflatten()";
+  if (c == "flattenAll") return "window.quova.flatten()";
+  if (c == "flattenSelected") {
+    if (ctx.selection.empty()) return std::nullopt;
+    return "window.quova.flatten(" + Json(ctx.selection).dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
+  }
+  if (c == "toggleMarkups")
+    return std::string("window.quova.setMarkupsVisible(") + (ctx.markupsShown ? "true" : "false") + ")";
+  if (c == "compareStop") return "window.quova.compare.close()";
+  if (c == "comparePrev" || c == "compareNext") {
+    if (!ctx.compareState) return std::nullopt;
+    long long p = json::integer(*ctx.compareState, "pageIndex").value_or(0);
+    long long to = c == "comparePrev" ? (p - 1 < 0 ? 0 : p - 1) : p + 1;
+    return "window.quova.compare.setPage(" + std::to_string(to) + ")";
+  }
+  return std::nullopt;
+}
+
+std::string summaryExportName(std::string_view fileName) { return stem(fileName) + " markups summary.pdf"; }
+std::string flattenedExportName(std::string_view fileName) { return stem(fileName) + " flattened.pdf"; }
+
+Json toggledLock(const Json& markup) {
+  if (!markup.is_object()) return markup;
+  Json out = markup;
+  out["locked"] = !json::boolean(markup, "locked").value_or(false);
+  return out;
+}
+
+Json withStatus(const Json& markup, std::string_view title) {
+  if (!markup.is_object()) return markup;
+  Json out = markup;
+  out["status"] = title == "None" ? Json(nullptr) : Json(std::string(title));
+  return out;
+}
+
+std::string markupKind(const std::optional<std::string>& parameter) { return parameter.value_or("highlight"); }
+std::string toolId(const std::optional<std::string>& parameter) { return parameter.value_or("select"); }
+
+}  // namespace quova::MenuActions

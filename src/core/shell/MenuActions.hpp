@@ -1,0 +1,52 @@
+#pragma once
+// What the menu commands compute before they act on the focused document: the sheet Go to Sheet
+// goes to, the search text and its title, the engine script of the simple commands, the names the
+// export panels propose and the edits of Lock / Unlock and Set Status.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/foundation/Json.hpp"
+
+namespace quova::MenuActions {
+
+// "Sheet number (1–N) or label:"
+std::string goToSheetPrompt(long long pageCount);
+// The sheet index typed text leads to: a whole number 1…pageCount is that sheet (from 0); anything
+// else is looked up among the page labels, ignoring letter case. None: the caller beeps.
+std::optional<long long> goToSheetTarget(std::string_view text, long long pageCount, const Json& pages);
+
+// The first line of the text that is not blank, trimmed; empty when there is none.
+std::string searchQuery(std::string_view text);
+// The query as a menu title: whole below 29 characters, else its first 27 characters and "…".
+std::string searchTitle(std::string_view text);
+// Edit ▸ Search for Selected Text's title for the selected drawing text.
+std::string searchItemTitle(std::string_view selectedText);
+
+// What the focused document's engine runs for a command; none for commands that do something else
+// or that do nothing in this state (no selection to flatten, no comparison to page through).
+struct ScriptContext {
+  long long pageIndex = 0;
+  std::vector<std::string> selection;  // ids of the selected markups
+  std::optional<Json> compareState;    // while a comparison is shown
+  bool markupsShown = true;            // the "Show Markups" check after it was flipped
+};
+std::optional<std::string> engineScript(std::string_view command, const ScriptContext& context);
+std::string goToScript(long long index);
+std::string compareOpenScript(std::string_view documentId, long long pageIndex);
+
+// The names the export panels propose beside the document's file.
+std::string summaryExportName(std::string_view fileName);
+std::string flattenedExportName(std::string_view fileName);
+
+// Lock / Unlock flips each selected markup on its own (a missing or non-boolean value is unlocked).
+Json toggledLock(const Json& markup);
+// Set Status writes the item's title, or null for "None".
+Json withStatus(const Json& markup, std::string_view title);
+
+// The parameter of Mark Up Selected Text and Choose Tool when the menu item carries none.
+std::string markupKind(const std::optional<std::string>& parameter);
+std::string toolId(const std::optional<std::string>& parameter);
+
+}  // namespace quova::MenuActions

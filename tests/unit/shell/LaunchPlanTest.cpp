@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/shell/LaunchPlan.hpp"
+
+namespace quova {
+namespace {
+
+using S = LaunchStep;
+
+LaunchContext context(std::map<std::string, PathKind> disk, std::map<std::string, std::string> env = {},
+                      bool reopen = true, bool palette = false) {
+  LaunchContext c;
+  c.probe = [disk](const std::string& p) {
+    auto it = disk.find(p);
+    return it == disk.end() ? PathKind::Missing : it->second;
+  };
+  c.env = [env](std::string_view k) -> std::optional<std::string> {
+    auto it = env.find(std::string(k));
+    if (it == env.end()) return std::nullopt;
+    return it->second;
+  };
+  c.reopenDocuments = reopen;
+  c.toolPaletteVisible = palette;
+  return c;
+}
+
+const std::vector<S> kEarly{S::BuildMenu, S::KeyboardNavigation, S::Profiles, S::SignatureVault,
+                            S::SampleDry, S::WelcomeForDevelopment, S::Corpus, S::DocToolsLaunch};
+
+std::vector<S> early(std::initializer_list<S> rest) {
+  std::vector<S> out = kEarly;
+  out.insert(out.end(), rest);
+  return out;
+}
+
+TEST(LaunchPlan, NoPathReopensTheSessionWhenAsked) {
+  auto plan = planLaunch(LaunchArgs(), context({}));
+  EXPECT_EQ(plan.steps, early({S::ReopenSession, S::ReopenAutosaves, S::OfferCrashReport, S::WelcomeOrOpenPanel,
+                               S::ToolKeyMonitor, S::AfterLaunchAids}));
+  auto off = planLaunch(LaunchArgs(), context({}, {}, false, true));
+  EXPECT_FALSE(off.has(S::ReopenSession));
+  EXPECT_TRUE(off.has(S::ToolPalette));
+  EXPECT_EQ(plan.hardTimeoutFlag, std::nullopt);
+}
+
+TEST(LaunchPlan, APathOpensOnlyTheFirstAndNeverTheSession) {
+  auto plan = planLaunch(LaunchArgs({"a.pdf", "b.pdf"}), context({{"a.pdf", PathKind::File}, {"b.pdf", PathKind::File}}));
+  EXPECT_EQ(plan.path, "a.pdf");
+  EXPECT_EQ(plan.steps, early({S::OpenDocument, S::DocumentHooks, S::CommonHooks, S::ReopenAutosaves,
+                               S::OfferCrashReport, S::WelcomeOrOpenPanel, S::ToolKeyMonitor, S::AfterLaunchAids}));
+}
+
+TEST(LaunchPlan, AFolderOpensAsASet) {
+  auto plan = planLaunch(LaunchArgs({"/sets/a"}), context({{"/sets/a", PathKind::Folder}}));
+  EXPECT_TRUE(plan.has(S::OpenSet));
+  EXPECT_TRUE(plan.has(S::SetHooks));
+  EXPECT_FALSE(plan.has(S::OpenDocument));
+}
+
+TEST(LaunchPlan, AMissingPathWithADoubleDashFlagEndsWithStatusTwo) {
+  auto plan = planLaunch(LaunchArgs({"plan.pdf", "--labels"}), context({}));
+  EXPECT_EQ(plan.steps.back(), S::NoSuchFile);
+  EXPECT_EQ(plan.noSuchFileLine, "[open] no such file: plan.pdf");
+  EXPECT_FALSE(plan.has(S::OpenDocument));
+  EXPECT_FALSE(plan.has(S::ReopenAutosaves));
+  EXPECT_EQ(plan.hardTimeoutFlag, "--labels");
+
+  // Without such a flag the window opens and the document reports the failure itself.
+  auto plain = planLaunch(LaunchArgs({"plan.pdf"}), context({}));
+  EXPECT_TRUE(plain.has(S::OpenDocument));
+  EXPECT_FALSE(plain.has(S::NoSuchFile));
+}
+
+TEST(LaunchPlan, SyncTokenIsStoredBeforeTheEarlyExits) {
+  auto plan = planLaunch(LaunchArgs({"--sync-token", "https://s", "tok"}), context({}));
+  ASSERT_TRUE(plan.syncToken);
+  EXPECT_EQ(plan.syncToken->first, "https://s");
+  auto at = std::find(plan.steps.begin(), plan.steps.end(), S::StoreSyncToken);
+  auto sample = std::find(plan.steps.begin(), plan.steps.end(), S::SampleDry);
+  EXPECT_LT(at, sample);
+  EXPECT_FALSE(plan.path);
+  EXPECT_FALSE(planLaunch(LaunchArgs({"--sync-token", "https://s"}), context({})).has(S::StoreSyncToken));
+}
+
+TEST(LaunchPlan, FlagRunsAndTheUnattendedTimer) {
+  auto disk = std::map<std::string, PathKind>{{"p.pdf", PathKind::File}};
+  auto plan = planLaunch(LaunchArgs({"p.pdf", "--printjob", "{}", "--textsel", "--screenshot", "/tmp/o.png"}),
+                         context(disk));
+  ASSERT_EQ(plan.flagRuns.size(), 3u);
+  EXPECT_EQ(plan.flagRuns[0].flag, "--screenshot");
+  EXPECT_EQ(plan.flagRuns[0].value, "/tmp/o.png");
+  EXPECT_EQ(plan.flagRuns[0].delaySeconds, 4);
+  EXPECT_EQ(plan.flagRuns[1].flag, "--textsel");
+  EXPECT_EQ(plan.flagRuns[2].flag, "--printjob");
+  ASSERT_TRUE(plan.unattended);
+  EXPECT_EQ(plan.unattended->seconds, 60);
+  EXPECT_FALSE(plan.unattended->showWindows);
+
+  // "--screenshot" without its path runs nothing, yet still arms the hard timeout.
+  auto bare = planLaunch(LaunchArgs({"p.pdf", "--screenshot"}), context(disk));
+  EXPECT_TRUE(bare.flagRuns.empty());
+  EXPECT_FALSE(bare.has(S::FlagRuns));
+  EXPECT_EQ(bare.hardTimeoutFlag, "--screenshot");
+
+  auto full = planLaunch(LaunchArgs({"p.pdf", "--bench", "--benchfull"}), context(disk, {{"QUOVA_SHOW_WINDOWS", ""}}));
+  ASSERT_TRUE(full.unattended);
+  EXPECT_EQ(full.unattended->seconds, 300);
+  EXPECT_TRUE(full.unattended->showWindows);
+}
+
+TEST(LaunchPlan, EarlyExitStepsEndTheLaunchWhenTheyAnswerTrue) {
+  for (S s : {S::Profiles, S::SignatureVault, S::SampleDry, S::WelcomeForDevelopment, S::Corpus, S::DocToolsLaunch})
+    EXPECT_TRUE(endsLaunchWhenTrue(s)) << stepName(s);
+  for (S s : {S::BuildMenu, S::StoreSyncToken, S::OpenDocument, S::ReopenSession, S::WelcomeOrOpenPanel})
+    EXPECT_FALSE(endsLaunchWhenTrue(s)) << stepName(s);
+}
+
+TEST(LaunchPlan, WhatShowsWhenNothingIsOpen) {
+  EXPECT_EQ(whenNothingIsOpen(true, true), WhenNothingOpen::Nothing);
+  EXPECT_EQ(whenNothingIsOpen(false, true), WhenNothingOpen::Welcome);
+  EXPECT_EQ(whenNothingIsOpen(false, false), WhenNothingOpen::OpenPanel);
+}
+
+TEST(Appearance, OnlyExactValuesCount) {
+  EXPECT_EQ(appearanceForTheme("auto"), Appearance::System);
+  EXPECT_EQ(appearanceForTheme("dark"), Appearance::Dark);
+  EXPECT_EQ(appearanceForTheme("Dark"), Appearance::Light);
+  EXPECT_EQ(appearanceForTheme("Auto"), Appearance::Light);
+  EXPECT_EQ(appearanceForTheme("light"), Appearance::Light);
+  EXPECT_EQ(appearanceForTheme(""), Appearance::Light);
+  EXPECT_EQ(screenshotAppearance("dark"), Appearance::Dark);
+  EXPECT_EQ(screenshotAppearance("auto"), Appearance::Light);
+}
+
+TEST(ScreenshotSize, ParsesExactlyTwoNumbers) {
+  struct Case {
+    std::string text;
+    std::optional<std::pair<double, double>> size;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"1600x1000", std::pair{1600.0, 1000.0}},
+           {"1600x1000x3", std::nullopt},
+           {"1600x", std::nullopt},
+           {"x1600xx1000x", std::pair{1600.0, 1000.0}},  // empty parts are dropped
+           {"1600xabcx900", std::pair{1600.0, 900.0}},   // unreadable parts are dropped
+           {"1600.5x900", std::pair{1600.5, 900.0}},
+           {"1600 x 900", std::nullopt},
+           {"", std::nullopt},
+           {"infx900", std::nullopt},
+       }) {
+    auto got = parseScreenshotSize(c.text);
+    if (!c.size) {
+      EXPECT_FALSE(got) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.text;
+    EXPECT_EQ(got->width, c.size->first) << c.text;
+    EXPECT_EQ(got->height, c.size->second) << c.text;
+  }
+}
+
+TEST(ScreenshotSize, KeepsTheTopLeftCornerAndTellsWhetherItFits) {
+  WindowFrame current{100, 200, 1200, 800};  // top edge at 1000
+  auto fits = screenshotWindow({1000, 600}, current, WindowFrame{0, 0, 1440, 900});
+  EXPECT_EQ(fits.frame, (WindowFrame{100, 400, 1000, 600}));
+  EXPECT_FALSE(fits.unconstrained);
+  EXPECT_TRUE(fits.fitToScreen);
+
+  auto big = screenshotWindow({1600, 1000}, current, WindowFrame{0, 0, 1440, 900});
+  EXPECT_EQ(big.frame, (WindowFrame{100, 0, 1600, 1000}));
+  EXPECT_TRUE(big.unconstrained);
+  EXPECT_FALSE(big.fitToScreen);
+
+  EXPECT_TRUE(screenshotWindow({10, 10}, current, std::nullopt).unconstrained);
+}
+
+TEST(LaunchInteger, WholeDecimalNumbersOnly) {
+  EXPECT_EQ(parseLaunchInteger("3"), 3);
+  EXPECT_EQ(parseLaunchInteger("+3"), 3);
+  EXPECT_EQ(parseLaunchInteger("-2"), -2);
+  EXPECT_EQ(parseLaunchInteger("3.0"), std::nullopt);
+  EXPECT_EQ(parseLaunchInteger(" 3"), std::nullopt);
+  EXPECT_EQ(parseLaunchInteger("++3"), std::nullopt);
+  EXPECT_EQ(parseLaunchInteger(""), std::nullopt);
+  EXPECT_EQ(parseLaunchInteger("99999999999999999999"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quova

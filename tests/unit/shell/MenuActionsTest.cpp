@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "core/shell/MenuActions.hpp"
+
+namespace quova {
+namespace {
+
+using namespace MenuActions;
+
+TEST(GoToSheet, NumbersThenLabels) {
+  Json pages = Json::array();
+  for (int i = 0; i < 10; ++i) pages.push_back({{"label", "S-" + std::to_string(i)}});
+  pages[4]["label"] = "A-101";
+  pages[6]["label"] = "0";
+  pages[7] = Json::object();
+  pages[8]["label"] = 11;
+  struct Case {
+    std::string text;
+    std::optional<long long> index;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"3", 2},
+           {"+3", 2},
+           {"10", 9},
+           {"0", 6},               // not a sheet number: the label "0"
+           {"11", std::nullopt},   // a number label is not text
+           {"-2", std::nullopt},
+           {" a-101 ", 4},
+           {"\tA-101\n", 4},
+           {"A-10", std::nullopt},
+           {"", std::nullopt},
+           {"99999999999999999999", std::nullopt},
+       }) {
+    EXPECT_EQ(goToSheetTarget(c.text, 10, pages), c.index) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(goToSheetPrompt(10), "Sheet number (1\u201310) or label:");
+}
+
+TEST(SearchTitle, ShortensLongQueries) {
+  std::string s28(28, 'x');
+  std::string s29(29, 'y');
+  EXPECT_EQ(searchTitle(s28), s28);
+  EXPECT_EQ(searchTitle(s29), std::string(27, 'y') + "\u2026");
+  // Characters, not bytes: 40 accented letters keep 27 of them.
+  std::string accented;
+  for (int i = 0; i < 40; ++i) accented += "\u00e9";
+  std::string want;
+  for (int i = 0; i < 27; ++i) want += "\u00e9";
+  EXPECT_EQ(searchTitle(accented), want + "\u2026");
+  EXPECT_EQ(searchQuery("  \n  first line  \nsecond"), "first line");
+  EXPECT_EQ(searchQuery(" \n\t "), "");
+}
+
+TEST(EngineScripts, CommandsThatRunAScript) {
+  ScriptContext ctx;
+  ctx.pageIndex = 4;
+  EXPECT_EQ(engineScript("actualSize", ctx), "window.quova.zoomTo(1.3333333333333333)");
+  EXPECT_EQ(engineScript("removeViewports", ctx), "window.quova.removeViewports(4)");
+  EXPECT_EQ(engineScript("flattenSelected", ctx), std::nullopt);
+  ctx.selection = {"m1", "m\"2"};
+  EXPECT_EQ(engineScript("flattenSelected", ctx), R"(window.quova.flatten(["m1","m\"2"]))");
+  EXPECT_EQ(engineScript("comparePrev", ctx), std::nullopt);
+  ctx.compareState = Json{{"pageIndex", 0}};
+  EXPECT_EQ(engineScript("comparePrev", ctx), "window.quova.compare.setPage(0)");
+  EXPECT_EQ(engineScript("compareNext", ctx), "window.quova.compare.setPage(1)");
+  ctx.compareState = Json{{"pageIndex", "x"}};
+  EXPECT_EQ(engineScript("compareNext", ctx), "window.quova.compare.setPage(1)");
+  ctx.markupsShown = false;
+  EXPECT_EQ(engineScript("toggleMarkups", ctx), "window.quova.setMarkupsVisible(false)");
+  EXPECT_EQ(engineScript("saveDocument", ctx), std::nullopt);
+  EXPECT_EQ(compareOpenScript("d7", 3), "window.quova.compare.open('quova-doc://doc/d7', 3)");
+}
+
+TEST(MenuActions, EditsAndNames) {
+  Json locked{{"id", "a"}, {"locked", true}};
+  Json unlocked{{"id", "b"}, {"locked", "yes"}};
+  EXPECT_EQ(toggledLock(locked)["locked"], false);
+  EXPECT_EQ(toggledLock(unlocked)["locked"], true);
+  EXPECT_EQ(withStatus(locked, "None")["status"], nullptr);
+  EXPECT_EQ(withStatus(locked, "Accepted")["status"], "Accepted");
+  EXPECT_EQ(toggledLock(Json(3)), Json(3));
+  EXPECT_EQ(summaryExportName("A-101 plan.pdf"), "A-101 plan markups summary.pdf");
+  EXPECT_EQ(flattenedExportName("plan.v2.pdf"), "plan.v2 flattened.pdf");
+  EXPECT_EQ(markupKind(std::nullopt), "highlight");
+  EXPECT_EQ(toolId(std::nullopt), "select");
+}
+
+}  // namespace
+}  // namespace quova

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "core/shell/CommandRegistry.hpp"
+
+namespace quova {
+namespace {
+
+MenuState noWindow() { return {}; }
+
+MenuState emptyWindow() {
+  MenuState s;
+  s.doc = DocSnapshot{};
+  s.doc->windowIsKey = true;
+  return s;
+}
+
+MenuState document(long long selectedSheets = 1) {
+  MenuState s = emptyWindow();
+  s.doc->hasFile = true;
+  s.doc->pageCount = 10;
+  s.doc->selectedSheets = selectedSheets;
+  return s;
+}
+
+struct EnabledCase {
+  std::string id;
+  bool noWindow;
+  bool emptyWindow;
+  bool document;
+};
+
+class MenuEnabled : public testing::TestWithParam<EnabledCase> {};
+
+TEST_P(MenuEnabled, DependsOnTheFocusedDocument) {
+  auto r = CommandRegistry::standard();
+  const auto& c = GetParam();
+  EXPECT_EQ(r.validate(c.id, noWindow()).enabled, c.noWindow) << "no window";
+  EXPECT_EQ(r.validate(c.id, emptyWindow()).enabled, c.emptyWindow) << "empty window";
+  EXPECT_EQ(r.validate(c.id, document()).enabled, c.document) << "document";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuEnabled,
+                         testing::Values(EnabledCase{"saveDocument", false, true, true},
+                                         EnabledCase{"undo", false, true, true},
+                                         EnabledCase{"deleteSheets", false, false, true},
+                                         EnabledCase{"rotateSheetsRight", false, false, true},
+                                         EnabledCase{"insertPages", false, false, true},
+                                         EnabledCase{"compareWith", false, false, true},
+                                         EnabledCase{"zoomIn", true, true, true},
+                                         EnabledCase{"goToSheet", true, true, true},
+                                         EnabledCase{"find", true, true, true},
+                                         EnabledCase{"syncForget", true, true, true},
+                                         EnabledCase{"toggleCollaborators", true, true, true},
+                                         EnabledCase{"comparePrev", false, false, false},
+                                         EnabledCase{"batchSlipSheet", false, false, false},
+                                         EnabledCase{"syncPull", false, false, false},
+                                         EnabledCase{"markupSelectedText", false, false, false},
+                                         EnabledCase{"aFeatureAction", true, true, true}),
+                         [](const auto& info) { return info.param.id; });
+
+TEST(MenuValidation, SheetCommandTitlesFollowTheSelectedSheets) {
+  auto r = CommandRegistry::standard();
+  struct Case {
+    std::string id;
+    std::string one;
+    std::string three;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"deleteSheets", "Delete Sheet\u2026", "Delete 3 Sheets\u2026"},
+           {"extractSheets", "Extract Sheets\u2026", "Extract 3 Sheets\u2026"},
+           {"moveSheetsUp", "Move Sheet Up", "Move Sheets Up"},
+           {"moveSheetsDown", "Move Sheet Down", "Move Sheets Down"},
+           {"moveSheetsTo", "Move Sheet To\u2026", "Move Sheets To\u2026"},
+       }) {
+    EXPECT_EQ(r.validate(c.id, document(3)).title, c.three);
+    EXPECT_EQ(r.validate(c.id, document(1)).title, c.one);
+    EXPECT_EQ(r.validate(c.id, noWindow()).title, c.one);
+    EXPECT_FALSE(r.validate(c.id, noWindow()).enabled);
+  }
+}
+
+TEST(MenuValidation, SearchForSelectedTextTitle) {
+  auto r = CommandRegistry::standard();
+  auto s = document();
+  s.doc->selectedText = "\n  \nGENERAL NOTES FOR ALL FLOORS AND ROOMS X\nsecond line";  // a first line of 40 characters
+  auto v = r.validate("searchSelectedText", s);
+  EXPECT_TRUE(v.enabled);
+  EXPECT_EQ(v.title, "Search for \u201cGENERAL NOTES FOR ALL FLOOR\u2026\u201d");
+
+  s.doc->selectedText = "   \n\t";
+  v = r.validate("searchSelectedText", s);
+  EXPECT_FALSE(v.enabled);
+  EXPECT_EQ(v.title, "Search for \u201c\u201d");
+  v = r.validate("searchSelectedText", noWindow());
+  EXPECT_FALSE(v.enabled);
+  EXPECT_EQ(v.title, "Search for Selected Text");
+}
+
+TEST(MenuValidation, CopyFollowsTheFocus) {
+  auto r = CommandRegistry::standard();
+  auto s = document();
+  s.doc->drawingFocused = true;
+  s.copyTargetAvailable = true;
+  EXPECT_FALSE(r.validate("copyCommand", s).enabled);  // the drawing has no selected text
+  s.doc->selectedText = "A-101";
+  EXPECT_TRUE(r.validate("copyCommand", s).enabled);
+  s.doc->drawingFocused = false;
+  s.copyTargetAvailable = false;
+  EXPECT_FALSE(r.validate("copyCommand", s).enabled);
+  s.copyTargetAvailable = true;
+  EXPECT_TRUE(r.validate("copyCommand", s).enabled);
+}
+
+TEST(MenuValidation, DeleteActsOnlyInTheDrawingWhileNoTextIsEdited) {
+  auto r = CommandRegistry::standard();
+  auto s = document();
+  EXPECT_FALSE(r.validate("deleteSelection", s).enabled);
+  s.doc->drawingFocused = true;
+  EXPECT_TRUE(r.validate("deleteSelection", s).enabled);
+  s.doc->editingText = true;
+  EXPECT_FALSE(r.validate("deleteSelection", s).enabled);
+  EXPECT_FALSE(r.validate("deleteSelection", noWindow()).enabled);
+}
+
+TEST(MenuValidation, SyncHistoryNeedsALinkAndOneSelectedMarkup) {
+  auto r = CommandRegistry::standard();
+  auto s = document();
+  s.doc->syncLinked = true;
+  s.doc->selectedMarkups = 1;
+  EXPECT_TRUE(r.validate("syncHistory", s).enabled);
+  s.doc->selectedMarkups = 2;
+  EXPECT_FALSE(r.validate("syncHistory", s).enabled);
+  s.doc->selectedMarkups = 1;
+  s.doc->syncLinked = false;
+  EXPECT_FALSE(r.validate("syncHistory", s).enabled);
+}
+
+TEST(MenuValidation, CheckMarks) {
+  auto r = CommandRegistry::standard();
+  auto s = noWindow();
+  s.snap = true;
+  s.showCollaborators = true;
+  s.showMarkups = false;
+  auto snap = r.validate("toggleSnap", s);
+  EXPECT_EQ(snap.checked, true);
+  EXPECT_FALSE(snap.enabled);
+  EXPECT_EQ(r.validate("toggleCollaborators", s), (Validation{true, std::nullopt, true}));
+  EXPECT_EQ(r.validate("toggleMarkups", s).checked, false);
+}
+
+TEST(MenuValidation, FeatureValidatorsAnswerFirst) {
+  auto r = CommandRegistry::standard();
+  r.addFeatureValidator([](std::string_view id, const MenuState& s) -> std::optional<Validation> {
+    if (id == "compareDocuments" || id == "saveDocument") return Validation{s.doc.has_value()};
+    return std::nullopt;
+  });
+  r.addFeatureValidator([](std::string_view id, const MenuState&) -> std::optional<Validation> {
+    if (id == "compareDocuments") return Validation{true};
+    return std::nullopt;
+  });
+  EXPECT_FALSE(r.validate("compareDocuments", noWindow()).enabled);
+  EXPECT_TRUE(r.validate("compareDocuments", emptyWindow()).enabled);
+  EXPECT_TRUE(r.validate("zoomIn", noWindow()).enabled);
+}
+
+TEST(CommandRegistry, OneEntryPerCommandAndParameter) {
+  std::vector<KeyedTool> tools{{"rectangle", "Rectangle", "r"}, {"cloud", "Cloud", "r", KeyModifier::Shift}};
+  auto r = CommandRegistry::standard(tools);
+  EXPECT_FALSE(r.add({"saveDocument", std::nullopt, "Save Again"}));
+  EXPECT_TRUE(r.add({"compact", std::nullopt, "Compact File"}));
+  ASSERT_TRUE(r.find("chooseTool", std::string("cloud")));
+  EXPECT_EQ(r.find("chooseTool", std::string("cloud"))->key, (MenuKey{"r", KeyModifier::Shift}));
+  EXPECT_TRUE(r.find("chooseTool", std::string("cloud"))->keyIsShownOnly);
+  EXPECT_EQ(r.find("markupSelectedText", std::string("underline"))->title, "Underline Text");
+  EXPECT_EQ(r.find("chooseTool"), nullptr);
+  EXPECT_TRUE(r.setKey("saveDocument", std::nullopt, MenuKey{"s", KeyModifier::Ctrl | KeyModifier::Alt}));
+  EXPECT_EQ(accelerator(*r.find("saveDocument")->key), "<Control><Alt>s");
+  EXPECT_FALSE(r.setKey("noSuchCommand", std::nullopt, std::nullopt));
+}
+
+}  // namespace
+}  // namespace quova
