@@ -111,6 +111,8 @@ void ModelMirror::selectionChanged(const Json& body) {
 }
 
 void ModelMirror::resetForNewFile() {
+  // The next "page" starts a fresh read for the new file.
+  chunkCheck_->cancel();
   thumbnailsRequested_ = false;
   pages_.clear();
   modelRev_.reset();

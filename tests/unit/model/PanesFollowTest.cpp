@@ -83,6 +83,17 @@ TEST(PanesFollow, TheFirstPageReadsTheModelAtOnceOrAfterTheChunkCheck) {
     EXPECT_EQ(rig.engine.evaluated, (std::vector<std::string>{"window.quova.getModelDelta(-1)"}));
   }
   {
+    MirrorRig rig;  // the check of a file left behind does not cut short the next file's
+    rig.mirror->pageShown();
+    rig.scheduler.advance(2.0);
+    rig.mirror->resetForNewFile();
+    rig.mirror->pageShown();
+    rig.scheduler.advance(2.0);
+    EXPECT_TRUE(rig.engine.evaluated.empty());
+    rig.scheduler.advance(0.6);
+    EXPECT_EQ(rig.engine.evaluated.size(), 1u);
+  }
+  {
     MirrorRig rig;
     rig.load(snapshot(1, 1));
     auto reads = rig.engine.evaluated.size();
