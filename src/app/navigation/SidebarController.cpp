@@ -27,7 +27,7 @@ void SidebarController::setRows(std::vector<SheetRow> rows) {
   selecting_ = true;
   while (auto* child = list_.get_row_at_index(0)) list_.remove(*child);
   for (const auto& r : rows_) {
-    std::string text = r.label.empty() ? "Sheet " + std::to_string(r.index + 1) : r.label;
+    std::string text = r.label;
     if (!r.title.empty()) text += " \u2014 " + r.title;
     auto* label = Gtk::make_managed<Gtk::Label>();
     label->set_text(text);  // document text is never markup

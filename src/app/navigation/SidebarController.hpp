@@ -8,19 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/document/ModelRecords.hpp"
 #include "core/foundation/Json.hpp"
 
 namespace quova {
-
-struct SheetRow {
-  long long index = 0;
-  std::string label;
-  long long count = 0;
-  std::string scale;
-  std::string title;
-  std::optional<std::string> sheet;
-  bool operator==(const SheetRow&) const = default;
-};
 
 class SidebarController {
  public:

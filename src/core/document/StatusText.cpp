@@ -84,9 +84,4 @@ std::string searchTitle(std::string_view text) {
   return engine::firstCharacters(q, 27) + "\u2026";
 }
 
-std::string countKey(const Json& markup, bool listed) {
-  return std::to_string(json::integer(markup, "page").value_or(0)) + "|" + (listed ? "true" : "false") + "|" +
-         json::str(markup, "group").value_or("");
-}
-
 }  // namespace quova::status

@@ -35,7 +35,5 @@ std::string rightText(const std::vector<std::optional<std::string>>& notes, size
 std::string searchQuery(std::string_view text);
 // The query, shortened to 27 characters and "…" when it has 29 characters or more.
 std::string searchTitle(std::string_view text);
-// "page|listed|group" of a markup record.
-std::string countKey(const Json& markup, bool listed);
 
 }  // namespace quova::status

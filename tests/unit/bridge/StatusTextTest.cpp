@@ -74,8 +74,3 @@ TEST(StatusText, SearchQueryAndTitle) {
   EXPECT_EQ(status::searchTitle(q29), std::string(27, 'q') + "\u2026");
   EXPECT_EQ(status::searchTitle("ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ"), "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ\u2026");
 }
-
-TEST(StatusText, CountKey) {
-  EXPECT_EQ(status::countKey(Json::object(), false), "0|false|");
-  EXPECT_EQ(status::countKey({{"page", 3}, {"group", "G1"}}, true), "3|true|G1");
-}
