@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -160,6 +161,18 @@ std::optional<mode_t> DiskFile::permissions(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
   return st.st_mode & 07777;
+}
+
+std::optional<fs::path> DiskFile::privateFolder() {
+  static const std::optional<fs::path> folder = []() -> std::optional<fs::path> {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "quova-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    return fs::path(pattern);
+  }();
+  return folder;
 }
 
 std::string DiskFile::uuid() {

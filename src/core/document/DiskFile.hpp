@@ -45,6 +45,10 @@ struct DiskFile {
   // The permission bits of an existing file.
   static std::optional<mode_t> permissions(const std::filesystem::path& file);
 
+  // A folder of this process under the temporary folder, private to the user (0700), made on first
+  // use; temporary copies of documents go there. Absent when it cannot be made.
+  static std::optional<std::filesystem::path> privateFolder();
+
   // A new random UUID in upper-case hexadecimal groups ("8-4-4-4-12").
   static std::string uuid();
 };

@@ -1,13 +1,19 @@
 #include "platform/web/DocumentSchemeHandler.hpp"
 
+#include <gio/gio.h>
 #include <glib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 
+#include "core/document/Autosave.hpp"
 #include "core/document/ByteRange.hpp"
+#include "core/document/DiskFile.hpp"
+#include "core/document/DocumentRequest.hpp"
+#include "platform/pdf/PdfProbe.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
 namespace fs = std::filesystem;
@@ -15,54 +21,116 @@ namespace fs = std::filesystem;
 namespace quova {
 
 namespace {
-std::string lastPathComponent(const char* path) {
-  std::string p = path ? path : "";
-  while (!p.empty() && p.back() == '/') p.pop_back();
-  auto slash = p.rfind('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
+// The request's body, drained; absent when it has none.
+std::optional<std::string> readBody(WebKitURISchemeRequest* request) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return std::nullopt;
+  std::string body;
+  char buffer[65536];
+  for (;;) {
+    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(buffer, static_cast<size_t>(n));
+  }
+  g_input_stream_close(stream, nullptr, nullptr);
+  g_object_unref(stream);
+  return body;
+}
+
+std::optional<std::string_view> queryOf(const std::optional<std::string>& query) {
+  if (!query) return std::nullopt;
+  return std::string_view(*query);
+}
+
+// A plain-text answer: the sentence of a failure, or nothing for a done write.
+void respond(WebKitURISchemeRequest* request, int status, const std::string& text) {
+  finishSchemeRequest(request, status,
+                      {{"Content-Type", "text/plain; charset=utf-8"}, {"Content-Length", std::to_string(text.size())}},
+                      text);
 }
 }  // namespace
 
-DocumentSchemeHandler::DocumentSchemeHandler() : queue_(std::make_unique<SerialQueue>("quova.doc")) {}
+DocumentSchemeHandler::DocumentSchemeHandler() : DocumentSchemeHandler(PdfProbe::check()) {}
 
-DocumentSchemeHandler::~DocumentSchemeHandler() = default;
+DocumentSchemeHandler::DocumentSchemeHandler(SafeReplace::PdfCheck opensWithPages)
+    : replace_(std::move(opensWithPages)), queue_(std::make_unique<SerialQueue>("quova.doc")) {}
 
-std::string DocumentSchemeHandler::registerFile(const fs::path& file) {
+DocumentSchemeHandler::~DocumentSchemeHandler() {
+  // Writes already queued are finished: a save the engine sent is never dropped.
+  queue_.reset();
+}
+
+std::string DocumentSchemeHandler::add(const fs::path& file, bool output) {
   gchar* uuid = g_uuid_string_random();
   std::string id(uuid);
   g_free(uuid);
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
-  files_[id] = file;
+  files_[id] = Registered{file, output};
   return id;
+}
+
+std::string DocumentSchemeHandler::registerFile(const fs::path& file) { return add(file, false); }
+
+std::string DocumentSchemeHandler::registerOutput(const fs::path& file) { return add(file, true); }
+
+std::optional<std::string> DocumentSchemeHandler::registerOutput(const fs::path& folder, std::string_view name) {
+  auto file = DocumentRequest::inFolder(folder, name);
+  if (!file) return std::nullopt;
+  return add(*file, true);
 }
 
 std::optional<fs::path> DocumentSchemeHandler::document(const std::string& id) const {
   if (auto t = saveTargets.find(id); t != saveTargets.end()) return t->second;
-  if (auto f = files_.find(id); f != files_.end()) return f->second;
+  if (auto f = files_.find(id); f != files_.end()) return f->second.file;
   return std::nullopt;
 }
 
-std::optional<std::string> DocumentSchemeHandler::name(const std::string& url) const {
-  auto f = files_.find(lastPathComponent(url.c_str()));
-  if (f == files_.end()) return std::nullopt;
-  return f->second.filename().string();
+std::optional<std::string> DocumentSchemeHandler::name(std::string_view urlText) const {
+  GUri* uri = g_uri_parse(std::string(urlText).c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri) return std::nullopt;
+  std::string id = DocumentRequest::identifier(g_uri_get_path(uri));
+  g_uri_unref(uri);
+  auto it = files_.find(id);
+  if (it == files_.end()) return std::nullopt;
+  return it->second.file.filename().string();
 }
 
-std::string DocumentSchemeHandler::url(const std::string& id) {
-  return std::string(scheme) + "://doc/" + id;
+void DocumentSchemeHandler::rebase(const std::vector<Move>& moves) {
+  auto follow = [&](fs::path& file) {
+    const fs::path current = Autosave::standardized(file);
+    for (const auto& move : moves) {
+      if (Autosave::standardized(move.from) == current) {
+        file = move.to;
+        return;
+      }
+    }
+  };
+  for (auto& [id, registered] : files_) follow(registered.file);
+  for (auto& [id, target] : saveTargets) follow(target);
 }
+
+std::string DocumentSchemeHandler::url(const std::string& id) { return std::string(scheme) + "://doc/" + id; }
 
 void DocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
-  std::string id = lastPathComponent(webkit_uri_scheme_request_get_path(request));
-  auto it = files_.find(id);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto it = files_.find(DocumentRequest::identifier(path ? path : ""));
   if (it == files_.end()) return failSchemeRequest(request);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (method && g_ascii_strcasecmp(method, "PUT") == 0) {
-    finishSchemeRequest(request, 500, {{"Content-Type", "text/plain; charset=utf-8"}},
-                        "Saving is not available in this build yet.");
+  const std::string verb = method ? method : "GET";
+  if (verb == "OPTIONS") {
+    // The engine's page (quova-res://app) reads and writes these URLs across origins.
+    finishSchemeRequest(request, 200,
+                        {{"Access-Control-Allow-Methods", "GET, PUT, OPTIONS"},
+                         {"Access-Control-Allow-Headers", "Range, Content-Type"},
+                         {"Content-Length", "0"}},
+                        {});
     return;
   }
-  serveRead(request, it->second);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const auto query = DocumentRequest::rawQuery(uri ? uri : "");
+  if (verb == "PUT" && DocumentRequest::isSigning(queryOf(query))) return handleSign(request);
+  if (verb == "PUT") return handleSave(request, it->first, it->second, queryOf(query));
+  serveRead(request, it->second.file);
 }
 
 void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const fs::path& file) {
@@ -94,6 +162,118 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const fs:
                            {"Accept-Ranges", "bytes"}};
         if (range.status != 200) headers.emplace_back("Content-Range", range.contentRange());
         finishSchemeRequest(request, range.status, headers, std::move(bytes));
+      }
+      g_object_unref(request);
+    });
+  });
+}
+
+void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const std::string& id,
+                                       const Registered& registered, std::optional<std::string_view> query) {
+  // Everything the write depends on is taken now, on the main thread.
+  const SaveFlags flags = DocumentRequest::flags(query);
+  const fs::path file = registered.file;
+  const fs::path target = saveTargets.contains(id) ? saveTargets.at(id) : file;
+  auto body = readBody(request);
+  const SaveAction action = DocumentRequest::action(flags, body && !body->empty(), registered.output);
+
+  fs::path written = target;
+  if (action == SaveAction::Export) {
+    written = exportTarget.value_or(DocumentRequest::flattenedCopy(file));
+    exportTarget.reset();
+  } else if (action == SaveAction::Print) {
+    auto folder = DiskFile::privateFolder();
+    std::error_code ec;
+    written = DocumentRequest::printCopy(folder ? *folder : fs::temp_directory_path(ec), file)
+                  .value_or(fs::path("Quova print.pdf"));
+  } else if (action == SaveAction::Autosave) {
+    written = Autosave::local(target);  // the name a failure is described with
+  }
+
+  g_object_ref(request);
+  std::weak_ptr<int> life = life_;
+  queue_->async([this, request, id, action, flags, file, target, written, life,
+                 body = std::move(body).value_or(std::string())]() mutable {
+    std::expected<fs::path, std::string> result;
+    auto atomically = [&](const fs::path& to) -> std::expected<fs::path, std::string> {
+      if (auto ok = DiskFile::writeAtomically(to, body); !ok) return std::unexpected(SaveError::describe(ok.error(), to).message);
+      return to;
+    };
+    switch (action) {
+      case SaveAction::NoBytes: result = std::unexpected(std::string(DocumentRequest::noBytes)); break;
+      case SaveAction::Print:
+      case SaveAction::Export:
+      case SaveAction::File: result = atomically(written); break;
+      case SaveAction::Autosave: {
+        auto copy = Autosave::write(body, target);
+        if (copy) result = *copy;
+        else result = std::unexpected(SaveError::describe(copy.error(), written).message);
+        break;
+      }
+      case SaveAction::FileReplace:
+      case SaveAction::Replace: {
+        auto replaced = replace_.replace(target, body, id);
+        if (replaced) result = target;
+        else result = std::unexpected(replaced.error().message);
+        break;
+      }
+    }
+    const std::size_t bytes = body.size();
+    runOnMain([this, request, action, flags, file, written, life, bytes, result = std::move(result)] {
+      const bool alive = !life.expired();
+      if (!result) {
+        std::fprintf(stderr, "[save] failed: %s\n", result.error().c_str());
+        if (alive && action == SaveAction::Autosave && onAutosaved) onAutosaved(std::nullopt, result.error());
+        respond(request, 500, result.error());
+        g_object_unref(request);
+        return;
+      }
+      const SaveEffects effects = DocumentRequest::effects(action, flags);
+      if (alive && effects.reportAutosaved && onAutosaved) onAutosaved(*result, std::nullopt);
+      if (effects.removeAutosaves) {
+        Autosave::remove(*result);
+        if (Autosave::standardized(*result) != Autosave::standardized(file)) Autosave::remove(file);
+      }
+      if (alive && effects.reportSaved && onSaved) onSaved(*result);
+      respond(request, 200, {});
+      if (alive && effects.reportPrintCopy && onPrintCopy) onPrintCopy(*result);
+      if (effects.logWrote)
+        std::fprintf(stderr, "%s\n", DocumentRequest::wroteLine(bytes, *result, flags.mode).c_str());
+      g_object_unref(request);
+    });
+  });
+}
+
+void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request) {
+  auto body = readBody(request);
+  Signer sign = signer;
+  g_object_ref(request);
+  queue_->async([request, sign = std::move(sign), body = std::move(body)] {
+    std::expected<std::string, std::string> result;
+    if (!sign) {
+      result = std::unexpected(std::string(DocumentRequest::noSigner));
+    } else if (!body || body->empty()) {
+      result = std::unexpected(std::string(DocumentRequest::nothingToSign));
+    } else {
+      try {
+        result = sign(*body);
+      } catch (const std::exception& e) {
+        result = std::unexpected(std::string(e.what()));
+      } catch (...) {
+        result = std::unexpected(std::string("The signature could not be made."));
+      }
+    }
+    const std::size_t bytes = body ? body->size() : 0;
+    runOnMain([request, bytes, result = std::move(result)] {
+      if (!result) {
+        std::fprintf(stderr, "[sign] failed: %s\n", result.error().c_str());
+        respond(request, 500, result.error());
+      } else {
+        finishSchemeRequest(request, 200,
+                            {{"Content-Length", std::to_string(result->size())},
+                             {"Content-Type", "application/pkcs7-signature"}},
+                            *result);
+        std::fprintf(stderr, "[sign] signed %zu bytes: CMS of %zu bytes\n", bytes, result->size());
       }
       g_object_unref(request);
     });

@@ -1,8 +1,12 @@
 #pragma once
-// A window's handler of "quova-doc": serves registered files to the engine with byte ranges and
-// receives the bytes the engine saves. Reads and writes run one at a time on the window's own queue.
+// A window's handler of "quova-doc": serves registered files to the engine with byte ranges, receives
+// the bytes the engine saves (the document through the safe replace, autosaves, print and export
+// copies, output files) and signs bytes for it. Reads, writes and signing run one at a time on the
+// window's own queue "quova.doc"; answers and callbacks come back on the main loop.
 #include <webkit/webkit.h>
 
+#include <atomic>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,7 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/document/SafeReplace.hpp"
+#include "core/document/SaveError.hpp"
 #include "platform/loop/MainLoop.hpp"
 
 namespace quova {
@@ -18,31 +25,69 @@ namespace quova {
 class DocumentSchemeHandler {
  public:
   static constexpr std::string_view scheme = "quova-doc";
+  using SaveError = quova::SaveError;
+  // Bytes to sign in, the signature (CMS) out, or the sentence of the failure.
+  using Signer = std::function<std::expected<std::string, std::string>(const std::string& bytes)>;
+  struct Move {
+    std::filesystem::path from;
+    std::filesystem::path to;
+  };
 
-  DocumentSchemeHandler();
-  ~DocumentSchemeHandler();
+  DocumentSchemeHandler();  // saves are checked with the PDF reader
+  explicit DocumentSchemeHandler(SafeReplace::PdfCheck opensWithPages);
+  ~DocumentSchemeHandler();  // waits for the writes already queued
+  DocumentSchemeHandler(const DocumentSchemeHandler&) = delete;
+  DocumentSchemeHandler& operator=(const DocumentSchemeHandler&) = delete;
 
-  // Registers a file under a fresh identifier (an upper-case UUID) and returns it.
+  // Registers a document (or an input file) under a fresh identifier (an upper-case UUID). Saves of
+  // it always go through the safe replace.
   std::string registerFile(const std::filesystem::path& file);
+  // Registers a file the engine writes whole with the "file" flag (an export of another subsystem).
+  std::string registerOutput(const std::filesystem::path& file);
+  // The same for a name that comes from a document: nothing unless it is one plain file name in `folder`.
+  std::optional<std::string> registerOutput(const std::filesystem::path& folder, std::string_view name);
+
   // The save target of the identifier, else its registered file.
   std::optional<std::filesystem::path> document(const std::string& id) const;
+  // The file name registered under the identifier at the end of a document URL.
+  std::optional<std::string> name(std::string_view urlText) const;
+  // After files were moved: registered files and save targets that were at a move's `from` follow it.
+  void rebase(const std::vector<Move>& moves);
   // "quova-doc://doc/<id>"
   static std::string url(const std::string& id);
 
-  // WebKit's entry point for a request of this window's web view.
+  // Makes the next safe replace of the process fail once (QUOVA_FAIL_SAVE=1 sets it at start).
+  static std::atomic<bool>& failNextWrite() { return SafeReplace::failNextWrite(); }
+
+  // WebKit's entry point for a request of this window's web view (main thread).
   void start(WebKitURISchemeRequest* request);
 
-  // The file name registered under the identifier that ends a document URL.
-  std::optional<std::string> name(const std::string& url) const;
-
+  // Saves of an identifier go to its entry here instead of the registered file (Save As).
   std::map<std::string, std::filesystem::path> saveTargets;
+  // Where the next export is written; taken (and cleared) by the export request that uses it.
+  std::optional<std::filesystem::path> exportTarget;
   std::function<void(const std::filesystem::path&)> onSaved;
+  std::function<void(const std::optional<std::filesystem::path>& written, const std::optional<std::string>& message)>
+      onAutosaved;
   std::function<void(const std::filesystem::path&)> onPrintCopy;
+  // Present only while a signing call of the engine runs.
+  Signer signer;
 
  private:
+  struct Registered {
+    std::filesystem::path file;
+    bool output = false;
+  };
+  std::string add(const std::filesystem::path& file, bool output);
   void serveRead(WebKitURISchemeRequest* request, const std::filesystem::path& file);
-  std::map<std::string, std::filesystem::path> files_;
-  std::unique_ptr<SerialQueue> queue_;
+  void handleSave(WebKitURISchemeRequest* request, const std::string& id, const Registered& registered,
+                  std::optional<std::string_view> query);
+  void handleSign(WebKitURISchemeRequest* request);
+
+  std::map<std::string, Registered> files_;
+  SafeReplace replace_;  // used on the queue only
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  std::unique_ptr<SerialQueue> queue_;  // declared last: joined before the members its tasks use go
 };
 
 }  // namespace quova

@@ -284,18 +284,20 @@ TEST(SafeReplace, AProcessKilledAtAnyMomentOfRepeatedSavesLeavesAWholeDocument) 
       ::close(fds[0]);
       SafeReplace replace(alwaysPages());
       for (int i = 0;; ++i) {
-        if (replace.replace(doc, i % 2 ? a : b, "id")) (void)!::write(fds[1], "s", 1);
+        const bool ok = bool(replace.replace(doc, i % 2 ? a : b, "id"));
+        (void)!::write(fds[1], ok ? "s" : "f", 1);
       }
     }
     ::close(fds[1]);
     // Let the child finish a few saves (more each round), then kill it wherever it is.
     char c;
-    for (int saved = 0; saved < round && ::read(fds[0], &c, 1) == 1; ++saved) {
-    }
+    bool failed = false;
+    for (int saved = 0; saved < round && ::read(fds[0], &c, 1) == 1; ++saved) failed |= c != 's';
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(fds[0]);
+    EXPECT_FALSE(failed) << "round " << round << ": a save failed";
     auto now = readFile(doc);
     ASSERT_TRUE(now);
     EXPECT_TRUE(*now == a || *now == b) << "round " << round << ": " << now->size() << " bytes";

@@ -1,0 +1,73 @@
+#pragma once
+// What a "quova-doc" request asks for, decided without the web view: the flags of a PUT's query,
+// which write they choose and what follows a successful one, the sentences of refused requests, and
+// the names of the files a save writes besides the document.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quova {
+
+// The query items of a PUT that choose its target; each counts when an item of that name is present,
+// whatever its value.
+struct SaveFlags {
+  bool print = false;
+  bool exportCopy = false;  // "export"
+  bool batch = false;
+  bool autosave = false;
+  bool file = false;
+  std::optional<std::string> mode;  // the value of "mode", for the log line
+};
+
+// What a PUT writes, the first that applies:
+enum class SaveAction {
+  NoBytes,      // an empty body: refused
+  Print,        // the print copy, atomically
+  Export,       // the export target, atomically
+  File,         // an output file, atomically
+  FileReplace,  // "file" for a document that is not an output: through the safe replace
+  Autosave,     // the autosave store
+  Replace,      // the safe replace of the document (also for "batch")
+};
+
+// What follows a successful write.
+struct SaveEffects {
+  bool removeAutosaves = false;  // of the URL written and of the registered file
+  bool reportSaved = false;      // onSaved(URL written)
+  bool reportAutosaved = false;  // onAutosaved(URL written, no message)
+  bool reportPrintCopy = false;  // onPrintCopy(print URL)
+  bool logWrote = false;         // "[save] wrote N bytes to …"
+};
+
+struct DocumentRequest {
+  static constexpr std::string_view noBytes = "The page sent no bytes to save.";
+  static constexpr std::string_view noSigner = "No certificate was chosen for this signature.";
+  static constexpr std::string_view nothingToSign = "The page sent nothing to sign.";
+
+  // The raw query of a URL text: after the first "?", up to a "#"; absent without "?".
+  static std::optional<std::string> rawQuery(std::string_view urlText);
+  // The identifier of a request: the last component of the URL's path.
+  static std::string identifier(std::string_view path);
+
+  static SaveFlags flags(std::optional<std::string_view> rawQuery);
+  // A signing request carries the query item "sign" with the value "1".
+  static bool isSigning(std::optional<std::string_view> rawQuery);
+
+  static SaveAction action(const SaveFlags& flags, bool hasBytes, bool isOutput);
+  static SaveEffects effects(SaveAction action, const SaveFlags& flags);
+
+  // "[save] wrote N bytes to <path>" with " (<mode>)" when the query named a mode.
+  static std::string wroteLine(std::size_t bytes, const std::filesystem::path& written,
+                               const std::optional<std::string>& mode);
+
+  // The default export file: the document with its extension replaced by "flattened.pdf".
+  static std::filesystem::path flattenedCopy(const std::filesystem::path& document);
+  // The print copy of a document in `folder`: "Quova print " + the document's name.
+  static std::optional<std::filesystem::path> printCopy(const std::filesystem::path& folder,
+                                                        const std::filesystem::path& document);
+  // `folder/name` when `name` is one plain file name, so the file stays in the folder; else nothing.
+  static std::optional<std::filesystem::path> inFolder(const std::filesystem::path& folder, std::string_view name);
+};
+
+}  // namespace quova

@@ -1,0 +1,381 @@
+// The two private schemes in a real web view: the page is served from a resources folder, reads a
+// registered document in ranges across origins, and sends saves, autosaves, exports and signing
+// requests back.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "core/document/Autosave.hpp"
+#include "core/foundation/Json.hpp"
+#include "platform/pdf/PdfProbe.hpp"
+#include "platform/web/DocumentSchemeHandler.hpp"
+#include "platform/web/EngineWebContext.hpp"
+#include "platform/web/JsonVariant.hpp"
+#include "platform/web/ResourceSchemeHandler.hpp"
+
+namespace fs = std::filesystem;
+using namespace quova;
+
+namespace {
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void writeFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// Spins the main loop until `done` holds.
+template <typename F>
+void spinUntil(F done) {
+  const gint64 giveUp = g_get_monotonic_time() + 120 * G_USEC_PER_SEC;
+  while (!done() && g_get_monotonic_time() < giveUp) g_main_context_iteration(nullptr, TRUE);
+}
+
+// Lets a save wait inside its PDF check until the test opens the gate.
+struct Gate {
+  std::mutex m;
+  std::condition_variable cv;
+  bool closed = false;
+  std::atomic<bool> waiting{false};
+  void pass() {
+    std::unique_lock lock(m);
+    if (!closed) return;
+    waiting = true;
+    cv.wait(lock, [&] { return !closed; });
+    waiting = false;
+  }
+  void set(bool shut) {
+    {
+      std::lock_guard lock(m);
+      closed = shut;
+    }
+    cv.notify_all();
+  }
+};
+
+class Schemes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gtk_init();
+    std::string pattern = (fs::temp_directory_path() / "quova-schemes.XXXXXX").string();
+    base = ::mkdtemp(pattern.data());
+    root = base / "app";
+    fs::create_directories(root / "src");
+    writeFile(root / "test.html", "<!doctype html><html><body>schemes</body></html>");
+    writeFile(root / "src" / "tool.JS", "export const x = 1;");
+    writeFile(base / "secret.txt", "outside");
+    fs::create_symlink(base / "secret.txt", root / "leak.txt");
+    fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "tests/fixtures/outline.pdf", root / "outline.pdf");
+
+    resources = new ResourceSchemeHandler(root);
+    documents = new DocumentSchemeHandler([](const fs::path& file) {
+      gate.pass();
+      return PdfProbe::hasPages(file);
+    });
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", EngineWebContext::shared().context(), nullptr));
+    window = gtk_window_new();
+    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+    gtk_window_present(GTK_WINDOW(window));
+    EngineWebContext::shared().attach(view, resources, documents);
+
+    static bool loaded = false;
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                       if (event == WEBKIT_LOAD_FINISHED) loaded = true;
+                     }),
+                     nullptr);
+    webkit_web_view_load_uri(view, "quova-res://app/test.html");
+    spinUntil([] { return loaded; });
+  }
+
+  static void TearDownTestSuite() {
+    EngineWebContext::shared().detach(view);
+    gtk_window_destroy(GTK_WINDOW(window));
+    delete documents;
+    delete resources;
+    fs::remove_all(base);
+  }
+
+  void SetUp() override {
+    folder = base / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(folder);
+    ::setenv("QUOVA_AUTOSAVE_DIR", (folder / "Support").c_str(), 1);
+    documents->saveTargets.clear();
+    documents->exportTarget.reset();
+    documents->signer = nullptr;
+    saved.clear();
+    autosaved.clear();
+    printed.clear();
+    documents->onSaved = [this](const fs::path& p) { saved.push_back(p); };
+    documents->onAutosaved = [this](const std::optional<fs::path>& p, const std::optional<std::string>& m) {
+      autosaved.emplace_back(p, m);
+    };
+    documents->onPrintCopy = [this](const fs::path& p) { printed.push_back(p); };
+  }
+
+  // Runs an async function body in the page with named arguments and returns its JSON result.
+  static Json page(const std::string& body, const Json& arguments = Json::object()) {
+    struct Result {
+      bool done = false;
+      Json value;
+    } result;
+    webkit_web_view_call_async_javascript_function(
+        view, body.c_str(), -1, namedArguments(arguments), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* res, gpointer data) {
+          auto* r = static_cast<Result*>(data);
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &error);
+          if (error) {
+            r->value = Json{{"scriptError", error->message}};
+            g_error_free(error);
+          } else {
+            r->value = fromScriptValue(value).value_or(Json());
+          }
+          if (value) g_object_unref(value);
+          r->done = true;
+        },
+        &result);
+    spinUntil([&] { return result.done; });
+    return result.value;
+  }
+
+  // A fetch from the page: status, the headers it can see and the body (text, or its size and ends).
+  static Json request(const std::string& url, const Json& options = Json::object(), const std::string& bodyFrom = "") {
+    return page(R"JS(
+      const init = Object.assign({}, options);
+      if (bodyFrom === 'empty') init.body = new Uint8Array(0);
+      else if (bodyFrom) init.body = new Uint8Array(await (await fetch(bodyFrom)).arrayBuffer());
+      try {
+        const r = await fetch(url, init);
+        const bytes = new Uint8Array(await r.arrayBuffer());
+        const headers = {};
+        for (const name of ['Content-Type', 'Content-Length', 'Content-Range', 'Accept-Ranges'])
+          if (r.headers.has(name)) headers[name] = r.headers.get(name);
+        return { status: r.status, headers, size: bytes.length, first: bytes[0] ?? null,
+                 last: bytes.length ? bytes[bytes.length - 1] : null,
+                 text: new TextDecoder().decode(bytes) };
+      } catch (e) {
+        return { rejected: String(e) };
+      }
+    )JS",
+                Json{{"url", url}, {"options", options}, {"bodyFrom", bodyFrom}});
+  }
+
+  static std::string docURL(const std::string& id, const std::string& query = "") {
+    return DocumentSchemeHandler::url(id) + (query.empty() ? "" : "?" + query);
+  }
+
+  fs::path pdfCopy(const std::string& name) {
+    fs::path file = folder / name;
+    fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "tests/fixtures/outline.pdf", file);
+    return file;
+  }
+
+  static inline fs::path base, root;
+  static inline ResourceSchemeHandler* resources = nullptr;
+  static inline DocumentSchemeHandler* documents = nullptr;
+  static inline WebKitWebView* view = nullptr;
+  static inline GtkWidget* window = nullptr;
+  static inline Gate gate;
+
+  fs::path folder;
+  std::vector<fs::path> saved, printed;
+  std::vector<std::pair<std::optional<fs::path>, std::optional<std::string>>> autosaved;
+};
+}  // namespace
+
+TEST_F(Schemes, ResourcesComeOnlyFromInsideTheFolder) {
+  Json js = request("quova-res://app/src/tool.JS");
+  EXPECT_EQ(js["status"], 200);
+  EXPECT_EQ(js["headers"]["Content-Type"], "text/javascript; charset=utf-8");
+  EXPECT_EQ(js["text"], "export const x = 1;");
+  Json other = request("quova-res://elsewhere/test.html?x=1#y");
+  EXPECT_EQ(other["status"], 200) << "the host, query and fragment do not matter";
+  for (const char* refused : {"quova-res://app/leak.txt", "quova-res://app/", "quova-res://app/src",
+                              "quova-res://app/missing.js"})
+    EXPECT_TRUE(request(refused).contains("rejected")) << refused;
+}
+
+TEST_F(Schemes, DocumentsAreReadWholeOrInRanges) {
+  std::string bytes(10000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+  writeFile(folder / "range.pdf", bytes);
+  const std::string id = documents->registerFile(folder / "range.pdf");
+
+  Json first = request(docURL(id), {{"headers", {{"Range", "bytes=0-1023"}}}});
+  EXPECT_EQ(first["status"], 206);
+  EXPECT_EQ(first["headers"]["Content-Range"], "bytes 0-1023/10000");
+  EXPECT_EQ(first["headers"]["Content-Length"], "1024");
+  EXPECT_EQ(first["size"], 1024);
+  EXPECT_EQ(first["last"], 1023 % 251);
+
+  Json tail = request(docURL(id), {{"headers", {{"Range", "bytes=9000-"}}}});
+  EXPECT_EQ(tail["status"], 206);
+  EXPECT_EQ(tail["size"], 1000);
+  EXPECT_EQ(tail["first"], 9000 % 251);
+  EXPECT_EQ(tail["headers"]["Content-Range"], "bytes 9000-9999/10000");
+
+  Json whole = request(docURL(id), {{"headers", {{"Range", "bytes=0-1,5-6"}}}});
+  EXPECT_EQ(whole["status"], 200);
+  EXPECT_EQ(whole["size"], 10000);
+  EXPECT_EQ(whole["headers"]["Accept-Ranges"], "bytes");
+  EXPECT_EQ(whole["headers"]["Content-Type"], "application/pdf");
+  EXPECT_FALSE(whole["headers"].contains("Content-Range"));
+
+  const std::string unknown = "00000000-0000-0000-0000-000000000000";
+  EXPECT_TRUE(request(docURL(unknown)).contains("rejected"));
+  EXPECT_TRUE(request(docURL(unknown), {{"method", "PUT"}}, "quova-res://app/outline.pdf").contains("rejected"));
+  EXPECT_TRUE(request(docURL(unknown, "sign=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf").contains("rejected"));
+}
+
+TEST_F(Schemes, ASaveReplacesTheDocumentAndReportsIt) {
+  const fs::path doc = folder / "A-101.pdf";
+  writeFile(doc, "%PDF-1.4 the old drawing\n%%EOF\n");
+  const std::string id = documents->registerFile(doc);
+  fs::create_directories(folder / ".quova");
+  writeFile(Autosave::local(doc), "old autosave");
+
+  Json answer = request(docURL(id, "mode=rewrite"), {{"method", "PUT"}}, "quova-res://app/outline.pdf");
+  EXPECT_EQ(answer["status"], 200);
+  EXPECT_EQ(answer["size"], 0);
+  EXPECT_EQ(readFile(doc), readFile(root / "outline.pdf"));
+  EXPECT_EQ(readFile(folder / ".quova" / "A-101.pdf.bak"), "%PDF-1.4 the old drawing\n%%EOF\n");
+  EXPECT_FALSE(fs::exists(Autosave::local(doc)));
+  EXPECT_EQ(saved, std::vector<fs::path>{doc});
+
+  Json empty = request(docURL(id), {{"method", "PUT"}}, "empty");
+  EXPECT_EQ(empty["status"], 500);
+  EXPECT_EQ(empty["text"], "The page sent no bytes to save.");
+  EXPECT_EQ(empty["headers"]["Content-Type"], "text/plain; charset=utf-8");
+
+  saved.clear();
+  Json batch = request(docURL(id, "batch=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf");
+  EXPECT_EQ(batch["status"], 200);
+  EXPECT_TRUE(saved.empty()) << "a batch save is not reported";
+}
+
+TEST_F(Schemes, SaveAsWritesTheTargetAndDropsTheAutosavesOfBothFiles) {
+  const fs::path doc = pdfCopy("A-101.pdf");
+  const fs::path target = folder / "A-101 rev B.pdf";
+  const std::string id = documents->registerFile(doc);
+  documents->saveTargets[id] = target;
+  fs::create_directories(folder / ".quova");
+  writeFile(Autosave::local(doc), "autosave of the original");
+  writeFile(Autosave::local(target), "autosave of the target");
+
+  Json answer = request(docURL(id), {{"method", "PUT"}}, "quova-res://app/outline.pdf");
+  EXPECT_EQ(answer["status"], 200);
+  EXPECT_EQ(saved, std::vector<fs::path>{target});
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(Autosave::local(doc)));
+  EXPECT_FALSE(fs::exists(Autosave::local(target)));
+  EXPECT_EQ(documents->document(id), target);
+}
+
+TEST_F(Schemes, AutosavesPrintCopiesExportsAndOutputFiles) {
+  const fs::path doc = pdfCopy("A-101.pdf");
+  const std::string id = documents->registerFile(doc);
+  const std::string pdf = readFile(root / "outline.pdf");
+
+  EXPECT_EQ(request(docURL(id, "autosave=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  ASSERT_EQ(autosaved.size(), 1u);
+  EXPECT_EQ(autosaved[0].first, Autosave::local(doc));
+  EXPECT_EQ(readFile(Autosave::local(doc)), pdf);
+
+  EXPECT_EQ(request(docURL(id, "print&export"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].filename(), "Quova print A-101.pdf");
+  EXPECT_EQ(readFile(printed[0]), pdf);
+  EXPECT_FALSE(fs::exists(folder / "A-101.flattened.pdf")) << "print wins over export";
+
+  documents->exportTarget = folder / "Chosen.pdf";
+  EXPECT_EQ(request(docURL(id, "export=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  EXPECT_EQ(readFile(folder / "Chosen.pdf"), pdf);
+  EXPECT_FALSE(documents->exportTarget) << "the export target is used once";
+  EXPECT_EQ(request(docURL(id, "export=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  EXPECT_EQ(readFile(folder / "A-101.flattened.pdf"), pdf);
+
+  const auto out = documents->registerOutput(folder, "Sheet list.csv");
+  ASSERT_TRUE(out);
+  EXPECT_FALSE(documents->registerOutput(folder, "../escape.csv"));
+  EXPECT_EQ(request(docURL(*out, "file=1"), {{"method", "PUT"}}, "quova-res://app/test.html")["status"], 200);
+  EXPECT_EQ(readFile(folder / "Sheet list.csv"), readFile(root / "test.html"));
+
+  // "file" for the document itself still goes through the safe replace, which refuses non-PDF bytes.
+  Json overDocument = request(docURL(id, "file=1"), {{"method", "PUT"}}, "quova-res://app/test.html");
+  EXPECT_EQ(overDocument["status"], 500);
+  EXPECT_EQ(overDocument["text"], "The page produced bytes that are not a complete PDF; nothing was written.");
+  EXPECT_EQ(readFile(doc), pdf);
+  EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(Schemes, AFailedAutosaveAnswers500AndReportsTheSentence) {
+  const fs::path doc = pdfCopy("A-101.pdf");
+  const std::string id = documents->registerFile(doc);
+  writeFile(folder / ".quova", "a file where the hidden folder should be");
+  writeFile(folder / "Support", "a file where the fallback folder should be");
+  Json answer = request(docURL(id, "autosave=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf");
+  EXPECT_EQ(answer["status"], 500);
+  ASSERT_EQ(autosaved.size(), 1u);
+  EXPECT_FALSE(autosaved[0].first);
+  EXPECT_EQ(autosaved[0].second, answer["text"].get<std::string>());
+  EXPECT_TRUE(answer["text"].get<std::string>().starts_with("“A-101.pdf.autosave.pdf” could not be written: "))
+      << answer["text"];
+}
+
+TEST_F(Schemes, SigningUsesTheSignerOfTheMoment) {
+  const fs::path doc = pdfCopy("A-101.pdf");
+  const std::string id = documents->registerFile(doc);
+  Json none = request(docURL(id, "sign=1"), {{"method", "PUT"}}, "quova-res://app/test.html");
+  EXPECT_EQ(none["status"], 500);
+  EXPECT_EQ(none["text"], "No certificate was chosen for this signature.");
+
+  documents->signer = [](const std::string& bytes) -> std::expected<std::string, std::string> {
+    return "CMS(" + std::to_string(bytes.size()) + ")";
+  };
+  Json signedAnswer = request(docURL(id, "sign=1"), {{"method", "PUT"}}, "quova-res://app/test.html");
+  EXPECT_EQ(signedAnswer["status"], 200);
+  EXPECT_EQ(signedAnswer["headers"]["Content-Type"], "application/pkcs7-signature");
+  EXPECT_EQ(signedAnswer["text"], "CMS(" + std::to_string(readFile(root / "test.html").size()) + ")");
+
+  Json nothing = request(docURL(id, "sign=1"), {{"method", "PUT"}}, "empty");
+  EXPECT_EQ(nothing["text"], "The page sent nothing to sign.");
+
+  documents->signer = [](const std::string&) -> std::expected<std::string, std::string> {
+    return std::unexpected("The certificate has expired.");
+  };
+  EXPECT_EQ(request(docURL(id, "sign=1"), {{"method", "PUT"}}, "quova-res://app/test.html")["text"],
+            "The certificate has expired.");
+  Json resign = request(docURL(id, "resign=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf");
+  EXPECT_EQ(resign["status"], 200) << "only the item named sign asks for a signature";
+  EXPECT_EQ(saved, std::vector<fs::path>{doc});
+}
+
+TEST_F(Schemes, ASaveThePageGaveUpOnIsStillWritten) {
+  const fs::path doc = folder / "A-101.pdf";
+  writeFile(doc, "%PDF-1.4 the old drawing\n%%EOF\n");
+  const std::string id = documents->registerFile(doc);
+  gate.set(true);
+  page(R"JS(
+    const body = new Uint8Array(await (await fetch('quova-res://app/outline.pdf')).arrayBuffer());
+    window.abortSave = new AbortController();
+    window.abortedSave = fetch(url, { method: 'PUT', body, signal: window.abortSave.signal })
+      .then(r => 'answered ' + r.status, e => 'rejected');
+    return true;
+  )JS",
+       Json{{"url", docURL(id)}});
+  spinUntil([] { return gate.waiting.load(); });
+  Json outcome = page("window.abortSave.abort(); return await window.abortedSave;");
+  EXPECT_EQ(outcome, "rejected");
+  gate.set(false);
+  spinUntil([&] { return !saved.empty(); });
+  EXPECT_EQ(saved, std::vector<fs::path>{doc});
+  EXPECT_EQ(readFile(doc), readFile(root / "outline.pdf"));
+  // The view goes on answering afterwards.
+  EXPECT_EQ(request(docURL(id), {{"headers", {{"Range", "bytes=0-4"}}}})["text"], "%PDF-");
+}
