@@ -4,93 +4,460 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
 #include "app/document/Doc.hpp"
+#include "app/shell/MainMenuBuilder.hpp"
+#include "app/shell/MenuCommands.hpp"
+#include "app/shell/MenuValidation.hpp"
+#include "app/shell/ToolKeyMonitor.hpp"
+#include "app/shell/WindowPlacement.hpp"
+#include "core/foundation/FileSettingsStore.hpp"
+#include "core/foundation/Settings.hpp"
 #include "core/shell/DevMode.hpp"
+#include "core/shell/DocumentWindows.hpp"
+#include "core/shell/Session.hpp"
 
 namespace fs = std::filesystem;
 
 namespace quova {
+
+namespace {
+
+PathKind probe(const std::string& path) {
+  std::error_code ec;
+  auto status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) return PathKind::Missing;
+  return fs::is_directory(status) ? PathKind::Folder : PathKind::File;
+}
+
+std::optional<std::string> environment(std::string_view name) {
+  const char* v = g_getenv(std::string(name).c_str());
+  return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+bool minimized(Gtk::Window& window) {
+  auto surface = window.get_surface();
+  if (!surface || !GDK_IS_TOPLEVEL(surface->gobj())) return false;
+  return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface->gobj())) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+}
+
+// Whether the set of a folder can be shown yet: sets open in a window of their own once the sets
+// feature is in; until then the window stays empty and says so.
+void openSet(const std::string& folder) { std::fprintf(stderr, "[open] sets are not available yet: %s\n", folder.c_str()); }
+
+// After every engine message the document handled, the menus follow the state it changed.
+struct MessageWatch {
+  AppDelegate* app;
+  std::weak_ptr<bool> alive;
+};
+
+void afterMessage(WebKitUserContentManager*, JSCValue*, gpointer data) {
+  auto* watch = static_cast<MessageWatch*>(data);
+  if (!watch->alive.expired()) watch->app->scheduleMenuRefresh();
+}
+
+}  // namespace
 
 AppDelegate& AppDelegate::shared() {
   static AppDelegate instance;
   return instance;
 }
 
+AppDelegate::AppDelegate() {
+  // The session and the view memory live in the standard settings, whatever suite the settings use.
+  defaults_.get = [](std::string_view key) { return FileSettingsStore::standard().object(key); };
+  defaults_.set = [](std::string_view key, const Json& value) {
+    FileSettingsStore::standard().set(key, std::optional<Json>(value));
+  };
+  workingArea_ = [] { return WindowPlacement::workingArea(); };
+}
+
+AppDelegate::~AppDelegate() { *alive_ = false; }
+
 int AppDelegate::run(int argc, char** argv) {
   args_ = LaunchArgs::fromMain(argc, argv);
   DevMode::install([this] { return devMode(); });
-  auto flags = devMode() ? Gio::Application::Flags::NON_UNIQUE : Gio::Application::Flags::DEFAULT_FLAGS;
-  app_ = Gtk::Application::create("com.brenmoor.quova", flags);
-  app_->signal_activate().connect([this] { launch(); });
-  if (devMode()) armHardTimeout();
-  // The launch arguments are ours; GTK sees only the program name.
-  char* gtkArgv[] = {argv[0], nullptr};
-  int status = app_->run(1, gtkArgv);
+  // A developer run is a separate instance; otherwise a second launch hands its files to the first.
+  auto flags = Gio::Application::Flags::HANDLES_OPEN;
+  if (devMode()) flags |= Gio::Application::Flags::NON_UNIQUE;
+  auto app = Gtk::Application::create("com.brenmoor.quova", flags);
+  attach(app, args_);
+  app->signal_activate().connect([this] {
+    if (!launched_) launch();
+    else reopen();
+  });
+  app->signal_open().connect([this](const Gio::Application::type_vec_files& files, const Glib::ustring&) {
+    // The first launch opens what its own command line names; later launches hand their files over.
+    if (!launched_) return launch();
+    std::vector<std::string> paths;
+    for (const auto& f : files)
+      if (f && !f->get_path().empty()) paths.push_back(f->get_path());
+    openFiles(paths);
+  });
+  // The launch arguments are ours: GTK sees the program name and, outside developer runs, the paths,
+  // which a second launch forwards to the running application.
+  std::vector<std::string> kept{argc > 0 ? argv[0] : "quova"};
+  if (!devMode())
+    for (const auto& p : args_.paths()) kept.push_back(p);
+  std::vector<char*> gtkArgv;
+  for (auto& s : kept) gtkArgv.push_back(s.data());
+  gtkArgv.push_back(nullptr);
+  int status = app->run(static_cast<int>(kept.size()), gtkArgv.data());
   docs_.clear();
   return exitStatus_.value_or(status);
 }
 
+void AppDelegate::attach(Glib::RefPtr<Gtk::Application> app, LaunchArgs args) {
+  app_ = std::move(app);
+  args_ = std::move(args);
+}
+
 void AppDelegate::armHardTimeout() {
   std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(hardTimeoutSeconds));
-    std::fputs("[app] hard timeout\n", stderr);
+    std::this_thread::sleep_for(std::chrono::seconds(HardTimeout::seconds));
+    std::fprintf(stderr, "%s\n", std::string(HardTimeout::line).c_str());
     std::fflush(stderr);
-    _exit(2);
+    _exit(HardTimeout::exitStatus);
   }).detach();
 }
 
-void AppDelegate::launch() {
-  auto paths = args_.paths();
-  if (!paths.empty()) {
-    fs::path file = paths.front();
-    std::error_code ec;
-    if (!fs::exists(file, ec)) {
-      std::fprintf(stderr, "[open] no such file: %s\n", file.c_str());
-      if (devMode()) {
-        terminate(2);
-        return;
-      }
-    } else {
-      auto doc = newDoc();
-      doc->open(fs::absolute(file, ec));
-      return;
-    }
+void AppDelegate::applyTheme() {
+  auto settings = Gtk::Settings::get_default();
+  if (!settings) return;
+  switch (appearanceForTheme(Settings::theme())) {
+    case Appearance::System:
+      break;
+    case Appearance::Dark:
+      settings->property_gtk_application_prefer_dark_theme() = true;
+      break;
+    case Appearance::Light:
+      settings->property_gtk_application_prefer_dark_theme() = false;
+      break;
   }
-  newDoc();
 }
 
+void AppDelegate::launch() {
+  if (launched_) return;
+  launched_ = true;
+  // Closing the last window leaves the application running.
+  if (app_ && !held_) {
+    app_->hold();
+    held_ = true;
+  }
+  applyTheme();
+  LaunchContext context;
+  context.probe = probe;
+  context.env = environment;
+  context.reopenDocuments = Settings::reopenDocuments();
+  context.toolPaletteVisible = Settings::toolPaletteVisible();
+  LaunchPlan plan = planLaunch(args_, context);
+  if (plan.hardTimeoutFlag) armHardTimeout();
+  bool end = false;
+  for (LaunchStep step : plan.steps) {
+    runStep(step, plan, end);
+    if (end) break;
+  }
+  refreshMenus();
+}
+
+void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch) {
+  switch (step) {
+    case LaunchStep::BuildMenu:
+      buildMenu();
+      break;
+    case LaunchStep::NoSuchFile:
+      std::fprintf(stderr, "%s\n", plan.noSuchFileLine.c_str());
+      terminate(2);
+      endLaunch = true;
+      break;
+    case LaunchStep::OpenSet:
+      newDoc();
+      openSet(*plan.path);
+      break;
+    case LaunchStep::OpenDocument: {
+      auto doc = newDoc();
+      std::error_code ec;
+      fs::path file = fs::absolute(*plan.path, ec);
+      openIn(*doc, ec ? fs::path(*plan.path) : file);
+      break;
+    }
+    case LaunchStep::UnattendedRun: {
+      std::weak_ptr<bool> alive = alive_;
+      Glib::signal_timeout().connect_seconds_once(
+          [this, alive] {
+            if (alive.expired()) return;
+            std::fprintf(stderr, "%s\n", std::string(UnattendedTimer::line).c_str());
+            // An unattended run that never finished has failed.
+            terminate(1);
+          },
+          static_cast<unsigned>(plan.unattended ? plan.unattended->seconds : 60));
+      break;
+    }
+    case LaunchStep::ReopenSession:
+      reopenSession();
+      break;
+    case LaunchStep::WelcomeOrOpenPanel:
+      showWhenNothingIsOpen();
+      break;
+    case LaunchStep::ToolKeyMonitor:
+      keyMonitorInstalled_ = true;
+      break;
+    // Steps of features that are not built yet: keyboard navigation, profiles, the signature vault,
+    // the sync token, the developer runs of samples, welcome, corpus and document tools (none of
+    // which ends the launch), the set, document and common developer hooks, the flag-driven runs,
+    // recovery of autosaves, the crash-report offer, the tool palette and the after-launch aids.
+    default:
+      break;
+  }
+}
+
+void AppDelegate::reopenSession() {
+  auto windows = Session::windowsToReopen(Session::saved(defaults_), [](const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+  });
+  for (const auto& w : windows) {
+    auto doc = newDoc();
+    openIn(*doc, w.path);
+    if (w.frame) {
+      setFrame(*doc, *w.frame);
+      fitToScreen(*doc);
+    }
+  }
+}
+
+void AppDelegate::showWhenNothingIsOpen() {
+  // "showWelcomeAtLaunch" belongs to the welcome window; until that window exists, the open panel
+  // stands in for it, so a launch never leaves the user with nothing on the screen.
+  if (whenNothingIsOpen(!docs_.empty(), true) != WhenNothingOpen::Nothing) openDocument();
+}
+
+void AppDelegate::reopen() {
+  if (!app_) return;
+  for (auto* w : app_->get_windows())
+    if (w && w->get_visible()) return;
+  showWhenNothingIsOpen();
+}
+
+std::optional<WindowFrame> AppDelegate::workingArea() const { return workingArea_ ? workingArea_() : std::nullopt; }
+
 std::shared_ptr<Doc> AppDelegate::newDoc() {
-  auto doc = Doc::create();
-  doc->onClosed = [this](Doc& d) { docClosed(d); };
-  app_->add_window(doc->window());
+  std::optional<WindowFrame> last;
+  if (!docs_.empty()) last = frameOf(*docs_.back());
+  WindowFrame frame = DocumentWindows::newWindowFrame(last, workingArea());
+  auto doc = Doc::create(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+  setFrame(*doc, frame);
+  fitToScreen(*doc);
   docs_.push_back(doc);
+  watch(doc);
   doc->window().present();
+  scheduleMenuRefresh();
   return doc;
 }
 
+void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
+  std::weak_ptr<bool> alive = alive_;
+  doc->onClosed = [this, alive](Doc& d) {
+    if (!alive.expired()) docClosed(d);
+  };
+  auto& window = doc->window();
+  if (app_) app_->add_window(window);
+  auto refresh = [this, alive] {
+    if (!alive.expired()) scheduleMenuRefresh();
+  };
+  window.property_is_active().signal_changed().connect(refresh);
+  window.property_focus_widget().signal_changed().connect(refresh);
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(doc->web());
+  g_signal_connect_data(manager, "script-message-received::quova", G_CALLBACK(afterMessage),
+                        new MessageWatch{this, alive_},
+                        [](gpointer data, GClosure*) { delete static_cast<MessageWatch*>(data); }, G_CONNECT_AFTER);
+  ToolKeyMonitor::install(window, [this, alive](const KeyPress& press, Gtk::Window& w) {
+    return !alive.expired() && keyMonitorInstalled_ && handleToolShortcut(press, w);
+  });
+}
+
 std::shared_ptr<Doc> AppDelegate::focusedDoc() const {
-  for (const auto& d : docs_)
-    if (d->window().is_active()) return d;
-  return docs_.empty() ? nullptr : docs_.back();
+  std::vector<DocumentWindows::WindowFocus> focus;
+  Gtk::Window* active = app_ ? app_->get_active_window() : nullptr;
+  for (const auto& d : docs_) focus.push_back({d->window().is_active(), active == &d->window()});
+  std::vector<DocumentWindows::StackedWindow> stack;
+  if (app_) {
+    // The application lists its windows most recently focused first.
+    for (auto* w : app_->get_windows()) {
+      DocumentWindows::StackedWindow s;
+      for (size_t i = 0; i < docs_.size(); ++i)
+        if (&docs_[i]->window() == w) s.doc = i;
+      s.visible = w && w->get_visible() && !minimized(*w);
+      stack.push_back(s);
+    }
+  }
+  auto i = DocumentWindows::focusedDoc(focus, stack);
+  return i ? docs_[*i] : nullptr;
 }
 
 void AppDelegate::docClosed(Doc& doc) {
-  // Released on a later turn: the window's own signal handlers are still on the stack.
   auto it = std::find_if(docs_.begin(), docs_.end(), [&](const auto& d) { return d.get() == &doc; });
   if (it == docs_.end()) return;
+  // Released on a later turn: the window's own signal handlers are still on the stack.
   auto keep = *it;
   docs_.erase(it);
+  frames_.erase(&doc);
+  opening_.erase(&doc);
   Glib::signal_idle().connect_once([keep] {});
+  scheduleMenuRefresh();
+}
+
+void AppDelegate::openIn(Doc& doc, const fs::path& file) {
+  opening_[&doc] = file.string();
+  doc.open(file);
+}
+
+std::optional<std::string> AppDelegate::openingPath(const Doc& doc) const {
+  if (doc.url) return doc.url->string();
+  auto it = opening_.find(&doc);
+  return it == opening_.end() ? std::nullopt : std::optional(it->second);
+}
+
+void AppDelegate::openFiles(const std::vector<std::string>& paths) {
+  std::vector<std::optional<std::string>> opening;
+  for (const auto& d : docs_) opening.push_back(openingPath(*d));
+  auto isFolder = [](const std::string& p) { return probe(p) == PathKind::Folder; };
+  for (const auto& step : DocumentWindows::planOpen(paths, opening, isFolder)) {
+    if (step.kind == DocumentWindows::OpenStep::Kind::BringToFront) {
+      if (step.doc < docs_.size()) docs_[step.doc]->window().present();
+      continue;
+    }
+    auto doc = step.kind == DocumentWindows::OpenStep::Kind::UseEmptyWindow && !docs_.empty() ? docs_.front() : newDoc();
+    std::error_code ec;
+    fs::path file = fs::absolute(step.path, ec);
+    if (ec) file = step.path;
+    if (step.asSet) {
+      opening_[doc.get()] = file.string();
+      openSet(file.string());
+    } else {
+      openIn(*doc, file);
+    }
+  }
+}
+
+void AppDelegate::openDocument() {
+  auto panel = Gtk::FileChooserNative::create("Open", Gtk::FileChooser::Action::OPEN, "Open", "Cancel");
+  panel->set_select_multiple(true);
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("PDF documents");
+  filter->add_mime_type("application/pdf");
+  filter->add_suffix("pdf");
+  panel->add_filter(filter);
+  auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
+  std::weak_ptr<bool> alive = alive_;
+  panel->signal_response().connect([this, keep, alive](int response) {
+    auto p = *keep;
+    keep->reset();
+    if (alive.expired() || response != Gtk::ResponseType::ACCEPT) return;
+    std::vector<std::string> paths;
+    auto files = p->get_files();
+    for (guint i = 0; files && i < files->get_n_items(); ++i)
+      if (auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(i)); file && !file->get_path().empty())
+        paths.push_back(file->get_path());
+    openFiles(paths);
+  });
+  panel->show();
+}
+
+WindowFrame AppDelegate::frameOf(const Doc& doc) const {
+  auto it = frames_.find(&doc);
+  WindowFrame f = it == frames_.end() ? WindowFrame{} : it->second;
+  // The window keeps its default size in step with the size the user gives it.
+  int w = 0, h = 0;
+  const_cast<Doc&>(doc).window().get_default_size(w, h);
+  if (w > 0 && h > 0) {
+    f.y += f.height - h;  // the top edge stays where it was
+    f.width = w;
+    f.height = h;
+  }
+  return f;
+}
+
+void AppDelegate::setFrame(Doc& doc, const WindowFrame& frame) {
+  frames_[&doc] = frame;
+  doc.window().set_default_size(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+}
+
+void AppDelegate::fitToScreen(Doc& doc) {
+  if (auto area = workingArea()) setFrame(doc, WindowPlacement::fitInside(frameOf(doc), *area));
+}
+
+bool AppDelegate::requestQuit() {
+  std::vector<DocumentWindows::QuitSnapshot> snapshots;
+  for (const auto& d : docs_)
+    snapshots.push_back({d->url ? std::optional(d->url->string()) : std::nullopt, frameOf(*d), d->isDirty()});
+  auto decision = DocumentWindows::decideQuit(devMode(), snapshots);
+  if (decision.session) Session::save(defaults_, *decision.session);
+  if (decision.ask && *decision.ask < docs_.size()) {
+    auto doc = docs_[*decision.ask];
+    doc->window().present();
+    doc->shouldClose();
+    return false;
+  }
+  if (!decision.terminateNow) return false;
+  terminate(0);
+  return true;
 }
 
 void AppDelegate::terminate(int status) {
   if (!exitStatus_) exitStatus_ = status;
   std::fflush(stderr);
   if (app_) app_->quit();
+}
+
+void AppDelegate::buildMenu() {
+  auto tools = ToolKeyMonitor::catalogueTools();
+  menuBar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools);
+  if (!app_) return;
+  menuBar_->install(
+      *app_,
+      [this](const std::string& command, const std::optional<std::string>& parameter) {
+        MenuCommands::perform(*this, command, parameter);
+      },
+      &MenuValidation::available);
+}
+
+void AppDelegate::scheduleMenuRefresh() {
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  Glib::signal_idle().connect_once([this, alive] {
+    if (!alive.expired()) refreshMenus();
+  });
+}
+
+void AppDelegate::refreshMenus() {
+  refreshPending_ = false;
+  if (!menuBar_) return;
+  MenuState state;
+  auto doc = focusedDoc();
+  if (doc) state.doc = MenuValidation::snapshot(*doc);
+  state.snap = Settings::snap();
+  state.showMarkups = markupsShown_;
+  Gtk::Window* active = app_ ? app_->get_active_window() : nullptr;
+  state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
+  menuBar_->apply(state, doc ? &doc->layers : nullptr);
+}
+
+bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window) {
+  auto doc = focusedDoc();
+  KeyFocus focus;
+  focus.documentFocused = doc != nullptr;
+  focus.inDocumentWindow = doc && &doc->window() == &window;
+  focus.engineEditingText = doc && doc->editingText;
+  focus.drawingHasFocus = doc && MenuValidation::drawingHasFocus(*doc);
+  auto tool = toolForKey(press, focus, ToolKeyMonitor::catalogueTools());
+  if (!tool) return false;
+  MenuCommands::chooseTool(*doc, *tool);
+  return true;
 }
 
 }  // namespace quova

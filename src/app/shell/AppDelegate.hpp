@@ -1,46 +1,122 @@
 #pragma once
-// The application: its launch arguments, its open documents and how it ends.
+// The application: its launch arguments and launch sequence, its open documents and their windows,
+// the menu bar and its validation, the tool keys, and how it ends.
 #include <gtkmm.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "core/shell/DefaultsAccess.hpp"
 #include "core/shell/LaunchArgs.hpp"
+#include "core/shell/LaunchPlan.hpp"
+#include "core/shell/SingleKeyChoice.hpp"
+#include "core/shell/WindowFrame.hpp"
 
 namespace quova {
 
 class Doc;
+class MainMenuBar;
 
 class AppDelegate {
  public:
+  // The one delegate of the process.
   static AppDelegate& shared();
+  AppDelegate();
+  ~AppDelegate();
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
 
   // Runs the application until it ends; returns the process's exit status.
   int run(int argc, char** argv);
+  // Takes a registered application and the launch arguments without running the main loop.
+  void attach(Glib::RefPtr<Gtk::Application> app, LaunchArgs args);
+  // The launch sequence; it runs once.
+  void launch();
 
   const LaunchArgs& args() const { return args_; }
-  // A developer or test launch: alerts become diagnostic lines and a hard timeout is armed.
+  // A developer or test launch: alerts become diagnostic lines, quitting saves no session.
   bool devMode() const { return args_.devMode(); }
+  Glib::RefPtr<Gtk::Application> application() const { return app_; }
 
+  // Document windows, in the order they were made.
   std::shared_ptr<Doc> newDoc();
   std::shared_ptr<Doc> focusedDoc() const;
   void docClosed(Doc& doc);
   const std::vector<std::shared_ptr<Doc>>& docs() const { return docs_; }
+  // Opens files handed to the application: an open file's window comes to the front, a single empty
+  // window is reused, every other file gets a window of its own.
+  void openFiles(const std::vector<std::string>& paths);
+  // Hands a file to a document and remembers it as the file that window is opening.
+  void openIn(Doc& doc, const std::filesystem::path& file);
+  // The file a document shows or is about to show; none for an empty window.
+  std::optional<std::string> openingPath(const Doc& doc) const;
+  // The open panel (free-standing).
+  void openDocument();
+  // The application was activated again: with no visible window, what shows when nothing is open.
+  void reopen();
 
+  // Frames as data: computed when a window is made, its size applied, its size followed afterwards.
+  WindowFrame frameOf(const Doc& doc) const;
+  void setFrame(Doc& doc, const WindowFrame& frame);
+  void fitToScreen(Doc& doc);
+  // The working area new windows are placed in; tests hand in their own.
+  void setWorkingArea(std::function<std::optional<WindowFrame>()> area) { workingArea_ = std::move(area); }
+
+  // Quitting: saves the session, then asks the first document with unsaved changes and cancels.
+  // Answers whether the application ends.
+  bool requestQuit();
   // Ends the application with this exit status (the first status asked for wins).
   void terminate(int status = 0);
+  std::optional<int> exitStatus() const { return exitStatus_; }
+
+  // Where the session and the view memory are kept.
+  const DefaultsAccess& defaults() const { return defaults_; }
+  void setDefaults(DefaultsAccess defaults) { defaults_ = std::move(defaults); }
+
+  // Menus.
+  MainMenuBar* menuBar() const { return menuBar_.get(); }
+  void buildMenu();
+  // Validation of every menu command, now or on the next idle turn.
+  void refreshMenus();
+  void scheduleMenuRefresh();
+  bool markupsShown() const { return markupsShown_; }
+  void setMarkupsShown(bool on) { markupsShown_ = on; }
+
+  // Tool keys: a press that chooses a tool in the focused document (answers true) or goes on.
+  bool handleToolShortcut(const KeyPress& press, Gtk::Window& window);
+  bool keyMonitorInstalled() const { return keyMonitorInstalled_; }
 
   static constexpr int hardTimeoutSeconds = 120;
 
  private:
-  AppDelegate() = default;
-  void launch();
+  void runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch);
+  void reopenSession();
   void armHardTimeout();
+  void applyTheme();
+  void showWhenNothingIsOpen();
+  void watch(const std::shared_ptr<Doc>& doc);
+  std::optional<WindowFrame> workingArea() const;
 
   LaunchArgs args_;
   Glib::RefPtr<Gtk::Application> app_;
   std::vector<std::shared_ptr<Doc>> docs_;
+  std::map<const Doc*, WindowFrame> frames_;
+  std::map<const Doc*, std::string> opening_;
   std::optional<int> exitStatus_;
+  DefaultsAccess defaults_;
+  std::function<std::optional<WindowFrame>()> workingArea_;
+  std::unique_ptr<MainMenuBar> menuBar_;
+  bool launched_ = false;
+  bool held_ = false;
+  bool keyMonitorInstalled_ = false;
+  bool markupsShown_ = true;
+  bool refreshPending_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quova

@@ -1,0 +1,241 @@
+#include "app/shell/MainMenuBuilder.hpp"
+
+#include <algorithm>
+
+namespace quova {
+
+namespace {
+
+// Commands whose items carry a check mark, as actions with a Boolean state.
+constexpr std::string_view kCheckable[] = {"toggleSnap", "toggleMarkups", "toggleCollaborators"};
+
+bool checkable(std::string_view command) {
+  return std::find(std::begin(kCheckable), std::end(kCheckable), command) != std::end(kCheckable);
+}
+
+void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::optional<bool>>>& out) {
+  for (const auto& c : node.children) {
+    if (c.kind == MenuNode::Kind::Item && !c.command.empty()) {
+      auto& entry = out[c.command];
+      entry.first = entry.first || c.parameter.has_value();
+      if (c.checked) entry.second = c.checked;
+    }
+    collect(c, out);
+  }
+}
+
+bool isBool(Gio::SimpleAction& action) {
+  GVariant* state = g_action_get_state(G_ACTION(action.gobj()));
+  bool out = state && g_variant_is_of_type(state, G_VARIANT_TYPE_BOOLEAN);
+  if (state) g_variant_unref(state);
+  return out;
+}
+
+}  // namespace
+
+MainMenuBar::MainMenuBar(CommandRegistry registry, std::vector<KeyedTool> tools,
+                         const std::map<MenuSeam, MenuSeamFill>& seams)
+    : registry_(std::move(registry)), tools_(std::move(tools)) {
+  tree_ = buildMainMenu(registry_, tools_, seams);
+  bar_ = Gio::Menu::create();
+  for (const auto& menu : tree_.children)
+    if (menu.kind == MenuNode::Kind::Submenu) bar_->append_submenu(menu.title, makeMenu(menu));
+}
+
+std::string MainMenuBar::detailedAction(std::string_view command, const std::optional<std::string>& parameter) {
+  std::string name = "app." + std::string(command);
+  if (!parameter) return name;
+  GVariant* target = g_variant_ref_sink(g_variant_new_string(parameter->c_str()));
+  gchar* detailed = g_action_print_detailed_name(name.c_str(), target);
+  std::string out = detailed;
+  g_free(detailed);
+  g_variant_unref(target);
+  return out;
+}
+
+Glib::RefPtr<Gio::MenuItem> MainMenuBar::makeItem(const MenuNode& node) const {
+  GMenuItem* item = g_menu_item_new(node.title.c_str(), nullptr);
+  if (node.kind == MenuNode::Kind::Item && !node.command.empty()) {
+    std::string name = "app." + node.command;
+    GVariant* target = node.parameter ? g_variant_new_string(node.parameter->c_str()) : nullptr;
+    g_menu_item_set_action_and_target_value(item, name.c_str(), target);
+  }
+  return Glib::wrap(item);
+}
+
+Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
+  auto out = Gio::Menu::create();
+  if (menu.role == "layers") layers_ = out;
+  auto section = Gio::Menu::create();
+  auto flush = [&] {
+    if (section->get_n_items() > 0) out->append_section(section);
+    section = Gio::Menu::create();
+  };
+  for (const auto& child : menu.children) {
+    switch (child.kind) {
+      case MenuNode::Kind::Separator:
+        flush();
+        break;
+      case MenuNode::Kind::Submenu:
+        section->append_submenu(child.title, makeMenu(child));
+        break;
+      case MenuNode::Kind::Header:
+      case MenuNode::Kind::Item:
+        items_.push_back({section, section->get_n_items(), child});
+        section->append_item(makeItem(child));
+        break;
+    }
+  }
+  flush();
+  return out;
+}
+
+void MainMenuBar::addAction(const std::string& command, bool withParameter, std::optional<bool> state) {
+  if (actions_.count(command)) return;
+  Glib::RefPtr<Gio::SimpleAction> action;
+  if (state) action = Gio::SimpleAction::create_bool(command, *state);
+  else if (withParameter) action = Gio::SimpleAction::create(command, Glib::VARIANT_TYPE_STRING);
+  else action = Gio::SimpleAction::create(command);
+  action->signal_activate().connect([this, command](const Glib::VariantBase& value) {
+    std::optional<std::string> parameter;
+    if (value && value.is_of_type(Glib::VARIANT_TYPE_STRING))
+      parameter = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get();
+    if (perform_) perform_(command, parameter);
+  });
+  actions_.emplace(command, action);
+  if (app_) app_->add_action(action);
+}
+
+void MainMenuBar::install(Gtk::Application& app, Perform perform, Available available) {
+  app_ = &app;
+  perform_ = std::move(perform);
+  available_ = std::move(available);
+  std::map<std::string, std::pair<bool, std::optional<bool>>> shapes;
+  collect(tree_, shapes);
+  for (const auto& c : registry_.all()) {
+    auto& entry = shapes[c.id];
+    entry.first = entry.first || c.parameter.has_value();
+  }
+  for (auto& [command, shape] : shapes) {
+    std::optional<bool> state = shape.second;
+    if (!state && checkable(command)) state = false;
+    addAction(command, shape.first && !state, state);
+  }
+  for (const auto& c : registry_.all()) {
+    if (!c.key || c.keyIsShownOnly) continue;
+    app.set_accels_for_action(detailedAction(c.id, c.parameter), {accelerator(*c.key)});
+  }
+  app.set_menubar(bar_);
+}
+
+void MainMenuBar::apply(const MenuState& state, const Json* layers) {
+  for (auto& [command, action] : actions_) {
+    Validation v = registry_.validate(command, state);
+    bool on = v.enabled && (!available_ || available_(command));
+    if (action->get_enabled() != on) action->set_enabled(on);
+    if (v.checked && isBool(*action)) setChecked(command, *v.checked);
+    if (!v.title) continue;
+    for (auto& placed : items_) {
+      if (placed.node.command != command || placed.node.title == *v.title) continue;
+      placed.node.title = *v.title;
+      placed.section->remove(placed.index);
+      placed.section->insert_item(placed.index, makeItem(placed.node));
+    }
+  }
+  fillLayers(layers);
+}
+
+void MainMenuBar::fillLayers(const Json* layers) {
+  std::optional<Json> wanted = layers ? std::optional<Json>(*layers) : std::nullopt;
+  bool layerActionsOn = !available_ || available_("toggleLayer");
+  for (auto& a : layerActions_) a->set_enabled(layerActionsOn);
+  if (layersFilled_ && wanted == shownLayers_) return;
+  layersFilled_ = true;
+  shownLayers_ = wanted;
+  if (!layers_) return;
+  layers_->remove_all();
+  layerIds_.clear();
+  layersListing_.clear();
+  auto section = Gio::Menu::create();
+  auto flush = [&] {
+    if (section->get_n_items() > 0) layers_->append_section(section);
+    section = Gio::Menu::create();
+  };
+  for (const auto& node : layersMenu(layers)) {
+    if (node.kind == MenuNode::Kind::Separator) {
+      flush();
+      layersListing_.push_back("----");
+      continue;
+    }
+    if (node.kind == MenuNode::Kind::Header) {
+      section->append_item(makeItem(node));
+      layersListing_.push_back(node.title + " (disabled)");
+      continue;
+    }
+    size_t n = layerIds_.size();
+    bool on = node.checked.value_or(true);
+    if (n == layerActions_.size()) {
+      auto action = Gio::SimpleAction::create_bool("layer-" + std::to_string(n), on);
+      action->signal_activate().connect([this, n](const Glib::VariantBase&) {
+        if (n >= layerIds_.size() || !layerIds_[n] || !perform_) return;
+        bool visible = false;
+        layerActions_[n]->get_state(visible);
+        // A checked layer is shown: choosing it hides it, and the other way round.
+        perform_(visible ? "hideLayer" : "showLayer", layerIds_[n]);
+      });
+      layerActions_.push_back(action);
+      if (app_) app_->add_action(action);
+    }
+    layerActions_[n]->set_state(Glib::Variant<bool>::create(on));
+    layerActions_[n]->set_enabled(layerActionsOn);
+    layerIds_.push_back(node.parameter);
+    GMenuItem* item = g_menu_item_new(node.title.c_str(), ("app.layer-" + std::to_string(n)).c_str());
+    section->append_item(Glib::wrap(item));
+    layersListing_.push_back(node.title + (on ? " (on)" : ""));
+  }
+  flush();
+}
+
+Glib::RefPtr<Gio::SimpleAction> MainMenuBar::action(std::string_view command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+bool MainMenuBar::enabled(std::string_view command) const {
+  auto a = action(command);
+  return a && a->get_enabled();
+}
+
+std::optional<bool> MainMenuBar::checked(std::string_view command) const {
+  auto a = action(command);
+  if (!a || !isBool(*a)) return std::nullopt;
+  bool on = false;
+  a->get_state(on);
+  return on;
+}
+
+void MainMenuBar::setChecked(std::string_view command, bool on) {
+  auto a = action(command);
+  if (!a || !isBool(*a)) return;
+  if (checked(command) != on) a->set_state(Glib::Variant<bool>::create(on));
+}
+
+std::optional<std::string> MainMenuBar::title(std::string_view command, const std::optional<std::string>& parameter) const {
+  for (const auto& placed : items_) {
+    if (placed.node.command != command || placed.node.parameter != parameter) continue;
+    // What the model holds, not what was asked for.
+    auto value = placed.section->get_item_attribute(placed.index, Gio::MenuModel::Attribute::LABEL,
+                                                     Glib::VARIANT_TYPE_STRING);
+    if (!value) return std::nullopt;
+    return Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get();
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> MainMenuBar::layersListing() const { return layersListing_; }
+
+std::optional<std::string> MainMenuBar::layerId(size_t index) const {
+  return index < layerIds_.size() ? layerIds_[index] : std::nullopt;
+}
+
+}  // namespace quova

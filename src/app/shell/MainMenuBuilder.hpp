@@ -1,0 +1,85 @@
+#pragma once
+// The menu bar as GTK shows it: the bar's data turned into a Gio::Menu whose items name application
+// actions ("app.<command>", the item's parameter as a string target), one action per command, with the
+// commands' keys as accelerators. Separators become section boundaries. Enabling, check marks and
+// titles follow apply(), which runs whenever the state they read changes.
+#include <gtkmm.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/foundation/Json.hpp"
+#include "core/shell/CommandRegistry.hpp"
+#include "core/shell/MainMenu.hpp"
+
+namespace quova {
+
+class MainMenuBar {
+ public:
+  using Perform = std::function<void(const std::string& command, const std::optional<std::string>& parameter)>;
+  // Whether a command's feature exists; a command without one stays disabled.
+  using Available = std::function<bool(std::string_view command)>;
+
+  MainMenuBar(CommandRegistry registry, std::vector<KeyedTool> tools,
+              const std::map<MenuSeam, MenuSeamFill>& seams = {});
+
+  const MenuNode& tree() const { return tree_; }
+  const CommandRegistry& registry() const { return registry_; }
+  Glib::RefPtr<Gio::Menu> model() const { return bar_; }
+
+  // Adds one action per command to the application, sets the accelerators and installs the bar.
+  void install(Gtk::Application& app, Perform perform, Available available = {});
+
+  // Validation: every action's enabled state and check mark, the titles that change, and the Layers
+  // menu from the focused document's layer records (none without a document).
+  void apply(const MenuState& state, const Json* layers);
+
+  Glib::RefPtr<Gio::SimpleAction> action(std::string_view command) const;
+  bool enabled(std::string_view command) const;
+  std::optional<bool> checked(std::string_view command) const;
+  void setChecked(std::string_view command, bool on);
+  // The title the bar shows now for the item of this command (and parameter).
+  std::optional<std::string> title(std::string_view command, const std::optional<std::string>& parameter = {}) const;
+  // The Layers menu as shown: a title per item ("----" for a boundary between groups), with " (on)"
+  // after a checked layer and " (disabled)" after a header.
+  std::vector<std::string> layersListing() const;
+  // The layer id behind the n-th layer item's action.
+  std::optional<std::string> layerId(size_t index) const;
+
+  // The detailed action name of an item: "app.saveDocument", "app.chooseTool('rectangle')".
+  static std::string detailedAction(std::string_view command, const std::optional<std::string>& parameter);
+
+ private:
+  struct Placed {
+    Glib::RefPtr<Gio::Menu> section;
+    int index = 0;
+    MenuNode node;
+  };
+  Glib::RefPtr<Gio::Menu> makeMenu(const MenuNode& menu);
+  Glib::RefPtr<Gio::MenuItem> makeItem(const MenuNode& node) const;
+  void fillLayers(const Json* layers);
+  void addAction(const std::string& command, bool withParameter, std::optional<bool> state);
+
+  CommandRegistry registry_;
+  std::vector<KeyedTool> tools_;
+  MenuNode tree_;
+  Glib::RefPtr<Gio::Menu> bar_;
+  Glib::RefPtr<Gio::Menu> layers_;
+  std::vector<Placed> items_;
+  std::map<std::string, Glib::RefPtr<Gio::SimpleAction>, std::less<>> actions_;
+  Gtk::Application* app_ = nullptr;
+  Perform perform_;
+  Available available_;
+  // The Layers menu as last filled, and one checkable action per layer item.
+  std::optional<Json> shownLayers_;
+  bool layersFilled_ = false;
+  std::vector<Glib::RefPtr<Gio::SimpleAction>> layerActions_;
+  std::vector<std::optional<std::string>> layerIds_;
+  std::vector<std::string> layersListing_;
+};
+
+}  // namespace quova
