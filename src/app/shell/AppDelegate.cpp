@@ -301,12 +301,13 @@ std::shared_ptr<Doc> AppDelegate::focusedDoc() const {
 void AppDelegate::docClosed(Doc& doc) {
   auto it = std::find_if(docs_.begin(), docs_.end(), [&](const auto& d) { return d.get() == &doc; });
   if (it == docs_.end()) return;
-  // Released on a later turn: the window's own signal handlers are still on the stack.
+  // Released on a later turn, because the window's own signal handlers are still on the stack, but
+  // before the document's own idle work, which must not run once its window is gone.
   auto keep = *it;
   docs_.erase(it);
   frames_.erase(&doc);
   opening_.erase(&doc);
-  Glib::signal_idle().connect_once([keep] {});
+  Glib::signal_idle().connect_once([keep] {}, Glib::PRIORITY_HIGH_IDLE);
   scheduleMenuRefresh();
 }
 

@@ -67,6 +67,10 @@ class AppDelegate {
   // The working area new windows are placed in; tests hand in their own.
   void setWorkingArea(std::function<std::optional<WindowFrame>()> area) { workingArea_ = std::move(area); }
 
+  // The appearance from the "theme" setting: exactly "auto" leaves it to the system, exactly "dark"
+  // prefers the dark variant, anything else the light one.
+  static void applyTheme();
+
   // Quitting: saves the session, then asks the first document with unsaved changes and cancels.
   // Answers whether the application ends.
   bool requestQuit();
@@ -97,7 +101,6 @@ class AppDelegate {
   void runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch);
   void reopenSession();
   void armHardTimeout();
-  void applyTheme();
   void showWhenNothingIsOpen();
   void watch(const std::shared_ptr<Doc>& doc);
   std::optional<WindowFrame> workingArea() const;

@@ -42,6 +42,12 @@ MainMenuBar::MainMenuBar(CommandRegistry registry, std::vector<KeyedTool> tools,
     if (menu.kind == MenuNode::Kind::Submenu) bar_->append_submenu(menu.title, makeMenu(menu));
 }
 
+MainMenuBar::~MainMenuBar() {
+  if (!app_) return;
+  for (const auto& [command, action] : actions_) app_->remove_action(command);
+  for (size_t n = 0; n < layerActions_.size(); ++n) app_->remove_action("layer-" + std::to_string(n));
+}
+
 std::string MainMenuBar::detailedAction(std::string_view command, const std::optional<std::string>& parameter) {
   std::string name = "app." + std::string(command);
   if (!parameter) return name;

@@ -26,6 +26,10 @@ class MainMenuBar {
 
   MainMenuBar(CommandRegistry registry, std::vector<KeyedTool> tools,
               const std::map<MenuSeam, MenuSeamFill>& seams = {});
+  // Takes its actions off the application again.
+  ~MainMenuBar();
+  MainMenuBar(const MainMenuBar&) = delete;
+  MainMenuBar& operator=(const MainMenuBar&) = delete;
 
   const MenuNode& tree() const { return tree_; }
   const CommandRegistry& registry() const { return registry_; }

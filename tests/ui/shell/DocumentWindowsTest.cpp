@@ -1,0 +1,206 @@
+// The delegate's document windows: the launch that reopens a session, where new windows go, opening
+// files into windows, quitting and the appearance.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "core/foundation/Settings.hpp"
+#include "core/shell/Session.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DocumentWindows : public test::ShellTest {};
+
+fs::path scratch(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("quova-shell-" + std::to_string(getpid()) + "-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST_F(DocumentWindows, LaunchReopensTheSavedSessionSkippingMissingFiles) {
+  Settings::setReopenDocuments(true);
+  stored[std::string(Session::key)] = Json::array({
+      Json{{"path", (test::kFixtures / "outline.pdf").string()}, {"frame", "{{100, 80}, {1000, 700}}"}},
+      Json{{"path", "/nonexistent/gone.pdf"}, {"frame", "{{0, 0}, {900, 600}}"}},
+      Json{{"path", 42}},
+      Json{{"path", test::kSample.string()}, {"frame", "{{5, 5}, {90, 90}}"}},
+  });
+  delegate->launch();
+
+  ASSERT_EQ(delegate->docs().size(), 2u);
+  auto first = delegate->docs()[0];
+  auto second = delegate->docs()[1];
+  EXPECT_EQ(delegate->openingPath(*first), (test::kFixtures / "outline.pdf").string());
+  EXPECT_EQ(delegate->openingPath(*second), test::kSample.string());
+  // The first window takes its saved frame; a frame 100 points wide or less leaves the second where
+  // a new window goes: 24 points right of and below the first.
+  EXPECT_EQ(delegate->frameOf(*first), (WindowFrame{100, 80, 1000, 700}));
+  EXPECT_EQ(delegate->frameOf(*second), (WindowFrame{124, 56, 1000, 700}));
+  int w = 0, h = 0;
+  first->window().get_default_size(w, h);
+  EXPECT_EQ(w, 1000);
+  EXPECT_EQ(h, 700);
+  ASSERT_TRUE(loaded(*first));
+  ASSERT_TRUE(loaded(*second));
+  EXPECT_EQ(first->url, test::kFixtures / "outline.pdf");
+  EXPECT_EQ(second->url, test::kSample);
+  EXPECT_TRUE(first->window().get_visible());
+  EXPECT_TRUE(second->window().get_visible());
+}
+
+TEST_F(DocumentWindows, LaunchWithAPathOpensOnlyTheFirstAndNotTheSession) {
+  Settings::setReopenDocuments(true);
+  stored[std::string(Session::key)] =
+      Json::array({Json{{"path", test::kSample.string()}, {"frame", "{{100, 80}, {1000, 700}}"}}});
+  start({(test::kFixtures / "outline.pdf").string(), test::kSample.string()});
+  delegate->launch();
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  EXPECT_EQ(delegate->openingPath(*delegate->docs()[0]), (test::kFixtures / "outline.pdf").string());
+}
+
+TEST_F(DocumentWindows, NewWindowsCascadeAndStayOnTheScreen) {
+  area = {0, 0, 1280, 800};
+  auto first = delegate->newDoc();
+  auto second = delegate->newDoc();
+  // The first: the area less 40 points, centred. The second would stand 24 points lower, below the
+  // screen's bottom edge, and is pulled back inside.
+  EXPECT_EQ(delegate->frameOf(*first), (WindowFrame{20, 20, 1240, 760}));
+  EXPECT_EQ(delegate->frameOf(*second), (WindowFrame{40, 0, 1240, 760}));
+  int w = 0, h = 0;
+  second->window().get_default_size(w, h);
+  EXPECT_EQ(w, 1240);
+  EXPECT_EQ(h, 760);
+
+  // After the newest window closes, the next one cascades from the newest still open.
+  test::pump(0.05);
+  second->close();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->docs().size() == 1; }, 5));
+  auto third = delegate->newDoc();
+  EXPECT_EQ(delegate->frameOf(*third), (WindowFrame{40, 0, 1240, 760}));
+}
+
+TEST_F(DocumentWindows, TheFirstWindowIsAtMost1360By900) {
+  area = {0, 0, 2560, 1415};
+  EXPECT_EQ(delegate->frameOf(*delegate->newDoc()), (WindowFrame{600, 257.5, 1360, 900}));
+}
+
+TEST_F(DocumentWindows, OneWindowPerFileWhateverPathNamesIt) {
+  fs::path dir = scratch("same");
+  fs::copy_file(test::kFixtures / "outline.pdf", dir / "plan.pdf");
+  fs::create_directory_symlink(dir, dir.parent_path() / (dir.filename().string() + "-link"));
+  fs::path viaLink = dir.parent_path() / (dir.filename().string() + "-link") / "plan.pdf";
+
+  delegate->openFiles({(dir / "plan.pdf").string()});
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  // Still parked while the engine page loads: it counts as open all the same.
+  delegate->openFiles({(dir / "." / "plan.pdf").string(), viaLink.string(), (dir / "sub" / ".." / "plan.pdf").string()});
+  EXPECT_EQ(delegate->docs().size(), 1u);
+  ASSERT_TRUE(loaded(*delegate->docs()[0]));
+  delegate->openFiles({viaLink.string()});
+  EXPECT_EQ(delegate->docs().size(), 1u);
+  fs::remove(dir.parent_path() / (dir.filename().string() + "-link"));
+  fs::remove_all(dir);
+}
+
+TEST_F(DocumentWindows, ASingleEmptyWindowIsReused) {
+  Doc* empty = delegate->newDoc().get();
+  delegate->openFiles({(test::kFixtures / "outline.pdf").string(), test::kSample.string()});
+  ASSERT_EQ(delegate->docs().size(), 2u);
+  EXPECT_EQ(delegate->docs()[0].get(), empty);
+  EXPECT_EQ(delegate->openingPath(*empty), (test::kFixtures / "outline.pdf").string());
+  EXPECT_EQ(delegate->openingPath(*delegate->docs()[1]), test::kSample.string());
+}
+
+TEST_F(DocumentWindows, AnEmptyWindowBesideAnotherDocumentStaysEmpty) {
+  delegate->openFiles({test::kSample.string()});
+  Doc* blank = delegate->newDoc().get();
+  delegate->openFiles({(test::kFixtures / "outline.pdf").string()});
+  ASSERT_EQ(delegate->docs().size(), 3u);
+  EXPECT_FALSE(delegate->openingPath(*blank));
+  EXPECT_EQ(delegate->openingPath(*delegate->docs()[2]), (test::kFixtures / "outline.pdf").string());
+}
+
+TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksOnlyTheFirstDirtyDocument) {
+  delegate->openFiles({(test::kFixtures / "outline.pdf").string(), test::kSample.string()});
+  auto empty = delegate->newDoc();
+  ASSERT_EQ(delegate->docs().size(), 3u);
+  auto a = delegate->docs()[0], b = delegate->docs()[1];
+  ASSERT_TRUE(loaded(*a));
+  ASSERT_TRUE(loaded(*b));
+  a->setDirty(true);
+  b->setDirty(true);
+
+  EXPECT_FALSE(delegate->requestQuit());
+  EXPECT_FALSE(delegate->exitStatus());
+  EXPECT_TRUE(a->showsSheet());
+  EXPECT_FALSE(b->showsSheet());
+  // Every document with a file, dirty or not, in window order; the empty window is left out.
+  auto session = Session::decode(stored[std::string(Session::key)]);
+  ASSERT_EQ(session.size(), 2u);
+  EXPECT_EQ(session[0].path, (test::kFixtures / "outline.pdf").string());
+  EXPECT_EQ(session[0].frame, delegate->frameOf(*a));
+  EXPECT_EQ(session[1].path, test::kSample.string());
+
+  a->setDirty(false);
+  b->setDirty(false);
+  EXPECT_TRUE(delegate->requestQuit());
+  EXPECT_EQ(delegate->exitStatus(), 0);
+}
+
+TEST_F(DocumentWindows, ADeveloperRunQuitsAtOnceWithoutSavingTheSession) {
+  start({"--outline"});
+  auto doc = delegate->newDoc();
+  doc->setDirty(true);
+  EXPECT_TRUE(delegate->requestQuit());
+  EXPECT_FALSE(doc->showsSheet());
+  EXPECT_EQ(stored.count(std::string(Session::key)), 0u);
+}
+
+TEST_F(DocumentWindows, TheFocusedDocumentIsTheActiveWindowsElseTheFrontmostElseTheOldest) {
+  EXPECT_EQ(delegate->focusedDoc(), nullptr);
+  auto first = delegate->newDoc();
+  auto second = delegate->newDoc();
+  first->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return first->window().is_active(); }, 10));
+  EXPECT_EQ(delegate->focusedDoc(), first);
+  second->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return second->window().is_active(); }, 10));
+  EXPECT_EQ(delegate->focusedDoc(), second);
+
+  // Another window of the application takes the focus: the most recently focused document window.
+  Gtk::Window other;
+  app->add_window(other);
+  other.present();
+  ASSERT_TRUE(test::runUntil([&] { return other.is_active(); }, 10));
+  EXPECT_EQ(delegate->focusedDoc(), second);
+  // With every document window hidden, the oldest document.
+  first->window().hide();
+  second->window().hide();
+  test::pump(0.1);
+  EXPECT_EQ(delegate->focusedDoc(), first);
+  other.hide();
+}
+
+TEST(Appearance, OnlyExactlyDarkPrefersTheDarkVariant) {
+  test::shellApp();
+  auto settings = Gtk::Settings::get_default();
+  struct Case {
+    std::string theme;
+    bool before, after;
+  };
+  for (const auto& c : {Case{"dark", false, true}, Case{"Dark", true, false}, Case{"light", true, false},
+                        Case{"", true, false}, Case{"auto", true, true}, Case{"auto", false, false}}) {
+    settings->property_gtk_application_prefer_dark_theme() = c.before;
+    Settings::setTheme(c.theme);
+    AppDelegate::applyTheme();
+    EXPECT_EQ(settings->property_gtk_application_prefer_dark_theme().get_value(), c.after) << c.theme;
+  }
+  Settings::setTheme("auto");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// A delegate of its own per test, on one registered application that the tests share, with the
+// session kept in memory and a fixed working area.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "app/document/Doc.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "tests/support/UiTestSupport.hpp"
+
+namespace quova::test {
+
+inline const std::filesystem::path kFixtures = std::filesystem::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
+inline const std::filesystem::path kSample =
+    std::filesystem::path(QUOVA_SOURCE_DIR) / "resources" / "Samples" / "A-101 First Floor Plan.pdf";
+
+inline Glib::RefPtr<Gtk::Application> shellApp() {
+  static Glib::RefPtr<Gtk::Application> app = [] {
+    startGtk();
+    auto a = Gtk::Application::create("com.brenmoor.quova.shelltests", Gio::Application::Flags::NON_UNIQUE);
+    a->register_application();
+    return a;
+  }();
+  return app;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
+    app = shellApp();
+    start({});
+  }
+
+  // A fresh delegate with these launch arguments. The test keeps no document of the last one.
+  void start(std::vector<std::string> args) {
+    closeAll();
+    delegate = std::make_unique<AppDelegate>();
+    delegate->attach(app, LaunchArgs(std::move(args)));
+    delegate->setDefaults({[this](std::string_view key) -> std::optional<Json> {
+                             auto it = stored.find(std::string(key));
+                             return it == stored.end() ? std::nullopt : std::optional(it->second);
+                           },
+                           [this](std::string_view key, const Json& value) { stored[std::string(key)] = value; }});
+    delegate->setWorkingArea([this] { return area; });
+  }
+
+  void TearDown() override { closeAll(); }
+
+  void closeAll() {
+    if (!delegate) return;
+    // A window's own first idle work runs before it closes.
+    pump(0.05);
+    {
+      auto docs = delegate->docs();
+      for (auto& d : docs) d->close();
+    }
+    runUntil([&] { return delegate->docs().empty(); }, 5);
+    delegate.reset();
+    pump(0.05);
+  }
+
+  bool loaded(Doc& doc) {
+    return runUntil([&] { return doc.url.has_value(); }, 30);
+  }
+
+  Glib::RefPtr<Gtk::Application> app;
+  std::unique_ptr<AppDelegate> delegate;
+  std::map<std::string, Json> stored;
+  WindowFrame area{0, 0, 1920, 1200};
+};
+
+}  // namespace quova::test
