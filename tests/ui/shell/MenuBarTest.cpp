@@ -1,0 +1,266 @@
+// The menu bar as GTK shows it: the model built from the bar's data, the accelerators, and the
+// enabled states, check marks, titles and Layers menu that validation keeps up to date.
+#include <gtest/gtest.h>
+
+#include "app/shell/MainMenuBuilder.hpp"
+#include "app/shell/MenuValidation.hpp"
+#include "app/shell/ToolKeyMonitor.hpp"
+#include "core/foundation/Settings.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+
+namespace {
+
+std::string text(const Glib::VariantBase& v) {
+  if (!v) return {};
+  return Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(v).get();
+}
+
+// The model as one line per item, submenus indented, a section boundary as "----".
+void listModel(const Glib::RefPtr<Gio::MenuModel>& menu, int depth, std::string& out) {
+  std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  for (int i = 0; i < menu->get_n_items(); ++i) {
+    if (auto section = menu->get_item_link(i, Gio::MenuModel::Link::SECTION)) {
+      if (i > 0) out += indent + "----\n";
+      listModel(section, depth, out);
+      continue;
+    }
+    std::string label = text(menu->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING));
+    if (auto sub = menu->get_item_link(i, Gio::MenuModel::Link::SUBMENU)) {
+      out += indent + label + " >\n";
+      listModel(sub, depth + 1, out);
+      continue;
+    }
+    out += indent + label;
+    std::string action = text(menu->get_item_attribute(i, Gio::MenuModel::Attribute::ACTION, Glib::VARIANT_TYPE_STRING));
+    if (!action.empty()) {
+      out += "  [" + action;
+      auto target = menu->get_item_attribute(i, Gio::MenuModel::Attribute::TARGET, Glib::VARIANT_TYPE_STRING);
+      if (target) out += " " + text(target);
+      out += "]";
+    }
+    out += "\n";
+  }
+}
+
+// The same for the bar's data: separators that open, close or repeat inside a menu mark no boundary.
+void listTree(const MenuNode& menu, int depth, std::string& out) {
+  std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  bool pending = false, any = false;
+  for (const auto& c : menu.children) {
+    if (c.kind == MenuNode::Kind::Separator) {
+      pending = any;
+      continue;
+    }
+    if (pending) out += indent + "----\n";
+    pending = false;
+    any = true;
+    if (c.kind == MenuNode::Kind::Submenu) {
+      out += indent + c.title + " >\n";
+      listTree(c, depth + 1, out);
+      continue;
+    }
+    out += indent + c.title;
+    if (!c.command.empty()) out += "  [app." + c.command + (c.parameter ? " " + *c.parameter : "") + "]";
+    out += "\n";
+  }
+}
+
+// Accelerators as key and modifiers, whatever order GTK writes the modifiers in.
+std::vector<std::pair<guint, unsigned>> keys(const std::vector<Glib::ustring>& accels) {
+  std::vector<std::pair<guint, unsigned>> out;
+  for (const auto& a : accels) {
+    guint key = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse(a.c_str(), &key, &mods);
+    out.emplace_back(key, static_cast<unsigned>(mods));
+  }
+  return out;
+}
+
+MainMenuBar makeBar() { return MainMenuBar(CommandRegistry::standard(ToolKeyMonitor::catalogueTools()), ToolKeyMonitor::catalogueTools()); }
+
+TEST(MenuModel, FollowsTheBarItemForItem) {
+  test::startGtk();
+  auto bar = makeBar();
+  std::string model, tree;
+  listModel(bar.model(), 0, model);
+  for (const auto& menu : bar.tree().children) {
+    tree += menu.title + " >\n";
+    listTree(menu, 1, tree);
+  }
+  EXPECT_EQ(model, tree);
+  // Spot checks of what the listing above is made of.
+  EXPECT_NE(model.find("  Rectangle  [app.chooseTool rect]\n"), std::string::npos);
+  EXPECT_NE(model.find("  Highlight Text  [app.markupSelectedText highlight]\n"), std::string::npos);
+  EXPECT_NE(model.find("Sync >\n"), std::string::npos);
+}
+
+class MenuBarOnTheApp : public test::ShellTest {
+ protected:
+  void SetUp() override {
+    test::ShellTest::SetUp();
+    delegate->buildMenu();
+    bar = delegate->menuBar();
+  }
+  MainMenuBar* bar = nullptr;
+};
+
+TEST_F(MenuBarOnTheApp, KeysAreApplicationAccelerators) {
+  struct Case {
+    std::string action;
+    std::vector<Glib::ustring> accels;
+  };
+  for (const auto& c : {Case{"app.saveDocument", {"<Control>s"}}, Case{"app.saveDocumentAs", {"<Control><Shift>s"}},
+                        Case{"app.compareWith", {"<Control><Shift>k"}}, Case{"app.toggleCommandPalette", {"<Control>k"}},
+                        Case{"app.goToSheet", {"<Control><Alt>g"}}, Case{"app.findNext", {"<Control>g"}},
+                        Case{"app.deleteSelection", {"BackSpace"}}, Case{"app.toggleFullScreen", {"<Control><Super>f"}},
+                        Case{"app.quit", {"<Control>q"}},
+                        // Tool keys are typed to the drawing, never taken by the application.
+                        Case{"app.chooseTool('rect')", {}}, Case{"app.searchSelectedText", {}}})
+    EXPECT_EQ(keys(app->get_accels_for_action(c.action)), keys(c.accels)) << c.action;
+}
+
+struct EnabledCase {
+  std::string command;
+  bool noWindow, emptyWindow, document;
+};
+
+TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
+  MenuState none;
+  MenuState empty;
+  empty.doc = DocSnapshot{};
+  empty.doc->windowIsKey = true;
+  MenuState document = empty;
+  document.doc->hasFile = true;
+  document.doc->pageCount = 10;
+  for (const auto& c : {
+           EnabledCase{"saveDocument", false, true, true},
+           EnabledCase{"undo", false, true, true},
+           EnabledCase{"chooseTool", false, true, true},
+           EnabledCase{"compareWith", false, false, true},
+           EnabledCase{"zoomIn", true, true, true},
+           EnabledCase{"goToSheet", true, true, true},
+           EnabledCase{"quit", true, true, true},
+           EnabledCase{"openDocument", true, true, true},
+           // Commands whose feature is not in yet stay disabled.
+           EnabledCase{"rotateSheetsRight", false, false, false},
+           EnabledCase{"find", false, false, false},
+           EnabledCase{"toggleCollaborators", false, false, false},
+           EnabledCase{"printDocument", false, false, false},
+       }) {
+    bar->apply(none, nullptr);
+    EXPECT_EQ(bar->enabled(c.command), c.noWindow) << c.command << " with no window";
+    bar->apply(empty, nullptr);
+    EXPECT_EQ(bar->enabled(c.command), c.emptyWindow) << c.command << " in an empty window";
+    bar->apply(document, nullptr);
+    EXPECT_EQ(bar->enabled(c.command), c.document) << c.command << " with a document";
+  }
+}
+
+TEST_F(MenuBarOnTheApp, TitlesAndCheckMarksFollowTheState) {
+  MenuState s;
+  s.doc = DocSnapshot{};
+  s.doc->hasFile = true;
+  s.doc->pageCount = 10;
+  s.doc->selectedSheets = 3;
+  s.doc->selectedText = "The quick brown fox jumps over the lazy dog";  // 43 characters
+  s.snap = true;
+  s.showMarkups = false;
+  bar->apply(s, nullptr);
+  EXPECT_EQ(bar->title("deleteSheets"), "Delete 3 Sheets\u2026");
+  EXPECT_EQ(bar->title("extractSheets"), "Extract 3 Sheets\u2026");
+  EXPECT_EQ(bar->title("moveSheetsUp"), "Move Sheets Up");
+  EXPECT_EQ(bar->title("moveSheetsTo"), "Move Sheets To\u2026");
+  EXPECT_EQ(bar->title("searchSelectedText"), "Search for \u201cThe quick brown fox jumps o\u2026\u201d");
+  EXPECT_EQ(bar->checked("toggleSnap"), true);
+  EXPECT_EQ(bar->checked("toggleMarkups"), false);
+
+  s.doc->selectedSheets = 1;
+  s.doc->selectedText.clear();
+  s.snap = false;
+  bar->apply(s, nullptr);
+  EXPECT_EQ(bar->title("deleteSheets"), "Delete Sheet\u2026");
+  EXPECT_EQ(bar->title("extractSheets"), "Extract Sheets\u2026");
+  EXPECT_EQ(bar->title("moveSheetsDown"), "Move Sheet Down");
+  EXPECT_EQ(bar->title("searchSelectedText"), "Search for Selected Text");
+  EXPECT_EQ(bar->checked("toggleSnap"), false);
+  // The listing of the model shows the new titles, in the File menu and the Sheets menu alike.
+  std::string model;
+  listModel(bar->model(), 0, model);
+  EXPECT_EQ(model.find("Delete 3 Sheets"), std::string::npos);
+}
+
+TEST_F(MenuBarOnTheApp, TheLayersMenuGroupsLayersByKind) {
+  Json layers = Json::parse(R"([
+    {"id": "a", "name": "Walls", "kind": "pdf", "visible": true},
+    {"id": "b", "name": "Doors", "kind": "pdf", "visible": false},
+    {"id": "c", "name": "Review", "kind": "markup"},
+    {"id": "d", "name": 7, "kind": "pdf", "visible": "no"}])");
+  MenuState s;
+  s.doc = DocSnapshot{};
+  bar->apply(s, &layers);
+  EXPECT_EQ(bar->layersListing(),
+            (std::vector<std::string>{"PDF Layers (disabled)", "Walls (on)", "Doors", "----", "Markup Layers (disabled)",
+                                      "Review (on)", "----", "PDF Layers (disabled)", "Layer (on)"}));
+  EXPECT_EQ(bar->layerId(1), "b");
+  EXPECT_EQ(bar->layerId(3), "d");
+
+  bar->apply(MenuState{}, nullptr);
+  EXPECT_EQ(bar->layersListing(), (std::vector<std::string>{"No Layers (disabled)"}));
+}
+
+TEST_F(MenuBarOnTheApp, ValidationFollowsTheDocumentWindows) {
+  delegate->refreshMenus();
+  EXPECT_FALSE(bar->enabled("saveDocument"));
+  auto doc = delegate->newDoc();
+  ASSERT_TRUE(test::runUntil([&] { return bar->enabled("saveDocument"); }, 10));
+  EXPECT_FALSE(bar->enabled("compareWith"));  // an empty window
+
+  delegate->openIn(*doc, test::kFixtures / "outline.pdf");
+  ASSERT_TRUE(loaded(*doc));
+  // Engine messages bring the menus up to date.
+  ASSERT_TRUE(test::runUntil([&] { return bar->enabled("compareWith"); }, 10));
+
+  // The Delete key's command acts only while the drawing has the focus and no text is edited.
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  ASSERT_TRUE(test::runUntil([&] { return bar->enabled("deleteSelection"); }, 10));
+  doc->receive({{"type", "editing"}, {"active", true}});
+  ASSERT_TRUE(test::runUntil([&] { return !bar->enabled("deleteSelection"); }, 10));
+  doc->receive({{"type", "editing"}, {"active", false}});
+  delegate->refreshMenus();
+  EXPECT_TRUE(bar->enabled("deleteSelection"));
+  doc->statusLeft().grab_focus();
+  ASSERT_TRUE(test::runUntil([&] { return !bar->enabled("deleteSelection"); }, 10));
+
+  doc->close();
+  doc.reset();
+  ASSERT_TRUE(test::runUntil([&] { return !bar->enabled("saveDocument"); }, 10));
+}
+
+TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
+  delegate->refreshMenus();
+  EXPECT_EQ(bar->checked("toggleMarkups"), true);
+  app->activate_action("toggleMarkups");
+  EXPECT_EQ(bar->checked("toggleMarkups"), false);
+  EXPECT_FALSE(delegate->markupsShown());
+  app->activate_action("toggleMarkups");
+  EXPECT_EQ(bar->checked("toggleMarkups"), true);
+}
+
+TEST_F(MenuBarOnTheApp, SnapToDrawingFlipsTheSetting) {
+  Settings::setSnap(false);
+  delegate->newDoc();
+  delegate->refreshMenus();
+  app->activate_action("toggleSnap");
+  EXPECT_TRUE(Settings::snap());
+  EXPECT_EQ(bar->checked("toggleSnap"), true);
+  app->activate_action("toggleSnap");
+  EXPECT_FALSE(Settings::snap());
+  EXPECT_EQ(bar->checked("toggleSnap"), false);
+}
+
+}  // namespace

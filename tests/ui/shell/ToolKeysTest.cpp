@@ -1,0 +1,151 @@
+// Single keys typed over the drawing choose tools: real key presses through the X server.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include "app/shell/ToolKeyMonitor.hpp"
+#include "core/shell/MenuKey.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+// From GDK's X11 backend, declared here so that no Xlib header (and its macros) comes in.
+extern "C" {
+GType gdk_x11_display_get_type(void);
+void* gdk_x11_display_get_xdisplay(GdkDisplay* display);
+}
+
+using namespace quova;
+
+namespace {
+
+using KeySym = unsigned long;
+
+// Key presses made by the X server's test extension, as a user's keyboard would make them.
+class Keyboard {
+ public:
+  Keyboard() {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (xtst) fake_ = reinterpret_cast<Fake>(dlsym(xtst, "XTestFakeKeyEvent"));
+    if (x11) {
+      keycode_ = reinterpret_cast<ToCode>(dlsym(x11, "XKeysymToKeycode"));
+      flush_ = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+    }
+  }
+  bool usable() const { return fake_ && keycode_ && flush_ && display(); }
+
+  // Presses the keys in order and releases them in reverse order.
+  void chord(std::initializer_list<KeySym> keys) {
+    Display* d = display();
+    for (KeySym k : keys) fake_(d, keycode_(d, k), 1, 0);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) fake_(d, keycode_(d, *it), 0, 0);
+    flush_(d);
+  }
+
+ private:
+  using Display = void;
+  using Fake = int (*)(Display*, unsigned int, int, unsigned long);
+  using ToCode = unsigned char (*)(Display*, KeySym);
+  using Flush = int (*)(Display*);
+  static Display* display() {
+    GdkDisplay* d = gdk_display_get_default();
+    return d && G_TYPE_CHECK_INSTANCE_TYPE(d, gdk_x11_display_get_type()) ? gdk_x11_display_get_xdisplay(d) : nullptr;
+  }
+  Fake fake_ = nullptr;
+  ToCode keycode_ = nullptr;
+  Flush flush_ = nullptr;
+};
+
+class ToolKeys : public test::ShellTest {
+ protected:
+  // Records the engine's setTool calls (and passes them on when the engine has the function).
+  void recordToolCalls(Doc& doc) {
+    doc.call("(() => { const q = window.quova; const original = q.setTool; window.toolCalls = [];"
+             " q.setTool = function (...a) { window.toolCalls.push(a);"
+             " return original ? original.apply(this, a) : undefined; }; })()");
+  }
+  Json toolCalls(Doc& doc) {
+    std::optional<Json> calls;
+    bool done = false;
+    doc.evaluateJSON("JSON.stringify(window.toolCalls || [])", [&](std::optional<Json> v) {
+      calls = std::move(v);
+      done = true;
+    });
+    test::runUntil([&] { return done; });
+    return calls.value_or(Json::array());
+  }
+};
+
+TEST_F(ToolKeys, KeysOverTheDrawingChooseTools) {
+  Keyboard keyboard;
+  ASSERT_TRUE(keyboard.usable());
+  start({(test::kFixtures / "outline.pdf").string()});
+  delegate->launch();
+  ASSERT_TRUE(delegate->keyMonitorInstalled());
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  auto doc = delegate->docs()[0];
+  ASSERT_TRUE(loaded(*doc));
+  recordToolCalls(*doc);
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  test::pump(0.2);
+
+  // Each press, and the tool it chooses (none: the press goes on to the drawing).
+  struct Case {
+    std::initializer_list<KeySym> keys;
+    std::optional<std::string> tool;
+  };
+  std::vector<Json> wanted;
+  for (const auto& c : {Case{{GDK_KEY_r}, "rect"}, Case{{GDK_KEY_Shift_L, GDK_KEY_r}, {}}, Case{{GDK_KEY_Shift_L, GDK_KEY_v}, "pan"},
+                        Case{{GDK_KEY_v}, "select"}, Case{{GDK_KEY_Control_L, GDK_KEY_e}, {}}, Case{{GDK_KEY_Alt_L, GDK_KEY_Shift_L, GDK_KEY_r}, "viewport"},
+                        Case{{GDK_KEY_Caps_Lock}, {}}, Case{{GDK_KEY_e}, "ellipse"}, Case{{GDK_KEY_Caps_Lock}, {}},
+                        Case{{GDK_KEY_5}, {}}}) {
+    keyboard.chord(c.keys);
+    if (c.tool) wanted.push_back(Json::array({*c.tool, {{"sticky", false}}}));
+    test::pump(0.15);
+  }
+  Json calls;
+  test::runUntil([&] {
+    calls = toolCalls(*doc);
+    return calls.size() >= wanted.size();
+  }, 10);
+  EXPECT_EQ(calls, Json(wanted));
+}
+
+TEST_F(ToolKeys, KeysElsewhereGoOnUnchanged) {
+  start({(test::kFixtures / "outline.pdf").string()});
+  delegate->launch();
+  auto doc = delegate->docs()[0];
+  ASSERT_TRUE(loaded(*doc));
+  recordToolCalls(*doc);
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  KeyPress r{"r", 0};
+  EXPECT_TRUE(delegate->handleToolShortcut(r, doc->window()));
+
+  // The engine edits a text markup: letters go to the editor.
+  doc->receive({{"type", "editing"}, {"active", true}});
+  EXPECT_FALSE(delegate->handleToolShortcut(r, doc->window()));
+  doc->receive({{"type", "editing"}, {"active", false}});
+  // A press in another window of the application.
+  Gtk::Window other;
+  EXPECT_FALSE(delegate->handleToolShortcut(r, other));
+  // The focus is in the window but not in the drawing.
+  doc->statusLeft().grab_focus();
+  EXPECT_FALSE(delegate->handleToolShortcut(r, doc->window()));
+  // Ctrl and Super never choose a tool.
+  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  EXPECT_FALSE(delegate->handleToolShortcut({"r", KeyModifier::Ctrl}, doc->window()));
+  EXPECT_FALSE(delegate->handleToolShortcut({"r", KeyModifier::Super}, doc->window()));
+  EXPECT_TRUE(delegate->handleToolShortcut({"e", KeyModifier::CapsLock}, doc->window()));
+
+  Json calls;
+  test::runUntil([&] {
+    calls = toolCalls(*doc);
+    return calls.size() >= 2;
+  }, 10);
+  EXPECT_EQ(calls, Json::parse(R"([["rect", {"sticky": false}], ["ellipse", {"sticky": false}]])"));
+}
+
+}  // namespace
