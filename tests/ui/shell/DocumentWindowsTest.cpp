@@ -146,6 +146,11 @@ TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksOnlyTheFirstDirtyDocument
   EXPECT_EQ(session[0].frame, delegate->frameOf(*a));
   EXPECT_EQ(session[1].path, test::kSample.string());
 
+  // Cancel leaves the document open; the next quit ends the application once nothing is dirty.
+  for (auto* w : Gtk::Window::list_toplevels())
+    if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w); d && d->get_visible()) d->response(1);
+  ASSERT_TRUE(test::runUntil([&] { return !a->showsSheet(); }, 5));
+  EXPECT_EQ(delegate->docs().size(), 3u);
   a->setDirty(false);
   b->setDirty(false);
   EXPECT_TRUE(delegate->requestQuit());
