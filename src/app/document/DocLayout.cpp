@@ -259,15 +259,38 @@ std::vector<std::string> Doc::layoutReport() {
   return lines;
 }
 
+void Doc::updateInspector() {
+  Json records = Json::array();
+  for (const auto& id : mirror_->selection())
+    if (const Json* m = mirror_->markup(id)) records.push_back(*m);
+  std::string scale;
+  if (pageIndex >= 0 && pageIndex < static_cast<long long>(mirror_->pages().size()))
+    scale = json::str(mirror_->pages()[static_cast<size_t>(pageIndex)], "scaleName").value_or("");
+  inspector_->show(records, tool, scale);
+  optionsBar_->update(tool, records, Json::object(), false);
+}
+
+void Doc::loadOutline() {
+  std::weak_ptr<Doc> weak = weak_from_this();
+  auto file = url;
+  pageAsync("return JSON.parse(await window.quova.outline())", Json::object(),
+            [weak, file](std::optional<Json> value, std::optional<std::string> error) {
+              auto doc = weak.lock();
+              if (!doc || doc->url != file) return;
+              if (error) std::fprintf(stderr, "[outline] %s\n", error->c_str());
+              doc->sidebar().setOutline(value && value->is_array() ? *value : Json::array());
+            });
+}
+
 void Doc::updateStatus() {
   status::SheetInputs in;
   in.pageIndex = pageIndex;
   in.pageCount = pageCount;
-  in.pages = &pages;
+  in.pages = &mirror_->pages();
   if (compareState) in.compareState = &*compareState;
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
   statusLeftText_ = status::join(status::sheetItems(in));
-  statusRightText_ = status::rightText({}, selection.size());
+  statusRightText_ = status::rightText({}, mirror_->selection().size());
   if (auto* label = dynamic_cast<Gtk::Label*>(statusLeft_.get_child())) {
     // Document texts are set as plain text; the first item is stronger than the rest.
     auto items = status::sheetItems(in);

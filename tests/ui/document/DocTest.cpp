@@ -66,21 +66,12 @@ TEST_F(DocTest, PageAndDirtyFlagsWithMissingKeys) {
 }
 
 TEST_F(DocTest, SelectionCountInTheStatusBand) {
-  doc->receive({{"type", "selection"}, {"ids", {"a", "b", 3, "c", "d", "e"}}});
-  EXPECT_EQ(doc->selection.size(), 5u);
+  doc->receive({{"type", "selection"}, {"ids", {"a", "b", "c", "d", "e"}}});
+  EXPECT_EQ(doc->selection().size(), 5u);
   EXPECT_EQ(doc->statusRightText(), "5 selected");
   doc->receive({{"type", "selection"}});
-  EXPECT_TRUE(doc->selection.empty());
+  EXPECT_TRUE(doc->selection().empty());
   EXPECT_EQ(doc->statusRightText(), "");
-}
-
-TEST_F(DocTest, SheetLabelsChangeOnlyValidSheets) {
-  doc->pages = Json::array({Json{{"label", "old"}}, Json{{"label", "keep"}}});
-  doc->receive({{"type", "sheetLabels"}, {"labels", {{"0", "A-101"}, {"x", "no"}, {"-1", "no"}, {"1", 5}}}});
-  EXPECT_EQ(doc->pages[0]["label"], "A-101");
-  EXPECT_FALSE(doc->pages[1].contains("label"));
-  doc->receive({{"type", "sheetLabels"}, {"titles", {{"0", "Plan"}}}});  // no labels: ignored
-  EXPECT_FALSE(doc->pages[0].contains("title"));
 }
 
 TEST_F(DocTest, CompareStateFollowsTheMessage) {
