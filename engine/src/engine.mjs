@@ -83,6 +83,8 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
     s.postedRev = model.rev;
     if (s.caps.modelDeltas) {
       const d = model.pushDelta({ geometryText: s.caps.geometryText });
+      // A full snapshot is pushed as a part of a load, which the shell takes whatever revision it holds.
+      if (d && d.full && !Object.hasOwn(d, 'loading')) d.loading = false;
       if (d) post({ type: 'markups', dirty: s.dirty, delta: JSON.stringify(d) });
     } else {
       post({ type: 'markups', dirty: s.dirty });
@@ -415,7 +417,8 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
         s.pages.push(page);
         const [x1, y1, x2, y2] = page.view;
         const rec = { width: x2 - x1, height: y2 - y1, rotate: page.rotate, scaleName: '', scaleSet: false, labelFromFile: false };
-        if (labels && typeof labels[i] === 'string' && labels[i]) {
+        // Plain page numbers are no sheet names: such sheets are shown by their position.
+        if (labels && typeof labels[i] === 'string' && labels[i] && labels[i] !== String(i + 1)) {
           rec.label = labels[i];
           rec.labelFromFile = true;
         }
@@ -475,6 +478,16 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
         } else {
           throw e;
         }
+      }
+      if (doc && doc.getPageCount() === 0) {
+        // pdf.js stands in a blank sheet for an empty page tree; the file has none.
+        await closeDocument();
+        s.pages = [];
+        state.pageCount = 0;
+        model.reset([]);
+        view.clear();
+        post({ type: 'openFailed', message: 'The file has no pages.' });
+        return;
       }
       if (doc) {
         read = readDocument(PDFLib, doc);

@@ -87,15 +87,23 @@ export class MarkupModel {
     }
     for (const { record, at } of puts) {
       const i = this.indexOf(record.id);
-      if (i >= 0) {
+      if (i >= 0 && (this.markups[i].page ?? 0) === (record.page ?? 0)) {
         this.markups[i] = record;
-      } else {
-        const pos = Number.isInteger(at) ? Math.max(0, Math.min(this.markups.length, at)) : this.markups.length;
-        this.markups.splice(pos, 0, record);
-        this.positions = null;
+        continue;
       }
+      if (i >= 0) this.markups.splice(i, 1);
+      const pos = Number.isInteger(at) ? Math.max(0, Math.min(this.markups.length, at)) : this.endOfPage(record.page ?? 0);
+      this.markups.splice(pos, 0, record);
+      this.positions = null;
     }
     return before;
+  }
+
+  // Markups are kept in sheet order, each sheet's in drawing order: a new markup goes on top of its sheet.
+  endOfPage(page) {
+    let i = this.markups.length;
+    while (i > 0 && (this.markups[i - 1].page ?? 0) > page) i--;
+    return i;
   }
 
   // Brings ids back to earlier states ({ record|null, index }), keeping the order they had.
@@ -133,15 +141,17 @@ export class MarkupModel {
     return this.note([...before.keys()]);
   }
 
-  // Brings markups to the front (the end of the list, drawn last) or sends them to the back.
+  // Brings markups to the front of their sheet (drawn last) or sends them to the back.
   arrange(ids, where, label = '') {
     const order = ids.filter((id) => this.has(id));
     if (!order.length) return this.rev;
     const before = this.snapshotOf(order);
-    const drop = new Set(order);
-    const kept = this.markups.filter((m) => !drop.has(m.id));
-    const moved = this.markups.filter((m) => drop.has(m.id));
-    this.markups = where === 'back' ? [...moved, ...kept] : [...kept, ...moved];
+    const moved = new Set(order);
+    const rank = (m) => (moved.has(m.id) ? (where === 'back' ? 0 : 2) : 1);
+    this.markups = this.markups
+      .map((m, i) => ({ m, i }))
+      .sort((a, b) => (a.m.page ?? 0) - (b.m.page ?? 0) || rank(a.m) - rank(b.m) || a.i - b.i)
+      .map((x) => x.m);
     this.positions = null;
     this.undoStack.push({ label, before, after: this.snapshotOf(order) });
     this.redoStack = [];

@@ -1,7 +1,7 @@
 // Shared pieces of the engine's tests: a document server behind a fake fetch, a view that draws
 // nothing, small PDFs made on the fly, and the shell's way of applying model deltas.
 import { createHash } from 'node:crypto';
-import { PDFDocument, StandardFonts } from 'pdf-lib';
+import { PDFDocument, PDFHexString, StandardFonts } from 'pdf-lib';
 import { createEngine } from '../src/engine.mjs';
 
 // Serves documents by URL the way the document scheme does: ranged GETs, and PUTs that replace the
@@ -78,7 +78,21 @@ export function quietView(log = []) {
   };
 }
 
-export function newEngine({ server, recording = false, now } = {}) {
+// Timers whose repeating ones run only when a test says so.
+export function manualTimers() {
+  const intervals = new Map();
+  let next = 1;
+  return {
+    setTimeout: (fn, ms) => setTimeout(fn, ms),
+    clearTimeout: (t) => clearTimeout(t),
+    setInterval: (fn, ms) => { const id = next++; intervals.set(id, { fn, ms }); return id; },
+    clearInterval: (id) => { intervals.delete(id); },
+    intervals,
+    async fire() { for (const { fn } of [...intervals.values()]) await fn(); },
+  };
+}
+
+export function newEngine({ server, recording = false, now, timers } = {}) {
   const posted = [];
   const engine = createEngine({
     post: (m) => posted.push(JSON.parse(JSON.stringify(m))),
@@ -86,6 +100,7 @@ export function newEngine({ server, recording = false, now } = {}) {
     makeView: quietView(),
     recording,
     now,
+    timers: timers || globalThis,
   });
   return { engine, quova: engine.api, posted, of: (type) => posted.filter((m) => m.type === type) };
 }
@@ -100,17 +115,21 @@ export async function settled(engine) {
 }
 
 // A small drawing set: `count` sheets of `size` points with a line of text each.
-export async function makePdf({ count = 2, size = [792, 612], labels = null, text = true } = {}) {
+export async function makePdf({ count = 2, size = [792, 612], labels = null, text = true, corner = null } = {}) {
   const doc = await PDFDocument.create();
   const font = await doc.embedFont(StandardFonts.Helvetica);
   for (let i = 0; i < count; i++) {
     const page = doc.addPage(size);
     if (text) page.drawText(`Sheet ${i + 1} plan`, { x: 40, y: size[1] - 60, size: 18, font });
+    if (corner && corner[i]) {
+      page.drawText('PROJECT 12', { x: size[0] - 160, y: 70, size: 8, font });
+      page.drawText(corner[i], { x: size[0] - 120, y: 30, size: 24, font });
+    }
   }
   if (labels) {
     const ctx = doc.context;
     const nums = [];
-    labels.forEach((l, i) => { nums.push(i, ctx.obj({ P: l })); });
+    labels.forEach((l, i) => { nums.push(i, ctx.obj({ P: PDFHexString.fromText(l) })); });
     doc.catalog.set(ctx.obj('PageLabels'), ctx.obj({ Nums: nums }));
   }
   return doc.save({ useObjectStreams: false });
