@@ -315,6 +315,7 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
     },
     remove(ids) { if (!host.readOnly) deleteIds(ids); },
     editing(active) { post({ type: 'editing', active: !!active }); },
+    log(text) { post({ type: 'log', text: String(text) }); },
     context(x, y, ids) { post({ type: 'context', x, y, ids }); },
     page(index) { post({ type: 'page', index, count: state.pageCount }); },
     zoom(z) { post({ type: 'view', zoom: z }); },
