@@ -133,7 +133,9 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
     if (isDrawnType(r.type) && !s.passive.has(r.id)) {
       // The keys every written annotation carries, so that a saved file reads back the same.
       r.style = { ...toolBaseStyle(r.type), ...(isObject(r.style) ? r.style : {}) };
-      for (const k of ['subject', 'author', 'contents']) if (typeof r[k] !== 'string') r[k] = k === 'subject' ? toolTitle(r.type) : '';
+      if (typeof r.subject !== 'string') r.subject = toolTitle(r.type);
+      if (typeof r.author !== 'string') r.author = s.author;
+      if (typeof r.contents !== 'string') r.contents = '';
       const stamp = isoNow(now());
       if (typeof r.created !== 'string' || !Number.isFinite(Date.parse(r.created))) r.created = stamp;
       if (typeof r.modified !== 'string' || !Number.isFinite(Date.parse(r.modified))) r.modified = r.created;
@@ -367,10 +369,13 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
   }
 
   async function open(url, options = {}) {
+    if (typeof url !== 'string' || !url) throw new Error('open needs the document URL.');
     const gen = ++s.generation;
+    // The previous document is gone from the interface at once; its pdf.js side closes behind.
+    state.pageCount = 0;
+    model.reset([]);
     await closeDocument();
     if (gen !== s.generation) return;
-    if (typeof url !== 'string' || !url) throw new Error('open needs the document URL.');
     s.url = url;
     s.pages = [];
     s.origin = new Map();

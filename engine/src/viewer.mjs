@@ -614,7 +614,7 @@ export function makeDomView(host, { stage, pagesEl }) {
         observer.observe(el);
         return { index, page, el, svg, marks, tools, handles, rotate: page.rotate, renderedAt: 0, visible: index === 0, canvas: null };
       });
-      fit(fitMode || 'width', false);
+      fit(fitMode || 'width', true);
       await queueRender(sheets[0]);
     },
     current: () => current,
