@@ -763,7 +763,13 @@ export function writeDocument(lib, doc, state) {
   // Annotations of deleted markups go away with their popups and replies.
   for (const [id, o] of origin) {
     if (live.has(id)) continue;
-    for (const r of [o.ref, o.popup, ...(o.replies || [])]) if (r) ctx.delete(toRef(lib, r));
+    for (const r of [o.ref, o.popup, ...(o.replies || [])]) {
+      if (!r) continue;
+      const ref = toRef(lib, r);
+      const d = ctx.lookup(ref);
+      if (d instanceof PDFDict) dropAppearance(w, d);
+      ctx.delete(ref);
+    }
   }
 
   writeScales(w, pages, state.scales || []);

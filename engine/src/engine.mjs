@@ -416,11 +416,10 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
       s.pdf = pdf;
       s.task = null;
       const labels = await pdf.getPageLabels().catch(() => null);
-      const records = [];
-      for (let i = 0; i < pdf.numPages; i++) {
-        const page = await pdf.getPage(i + 1);
-        if (gen !== s.generation) return;
-        s.pages.push(page);
+      const pages = await Promise.all(Array.from({ length: pdf.numPages }, (x, i) => pdf.getPage(i + 1)));
+      if (gen !== s.generation) return;
+      s.pages = pages;
+      const records = pages.map((page, i) => {
         const [x1, y1, x2, y2] = page.view;
         const rec = { width: x2 - x1, height: y2 - y1, rotate: page.rotate, scaleName: '', scaleSet: false, labelFromFile: false };
         // Plain page numbers are no sheet names: such sheets are shown by their position.
@@ -428,8 +427,8 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
           rec.label = labels[i];
           rec.labelFromFile = true;
         }
-        records.push(rec);
-      }
+        return rec;
+      });
       model.reset(records);
       model.loading = true;
       state.pageCount = pdf.numPages;
