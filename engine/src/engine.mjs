@@ -10,7 +10,7 @@ import { readOutline } from './outline.mjs';
 import { messageOf } from './bridge.mjs';
 import * as M from './measure.mjs';
 import * as G from './geometry.mjs';
-import { toolAvailable, toolTitle, toolBaseStyle, DRAW_TOOLS, PICK_TOOLS } from './tools.mjs';
+import { toolAvailable, toolTitle, toolBaseStyle } from './tools.mjs';
 import { detectSheetNumber } from './sheetNumbers.mjs';
 
 const DEFAULT_CHUNK = 500;
@@ -23,7 +23,7 @@ function notAvailable(what) {
 
 const isObject = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
 
-export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeView, timers = globalThis, recording = false, now = () => new Date() }) {
+export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThis.fetch(url, init), makeView, timers = globalThis, recording = false, now = () => new Date() }) {
   const { pdfjs, PDFLib } = libs;
   const state = { pageCount: 0 };
   const model = new MarkupModel();
@@ -396,6 +396,7 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
     view.clear();
     let finished;
     s.loaded = new Promise((resolve) => { finished = resolve; });
+    let handedOver = false;
     try {
       const source = await openRangeSource(url, fetchImpl);
       if (gen !== s.generation) return;
@@ -436,9 +437,9 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
       if (gen !== s.generation) return;
       post({ type: 'page', index: view.current(), count: pdf.numPages });
       postLayers(pdf, gen);
+      handedOver = true;
       loadMarkups(gen, url, options).finally(finished);
     } catch (e) {
-      finished();
       if (gen !== s.generation) return;
       s.pdf = null;
       state.pageCount = 0;
@@ -449,6 +450,9 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
       } else {
         post({ type: 'openFailed', message: messageOf(e) });
       }
+    } finally {
+      // Whoever waits for this document's markups (a save) is never left waiting.
+      if (!handedOver) finished();
     }
   }
 
