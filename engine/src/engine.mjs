@@ -506,6 +506,7 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
         s.file.signed = read.signed;
         s.file.certified = read.certified;
         s.scales = read.scales;
+        if (read.columns.length) model.setColumns(read.columns);
         view.hideAnnotations(read.drawnIds);
       }
     } catch (e) {
@@ -573,6 +574,7 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
       markups: model.markups,
       origin: s.origin,
       pages: model.pages,
+      columns: model.columns,
       scales: s.scales,
       labelsEdited: s.labelsEdited,
       rotations: s.rotationsEdited,

@@ -389,3 +389,18 @@ test('turned sheets are reported, shown and saved', async () => {
   const again = await opened(server.store.get(DOC));
   assert.deepEqual(model(again.quova).pages.map((p) => p.rotate), [0, 270]);
 });
+
+test('the self-test draws markups, with measurements and columns when asked, and saves', async () => {
+  const { quova, of, server } = await opened(await makePdf({ count: 1 }));
+  await assert.rejects(quova.selftest(true, false, false), /Flattening/);
+  assert.equal(server.puts.length, 0);
+  await quova.selftest(false, true, true);
+  const m = model(quova);
+  assert.deepEqual(m.markups.map((r) => r.type).sort(), ['cloud', 'measureArea', 'measureCount', 'measureLength', 'rect']);
+  assert.ok(m.markups.every((r) => r.columns.cost === 100));
+  assert.deepEqual(m.columns.map((c) => c.key), ['cost']);
+  assert.equal(of('saved').length, 1);
+  const again = await opened(server.store.get(DOC));
+  assert.deepEqual(model(again.quova).markups.map((r) => r.measureText || ''), m.markups.map((r) => r.measureText || ''));
+  assert.deepEqual(model(again.quova).columns, m.columns, 'the columns are kept in the file');
+});
