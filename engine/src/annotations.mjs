@@ -9,6 +9,7 @@ import { scaleFrom } from './measure.mjs';
 
 const PRIVATE = 'QuovaMarkup';
 const PRIVATE_SCALE = 'QuovaScale';
+const PRIVATE_COLUMNS = 'QuovaColumns';
 const FLAG_PRINT = 4;
 const FLAG_LOCKED = 128;
 
@@ -244,7 +245,19 @@ export function readDocument(lib, doc) {
     }
   });
   for (const m of markups) delete m.replies.fromFile;
-  return { markups, origin, drawnIds, scales, signed: isSigned(rd), certified: isCertified(rd) };
+  return { markups, origin, drawnIds, scales, columns: readColumns(rd), signed: isSigned(rd), certified: isCertified(rd) };
+}
+
+// The document's custom columns, kept in the catalog.
+function readColumns(rd) {
+  const text = rd.text(rd.doc.catalog, PRIVATE_COLUMNS);
+  if (!text) return [];
+  try {
+    const v = JSON.parse(text);
+    return Array.isArray(v) ? v.filter((c) => c && typeof c === 'object' && typeof c.key === 'string') : [];
+  } catch {
+    return [];
+  }
 }
 
 function dateText(d) {
@@ -763,10 +776,18 @@ export function writeDocument(lib, doc, state) {
   // Annotations of deleted markups go away with their popups and replies.
   for (const [id, o] of origin) {
     if (live.has(id)) continue;
-    for (const r of [o.ref, o.popup, ...(o.replies || [])]) if (r) ctx.delete(toRef(lib, r));
+    for (const r of [o.ref, o.popup, ...(o.replies || [])]) {
+      if (!r) continue;
+      const ref = toRef(lib, r);
+      const d = ctx.lookup(ref);
+      if (d instanceof PDFDict) dropAppearance(w, d);
+      ctx.delete(ref);
+    }
   }
 
   writeScales(w, pages, state.scales || []);
+  if (Array.isArray(state.columns) && state.columns.length) doc.catalog.set(w.N(PRIVATE_COLUMNS), w.str(JSON.stringify(state.columns)));
+  else doc.catalog.delete(w.N(PRIVATE_COLUMNS));
   if (state.labelsEdited) writeLabels(w, doc, state.pages);
   if (state.rotations) {
     pages.forEach((page, i) => {

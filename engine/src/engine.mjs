@@ -10,7 +10,7 @@ import { readOutline } from './outline.mjs';
 import { messageOf } from './bridge.mjs';
 import * as M from './measure.mjs';
 import * as G from './geometry.mjs';
-import { toolAvailable, toolTitle, toolBaseStyle, DRAW_TOOLS, PICK_TOOLS } from './tools.mjs';
+import { toolAvailable, toolTitle, toolBaseStyle } from './tools.mjs';
 import { detectSheetNumber } from './sheetNumbers.mjs';
 
 const DEFAULT_CHUNK = 500;
@@ -23,7 +23,7 @@ function notAvailable(what) {
 
 const isObject = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
 
-export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeView, timers = globalThis, recording = false, now = () => new Date() }) {
+export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThis.fetch(url, init), makeView, timers = globalThis, recording = false, now = () => new Date() }) {
   const { pdfjs, PDFLib } = libs;
   const state = { pageCount: 0 };
   const model = new MarkupModel();
@@ -396,6 +396,7 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
     view.clear();
     let finished;
     s.loaded = new Promise((resolve) => { finished = resolve; });
+    let handedOver = false;
     try {
       const source = await openRangeSource(url, fetchImpl);
       if (gen !== s.generation) return;
@@ -416,11 +417,10 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
       s.pdf = pdf;
       s.task = null;
       const labels = await pdf.getPageLabels().catch(() => null);
-      const records = [];
-      for (let i = 0; i < pdf.numPages; i++) {
-        const page = await pdf.getPage(i + 1);
-        if (gen !== s.generation) return;
-        s.pages.push(page);
+      const pages = await Promise.all(Array.from({ length: pdf.numPages }, (x, i) => pdf.getPage(i + 1)));
+      if (gen !== s.generation) return;
+      s.pages = pages;
+      const records = pages.map((page, i) => {
         const [x1, y1, x2, y2] = page.view;
         const rec = { width: x2 - x1, height: y2 - y1, rotate: page.rotate, scaleName: '', scaleSet: false, labelFromFile: false };
         // Plain page numbers are no sheet names: such sheets are shown by their position.
@@ -428,8 +428,8 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
           rec.label = labels[i];
           rec.labelFromFile = true;
         }
-        records.push(rec);
-      }
+        return rec;
+      });
       model.reset(records);
       model.loading = true;
       state.pageCount = pdf.numPages;
@@ -437,9 +437,9 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
       if (gen !== s.generation) return;
       post({ type: 'page', index: view.current(), count: pdf.numPages });
       postLayers(pdf, gen);
+      handedOver = true;
       loadMarkups(gen, url, options).finally(finished);
     } catch (e) {
-      finished();
       if (gen !== s.generation) return;
       s.pdf = null;
       state.pageCount = 0;
@@ -450,6 +450,9 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
       } else {
         post({ type: 'openFailed', message: messageOf(e) });
       }
+    } finally {
+      // Whoever waits for this document's markups (a save) is never left waiting.
+      if (!handedOver) finished();
     }
   }
 
@@ -503,6 +506,7 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
         s.file.signed = read.signed;
         s.file.certified = read.certified;
         s.scales = read.scales;
+        if (read.columns.length) model.setColumns(read.columns);
         view.hideAnnotations(read.drawnIds);
       }
     } catch (e) {
@@ -570,6 +574,7 @@ export function createEngine({ post, fetch: fetchImpl = globalThis.fetch, makeVi
       markups: model.markups,
       origin: s.origin,
       pages: model.pages,
+      columns: model.columns,
       scales: s.scales,
       labelsEdited: s.labelsEdited,
       rotations: s.rotationsEdited,

@@ -59,9 +59,9 @@ export class MarkupModel {
   has(id) { return this.indexOf(id) >= 0; }
 
   // One revision with its touched ids and whether the page records changed.
-  note(ids, pagesChanged = false) {
+  note(ids, pagesChanged = false, columnsChanged = false) {
     this.rev += 1;
-    this.log.push({ rev: this.rev, ids: [...new Set(ids)], pages: !!pagesChanged });
+    this.log.push({ rev: this.rev, ids: [...new Set(ids)], pages: !!pagesChanged, columns: !!columnsChanged });
     if (this.log.length > LOG_LIMIT) {
       const dropped = this.log.splice(0, this.log.length - LOG_LIMIT);
       this.logStart = dropped[dropped.length - 1].rev;
@@ -185,9 +185,10 @@ export class MarkupModel {
     return this.note(ids, true);
   }
 
+  // Column definitions travel only in full snapshots: a change of them makes the next delta one.
   setColumns(columns) {
     this.columns = columns;
-    return this.note([], true);
+    return this.note([], false, true);
   }
 
   // ---- Reading the model.
@@ -224,6 +225,7 @@ export class MarkupModel {
     const touched = new Set();
     let pages = false;
     for (let k = this.log.length - 1; k >= 0 && this.log[k].rev > since; k--) {
+      if (this.log[k].columns) return this.full({ geometryText });
       for (const id of this.log[k].ids) touched.add(id);
       if (this.log[k].pages) pages = true;
     }

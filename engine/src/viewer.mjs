@@ -322,7 +322,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   // ---- Pointer work.
 
   function onPointerDown(e) {
-    if (e.button !== 0) return;
+    if (e.button !== 0 && e.button !== 1) return;
     const s = sheetAt(e.clientX, e.clientY);
     const tool = host.tool;
     stage.focus({ preventScroll: true });
@@ -358,7 +358,8 @@ export function makeDomView(host, { stage, pagesEl }) {
     const handle = e.target?.dataset?.handle;
     if (handle && host.selection.length === 1) {
       const record = host.model.get(host.selection[0]);
-      gesture = { kind: 'resize', s, record, handle, from: G.bbox(record.geometry), start: p };
+      const r = s.el.getBoundingClientRect();
+      gesture = { kind: 'resize', s, record, handle, from: G.bbox(record.geometry), screen: screenBox(s, record), start: [e.clientX - r.left, e.clientY - r.top] };
       return;
     }
     const hit = hitMarkup(s, p);
@@ -413,7 +414,8 @@ export function makeDomView(host, { stage, pagesEl }) {
         if (gesture.ids.includes(el.dataset.id)) el.setAttribute('transform', `translate(${G.round2(gesture.dx)} ${G.round2(gesture.dy)})`);
       });
     } else if (gesture.kind === 'resize') {
-      gesture.to = resizedBox(gesture.from, gesture.handle, gesture.start, p);
+      const r = s.el.getBoundingClientRect();
+      gesture.to = resizedBox(s, gesture.screen, gesture.handle, gesture.start, [e.clientX - r.left, e.clientY - r.top]);
       const preview = { ...gesture.record, geometry: G.fitTo(gesture.record.geometry, gesture.from, gesture.to) };
       s.tools.textContent = '';
       s.tools.appendChild(svgForShape(doc, G.shapeOf(preview, measure), 'preview'));
@@ -479,16 +481,19 @@ export function makeDomView(host, { stage, pagesEl }) {
     }
   }
 
-  function resizedBox(from, handle, start, p) {
+  // The box a handle drag gives: the handle's sides follow the pointer on screen, and the box is
+  // taken back to the sheet's own axes (which a turned sheet shows the other way round).
+  function resizedBox(s, screen, handle, start, p) {
     const dx = p[0] - start[0];
     const dy = p[1] - start[1];
-    let [x1, y1, x2, y2] = from;
-    // Handles are named as seen on screen; map them through the sheet's turn to PDF sides.
-    if (handle.includes('w')) x1 += dx;
-    if (handle.includes('e')) x2 += dx;
-    if (handle.includes('n')) y2 += dy;
-    if (handle.includes('s')) y1 += dy;
-    return G.normRect([x1, y1, x2, y2]).map(G.round2);
+    let [l, t, r, b] = screen;
+    if (handle.includes('w')) l += dx;
+    if (handle.includes('e')) r += dx;
+    if (handle.includes('n')) t += dy;
+    if (handle.includes('s')) b += dy;
+    const a = s.viewport.convertToPdfPoint(l, t);
+    const c = s.viewport.convertToPdfPoint(r, b);
+    return G.normRect([a[0], a[1], c[0], c[1]]).map(G.round2);
   }
 
   function onDoubleClick(e) {

@@ -346,3 +346,61 @@ test('the calls received are recorded when the page is opened for tests', async 
   assert.deepEqual(calls[2].args, ['Ana "A" Ruiz\\']);
   assert.equal(calls[1].args[0], DOC);
 });
+
+test('what the user draws on the stage becomes markups, picks become messages', async () => {
+  const { quova, engine, of } = await opened(await makePdf({ count: 2 }));
+  const host = engine.host;
+  quova.setAuthor('Ana');
+  quova.setTool('rect', { sticky: false });
+  const made = host.create('rect', 1, { rect: [10, 10, 110, 60] });
+  assert.equal(made.author, 'Ana');
+  assert.equal(made.subject, 'Rectangle');
+  assert.deepEqual(of('tool').map((t) => t.name), ['rect', 'select'], 'a tool that is not sticky gives way to select');
+  assert.deepEqual(of('selection').at(-1).ids, [made.id]);
+  host.move([made.id], 5, -5);
+  host.resize(made.id, [15, 5, 115, 55], [15, 5, 215, 105]);
+  let m = model(quova).markups.find((r) => r.id === made.id);
+  assert.deepEqual(m.geometry.rect, [15, 5, 215, 105]);
+  quova.applyEdits([{ op: 'put', markup: { ...m, locked: true } }]);
+  host.move([made.id], 50, 50);
+  m = model(quova).markups.find((r) => r.id === made.id);
+  assert.deepEqual(m.geometry.rect, [15, 5, 215, 105], 'a locked markup stays put');
+  quova.setTool('calibrate', { sticky: false });
+  host.picked('calibrate', 1, [[0, 0], [144, 0]]);
+  quova.setTool('viewport', { sticky: false });
+  host.picked('viewport', 0, [10, 10, 200, 100]);
+  assert.deepEqual(of('calibrate'), [{ type: 'calibrate', pageIndex: 1, points: [[0, 0], [144, 0]] }]);
+  assert.deepEqual(of('viewport'), [{ type: 'viewport', pageIndex: 0, rect: [10, 10, 200, 100] }]);
+  host.context(120, 40, [made.id]);
+  assert.deepEqual(of('context'), [{ type: 'context', x: 120, y: 40, ids: [made.id] }]);
+  host.undo();
+  host.undo();
+  assert.equal(model(quova).markups.find((r) => r.id === made.id).locked, false, 'undo takes back the lock, then the resize');
+});
+
+test('turned sheets are reported, shown and saved', async () => {
+  const { quova, of, server } = await opened(await makePdf({ count: 2 }));
+  quova.rotatePages([1], 90);
+  quova.rotatePages([1], 180);
+  assert.deepEqual(of('pages').at(-1), { type: 'pages', reason: 'rotated', count: 2, current: 0, rotated: [1] });
+  assert.deepEqual(model(quova).pages.map((p) => p.rotate), [0, 270]);
+  assert.throws(() => quova.rotatePages([0], 45), /90/);
+  await quova.save();
+  const again = await opened(server.store.get(DOC));
+  assert.deepEqual(model(again.quova).pages.map((p) => p.rotate), [0, 270]);
+});
+
+test('the self-test draws markups, with measurements and columns when asked, and saves', async () => {
+  const { quova, of, server } = await opened(await makePdf({ count: 1 }));
+  await assert.rejects(quova.selftest(true, false, false), /Flattening/);
+  assert.equal(server.puts.length, 0);
+  await quova.selftest(false, true, true);
+  const m = model(quova);
+  assert.deepEqual(m.markups.map((r) => r.type).sort(), ['cloud', 'measureArea', 'measureCount', 'measureLength', 'rect']);
+  assert.ok(m.markups.every((r) => r.columns.cost === 100));
+  assert.deepEqual(m.columns.map((c) => c.key), ['cost']);
+  assert.equal(of('saved').length, 1);
+  const again = await opened(server.store.get(DOC));
+  assert.deepEqual(model(again.quova).markups.map((r) => r.measureText || ''), m.markups.map((r) => r.measureText || ''));
+  assert.deepEqual(model(again.quova).columns, m.columns, 'the columns are kept in the file');
+});

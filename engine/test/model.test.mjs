@@ -105,6 +105,19 @@ test('undo puts markups back where they were; redo repeats the step', () => {
   assert.equal(model.canRedo(), false, 'a new step drops what could be redone');
 });
 
+test('a change of the custom columns is answered with the full model', () => {
+  const model = new MarkupModel();
+  model.reset([{}]);
+  model.commit({ puts: [{ record: rec('a') }] });
+  const base = model.rev;
+  model.setColumns([{ key: 'cost', name: 'Cost', type: 'number' }]);
+  model.commit({ puts: [{ record: rec('b') }] });
+  const d = model.delta(base);
+  assert.equal(d.full, true);
+  assert.deepEqual(d.columns.map((c) => c.key), ['cost']);
+  assert.equal(model.delta(model.rev).full, false);
+});
+
 test('pushed deltas name the revision they apply to', () => {
   const model = new MarkupModel();
   model.reset([{}]);
