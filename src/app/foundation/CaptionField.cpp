@@ -24,6 +24,7 @@ CaptionField::CaptionField(const std::string& caption) : Glib::ObjectBase("Quova
     if (onMouseDown(event)) c->set_state(Gtk::EventSequenceState::CLAIMED);
   });
   add_controller(click);
+  signal_destroy().connect([this] { detach(); });
   appearanceObserver_ = Theme::addAppearanceObserver([this] {
     if (ring_) updateRing();
   });
@@ -31,8 +32,15 @@ CaptionField::CaptionField(const std::string& caption) : Glib::ObjectBase("Quova
 
 CaptionField::~CaptionField() {
   Theme::removeAppearanceObserver(appearanceObserver_);
-  label_->unparent();
-  delete label_;
+  detach();
+}
+
+void CaptionField::detach() {
+  if (label_) {
+    label_->unparent();
+    delete label_;
+    label_ = nullptr;
+  }
 }
 
 void CaptionField::setCaption(const std::string& caption) { ThemeText::setCaption(*label_, caption); }
@@ -63,6 +71,7 @@ void CaptionField::updateRing() {
 }
 
 void CaptionField::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+  if (!label_) return;
   snapshot_child(*label_, snapshot);
   if (showsTick_) {
     Painter::fill(snapshot, {2, get_height() - 2.0, tickWidth, tickHeight}, 0.75, Theme::accent());
@@ -72,6 +81,9 @@ void CaptionField::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
 
 void CaptionField::measure_vfunc(Gtk::Orientation o, int forSize, int& min, int& nat, int& mb, int& nb) const {
   int lmb = -1, lnb = -1;
+  min = nat = 0;
+  mb = nb = -1;
+  if (!label_) return;
   label_->measure(o, o == Gtk::Orientation::VERTICAL ? forSize : forSize, min, nat, lmb, lnb);
   if (o == Gtk::Orientation::VERTICAL) {
     min += static_cast<int>(2 * pad);
@@ -85,7 +97,7 @@ void CaptionField::measure_vfunc(Gtk::Orientation o, int forSize, int& min, int&
 
 void CaptionField::size_allocate_vfunc(int width, int height, int) {
   int p = static_cast<int>(pad);
-  label_->size_allocate(Gtk::Allocation(0, p, width, std::max(0, height - 2 * p)), -1);
+  if (label_) label_->size_allocate(Gtk::Allocation(0, p, width, std::max(0, height - 2 * p)), -1);
   if (ring_) updateRing();
 }
 

@@ -56,6 +56,7 @@ class CaptionField : public Gtk::Widget {
 
  private:
   void updateRing();
+  void detach();
 
   Gtk::Label* label_ = nullptr;
   bool showsTick_ = true;

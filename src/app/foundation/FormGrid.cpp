@@ -237,7 +237,13 @@ Gtk::Widget* FormGrid::accessibilityTarget(Gtk::Widget& view) {
   return &view;
 }
 
-FormTableCellView::FormTableCellView() : Glib::ObjectBase("QuovaFormTableCellView") {}
+FormTableCellView::FormTableCellView() : Glib::ObjectBase("QuovaFormTableCellView") {
+  signal_destroy().connect([this] {
+    if (view_) view_->unparent();
+    view_ = nullptr;
+    textField_ = nullptr;
+  });
+}
 
 FormTableCellView::~FormTableCellView() {
   if (view_) view_->unparent();

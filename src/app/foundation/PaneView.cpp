@@ -36,12 +36,24 @@ class MaterialTint : public Gtk::Widget {
 
 PaneView::PaneView(std::optional<PaneEdge> e) : Glib::ObjectBase("QuovaPaneView"), edge(e) {
   self_ = std::make_shared<PaneView*>(this);
+  signal_destroy().connect([this] { detach(); });
 }
 
 PaneView::~PaneView() {
   self_.reset();
-  if (material_) material_->unparent();
-  if (child_) child_->unparent();
+  detach();
+}
+
+void PaneView::detach() {
+  if (material_) {
+    material_->unparent();
+    delete material_;
+    material_ = nullptr;
+  }
+  if (child_) {
+    child_->unparent();
+    child_ = nullptr;
+  }
 }
 
 void PaneView::setChild(Gtk::Widget* child) {
@@ -106,10 +118,17 @@ void PaneView::size_allocate_vfunc(int width, int height, int baseline) {
   if (child_ && child_->get_visible()) child_->size_allocate(Gtk::Allocation(0, 0, width, height), baseline);
 }
 
-BandView::BandView() : Glib::ObjectBase("QuovaBandView") {}
+BandView::BandView() : Glib::ObjectBase("QuovaBandView") {
+  signal_destroy().connect([this] { detach(); });
+}
 
-BandView::~BandView() {
-  if (child_) child_->unparent();
+BandView::~BandView() { detach(); }
+
+void BandView::detach() {
+  if (child_) {
+    child_->unparent();
+    child_ = nullptr;
+  }
 }
 
 void BandView::setChild(Gtk::Widget* child) {
@@ -147,11 +166,17 @@ AccentRowView::AccentRowView() : Glib::ObjectBase("QuovaAccentRowView") {
   box_ = new Gtk::Box(Gtk::Orientation::HORIZONTAL, 4);
   box_->set_parent(*this);
   axRole(*this, Gtk::Accessible::Role::ROW);
+  signal_destroy().connect([this] { detach(); });
 }
 
-AccentRowView::~AccentRowView() {
-  box_->unparent();
-  delete box_;
+AccentRowView::~AccentRowView() { detach(); }
+
+void AccentRowView::detach() {
+  if (box_) {
+    box_->unparent();
+    delete box_;
+    box_ = nullptr;
+  }
 }
 
 void AccentRowView::append(Gtk::Widget& cell) { box_->append(cell); }
@@ -159,7 +184,7 @@ void AccentRowView::append(Gtk::Widget& cell) { box_->append(cell); }
 void AccentRowView::setSelected(bool selected) {
   bool previous = selected_;
   selected_ = selected;
-  for (auto* child = box_->get_first_child(); child; child = child->get_next_sibling()) {
+  for (auto* child = box_ ? box_->get_first_child() : nullptr; child; child = child->get_next_sibling()) {
     if (auto* cell = dynamic_cast<AccentCell*>(child)) cell->setSelected(selected);
   }
   if (previous != selected) {
@@ -174,16 +199,16 @@ void AccentRowView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) 
     Painter::fill(snapshot, tint, Theme::Radius::md, Theme::accentTint());
     Painter::fill(snapshot, {tint.x, tint.y + 3, 2, tint.height - 6}, 1, Theme::accent());
   }
-  snapshot_child(*box_, snapshot);
+  if (box_) snapshot_child(*box_, snapshot);
 }
 
 void AccentRowView::measure_vfunc(Gtk::Orientation o, int forSize, int& min, int& nat, int& mb, int& nb) const {
-  measureChild(box_, o, forSize, min, nat);
+  measureChild(box_, o, forSize, min, nat);  // box_ may be gone after destroy
   mb = nb = -1;
 }
 
 void AccentRowView::size_allocate_vfunc(int width, int height, int baseline) {
-  box_->size_allocate(Gtk::Allocation(0, 0, width, height), baseline);
+  if (box_) box_->size_allocate(Gtk::Allocation(0, 0, width, height), baseline);
 }
 
 OverlayScrollView::OverlayScrollView() {

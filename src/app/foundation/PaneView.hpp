@@ -51,6 +51,7 @@ class PaneView : public Gtk::Widget {
   void size_allocate_vfunc(int width, int height, int baseline) override;
 
  private:
+  void detach();
   Gtk::Widget* child_ = nullptr;
   Gtk::Widget* material_ = nullptr;
   bool transparent_ = false;
@@ -74,6 +75,7 @@ class BandView : public Gtk::Widget {
   void size_allocate_vfunc(int width, int height, int baseline) override;
 
  private:
+  void detach();
   Gtk::Widget* child_ = nullptr;
 };
 
@@ -110,6 +112,7 @@ class AccentRowView : public Gtk::Widget {
   void size_allocate_vfunc(int width, int height, int baseline) override;
 
  private:
+  void detach();
   Gtk::Box* box_ = nullptr;
   bool selected_ = false;
 };

@@ -50,13 +50,22 @@ PillComboBox::PillComboBox() : Glib::ObjectBase("QuovaPillComboBox") {
     if (is_sensitive() && x >= get_width() - 22 && !items_.empty()) popover_->popup();
   });
   add_controller(click);
+  signal_destroy().connect([this] { detach(); });
 }
 
-PillComboBox::~PillComboBox() {
-  popover_->unparent();
-  delete popover_;
-  text_->unparent();
-  delete text_;
+PillComboBox::~PillComboBox() { detach(); }
+
+void PillComboBox::detach() {
+  if (popover_) {
+    popover_->unparent();
+    delete popover_;
+    popover_ = nullptr;
+  }
+  if (text_) {
+    text_->unparent();
+    delete text_;
+    text_ = nullptr;
+  }
 }
 
 void PillComboBox::setItems(std::vector<std::string> items) {
@@ -70,7 +79,7 @@ void PillComboBox::setItems(std::vector<std::string> items) {
   }
 }
 
-std::string PillComboBox::text() const { return text_->get_text(); }
+std::string PillComboBox::text() const { return text_ ? std::string(text_->get_text()) : std::string(); }
 
 void PillComboBox::setText(const std::string& text) {
   text_->set_text(text);
@@ -123,7 +132,7 @@ void PillComboBox::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
     snapshot->append_layout(layout, Painter::rgba(enabled ? Theme::text() : Theme::textFaint()));
     snapshot->restore();
   }
-  snapshot_child(*text_, snapshot);
+  if (text_) snapshot_child(*text_, snapshot);
 }
 
 void PillComboBox::measure_vfunc(Gtk::Orientation o, int forSize, int& min, int& nat, int& mb, int& nb) const {
@@ -133,13 +142,15 @@ void PillComboBox::measure_vfunc(Gtk::Orientation o, int forSize, int& min, int&
     return;
   }
   int tmb = -1, tnb = -1;
-  text_->measure(o, -1, min, nat, tmb, tnb);
+  min = nat = 0;
+  if (text_) text_->measure(o, -1, min, nat, tmb, tnb);
   min += 28;
   nat += 28;
   FormRules::clamp(*this, o, min, nat);
 }
 
 void PillComboBox::size_allocate_vfunc(int, int, int) {
+  if (!text_ || !popover_) return;
   Rect r = editorRect();
   int tmin = 0, tnat = 0, mb = -1, nb = -1;
   text_->measure(Gtk::Orientation::VERTICAL, static_cast<int>(r.width), tmin, tnat, mb, nb);

@@ -34,6 +34,7 @@ class PillComboBox : public Gtk::Widget {
 
  private:
   double lineHeight() const;
+  void detach();
 
   Gtk::Text* text_ = nullptr;
   Gtk::Popover* popover_ = nullptr;

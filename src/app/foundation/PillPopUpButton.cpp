@@ -60,15 +60,23 @@ PillPopUpButton::PillPopUpButton(bool pullsDown)
       },
       false);
   add_controller(keys);
+  signal_destroy().connect([this] { detach(); });
 }
 
-PillPopUpButton::~PillPopUpButton() {
-  popover_->unparent();
-  delete popover_;
+PillPopUpButton::~PillPopUpButton() { detach(); }
+
+void PillPopUpButton::detach() {
+  if (popover_) {
+    popover_->unparent();
+    delete popover_;
+    popover_ = nullptr;
+    list_ = nullptr;
+  }
 }
 
 void PillPopUpButton::setItems(std::vector<std::string> items) {
   items_ = std::move(items);
+  if (!list_) return;
   while (auto* row = list_->get_row_at_index(0)) list_->remove(*row);
   for (const auto& item : items_) {
     auto* label = Gtk::make_managed<Gtk::Label>();
@@ -98,7 +106,7 @@ void PillPopUpButton::setFont(const Pango::FontDescription& font) {
 }
 
 void PillPopUpButton::open() {
-  if (!is_sensitive() || items_.empty()) return;
+  if (!is_sensitive() || items_.empty() || !popover_) return;
   popover_->popup();
 }
 
@@ -178,6 +186,7 @@ void PillPopUpButton::measure_vfunc(Gtk::Orientation o, int, int& min, int& nat,
 }
 
 void PillPopUpButton::size_allocate_vfunc(int width, int, int) {
+  if (!popover_) return;
   popover_->set_size_request(std::max(width, 120), -1);
   popover_->present();
 }

@@ -43,6 +43,7 @@ class PillPopUpButton : public Gtk::Widget {
 
  private:
   Glib::RefPtr<Pango::Layout> titleLayout() const;
+  void detach();
 
   bool pullsDown_;
   std::vector<std::string> items_;
