@@ -48,9 +48,8 @@ void axValue(Gtk::Widget& view, const std::optional<AxValue>& value) {
 }
 
 void axTitleElement(Gtk::Widget& view, Gtk::Widget& title) {
-  GList* list = g_list_append(nullptr, title.gobj());
-  gtk_accessible_update_relation(acc(view), GTK_ACCESSIBLE_RELATION_LABELLED_BY, list, -1);
-  g_list_free(list);
+  // A reference list: the references, then NULL, then the end of the relations.
+  gtk_accessible_update_relation(acc(view), GTK_ACCESSIBLE_RELATION_LABELLED_BY, title.gobj(), nullptr, -1);
 }
 
 void axElement(Gtk::Widget& view, bool exposed) {

@@ -160,8 +160,9 @@ void FlatButton::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, 
     size = orientation == Gtk::Orientation::HORIZONTAL ? image_->get_intrinsic_width() : image_->get_intrinsic_height();
     if (size <= 0) size = 16;
   }
+  // Width and height beyond this are the owner's (the 28-pt height of a new button, a band's 22 × 20).
   minimum = image_ ? size + 4 : 0;
-  natural = image_ ? size + 12 : 0;
+  natural = image_ ? size + (orientation == Gtk::Orientation::HORIZONTAL ? 12 : 4) : 0;
   minimumBaseline = naturalBaseline = -1;
 }
 

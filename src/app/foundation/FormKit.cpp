@@ -173,22 +173,29 @@ Gtk::Box* buttonRow(const FormStyle& style, const std::vector<Gtk::Widget*>& lea
   for (auto* v : leading) {
     if (dynamic_cast<Gtk::Button*>(v)) fit(style, *v);
   }
+  // Window-wide keys, looked at before the focused control: Return reaches the default button even
+  // from another button or a text field (a multi-line text keeps its Return).
   auto shortcuts = Gtk::ShortcutController::create();
   shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
-  auto press = [](Gtk::Button* b) {
-    return Gtk::CallbackAction::create([b](Gtk::Widget&, const Glib::VariantBase&) {
+  shortcuts->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  auto press = [](Gtk::Button* b, bool yieldsToText) {
+    return Gtk::CallbackAction::create([b, yieldsToText](Gtk::Widget&, const Glib::VariantBase&) {
       if (!b->is_sensitive() || !b->get_mapped()) return false;
-      b->activate();
+      if (yieldsToText) {
+        auto* window = dynamic_cast<Gtk::Window*>(b->get_root());
+        if (window && dynamic_cast<Gtk::TextView*>(window->get_focus())) return false;
+      }
+      g_signal_emit_by_name(b->gobj(), "clicked");
       return true;
     });
   };
   if (cancel) {
-    shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape), press(cancel)));
+    shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape), press(cancel, false)));
   }
   if (defaultButton) {
     defaultButton->add_css_class("suggested-action");
     for (guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter}) {
-      shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(key), press(defaultButton)));
+      shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(key), press(defaultButton, true)));
     }
     // Text fields that activate the default widget reach the default button too.
     defaultButton->signal_realize().connect([defaultButton] {

@@ -15,6 +15,7 @@ FlatButton* makeBandButton() {
   button->set_name(InvertDrawing::bandButtonID);
   button->onBand = true;
   button->set_size_request(22, 20);
+  button->set_valign(Gtk::Align::CENTER);
   styleBandButton(*button, InvertDrawing::shared().isOn());
   return button;
 }

@@ -6,7 +6,7 @@ Sheet::Sheet(Gtk::Window* parent, const std::string& title, Gtk::Widget& content
   set_title(title);
   set_modal(true);
   set_resizable(false);
-  set_hide_on_close(false);
+  set_hide_on_close(true);
   set_deletable(false);
   if (parent) {
     set_transient_for(*parent);
@@ -30,7 +30,7 @@ void Sheet::end(int response) {
   if (ended_) return;
   ended_ = true;
   if (onEnd) onEnd(response);
-  close();
+  hide();
 }
 
 bool Sheet::isShowingSheet(Gtk::Window& window) {

@@ -15,9 +15,10 @@ class Sheet : public Gtk::Window {
 
   // Shows the sheet and makes it the active window.
   void begin();
-  // Closes the sheet with an answer (the button that ended it, by the caller's convention).
+  // Hides the sheet with an answer (the button that ended it, by the caller's convention); its owner
+  // releases it.
   void end(int response);
-  // Called once when the sheet ends, with the answer (-1 when it was closed any other way).
+  // Called once when the sheet ends, with the answer (-1 when its window was closed).
   std::function<void(int)> onEnd;
 
   // Whether `window` shows a sheet now.
