@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "app/document/DocPanes.hpp"
 #include "app/document/PageMessageProxy.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "platform/loop/MainLoopScheduler.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/document/ResourceFiles.hpp"
 #include "platform/web/EngineWebContext.hpp"
@@ -49,6 +52,11 @@ std::shared_ptr<Doc> Doc::create(int width, int height) {
 void Doc::build(int width, int height) {
   schemes_ = std::make_unique<DocumentSchemeHandler>();
   resources_ = std::make_unique<ResourceSchemeHandler>();
+  engineChannel_ = std::make_unique<DocEngineChannel>(weak_from_this());
+  scheduler_ = std::make_unique<MainLoopScheduler>();
+  panes_ = std::make_unique<DocPanes>(weak_from_this());
+  mirror_ = std::make_unique<ModelMirror>(*engineChannel_, *scheduler_, *panes_,
+                                          ModelDeltas::shared(AppDelegate::shared().args()));
 
   auto& context = EngineWebContext::shared();
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
@@ -140,6 +148,28 @@ void Doc::evaluateJSON(const std::string& js, std::function<void(std::optional<J
           char* text = jsc_value_to_string(value);
           if (auto parsed = json::parse(text ? text : ""); parsed && (parsed->is_object() || parsed->is_array()))
             out = std::move(parsed);
+          g_free(text);
+        }
+        if (value) g_object_unref(value);
+        (*finish)(std::move(out));
+      },
+      pending);
+}
+
+void Doc::evaluateText(const std::string& js, std::function<void(std::optional<std::string>)> done) {
+  auto* pending = new std::function<void(std::optional<std::string>)>(std::move(done));
+  webkit_web_view_evaluate_javascript(
+      web_, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::shared_ptr<std::function<void(std::optional<std::string>)>> finish(
+            static_cast<std::function<void(std::optional<std::string>)>*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::optional<std::string> out;
+        if (error) g_error_free(error);
+        if (value && jsc_value_is_string(value)) {
+          char* text = jsc_value_to_string(value);
+          if (text) out = std::string(text);
           g_free(text);
         }
         if (value) g_object_unref(value);

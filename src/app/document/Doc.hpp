@@ -20,6 +20,8 @@
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/FilmstripController.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "core/document/ModelMirror.hpp"
+#include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Json.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
@@ -49,6 +51,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // Evaluates a synchronous engine function that returns JSON text; `done` gets the parsed value
   // only when the result was a string holding an object or an array.
   void evaluateJSON(const std::string& js, std::function<void(std::optional<Json>)> done);
+  // Evaluates a script and hands back its result when that is a string; `done` runs on a later turn.
+  void evaluateText(const std::string& js, std::function<void(std::optional<std::string>)> done);
 
   // Opening.
   void open(const std::filesystem::path& file);
@@ -67,6 +71,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
 
   // One message from the engine.
   void receive(const Json& body);
+
+  // How the Invert Drawing switch sees this window.
+  InvertDrawing::Window invertWindow();
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -90,8 +97,16 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::string statusLeftText() const { return statusLeftText_; }
   std::string statusRightText() const { return statusRightText_; }
 
-  // Model refreshes (the mirror follows the engine).
-  void scheduleRefresh();
+  // The native copy of the engine's model, and what follows it.
+  ModelMirror& mirror() { return *mirror_; }
+  const std::vector<Json>& pages() const { return mirror_->pages(); }
+  const std::vector<Json>& markups() const { return mirror_->markups(); }
+  const std::vector<std::string>& selection() const { return mirror_->selection(); }
+  void scheduleRefresh() { mirror_->scheduleRefresh(); }
+  // Sends the autosave interval (nothing before the engine is ready).
+  void pushAutosave();
+  void updateInspector();
+  void loadOutline();
 
   // Whether the window shows a modal dialog of its own right now.
   bool showsSheet() const;
@@ -105,12 +120,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   bool benched = false;
   long long pageIndex = 0;
   long long pageCount = 0;
-  Json pages = Json::array();
-  Json markups = Json::array();
-  Json columnDefs = Json::array();
-  std::vector<std::string> selection;
   std::string selectedText;
-  Json layers = Json::array();
   std::optional<Json> compareState;
   bool slipFromSync = false;
   std::function<void(const std::filesystem::path&)> printCopyReady;
@@ -119,8 +129,6 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::string tool = "select";
   double zoom = 1.0;
   bool editingText = false;
-  std::optional<long long> modelRev;
-  bool modelLoading = false;
   bool recoveredFromAutosave = false;
   std::set<long long> scalePrompted;
   std::optional<Work> afterSave;
@@ -174,18 +182,22 @@ class Doc : public std::enable_shared_from_this<Doc> {
   Gtk::Paned* innerSplit_ = nullptr;
   Gtk::Paned* rightSplit_ = nullptr;
   Gtk::Box* centre_ = nullptr;
-  Gtk::Box* rightPane_ = nullptr;
-  Gtk::Box* statusBand_ = nullptr;
+  Gtk::Widget* rightPane_ = nullptr;
+  Gtk::Widget* statusBand_ = nullptr;
+  Gtk::Widget* invertButton_ = nullptr;
   Gtk::Box* bandStack_ = nullptr;
   Gtk::Button statusLeft_;
   Gtk::Label statusRight_;
   Gtk::Box* stage_ = nullptr;
+  std::unique_ptr<EngineChannel> engineChannel_;
+  std::unique_ptr<ModelScheduler> scheduler_;
+  std::unique_ptr<ModelPanes> panes_;
+  std::unique_ptr<ModelMirror> mirror_;
   std::unique_ptr<DocumentSchemeHandler> schemes_;
   std::unique_ptr<ResourceSchemeHandler> resources_;
   std::unique_ptr<DocWindow> window_;
   WebKitWebView* web_ = nullptr;
   Gtk::Widget* webWidget_ = nullptr;
-  WorkItem refreshWork_;
   std::shared_ptr<Gtk::Window> sheet_;
   bool closing_ = false;
 };

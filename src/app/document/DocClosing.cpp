@@ -76,7 +76,6 @@ void Doc::windowWillClose() {
 }
 
 void Doc::releaseAfterClose() {
-  refreshWork_.cancel();
   printCopyReady = nullptr;
   afterOpen.reset();
   afterSave.reset();

@@ -119,9 +119,10 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   forgetRecoveryCopy();
   url = file;
   recoveredFromAutosave = recoveredFrom.has_value();
-  pages = Json::array();
-  modelRev.reset();
-  modelLoading = false;
+  sidebar_->clearThumbnails();
+  filmstrip_->clearThumbnails();
+  sidebar_->setOutline(Json::array());
+  mirror_->resetForNewFile();
 
   fs::path chosen = file;
   if (recoveredFrom) {

@@ -33,11 +33,14 @@ void onOutline(Doc&, const Json&, const std::string&) {}
 
 void onView(Doc& doc, const Json& body, const std::string&) {
   if (auto z = json::num(body, "zoom")) doc.zoom = *z;
+  doc.toolbar().setZoom(doc.zoom);
   doc.updateStatus();
 }
 
 void onSelection(Doc& doc, const Json& body, const std::string&) {
-  doc.selection = json::strings(body, "ids").value_or(std::vector<std::string>{});
+  doc.mirror().selectionChanged(body);
+  doc.list().select(doc.selection());
+  doc.updateInspector();
   doc.updateStatus();
 }
 
@@ -47,10 +50,14 @@ void onTextSelection(Doc& doc, const Json& body, const std::string&) {
 
 void onMarkups(Doc& doc, const Json& body, const std::string&) {
   doc.setDirty(json::boolean(body, "dirty").value_or(true));
-  doc.scheduleRefresh();
+  doc.mirror().markupsChanged(body);
 }
 
-void onTool(Doc& doc, const Json& body, const std::string&) { doc.tool = json::str(body, "name").value_or("select"); }
+void onTool(Doc& doc, const Json& body, const std::string&) {
+  doc.tool = json::str(body, "name").value_or("select");
+  doc.toolbar().setTool(doc.tool);
+  if (doc.selection().empty()) doc.updateInspector();
+}
 
 void onEditing(Doc& doc, const Json& body, const std::string&) {
   doc.editingText = json::boolean(body, "active").value_or(false);
@@ -72,50 +79,22 @@ void onCutout(Doc& doc, const Json& body, const std::string&) {
   doc.alert("Couldn't cut out", reason + ".");
 }
 
-void onMeasure(Doc& doc, const Json&, const std::string&) { doc.scheduleRefresh(); }
+void onMeasure(Doc& doc, const Json&, const std::string&) { doc.mirror().modelTouched(); }
 
-void onSheetLabels(Doc& doc, const Json& body, const std::string&) {
-  const Json* labels = json::object(body, "labels");
-  if (!labels) return;
-  const Json empty = Json::object();
-  const Json* titles = json::object(body, "titles");
-  auto apply = [&doc](const Json& map, const char* key) {
-    for (const auto& [k, v] : map.items()) {
-      long long index = -1;
-      try {
-        size_t used = 0;
-        index = std::stoll(k, &used);
-        if (used != k.size()) continue;
-      } catch (...) {
-        continue;
-      }
-      if (index < 0 || index >= static_cast<long long>(doc.pages.size())) continue;
-      Json& page = doc.pages[static_cast<size_t>(index)];
-      if (!page.is_object()) page = Json::object();
-      if (v.is_string()) page[key] = v;
-      else page.erase(key);
-    }
-  };
-  apply(*labels, "label");
-  apply(titles ? *titles : empty, "title");
-  if (!doc.modelLoading) doc.scheduleRefresh();
-}
+void onSheetLabels(Doc& doc, const Json& body, const std::string&) { doc.mirror().sheetLabelsChanged(body); }
 
-void onLayers(Doc& doc, const Json& body, const std::string&) {
-  const Json* layers = json::array(body, "layers");
-  doc.layers = layers ? *layers : Json::array();
-}
+void onLayers(Doc& doc, const Json& body, const std::string&) { doc.mirror().layersChanged(body); }
 
 void onPages(Doc& doc, const Json&, const std::string&) {
   doc.scalePrompted.clear();
-  doc.scheduleRefresh();
+  doc.mirror().modelTouched();
 }
 
 void onPageopsFailed(Doc&, const Json&, const std::string&) { LaunchHooks::pageopsFailed(); }
 
 void onSlipSheet(Doc& doc, const Json&, const std::string&) {
   doc.setDirty(true);
-  doc.scheduleRefresh();
+  doc.mirror().modelTouched();
   doc.slipFromSync = false;
 }
 
@@ -178,7 +157,7 @@ void onBench(Doc&, const Json& body, const std::string&) {
 
 void onAutoLinked(Doc& doc, const Json&, const std::string&) {
   doc.setDirty(true);
-  doc.scheduleRefresh();
+  doc.mirror().modelTouched();
 }
 
 const std::unordered_map<std::string_view, Handler>& handlers() {
@@ -271,28 +250,24 @@ void Doc::receive(const Json& body) {
   it->second(*this, body, t);
 }
 
-void Doc::onReady() {
-  ready = true;
-  call("window.quova.setReadOnly(false)");
-  if (pendingURL_) {
-    auto file = *pendingURL_;
-    pendingURL_.reset();
-    open(file);
-  }
-}
-
 void Doc::onPage(const Json& body) {
   pageIndex = json::integer(body, "index").value_or(0);
   pageCount = json::integer(body, "count").value_or(0);
+  panes_->markCurrentSheet();
   updateTitle();
   updateStatus();
-  if (pages.empty()) scheduleRefresh();
+  mirror_->pageShown();
   if (awaitingFirstPage) {
     awaitingFirstPage = false;
     if (afterOpen) {
-      auto work = std::move(*afterOpen);
-      afterOpen.reset();
-      work();
+      std::weak_ptr<Doc> weak = weak_from_this();
+      mirror_->refreshModel(false, [weak] {
+        auto doc = weak.lock();
+        if (!doc || !doc->afterOpen) return;
+        auto work = std::move(*doc->afterOpen);
+        doc->afterOpen.reset();
+        work();
+      });
     }
   }
   LaunchHooks::firstPage(*this);
@@ -372,7 +347,5 @@ void Doc::alert(const std::string& message, const std::string& detail) {
   sheet_ = dialog;
   dialog->present();
 }
-
-void Doc::scheduleRefresh() {}
 
 }  // namespace quova

@@ -24,7 +24,7 @@ std::vector<std::string> sheetItems(const SheetInputs& in) {
   std::vector<std::string> items;
   items.push_back("Sheet " + std::to_string(in.pageIndex + 1) + " of " + std::to_string(in.pageCount));
   const Json* page = nullptr;
-  if (in.pages && in.pages->is_array() && in.pageIndex >= 0 &&
+  if (in.pages && in.pageIndex >= 0 &&
       in.pageIndex < static_cast<long long>(in.pages->size()))
     page = &(*in.pages)[static_cast<size_t>(in.pageIndex)];
   std::string label, title, scale;

@@ -16,7 +16,7 @@ inline constexpr std::string_view separator = "  \u00B7  ";
 struct SheetInputs {
   long long pageIndex = 0;
   long long pageCount = 0;
-  const Json* pages = nullptr;         // the mirror's page records (array), or null
+  const std::vector<Json>* pages = nullptr;  // the mirror's page records, or null
   std::string formsNote;               // empty when the file has no form fields
   const Json* compareState = nullptr;  // the last active comparison, or null
   // The file name the document scheme gives for a document URL.

@@ -13,8 +13,7 @@ TEST(StatusText, BeforeAnySheetIsReported) {
 }
 
 TEST(StatusText, SheetLabelTitleAndScale) {
-  Json pages = Json::array();
-  for (int i = 0; i < 12; ++i) pages.push_back(Json::object());
+  std::vector<Json> pages(12, Json::object());
   pages[2] = {{"label", "A-101"}, {"title", "Floor Plan"}, {"scaleName", "1:100"}};
   pages[3] = {{"label", "A-102"}};
   pages[4] = {{"title", "Roof"}};
@@ -38,7 +37,7 @@ TEST(StatusText, SheetLabelTitleAndScale) {
 }
 
 TEST(StatusText, FormsNoteAndComparison) {
-  Json pages = Json::array({Json{{"scaleName", "1:50"}}});
+  std::vector<Json> pages{Json{{"scaleName", "1:50"}}};
   Json compare = {{"active", true}, {"pageIndex", 1}, {"url", "quova-doc://doc/ABC"}};
   status::SheetInputs in;
   in.pageCount = 1;

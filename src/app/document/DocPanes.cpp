@@ -1,0 +1,63 @@
+#include "app/document/DocPanes.hpp"
+
+#include <cstdio>
+
+#include "app/document/Doc.hpp"
+
+namespace quova {
+
+void DocEngineChannel::call(const std::string& js) {
+  if (auto doc = doc_.lock()) doc->call(js);
+}
+
+void DocEngineChannel::evaluateText(const std::string& js, TextDone done) {
+  auto doc = doc_.lock();
+  if (!doc) {
+    runOnMain([done] { done(std::nullopt); });
+    return;
+  }
+  doc->evaluateText(js, std::move(done));
+}
+
+void DocPanes::showSheetRows(const std::vector<SheetRow>& rows, const std::vector<double>& aspects) {
+  auto doc = doc_.lock();
+  if (!doc) return;
+  doc->sidebar().setRows(rows);
+  doc->filmstrip().setRows(rows, aspects);
+}
+
+void DocPanes::markCurrentSheet() {
+  auto doc = doc_.lock();
+  if (!doc) return;
+  doc->sidebar().setCurrent(doc->pageIndex);
+  doc->filmstrip().setCurrent(doc->pageIndex);
+}
+
+void DocPanes::showMarkups(const std::vector<Json>& markups, const std::vector<std::string>&,
+                           const std::vector<Json>&, const ListChange&) {
+  if (auto doc = doc_.lock()) doc->list().setMarkups(markups);
+}
+
+void DocPanes::showLoading(std::optional<std::pair<std::int64_t, std::int64_t>>) {}
+
+void DocPanes::selectInList(const std::vector<std::string>& ids) {
+  if (auto doc = doc_.lock()) doc->list().select(ids);
+}
+
+void DocPanes::updateInspector() {
+  if (auto doc = doc_.lock()) doc->updateInspector();
+}
+
+void DocPanes::updateStatus() {
+  if (auto doc = doc_.lock()) doc->updateStatus();
+}
+
+void DocPanes::inspectorColumns(const std::vector<Json>& columns) {
+  if (auto doc = doc_.lock()) doc->inspector().columnDefs = Json(columns);
+}
+
+void DocPanes::firstSheetsKnown(std::size_t) {
+  if (auto doc = doc_.lock()) doc->loadOutline();
+}
+
+}  // namespace quova
