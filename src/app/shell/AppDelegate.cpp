@@ -445,7 +445,8 @@ void AppDelegate::refreshMenus() {
   state.showMarkups = markupsShown_;
   Gtk::Window* active = app_ ? app_->get_active_window() : nullptr;
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
-  menuBar_->apply(state, doc ? &doc->layers : nullptr);
+  Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
+  menuBar_->apply(state, doc ? &layers : nullptr);
 }
 
 bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window) {

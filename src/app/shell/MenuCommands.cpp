@@ -83,7 +83,7 @@ void goToSheet(const std::shared_ptr<Doc>& doc) {
     Glib::signal_idle().connect_once([dialog] { delete dialog; });
     auto d = weak.lock();
     if (!d || response != Gtk::ResponseType::OK) return;
-    if (auto target = MenuActions::goToSheetTarget(text, d->pageCount, d->pages))
+    if (auto target = MenuActions::goToSheetTarget(text, d->pageCount, Json(d->pages())))
       d->call(MenuActions::goToScript(*target));
     else
       d->window().error_bell();
@@ -241,7 +241,7 @@ void perform(AppDelegate& app, const std::string& command, const std::optional<s
 
   MenuActions::ScriptContext context;
   context.pageIndex = doc->pageIndex;
-  context.selection = doc->selection;
+  context.selection = doc->selection();
   context.compareState = doc->compareState;
   context.markupsShown = app.markupsShown();
   if (auto script = MenuActions::engineScript(command, context)) doc->call(*script);

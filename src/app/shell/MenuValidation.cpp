@@ -51,7 +51,7 @@ DocSnapshot snapshot(Doc& doc) {
   // The sidebar's sheet selection is not offered yet: sheet commands act on the current sheet.
   s.selectedSheets = 1;
   s.pageCount = doc.pageCount;
-  s.selectedMarkups = doc.selection.size();
+  s.selectedMarkups = doc.selection().size();
   s.comparing = doc.compareState.has_value();
   s.dirty = doc.isDirty();
   return s;
