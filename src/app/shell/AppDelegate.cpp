@@ -12,6 +12,7 @@
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/MenuValidation.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
@@ -174,16 +175,23 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       endLaunch = true;
       break;
     case LaunchStep::OpenSet:
-      newDoc();
+      launchDoc_ = newDoc();
       openSet(*plan.path);
       break;
     case LaunchStep::OpenDocument: {
       auto doc = newDoc();
+      launchDoc_ = doc;
       std::error_code ec;
       fs::path file = fs::absolute(*plan.path, ec);
       openIn(*doc, ec ? fs::path(*plan.path) : file);
       break;
     }
+    case LaunchStep::FlagRuns:
+      // The other flag-driven runs (flattened export, tool-set import, text selection, print copies)
+      // belong to their features.
+      for (const auto& run : plan.flagRuns)
+        if (auto doc = launchDoc_.lock(); doc && run.flag == "--screenshot") ScreenshotRun::start(*this, doc, run.value);
+      break;
     case LaunchStep::UnattendedRun: {
       std::weak_ptr<bool> alive = alive_;
       Glib::signal_timeout().connect_seconds_once(
@@ -406,6 +414,28 @@ bool AppDelegate::requestQuit() {
   if (!decision.terminateNow) return false;
   terminate(0);
   return true;
+}
+
+void AppDelegate::quitAfterCapture() {
+  // Open dialogs end as cancelled, at most eight per window.
+  std::map<Gtk::Window*, int> ended;
+  for (auto* w : Gtk::Window::list_toplevels()) {
+    if (!w->get_visible() || !w->get_modal()) continue;
+    Gtk::Window* parent = w->get_transient_for();
+    if (ended[parent]++ >= 8) continue;
+    if (auto* dialog = dynamic_cast<Gtk::Dialog*>(w)) dialog->response(Gtk::ResponseType::CANCEL);
+    w->hide();
+  }
+  std::weak_ptr<bool> alive = alive_;
+  Glib::signal_idle().connect_once([this, alive] {
+    if (!alive.expired()) requestQuit();
+  });
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::fputs("[screenshot] quit\n", stderr);
+    std::fflush(stderr);
+    _exit(0);
+  }).detach();
 }
 
 void AppDelegate::terminate(int status) {

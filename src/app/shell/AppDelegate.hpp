@@ -74,6 +74,9 @@ class AppDelegate {
   // Quitting: saves the session, then asks the first document with unsaved changes and cancels.
   // Answers whether the application ends.
   bool requestQuit();
+  // Developer use after a screen capture: ends open dialogs and quits, with a fallback that ends the
+  // process two seconds later should the normal end not finish.
+  void quitAfterCapture();
   // Ends the application with this exit status (the first status asked for wins).
   void terminate(int status = 0);
   std::optional<int> exitStatus() const { return exitStatus_; }
@@ -114,6 +117,8 @@ class AppDelegate {
   DefaultsAccess defaults_;
   std::function<std::optional<WindowFrame>()> workingArea_;
   std::unique_ptr<MainMenuBar> menuBar_;
+  // The window the launch opened its command-line path in.
+  std::weak_ptr<Doc> launchDoc_;
   bool launched_ = false;
   bool held_ = false;
   bool keyMonitorInstalled_ = false;

@@ -1,0 +1,91 @@
+#include "app/shell/ScreenshotRun.hpp"
+
+#include <cstdio>
+
+#include "app/document/Doc.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "app/shell/WindowPlacement.hpp"
+#include "core/shell/LaunchPlan.hpp"
+#include "core/shell/MenuActions.hpp"
+
+namespace quova::ScreenshotRun {
+
+namespace {
+
+std::optional<std::string> env(const char* name) {
+  const char* v = g_getenv(name);
+  return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+template <class Work>
+void after(double seconds, std::weak_ptr<Doc> doc, Work work) {
+  Glib::signal_timeout().connect_once(
+      [doc, work] {
+        if (auto d = doc.lock()) work(*d);
+      },
+      static_cast<unsigned>(seconds * 1000));
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path) {
+  GtkWidget* widget = GTK_WIDGET(window.gobj());
+  int width = gtk_widget_get_width(widget);
+  int height = gtk_widget_get_height(widget);
+  GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(widget));
+  if (width <= 0 || height <= 0 || !renderer) return std::nullopt;
+  // At the display's own resolution.
+  int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+  GdkPaintable* paintable = gtk_widget_paintable_new(widget);
+  GtkSnapshot* snapshot = gtk_snapshot_new();
+  gtk_snapshot_scale(snapshot, static_cast<float>(scale), static_cast<float>(scale));
+  gdk_paintable_snapshot(paintable, snapshot, width, height);
+  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+  g_object_unref(paintable);
+  if (!node) return std::nullopt;
+  graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale), static_cast<float>(height * scale));
+  GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &area);
+  gsk_render_node_unref(node);
+  if (!texture) return std::nullopt;
+  std::pair<int, int> size{gdk_texture_get_width(texture), gdk_texture_get_height(texture)};
+  bool written = gdk_texture_save_to_png(texture, path.c_str());
+  g_object_unref(texture);
+  if (!written) return std::nullopt;
+  return size;
+}
+
+void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
+  if (auto look = env("QUOVA_SCREENSHOT_APPEARANCE"))
+    if (auto settings = Gtk::Settings::get_default())
+      settings->property_gtk_application_prefer_dark_theme() = screenshotAppearance(*look) == Appearance::Dark;
+  doc->window().present();
+
+  if (auto text = env("QUOVA_SCREENSHOT_SIZE"))
+    if (auto size = parseScreenshotSize(*text)) {
+      auto placed = screenshotWindow(*size, app.frameOf(*doc), WindowPlacement::workingArea());
+      doc->window().unconstrained = placed.unconstrained;
+      app.setFrame(*doc, placed.frame);
+      // A size larger than the screen keeps its frame; the layout for that width is the layout's own.
+      if (placed.fitToScreen) app.fitToScreen(*doc);
+    }
+
+  std::weak_ptr<Doc> weak = doc;
+  if (auto text = env("QUOVA_SCREENSHOT_SHEET"))
+    if (auto n = parseLaunchInteger(*text))
+      after(2, weak, [n](Doc& d) { d.call(MenuActions::goToScript(*n - 1)); });
+
+  // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
+  // legend, columns, palette cycle and the rest) are theirs to read once they are in.
+
+  AppDelegate* delegate = &app;
+  after(4, weak, [delegate, out](Doc& d) {
+    if (auto size = capture(d.window(), out))
+      std::fprintf(stderr, "[screenshot] %s %dx%d detached: %s\n", out.c_str(), size->first, size->second,
+                   d.toolbar().detachedDescription().c_str());
+    else
+      std::fputs("[screenshot] capture failed\n", stderr);
+    delegate->quitAfterCapture();
+  });
+}
+
+}  // namespace quova::ScreenshotRun

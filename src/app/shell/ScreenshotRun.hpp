@@ -1,0 +1,26 @@
+#pragma once
+// The screenshot run of a developer launch ("--screenshot <out>"): the window takes the appearance,
+// size and sheet the environment asks for, is captured to <out> four seconds later, and the
+// application quits.
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace quova {
+
+class AppDelegate;
+class Doc;
+
+namespace ScreenshotRun {
+
+void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out);
+
+// Renders what the window shows into a PNG file; the picture's size in pixels, none when the
+// window could not be captured or the file not written.
+std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path);
+
+}  // namespace ScreenshotRun
+}  // namespace quova
