@@ -14,6 +14,8 @@ struct DecodeCase {
   std::string text;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.label; }
+
 class DecodeText : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeText, ByMarkThenUtf8ThenLatin1) { EXPECT_EQ(ToolSetImport::decodeText(GetParam().bytes), GetParam().text); }

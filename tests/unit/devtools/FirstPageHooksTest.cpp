@@ -16,6 +16,8 @@ struct PickCase {
   std::optional<Pick> pick;
 };
 
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.label; }
+
 class FirstPagePick : public testing::TestWithParam<PickCase> {};
 
 TEST_P(FirstPagePick, FirstPresentFlagInTableOrder) {
