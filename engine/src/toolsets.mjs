@@ -131,14 +131,29 @@ const kinds = {
   Stamp: 'stamp', BRXStamp: 'stamp',
 };
 
+// The drawing-tool catalogue: tool ids and their titles.
 const titles = {
   rect: 'Rectangle', ellipse: 'Ellipse', line: 'Line', arrow: 'Arrow', polyline: 'Polyline', polygon: 'Polygon',
-  cloud: 'Cloud', pen: 'Pen', text: 'Text Box', callout: 'Callout', note: 'Note', highlight: 'Highlight',
-  underline: 'Underline', strikeout: 'Strikeout', stamp: 'Stamp', measureLength: 'Length',
-  measurePolylength: 'Polylength', measureArea: 'Area',
+  cloud: 'Cloud', revcloud: 'Revision Cloud', pen: 'Pen', highlight: 'Highlight', underline: 'Underline',
+  strikeout: 'Strikeout', text: 'Text Box', callout: 'Callout', note: 'Note', stamp: 'Stamp', edittext: 'Edit Text',
+  measureLength: 'Length', measurePolylength: 'Polylength', measureArea: 'Area', measurePerimeter: 'Perimeter',
+  measureCount: 'Count', measureVolume: 'Volume', dynamicfill: 'Dynamic Fill', measureAngle: 'Angle',
+  measureRadius: 'Radius', link: 'Link', space: 'Space',
 };
 
-const arrowEnds = new Set(['OpenArrow', 'ClosedArrow', 'ROpenArrow', 'RClosedArrow']);
+// The record the engine keeps in the annotations it writes, when there is one.
+const PRIVATE = 'QuovaMarkup';
+
+function privateRecord(d) {
+  try {
+    const value = JSON.parse(textOf(d.get(PRIVATE)) || 'null');
+    return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+const arrowEnds = new Set(['OpenArrow', 'ClosedArrow']);
 
 // The kind named by the Type field: "Bluebeam.PDF.Annotations.AnnotationSquare" gives "Square".
 function kindOfType(type) {
@@ -178,17 +193,21 @@ async function toolFromItem(type, raw, inflate) {
   } else if (base === 'text' && intent === 'FreeTextCallout') {
     tool = 'callout';
   }
-  return { type: tool, title: titles[tool] || tool, style: styleOf(d, base), preset: presetOf(d) };
+  let style = styleOf(d, base);
+  // What the engine wrote itself says more than the standard keys: its own tool and style.
+  const own = privateRecord(d);
+  if (own) {
+    if (typeof own.type === 'string' && own.type in titles) tool = own.type;
+    if (own.style && typeof own.style === 'object' && !Array.isArray(own.style)) style = { ...style, ...own.style };
+  }
+  return { type: tool, title: titles[tool], style, preset: presetOf(d) };
 }
 
 function styleOf(d, base) {
   const style = {};
   const colour = colourHex(d.get('C'));
-  if (base === 'text') {
-    if (colour) style.fill = colour;
-  } else if (colour) {
-    style.stroke = colour;
-  }
+  // A text box's /C is its frame, a highlight's is its fill.
+  if (colour) style[base === 'highlight' ? 'fill' : 'stroke'] = colour;
   const interior = colourHex(d.get('IC'));
   if (interior) style.fill = interior;
   const bs = d.get('BS') instanceof Map ? d.get('BS') : null;
@@ -202,29 +221,36 @@ function styleOf(d, base) {
   const opacity = numberOf(d.get('CA'));
   if (opacity !== undefined) style.opacity = Math.min(1, Math.max(0, opacity));
   if (Array.isArray(d.get('LE'))) {
-    const [start, end] = d.get('LE').map(nameOf);
-    if (start) style.lineStart = lineEnding(start);
-    if (end) style.lineEnd = lineEnding(end);
+    const ends = d.get('LE').map(nameOf);
+    const [start, end] = ends.length >= 2 ? ends : ['None', ends[0]];
+    style.lineStart = lineEnding(start);
+    style.lineEnd = lineEnding(end);
   }
   const da = textOf(d.get('DA'));
   if (da) {
     const size = /([-+]?[\d.]+)\s+Tf\b/.exec(da);
     if (size && Number(size[1]) > 0) style.fontSize = Number(size[1]);
     const rgb = /([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+rg\b/.exec(da);
-    if (rgb) style.textColor = colourHex([Number(rgb[1]), Number(rgb[2]), Number(rgb[3])]);
+    if (rgb) style.color = colourHex([Number(rgb[1]), Number(rgb[2]), Number(rgb[3])]);
   }
   const ds = textOf(d.get('DS'));
   if (ds) {
     const size = /font-size\s*:\s*([\d.]+)/i.exec(ds);
     if (size && Number(size[1]) > 0) style.fontSize = Number(size[1]);
     const c = /(?:^|;)\s*color\s*:\s*(#[0-9a-f]{6})/i.exec(ds);
-    if (c) style.textColor = c[1].toUpperCase();
+    if (c) style.color = c[1].toUpperCase();
   }
   return style;
 }
 
+// The line endings the engine draws, by their PDF names; others draw as none.
+const lineEndings = {
+  None: 'none', OpenArrow: 'openArrow', ClosedArrow: 'closedArrow', Circle: 'circle', Square: 'square',
+  Diamond: 'diamond', Butt: 'butt', Slash: 'slash',
+};
+
 function lineEnding(name) {
-  return name === 'None' ? 'none' : name.charAt(0).toLowerCase() + name.slice(1);
+  return lineEndings[name] || 'none';
 }
 
 function presetOf(d) {

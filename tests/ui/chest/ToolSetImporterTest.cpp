@@ -57,11 +57,11 @@ class ToolSetImporterTest : public ::testing::Test {
     doc = Doc::create(1000, 700);
     doc->window().present();
     ASSERT_TRUE(test::runUntil([&] { return doc->ready; }));
-    // The engine's converter, for pages that do not offer it themselves.
+    // The engine's tool-set converter module itself stands behind the page's importToolSet.
     bool installed = false;
     doc->pageAsync(
         "const m = await import('quova-res://app/src/toolsets.mjs'); "
-        "if (!window.quova.importToolSet) window.quova.importToolSet = (t, n) => m.importToolSet(t, n); return true",
+        "window.quova.importToolSet = (t, n) => m.importToolSet(t, n); return true",
         Json::object(), [&](std::optional<Json> value, std::optional<std::string> error) {
           installed = value == Json(true);
           if (error) ADD_FAILURE() << *error;
