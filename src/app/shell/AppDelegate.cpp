@@ -47,7 +47,9 @@ bool minimized(Gtk::Window& window) {
 
 // Whether the set of a folder can be shown yet: sets open in a window of their own once the sets
 // feature is in; until then the window stays empty and says so.
-void openSet(const std::string& folder) { std::fprintf(stderr, "[open] sets are not available yet: %s\n", folder.c_str()); }
+void openSet(const std::string& folder) {
+  std::fprintf(stderr, "[open] sets are not available yet: %s\n", folder.c_str());
+}
 
 // After every engine message the document handled, the menus follow the state it changed.
 struct MessageWatch {
@@ -87,8 +89,10 @@ int AppDelegate::run(int argc, char** argv) {
   auto app = Gtk::Application::create("com.brenmoor.quova", flags);
   attach(app, args_);
   app->signal_activate().connect([this] {
-    if (!launched_) launch();
-    else reopen();
+    if (!launched_)
+      launch();
+    else
+      reopen();
   });
   app->signal_open().connect([this](const Gio::Application::type_vec_files& files, const Glib::ustring&) {
     // The first launch opens what its own command line names; later launches hand their files over.
@@ -190,7 +194,8 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       // The other flag-driven runs (flattened export, tool-set import, text selection, print copies)
       // belong to their features.
       for (const auto& run : plan.flagRuns)
-        if (auto doc = launchDoc_.lock(); doc && run.flag == "--screenshot") ScreenshotRun::start(*this, doc, run.value);
+        if (auto doc = launchDoc_.lock(); doc && run.flag == "--screenshot")
+          ScreenshotRun::start(*this, doc, run.value);
       break;
     case LaunchStep::UnattendedRun: {
       std::weak_ptr<bool> alive = alive_;
@@ -279,9 +284,9 @@ void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
   window.property_is_active().signal_changed().connect(refresh);
   window.property_focus_widget().signal_changed().connect(refresh);
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(doc->web());
-  g_signal_connect_data(manager, "script-message-received::quova", G_CALLBACK(afterMessage),
-                        new MessageWatch{this, alive_},
-                        [](gpointer data, GClosure*) { delete static_cast<MessageWatch*>(data); }, G_CONNECT_AFTER);
+  g_signal_connect_data(
+      manager, "script-message-received::quova", G_CALLBACK(afterMessage), new MessageWatch{this, alive_},
+      [](gpointer data, GClosure*) { delete static_cast<MessageWatch*>(data); }, G_CONNECT_AFTER);
   ToolKeyMonitor::install(window, [this, alive](const KeyPress& press, Gtk::Window& w) {
     return !alive.expired() && keyMonitorInstalled_ && handleToolShortcut(press, w);
   });
@@ -339,7 +344,8 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
       if (step.doc < docs_.size()) docs_[step.doc]->window().present();
       continue;
     }
-    auto doc = step.kind == DocumentWindows::OpenStep::Kind::UseEmptyWindow && !docs_.empty() ? docs_.front() : newDoc();
+    auto doc =
+        step.kind == DocumentWindows::OpenStep::Kind::UseEmptyWindow && !docs_.empty() ? docs_.front() : newDoc();
     std::error_code ec;
     fs::path file = fs::absolute(step.path, ec);
     if (ec) file = step.path;
@@ -392,7 +398,8 @@ WindowFrame AppDelegate::frameOf(const Doc& doc) const {
 
 void AppDelegate::setFrame(Doc& doc, const WindowFrame& frame) {
   frames_[&doc] = frame;
-  doc.window().set_default_size(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+  doc.window().set_default_size(static_cast<int>(std::lround(frame.width)),
+                                static_cast<int>(std::lround(frame.height)));
 }
 
 void AppDelegate::fitToScreen(Doc& doc) {

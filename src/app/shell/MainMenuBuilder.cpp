@@ -99,9 +99,12 @@ Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
 void MainMenuBar::addAction(const std::string& command, bool withParameter, std::optional<bool> state) {
   if (actions_.count(command)) return;
   Glib::RefPtr<Gio::SimpleAction> action;
-  if (state) action = Gio::SimpleAction::create_bool(command, *state);
-  else if (withParameter) action = Gio::SimpleAction::create(command, Glib::VARIANT_TYPE_STRING);
-  else action = Gio::SimpleAction::create(command);
+  if (state)
+    action = Gio::SimpleAction::create_bool(command, *state);
+  else if (withParameter)
+    action = Gio::SimpleAction::create(command, Glib::VARIANT_TYPE_STRING);
+  else
+    action = Gio::SimpleAction::create(command);
   action->signal_activate().connect([this, command](const Glib::VariantBase& value) {
     std::optional<std::string> parameter;
     if (value && value.is_of_type(Glib::VARIANT_TYPE_STRING))
@@ -226,12 +229,13 @@ void MainMenuBar::setChecked(std::string_view command, bool on) {
   if (checked(command) != on) a->set_state(Glib::Variant<bool>::create(on));
 }
 
-std::optional<std::string> MainMenuBar::title(std::string_view command, const std::optional<std::string>& parameter) const {
+std::optional<std::string> MainMenuBar::title(std::string_view command,
+                                              const std::optional<std::string>& parameter) const {
   for (const auto& placed : items_) {
     if (placed.node.command != command || placed.node.parameter != parameter) continue;
     // What the model holds, not what was asked for.
-    auto value = placed.section->get_item_attribute(placed.index, Gio::MenuModel::Attribute::LABEL,
-                                                     Glib::VARIANT_TYPE_STRING);
+    auto value =
+        placed.section->get_item_attribute(placed.index, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
     if (!value) return std::nullopt;
     return Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get();
   }

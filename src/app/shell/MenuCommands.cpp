@@ -130,9 +130,10 @@ void runPanel(Glib::RefPtr<Gtk::FileChooserNative> panel, std::function<void(con
 }
 
 void compareWith(const std::shared_ptr<Doc>& doc) {
-  auto panel = Gtk::FileChooserNative::create("Choose the other issue of this sheet to overlay (open document in red, "
-                                              "the other in blue).",
-                                              doc->window(), Gtk::FileChooser::Action::OPEN, "Compare", "Cancel");
+  auto panel = Gtk::FileChooserNative::create(
+      "Choose the other issue of this sheet to overlay (open document in red, "
+      "the other in blue).",
+      doc->window(), Gtk::FileChooser::Action::OPEN, "Compare", "Cancel");
   panel->set_modal(true);
   panel->add_filter(pdfFilter());
   std::weak_ptr<Doc> weak = doc;
@@ -213,7 +214,8 @@ void perform(AppDelegate& app, const std::string& command, const std::optional<s
   if (!doc) return;
   Gtk::Window& window = doc->window();
   // Undo, redo and select all in a text field act on the field.
-  if (const char* own = textAction(command); own && (command == "undo" || command == "redo" || command == "selectAll")) {
+  if (const char* own = textAction(command);
+      own && (command == "undo" || command == "redo" || command == "selectAll")) {
     GtkWidget* focus = focusOf(window);
     if (window.is_active() && isTextWidget(focus)) {
       gtk_widget_activate_action(focus, own, nullptr);

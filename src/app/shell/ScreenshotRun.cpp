@@ -43,7 +43,8 @@ std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::strin
   GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
   g_object_unref(paintable);
   if (!node) return std::nullopt;
-  graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale), static_cast<float>(height * scale));
+  graphene_rect_t area =
+      GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale), static_cast<float>(height * scale));
   GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &area);
   gsk_render_node_unref(node);
   if (!texture) return std::nullopt;
@@ -71,8 +72,7 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
 
   std::weak_ptr<Doc> weak = doc;
   if (auto text = env("QUOVA_SCREENSHOT_SHEET"))
-    if (auto n = parseLaunchInteger(*text))
-      after(2, weak, [n](Doc& d) { d.call(MenuActions::goToScript(*n - 1)); });
+    if (auto n = parseLaunchInteger(*text)) after(2, weak, [n](Doc& d) { d.call(MenuActions::goToScript(*n - 1)); });
 
   // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
   // legend, columns, palette cycle and the rest) are theirs to read once they are in.

@@ -1,7 +1,6 @@
 // The delegate's document windows: the launch that reopens a session, where new windows go, opening
 // files into windows, quitting and the appearance.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "core/foundation/Settings.hpp"
@@ -98,7 +97,8 @@ TEST_F(DocumentWindows, OneWindowPerFileWhateverPathNamesIt) {
   delegate->openFiles({(dir / "plan.pdf").string()});
   ASSERT_EQ(delegate->docs().size(), 1u);
   // Still parked while the engine page loads: it counts as open all the same.
-  delegate->openFiles({(dir / "." / "plan.pdf").string(), viaLink.string(), (dir / "sub" / ".." / "plan.pdf").string()});
+  delegate->openFiles(
+      {(dir / "." / "plan.pdf").string(), viaLink.string(), (dir / "sub" / ".." / "plan.pdf").string()});
   EXPECT_EQ(delegate->docs().size(), 1u);
   ASSERT_TRUE(loaded(*delegate->docs()[0]));
   delegate->openFiles({viaLink.string()});

@@ -33,7 +33,8 @@ void listModel(const Glib::RefPtr<Gio::MenuModel>& menu, int depth, std::string&
       continue;
     }
     out += indent + label;
-    std::string action = text(menu->get_item_attribute(i, Gio::MenuModel::Attribute::ACTION, Glib::VARIANT_TYPE_STRING));
+    std::string action =
+        text(menu->get_item_attribute(i, Gio::MenuModel::Attribute::ACTION, Glib::VARIANT_TYPE_STRING));
     if (!action.empty()) {
       out += "  [" + action;
       auto target = menu->get_item_attribute(i, Gio::MenuModel::Attribute::TARGET, Glib::VARIANT_TYPE_STRING);
@@ -79,7 +80,9 @@ std::vector<std::pair<guint, unsigned>> keys(const std::vector<Glib::ustring>& a
   return out;
 }
 
-MainMenuBar makeBar() { return MainMenuBar(CommandRegistry::standard(ToolKeyMonitor::catalogueTools()), ToolKeyMonitor::catalogueTools()); }
+MainMenuBar makeBar() {
+  return MainMenuBar(CommandRegistry::standard(ToolKeyMonitor::catalogueTools()), ToolKeyMonitor::catalogueTools());
+}
 
 TEST(MenuModel, FollowsTheBarItemForItem) {
   test::startGtk();
@@ -113,10 +116,10 @@ TEST_F(MenuBarOnTheApp, KeysAreApplicationAccelerators) {
     std::vector<Glib::ustring> accels;
   };
   for (const auto& c : {Case{"app.saveDocument", {"<Control>s"}}, Case{"app.saveDocumentAs", {"<Control><Shift>s"}},
-                        Case{"app.compareWith", {"<Control><Shift>k"}}, Case{"app.toggleCommandPalette", {"<Control>k"}},
-                        Case{"app.goToSheet", {"<Control><Alt>g"}}, Case{"app.findNext", {"<Control>g"}},
-                        Case{"app.deleteSelection", {"BackSpace"}}, Case{"app.toggleFullScreen", {"<Control><Super>f"}},
-                        Case{"app.quit", {"<Control>q"}},
+                        Case{"app.compareWith", {"<Control><Shift>k"}},
+                        Case{"app.toggleCommandPalette", {"<Control>k"}}, Case{"app.goToSheet", {"<Control><Alt>g"}},
+                        Case{"app.findNext", {"<Control>g"}}, Case{"app.deleteSelection", {"BackSpace"}},
+                        Case{"app.toggleFullScreen", {"<Control><Super>f"}}, Case{"app.quit", {"<Control>q"}},
                         // Tool keys are typed to the drawing, never taken by the application.
                         Case{"app.chooseTool('rect')", {}}, Case{"app.searchSelectedText", {}}})
     EXPECT_EQ(keys(app->get_accels_for_action(c.action)), keys(c.accels)) << c.action;
@@ -201,9 +204,9 @@ TEST_F(MenuBarOnTheApp, TheLayersMenuGroupsLayersByKind) {
   MenuState s;
   s.doc = DocSnapshot{};
   bar->apply(s, &layers);
-  EXPECT_EQ(bar->layersListing(),
-            (std::vector<std::string>{"PDF Layers (disabled)", "Walls (on)", "Doors", "----", "Markup Layers (disabled)",
-                                      "Review (on)", "----", "PDF Layers (disabled)", "Layer (on)"}));
+  EXPECT_EQ(bar->layersListing(), (std::vector<std::string>{"PDF Layers (disabled)", "Walls (on)", "Doors", "----",
+                                                            "Markup Layers (disabled)", "Review (on)", "----",
+                                                            "PDF Layers (disabled)", "Layer (on)"}));
   EXPECT_EQ(bar->layerId(1), "b");
   EXPECT_EQ(bar->layerId(3), "d");
 

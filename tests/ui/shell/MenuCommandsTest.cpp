@@ -31,7 +31,8 @@ class MenuCommands : public test::ShellTest {
 
 Gtk::MessageDialog* openDialog(const std::string& text) {
   for (auto* w : Gtk::Window::list_toplevels())
-    if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w); d && d->get_visible() && std::string(d->property_text().get_value()) == text)
+    if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w);
+        d && d->get_visible() && std::string(d->property_text().get_value()) == text)
       return d;
   return nullptr;
 }
@@ -58,8 +59,8 @@ TEST_F(MenuCommands, GoToSheetTakesASheetNumberOrALabel) {
     std::string typed;
     std::optional<int> sheet;  // none: a beep and no navigation
   };
-  std::vector<Case> cases{{"2", 1}, {"0", {}}, {" s-201 ", 0}, {"3", {}}, {"-2", {}}, {"S-202", 1}, {"+1", 0},
-                          {"A-101", {}}};
+  std::vector<Case> cases{{"2", 1},   {"0", {}},    {" s-201 ", 0}, {"3", {}},
+                          {"-2", {}}, {"S-202", 1}, {"+1", 0},      {"A-101", {}}};
   std::vector<Json> wanted;
   for (const auto& c : cases) {
     app->activate_action("goToSheet");
@@ -81,10 +82,12 @@ TEST_F(MenuCommands, GoToSheetTakesASheetNumberOrALabel) {
   dialog->response(Gtk::ResponseType::CANCEL);
 
   std::vector<Json> calls;
-  test::runUntil([&] {
-    calls = goToCalls(*doc);
-    return calls.size() >= before + wanted.size();
-  }, 10);
+  test::runUntil(
+      [&] {
+        calls = goToCalls(*doc);
+        return calls.size() >= before + wanted.size();
+      },
+      10);
   test::pump(0.2);
   calls = goToCalls(*doc);
   EXPECT_EQ(std::vector<Json>(calls.begin() + static_cast<long>(std::min(before, calls.size())), calls.end()), wanted);

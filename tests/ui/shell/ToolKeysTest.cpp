@@ -1,7 +1,6 @@
 // Single keys typed over the drawing choose tools: real key presses through the X server.
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/shell/MenuKey.hpp"
@@ -59,9 +58,10 @@ class ToolKeys : public test::ShellTest {
  protected:
   // Records the engine's setTool calls (and passes them on when the engine has the function).
   void recordToolCalls(Doc& doc) {
-    doc.call("(() => { const q = window.quova; const original = q.setTool; window.toolCalls = [];"
-             " q.setTool = function (...a) { window.toolCalls.push(a);"
-             " return original ? original.apply(this, a) : undefined; }; })()");
+    doc.call(
+        "(() => { const q = window.quova; const original = q.setTool; window.toolCalls = [];"
+        " q.setTool = function (...a) { window.toolCalls.push(a);"
+        " return original ? original.apply(this, a) : undefined; }; })()");
   }
   Json toolCalls(Doc& doc) {
     std::optional<Json> calls;
@@ -90,25 +90,31 @@ TEST_F(ToolKeys, KeysOverTheDrawingChooseTools) {
   gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
   test::pump(0.2);
 
-  // Each press, and the tool it chooses (none: the press goes on to the drawing).
+  // "r" over the drawing chooses the rectangle tool, as the engine's "tool" message confirms.
+  keyboard.chord({GDK_KEY_r});
+  EXPECT_TRUE(test::runUntil([&] { return doc->tool == "rect"; }, 10)) << doc->tool;
+  std::vector<Json> wanted{Json::array({"rect", {{"sticky", false}}})};
+
+  // Each further press, and the tool it chooses (none: the press goes on to the drawing).
   struct Case {
     std::initializer_list<KeySym> keys;
     std::optional<std::string> tool;
   };
-  std::vector<Json> wanted;
-  for (const auto& c : {Case{{GDK_KEY_r}, "rect"}, Case{{GDK_KEY_Shift_L, GDK_KEY_r}, {}}, Case{{GDK_KEY_Shift_L, GDK_KEY_v}, "pan"},
-                        Case{{GDK_KEY_v}, "select"}, Case{{GDK_KEY_Control_L, GDK_KEY_e}, {}}, Case{{GDK_KEY_Alt_L, GDK_KEY_Shift_L, GDK_KEY_r}, "viewport"},
-                        Case{{GDK_KEY_Caps_Lock}, {}}, Case{{GDK_KEY_e}, "ellipse"}, Case{{GDK_KEY_Caps_Lock}, {}},
-                        Case{{GDK_KEY_5}, {}}}) {
+  for (const auto& c : {Case{{GDK_KEY_Shift_L, GDK_KEY_r}, {}}, Case{{GDK_KEY_Shift_L, GDK_KEY_v}, "pan"},
+                        Case{{GDK_KEY_v}, "select"}, Case{{GDK_KEY_Control_L, GDK_KEY_e}, {}},
+                        Case{{GDK_KEY_Alt_L, GDK_KEY_Shift_L, GDK_KEY_r}, "viewport"}, Case{{GDK_KEY_Caps_Lock}, {}},
+                        Case{{GDK_KEY_e}, "ellipse"}, Case{{GDK_KEY_Caps_Lock}, {}}, Case{{GDK_KEY_5}, {}}}) {
     keyboard.chord(c.keys);
     if (c.tool) wanted.push_back(Json::array({*c.tool, {{"sticky", false}}}));
     test::pump(0.15);
   }
   Json calls;
-  test::runUntil([&] {
-    calls = toolCalls(*doc);
-    return calls.size() >= wanted.size();
-  }, 10);
+  test::runUntil(
+      [&] {
+        calls = toolCalls(*doc);
+        return calls.size() >= wanted.size();
+      },
+      10);
   EXPECT_EQ(calls, Json(wanted));
 }
 
@@ -141,10 +147,12 @@ TEST_F(ToolKeys, KeysElsewhereGoOnUnchanged) {
   EXPECT_TRUE(delegate->handleToolShortcut({"e", KeyModifier::CapsLock}, doc->window()));
 
   Json calls;
-  test::runUntil([&] {
-    calls = toolCalls(*doc);
-    return calls.size() >= 2;
-  }, 10);
+  test::runUntil(
+      [&] {
+        calls = toolCalls(*doc);
+        return calls.size() >= 2;
+      },
+      10);
   EXPECT_EQ(calls, Json::parse(R"([["rect", {"sticky": false}], ["ellipse", {"sticky": false}]])"));
 }
 
