@@ -17,8 +17,8 @@ cmp -s "$hidden/A-101 copy.pdf.bak" "$SAMPLES/A-101 First Floor Plan.pdf" || fai
 grep -q '"op":"save"' "$hidden/A-101 copy.pdf.log.jsonl" || fail "the save log line is not a save"
 pdfinfo "$copy" >/dev/null || fail "the saved copy is no PDF pdfinfo reads"
 
-# Labels that are no JSON dictionary rename nothing and end the run at once.
-quova --labels 'not json' "$copy"
+# Labels that are JSON but no dictionary rename nothing and end the run at once.
+quova --labels '[1,2]' "$copy"
 expect_status 0
 grep -qE '^\[labels\] .* renamed 0$' "$E2E_TMP/err" || fail "labels that are no dictionary renamed something"
 echo "labels-save: ok"

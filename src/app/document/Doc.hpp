@@ -198,8 +198,11 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocWindow> window_;
   WebKitWebView* web_ = nullptr;
   Gtk::Widget* webWidget_ = nullptr;
-  std::shared_ptr<Gtk::Window> sheet_;
+  std::shared_ptr<Gtk::Dialog> sheet_;
   bool closing_ = false;
+  bool closed_ = false;
+  // Shows a dialog of this window; it is released once it has answered.
+  void showSheet(const std::shared_ptr<Gtk::Dialog>& dialog, std::function<void(int)> answered);
 };
 
 }  // namespace quova

@@ -33,15 +33,8 @@ void Doc::askToSave(const std::string& detail, std::function<void(int response)>
   dialog->add_button("Cancel", 1);
   dialog->add_button("Don't Save", 2);
   dialog->set_default_response(0);
-  std::weak_ptr<Doc> weak = weak_from_this();
-  dialog->signal_response().connect([weak, dialog, done](int response) {
-    dialog->hide();
-    if (auto doc = weak.lock()) doc->sheet_.reset();
-    // Escape and the window's close button answer as Cancel.
-    done(response == 0 || response == 2 ? response : 1);
-  });
-  sheet_ = dialog;
-  dialog->present();
+  // Escape and the window's close button answer as Cancel.
+  showSheet(dialog, [done](int response) { done(response == 0 || response == 2 ? response : 1); });
 }
 
 bool Doc::shouldClose() {
@@ -66,7 +59,29 @@ void Doc::close() {
   window_->close();
 }
 
+void Doc::showSheet(const std::shared_ptr<Gtk::Dialog>& dialog, std::function<void(int)> answered) {
+  std::weak_ptr<Doc> weak = weak_from_this();
+  Gtk::Dialog* raw = dialog.get();
+  raw->signal_response().connect([weak, raw, answered](int response) {
+    raw->hide();
+    if (auto doc = weak.lock(); doc && doc->sheet_.get() == raw) {
+      // Released on a later turn: the dialog is still emitting this signal.
+      auto done = std::move(doc->sheet_);
+      Glib::signal_idle().connect_once([done] {});
+    }
+    if (answered) answered(response);
+  });
+  sheet_ = dialog;
+  dialog->present();
+}
+
 void Doc::windowWillClose() {
+  closed_ = true;
+  if (sheet_) {
+    sheet_->hide();
+    auto done = std::move(sheet_);
+    Glib::signal_idle().connect_once([done] {});
+  }
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
   webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
   if (url && !dirty_) Autosave::remove(*url);

@@ -165,7 +165,7 @@ void Doc::buildLayout() {
   // Divider positions once the window has its size.
   Glib::signal_idle().connect_once([weak, maxRight] {
     auto doc = weak.lock();
-    if (!doc) return;
+    if (!doc || doc->closed_) return;
     if (doc->sidebar_->view().get_visible())
       doc->outerSplit_->set_position(static_cast<int>(Settings::sidebarWidth()));
     if (doc->rightPane_->get_visible()) {
@@ -181,7 +181,7 @@ void Doc::buildLayout() {
   if (g_getenv("QUOVA_LAYOUT_DEBUG")) {
     Glib::signal_timeout().connect_once(
         [weak] {
-          if (auto doc = weak.lock())
+          if (auto doc = weak.lock(); doc && !doc->closed_)
             for (const auto& line : doc->layoutReport()) std::fprintf(stderr, "%s\n", line.c_str());
         },
         2000);

@@ -99,10 +99,8 @@ void Doc::offerRecovery(const fs::path& file, const fs::path& autosave, fs::file
   discard->add_css_class("destructive-action");
   dialog->set_default_response(1000);
   std::weak_ptr<Doc> weak = weak_from_this();
-  dialog->signal_response().connect([weak, dialog, file, autosave](int response) {
-    dialog->hide();
+  showSheet(dialog, [weak, file, autosave](int response) {
     auto doc = weak.lock();
-    if (doc) doc->sheet_.reset();
     if (!doc) return;
     if (response == 1000) {
       doc->load(file, autosave);
@@ -111,8 +109,6 @@ void Doc::offerRecovery(const fs::path& file, const fs::path& autosave, fs::file
       doc->load(file, std::nullopt);
     }
   });
-  sheet_ = dialog;
-  dialog->present();
 }
 
 void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {

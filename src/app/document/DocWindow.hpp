@@ -4,7 +4,7 @@
 
 namespace quova {
 
-class DocWindow : public Gtk::Window {
+class DocWindow : public Gtk::ApplicationWindow {
  public:
   static constexpr int minWidth = 820;
   static constexpr int minHeight = 480;

@@ -339,13 +339,7 @@ void Doc::alert(const std::string& message, const std::string& detail) {
   auto dialog = std::make_shared<Gtk::MessageDialog>(*window_, message, false, Gtk::MessageType::WARNING,
                                                      Gtk::ButtonsType::OK, true);
   dialog->set_secondary_text(detail);
-  std::weak_ptr<Doc> weak = weak_from_this();
-  dialog->signal_response().connect([weak, dialog](int) {
-    dialog->hide();
-    if (auto doc = weak.lock()) doc->sheet_.reset();
-  });
-  sheet_ = dialog;
-  dialog->present();
+  showSheet(dialog, nullptr);
 }
 
 }  // namespace quova

@@ -17,7 +17,7 @@ constexpr std::array kArities{
     FlagArity{"--importbtx", 1},
     FlagArity{"--importbpx", 1},
     FlagArity{"--slip", 1},
-    FlagArity{"--labels", 1},
+    FlagArity{"--labels", 0, 1, ValueShape::Json},
     FlagArity{"--pageops", 1},
     FlagArity{"--stamp", 1},
     FlagArity{"--stampstyle", 1},

@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathsCase{{"--screenshot", "--labels", "{}", "plan.pdf"}, {"plan.pdf"}},
         // Optional values are taken only when they have their shape.
         PathsCase{{"--listview", "plan.pdf"}, {"plan.pdf"}},
+        PathsCase{{"--labels", "/tmp/none.pdf"}, {"/tmp/none.pdf"}},
+        PathsCase{{"--labels", "[1,2]", "plan.pdf"}, {"plan.pdf"}},
         PathsCase{{"--listview", "{\"filter\":{}}", "plan.pdf"}, {"plan.pdf"}},
         PathsCase{{"--signature", "plan.PDF"}, {"plan.PDF"}},
         PathsCase{{"--signature", "Ann Lee", "plan.pdf"}, {"plan.pdf"}},
