@@ -161,59 +161,95 @@ export async function slipPages(lib, currentBytes, newerBytes, map) {
 // The engine calls of slip-sheeting, over what the engine holds of the open document.
 // libs: { pdfjs, PDFLib, fetch, pdfjsOptions } (pdfjsOptions: extra options of getDocument).
 // host: {
-//   pdf(): the open pdf.js document, or null;
-//   bytes(): Promise of the open document's bytes as last read or saved;
-//   adopt(bytes): Promise; the slip-sheeted bytes become the open document (shown, saved from then on);
-//   markDirty(); post(message) }.
+//   bytes(): Promise of the open document's bytes as last read or saved (null when none is open);
+//   adopt(bytes): Promise; the slip-sheeted bytes become the open document, shown and saved from then
+//     on, and the document counts as changed;
+//   post(message) }.
 export function slipSheetCalls(host, { pdfjs, PDFLib, fetch, pdfjsOptions = {} }) {
-  let labels = null;  // { pdf, numbers } of the open document
+  let labels = null;  // { bytes, numbers } of the open document
   let source = null;  // { url, bytes } of the last matched newer file
 
-  const openPdf = () => {
-    const pdf = host.pdf();
-    if (!pdf) throw new Error('No document is open.');
-    return pdf;
+  const readNumbers = async (bytes) => {
+    const pdf = await pdfjs.getDocument({ data: bytes.slice(), isEvalSupported: false, verbosity: 0, ...pdfjsOptions }).promise;
+    try {
+      return await readSheetNumbers(pdf);
+    } finally {
+      pdf.destroy();
+    }
   };
-  const numbersOf = async (pdf) => {
-    if (!labels || labels.pdf !== pdf) labels = { pdf, numbers: await readSheetNumbers(pdf) };
+  const openBytes = async () => {
+    const bytes = await host.bytes();
+    if (!bytes) throw new Error('No document is open.');
+    return bytes;
+  };
+  const numbersOf = async (bytes) => {
+    if (!labels || labels.bytes !== bytes) labels = { bytes, numbers: await readNumbers(bytes) };
     return labels.numbers;
   };
 
   return {
     // Reads the sheet numbers of the open document; answers how many sheets have one.
     async detectSheetLabels() {
-      const pdf = openPdf();
-      labels = null;
-      return (await numbersOf(pdf)).filter(Boolean).length;
+      return (await numbersOf(await openBytes())).filter(Boolean).length;
     },
     // Reads the newer file at `url` and pairs its pages with the open document's: JSON text.
     async matchSheets(url) {
-      const pdf = openPdf();
+      const bytes = await openBytes();
       if (typeof url !== 'string' || !url) throw new Error('matchSheets needs the URL of the newer file.');
       const response = await fetch(url, { cache: 'no-store' });
       if (!response.ok) throw new Error(`The newer file could not be read (status ${response.status}).`);
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      const newer = await pdfjs.getDocument({ data: bytes.slice(), isEvalSupported: false, verbosity: 0, ...pdfjsOptions }).promise;
-      let numbers;
-      try {
-        numbers = await readSheetNumbers(newer);
-      } finally {
-        newer.destroy();
-      }
-      source = { url, bytes };
-      return JSON.stringify(pairSheets(await numbersOf(pdf), numbers));
+      const newer = new Uint8Array(await response.arrayBuffer());
+      const numbers = await readNumbers(newer);
+      source = { url, bytes: newer };
+      return JSON.stringify(pairSheets(await numbersOf(bytes), numbers));
     },
     // Replaces the open document's pages with the last matched newer file's pages; answers how many.
     async slipSheet(map) {
-      openPdf();
+      const bytes = await openBytes();
       if (!source) throw new Error('No newer file was matched.');
-      const { bytes, replaced } = await slipPages(PDFLib, await host.bytes(), source.bytes, map);
-      if (!replaced) return 0;
-      await host.adopt(bytes);
+      const out = await slipPages(PDFLib, bytes, source.bytes, map);
+      if (!out.replaced) return 0;
+      await host.adopt(out.bytes);
       labels = null;
-      host.markDirty();
-      host.post({ type: 'slipSheet', replaced });
-      return replaced;
+      host.post({ type: 'slipSheet', replaced: out.replaced });
+      return out.replaced;
     },
+  };
+}
+
+// A host over the engine's public face (createEngine's answer): the open document is the file behind
+// the URL the engine last opened. Adopting writes the slip-sheeted file through the document URL (the
+// safe replace keeps the old file as its backup) and opens it again as a changed document, so its
+// markups come back from the file. A document with unsaved changes is refused: they would be lost.
+export function reopeningHost(engine, { fetch, post }) {
+  const api = engine.api;
+  const open = api.open;
+  let url = null;
+  api.open = function opened(u, options) {
+    url = typeof u === 'string' && u ? u : null;
+    return open.call(this, u, options);
+  };
+  return {
+    async bytes() {
+      if (!url) return null;
+      await engine.loaded;
+      if (engine.dirty) throw new Error('Save the document before slip-sheeting it.');
+      const response = await fetch(url, { cache: 'no-store' });
+      if (!response.ok) throw new Error(`The document could not be read (status ${response.status}).`);
+      return new Uint8Array(await response.arrayBuffer());
+    },
+    async adopt(bytes) {
+      const target = url;
+      const response = await fetch(`${target}?batch=1&mode=slip`, {
+        method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store',
+      });
+      if (response.status < 200 || response.status >= 300) {
+        let text = '';
+        try { text = (await response.text()).trim(); } catch { text = ''; }
+        throw new Error(text || `The slip-sheeted file could not be written (status ${response.status}).`);
+      }
+      await open.call(api, target, { recovered: true });
+    },
+    post,
   };
 }

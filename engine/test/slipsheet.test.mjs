@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import * as pdflib from 'pdf-lib';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
-import { sheetNumberOf, readSheetNumbers, pairSheets, usablePairs, slipPages, slipSheetCalls } from '../src/slipsheet.mjs';
+import { sheetNumberOf, readSheetNumbers, pairSheets, usablePairs, slipPages, slipSheetCalls, reopeningHost } from '../src/slipsheet.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const open = (bytes) => pdfjs.getDocument({ data: bytes.slice(), verbosity: 0, isEvalSupported: false }).promise;
@@ -89,19 +89,13 @@ test('an empty map replaces nothing and writes nothing', async () => {
 test('the engine calls match a fetched newer file and hand the slip-sheeted bytes to the engine', async () => {
   const currentBytes = await drawingPdf(PDFLib, [{ number: 'A-101', title: 'OLD PLAN' }, { number: 'A-102' }], { markups: [0] });
   const newerBytes = await drawingPdf(PDFLib, [{ number: 'A-101', title: 'NEW PLAN' }]);
-  const current = await open(currentBytes);
-  const seen = { posted: [], adopted: null, dirty: 0, fetched: [] };
+  const seen = { posted: [], adopted: null };
   const host = {
-    pdf: () => current,
     bytes: async () => currentBytes,
     adopt: async (bytes) => { seen.adopted = bytes; },
-    markDirty: () => { seen.dirty += 1; },
     post: (m) => seen.posted.push(m),
   };
-  const fetch = async (url) => {
-    seen.fetched.push(url);
-    return url === 'quova-doc://doc/NEWER' ? new Response(newerBytes) : new Response('', { status: 404 });
-  };
+  const fetch = async (url) => (url === 'quova-doc://doc/NEWER' ? new Response(newerBytes) : new Response('', { status: 404 }));
   const calls = slipSheetCalls(host, { pdfjs, PDFLib, fetch });
 
   await assert.rejects(calls.slipSheet([{ from: 0, to: 0 }]), /No newer file was matched/);
@@ -113,14 +107,44 @@ test('the engine calls match a fetched newer file and hand the slip-sheeted byte
 
   assert.equal(await calls.slipSheet([]), 0);
   assert.deepEqual(seen.posted, []);
+  assert.equal(seen.adopted, null);
   assert.equal(await calls.slipSheet(m.matches), 1);
   assert.deepEqual(seen.posted, [{ type: 'slipSheet', replaced: 1 }]);
-  assert.equal(seen.dirty, 1);
   assert.match(await pageText(await open(seen.adopted), 0), /NEW PLAN/);
 });
 
 test('the engine calls need an open document', async () => {
-  const calls = slipSheetCalls({ pdf: () => null }, { pdfjs, PDFLib, fetch: async () => new Response('') });
+  const calls = slipSheetCalls({ bytes: async () => null }, { pdfjs, PDFLib, fetch: async () => new Response('') });
   await assert.rejects(calls.detectSheetLabels(), /No document is open/);
   await assert.rejects(calls.matchSheets('quova-doc://doc/X'), /No document is open/);
+});
+
+test('the reopening host writes the slip-sheeted file through the document URL and opens it as changed', async () => {
+  const opened = [];
+  const requests = [];
+  const engine = {
+    api: { open: async (url, options) => { opened.push([url, options]); } },
+    loaded: Promise.resolve(),
+    dirty: false,
+  };
+  let status = 200;
+  const fetch = async (url, init = {}) => {
+    requests.push([init.method || 'GET', url, init.body ? init.body.length : 0]);
+    return init.method === 'PUT' ? new Response(status === 200 ? '' : 'The disk is full.', { status }) : new Response(new Uint8Array([1, 2, 3]));
+  };
+  const host = reopeningHost(engine, { fetch, post: () => {} });
+  assert.equal(await host.bytes(), null, 'nothing was opened yet');
+
+  await engine.api.open('quova-doc://doc/ID', undefined);
+  assert.deepEqual(await host.bytes(), new Uint8Array([1, 2, 3]));
+  await host.adopt(new Uint8Array(10));
+  assert.deepEqual(requests, [['GET', 'quova-doc://doc/ID', 0], ['PUT', 'quova-doc://doc/ID?batch=1&mode=slip', 10]]);
+  assert.deepEqual(opened, [['quova-doc://doc/ID', undefined], ['quova-doc://doc/ID', { recovered: true }]]);
+
+  status = 500;
+  await assert.rejects(host.adopt(new Uint8Array(10)), /The disk is full/);
+  assert.equal(opened.length, 2, 'a refused write opens nothing');
+
+  engine.dirty = true;
+  await assert.rejects(host.bytes(), /Save the document before slip-sheeting it/);
 });
