@@ -1,6 +1,6 @@
 // Small drawing sets for the slip-sheet tests: every page carries a title block in its bottom-right
-// corner with the sheet number in large type, a title and an issue line, and a note with a sheet
-// reference in small type at the top left.
+// corner with a title, an issue line and the sheet number in large type (a sheet without a number
+// has the block without it), and a note with a sheet reference in small type at the top left.
 //
 //   node tests/support/make-sets.mjs <folder> <name>=<number>:<issue>[,<number>:<issue>...] ...
 //
@@ -11,8 +11,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-// One PDF of drawing sheets: sheets is a list of { number, title, issue } (number may be empty for a
-// sheet without a title block); markups: page indices that get a square annotation named "kept-<i>".
+// One PDF of drawing sheets: sheets is a list of { number, title, issue } (number may be empty); markups: page indices that get a square annotation named "kept-<i>".
 export async function drawingPdf(PDFLib, sheets, { markups = [], size = [1224, 792] } = {}) {
   const { PDFDocument, StandardFonts, PDFName, PDFString } = PDFLib;
   const doc = await PDFDocument.create();
@@ -21,12 +20,10 @@ export async function drawingPdf(PDFLib, sheets, { markups = [], size = [1224, 7
     const page = doc.addPage(size);
     const [w] = size;
     page.drawText('GENERAL NOTES: SEE A-501 FOR DETAILS', { x: 36, y: size[1] - 48, size: 9, font });
-    if (sheet.number) {
-      page.drawRectangle({ x: w - 300, y: 24, width: 276, height: 120, borderWidth: 1 });
-      page.drawText(sheet.title || 'DRAWING', { x: w - 288, y: 118, size: 12, font });
-      page.drawText(sheet.issue || 'ISSUE', { x: w - 288, y: 96, size: 10, font });
-      page.drawText(sheet.number, { x: w - 288, y: 40, size: 36, font });
-    }
+    page.drawRectangle({ x: w - 300, y: 24, width: 276, height: 120, borderWidth: 1 });
+    page.drawText(sheet.title || 'DRAWING', { x: w - 288, y: 118, size: 12, font });
+    page.drawText(sheet.issue || 'ISSUE', { x: w - 288, y: 96, size: 10, font });
+    if (sheet.number) page.drawText(sheet.number, { x: w - 288, y: 40, size: 36, font });
     if (markups.includes(i)) {
       const annot = doc.context.obj({
         Type: 'Annot', Subtype: 'Square', Rect: [100, 100, 300, 250], C: [1, 0, 0],
@@ -51,7 +48,7 @@ async function main(args) {
     const [name, list] = spec.split('=');
     const sheets = (list || '').split(',').map((entry) => {
       const [number, issue] = entry.split(':');
-      return { number, title: `${number} DRAWING`, issue: issue || 'ISSUE' };
+      return { number, title: `${number || 'UNNUMBERED'} DRAWING`, issue: issue || 'ISSUE' };
     });
     const file = join(folder, name);
     mkdirSync(dirname(file), { recursive: true });
