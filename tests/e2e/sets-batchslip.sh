@@ -19,8 +19,8 @@ cp "$set_dir/A-102.pdf" "$E2E_TMP/A-102.before"
 cp "$set_dir/A-103.pdf" "$E2E_TMP/A-103.before"
 
 quova --batchslip "$newer_dir" "$set_dir"
-expect_status 0
 expect_line "[batch] 4 pairs"
+expect_status 0
 expect_line "[batch] a-101: A-101_R2.pdf over A-101_R1.pdf"
 expect_line '[batch] replaced 3 skipped ["A-102.pdf"]'
 
@@ -42,4 +42,11 @@ const pdf = await pdfjs.getDocument({ data: new Uint8Array(readFileSync(process.
 const annotations = await (await pdf.getPage(1)).getAnnotations();
 if (!annotations.some((a) => a.subtype === 'Square')) process.exit(1);
 JS
+
+# A newer issue without any matching file: the run reports no pairs and ends at once.
+make_sets "$E2E_TMP/Unrelated" M-1.pdf=M-1:ISSUE-2
+quova --batchslip "$E2E_TMP/Unrelated" "$set_dir"
+expect_line "[batch] 0 pairs"
+expect_line "[batch] replaced 0 skipped []"
+expect_status 0
 echo "sets-batchslip: ok"
