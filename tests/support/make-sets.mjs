@@ -36,18 +36,18 @@ export async function drawingPdf(PDFLib, sheets, { markups = [], size = [1224, 7
 }
 
 async function main(args) {
-  const [folder, ...specs] = args;
-  if (!folder || !specs.length) {
+  const [folder, ...entries] = args;
+  if (!folder || !entries.length) {
     console.error('usage: make-sets.mjs <folder> <name>=<number>:<issue>[,...] ...');
     process.exit(2);
   }
   const here = dirname(fileURLToPath(import.meta.url));
   const require = createRequire(join(here, '..', '..', 'engine', 'package.json'));
   const PDFLib = require('pdf-lib');
-  for (const spec of specs) {
-    const [name, list] = spec.split('=');
-    const sheets = (list || '').split(',').map((entry) => {
-      const [number, issue] = entry.split(':');
+  for (const entry of entries) {
+    const [name, list] = entry.split('=');
+    const sheets = (list || '').split(',').map((item) => {
+      const [number, issue] = item.split(':');
       return { number, title: `${number || 'UNNUMBERED'} DRAWING`, issue: issue || 'ISSUE' };
     });
     const file = join(folder, name);

@@ -172,11 +172,11 @@ TEST_F(FeatureMessagesTest, WebAddressesAreAskedAboutAndOnlyHttpAndMailOpen) {
   pump(0.05);
   EXPECT_TRUE(dialogs().empty());
 
-  FeatureMessages::openLink(*doc, {{"file", "A-101.pdf"}, {"href", "HTTPS://example.com/spec"}}, "openLink");
+  FeatureMessages::openLink(*doc, {{"file", "A-101.pdf"}, {"href", "HTTPS://example.com/notes"}}, "openLink");
   auto* shown = oneDialog();
   ASSERT_TRUE(shown) << "a window without a file follows the address";
   EXPECT_EQ(title(shown), "Open link?");
-  EXPECT_EQ(detail(shown), "HTTPS://example.com/spec");
+  EXPECT_EQ(detail(shown), "HTTPS://example.com/notes");
   shown->response(1);
   pump(0.05);
   EXPECT_TRUE(opened.empty());
