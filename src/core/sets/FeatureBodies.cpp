@@ -1,0 +1,106 @@
+#include "core/sets/FeatureBodies.hpp"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+
+namespace quova::FeatureBodies {
+
+namespace {
+
+std::optional<std::vector<double>> numbers(const Json& list) {
+  if (!list.is_array()) return std::nullopt;
+  std::vector<double> out;
+  out.reserve(list.size());
+  for (const auto& v : list) {
+    if (!v.is_number()) return std::nullopt;
+    out.push_back(v.get<double>());
+  }
+  return out;
+}
+
+long long sheet(const Json& body, long long currentPage) {
+  return json::integer(body, "pageIndex").value_or(currentPage);
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The text with its first character in upper case (Unicode simple case mapping); other bytes unchanged.
+std::string capitalised(const std::string& s) {
+  if (s.empty()) return s;
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (!len || static_cast<std::size_t>(len) > s.size()) return s;
+  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < len; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[k]);
+    if ((cc >> 6) != 0x2) return s;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  char32_t upper = cp;
+  if (cp < 0x80) {
+    if (cp >= 'a' && cp <= 'z') upper = cp - 32;
+  } else {
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8) upper = static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), utf8));
+  }
+  std::string out;
+  appendUtf8(out, upper);
+  return out + s.substr(static_cast<std::size_t>(len));
+}
+
+}  // namespace
+
+std::optional<Viewport> viewport(const Json& body, long long currentPage) {
+  const Json* rect = json::array(body, "rect");
+  if (!rect) return std::nullopt;
+  auto values = numbers(*rect);
+  if (!values) return std::nullopt;
+  return Viewport{sheet(body, currentPage), std::move(*values)};
+}
+
+std::optional<Calibrate> calibrate(const Json& body, long long currentPage) {
+  const Json* points = json::array(body, "points");
+  if (!points) return std::nullopt;
+  Calibrate out{sheet(body, currentPage), {}};
+  for (const auto& p : *points) {
+    auto values = numbers(p);
+    if (!values) return std::nullopt;
+    out.points.push_back(std::move(*values));
+  }
+  return out;
+}
+
+Context context(const Json& body) {
+  Context out;
+  out.x = json::num(body, "x").value_or(0);
+  out.y = json::num(body, "y").value_or(0);
+  if (const Json* ids = json::array(body, "ids");
+      ids && std::all_of(ids->begin(), ids->end(), [](const Json& v) { return v.is_string(); }))
+    for (const auto& v : *ids) out.ids.push_back(v.get<std::string>());
+  out.text = json::str(body, "text").value_or("");
+  return out;
+}
+
+std::string cutoutDetail(const std::optional<std::string>& reason) {
+  return capitalised(reason.value_or("")) + ".";
+}
+
+}  // namespace quova::FeatureBodies
