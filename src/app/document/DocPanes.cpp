@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/sets/BatchSlip.hpp"
 
 namespace quova {
 
@@ -60,4 +61,10 @@ void DocPanes::firstSheetsKnown(std::size_t) {
   if (auto doc = doc_.lock()) doc->loadOutline();
 }
 
+}  // namespace quova
+
+namespace quova {
+void DocPanes::batchDocumentReady() {
+  if (auto doc = doc_.lock()) BatchSlip::documentReady(*doc);
+}
 }  // namespace quova

@@ -33,6 +33,7 @@ class DocPanes : public ModelPanes {
   void updateStatus() override;
   void inspectorColumns(const std::vector<Json>& columns) override;
   void firstSheetsKnown(std::size_t pageCount) override;
+  void batchDocumentReady() override;
 
  private:
   std::weak_ptr<Doc> doc_;

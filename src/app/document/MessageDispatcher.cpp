@@ -8,6 +8,8 @@
 
 #include "app/document/Doc.hpp"
 #include "app/document/LaunchHooks.hpp"
+#include "app/sets/BatchSlip.hpp"
+#include "app/sets/FeatureMessages.hpp"
 #include "app/shell/AppDelegate.hpp"
 
 namespace quova {
@@ -20,9 +22,6 @@ std::string textForm(const Json* v, const char* absent = "") {
   return v->dump();
 }
 
-void beep(Doc& doc) {
-  if (auto display = doc.window().get_display()) display->beep();
-}
 
 using Handler = void (*)(Doc&, const Json&, const std::string&);
 
@@ -63,21 +62,7 @@ void onEditing(Doc& doc, const Json& body, const std::string&) {
   doc.editingText = json::boolean(body, "active").value_or(false);
 }
 
-void onTypedLength(Doc& doc, const Json& body, const std::string&) {
-  if (json::boolean(body, "ok") == false) beep(doc);
-}
 
-void onCutout(Doc& doc, const Json& body, const std::string&) {
-  if (json::boolean(body, "ok") != false) return;
-  beep(doc);
-  if (doc.showsSheet()) return;
-  std::string reason = json::str(body, "reason").value_or("");
-  if (!reason.empty()) {
-    // Upper-case the first character (ASCII letters; other scripts are shown as they come).
-    if (reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
-  }
-  doc.alert("Couldn't cut out", reason + ".");
-}
 
 void onMeasure(Doc& doc, const Json&, const std::string&) { doc.mirror().modelTouched(); }
 
@@ -92,25 +77,9 @@ void onPages(Doc& doc, const Json&, const std::string&) {
 
 void onPageopsFailed(Doc&, const Json&, const std::string&) { LaunchHooks::pageopsFailed(); }
 
-void onSlipSheet(Doc& doc, const Json&, const std::string&) {
-  doc.setDirty(true);
-  doc.mirror().modelTouched();
-  doc.slipFromSync = false;
-}
 
-void onCompare(Doc& doc, const Json& body, const std::string&) {
-  if (json::boolean(body, "active") == true) doc.compareState = body;
-  else doc.compareState.reset();
-  doc.updateStatus();
-}
 
-void onContext(Doc& doc, const Json& body, const std::string&) {
-  if (auto text = json::str(body, "text")) doc.selectedText = *text;
-}
 
-void onBatchStep(Doc&, const Json& body, const std::string&) {
-  if (auto error = json::str(body, "error")) std::fprintf(stderr, "[batch] %s\n", error->c_str());
-}
 
 void onExported(Doc&, const Json& body, const std::string&) {
   std::fprintf(stderr, "[export] %s bytes\n", textForm(json::member(body, "bytes"), "0").c_str());
@@ -155,61 +124,57 @@ void onBench(Doc&, const Json& body, const std::string&) {
   LaunchHooks::bench();
 }
 
-void onAutoLinked(Doc& doc, const Json&, const std::string&) {
-  doc.setDirty(true);
-  doc.mirror().modelTouched();
-}
 
 const std::unordered_map<std::string_view, Handler>& handlers() {
   static const std::unordered_map<std::string_view, Handler> table = {
       {"outline", onOutline},
-      {"sequenceGap", ignored},
-      {"form", ignored},
-      {"formField", ignored},
-      {"formAlert", ignored},
+      {"sequenceGap", FeatureMessages::sequenceGap},
+      {"form", FeatureMessages::form},
+      {"formField", FeatureMessages::form},
+      {"formAlert", FeatureMessages::form},
       {"view", onView},
       {"selection", onSelection},
       {"textSelection", onTextSelection},
       {"markups", onMarkups},
       {"tool", onTool},
       {"editing", onEditing},
-      {"editText", ignored},
-      {"viewport", ignored},
-      {"cropDrawn", ignored},
-      {"cropCancelled", ignored},
-      {"typedLength", onTypedLength},
-      {"calibrate", ignored},
-      {"cutout", onCutout},
+      {"editText", FeatureMessages::editText},
+      {"viewport", FeatureMessages::viewport},
+      {"cropDrawn", FeatureMessages::cropDrawn},
+      {"cropCancelled", FeatureMessages::cropCancelled},
+      {"typedLength", FeatureMessages::typedLength},
+      {"calibrate", FeatureMessages::calibrate},
+      {"cutout", FeatureMessages::cutout},
       {"measure", onMeasure},
       {"sheetLabels", onSheetLabels},
       {"thumbnail", ignored},
       {"layers", onLayers},
       {"pages", onPages},
       {"pageopsFailed", onPageopsFailed},
-      {"devSheetCommand", ignored},
-      {"devSync", ignored},
-      {"slipSheet", onSlipSheet},
-      {"compare", onCompare},
-      {"compareProgress", ignored},
-      {"spacesFromRoomsProgress", ignored},
-      {"overlayProgress", ignored},
-      {"syncStatus", ignored},
-      {"syncPersist", ignored},
-      {"syncVersion", ignored},
-      {"syncNotice", ignored},
-      {"projectTools", ignored},
-      {"presence", ignored},
-      {"searchResults", ignored},
-      {"searchProgress", ignored},
-      {"visualSearchPicked", ignored},
-      {"visualSearchProgress", ignored},
-      {"searchIndex", ignored},
-      {"ocrWanted", ignored},
-      {"ocrEdited", ignored},
-      {"context", onContext},
-      {"batchProgress", ignored},
-      {"docToolsProgress", ignored},
-      {"batchStep", onBatchStep},
+      {"devSheetCommand", FeatureMessages::devSheetCommand},
+      {"devSync", FeatureMessages::devSync},
+      {"slipSheet", FeatureMessages::slipSheet},
+      {"compare", FeatureMessages::compare},
+      {"compareProgress", FeatureMessages::compareProgress},
+      {"spacesFromRoomsProgress", FeatureMessages::spacesFromRoomsProgress},
+      {"overlayProgress", FeatureMessages::overlayProgress},
+      {"syncStatus", FeatureMessages::sync},
+      {"syncPersist", FeatureMessages::sync},
+      {"syncVersion", FeatureMessages::sync},
+      {"syncNotice", FeatureMessages::sync},
+      {"projectTools", FeatureMessages::sync},
+      {"presence", FeatureMessages::presence},
+      {"searchResults", FeatureMessages::searchResults},
+      {"searchProgress", FeatureMessages::searchProgress},
+      {"visualSearchPicked", FeatureMessages::visualSearch},
+      {"visualSearchProgress", FeatureMessages::visualSearch},
+      {"searchIndex", FeatureMessages::searchIndex},
+      {"ocrWanted", FeatureMessages::ocrWanted},
+      {"ocrEdited", FeatureMessages::ocrEdited},
+      {"context", FeatureMessages::context},
+      {"batchProgress", FeatureMessages::batchProgress},
+      {"docToolsProgress", FeatureMessages::docToolsProgress},
+      {"batchStep", FeatureMessages::batchStep},
       {"exported", onExported},
       {"autosaved", onAutosaved},
       {"autosaveFailed", onAutosaveFailed},
@@ -217,18 +182,18 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
       {"openFailed", onOpenFailed},
       {"log", onLog},
       {"bench", onBench},
-      {"autoLinked", onAutoLinked},
-      {"openLink", ignored},
+      {"autoLinked", FeatureMessages::autoLinked},
+      {"openLink", FeatureMessages::openLink},
       {"perf", ignored},
-      {"links", ignored},
-      {"linkSelection", ignored},
-      {"linkHover", ignored},
-      {"linkDrawn", ignored},
-      {"linkEdit", ignored},
-      {"linkTarget", ignored},
-      {"spaces", ignored},
-      {"spaceAdded", ignored},
-      {"markupsImported", ignored},
+      {"links", FeatureMessages::links},
+      {"linkSelection", FeatureMessages::links},
+      {"linkHover", FeatureMessages::links},
+      {"linkDrawn", FeatureMessages::links},
+      {"linkEdit", FeatureMessages::links},
+      {"linkTarget", FeatureMessages::links},
+      {"spaces", FeatureMessages::links},
+      {"spaceAdded", FeatureMessages::links},
+      {"markupsImported", FeatureMessages::markupsImported},
   };
   return table;
 }
@@ -285,6 +250,7 @@ void Doc::onSaved(const Json& body) {
     afterSave.reset();
     work();
   }
+  BatchSlip::saved(*this);
   std::string line = "[saved] " + textForm(json::member(body, "bytes"), "0") + " bytes in " +
                      textForm(json::member(body, "ms"), "0") + " ms";
   if (auto mode = json::str(body, "mode")) line += " (" + *mode + ")";
@@ -300,6 +266,7 @@ void Doc::onSaveFailed(const Json& body) {
     closeAfterSave = false;
     afterSave.reset();
     finishSaveAs(false);
+    BatchSlip::saveFailed(*this, body);
     if (!showsSheet()) {
       std::string name = url ? url->filename().string() : std::string("this document");
       alert("Couldn't save \u201C" + name + "\u201D",
@@ -312,6 +279,7 @@ void Doc::onSaveFailed(const Json& body) {
   closeAfterSave = false;
   afterSave.reset();
   finishSaveAs(false);
+  BatchSlip::saveFailed(*this, body);
   std::string message = json::str(body, "message").value_or("");
   std::string status = textForm(json::member(body, "status"), "0");
   std::string text;

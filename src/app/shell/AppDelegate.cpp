@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/document/Doc.hpp"
+#include "app/sets/SetOpening.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/MenuValidation.hpp"
@@ -45,11 +46,6 @@ bool minimized(Gtk::Window& window) {
   return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface->gobj())) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
 }
 
-// Whether the set of a folder can be shown yet: sets open in a window of their own once the sets
-// feature is in; until then the window stays empty and says so.
-void openSet(const std::string& folder) {
-  std::fprintf(stderr, "[open] sets are not available yet: %s\n", folder.c_str());
-}
 
 // After every engine message the document handled, the menus follow the state it changed.
 struct MessageWatch {
@@ -178,10 +174,14 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       terminate(2);
       endLaunch = true;
       break;
-    case LaunchStep::OpenSet:
-      launchDoc_ = newDoc();
-      openSet(*plan.path);
+    case LaunchStep::OpenSet: {
+      auto doc = newDoc();
+      launchDoc_ = doc;
+      std::error_code ec;
+      fs::path folder = fs::absolute(*plan.path, ec);
+      SetOpening::launch(doc, ec ? fs::path(*plan.path) : folder, args_);
       break;
+    }
     case LaunchStep::OpenDocument: {
       auto doc = newDoc();
       launchDoc_ = doc;
@@ -351,7 +351,7 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
     if (ec) file = step.path;
     if (step.asSet) {
       opening_[doc.get()] = file.string();
-      openSet(file.string());
+      SetOpening::openSet(*doc, file);
     } else {
       openIn(*doc, file);
     }
