@@ -13,11 +13,12 @@ export QUOVA_REPORTS_DIR="$E2E_TMP/reports"
 
 fail() { echo "FAIL: $*" >&2; [ -f "$E2E_TMP/err" ] && sed 's/^/  stderr: /' "$E2E_TMP/err" >&2; exit 1; }
 
-# quova ARGS... : runs the application (at most 60 s), leaving stderr in $E2E_TMP/err and status in $STATUS.
+# quova ARGS... : runs the application, leaving stderr in $E2E_TMP/err and status in $STATUS. A developer
+# run ends itself after 120 s at most; the outer limit only catches a process that does not.
 quova() {
-  timeout 60 "$QUOVA_BIN" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
+  timeout 150 "$QUOVA_BIN" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
   STATUS=$?
-  [ "$STATUS" = 124 ] && fail "quova $* did not end within 60 s"
+  [ "$STATUS" = 124 ] && fail "quova $* did not end within 150 s"
   return 0
 }
 

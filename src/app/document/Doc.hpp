@@ -99,6 +99,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   const std::vector<Json>& markups() const { return mirror_->markups(); }
   const std::vector<std::string>& selection() const { return mirror_->selection(); }
   void scheduleRefresh() { mirror_->scheduleRefresh(); }
+  // Sends the autosave interval (nothing before the engine is ready).
+  void pushAutosave();
   void updateInspector();
   void loadOutline();
 

@@ -250,25 +250,6 @@ void Doc::receive(const Json& body) {
   it->second(*this, body, t);
 }
 
-void Doc::onReady() {
-  ready = true;
-  const char* budget = g_getenv("QUOVA_THUMB_BUDGET_MB");
-  long long rasterCacheMB = 160;
-  if (budget) {
-    try {
-      rasterCacheMB = std::stoll(budget);
-    } catch (...) {
-    }
-  }
-  mirror_->announceShellCapabilities(rasterCacheMB);
-  call("window.quova.setReadOnly(false)");
-  if (pendingURL_) {
-    auto file = *pendingURL_;
-    pendingURL_.reset();
-    open(file);
-  }
-}
-
 void Doc::onPage(const Json& body) {
   pageIndex = json::integer(body, "index").value_or(0);
   pageCount = json::integer(body, "count").value_or(0);

@@ -1,6 +1,8 @@
 #include "core/document/EngineText.hpp"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 namespace quova::engine {
 
@@ -55,6 +57,15 @@ AsyncArguments asyncArguments(const Json& arguments) {
     out.prefix += name + " = JSON.parse(" + name + "); ";
   }
   return out;
+}
+
+std::string decimal(double value) {
+  if (!std::isfinite(value)) return "0.0";
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
 }
 
 std::string single(const Json& value) { return json::containerText(Json::array({value})) + "[0]"; }

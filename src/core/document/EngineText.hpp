@@ -18,6 +18,10 @@ std::string errorMessage(std::string_view webViewError);
 // of a text arrives intact.
 std::string single(const Json& value);
 
+// A number as the shortest decimal text that reads back as the same double; whole numbers keep a
+// trailing ".0" (2 is written 2.0). Values that are not finite are written 0.0.
+std::string decimal(double value);
+
 // Named arguments of an async function body travel as JSON text (the web view passes only numbers,
 // strings and dictionaries); `prefix` decodes each back into its variable before the body runs.
 // Names that are not plain identifiers are left out.

@@ -31,3 +31,11 @@ TEST(EngineText, AsyncArgumentsTravelAsJsonText) {
   EXPECT_EQ(args.prefix, "map = JSON.parse(map); n = JSON.parse(n); ");
   EXPECT_EQ(engine::asyncArguments(Json::array()).prefix, "");
 }
+
+TEST(EngineText, DecimalNumbers) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{2, "2.0"}, {4.5, "4.5"}, {0.1, "0.1"}, {-3, "-3.0"}, {1e21, "1e+21"}, {12.25, "12.25"}};
+  for (const auto& c : cases) EXPECT_EQ(engine::decimal(c.value), c.text) << c.value;
+}

@@ -1,0 +1,848 @@
+// Markups as standard PDF annotations: reading them from a document and writing them back, with
+// appearance streams so that every PDF reader shows them as the engine draws them. What standard keys
+// cannot hold (the tool, label, status, columns ...) travels in the private key QuovaMarkup as JSON.
+
+import { geometryKind, shapeOf, shapeBounds, normRect, bbox } from './geometry.mjs';
+import { toolTitle } from './tools.mjs';
+import { DISPLAY_KEYS } from './model.mjs';
+import { scaleFrom } from './measure.mjs';
+
+const PRIVATE = 'QuovaMarkup';
+const PRIVATE_SCALE = 'QuovaScale';
+const PRIVATE_COLUMNS = 'QuovaColumns';
+const FLAG_PRINT = 4;
+const FLAG_LOCKED = 128;
+
+// Annotation kinds that are no markups.
+const NOT_MARKUPS = new Set(['Link', 'Widget', 'Popup', 'PrinterMark', 'TrapNet', 'Watermark', '3D', 'Screen', 'Movie', 'RichMedia', 'Projection']);
+
+// Kinds the engine does not draw itself: kept as they are, with their metadata editable.
+const PASSIVE_TYPES = {
+  Text: 'note', Stamp: 'stamp', Underline: 'underline', StrikeOut: 'strikeout',
+};
+
+const LE_NAMES = {
+  none: 'None', openArrow: 'OpenArrow', closedArrow: 'ClosedArrow', circle: 'Circle', square: 'Square',
+  diamond: 'Diamond', butt: 'Butt', slash: 'Slash',
+};
+const LE_STYLES = Object.fromEntries(Object.entries(LE_NAMES).map(([k, v]) => [v, k]));
+
+// ---- Small conversions.
+
+export function hexToRgb(hex) {
+  const m = /^#?([0-9a-f]{6})$/i.exec(String(hex || ''));
+  if (!m) return null;
+  const n = parseInt(m[1], 16);
+  return [(n >> 16) / 255, ((n >> 8) & 255) / 255, (n & 255) / 255];
+}
+
+export function rgbToHex(c) {
+  if (!Array.isArray(c) || !c.length) return null;
+  let rgb;
+  if (c.length === 1) rgb = [c[0], c[0], c[0]];
+  else if (c.length === 3) rgb = c;
+  else if (c.length === 4) rgb = [(1 - c[0]) * (1 - c[3]), (1 - c[1]) * (1 - c[3]), (1 - c[2]) * (1 - c[3])];
+  else return null;
+  return `#${rgb.map((v) => Math.round(Math.max(0, Math.min(1, v)) * 255).toString(16).padStart(2, '0')).join('').toUpperCase()}`;
+}
+
+const sameColor = (a, b) => typeof a === 'string' && typeof b === 'string' && a.toUpperCase() === b.toUpperCase();
+
+export function num(v) {
+  if (!Number.isFinite(v)) return '0';
+  const r = Math.round(v * 1000) / 1000;
+  return Object.is(r, -0) ? '0' : String(r);
+}
+
+// A date as ISO 8601 text without fractions of seconds.
+export function isoNow(date = new Date()) {
+  return date.toISOString().replace(/\.\d{3}Z$/, 'Z');
+}
+
+function sameSecond(iso, date) {
+  const t = Date.parse(iso);
+  return Number.isFinite(t) && date && Math.floor(t / 1000) === Math.floor(date.getTime() / 1000);
+}
+
+function closeNumbers(a, b, eps) {
+  if (typeof a === 'number' && typeof b === 'number') return Math.abs(a - b) <= eps;
+  if (Array.isArray(a) && Array.isArray(b)) return a.length === b.length && a.every((x, i) => closeNumbers(x, b[i], eps));
+  if (a && b && typeof a === 'object' && typeof b === 'object') {
+    const ka = Object.keys(a);
+    return ka.length === Object.keys(b).length && ka.every((k) => closeNumbers(a[k], b[k], eps));
+  }
+  return a === b;
+}
+
+// ---- Reading.
+
+class Reader {
+  constructor(lib, doc) {
+    this.lib = lib;
+    this.doc = doc;
+    this.ctx = doc.context;
+    const { PDFName } = lib;
+    this.N = (s) => PDFName.of(s);
+  }
+
+  look(obj, key) {
+    if (!obj) return undefined;
+    const v = obj.get(this.N(key));
+    return v === undefined ? undefined : this.ctx.lookup(v);
+  }
+
+  name(obj, key) {
+    const v = this.look(obj, key);
+    return v instanceof this.lib.PDFName ? v.decodeText() : undefined;
+  }
+
+  text(obj, key) {
+    const v = this.look(obj, key);
+    if (v instanceof this.lib.PDFString || v instanceof this.lib.PDFHexString) {
+      try { return v.decodeText(); } catch { return undefined; }
+    }
+    return undefined;
+  }
+
+  date(obj, key) {
+    const v = this.look(obj, key);
+    if (v instanceof this.lib.PDFString || v instanceof this.lib.PDFHexString) {
+      try { return v.decodeDate(); } catch { return undefined; }
+    }
+    return undefined;
+  }
+
+  number(obj, key) {
+    const v = this.look(obj, key);
+    return v instanceof this.lib.PDFNumber ? v.asNumber() : undefined;
+  }
+
+  numbers(obj, key) {
+    const v = this.look(obj, key);
+    return v instanceof this.lib.PDFArray ? this.arrayNumbers(v) : undefined;
+  }
+
+  arrayNumbers(arr) {
+    const out = [];
+    for (let i = 0; i < arr.size(); i++) {
+      const x = this.ctx.lookup(arr.get(i));
+      if (x instanceof this.lib.PDFNumber) out.push(x.asNumber());
+    }
+    return out;
+  }
+}
+
+function pairs(nums) {
+  const out = [];
+  for (let i = 0; i + 1 < nums.length; i += 2) out.push([nums[i], nums[i + 1]]);
+  return out;
+}
+
+function inset(rect, rd) {
+  const r = normRect(rect);
+  if (!rd || rd.length !== 4) return r;
+  return [r[0] + rd[0], r[1] + rd[3], r[2] - rd[2], r[3] - rd[1]];
+}
+
+// The type of a markup from its annotation kind and intent.
+function typeFrom(subtype, intent, dict, rd) {
+  switch (subtype) {
+    case 'Square': return 'rect';
+    case 'Circle': return 'ellipse';
+    case 'FreeText': return intent === 'FreeTextCallout' ? 'callout' : 'text';
+    case 'Highlight': return 'highlight';
+    case 'Ink': return 'pen';
+    case 'Line': {
+      if (intent === 'LineDimension') return 'measureLength';
+      const le = rd.numbersOrNames;
+      return le && le.some((n) => n === 'OpenArrow' || n === 'ClosedArrow') ? 'arrow' : 'line';
+    }
+    case 'PolyLine': return intent === 'PolyLineDimension' ? 'measurePolylength' : 'polyline';
+    case 'Polygon': {
+      if (intent === 'PolygonDimension') return 'measureArea';
+      if (intent === 'PolygonCloud' || dict.cloudy) return 'cloud';
+      return 'polygon';
+    }
+    default: return PASSIVE_TYPES[subtype] || 'unknown';
+  }
+}
+
+// The subtype each drawn type is written as.
+const SUBTYPE_OF = {
+  rect: 'Square', ellipse: 'Circle', text: 'FreeText', highlight: 'Highlight', pen: 'Ink', measureCount: 'Ink',
+  line: 'Line', arrow: 'Line', measureLength: 'Line', polyline: 'PolyLine', measurePolylength: 'PolyLine',
+  polygon: 'Polygon', cloud: 'Polygon', measureArea: 'Polygon', measurePerimeter: 'Polygon',
+};
+
+export function isDrawnType(type) {
+  return type in SUBTYPE_OF;
+}
+
+function refId(ref) {
+  return ref.generationNumber ? `${ref.objectNumber}R${ref.generationNumber}` : `${ref.objectNumber}R`;
+}
+
+// Reads every markup of a pdf-lib document. Returns the records in page and annotation order, where
+// each came from, the pdf.js ids of the annotations the engine now draws itself, the sheets' scales
+// and whether the file carries signatures.
+export function readDocument(lib, doc) {
+  const rd = new Reader(lib, doc);
+  const { PDFArray, PDFDict, PDFRef } = lib;
+  const pages = doc.getPages();
+  const markups = [];
+  const origin = new Map();
+  const drawnIds = [];
+  const usedIds = new Set();
+  const scales = [];
+  const byRef = new Map();  // "num gen" -> record, to attach replies and popups
+
+  const uniqueId = (id) => {
+    let out = id;
+    for (let k = 2; usedIds.has(out); k++) out = `${id}-${k}`;
+    usedIds.add(out);
+    return out;
+  };
+
+  pages.forEach((page, pageIndex) => {
+    scales.push(readScales(rd, page));
+    const annots = rd.look(page.node, 'Annots');
+    if (!(annots instanceof PDFArray)) return;
+    const replies = [];
+    for (let k = 0; k < annots.size(); k++) {
+      const entry = annots.get(k);
+      const ref = entry instanceof PDFRef ? entry : null;
+      const dict = rd.ctx.lookup(entry);
+      if (!(dict instanceof PDFDict)) continue;
+      const subtype = rd.name(dict, 'Subtype');
+      if (!subtype || NOT_MARKUPS.has(subtype)) continue;
+      if (dict.get(rd.N('IRT'))) { replies.push({ dict, ref }); continue; }
+      const record = readMarkup(rd, dict, subtype, pageIndex);
+      record.id = uniqueId(record.id || (ref ? `pdf-${ref.objectNumber}-${ref.generationNumber}` : `pdf-p${pageIndex}-${k}`));
+      // Only annotations reachable by reference are redrawn by the engine; others stay as they are.
+      const drawn = !!ref && isDrawnType(record.type);
+      const popup = dict.get(rd.N('Popup'));
+      origin.set(record.id, {
+        page: pageIndex,
+        ref: ref ? { objectNumber: ref.objectNumber, generationNumber: ref.generationNumber } : null,
+        drawn,
+        popup: popup instanceof PDFRef ? { objectNumber: popup.objectNumber, generationNumber: popup.generationNumber } : null,
+        replies: [],
+      });
+      if (drawn) drawnIds.push(refId(ref));
+      if (ref) byRef.set(`${ref.objectNumber} ${ref.generationNumber}`, record);
+      markups.push(record);
+    }
+    for (const { dict, ref } of replies) {
+      const irt = dict.get(rd.N('IRT'));
+      const parent = irt instanceof PDFRef ? byRef.get(`${irt.objectNumber} ${irt.generationNumber}`) : null;
+      if (!parent || !ref) continue;
+      origin.get(parent.id).replies.push({ objectNumber: ref.objectNumber, generationNumber: ref.generationNumber });
+      if (parent.replies.fromFile) {
+        const state = rd.text(dict, 'State');
+        if (state && rd.text(dict, 'StateModel') !== 'Marked') parent.status = state;
+        else parent.replies.push({ id: rd.text(dict, 'NM') || refId(ref), author: rd.text(dict, 'T') || '', contents: rd.text(dict, 'Contents') || '', created: dateText(rd.date(dict, 'CreationDate') || rd.date(dict, 'M')) });
+      }
+    }
+  });
+  for (const m of markups) delete m.replies.fromFile;
+  return { markups, origin, drawnIds, scales, columns: readColumns(rd), signed: isSigned(rd), certified: isCertified(rd) };
+}
+
+// The document's custom columns, kept in the catalog.
+function readColumns(rd) {
+  const text = rd.text(rd.doc.catalog, PRIVATE_COLUMNS);
+  if (!text) return [];
+  try {
+    const v = JSON.parse(text);
+    return Array.isArray(v) ? v.filter((c) => c && typeof c === 'object' && typeof c.key === 'string') : [];
+  } catch {
+    return [];
+  }
+}
+
+function dateText(d) {
+  return d instanceof Date && !Number.isNaN(d.getTime()) ? isoNow(d) : '';
+}
+
+function readPrivate(rd, dict) {
+  const text = rd.text(dict, PRIVATE);
+  if (!text) return null;
+  try {
+    const v = JSON.parse(text);
+    return v && typeof v === 'object' && !Array.isArray(v) ? v : null;
+  } catch {
+    return null;
+  }
+}
+
+function readMarkup(rd, dict, subtype, pageIndex) {
+  const priv = readPrivate(rd, dict) || {};
+  const intent = rd.name(dict, 'IT');
+  const le = rd.look(dict, 'LE');
+  const leNames = [];
+  if (le instanceof rd.lib.PDFArray) {
+    for (let i = 0; i < le.size(); i++) {
+      const n = rd.ctx.lookup(le.get(i));
+      leNames.push(n instanceof rd.lib.PDFName ? n.decodeText() : 'None');
+    }
+  }
+  const be = rd.look(dict, 'BE');
+  const cloudy = be instanceof rd.lib.PDFDict && rd.name(be, 'S') === 'C';
+  let type = typeFrom(subtype, intent, { cloudy }, { numbersOrNames: leNames });
+  // The private type wins when it is written with the same kind of annotation.
+  if (typeof priv.type === 'string' && (SUBTYPE_OF[priv.type] === subtype || (!isDrawnType(priv.type) && !isDrawnType(type)))) type = priv.type;
+
+  // Geometry from the standard keys.
+  const rect = rd.numbers(dict, 'Rect') || [0, 0, 0, 0];
+  let geometry;
+  switch (geometryKind(type) || 'passive') {
+    case 'rect': {
+      if (subtype === 'Highlight') {
+        const q = rd.numbers(dict, 'QuadPoints');
+        geometry = { rect: q && q.length >= 8 ? bbox({ points: pairs(q) }) : normRect(rect) };
+      } else {
+        geometry = { rect: inset(rect, rd.numbers(dict, 'RD')) };
+      }
+      break;
+    }
+    case 'line':
+      geometry = { points: pairs(rd.numbers(dict, 'L') || []) };
+      break;
+    case 'open':
+    case 'closed':
+      geometry = { points: pairs(rd.numbers(dict, 'Vertices') || []) };
+      break;
+    case 'paths':
+    case 'marks': {
+      const ink = rd.look(dict, 'InkList');
+      const paths = [];
+      if (ink instanceof rd.lib.PDFArray) {
+        for (let i = 0; i < ink.size(); i++) {
+          const p = rd.ctx.lookup(ink.get(i));
+          if (p instanceof rd.lib.PDFArray) paths.push(pairs(rd.arrayNumbers(p)));
+        }
+      }
+      geometry = type === 'measureCount' ? { points: paths.map((p) => p[0]).filter(Boolean) } : { paths: paths.filter((p) => p.length) };
+      break;
+    }
+    default:
+      geometry = { rect: normRect(rect) };
+  }
+  if (priv.geometry && closeNumbers(priv.geometry, geometry, 0.01)) geometry = priv.geometry;
+
+  // Style: the standard keys, with the private style's own spelling where it says the same.
+  const style = { ...(priv.style && typeof priv.style === 'object' ? priv.style : {}) };
+  const stroke = rgbToHex(rd.numbers(dict, 'C'));
+  const fill = rgbToHex(rd.numbers(dict, 'IC'));
+  if (subtype === 'FreeText') {
+    const da = rd.text(dict, 'DA') || '';
+    const size = /([\d.]+)\s+Tf/.exec(da);
+    const rg = /([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+rg/.exec(da);
+    if (size && !(Number.isFinite(style.fontSize) && Math.abs(style.fontSize - Number(size[1])) < 0.002)) style.fontSize = Number(size[1]);
+    const color = rg ? rgbToHex([Number(rg[1]), Number(rg[2]), Number(rg[3])]) : null;
+    if (color && !sameColor(style.color, color)) style.color = color;
+    if (stroke && !sameColor(style.stroke, stroke)) style.stroke = stroke;
+  } else if (subtype === 'Highlight') {
+    if (stroke && !sameColor(style.fill ?? style.stroke, stroke)) style.fill = stroke;
+  } else if (stroke && !sameColor(style.stroke, stroke)) {
+    style.stroke = stroke;
+  }
+  if (fill && !sameColor(style.fill, fill)) style.fill = fill;
+  const ca = rd.number(dict, 'CA');
+  if (ca !== undefined && !(Number.isFinite(style.opacity) && Math.abs(style.opacity - ca) < 0.002)) style.opacity = ca;
+  const bs = rd.look(dict, 'BS');
+  let width = bs instanceof rd.lib.PDFDict ? rd.number(bs, 'W') : undefined;
+  if (width === undefined) {
+    const border = rd.numbers(dict, 'Border');
+    if (border && border.length >= 3) width = border[2];
+  }
+  if (width !== undefined && !(Number.isFinite(style.width) && Math.abs(style.width - width) < 0.002)) style.width = width;
+  if (leNames.length) {
+    const [start, end] = leNames.length === 2 ? leNames : ['None', leNames[0]];
+    style.lineStart = LE_STYLES[start] || 'none';
+    style.lineEnd = LE_STYLES[end] || 'none';
+  }
+
+  const flags = rd.number(dict, 'F') || 0;
+  const created = rd.date(dict, 'CreationDate');
+  const modified = rd.date(dict, 'M');
+  const record = {};
+  for (const [k, v] of Object.entries(priv)) if (!DISPLAY_KEYS.includes(k) && k !== 'geometry' && k !== 'style' && k !== 'measure') record[k] = v;
+  Object.assign(record, {
+    id: rd.text(dict, 'NM') || priv.id || '',
+    type,
+    page: pageIndex,
+    subject: rd.text(dict, 'Subj') ?? priv.subject ?? toolTitle(type === 'unknown' ? subtype : type),
+    author: rd.text(dict, 'T') ?? '',
+    contents: rd.text(dict, 'Contents') ?? '',
+    created: typeof priv.created === 'string' && sameSecond(priv.created, created) ? priv.created : dateText(created),
+    modified: typeof priv.modified === 'string' && sameSecond(priv.modified, modified) ? priv.modified : dateText(modified),
+    locked: !!(flags & FLAG_LOCKED),
+    style,
+    geometry,
+  });
+  if (type === 'unknown' && !rd.text(dict, 'Subj') && !priv.subject) record.subject = '';
+  if (!Array.isArray(record.replies)) record.replies = Object.assign([], { fromFile: true });
+  if (!record.columns || typeof record.columns !== 'object') record.columns = {};
+  if (record.page !== pageIndex) record.page = pageIndex;
+  return record;
+}
+
+// The scale of a sheet and its scaled regions, from the page's viewports.
+function readScales(rd, page) {
+  const out = { scale: null, viewports: [] };
+  const vp = rd.look(page.node, 'VP');
+  if (!(vp instanceof rd.lib.PDFArray)) return out;
+  const box = page.getMediaBox();
+  const pageArea = box.width * box.height;
+  for (let i = 0; i < vp.size(); i++) {
+    const v = rd.ctx.lookup(vp.get(i));
+    if (!(v instanceof rd.lib.PDFDict)) continue;
+    const measure = rd.look(v, 'Measure');
+    if (!(measure instanceof rd.lib.PDFDict)) continue;
+    const rect = normRect(rd.numbers(v, 'BBox') || [box.x, box.y, box.x + box.width, box.y + box.height]);
+    let scale = null;
+    let region = null;
+    const text = rd.text(v, PRIVATE_SCALE);
+    if (text) {
+      try {
+        const p = JSON.parse(text);
+        scale = scaleFrom(p.scale);
+        region = p.region === true;
+      } catch { scale = null; }
+    }
+    if (!scale) {
+      const x = rd.look(measure, 'X');
+      const first = x instanceof rd.lib.PDFArray ? rd.ctx.lookup(x.get(0)) : null;
+      const factor = first instanceof rd.lib.PDFDict ? rd.number(first, 'C') : undefined;
+      const unit = first instanceof rd.lib.PDFDict ? (rd.text(first, 'U') || '').trim().toLowerCase() : '';
+      const units = { ft: 'ft', feet: 'ft', "'": 'ft', in: 'in', '"': 'in', m: 'm', mm: 'mm', cm: 'cm', yd: 'yd' };
+      if (factor > 0 && units[unit]) {
+        scale = scaleFrom({ name: rd.text(measure, 'R') || rd.text(v, 'Name') || '', kind: 'file', worldUnit: units[unit], perPoint: factor });
+      }
+    }
+    if (!scale) continue;
+    if (region === null) region = (rect[2] - rect[0]) * (rect[3] - rect[1]) < 0.9 * pageArea;
+    if (region) out.viewports.push({ rect, scale });
+    else out.scale = scale;
+  }
+  return out;
+}
+
+function isSigned(rd) {
+  const acro = rd.look(rd.doc.catalog, 'AcroForm');
+  if (!(acro instanceof rd.lib.PDFDict)) return false;
+  const seen = new Set();
+  const walk = (arr, depth) => {
+    if (!(arr instanceof rd.lib.PDFArray) || depth > 20) return false;
+    for (let i = 0; i < arr.size(); i++) {
+      const f = rd.ctx.lookup(arr.get(i));
+      if (!(f instanceof rd.lib.PDFDict) || seen.has(f)) continue;
+      seen.add(f);
+      if (rd.name(f, 'FT') === 'Sig' && f.get(rd.N('V'))) return true;
+      if (walk(rd.look(f, 'Kids'), depth + 1)) return true;
+    }
+    return false;
+  };
+  return walk(rd.look(acro, 'Fields'), 0);
+}
+
+function isCertified(rd) {
+  const perms = rd.look(rd.doc.catalog, 'Perms');
+  return perms instanceof rd.lib.PDFDict && !!perms.get(rd.N('DocMDP'));
+}
+
+// ---- Writing.
+
+// A text that the standard Helvetica can show: characters it lacks become "?".
+function sanitize(embedder, text) {
+  let out = '';
+  for (const ch of String(text)) {
+    const cp = ch.codePointAt(0);
+    out += embedder.encoding.canEncodeUnicodeCodePoint(cp) ? ch : '?';
+  }
+  return out;
+}
+
+function colorOps(hex, stroking) {
+  const c = hexToRgb(hex);
+  if (!c) return '';
+  return `${c.map(num).join(' ')} ${stroking ? 'RG' : 'rg'}\n`;
+}
+
+function pathOps(segs) {
+  let s = '';
+  for (const seg of segs) {
+    switch (seg[0]) {
+      case 'M': s += `${num(seg[1])} ${num(seg[2])} m\n`; break;
+      case 'L': s += `${num(seg[1])} ${num(seg[2])} l\n`; break;
+      case 'C': s += `${seg.slice(1).map(num).join(' ')} c\n`; break;
+      case 'Z': s += 'h\n'; break;
+      default: break;
+    }
+  }
+  return s;
+}
+
+// The content of an appearance stream for a shape, and the graphics states it needs.
+export function appearanceOps(shape, embedder) {
+  let ops = '';
+  const states = new Map();
+  const stateFor = (stroke, fill, multiply) => {
+    const key = `${num(stroke)}/${num(fill)}/${multiply ? 'M' : ''}`;
+    if (!states.has(key)) states.set(key, { name: `GS${states.size}`, stroke, fill, multiply });
+    return states.get(key).name;
+  };
+  for (const it of shape.items) {
+    const doStroke = !!it.stroke && it.width > 0;
+    const doFill = !!it.fill;
+    if (!doStroke && !doFill) continue;
+    ops += 'q\n';
+    const so = Number.isFinite(it.opacity) ? it.opacity : 1;
+    const fo = Number.isFinite(it.fillOpacity) ? it.fillOpacity : so;
+    if (so < 1 || fo < 1 || it.multiply) ops += `/${stateFor(so, fo, it.multiply)} gs\n`;
+    if (doStroke) {
+      ops += colorOps(it.stroke, true);
+      ops += `${num(it.width)} w\n`;
+      if (it.round) ops += '1 J 1 j\n';
+      if (Array.isArray(it.dash) && it.dash.length) ops += `[${it.dash.map(num).join(' ')}] 0 d\n`;
+    }
+    if (doFill) ops += colorOps(it.fill, false);
+    ops += pathOps(it.path);
+    ops += doStroke && doFill ? 'B\n' : doStroke ? 'S\n' : 'f\n';
+    ops += 'Q\n';
+  }
+  for (const t of shape.texts) {
+    if (!t.text) continue;
+    const hex = embedder.encodeText(sanitize(embedder, t.text)).toString();
+    ops += 'q\n';
+    if (Number.isFinite(t.opacity) && t.opacity < 1) ops += `/${stateFor(t.opacity, t.opacity, false)} gs\n`;
+    ops += `BT\n/Helv ${num(t.size)} Tf\n${colorOps(t.color, false)}${num(t.x)} ${num(t.y)} Td\n${hex} Tj\nET\nQ\n`;
+  }
+  return { ops, states: [...states.values()] };
+}
+
+export function helveticaMeasure(lib) {
+  const embedder = lib.StandardFontEmbedder.for(lib.StandardFonts.Helvetica);
+  return {
+    embedder,
+    measure: (text, size) => {
+      try { return embedder.widthOfTextAtSize(sanitize(embedder, text), size); } catch { return String(text).length * size * 0.5; }
+    },
+  };
+}
+
+function pdfDate(iso) {
+  const t = Date.parse(iso);
+  return Number.isFinite(t) ? new Date(t) : new Date();
+}
+
+// The private JSON of a record: everything but what the engine derives again.
+function privateOf(record) {
+  const out = {};
+  for (const [k, v] of Object.entries(record)) {
+    if (DISPLAY_KEYS.includes(k) || k === 'measure') continue;
+    out[k] = v;
+  }
+  return JSON.stringify(out);
+}
+
+class Writer {
+  constructor(lib, doc) {
+    this.lib = lib;
+    this.doc = doc;
+    this.ctx = doc.context;
+    this.N = (s) => lib.PDFName.of(s);
+    const { embedder, measure } = helveticaMeasure(lib);
+    this.embedder = embedder;
+    this.measure = measure;
+    this.fontRef = null;
+  }
+
+  font() {
+    if (!this.fontRef) {
+      this.fontRef = this.ctx.register(this.ctx.obj({
+        Type: 'Font', Subtype: 'Type1', BaseFont: 'Helvetica', Encoding: 'WinAnsiEncoding',
+      }));
+    }
+    return this.fontRef;
+  }
+
+  str(text) { return this.lib.PDFHexString.fromText(String(text ?? '')); }
+
+  appearance(record) {
+    const shape = shapeOf(record, this.measure);
+    let box = shapeBounds(shape, this.measure);
+    if (geometryKind(record.type) === 'rect' && record.geometry?.rect) {
+      const r = normRect(record.geometry.rect);
+      box = record.type === 'text' || record.type === 'highlight' ? r : box;
+    }
+    if (!box) box = [0, 0, 1, 1];
+    box = [box[0] - 1, box[1] - 1, box[2] + 1, box[3] + 1].map((v) => Math.round(v * 1000) / 1000);
+    const { ops, states } = appearanceOps(shape, this.embedder);
+    const resources = {};
+    if (shape.texts.length) resources.Font = { Helv: this.font() };
+    if (states.length) {
+      resources.ExtGState = Object.fromEntries(states.map((s) => [s.name, {
+        Type: 'ExtGState', CA: s.stroke, ca: s.fill, ...(s.multiply ? { BM: 'Multiply' } : {}),
+      }]));
+    }
+    const stream = this.ctx.flateStream(ops, {
+      Type: 'XObject', Subtype: 'Form', BBox: box, Matrix: [1, 0, 0, 1, 0, 0], Resources: resources,
+    });
+    return { ref: this.ctx.register(stream), box };
+  }
+
+  measureDict(scale) {
+    if (!scale) return null;
+    const unit = scale.display === 'ftin' ? 'ft' : scale.display;
+    const perPoint = scale.perPoint * (scale.worldUnit === unit ? 1 : convertFactor(scale.worldUnit, unit));
+    return this.ctx.obj({
+      Type: 'Measure', Subtype: 'RL', R: this.str(scale.name || ''),
+      X: [{ Type: 'NumberFormat', U: this.str(unit), C: perPoint, D: 100 }],
+      D: [{ Type: 'NumberFormat', U: this.str(unit), C: 1, D: 100 }],
+      A: [{ Type: 'NumberFormat', U: this.str(`sq ${unit}`), C: 1, D: 100 }],
+    });
+  }
+
+  // The annotation dictionary of a drawn markup.
+  annotation(record, pageRef, scale, keep) {
+    const st = record.style || {};
+    const g = record.geometry;
+    const subtype = SUBTYPE_OF[record.type];
+    const { ref: apRef, box } = this.appearance(record);
+    const width = Number.isFinite(st.width) ? st.width : 1.5;
+    const entries = {
+      Type: 'Annot',
+      Subtype: subtype,
+      Rect: box,
+      P: pageRef,
+      NM: this.str(record.id),
+      Contents: this.str(record.contents || ''),
+      T: this.str(record.author || ''),
+      Subj: this.str(record.subject || ''),
+      M: this.lib.PDFString.fromDate(pdfDate(record.modified)),
+      CreationDate: this.lib.PDFString.fromDate(pdfDate(record.created)),
+      F: FLAG_PRINT | (record.locked ? FLAG_LOCKED : 0),
+      CA: Number.isFinite(st.opacity) ? st.opacity : 1,
+      BS: { Type: 'Border', W: subtype === 'Highlight' ? 0 : width, S: Array.isArray(st.dash) && st.dash.length ? 'D' : 'S', ...(Array.isArray(st.dash) && st.dash.length ? { D: st.dash } : {}) },
+      AP: { N: apRef },
+    };
+    const stroke = hexToRgb(subtype === 'Highlight' ? (st.fill ?? st.stroke ?? '#FFE600') : st.stroke);
+    if (stroke) entries.C = stroke;
+    const fill = hexToRgb(st.fill);
+    if (fill && subtype !== 'Highlight' && subtype !== 'FreeText') entries.IC = fill;
+    const kind = geometryKind(record.type);
+    if (kind === 'rect' && (subtype === 'Square' || subtype === 'Circle')) {
+      const r = normRect(g.rect);
+      entries.RD = [r[0] - box[0], box[3] - r[3], box[2] - r[2], r[1] - box[1]].map((v) => Math.max(0, v));
+    }
+    if (subtype === 'Highlight') {
+      const [x1, y1, x2, y2] = normRect(g.rect);
+      entries.QuadPoints = [x1, y2, x2, y2, x1, y1, x2, y1];
+      entries.Rect = [x1, y1, x2, y2];
+    }
+    if (subtype === 'FreeText') {
+      const c = hexToRgb(st.color || st.stroke || '#000000');
+      entries.DA = this.lib.PDFString.of(`/Helv ${num(st.fontSize || 12)} Tf ${c.map(num).join(' ')} rg`);
+      entries.Rect = normRect(g.rect);
+      entries.RD = [0, 0, 0, 0];
+    }
+    if (subtype === 'Line') {
+      entries.L = g.points.slice(0, 2).flat();
+      entries.LE = [LE_NAMES[st.lineStart] || 'None', LE_NAMES[st.lineEnd && st.lineEnd !== 'none' ? st.lineEnd : (record.type === 'arrow' ? 'openArrow' : 'none')] || 'None'];
+      if (record.type === 'measureLength') { entries.IT = 'LineDimension'; entries.Cap = true; }
+    }
+    if (subtype === 'PolyLine' || subtype === 'Polygon') {
+      entries.Vertices = g.points.flat();
+      if (subtype === 'PolyLine') entries.LE = [LE_NAMES[st.lineStart] || 'None', LE_NAMES[st.lineEnd] || 'None'];
+      if (record.type === 'cloud') { entries.BE = { S: 'C', I: 1 }; entries.IT = 'PolygonCloud'; }
+      if (record.type === 'measureArea' || record.type === 'measurePerimeter') entries.IT = 'PolygonDimension';
+      if (record.type === 'measurePolylength') entries.IT = 'PolyLineDimension';
+    }
+    if (subtype === 'Ink') {
+      entries.InkList = record.type === 'measureCount' ? g.points.map((p) => [p[0], p[1]]) : g.paths.map((p) => p.flat());
+    }
+    const dict = this.ctx.obj(entries);
+    dict.set(this.N(PRIVATE), this.str(privateOf(record)));
+    if (record.measure || /^measure/.test(record.type)) {
+      const m = this.measureDict(scale);
+      if (m) dict.set(this.N('Measure'), m);
+    }
+    for (const k of keep) {
+      if (k.value) dict.set(this.N(k.key), k.value);
+    }
+    return dict;
+  }
+}
+
+function convertFactor(from, to) {
+  const M = { in: 0.0254, ft: 0.3048, yd: 0.9144, mm: 0.001, cm: 0.01, m: 1, pt: 0.0254 / 72 };
+  return M[from] / M[to];
+}
+
+function toRef(lib, r) {
+  return r ? lib.PDFRef.of(r.objectNumber, r.generationNumber) : null;
+}
+
+// Writes the model into a pdf-lib document loaded from the bytes that `origin` describes.
+// state: { markups, origin, pages: [{ label, rotate }], scales: [{ scale, viewports }], labelsEdited,
+//          rotations: bool, scaleFor(record) }
+// Returns the origin map of the written file (where each markup now lives).
+export function writeDocument(lib, doc, state) {
+  const w = new Writer(lib, doc);
+  const { PDFArray, PDFDict, PDFRef } = lib;
+  const ctx = doc.context;
+  const pages = doc.getPages();
+  const origin = state.origin || new Map();
+  const live = new Set(state.markups.map((m) => m.id));
+  const key = (r) => `${r.objectNumber} ${r.generationNumber}`;
+
+  // Every annotation object that belongs to a markup the engine read: its own, its popup, its replies.
+  const owned = new Set();
+  for (const o of origin.values()) {
+    if (o.ref) owned.add(key(o.ref));
+    if (o.popup) owned.add(key(o.popup));
+    for (const r of o.replies || []) owned.add(key(r));
+  }
+
+  const perPage = pages.map(() => []);
+  for (const m of state.markups) {
+    if (Number.isInteger(m.page) && m.page >= 0 && m.page < pages.length) perPage[m.page].push(m);
+  }
+
+  const written = new Map();
+  pages.forEach((page, i) => {
+    const old = w.ctx.lookup(page.node.get(w.N('Annots')));
+    const kept = [];
+    if (old instanceof PDFArray) {
+      for (let k = 0; k < old.size(); k++) {
+        const e = old.get(k);
+        if (e instanceof PDFRef && owned.has(key(e))) continue;
+        kept.push(e);
+      }
+    }
+    const out = [...kept];
+    for (const m of perPage[i]) {
+      const o = origin.get(m.id);
+      const oldRef = toRef(lib, o?.ref);
+      const popup = toRef(lib, o?.popup);
+      const replies = (o?.replies || []).map((r) => toRef(lib, r));
+      let ref = oldRef;
+      const passive = !!o && !o.drawn;
+      if (!passive && isDrawnType(m.type)) {
+        const keep = [];
+        const prev = oldRef ? ctx.lookup(oldRef) : null;
+        if (prev instanceof PDFDict) {
+          for (const k of ['Popup', 'StructParent', 'OC']) keep.push({ key: k, value: prev.get(w.N(k)) });
+          dropAppearance(w, prev);
+        }
+        const dict = w.annotation(m, page.ref, state.scaleFor ? state.scaleFor(m) : null, keep);
+        if (oldRef && prev instanceof PDFDict) ctx.assign(oldRef, dict);
+        else ref = ctx.register(dict);
+      } else if (oldRef && ctx.lookup(oldRef) instanceof PDFDict) {
+        // An annotation the engine does not draw: its metadata follow the record.
+        const d = ctx.lookup(oldRef);
+        d.set(w.N('Contents'), w.str(m.contents || ''));
+        d.set(w.N('T'), w.str(m.author || ''));
+        d.set(w.N('Subj'), w.str(m.subject || ''));
+        d.set(w.N('NM'), w.str(m.id));
+        d.set(w.N('P'), page.ref);
+        const f = d.get(w.N('F'));
+        const flags = f && typeof f.asNumber === 'function' ? f.asNumber() : 0;
+        d.set(w.N('F'), ctx.obj(m.locked ? (flags | FLAG_LOCKED) : (flags & ~FLAG_LOCKED)));
+        d.set(w.N(PRIVATE), w.str(privateOf(m)));
+      } else {
+        continue;  // nothing to write for a record that has no annotation and no drawing
+      }
+      out.push(ref);
+      if (popup && ctx.lookup(popup) instanceof PDFDict) {
+        ctx.lookup(popup).set(w.N('Parent'), ref);
+        out.push(popup);
+      }
+      for (const r of replies) if (r && ctx.lookup(r) instanceof PDFDict) out.push(r);
+      written.set(m.id, {
+        page: i,
+        ref: { objectNumber: ref.objectNumber, generationNumber: ref.generationNumber },
+        drawn: !passive && isDrawnType(m.type),
+        popup: o?.popup || null,
+        replies: o?.replies || [],
+      });
+    }
+    if (out.length) page.node.set(w.N('Annots'), ctx.obj(out));
+    else page.node.delete(w.N('Annots'));
+  });
+
+  // Annotations of deleted markups go away with their popups and replies.
+  for (const [id, o] of origin) {
+    if (live.has(id)) continue;
+    for (const r of [o.ref, o.popup, ...(o.replies || [])]) {
+      if (!r) continue;
+      const ref = toRef(lib, r);
+      const d = ctx.lookup(ref);
+      if (d instanceof PDFDict) dropAppearance(w, d);
+      ctx.delete(ref);
+    }
+  }
+
+  writeScales(w, pages, state.scales || []);
+  if (Array.isArray(state.columns) && state.columns.length) doc.catalog.set(w.N(PRIVATE_COLUMNS), w.str(JSON.stringify(state.columns)));
+  else doc.catalog.delete(w.N(PRIVATE_COLUMNS));
+  if (state.labelsEdited) writeLabels(w, doc, state.pages);
+  if (state.rotations) {
+    pages.forEach((page, i) => {
+      const r = state.pages[i]?.rotate;
+      if (Number.isInteger(r)) page.setRotation(lib.degrees(((r % 360) + 360) % 360));
+    });
+  }
+  return written;
+}
+
+// Removes the appearance streams of an annotation that is about to be replaced.
+function dropAppearance(w, dict) {
+  const ap = w.ctx.lookup(dict.get(w.N('AP')));
+  if (!(ap instanceof w.lib.PDFDict)) return;
+  for (const k of ['N', 'R', 'D']) {
+    const v = ap.get(w.N(k));
+    if (v instanceof w.lib.PDFRef) w.ctx.delete(v);
+  }
+}
+
+function writeScales(w, pages, scales) {
+  const { PDFArray, PDFDict } = w.lib;
+  pages.forEach((page, i) => {
+    const s = scales[i] || { scale: null, viewports: [] };
+    const old = w.ctx.lookup(page.node.get(w.N('VP')));
+    const kept = [];
+    if (old instanceof PDFArray) {
+      for (let k = 0; k < old.size(); k++) {
+        const v = w.ctx.lookup(old.get(k));
+        // Viewports with a measure were read into the sheet's scales and are written again from them.
+        if (v instanceof PDFDict && v.get(w.N('Measure'))) continue;
+        kept.push(old.get(k));
+      }
+    }
+    const box = page.getMediaBox();
+    const entries = [];
+    const add = (rect, scale, region) => {
+      const d = w.ctx.obj({ Type: 'Viewport', BBox: rect, Name: w.str(scale.name || '') });
+      d.set(w.N('Measure'), w.measureDict(scale));
+      d.set(w.N(PRIVATE_SCALE), w.str(JSON.stringify({ scale, region })));
+      entries.push(d);
+    };
+    if (s.scale) add([box.x, box.y, box.x + box.width, box.y + box.height], s.scale, false);
+    for (const v of s.viewports || []) add(v.rect, v.scale, true);
+    const all = [...kept, ...entries];
+    if (all.length) page.node.set(w.N('VP'), w.ctx.obj(all));
+    else page.node.delete(w.N('VP'));
+  });
+}
+
+function writeLabels(w, doc, pageRecords) {
+  const nums = [];
+  pageRecords.forEach((p, i) => {
+    nums.push(i);
+    nums.push(w.ctx.obj({ P: w.str(typeof p.label === 'string' && p.label ? p.label : String(i + 1)) }));
+  });
+  doc.catalog.set(w.N('PageLabels'), w.ctx.obj({ Nums: nums }));
+}

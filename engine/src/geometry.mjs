@@ -1,0 +1,409 @@
+// Markup geometry in PDF user space (points, y up): bounds, moves, resizes, hit tests and the shapes
+// that both the stage and the written annotation appearances draw.
+
+// Which geometry form a markup type uses.
+const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport']);
+const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate']);
+const CLOSED_TYPES = new Set(['polygon', 'cloud', 'measureArea', 'measurePerimeter']);
+const OPEN_TYPES = new Set(['polyline', 'measurePolylength']);
+
+export function geometryKind(type) {
+  if (RECT_TYPES.has(type)) return 'rect';
+  if (TWO_POINT_TYPES.has(type)) return 'line';
+  if (CLOSED_TYPES.has(type)) return 'closed';
+  if (OPEN_TYPES.has(type)) return 'open';
+  if (type === 'pen') return 'paths';
+  if (type === 'measureCount') return 'marks';
+  return null;
+}
+
+export const round2 = (v) => Math.round(v * 100) / 100;
+
+function isPoint(p) {
+  return Array.isArray(p) && p.length >= 2 && Number.isFinite(p[0]) && Number.isFinite(p[1]);
+}
+
+// Checks that a geometry object fits its type; returns an error sentence or null.
+export function geometryProblem(type, g) {
+  const kind = geometryKind(type);
+  if (!kind) return null;  // geometry of kinds we do not draw is kept as it is
+  if (!g || typeof g !== 'object') return 'The markup has no geometry.';
+  if (kind === 'rect') {
+    const r = g.rect;
+    if (!Array.isArray(r) || r.length !== 4 || !r.every(Number.isFinite)) return 'The markup needs a "rect" of four numbers.';
+    return null;
+  }
+  if (kind === 'paths') {
+    if (!Array.isArray(g.paths) || !g.paths.length || !g.paths.every((p) => Array.isArray(p) && p.length && p.every(isPoint))) {
+      return 'The markup needs "paths", lists of points.';
+    }
+    return null;
+  }
+  const min = kind === 'line' ? 2 : kind === 'closed' ? 3 : kind === 'open' ? 2 : 1;
+  if (!Array.isArray(g.points) || g.points.length < min || !g.points.every(isPoint)) {
+    return `The markup needs at least ${min} "points".`;
+  }
+  if (kind === 'line' && g.points.length !== 2) return 'The markup needs exactly 2 "points".';
+  return null;
+}
+
+export function normRect(r) {
+  return [Math.min(r[0], r[2]), Math.min(r[1], r[3]), Math.max(r[0], r[2]), Math.max(r[1], r[3])];
+}
+
+export function pointsOf(g) {
+  if (!g) return [];
+  if (Array.isArray(g.rect)) {
+    const [x1, y1, x2, y2] = g.rect;
+    return [[x1, y1], [x2, y2]];
+  }
+  if (Array.isArray(g.paths)) return g.paths.flat();
+  if (Array.isArray(g.points)) return g.points;
+  return [];
+}
+
+export function bbox(g) {
+  const pts = pointsOf(g);
+  if (!pts.length) return null;
+  let x1 = Infinity; let y1 = Infinity; let x2 = -Infinity; let y2 = -Infinity;
+  for (const [x, y] of pts) {
+    if (x < x1) x1 = x;
+    if (y < y1) y1 = y;
+    if (x > x2) x2 = x;
+    if (y > y2) y2 = y;
+  }
+  return [x1, y1, x2, y2];
+}
+
+function mapPoints(g, f) {
+  const out = { ...g };
+  if (Array.isArray(g.rect)) {
+    const a = f([g.rect[0], g.rect[1]]);
+    const b = f([g.rect[2], g.rect[3]]);
+    out.rect = normRect([a[0], a[1], b[0], b[1]]);
+  }
+  if (Array.isArray(g.points)) out.points = g.points.map(f);
+  if (Array.isArray(g.paths)) out.paths = g.paths.map((p) => p.map(f));
+  return out;
+}
+
+export function translate(g, dx, dy) {
+  return mapPoints(g, ([x, y]) => [round2(x + dx), round2(y + dy)]);
+}
+
+// Maps a geometry from one bounding box onto another (a resize by a handle).
+export function fitTo(g, from, to) {
+  const sw = from[2] - from[0];
+  const sh = from[3] - from[1];
+  const tw = to[2] - to[0];
+  const th = to[3] - to[1];
+  return mapPoints(g, ([x, y]) => [
+    round2(to[0] + (sw ? ((x - from[0]) / sw) * tw : 0)),
+    round2(to[1] + (sh ? ((y - from[1]) / sh) * th : 0)),
+  ]);
+}
+
+export function distToSegment(p, a, b) {
+  const dx = b[0] - a[0];
+  const dy = b[1] - a[1];
+  const len2 = dx * dx + dy * dy;
+  let t = len2 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2 : 0;
+  t = Math.max(0, Math.min(1, t));
+  return Math.hypot(p[0] - (a[0] + t * dx), p[1] - (a[1] + t * dy));
+}
+
+function nearPolyline(p, pts, closed, tol) {
+  for (let i = 0; i + 1 < pts.length; i++) if (distToSegment(p, pts[i], pts[i + 1]) <= tol) return true;
+  if (closed && pts.length > 2 && distToSegment(p, pts[pts.length - 1], pts[0]) <= tol) return true;
+  return false;
+}
+
+export function insidePolygon(p, pts) {
+  let inside = false;
+  for (let i = 0, j = pts.length - 1; i < pts.length; j = i++) {
+    const [xi, yi] = pts[i];
+    const [xj, yj] = pts[j];
+    if ((yi > p[1]) !== (yj > p[1]) && p[0] < ((xj - xi) * (p[1] - yi)) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+// Whether a point (PDF units) touches a markup, with a tolerance in the same units.
+export function hits(record, p, tol) {
+  const g = record.geometry;
+  const kind = geometryKind(record.type);
+  if (!g || !kind) {
+    const b = bbox(g);
+    return !!b && p[0] >= b[0] - tol && p[0] <= b[2] + tol && p[1] >= b[1] - tol && p[1] <= b[3] + tol;
+  }
+  if (kind === 'rect') {
+    const [x1, y1, x2, y2] = normRect(g.rect);
+    return p[0] >= x1 - tol && p[0] <= x2 + tol && p[1] >= y1 - tol && p[1] <= y2 + tol;
+  }
+  if (kind === 'paths') return g.paths.some((path) => (path.length === 1 ? Math.hypot(p[0] - path[0][0], p[1] - path[0][1]) <= tol : nearPolyline(p, path, false, tol)));
+  if (kind === 'marks') return g.points.some((q) => Math.hypot(p[0] - q[0], p[1] - q[1]) <= tol + 6);
+  if (kind === 'closed') return nearPolyline(p, g.points, true, tol) || insidePolygon(p, g.points);
+  return nearPolyline(p, g.points, false, tol);
+}
+
+export function rectsOverlap(a, b) {
+  return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
+}
+
+// ---- Shapes: path segments in PDF units, drawn the same way on the stage and in written appearances.
+// A path is a list of segments: ['M', x, y], ['L', x, y], ['C', x1, y1, x2, y2, x, y], ['Z'].
+
+const K = 0.5522847498;
+
+export function ellipsePath(r) {
+  const [x1, y1, x2, y2] = normRect(r);
+  const cx = (x1 + x2) / 2;
+  const cy = (y1 + y2) / 2;
+  const rx = (x2 - x1) / 2;
+  const ry = (y2 - y1) / 2;
+  return [
+    ['M', cx + rx, cy],
+    ['C', cx + rx, cy + K * ry, cx + K * rx, cy + ry, cx, cy + ry],
+    ['C', cx - K * rx, cy + ry, cx - rx, cy + K * ry, cx - rx, cy],
+    ['C', cx - rx, cy - K * ry, cx - K * rx, cy - ry, cx, cy - ry],
+    ['C', cx + K * rx, cy - ry, cx + rx, cy - K * ry, cx + rx, cy],
+    ['Z'],
+  ];
+}
+
+export function rectPath(r) {
+  const [x1, y1, x2, y2] = normRect(r);
+  return [['M', x1, y1], ['L', x2, y1], ['L', x2, y2], ['L', x1, y2], ['Z']];
+}
+
+export function polyPath(pts, closed) {
+  const segs = pts.map(([x, y], i) => [i ? 'L' : 'M', x, y]);
+  if (closed) segs.push(['Z']);
+  return segs;
+}
+
+function signedArea(pts) {
+  let a = 0;
+  for (let i = 0, j = pts.length - 1; i < pts.length; j = i++) a += (pts[j][0] * pts[i][1]) - (pts[i][0] * pts[j][1]);
+  return a / 2;
+}
+
+// A revision cloud around a polygon: half-circle bumps bulging outward along every edge.
+export function cloudPath(pts, bump) {
+  const ccw = signedArea(pts) >= 0;
+  const segs = [['M', pts[0][0], pts[0][1]]];
+  for (let i = 0; i < pts.length; i++) {
+    const a = pts[i];
+    const b = pts[(i + 1) % pts.length];
+    const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
+    if (!len) continue;
+    const n = Math.max(1, Math.round(len / bump));
+    const ux = (b[0] - a[0]) / len;
+    const uy = (b[1] - a[1]) / len;
+    // Outward normal: right of the edge for a counter-clockwise polygon.
+    const nx = ccw ? uy : -uy;
+    const ny = ccw ? -ux : ux;
+    const step = len / n;
+    const h = (4 / 3) * (step / 2);
+    for (let k = 0; k < n; k++) {
+      const sx = a[0] + ux * step * k;
+      const sy = a[1] + uy * step * k;
+      const ex = sx + ux * step;
+      const ey = sy + uy * step;
+      segs.push(['C', sx + nx * h, sy + ny * h, ex + nx * h, ey + ny * h, ex, ey]);
+    }
+  }
+  segs.push(['Z']);
+  return segs;
+}
+
+export function cloudBump(width) {
+  return Math.max(9, (width || 1) * 6);
+}
+
+// The line ending at point `tip` coming from `from`; returns { path, fill } or null.
+export function lineEnding(kind, tip, from, width) {
+  if (!kind || kind === 'none') return null;
+  const len = Math.hypot(tip[0] - from[0], tip[1] - from[1]) || 1;
+  const ux = (tip[0] - from[0]) / len;
+  const uy = (tip[1] - from[1]) / len;
+  const s = Math.max(6, (width || 1) * 4);
+  const back = (d, side) => [tip[0] - ux * d - uy * side, tip[1] - uy * d + ux * side];
+  switch (kind) {
+    case 'openArrow': {
+      const l = back(s, s * 0.5);
+      const r = back(s, -s * 0.5);
+      return { path: [['M', l[0], l[1]], ['L', tip[0], tip[1]], ['L', r[0], r[1]]], fill: false };
+    }
+    case 'closedArrow': {
+      const l = back(s, s * 0.5);
+      const r = back(s, -s * 0.5);
+      return { path: [['M', l[0], l[1]], ['L', tip[0], tip[1]], ['L', r[0], r[1]], ['Z']], fill: true };
+    }
+    case 'circle':
+      return { path: ellipsePath([tip[0] - s / 2, tip[1] - s / 2, tip[0] + s / 2, tip[1] + s / 2]), fill: true };
+    case 'square':
+      return { path: rectPath([tip[0] - s / 2, tip[1] - s / 2, tip[0] + s / 2, tip[1] + s / 2]), fill: true };
+    case 'diamond':
+      return {
+        path: [['M', tip[0] + s / 2, tip[1]], ['L', tip[0], tip[1] + s / 2], ['L', tip[0] - s / 2, tip[1]], ['L', tip[0], tip[1] - s / 2], ['Z']],
+        fill: true,
+      };
+    case 'butt': {
+      const l = back(0, s / 2);
+      const r = back(0, -s / 2);
+      return { path: [['M', l[0], l[1]], ['L', r[0], r[1]]], fill: false };
+    }
+    case 'slash': {
+      const l = back(-s / 4, s / 2);
+      const r = back(s / 4, -s / 2);
+      return { path: [['M', l[0], l[1]], ['L', r[0], r[1]]], fill: false };
+    }
+    default:
+      return null;
+  }
+}
+
+export function pathBounds(segs) {
+  let x1 = Infinity; let y1 = Infinity; let x2 = -Infinity; let y2 = -Infinity;
+  for (const s of segs) {
+    for (let i = 1; i + 1 < s.length; i += 2) {
+      x1 = Math.min(x1, s[i]); y1 = Math.min(y1, s[i + 1]);
+      x2 = Math.max(x2, s[i]); y2 = Math.max(y2, s[i + 1]);
+    }
+  }
+  return Number.isFinite(x1) ? [x1, y1, x2, y2] : null;
+}
+
+export function unionRect(a, b) {
+  if (!a) return b;
+  if (!b) return a;
+  return [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+}
+
+export function centroid(pts) {
+  const a = signedArea(pts);
+  if (Math.abs(a) < 1e-9) {
+    const b = bbox({ points: pts });
+    return [(b[0] + b[2]) / 2, (b[1] + b[3]) / 2];
+  }
+  let cx = 0;
+  let cy = 0;
+  for (let i = 0, j = pts.length - 1; i < pts.length; j = i++) {
+    const f = pts[j][0] * pts[i][1] - pts[i][0] * pts[j][1];
+    cx += (pts[j][0] + pts[i][0]) * f;
+    cy += (pts[j][1] + pts[i][1]) * f;
+  }
+  return [cx / (6 * a), cy / (6 * a)];
+}
+
+// Splits text into lines that fit a width, given a function measuring a string's width.
+export function wrapText(text, width, measure) {
+  const out = [];
+  for (const para of String(text ?? '').split(/\r\n|\r|\n/)) {
+    const words = para.split(/\s+/).filter(Boolean);
+    if (!words.length) { out.push(''); continue; }
+    let line = '';
+    for (const w of words) {
+      const next = line ? `${line} ${w}` : w;
+      if (!line || measure(next) <= width) line = next;
+      else { out.push(line); line = w; }
+    }
+    out.push(line);
+  }
+  return out;
+}
+
+// Everything a markup draws: stroked or filled paths and text runs, all in PDF units.
+// `measureText(s, size)` gives the width of a Helvetica run (needed for text boxes and labels).
+export function shapeOf(record, measureText) {
+  const g = record.geometry || {};
+  const st = record.style || {};
+  const width = Number.isFinite(st.width) ? st.width : 1.5;
+  const stroke = st.stroke ?? '#E00000';
+  const fill = st.fill ?? null;
+  const items = [];
+  const texts = [];
+  const kind = geometryKind(record.type);
+  const opacity = Number.isFinite(st.opacity) ? st.opacity : 1;
+  const fillOpacity = Number.isFinite(st.fillOpacity) ? st.fillOpacity : opacity;
+  const body = { stroke, fill, width, dash: st.dash || null, opacity, fillOpacity };
+  switch (record.type) {
+    case 'rect':
+    case 'viewport':
+      items.push({ ...body, path: rectPath(g.rect) });
+      break;
+    case 'ellipse':
+      items.push({ ...body, path: ellipsePath(g.rect) });
+      break;
+    case 'cloud':
+      items.push({ ...body, path: cloudPath(g.points, cloudBump(width)) });
+      break;
+    case 'highlight':
+      items.push({ stroke: null, fill: st.fill ?? stroke ?? '#FFE600', width: 0, path: rectPath(g.rect), multiply: true, opacity, fillOpacity: Number.isFinite(st.opacity) ? st.opacity : 0.4 });
+      break;
+    case 'text': {
+      const r = normRect(g.rect);
+      items.push({ ...body, stroke: width > 0 ? stroke : null, path: rectPath(r) });
+      const size = st.fontSize || 12;
+      const pad = 3 + width;
+      const lines = wrapText(record.contents || '', Math.max(1, r[2] - r[0] - 2 * pad), (s) => measureText(s, size));
+      lines.forEach((line, i) => {
+        texts.push({ x: r[0] + pad, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity });
+      });
+      break;
+    }
+    case 'pen':
+      for (const path of g.paths) items.push({ ...body, fill: null, path: polyPath(path.length === 1 ? [path[0], path[0]] : path, false), round: true });
+      break;
+    case 'measureCount': {
+      const s = Math.max(4, width * 3);
+      for (const p of g.points) items.push({ ...body, fill: fill ?? stroke, width: Math.min(width, 1), path: ellipsePath([p[0] - s, p[1] - s, p[0] + s, p[1] + s]) });
+      break;
+    }
+    default:
+      if (kind === 'line' || kind === 'open' || kind === 'closed') {
+        const pts = g.points;
+        items.push({ ...body, fill: kind === 'closed' ? fill : null, path: polyPath(pts, kind === 'closed') });
+        if (kind !== 'closed') {
+          const defaults = record.type === 'arrow' ? 'openArrow' : 'none';
+          const end = lineEnding(st.lineEnd && st.lineEnd !== 'none' ? st.lineEnd : defaults, pts[pts.length - 1], pts[pts.length - 2], width);
+          const start = lineEnding(st.lineStart, pts[0], pts[1], width);
+          for (const e of [start, end]) if (e) items.push({ ...body, fill: e.fill ? stroke : null, fillOpacity: opacity, path: e.path });
+        }
+      }
+  }
+  if (record.measureText && kind && kind !== 'marks') {
+    const size = Math.max(8, st.fontSize || 10);
+    const label = record.measureText;
+    const w = measureText(label, size);
+    let at;
+    if (kind === 'line' || kind === 'open') {
+      const pts = g.points;
+      const i = Math.max(0, Math.floor((pts.length - 1) / 2));
+      const a = pts[i];
+      const b = pts[i + 1] || pts[i];
+      at = [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + width + 3];
+    } else if (kind === 'closed') {
+      at = centroid(g.points);
+    } else {
+      const b = bbox(g);
+      at = [(b[0] + b[2]) / 2, (b[1] + b[3]) / 2];
+    }
+    texts.push({ x: at[0] - w / 2, y: at[1], size, text: label, color: stroke || '#000000', label: true, opacity });
+  }
+  return { items, texts };
+}
+
+export function shapeBounds(shape, measureText) {
+  let b = null;
+  for (const it of shape.items) {
+    const pb = pathBounds(it.path);
+    if (pb) b = unionRect(b, [pb[0] - it.width, pb[1] - it.width, pb[2] + it.width, pb[3] + it.width]);
+  }
+  for (const t of shape.texts) {
+    const w = measureText(t.text, t.size);
+    b = unionRect(b, [t.x, t.y - t.size * 0.3, t.x + w, t.y + t.size]);
+  }
+  return b;
+}

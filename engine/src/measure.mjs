@@ -1,0 +1,183 @@
+// Scales and measurements: presets, world units per PDF point, lengths, areas, counts and their texts.
+
+const METRES = { in: 0.0254, ft: 0.3048, yd: 0.9144, mm: 0.001, cm: 0.01, m: 1, pt: 0.0254 / 72 };
+const POINTS_PER = { in: 72, mm: 72 / 25.4, cm: 720 / 25.4, pt: 1 };
+
+export const UNITS = Object.keys(METRES);
+
+export function convert(value, from, to) {
+  if (from === to) return value;
+  if (!METRES[from] || !METRES[to]) throw new Error(`Unknown unit "${!METRES[from] ? from : to}".`);
+  return (value * METRES[from]) / METRES[to];
+}
+
+function preset(name, kind, paperValue, paperUnit, worldValue, worldUnit) {
+  return { name, kind, paperValue, paperUnit, worldValue, worldUnit };
+}
+
+// The scales offered in the Set Scale dialog, in their order.
+export const PRESETS = [
+  preset('1/16" = 1\'-0"', 'architectural', 1 / 16, 'in', 1, 'ft'),
+  preset('3/32" = 1\'-0"', 'architectural', 3 / 32, 'in', 1, 'ft'),
+  preset('1/8" = 1\'-0"', 'architectural', 1 / 8, 'in', 1, 'ft'),
+  preset('3/16" = 1\'-0"', 'architectural', 3 / 16, 'in', 1, 'ft'),
+  preset('1/4" = 1\'-0"', 'architectural', 1 / 4, 'in', 1, 'ft'),
+  preset('3/8" = 1\'-0"', 'architectural', 3 / 8, 'in', 1, 'ft'),
+  preset('1/2" = 1\'-0"', 'architectural', 1 / 2, 'in', 1, 'ft'),
+  preset('3/4" = 1\'-0"', 'architectural', 3 / 4, 'in', 1, 'ft'),
+  preset('1" = 1\'-0"', 'architectural', 1, 'in', 1, 'ft'),
+  preset('1 1/2" = 1\'-0"', 'architectural', 1.5, 'in', 1, 'ft'),
+  preset('3" = 1\'-0"', 'architectural', 3, 'in', 1, 'ft'),
+  preset('1" = 10\'', 'engineering', 1, 'in', 10, 'ft'),
+  preset('1" = 20\'', 'engineering', 1, 'in', 20, 'ft'),
+  preset('1" = 30\'', 'engineering', 1, 'in', 30, 'ft'),
+  preset('1" = 40\'', 'engineering', 1, 'in', 40, 'ft'),
+  preset('1" = 50\'', 'engineering', 1, 'in', 50, 'ft'),
+  preset('1" = 60\'', 'engineering', 1, 'in', 60, 'ft'),
+  preset('1" = 100\'', 'engineering', 1, 'in', 100, 'ft'),
+  ...[1, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000].map((n) => preset(`1:${n}`, 'metric', 1, 'mm', n / 1000, 'm')),
+];
+
+// A scale as the engine keeps it: the preset's keys plus how many world units one PDF point is.
+// Returns null when the preset cannot be understood.
+export function scaleFrom(p) {
+  if (!p || typeof p !== 'object') return null;
+  const worldUnit = typeof p.worldUnit === 'string' && METRES[p.worldUnit] ? p.worldUnit : 'm';
+  let perPoint = Number(p.perPoint);
+  if (!(perPoint > 0)) {
+    const paperValue = Number(p.paperValue);
+    const worldValue = Number(p.worldValue);
+    const paperUnit = POINTS_PER[p.paperUnit] ? p.paperUnit : 'in';
+    if (!(paperValue > 0) || !(worldValue > 0)) return null;
+    perPoint = worldValue / (paperValue * POINTS_PER[paperUnit]);
+  }
+  const display = typeof p.display === 'string' && (p.display === 'ftin' || METRES[p.display]) ? p.display : (worldUnit === 'ft' ? 'ftin' : worldUnit);
+  const precision = Number.isInteger(p.precision) && p.precision >= 0 ? p.precision : (display === 'ftin' ? 16 : 2);
+  return { ...p, name: typeof p.name === 'string' ? p.name : '', worldUnit, perPoint, display, precision };
+}
+
+// The scale used where a sheet has none: one inch of paper is one inch.
+export const PAPER_SCALE = Object.freeze(scaleFrom({ name: '', kind: 'paper', paperValue: 1, paperUnit: 'in', worldValue: 1, worldUnit: 'in', display: 'in', precision: 2 }));
+
+// A scale from a calibration: `points` on the sheet measure `distance` in `unit`.
+export function calibratedScale(points, distance, unit) {
+  if (!Array.isArray(points) || points.length < 2) throw new Error('Calibration needs two points.');
+  if (!(Number(distance) > 0)) throw new Error('The calibration distance must be greater than 0.');
+  if (!METRES[unit]) throw new Error(`Unknown unit "${unit}".`);
+  let len = 0;
+  for (let i = 0; i + 1 < points.length; i++) len += Math.hypot(points[i + 1][0] - points[i][0], points[i + 1][1] - points[i][1]);
+  if (!(len > 0)) throw new Error('The two calibration points are the same.');
+  const perPoint = Number(distance) / len;
+  const display = unit === 'ft' ? 'ftin' : unit;
+  const scale = scaleFrom({ name: '', kind: 'calibrated', worldUnit: unit, perPoint, display, precision: unit === 'ft' ? 16 : 2 });
+  scale.name = `Calibrated (1" = ${formatLength(perPoint * 72, scale)})`;
+  return scale;
+}
+
+function gcd(a, b) { return b ? gcd(b, a % b) : a; }
+
+// Feet and inches with inches rounded to 1/denominator: 12'-6 1/2".
+export function formatFeetInches(feet, denominator = 16) {
+  const den = Math.max(1, Math.round(denominator));
+  const sign = feet < 0 ? '-' : '';
+  let units = Math.round(Math.abs(feet) * 12 * den);  // in 1/den inch
+  const perFoot = 12 * den;
+  const ft = Math.floor(units / perFoot);
+  units -= ft * perFoot;
+  const inches = Math.floor(units / den);
+  const frac = units - inches * den;
+  let inchText = String(inches);
+  if (frac) {
+    const g = gcd(frac, den);
+    inchText = `${inches ? `${inches} ` : ''}${frac / g}/${den / g}`;
+  }
+  return `${sign}${ft}'-${inchText}"`;
+}
+
+function decimals(value, precision) {
+  return value.toFixed(Math.min(6, Math.max(0, precision)));
+}
+
+// A length in the scale's world unit, as shown.
+export function formatLength(value, scale) {
+  if (scale.display === 'ftin') return formatFeetInches(convert(value, scale.worldUnit, 'ft'), scale.precision);
+  return `${decimals(convert(value, scale.worldUnit, scale.display), scale.precision)} ${scale.display}`;
+}
+
+export function areaUnit(scale) {
+  return scale.display === 'ftin' ? 'ft' : scale.display;
+}
+
+// An area in the square of the scale's world unit, as shown.
+export function formatArea(value, scale) {
+  const unit = areaUnit(scale);
+  const f = convert(1, scale.worldUnit, unit);
+  return `${(value * f * f).toFixed(2)} sq ${unit}`;
+}
+
+export function polylineLength(pts, closed = false) {
+  let len = 0;
+  for (let i = 0; i + 1 < pts.length; i++) len += Math.hypot(pts[i + 1][0] - pts[i][0], pts[i + 1][1] - pts[i][1]);
+  if (closed && pts.length > 2) len += Math.hypot(pts[0][0] - pts[pts.length - 1][0], pts[0][1] - pts[pts.length - 1][1]);
+  return len;
+}
+
+export function polygonArea(pts) {
+  let a = 0;
+  for (let i = 0, j = pts.length - 1; i < pts.length; j = i++) a += pts[j][0] * pts[i][1] - pts[i][0] * pts[j][1];
+  return Math.abs(a) / 2;
+}
+
+const MEASURE_KIND = {
+  measureLength: 'length',
+  measurePolylength: 'length',
+  measurePerimeter: 'perimeter',
+  measureArea: 'area',
+  measureCount: 'count',
+};
+
+export function measureKind(type) {
+  return MEASURE_KIND[type] || null;
+}
+
+// The measurement of a markup under a scale: { measure, measureText }, or null for other kinds.
+// Lengths are given in the unit shown (feet for feet and inches), areas in its square.
+export function measureOf(type, geometry, scale) {
+  const kind = measureKind(type);
+  if (!kind || !geometry) return null;
+  const pts = geometry.points || [];
+  if (kind === 'count') {
+    return { measure: { kind, value: pts.length, unit: '', scale: scale.name }, measureText: String(pts.length) };
+  }
+  const unit = areaUnit(scale);
+  if (kind === 'area') {
+    const world = polygonArea(pts) * scale.perPoint * scale.perPoint;
+    const f = convert(1, scale.worldUnit, unit);
+    return { measure: { kind, value: world * f * f, unit: `sq ${unit}`, scale: scale.name }, measureText: formatArea(world, scale) };
+  }
+  const world = polylineLength(pts, kind === 'perimeter') * scale.perPoint;
+  return { measure: { kind, value: convert(world, scale.worldUnit, unit), unit, scale: scale.name }, measureText: formatLength(world, scale) };
+}
+
+// Totals of a set of markup records: one row per kind and unit of measurement, then one row of
+// the markups that measure nothing.
+export function totalsOf(records) {
+  const rows = new Map();
+  let plain = 0;
+  for (const r of records) {
+    const m = r && r.measure;
+    if (!m || typeof m.value !== 'number' || !m.kind) { plain += 1; continue; }
+    const key = `${m.kind}|${m.unit || ''}`;
+    const row = rows.get(key) || { kind: m.kind, unit: m.unit || '', count: 0, value: 0 };
+    row.count += 1;
+    row.value += m.value;
+    rows.set(key, row);
+  }
+  const out = [...rows.values()].map((row) => ({
+    ...row,
+    value: Math.round(row.value * 1e6) / 1e6,
+    text: row.kind === 'count' ? String(row.value) : `${row.value.toFixed(2)} ${row.unit}`.trim(),
+  }));
+  if (plain) out.push({ kind: 'markups', unit: '', count: plain, value: plain, text: String(plain) });
+  return out;
+}

@@ -1,0 +1,46 @@
+// The drawing tools the engine draws with, their titles and their starting styles.
+
+export const TOOL_TITLES = {
+  select: 'Select', pan: 'Pan', rect: 'Rectangle', ellipse: 'Ellipse', line: 'Line', arrow: 'Arrow',
+  polyline: 'Polyline', polygon: 'Polygon', cloud: 'Cloud', revcloud: 'Revision Cloud', pen: 'Pen',
+  highlight: 'Highlight', underline: 'Underline', strikeout: 'Strikeout', text: 'Text Box', callout: 'Callout',
+  note: 'Note', stamp: 'Stamp', edittext: 'Edit Text', measureLength: 'Length', measurePolylength: 'Polylength',
+  measureArea: 'Area', measurePerimeter: 'Perimeter', measureCount: 'Count', measureVolume: 'Volume',
+  dynamicfill: 'Dynamic Fill', measureAngle: 'Angle', measureRadius: 'Radius', calibrate: 'Calibrate',
+  viewport: 'Scale Region', link: 'Link', space: 'Space', crop: 'Draw Crop Box', cutout: 'Cut-out',
+};
+
+// Tools that draw a markup, by how they are drawn on the stage.
+export const DRAW_TOOLS = {
+  rect: 'box', ellipse: 'box', text: 'box', highlight: 'box', cloud: 'box',
+  line: 'segment', arrow: 'segment', measureLength: 'segment',
+  polyline: 'clicks', polygon: 'clicks', measurePolylength: 'clicks', measureArea: 'clicks', measurePerimeter: 'clicks',
+  measureCount: 'marks', pen: 'freehand',
+};
+
+// Tools that pick something on a sheet and report it instead of drawing a markup.
+export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box' };
+
+export function toolAvailable(id) {
+  return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;
+}
+
+export function toolTitle(id) {
+  return TOOL_TITLES[id] || id;
+}
+
+// A tool's style before any override of the shell.
+export function toolBaseStyle(id) {
+  const base = { stroke: '#E00000', width: 1.5, opacity: 1, fontSize: 12, lineStart: 'none', lineEnd: 'none' };
+  switch (id) {
+    case 'arrow': return { ...base, lineEnd: 'openArrow' };
+    case 'highlight': return { ...base, stroke: '#FFE600', fill: '#FFE600', opacity: 0.4, width: 0 };
+    case 'text': return { ...base, stroke: '#E00000', width: 1, color: '#E00000' };
+    case 'measureArea': return { ...base, stroke: '#0050E0', fill: '#0050E0', fillOpacity: 0.15 };
+    case 'measurePerimeter':
+    case 'measureLength':
+    case 'measurePolylength': return { ...base, stroke: '#0050E0', lineStart: id === 'measureLength' ? 'butt' : 'none', lineEnd: id === 'measureLength' ? 'butt' : 'none' };
+    case 'measureCount': return { ...base, stroke: '#0050E0', fill: '#0050E0', width: 1 };
+    default: return base;
+  }
+}

@@ -1,0 +1,236 @@
+// Shared pieces of the engine's tests: a document server behind a fake fetch, a view that draws
+// nothing, small PDFs made on the fly, and the shell's way of applying model deltas.
+import { createHash } from 'node:crypto';
+import { PDFDocument, PDFHexString, StandardFonts } from 'pdf-lib';
+import { createEngine } from '../src/engine.mjs';
+
+// Serves documents by URL the way the document scheme does: ranged GETs, and PUTs that replace the
+// file (autosaves are kept apart). `reply` may answer a PUT with another status and a text body.
+export function documentServer(files = {}) {
+  const store = new Map(Object.entries(files));
+  const puts = [];
+  const gets = [];
+  const server = {
+    store,
+    puts,
+    gets,
+    reply: null,
+    async fetch(url, init = {}) {
+      const [path, query = ''] = String(url).split('?');
+      const method = init.method || 'GET';
+      if (method === 'PUT') {
+        const bytes = new Uint8Array(init.body);
+        const params = new URLSearchParams(query);
+        puts.push({ url: String(url), params, bytes });
+        const answer = server.reply ? server.reply({ url, params, bytes }) : null;
+        if (answer && answer.throws) throw new TypeError(answer.throws);
+        if (answer && answer.status !== 200) {
+          return new Response(answer.text || '', { status: answer.status, headers: { 'Content-Type': 'text/plain; charset=utf-8' } });
+        }
+        if (!params.has('autosave')) store.set(path, bytes);
+        return new Response(null, { status: 200 });
+      }
+      const data = store.get(path);
+      if (!data) throw new TypeError('Load failed');
+      const range = init.headers && init.headers.Range;
+      gets.push({ path, range: range || null });
+      const m = range && /^bytes=(\d+)-(\d+)?$/.exec(range);
+      if (!m) return new Response(data.slice(), { status: 200, headers: { 'Content-Type': 'application/pdf' } });
+      const start = Number(m[1]);
+      const end = Math.min(data.length - 1, m[2] === undefined ? data.length - 1 : Number(m[2]));
+      return new Response(data.slice(start, end + 1), {
+        status: 206,
+        headers: { 'Content-Type': 'application/pdf', 'Content-Range': `bytes ${start}-${end}/${data.length}` },
+      });
+    },
+  };
+  return server;
+}
+
+// A view that keeps track of what it was asked and draws nothing.
+export function quietView(log = []) {
+  return (host) => {
+    let current = 0;
+    return {
+      host,
+      log,
+      hidden: [],
+      clear() { current = 0; },
+      async show() { current = 0; },
+      current: () => current,
+      markupsChanged(ids) { log.push(['markupsChanged', ids]); },
+      selectionChanged(ids) { log.push(['selectionChanged', ids]); },
+      setTool(id) { log.push(['setTool', id]); },
+      setOptionalContent() {},
+      hideAnnotations(ids) { this.hidden = ids; },
+      async goTo(i) { current = i; host.page(i); },
+      fit() {},
+      setZoom(z) { host.zoom(z); },
+      setRotations() {},
+      async reveal() {},
+      async thumbnail(i, width) { return `data:image/png;base64,${i}-${width}`; },
+      setReadOnly() {},
+      setInsets() {},
+      setInverted() {},
+      setEditingOptions() {},
+      async benchRender() { return 1; },
+    };
+  };
+}
+
+// Timers whose repeating ones run only when a test says so.
+export function manualTimers() {
+  const intervals = new Map();
+  let next = 1;
+  return {
+    setTimeout: (fn, ms) => setTimeout(fn, ms),
+    clearTimeout: (t) => clearTimeout(t),
+    setInterval: (fn, ms) => { const id = next++; intervals.set(id, { fn, ms }); return id; },
+    clearInterval: (id) => { intervals.delete(id); },
+    intervals,
+    async fire() { for (const { fn } of [...intervals.values()]) await fn(); },
+  };
+}
+
+export function newEngine({ server, recording = false, now, timers } = {}) {
+  const posted = [];
+  const engine = createEngine({
+    post: (m) => posted.push(JSON.parse(JSON.stringify(m))),
+    fetch: (url, init) => server.fetch(url, init),
+    makeView: quietView(),
+    recording,
+    now,
+    timers: timers || globalThis,
+  });
+  return { engine, quova: engine.api, posted, of: (type) => posted.filter((m) => m.type === type) };
+}
+
+export const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Waits until the engine has read the markups and sent what it had to send.
+export async function settled(engine) {
+  await engine.loaded;
+  await tick();
+  await tick();
+}
+
+// A small drawing set: `count` sheets of `size` points with a line of text each.
+export async function makePdf({ count = 2, size = [792, 612], labels = null, text = true, corner = null } = {}) {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  for (let i = 0; i < count; i++) {
+    const page = doc.addPage(size);
+    if (text) page.drawText(`Sheet ${i + 1} plan`, { x: 40, y: size[1] - 60, size: 18, font });
+    if (corner && corner[i]) {
+      page.drawText('PROJECT 12', { x: size[0] - 160, y: 70, size: 8, font });
+      page.drawText(corner[i], { x: size[0] - 120, y: 30, size: 24, font });
+    }
+  }
+  if (labels) {
+    const ctx = doc.context;
+    const nums = [];
+    labels.forEach((l, i) => { nums.push(i, ctx.obj({ P: PDFHexString.fromText(l) })); });
+    doc.catalog.set(ctx.obj('PageLabels'), ctx.obj({ Nums: nums }));
+  }
+  return doc.save({ useObjectStreams: false });
+}
+
+// The shell's mirror of the model, following full snapshots and deltas the way the shell does.
+export class Mirror {
+  constructor() { this.rev = null; this.pages = []; this.markups = []; }
+
+  take(result) {
+    if (result.full === false) {
+      if (!this.applyDelta(result)) { this.rev = null; return false; }
+      if (Array.isArray(result.pages)) this.pages = result.pages;
+    } else {
+      this.pages = result.pages || [];
+      this.markups = result.markups || [];
+    }
+    this.rev = Number.isInteger(result.rev) ? result.rev : null;
+    return true;
+  }
+
+  push(body) {
+    const d = JSON.parse(body.delta);
+    if (Object.hasOwn(d, 'loading') && d.full !== false) return this.take(d);
+    if (d.base !== this.rev || this.rev === null) return false;
+    return this.take(d);
+  }
+
+  applyDelta(d) {
+    const removed = d.removed || [];
+    const changed = (d.changed || []).map((c) => ({ ...c }));
+    const count = Number.isInteger(d.count) ? d.count : -1;
+    if (!removed.length) {
+      if (!changed.length) return count === this.markups.length;
+      const inPlace = changed.every((c) => Number.isInteger(c.index) && c.index >= 0 && c.index < this.markups.length && this.markups[c.index].id === c.id);
+      if (inPlace) {
+        for (const c of changed) { const i = c.index; delete c.index; this.markups[i] = c; }
+        return count === this.markups.length;
+      }
+    }
+    const drop = new Set([...removed, ...changed.map((c) => c.id)]);
+    const list = this.markups.filter((m) => !drop.has(m.id));
+    changed.sort((a, b) => (Number.isInteger(a.index) ? a.index : 0) - (Number.isInteger(b.index) ? b.index : 0));
+    for (const c of changed) {
+      let p = Number.isInteger(c.index) ? c.index : list.length;
+      delete c.index;
+      p = Math.max(0, Math.min(list.length, p));
+      list.splice(p, 0, c);
+    }
+    if (count !== list.length) return false;
+    this.markups = list;
+    return true;
+  }
+}
+
+// ---- An encrypted PDF (standard security handler, revision 2) with a user password.
+
+const PAD = Buffer.from('28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A', 'hex');
+
+function rc4(key, data) {
+  const S = [...Array(256).keys()];
+  let j = 0;
+  for (let i = 0; i < 256; i++) {
+    j = (j + S[i] + key[i % key.length]) & 255;
+    [S[i], S[j]] = [S[j], S[i]];
+  }
+  const out = Buffer.alloc(data.length);
+  let i = 0;
+  j = 0;
+  for (let k = 0; k < data.length; k++) {
+    i = (i + 1) & 255;
+    j = (j + S[i]) & 255;
+    [S[i], S[j]] = [S[j], S[i]];
+    out[k] = data[k] ^ S[(S[i] + S[j]) & 255];
+  }
+  return out;
+}
+
+const padded = (pw) => Buffer.concat([Buffer.from(pw, 'latin1'), PAD]).subarray(0, 32);
+const md5 = (...parts) => createHash('md5').update(Buffer.concat(parts)).digest();
+
+export function encryptedPdf(userPassword, ownerPassword = 'owner') {
+  const id = Buffer.from('0123456789abcdef0123456789abcdef', 'hex');
+  const P = -44;
+  const pBytes = Buffer.alloc(4);
+  pBytes.writeInt32LE(P);
+  const O = rc4(md5(padded(ownerPassword)).subarray(0, 5), padded(userPassword));
+  const key = md5(padded(userPassword), O, pBytes, id).subarray(0, 5);
+  const U = rc4(key, PAD);
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>',
+    `<< /Filter /Standard /V 1 /R 2 /O <${O.toString('hex')}> /U <${U.toString('hex')}> /P ${P} >>`,
+  ];
+  let body = '%PDF-1.4\n';
+  const offsets = [];
+  objects.forEach((o, i) => { offsets.push(body.length); body += `${i + 1} 0 obj\n${o}\nendobj\n`; });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const off of offsets) body += `${String(off).padStart(10, '0')} 00000 n \n`;
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R /Encrypt 4 0 R /ID [<${id.toString('hex')}> <${id.toString('hex')}>] >>\nstartxref\n${xref}\n%%EOF\n`;
+  return new Uint8Array(Buffer.from(body, 'latin1'));
+}

@@ -1,0 +1,58 @@
+// The engine's handshake: once its page has loaded, the document tells it the shell's capabilities and
+// the user's settings, in a fixed order, and only then opens a file that was asked for before.
+#include <glib.h>
+
+#include "app/document/Doc.hpp"
+#include "core/document/EngineText.hpp"
+#include "core/foundation/FileSettingsStore.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/standards/Standards.hpp"
+
+namespace quova {
+
+namespace {
+long long thumbnailBudgetMB() {
+  if (const char* text = g_getenv("QUOVA_THUMB_BUDGET_MB")) {
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (end && *end == '\0' && end != text) return v;
+  }
+  return 160;
+}
+}  // namespace
+
+void Doc::pushAutosave() {
+  if (!ready) return;
+  call("window.quova.setAutosave(" + engine::decimal(Settings::autosaveSeconds()) + ")");
+}
+
+void Doc::onReady() {
+  ready = true;
+  mirror_->announceShellCapabilities(thumbnailBudgetMB());
+  call("window.quova.setReadOnly(false)");
+  // Docked panes cover none of the stage.
+  call("window.quova.setStageInsets(0, 0)");
+  call("window.quova.setAuthor(" + engine::single(Settings::authorName()) + ")");
+  if (auto standard = Standards::installed()) call("window.quova.standards?.set(" + json(*standard) + ")");
+  call("window.quova.setSnap(" + json(Json{{"on", Settings::snap()}}) + ")");
+  if (FileSettingsStore::standard().boolean("invertDrawing", false)) call("window.quova.setInvertDrawing(true)");
+  // The default scale is stored as text and read back as JSON: it reaches the engine as data.
+  if (auto scale = Settings::defaultScale(); scale && (scale->is_object() || scale->is_array()))
+    call("window.quova.setDefaultScale(" + json(*scale) + ")");
+  if (Settings::volumeDepth() > 0)
+    call("window.quova.setDefaultDepth(" + engine::decimal(Settings::volumeDepth()) + ", " +
+         engine::single(Settings::volumeDepthUnit()) + ")");
+  call(Settings::editingOptionsScript());
+  if (Settings::fillGap() != 4.0) call("window.quova.setFillGap(" + engine::decimal(Settings::fillGap()) + ")");
+  pushAutosave();
+  call(std::string("window.quova.ocr?.setAuto(") + (Settings::ocrAutomatic() ? "true" : "false") + ")");
+  if (FileSettingsStore::standard().boolean("showLinks", false)) call("window.quova.links.setVisible(true)");
+  if (FileSettingsStore::standard().boolean("showSpaces", false)) call("window.quova.spaces.setVisible(true)");
+  if (pendingURL_) {
+    auto file = *pendingURL_;
+    pendingURL_.reset();
+    open(file);
+  }
+}
+
+}  // namespace quova

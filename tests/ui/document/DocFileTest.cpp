@@ -1,0 +1,160 @@
+// Opening, recovering, closing: a real document window over real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/document/Doc.hpp"
+#include "core/document/Autosave.hpp"
+#include "tests/support/UiTestSupport.hpp"
+
+namespace quova {
+// Reaches the window's own dialog, to answer it as a user would.
+class DocTestAccess {
+ public:
+  static Gtk::Dialog* sheet(Doc& doc) { return dynamic_cast<Gtk::Dialog*>(doc.sheet_.get()); }
+};
+}  // namespace quova
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path kFixtures = fs::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DocFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
+    g_unsetenv("QUOVA_RECOVER");
+    test::startGtk();
+    dir = fs::path(g_get_tmp_dir()) / ("quova-docfile-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = dir / "S-201.pdf";
+    fs::copy_file(kFixtures / "outline.pdf", file);
+    doc = Doc::create(1100, 760);
+    doc->window().present();
+  }
+  void TearDown() override {
+    g_unsetenv("QUOVA_RECOVER");
+    if (doc) doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+    fs::remove_all(dir);
+  }
+  // An autosave copy of the document, newer than the file, holding other bytes (the sample sheet).
+  fs::path makeAutosave() {
+    auto copy = Autosave::write(readAll(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf"), file);
+    EXPECT_TRUE(copy.has_value());
+    fs::last_write_time(file, fs::last_write_time(*copy) - std::chrono::minutes(5));
+    return *copy;
+  }
+  Json recordedOpens() {
+    std::optional<Json> calls;
+    bool done = false;
+    doc->evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
+      calls = std::move(v);
+      done = true;
+    });
+    test::runUntil([&] { return done; });
+    Json opens = Json::array();
+    for (const auto& c : calls.value_or(Json::array()))
+      if (c.value("name", "") == "open") opens.push_back(c["args"]);
+    return opens;
+  }
+  fs::path dir, file;
+  std::shared_ptr<Doc> doc;
+};
+}  // namespace
+
+TEST_F(DocFileTest, RecoverOpensAPrivateCopyAndSavesToTheDocument) {
+  auto autosave = makeAutosave();
+  g_setenv("QUOVA_RECOVER", "recover", TRUE);
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 1; }));  // the sample sheet: one page
+  EXPECT_TRUE(doc->recoveredFromAutosave);
+  EXPECT_EQ(doc->url, file);
+  // Saves go to the document, the engine reads a copy in a private folder, marked as recovered.
+  EXPECT_EQ(doc->schemes().document(*doc->docID), file);
+  auto opens = recordedOpens();
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_EQ(opens[0][1], (Json{{"recovered", true}}));
+  EXPECT_TRUE(fs::exists(autosave));
+}
+
+TEST_F(DocFileTest, DiscardDeletesTheCopyAndOpensTheFile) {
+  auto autosave = makeAutosave();
+  g_setenv("QUOVA_RECOVER", "discard", TRUE);
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  EXPECT_FALSE(doc->recoveredFromAutosave);
+  EXPECT_FALSE(fs::exists(autosave));
+  auto opens = recordedOpens();
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_EQ(opens[0][0], DocumentSchemeHandler::url(*doc->docID));
+  EXPECT_EQ(opens[0].dump().find("recovered"), std::string::npos);
+}
+
+TEST_F(DocFileTest, WithoutAnAnswerTheUserIsAskedAndRecoverLoadsTheCopy) {
+  makeAutosave();
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return DocTestAccess::sheet(*doc) != nullptr; }));
+  EXPECT_EQ(doc->url, file);  // the window already names the file
+  DocTestAccess::sheet(*doc)->response(1000);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 1; }));
+  EXPECT_TRUE(doc->recoveredFromAutosave);
+}
+
+TEST_F(DocFileTest, ClosingACleanWindowRemovesItsAutosave) {
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  auto copy = Autosave::write(readAll(file), file);
+  ASSERT_TRUE(copy.has_value());
+  bool closed = false;
+  doc->onClosed = [&](Doc&) { closed = true; };
+  EXPECT_TRUE(doc->shouldClose());
+  doc->close();
+  ASSERT_TRUE(test::runUntil([&] { return closed; }));
+  EXPECT_FALSE(fs::exists(*copy));
+}
+
+TEST_F(DocFileTest, DontSaveClosesADirtyWindowAndCancelKeepsIt) {
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  doc->receive({{"type", "markups"}});
+  ASSERT_TRUE(doc->isDirty());
+  bool closed = false;
+  doc->onClosed = [&](Doc&) { closed = true; };
+
+  doc->window().close();  // the window's close button
+  ASSERT_TRUE(test::runUntil([&] { return DocTestAccess::sheet(*doc) != nullptr; }));
+  DocTestAccess::sheet(*doc)->response(1);  // Cancel
+  test::pump(0.2);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(doc->isDirty());
+
+  doc->window().close();
+  ASSERT_TRUE(test::runUntil([&] { return DocTestAccess::sheet(*doc) != nullptr; }));
+  DocTestAccess::sheet(*doc)->response(2);  // Don't Save
+  ASSERT_TRUE(test::runUntil([&] { return closed; }));
+  EXPECT_FALSE(doc->isDirty());
+  EXPECT_EQ(readAll(file), readAll(kFixtures / "outline.pdf"));
+}
+
+TEST_F(DocFileTest, SaveAsThatFailsKeepsTheOldFileAndTarget) {
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  const auto id = *doc->docID;
+  doc->saveAs(false, dir / "elsewhere.pdf");
+  EXPECT_EQ(doc->url, dir / "elsewhere.pdf");
+  doc->receive({{"type", "saveFailed"}, {"message", "The disk is full."}, {"status", 500}});
+  EXPECT_EQ(doc->url, file);
+  EXPECT_EQ(doc->schemes().document(id), file);
+}
