@@ -128,8 +128,9 @@ TEST_F(DocFileTest, ClosingACleanWindowRemovesItsAutosave) {
 TEST_F(DocFileTest, DontSaveClosesADirtyWindowAndCancelKeepsIt) {
   doc->open(file);
   ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
-  doc->receive({{"type", "markups"}});
-  ASSERT_TRUE(doc->isDirty());
+  doc->call("window.quova.applyEdits([{ op: 'put', markup: { id: 'r1', type: 'rect', page: 0, "
+            "geometry: { rect: [40, 40, 140, 100] } } }])");
+  ASSERT_TRUE(test::runUntil([&] { return doc->isDirty(); }));
   bool closed = false;
   doc->onClosed = [&](Doc&) { closed = true; };
 
