@@ -1,0 +1,28 @@
+#pragma once
+// One-call accessibility settings for views built in code: name, help text, role, value, the label
+// that titles a control, and whether a view is exposed at all.
+#include <gtkmm.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace quova {
+
+using AxValue = std::variant<std::string, double>;
+
+// The accessible name; none clears it.
+void axLabel(Gtk::Widget& view, const std::optional<std::string>& text);
+// The help text (accessible description); none clears it.
+void axHelp(Gtk::Widget& view, const std::optional<std::string>& text);
+// The role. GTK lets a widget take a role only while it has its generic one; a fixed role is kept and a
+// "[ax]" line says so.
+void axRole(Gtk::Widget& view, Gtk::Accessible::Role role);
+// The value: a text stays a text, a number a number; none clears it.
+void axValue(Gtk::Widget& view, const std::optional<AxValue>& value);
+// The widget whose text names this one.
+void axTitleElement(Gtk::Widget& view, Gtk::Widget& title);
+// Whether the view is exposed to assistive technologies.
+void axElement(Gtk::Widget& view, bool exposed);
+
+}  // namespace quova
