@@ -9,6 +9,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "core/commands/CommandMessages.hpp"
 #include "core/commands/ContextActions.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/ScaleCommands.hpp"
@@ -143,17 +144,15 @@ void DocCommands::openCalibrate(ScaleCommands::CalibrateDialog dialog) {
 
 // --- Context menu -------------------------------------------------------------------------------------
 
-void DocCommands::showContextMenu(double x, double y, const std::vector<std::string>& ids,
-                                  const std::optional<std::string>& text) {
+void DocCommands::showContextMenu(double x, double y, const std::vector<std::string>& ids, const std::string& text) {
   auto d = doc();
   if (!d) return;
-  if (text) d->selectedText = *text;
   Gtk::Widget* over = webWidget(*d);
   if (!over) return;
   auto& s = services();
   ContextMenuModel::Input input;
   input.ids = ids;
-  input.text = d->selectedText;
+  input.text = text;
   input.linkSelected = s.linkSelected ? s.linkSelected(*d) : false;
   if (s.statuses) {
     input.statuses = s.statuses();
@@ -167,6 +166,21 @@ void DocCommands::showContextMenu(double x, double y, const std::vector<std::str
                                                  perform(action, value);
                                                });
   contextMenu_->popup(x, y);
+}
+
+void DocCommands::viewportMessage(const Json& body) {
+  if (auto region = CommandMessages::viewport(body, pageIndex())) showSetScale(std::move(region), false);
+}
+
+void DocCommands::calibrateMessage(const Json& body) {
+  if (auto line = CommandMessages::calibrate(body, pageIndex())) calibrateDialog(line->page, line->points);
+}
+
+void DocCommands::contextMessage(const Json& body) {
+  auto request = CommandMessages::context(body);
+  if (request.text)
+    if (auto d = doc()) d->selectedText = *request.text;
+  showContextMenu(request.x, request.y, request.ids, request.text.value_or(""));
 }
 
 void DocCommands::perform(const std::string& action, const std::string& value) {

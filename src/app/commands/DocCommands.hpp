@@ -84,8 +84,9 @@ class DocCommands : public CommandDocument {
   CalibrateSheet* calibrateSheet() { return calibrateSheet_.get(); }
 
   // --- Context menu -------------------------------------------------------------------------------
-  // Pops the menu up over the drawing at the engine's point (origin at the top left).
-  void showContextMenu(double x, double y, const std::vector<std::string>& ids, const std::optional<std::string>& text);
+  // Pops the menu up over the drawing at the engine's point (origin at the top left); a text that is
+  // not empty, with no ids, gives the menu of the selected PDF text.
+  void showContextMenu(double x, double y, const std::vector<std::string>& ids, const std::string& text);
   ContextMenu* contextMenu() { return contextMenu_.get(); }
   // Runs one of the menu's commands; `value` is the item's represented value.
   void perform(const std::string& action, const std::string& value);
@@ -93,6 +94,16 @@ class DocCommands : public CommandDocument {
   bool copySelectedText(Glib::RefPtr<Gdk::Clipboard> clipboard = {});
   void markupSelectedText(const std::string& kind);
   void searchSelectedText();
+
+  // --- Engine messages ----------------------------------------------------------------------------
+  // "viewport": a region drawn for a scale of its own.
+  void viewportMessage(const Json& body);
+  // "calibrate": the two points of a known length.
+  void calibrateMessage(const Json& body);
+  // "context": keeps a message text as the selected text, then shows the menu.
+  void contextMessage(const Json& body);
+  // "tool": the options bar follows the engine's current tool.
+  void toolMessage() { updateOptionsBar(std::nullopt); }
 
   // --- CommandDocument ----------------------------------------------------------------------------
   EngineChannel& engine() override { return engine_; }

@@ -41,7 +41,7 @@ class ContextMenuTest : public test::SampleDoc {
 }  // namespace
 
 TEST_F(ContextMenuTest, EmptyDrawingShowsTheMarkupFormDisabledAtTheEnginesPoint) {
-  commands().showContextMenu(220, 0, {}, std::nullopt);
+  commands().contextMessage({{"type", "context"}, {"x", 220}, {"y", 0}});
   ContextMenu* menu = commands().contextMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(test::runUntil([&] { return menu->popover().get_visible(); }));
@@ -66,7 +66,7 @@ TEST_F(ContextMenuTest, EmptyDrawingShowsTheMarkupFormDisabledAtTheEnginesPoint)
 
 TEST_F(ContextMenuTest, StatusAndLockEditTheSelectedMarkups) {
   twoSelectedMarkups();
-  commands().showContextMenu(300, 200, {"r1", "r2"}, std::nullopt);
+  commands().showContextMenu(300, 200, {"r1", "r2"}, "");
   ContextMenu* menu = commands().contextMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(menu->isEnabled("Add to Tool Chest\u2026"));
@@ -90,7 +90,7 @@ TEST_F(ContextMenuTest, StatusAndLockEditTheSelectedMarkups) {
 }
 
 TEST_F(ContextMenuTest, SelectedTextIsCopiedAndMarkedUpInItsStyle) {
-  commands().showContextMenu(50, 60, {}, std::string("  \nFIRST FLOOR PLAN\nA-101"));
+  commands().contextMessage({{"type", "context"}, {"x", 50}, {"y", 60}, {"text", "  \nFIRST FLOOR PLAN\nA-101"}});
   EXPECT_EQ(doc->selectedText, "  \nFIRST FLOOR PLAN\nA-101");
   ContextMenu* menu = commands().contextMenu();
   ASSERT_NE(menu, nullptr);

@@ -14,7 +14,7 @@ class ScaleSheetTest : public test::SampleDoc {
     return commands().scaleSheet();
   }
   CalibrateSheet* openCalibrateSheet(const Json& points) {
-    commands().calibrateDialog(0, points);
+    commands().calibrateMessage({{"type", "calibrate"}, {"pageIndex", 0}, {"points", points}});
     EXPECT_TRUE(
         test::runUntil([&] { return commands().calibrateSheet() && commands().calibrateSheet()->window().get_visible(); }));
     return commands().calibrateSheet();
@@ -76,8 +76,9 @@ TEST_F(ScaleSheetTest, OneSheetDisablesTheWiderChoicesAndSetScaleSendsTheFinishe
 }
 
 TEST_F(ScaleSheetTest, ARegionGetsAViewportAndNoApplyChoice) {
-  ScaleSheet* sheet = openScaleSheet(ScaleRegion{0, Json::array({100, 100, 500, 400})}, false);
-  ASSERT_NE(sheet, nullptr);
+  commands().viewportMessage({{"type", "viewport"}, {"rect", {100, 100, 500, 400}}});
+  ASSERT_TRUE(test::runUntil([&] { return commands().scaleSheet() != nullptr; }));
+  ScaleSheet* sheet = commands().scaleSheet();
   EXPECT_EQ(sheet->window().get_title(), "Scale for This Region");
   EXPECT_EQ(sheet->applyTo(), nullptr);
   const std::string first = sheet->dialog().presetTitles.at(0);
