@@ -2,6 +2,7 @@
 #include "app/commands/CalibrateSheet.hpp"
 #include "app/commands/ScaleSheet.hpp"
 #include "SampleDoc.hpp"
+#include "tests/ui/widgets/support/UiTest.hpp"
 
 using namespace quova;
 
@@ -115,6 +116,11 @@ TEST_F(ScaleSheetTest, CalibrationThenALengthMeasuresInTheCalibratedUnit) {
   EXPECT_EQ(sheet->window().get_title(), "Calibrate");
   EXPECT_EQ(sheet->distance().get_placeholder_text(), "e.g. 10 or 10'-6\"");
   EXPECT_EQ(sheet->unit().selectedTitle(), "ft");
+  EXPECT_TRUE(test::runUntil([&] {
+    for (Gtk::Widget* w = sheet->window().get_focus(); w; w = w->get_parent())
+      if (w == &sheet->distance()) return true;
+    return false;
+  }));
   EXPECT_EQ(titles(sheet->applyTo()),
             (std::vector<std::string>{"Apply to this sheet", "Apply to sheets of the same size (1) (disabled)",
                                       "Apply to all sheets (1) (disabled)"}));
@@ -146,7 +152,18 @@ TEST_F(ScaleSheetTest, MetricAndUnreadableDistances) {
   test::pump(0.2);
   EXPECT_TRUE(calls("calibrateFrom").empty());
 
-  calibrate("25", "mm");
+  // Return in the field answers with the default button.
+  CalibrateSheet* sheet = openCalibrateSheet({{100, 700}, {400, 700}});
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->unit().choose(3));
+  auto& keys = uitest::XInput::get();
+  ASSERT_TRUE(keys.available());
+  ASSERT_TRUE(test::runUntil([&] { return sheet->window().is_active(); }));
+  keys.tap(GDK_KEY_2);
+  keys.tap(GDK_KEY_5);
+  ASSERT_TRUE(test::runUntil([&] { return sheet->distance().get_text() == "25"; }));
+  keys.tap(GDK_KEY_Return);
+  ASSERT_TRUE(test::runUntil([&] { return commands().calibrateSheet() == nullptr; }));
   ASSERT_TRUE(waitForCalls("calibrateFrom", 1));
   EXPECT_EQ(calls("calibrateFrom")[0][2], 25.0);
   EXPECT_EQ(calls("calibrateFrom")[0][3], "mm");

@@ -75,9 +75,13 @@ TEST_F(StyleCommandsTest, WhichChoicesPromptForAScale) {
   EXPECT_EQ(doc.scalePrompts.size(), 2u);
   EXPECT_EQ(doc.prompted, (std::set<long long>{0, 1}));
   // A stale sheet index prompts for nothing.
-  doc.currentPage = 7;
-  commands.chooseTool("measureLength", false);
+  doc.prompted.clear();
+  for (std::int64_t stale : {7, 2, -1}) {
+    doc.currentPage = stale;
+    commands.chooseTool("measureLength", false);
+  }
   EXPECT_EQ(doc.scalePrompts.size(), 2u);
+  EXPECT_TRUE(doc.prompted.empty());
 }
 
 TEST_F(StyleCommandsTest, ChoosingAToolSendsItsOverrideThenTheToolAsJson) {
