@@ -1,6 +1,7 @@
 #include "app/commands/AlertStack.hpp"
 
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/WrapLabel.hpp"
 
 namespace quova {
 
@@ -8,8 +9,11 @@ Gtk::Box* alertStack(const FormStyle& style, const std::string& title, const std
                      Gtk::Widget& buttons) {
   auto* heading = FormKit::title(style, title);
   auto* note = FormKit::note(style, text);
-  note->set_max_width_chars(52);
-  return FormKit::sheetStack(style, {heading, note, &accessory, &buttons}, {&buttons});
+  // The text wraps across the form's width: the label column and a wide control.
+  if (auto* wrap = dynamic_cast<WrapLabel*>(note)) wrap->setPreferredMaxLayoutWidth(style.labelWidth + style.gutter + style.wide);
+  auto* stack = FormKit::sheetStack(style, {heading, note, &accessory, &buttons}, {note, &buttons});
+  FormKit::header(style, *stack, *heading);
+  return stack;
 }
 
 }  // namespace quova

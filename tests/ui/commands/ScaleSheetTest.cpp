@@ -50,12 +50,16 @@ TEST_F(ScaleSheetTest, OneSheetDisablesTheWiderChoicesAndSetScaleSendsTheFinishe
   EXPECT_EQ(titles(*sheet->applyTo()),
             (std::vector<std::string>{"Apply to this sheet", "Apply to sheets of the same size (1) (disabled)",
                                       "Apply to all sheets (1) (disabled)"}));
-  EXPECT_FALSE(sheet->applyTo()->choose(2));
+  // The pop-up's own menu cannot pick a disabled item either.
+  sheet->applyTo()->activate_action("choice.item2");
+  test::pump(0.05);
+  EXPECT_EQ(sheet->applyTo()->selectedValue(), "sheet");
   // No scale on the sheet and none by default: the first preset.
   EXPECT_EQ(sheet->presets().selectedIndex(), 0u);
   ASSERT_GT(sheet->presets().items().size(), 4u);
   const std::string quarter = sheet->presets().items()[4].title;
-  ASSERT_TRUE(sheet->presets().choose(4));
+  ASSERT_TRUE(sheet->presets().activate_action("choice.item4"));
+  EXPECT_EQ(sheet->presets().selectedIndex(), 4u);
 
   click(sheet->setScaleButton());
   ASSERT_TRUE(waitForCalls("setScale", 1));
