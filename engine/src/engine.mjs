@@ -12,6 +12,7 @@ import * as M from './measure.mjs';
 import * as G from './geometry.mjs';
 import { toolAvailable, toolTitle, toolBaseStyle } from './tools.mjs';
 import { detectSheetNumber } from './sheetNumbers.mjs';
+import { importToolSet as convertToolSet } from './toolsets.mjs';
 
 const DEFAULT_CHUNK = 500;
 
@@ -1069,7 +1070,7 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
       const preset = m.type === 'text' && m.contents ? { contents: m.contents } : {};
       return JSON.stringify({ name: m.subject || toolTitle(m.type), type: m.type, style: m.style || {}, preset });
     },
-    importToolSet() { return Promise.reject(notAvailable('Importing tool sets')); },
+    importToolSet(text, name) { return convertToolSet(text, name); },
     cropMargins() { return Promise.reject(notAvailable('Cropping sheets')); },
     matchSheets() { return Promise.reject(notAvailable('Matching sheets with another file')); },
     slipSheet() { return Promise.reject(notAvailable('Slip-sheeting')); },

@@ -261,7 +261,7 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.ocr.showOverlay(true),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
-  for (const call of [() => quova.importToolSet('<x/>', 'x'), () => quova.matchSheets('quova-doc://doc/B'), () => quova.slipSheet({})]) {
+  for (const call of [() => quova.matchSheets('quova-doc://doc/B'), () => quova.slipSheet({})]) {
     await assert.rejects(call(), /isn't available in this version of the drawing engine\./);
   }
 });

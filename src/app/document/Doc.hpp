@@ -21,6 +21,7 @@
 #include "app/navigation/FilmstripController.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "core/document/ModelMirror.hpp"
+#include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Json.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
@@ -70,6 +71,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
 
   // One message from the engine.
   void receive(const Json& body);
+
+  // How the Invert Drawing switch sees this window.
+  InvertDrawing::Window invertWindow();
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -178,8 +182,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   Gtk::Paned* innerSplit_ = nullptr;
   Gtk::Paned* rightSplit_ = nullptr;
   Gtk::Box* centre_ = nullptr;
-  Gtk::Box* rightPane_ = nullptr;
-  Gtk::Box* statusBand_ = nullptr;
+  Gtk::Widget* rightPane_ = nullptr;
+  Gtk::Widget* statusBand_ = nullptr;
+  Gtk::Widget* invertButton_ = nullptr;
   Gtk::Box* bandStack_ = nullptr;
   Gtk::Button statusLeft_;
   Gtk::Label statusRight_;

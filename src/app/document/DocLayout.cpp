@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/InvertDrawingBand.hpp"
+#include "app/foundation/PaneView.hpp"
 #include "core/document/StatusText.hpp"
 #include "core/foundation/Settings.hpp"
 
@@ -34,25 +36,6 @@ int natural(const Gtk::Widget& w) {
   return nat;
 }
 
-// A box that reports its allocation after each layout pass.
-class BandBox : public Gtk::Box {
- public:
-  BandBox() : Gtk::Box(Gtk::Orientation::HORIZONTAL, kBandSpacing) {}
-  std::function<void()> onLayout;
-
- protected:
-  void size_allocate_vfunc(int width, int height, int baseline) override {
-    Gtk::Box::size_allocate_vfunc(width, height, baseline);
-    if (onLayout && width != lastWidth_) {
-      lastWidth_ = width;
-      auto cb = onLayout;
-      Glib::signal_idle().connect_once([cb] { cb(); });
-    }
-  }
-
- private:
-  int lastWidth_ = -1;
-};
 }  // namespace
 
 namespace {
@@ -91,11 +74,12 @@ void Doc::buildLayout() {
   rightSplit_->set_shrink_end_child(false);
   inspector_->view().set_size_request(-1, kPaneHeightMin);
   list_->view().set_size_request(-1, kPaneHeightMin);
-  rightPane_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
-  rightPane_->add_css_class("right-pane");
-  rightPane_->append(*rightSplit_);
+  // The right column's background, with its edge line on the side that faces the centre.
+  auto* rightPane = Gtk::make_managed<PaneView>(PaneEdge::left);
+  rightPane_ = rightPane;
+  rightPane->setChild(rightSplit_);
   rightSplit_->set_vexpand(true);
-  rightSplit_->set_margin_start(1);  // the pane's edge line faces the centre
+  rightSplit_->set_margin_start(1);
 
   const bool inspectorShown = Settings::inspectorVisible() && !Settings::propertiesDetached();
   const bool listShown = Settings::listVisible() && !Settings::listDetached();
@@ -110,11 +94,14 @@ void Doc::buildLayout() {
   webWidget_->set_size_request(kWebMin, -1);
 
   // Status band.
-  auto* band = Gtk::make_managed<BandBox>();
-  statusBand_ = band;
+  auto* bandView = Gtk::make_managed<BandView>();
+  auto* band = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, kBandSpacing);
+  bandView->setChild(band);
+  statusBand_ = bandView;
   bandStack_ = band;
-  band->add_css_class("status-band");
-  band->set_size_request(-1, bandHeight);
+  bandView->add_css_class("status-band");
+  bandView->set_size_request(-1, bandHeight);
+  band->set_valign(Gtk::Align::CENTER);
   band->set_margin_start(FilmstripController::leadingInset - 1);
   band->set_margin_end(OptionsBar::rowInset);
   statusLeft_.set_has_frame(false);
@@ -135,11 +122,13 @@ void Doc::buildLayout() {
   accessible(statusRight_, GTK_ACCESSIBLE_PROPERTY_LABEL, "Selection and sync");
   band->append(statusLeft_);
   band->append(statusRight_);
+  invertButton_ = InvertDrawingBand::makeBandButton();
+  band->append(*invertButton_);
   band->append(toolbar_->rowGroup());
-  toolbar_->rowGroup().set_margin_start(12 - kBandSpacing + kBandSpacing);
-  accessible(*band, GTK_ACCESSIBLE_PROPERTY_LABEL, "Status bar");
+  toolbar_->rowGroup().set_margin_start(12);
+  accessible(*bandView, GTK_ACCESSIBLE_PROPERTY_LABEL, "Status bar");
   std::weak_ptr<Doc> weak = weak_from_this();
-  band->onLayout = [weak] {
+  bandView->onLayout = [weak] {
     if (auto doc = weak.lock()) doc->bandLayout();
   };
 
@@ -152,7 +141,7 @@ void Doc::buildLayout() {
   centre_->append(*optionsBar_);
   centre_->append(*stage_);
   centre_->append(filmstrip_->view());
-  centre_->append(*band);
+  centre_->append(*bandView);
 
   // Sidebar | centre | right column.
   innerSplit_ = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
@@ -202,8 +191,15 @@ void Doc::buildLayout() {
 void Doc::bandLayout() {
   if (!bandStack_ || !statusBand_) return;
   auto& group = toolbar_->rowGroup();
-  // No other band controls are in this window yet; their widths join `fixed` when they are.
-  const int fixed = kBandSpacing * 1 + 12 + bandStack_->get_margin_start() + bandStack_->get_margin_end();
+  // The band's other controls (the invert button so far) keep their room.
+  int others = 0, count = 0;
+  for (auto* child = bandStack_->get_first_child(); child; child = child->get_next_sibling()) {
+    if (child == &statusLeft_ || child == &statusRight_ || child == &group || !child->get_visible()) continue;
+    others += fitting(*child);
+    ++count;
+  }
+  const int fixed = others + kBandSpacing * (count + 1) + 12 + bandStack_->get_margin_start() +
+                    bandStack_->get_margin_end();
   const int room = statusBand_->get_width() - fixed - group.fullWidth() - 120;
   const bool hideRight = natural(statusRight_) + kBandSpacing > room;
   if (statusRight_.get_visible() == hideRight) statusRight_.set_visible(!hideRight);

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/InvertDrawingBand.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
@@ -21,6 +22,19 @@ long long thumbnailBudgetMB() {
 }
 }  // namespace
 
+InvertDrawing::Window Doc::invertWindow() {
+  std::weak_ptr<Doc> weak = weak_from_this();
+  return InvertDrawingBand::window(
+      window_->get_child(),
+      [weak] {
+        auto doc = weak.lock();
+        return doc && doc->ready;
+      },
+      [weak](const std::string& js) {
+        if (auto doc = weak.lock()) doc->call(js);
+      });
+}
+
 void Doc::pushAutosave() {
   if (!ready) return;
   call("window.quova.setAutosave(" + engine::decimal(Settings::autosaveSeconds()) + ")");
@@ -35,7 +49,7 @@ void Doc::onReady() {
   call("window.quova.setAuthor(" + engine::single(Settings::authorName()) + ")");
   if (auto standard = Standards::installed()) call("window.quova.standards?.set(" + json(*standard) + ")");
   call("window.quova.setSnap(" + json(Json{{"on", Settings::snap()}}) + ")");
-  if (FileSettingsStore::standard().boolean("invertDrawing", false)) call("window.quova.setInvertDrawing(true)");
+  InvertDrawing::shared().engineReady(invertWindow());
   // The default scale is stored as text and read back as JSON: it reaches the engine as data.
   if (auto scale = Settings::defaultScale(); scale && (scale->is_object() || scale->is_array()))
     call("window.quova.setDefaultScale(" + json(*scale) + ")");

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/devtools/LaunchHookChain.hpp"
 #include "app/document/Doc.hpp"
+#include "core/devtools/FirstPageHooks.hpp"
 #include "app/shell/AppDelegate.hpp"
 
 namespace quova::LaunchHooks {
@@ -36,10 +38,6 @@ const std::vector<std::string>& endOfRunFlags() {
   return flags;
 }
 
-Json labelsMap(const std::string& text) {
-  auto parsed = json::parse(text);
-  return parsed && parsed->is_object() ? *parsed : Json::object();
-}
 
 void firstPage(Doc& doc) {
   if (doc.benched) return;
@@ -67,8 +65,7 @@ void firstPage(Doc& doc) {
   }
   if (a.has("--selftest")) {
     doc.benched = true;
-    auto flag = [&a](const char* f) { return a.has(f) ? std::string("true") : std::string("false"); };
-    doc.call("window.quova.selftest(" + flag("--flatten") + ", " + flag("--columns") + ", " + flag("--measure") + ")");
+    doc.call(FirstPageHooks::selftestCall(a));
     return;
   }
   if (auto labels = a.after("--labels")) {
@@ -77,7 +74,7 @@ void firstPage(Doc& doc) {
         "await window.quova.detectSheetLabels(); const pages = JSON.parse(window.quova.getModel()).pages.map(p => "
         "[p.label || null, !!p.labelFromFile]); const n = window.quova.setPageLabels(map); if (n) await "
         "window.quova.save(); return { pages, n }",
-        Json{{"map", labelsMap(*labels)}}, labelsReport);
+        Json{{"map", FirstPageHooks::labelsMap(*labels)}}, labelsReport);
     return;
   }
   if (a.has("--outline")) {
@@ -91,6 +88,7 @@ void firstPage(Doc& doc) {
                   });
     return;
   }
+  LaunchHookChain::firstPage(doc);
 }
 
 void saved(Doc&) {

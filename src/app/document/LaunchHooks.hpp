@@ -23,8 +23,6 @@ void pageopsFailed();
 void bench();
 // The document could not be opened: an unattended run ends with a failure status instead of waiting.
 void openFailed();
-// The map the "--labels" flag's text gives: a JSON dictionary, else an empty one.
-Json labelsMap(const std::string& text);
 }  // namespace LaunchHooks
 
 }  // namespace quova

@@ -10,7 +10,7 @@ CaptionField::CaptionField(const std::string& caption) : Glib::ObjectBase("Quova
   label_ = new Gtk::Label();
   label_->set_xalign(0);
   label_->set_single_line_mode(true);
-  label_->set_ellipsize(Pango::EllipsizeMode::END);
+  label_->set_ellipsize(Pango::EllipsizeMode::NONE);
   label_->set_selectable(false);
   label_->set_parent(*this);
   setCaption(caption);
@@ -79,25 +79,40 @@ void CaptionField::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   if (ring_) Painter::stroke(snapshot, ring_->rect, Theme::Radius::md, ring_->colour, ring_->lineWidth);
 }
 
+int CaptionField::textWidth() const {
+  auto layout = label_->create_pango_layout(label_->get_text());
+  auto attributes = label_->get_attributes();
+  layout->set_attributes(attributes);
+  int w = 0, h = 0;
+  layout->get_pixel_size(w, h);
+  return w;
+}
+
 void CaptionField::measure_vfunc(Gtk::Orientation o, int forSize, int& min, int& nat, int& mb, int& nb) const {
-  int lmb = -1, lnb = -1;
   min = nat = 0;
   mb = nb = -1;
   if (!label_) return;
-  label_->measure(o, o == Gtk::Orientation::VERTICAL ? forSize : forSize, min, nat, lmb, lnb);
-  if (o == Gtk::Orientation::VERTICAL) {
-    min += static_cast<int>(2 * pad);
-    nat += static_cast<int>(2 * pad);
-    mb = lmb >= 0 ? lmb + static_cast<int>(pad) : -1;
-    nb = lnb >= 0 ? lnb + static_cast<int>(pad) : -1;
-  } else {
-    mb = nb = -1;
+  if (o == Gtk::Orientation::HORIZONTAL) {
+    // The whole text as it is drawn (letter spacing included); narrower than that, it ends in "…".
+    nat = textWidth() + 1;
+    min = std::min(nat, static_cast<int>(tickWidth) + 2);
+    return;
   }
+  int lmb = -1, lnb = -1;
+  label_->measure(o, forSize, min, nat, lmb, lnb);
+  min += static_cast<int>(2 * pad);
+  nat += static_cast<int>(2 * pad);
+  mb = lmb >= 0 ? lmb + static_cast<int>(pad) : -1;
+  nb = lnb >= 0 ? lnb + static_cast<int>(pad) : -1;
 }
 
 void CaptionField::size_allocate_vfunc(int width, int height, int) {
   int p = static_cast<int>(pad);
-  if (label_) label_->size_allocate(Gtk::Allocation(0, p, width, std::max(0, height - 2 * p)), -1);
+  if (label_) {
+    auto mode = width <= textWidth() ? Pango::EllipsizeMode::END : Pango::EllipsizeMode::NONE;
+    if (label_->get_ellipsize() != mode) label_->set_ellipsize(mode);
+    label_->size_allocate(Gtk::Allocation(0, p, width, std::max(0, height - 2 * p)), -1);
+  }
   if (ring_) updateRing();
 }
 

@@ -56,6 +56,7 @@ class CaptionField : public Gtk::Widget {
 
  private:
   void updateRing();
+  int textWidth() const;
   void detach();
 
   Gtk::Label* label_ = nullptr;

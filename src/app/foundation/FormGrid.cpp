@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
@@ -310,10 +311,13 @@ void FormTable::style(Gtk::ColumnView& table, const FormStyle& style) {
   table.set_show_column_separators(false);
   table.add_css_class("quova-form-table");
   table.add_css_class("quova-table-row-" + std::to_string(static_cast<int>(style.tableRowHeight)));
+  // One style sheet per row height, installed once.
+  static std::set<int> installed;
+  int height = static_cast<int>(style.tableRowHeight);
+  if (!installed.insert(height).second) return;
   auto provider = Gtk::CssProvider::create();
-  provider->load_from_data("columnview.quova-table-row-" + std::to_string(static_cast<int>(style.tableRowHeight)) +
-                           " row { min-height: " + std::to_string(static_cast<int>(style.tableRowHeight)) +
-                           "px; padding: 0; } columnview.quova-form-table row cell { padding: 0; }");
+  provider->load_from_data("columnview.quova-table-row-" + std::to_string(height) + " row { min-height: " +
+                           std::to_string(height) + "px; padding: 0; } columnview.quova-form-table row cell { padding: 0; }");
   Gtk::StyleContext::add_provider_for_display(table.get_display(), provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 

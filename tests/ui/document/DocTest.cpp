@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/InvertDrawingBand.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
@@ -141,4 +142,27 @@ TEST_F(DocTest, PageAsyncHandsBackValuesAndEngineErrors) {
   ASSERT_TRUE(failed.error.has_value());
   EXPECT_NE(failed.error->find("No document is open."), std::string::npos);
   EXPECT_EQ(failed.error->find("quova-res://"), std::string::npos);
+}
+
+TEST_F(DocTest, ReadySendsTheSettingsInOrderBeforeTheParkedFileOpens) {
+  doc->open(kFixtures / "outline.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  std::vector<std::string> names;
+  for (const auto& call : recordedCalls()) names.push_back(call.value("name", ""));
+  const std::vector<std::string> order = {"setShellCapabilities", "setReadOnly", "setStageInsets", "setAuthor",
+                                          "setSnap", "setEditingOptions", "setAutosave", "setDocumentName", "open"};
+  size_t at = 0;
+  for (const auto& name : names)
+    if (at < order.size() && name == order[at]) ++at;
+  EXPECT_EQ(at, order.size()) << "calls: " << Json(names).dump();
+  // The author's name arrives whole, whatever its characters.
+  for (const auto& call : recordedCalls())
+    if (call.value("name", "") == "setAuthor") EXPECT_TRUE(call["args"][0].is_string());
+}
+
+TEST_F(DocTest, StatusBandCarriesTheInvertButtonAndTheRightPaneFollowsItsPanes) {
+  ASSERT_TRUE(test::runUntil([&] { return doc->statusBand().get_width() > 0; }));
+  EXPECT_NE(InvertDrawingBand::findBandButton(&doc->statusBand()), nullptr);
+  // With the Properties and the Markups List both shown in the column, the right pane is shown.
+  EXPECT_EQ(doc->rightPane().get_visible(), Settings::inspectorVisible() || Settings::listVisible());
 }

@@ -18,6 +18,9 @@ inline void initGtk() {
   static bool done = false;
   if (done) return;
   done = true;
+  // Settings in memory: the colour chooser would otherwise start the desktop's settings service, which
+  // outlives the test and keeps its output open.
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
   gtk_init();
   Gtk::init_gtkmm_internals();
 }

@@ -1,0 +1,56 @@
+#include "core/devtools/FirstPageHooks.hpp"
+
+namespace quova::FirstPageHooks {
+
+namespace {
+
+struct Row {
+  Hook hook;
+  std::string_view flag;
+  bool takesArgument;
+};
+
+constexpr Row kRows[] = {
+    {Hook::Bench, "--bench", false},         {Hook::Autolink, "--autolink", false},
+    {Hook::Slip, "--slip", true},            {Hook::Selftest, "--selftest", false},
+    {Hook::Labels, "--labels", true},        {Hook::Outline, "--outline", false},
+    {Hook::PageOps, "--pageops", true},      {Hook::Legend, "--legend", false},
+    {Hook::RevisionCloud, "--revcloud", false}, {Hook::Stamp, "--stamp", true},
+    {Hook::Compare, "--compare", true},
+};
+
+}  // namespace
+
+std::optional<Pick> pick(const LaunchArgs& args) {
+  for (const auto& row : kRows) {
+    if (!row.takesArgument) {
+      if (args.has(row.flag)) return Pick{row.hook, std::string(row.flag), std::nullopt};
+    } else if (auto argument = args.after(row.flag)) {
+      return Pick{row.hook, std::string(row.flag), std::move(argument)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string selftestCall(const LaunchArgs& args) {
+  auto flag = [&args](std::string_view f) { return args.has(f) ? std::string("true") : std::string("false"); };
+  return "window.quova.selftest(" + flag("--flatten") + ", " + flag("--columns") + ", " + flag("--measure") + ")";
+}
+
+Json labelsMap(std::string_view text) {
+  auto parsed = json::parse(text);
+  return parsed && parsed->is_object() ? *parsed : Json::object();
+}
+
+std::optional<std::string_view> runChain(bool& benched, std::span<const Seam> seams) {
+  for (const auto& seam : seams) {
+    if (benched) return std::nullopt;
+    if (seam.run && seam.run()) {
+      benched = true;
+      return seam.name;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace quova::FirstPageHooks
