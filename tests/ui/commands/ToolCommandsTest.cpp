@@ -19,7 +19,7 @@ class ToolCommandsTest : public test::SampleDoc {
 TEST_F(ToolCommandsTest, ChoosingAToolLeavesAFieldBeingEditedAndOtherwiseFocusesTheDrawing) {
   auto* field = Gtk::make_managed<Gtk::Entry>();
   auto* button = Gtk::make_managed<Gtk::Button>("Other");
-  auto& pane = dynamic_cast<Gtk::Box&>(doc->rightPane());
+  auto& pane = dynamic_cast<Gtk::Box&>(doc->inspector().view());
   pane.append(*field);
   pane.append(*button);
   Gtk::Widget* web = Glib::wrap(GTK_WIDGET(doc->web()));
