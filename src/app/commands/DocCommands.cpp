@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/chest/AddToToolChest.hpp"
 #include "app/commands/CalibrateSheet.hpp"
 #include "app/commands/ContextMenu.hpp"
 #include "app/commands/ScaleSheet.hpp"
@@ -199,7 +200,7 @@ void DocCommands::perform(const std::string& action, const std::string& value) {
   else if (action == "ctxRemoveLink") run(s.removeSelectedLink);
   else if (action == "ctxDelete") ContextActions::deleteSelection(*this);
   else if (action == "ctxDuplicate") ContextActions::duplicateSelection(*this);
-  else if (action == "ctxChest") run(s.addSelectionToToolChest);
+  else if (action == "ctxChest") AddToToolChest::addSelection(*d);
   else if (action == "ctxAddLink") ContextActions::addLinkToSelection(*this);
   else if (action == "ctxBookmark") run(s.bookmarkSelectedMarkup);
   else if (action == "ctxFront") ContextActions::arrange(*this, "front");

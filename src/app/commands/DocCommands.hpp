@@ -27,7 +27,6 @@ class ContextMenu;
 // What the commands hand to other subsystems once those are there; an unset service does nothing.
 struct CommandServices {
   std::function<void(Doc&, const Json& entry)> useSignature;
-  std::function<void(Doc&)> addSelectionToToolChest;
   std::function<void(Doc&)> bookmarkSelectedMarkup;
   std::function<bool(Doc&)> linkSelected;
   std::function<void(Doc&)> followSelectedLink;

@@ -113,3 +113,28 @@ TEST_F(ContextMenuTest, SelectedTextIsCopiedAndMarkedUpInItsStyle) {
   ASSERT_TRUE(waitForCalls("markupTextSelection", 1));
   EXPECT_EQ(calls("markupTextSelection")[0], Json::array({"underline", commands().style("underline")}));
 }
+
+TEST_F(ContextMenuTest, OneMarkupGoesToTheToolChest) {
+  twoSelectedMarkups();
+  doc->call("window.quova.select(['r2'])");
+  ASSERT_TRUE(test::runUntil([&] { return doc->selection().size() == 1; }));
+  commands().contextMessage({{"type", "context"}, {"x", 500}, {"y", 200}, {"ids", {"r2"}}});
+  ContextMenu* menu = commands().contextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isEnabled("Add Link to Markup\u2026"));
+  ASSERT_TRUE(menu->activate("Add to Tool Chest\u2026"));
+  ASSERT_TRUE(waitForCalls("presetFrom", 1));
+  EXPECT_EQ(calls("presetFrom")[0], Json::array({"r2"}));
+  // The naming alert is up on the window; the user cancels it.
+  Gtk::Window* alert = nullptr;
+  ASSERT_TRUE(test::runUntil([&] {
+    for (auto* top : Gtk::Window::list_toplevels())
+      if (top->get_transient_for() == &doc->window() && top->get_visible()) alert = top;
+    return alert != nullptr;
+  }));
+  alert->close();
+
+  ASSERT_TRUE(menu->activate("Add Link to Markup\u2026"));
+  ASSERT_TRUE(waitForCalls("links.drawFor", 1));
+  EXPECT_EQ(calls("links.drawFor")[0], Json::array({"r2"}));
+}
