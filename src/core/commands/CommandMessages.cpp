@@ -1,0 +1,40 @@
+#include "core/commands/CommandMessages.hpp"
+
+namespace quova::CommandMessages {
+
+namespace {
+bool numbers(const Json& list) {
+  if (!list.is_array()) return false;
+  for (const auto& v : list)
+    if (!v.is_number()) return false;
+  return true;
+}
+std::int64_t sheet(const Json& body, std::int64_t currentPage) {
+  return json::integer(body, "pageIndex").value_or(currentPage);
+}
+}  // namespace
+
+std::optional<ScaleRegion> viewport(const Json& body, std::int64_t currentPage) {
+  const Json* rect = json::array(body, "rect");
+  if (!rect || !numbers(*rect)) return std::nullopt;
+  return ScaleRegion{sheet(body, currentPage), *rect};
+}
+
+std::optional<Calibration> calibrate(const Json& body, std::int64_t currentPage) {
+  const Json* points = json::array(body, "points");
+  if (!points) return std::nullopt;
+  for (const auto& p : *points)
+    if (!numbers(p)) return std::nullopt;
+  return Calibration{sheet(body, currentPage), *points};
+}
+
+ContextRequest context(const Json& body) {
+  ContextRequest r;
+  r.x = json::num(body, "x").value_or(0);
+  r.y = json::num(body, "y").value_or(0);
+  r.ids = json::strings(body, "ids").value_or(std::vector<std::string>{});
+  r.text = json::str(body, "text");
+  return r;
+}
+
+}  // namespace quova::CommandMessages

@@ -1,0 +1,112 @@
+#pragma once
+// Test doubles of the document commands: a recording engine whose questions wait for an answer, and a
+// document made of plain JSON records that records the display effects it is asked for.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/commands/CommandDocument.hpp"
+#include "core/commands/StandardChecks.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/foundation/SettingsKey.hpp"
+#include "core/standards/Standards.hpp"
+
+namespace quova::test {
+
+class RecordingEngine : public EngineChannel {
+ public:
+  struct Question {
+    std::string js;
+    TextDone done;
+  };
+  std::vector<std::string> calls;
+  std::vector<std::string> questions;  // every script evaluated, answered or not
+  std::deque<Question> pending;
+
+  void call(const std::string& js) override { calls.push_back(js); }
+  void evaluateText(const std::string& js, TextDone done) override {
+    questions.push_back(js);
+    pending.push_back({js, std::move(done)});
+  }
+  // Answers the oldest waiting question.
+  void answer(std::optional<std::string> text) {
+    ASSERT_FALSE(pending.empty()) << "no question is waiting";
+    auto q = std::move(pending.front());
+    pending.pop_front();
+    q.done(std::move(text));
+  }
+};
+
+class FakeDocument : public CommandDocument {
+ public:
+  RecordingEngine recorder;
+  std::vector<Json> pageRecords;
+  std::vector<Json> markupRecords;
+  std::vector<std::string> selected;
+  std::int64_t currentPage = 0;
+  std::int64_t sheetCount = 1;
+  std::string currentTool = "select";
+  bool engineReady = true;
+  std::set<long long> prompted;
+  bool sheetShown = false;
+
+  // Effects asked for.
+  int beeps = 0;
+  std::vector<std::pair<std::string, std::string>> alerts;
+  struct ScalePrompt {
+    std::optional<ScaleRegion> region;
+    bool forMeasuring = false;
+  };
+  std::vector<ScalePrompt> scalePrompts;
+  int focusRequests = 0;
+  std::vector<Json> signatures;
+  int optionsBarUpdates = 0;
+
+  EngineChannel& engine() override { return recorder; }
+  const std::vector<Json>& pages() const override { return pageRecords; }
+  const std::vector<std::string>& selection() const override { return selected; }
+  const Json* markup(const std::string& id) const override {
+    for (const auto& m : markupRecords)
+      if (json::str(m, "id") == id) return &m;
+    return nullptr;
+  }
+  std::int64_t pageIndex() const override { return currentPage; }
+  std::int64_t pageCount() const override { return sheetCount; }
+  std::string tool() const override { return currentTool; }
+  bool ready() const override { return engineReady; }
+  std::set<long long>& scalePrompted() override { return prompted; }
+  bool showsSheet() const override { return sheetShown; }
+  void beep() override { ++beeps; }
+  void alert(const std::string& title, const std::string& text) override { alerts.emplace_back(title, text); }
+  void showSetScale(std::optional<ScaleRegion> region, bool forMeasuring) override {
+    scalePrompts.push_back({std::move(region), forMeasuring});
+  }
+  void focusDrawing() override { ++focusRequests; }
+  void useSignature(const Json& entry) override { signatures.push_back(entry); }
+  void updateOptionsBar() override { ++optionsBarUpdates; }
+};
+
+// Starts every test from empty settings and nothing installed by the firm standards subsystem.
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { clear(); }
+  void TearDown() override { clear(); }
+  static void clear() {
+    for (auto key : SettingsKey::all) Settings::store().removeObject(key);
+    Standards::installSource(nullptr);
+    StandardChecks::installRefusal(nullptr);
+    StandardChecks::installStatusList(nullptr);
+  }
+  // Installs a firm standard that locks these style keys for the tool.
+  static void lockStyle(const std::string& tool, const Json& style) {
+    Json standard = {{"toolStyles", {{tool, {{"locked", true}, {"style", style}}}}}};
+    Standards::installSource([standard] { return std::optional<Json>(standard); });
+  }
+  FakeDocument doc;
+};
+
+}  // namespace quova::test

@@ -1,0 +1,35 @@
+// Reading the engine messages that open the scale sheets and the context menu.
+#include "core/commands/CommandMessages.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace quova;
+
+TEST(CommandMessagesTest, RegionsAndCalibrationLines) {
+  auto region = CommandMessages::viewport({{"rect", {10, 20.5, 300, 400}}, {"pageIndex", 3}}, 1);
+  ASSERT_TRUE(region.has_value());
+  EXPECT_EQ(region->pageIndex, 3);
+  EXPECT_EQ(region->rect, Json::array({10, 20.5, 300, 400}));
+  EXPECT_EQ(CommandMessages::viewport({{"rect", {1, 2, 3, 4}}}, 2)->pageIndex, 2);
+  for (const Json& body : {Json{{"pageIndex", 0}}, Json{{"rect", "1,2,3,4"}}, Json{{"rect", {1, "2", 3, 4}}}})
+    EXPECT_FALSE(CommandMessages::viewport(body, 0).has_value()) << body;
+
+  auto line = CommandMessages::calibrate({{"points", {{0, 0}, {72, 0}}}}, 5);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->page, 5);
+  EXPECT_EQ(line->points, Json({{0, 0}, {72, 0}}));
+  for (const Json& body : {Json{{"pageIndex", 0}}, Json{{"points", {1, 2}}}, Json{{"points", {{0, 0}, {"a", 1}}}}})
+    EXPECT_FALSE(CommandMessages::calibrate(body, 0).has_value()) << body;
+}
+
+TEST(CommandMessagesTest, ContextRequests) {
+  auto full = CommandMessages::context({{"x", 12.5}, {"y", 0}, {"ids", {"a", "b"}}, {"text", "GRID"}});
+  EXPECT_EQ(full.x, 12.5);
+  EXPECT_EQ(full.y, 0);
+  EXPECT_EQ(full.ids, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(full.text, "GRID");
+  auto bare = CommandMessages::context({{"type", "context"}, {"x", "7"}, {"ids", "a"}, {"text", 4}});
+  EXPECT_EQ(bare.x, 0);
+  EXPECT_TRUE(bare.ids.empty());
+  EXPECT_FALSE(bare.text.has_value());
+}
