@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/document/DocPanes.hpp"
+#include "app/foundation/Sheet.hpp"
 #include "app/document/PageMessageProxy.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "platform/loop/MainLoopScheduler.hpp"
@@ -206,6 +207,6 @@ void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone do
       pending);
 }
 
-bool Doc::showsSheet() const { return sheet_ && sheet_->get_visible(); }
+bool Doc::showsSheet() const { return (sheet_ && sheet_->get_visible()) || Sheet::isShowingSheet(*window_); }
 
 }  // namespace quova

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
@@ -112,6 +113,9 @@ void Doc::buildLayout() {
   leftLabel->set_xalign(0);
   leftLabel->set_ellipsize(Pango::EllipsizeMode::END);
   statusLeft_.set_child(*leftLabel);
+  statusLeft_.signal_clicked().connect([weak = std::weak_ptr<Doc>(weak_from_this())] {
+    if (auto doc = weak.lock()) DocCommands::of(*doc).showSetScale(std::nullopt, false);
+  });
   statusLeft_.set_hexpand(true);
   statusLeft_.set_halign(Gtk::Align::FILL);
   statusRight_.set_xalign(1);

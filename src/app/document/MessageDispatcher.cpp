@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "app/document/Doc.hpp"
+#include "app/commands/DocCommands.hpp"
 #include "app/document/LaunchHooks.hpp"
 #include "app/sets/BatchSlip.hpp"
 #include "app/sets/FeatureMessages.hpp"
@@ -55,6 +56,7 @@ void onMarkups(Doc& doc, const Json& body, const std::string&) {
 void onTool(Doc& doc, const Json& body, const std::string&) {
   doc.tool = json::str(body, "name").value_or("select");
   doc.toolbar().setTool(doc.tool);
+  DocCommands::of(doc).toolMessage();
   if (doc.selection().empty()) doc.updateInspector();
 }
 
@@ -139,11 +141,11 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
       {"tool", onTool},
       {"editing", onEditing},
       {"editText", FeatureMessages::editText},
-      {"viewport", FeatureMessages::viewport},
+      {"viewport", [](Doc& d, const Json& b, const std::string&) { DocCommands::of(d).viewportMessage(b); }},
       {"cropDrawn", FeatureMessages::cropDrawn},
       {"cropCancelled", FeatureMessages::cropCancelled},
       {"typedLength", FeatureMessages::typedLength},
-      {"calibrate", FeatureMessages::calibrate},
+      {"calibrate", [](Doc& d, const Json& b, const std::string&) { DocCommands::of(d).calibrateMessage(b); }},
       {"cutout", FeatureMessages::cutout},
       {"measure", onMeasure},
       {"sheetLabels", onSheetLabels},
@@ -171,7 +173,7 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
       {"searchIndex", FeatureMessages::searchIndex},
       {"ocrWanted", FeatureMessages::ocrWanted},
       {"ocrEdited", FeatureMessages::ocrEdited},
-      {"context", FeatureMessages::context},
+      {"context", [](Doc& d, const Json& b, const std::string&) { DocCommands::of(d).contextMessage(b); }},
       {"batchProgress", FeatureMessages::batchProgress},
       {"docToolsProgress", FeatureMessages::docToolsProgress},
       {"batchStep", FeatureMessages::batchStep},

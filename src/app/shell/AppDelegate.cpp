@@ -129,12 +129,12 @@ void AppDelegate::applyTheme() {
   auto settings = Gtk::Settings::get_default();
   if (!settings) return;
   switch (appearanceForTheme(Settings::theme())) {
-    case Appearance::System:
+    case LaunchAppearance::System:
       break;
-    case Appearance::Dark:
+    case LaunchAppearance::Dark:
       settings->property_gtk_application_prefer_dark_theme() = true;
       break;
-    case Appearance::Light:
+    case LaunchAppearance::Light:
       settings->property_gtk_application_prefer_dark_theme() = false;
       break;
   }

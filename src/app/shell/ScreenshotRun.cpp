@@ -58,7 +58,7 @@ std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::strin
 void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
   if (auto look = env("QUOVA_SCREENSHOT_APPEARANCE"))
     if (auto settings = Gtk::Settings::get_default())
-      settings->property_gtk_application_prefer_dark_theme() = screenshotAppearance(*look) == Appearance::Dark;
+      settings->property_gtk_application_prefer_dark_theme() = screenshotAppearance(*look) == LaunchAppearance::Dark;
   doc->window().present();
 
   if (auto text = env("QUOVA_SCREENSHOT_SIZE"))

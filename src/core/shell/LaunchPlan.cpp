@@ -115,13 +115,13 @@ WhenNothingOpen whenNothingIsOpen(bool anyDocumentOpen, bool showWelcomeAtLaunch
   return showWelcomeAtLaunch ? WhenNothingOpen::Welcome : WhenNothingOpen::OpenPanel;
 }
 
-Appearance appearanceForTheme(std::string_view theme) {
-  if (theme == "auto") return Appearance::System;
-  return theme == "dark" ? Appearance::Dark : Appearance::Light;
+LaunchAppearance appearanceForTheme(std::string_view theme) {
+  if (theme == "auto") return LaunchAppearance::System;
+  return theme == "dark" ? LaunchAppearance::Dark : LaunchAppearance::Light;
 }
 
-Appearance screenshotAppearance(std::string_view value) {
-  return value == "dark" ? Appearance::Dark : Appearance::Light;
+LaunchAppearance screenshotAppearance(std::string_view value) {
+  return value == "dark" ? LaunchAppearance::Dark : LaunchAppearance::Light;
 }
 
 std::optional<ScreenshotSize> parseScreenshotSize(std::string_view text) {

@@ -96,10 +96,10 @@ WhenNothingOpen whenNothingIsOpen(bool anyDocumentOpen, bool showWelcomeAtLaunch
 
 // The application's appearance from the "theme" setting: exactly "auto" follows the system,
 // exactly "dark" is dark, anything else is light.
-enum class Appearance { System, Light, Dark };
-Appearance appearanceForTheme(std::string_view theme);
+enum class LaunchAppearance { System, Light, Dark };
+LaunchAppearance appearanceForTheme(std::string_view theme);
 // "QUOVA_SCREENSHOT_APPEARANCE": dark when the value is "dark", light otherwise.
-Appearance screenshotAppearance(std::string_view value);
+LaunchAppearance screenshotAppearance(std::string_view value);
 
 // "QUOVA_SCREENSHOT_SIZE": "<width>x<height>"; split at "x" with empty parts dropped, each part read
 // as a number and unreadable parts dropped; a size only when exactly two numbers remain.

@@ -124,14 +124,14 @@ TEST(LaunchPlan, WhatShowsWhenNothingIsOpen) {
 }
 
 TEST(Appearance, OnlyExactValuesCount) {
-  EXPECT_EQ(appearanceForTheme("auto"), Appearance::System);
-  EXPECT_EQ(appearanceForTheme("dark"), Appearance::Dark);
-  EXPECT_EQ(appearanceForTheme("Dark"), Appearance::Light);
-  EXPECT_EQ(appearanceForTheme("Auto"), Appearance::Light);
-  EXPECT_EQ(appearanceForTheme("light"), Appearance::Light);
-  EXPECT_EQ(appearanceForTheme(""), Appearance::Light);
-  EXPECT_EQ(screenshotAppearance("dark"), Appearance::Dark);
-  EXPECT_EQ(screenshotAppearance("auto"), Appearance::Light);
+  EXPECT_EQ(appearanceForTheme("auto"), LaunchAppearance::System);
+  EXPECT_EQ(appearanceForTheme("dark"), LaunchAppearance::Dark);
+  EXPECT_EQ(appearanceForTheme("Dark"), LaunchAppearance::Light);
+  EXPECT_EQ(appearanceForTheme("Auto"), LaunchAppearance::Light);
+  EXPECT_EQ(appearanceForTheme("light"), LaunchAppearance::Light);
+  EXPECT_EQ(appearanceForTheme(""), LaunchAppearance::Light);
+  EXPECT_EQ(screenshotAppearance("dark"), LaunchAppearance::Dark);
+  EXPECT_EQ(screenshotAppearance("auto"), LaunchAppearance::Light);
 }
 
 TEST(ScreenshotSize, ParsesExactlyTwoNumbers) {
