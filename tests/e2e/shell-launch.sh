@@ -3,7 +3,7 @@
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 missing="$E2E_TMP/none.pdf"
-for args in "--labels {}" "--sync-token https://sync.example.test token123 --outline" "--bench --selftest"; do
+for args in "--labels" "--labels {}" "--sync-token https://sync.example.test token123 --outline" "--bench --selftest"; do
   # shellcheck disable=SC2086
   quova $args "$missing" "$FIXTURES/outline.pdf"
   expect_status 2
