@@ -1,4 +1,5 @@
 #include "core/chest/ToolSetImport.hpp"
+#include "core/foundation/Utf8.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -9,24 +10,6 @@
 namespace quova::ToolSetImport {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // The length of the valid UTF-8 sequence at `at`, or 0 when there is none.
 std::size_t utf8SequenceAt(std::string_view s, std::size_t at) {
@@ -87,7 +70,7 @@ std::optional<std::string> decodeUtf16(std::string_view bytes, bool littleEndian
     } else if (c >= 0xDC00 && c <= 0xDFFF) {
       return std::nullopt;
     }
-    appendUtf8(out, c);
+    utf8::append(out, c);
   }
   return out;
 }
@@ -123,7 +106,7 @@ std::string decodeText(std::string_view bytes) {
   }
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char c : bytes) appendUtf8(out, static_cast<unsigned char>(c));
+  for (char c : bytes) utf8::append(out, static_cast<unsigned char>(c));
   return out;
 }
 

@@ -1,4 +1,5 @@
 #include "core/document/SheetKey.hpp"
+#include "core/foundation/Utf8.hpp"
 
 #include <locale.h>
 #include <wctype.h>
@@ -8,24 +9,6 @@
 namespace quova {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Lower-cases UTF-8 text with the Unicode case mapping of the C.UTF-8 locale; ASCII only when that
 // locale is missing. Bytes that are not valid UTF-8 pass unchanged.
@@ -48,9 +31,9 @@ std::string lowercased(const std::string& s) {
       continue;
     }
     if (cp < 0x80)
-      appendUtf8(out, (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp);
+      utf8::append(out, (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp);
     else if (utf8)
-      appendUtf8(out, static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), utf8)));
+      utf8::append(out, static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), utf8)));
     else
       out.append(s, i, len);
     i += len;

@@ -1,4 +1,5 @@
 #include "core/sets/FeatureBodies.hpp"
+#include "core/foundation/Utf8.hpp"
 
 #include <locale.h>
 #include <wctype.h>
@@ -24,24 +25,6 @@ long long sheet(const Json& body, long long currentPage) {
   return json::integer(body, "pageIndex").value_or(currentPage);
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // The text with its first character in upper case (Unicode simple case mapping); other bytes unchanged.
 std::string capitalised(const std::string& s) {
   if (s.empty()) return s;
@@ -62,7 +45,7 @@ std::string capitalised(const std::string& s) {
     if (utf8) upper = static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), utf8));
   }
   std::string out;
-  appendUtf8(out, upper);
+  utf8::append(out, upper);
   return out + s.substr(static_cast<std::size_t>(len));
 }
 
