@@ -1,5 +1,6 @@
 #include "app/document/Doc.hpp"
 
+#include <atomic>
 #include <cstdio>
 
 #include "app/document/DocPanes.hpp"
@@ -43,6 +44,14 @@ gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpoin
   return FALSE;
 }
 }  // namespace
+
+namespace {
+std::atomic<int> live{0};
+}  // namespace
+
+Doc::Doc() { ++live; }
+
+int Doc::liveCount() { return live.load(); }
 
 std::shared_ptr<Doc> Doc::create(int width, int height) {
   std::shared_ptr<Doc> doc(new Doc());
@@ -108,6 +117,7 @@ void Doc::build(int width, int height) {
 }
 
 Doc::~Doc() {
+  --live;
   if (web_) {
     EngineWebContext::shared().detach(web_);
     g_object_unref(web_);

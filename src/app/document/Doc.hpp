@@ -37,6 +37,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // Builds the window and its web view and starts loading the engine page.
   static std::shared_ptr<Doc> create(int width = 1280, int height = 860);
   ~Doc();
+  // Document controllers alive in the process (a closed window's is freed with it).
+  static int liveCount();
   Doc(const Doc&) = delete;
   Doc& operator=(const Doc&) = delete;
 
@@ -139,7 +141,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
 
  private:
   friend class DocTestAccess;
-  Doc() = default;
+  Doc();
   void build(int width, int height);
   void load(const std::filesystem::path& file, std::optional<std::filesystem::path> recoveredFrom);
   void openChecked(const std::filesystem::path& file);

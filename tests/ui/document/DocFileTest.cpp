@@ -125,6 +125,19 @@ TEST_F(DocFileTest, ClosingACleanWindowRemovesItsAutosave) {
   EXPECT_FALSE(fs::exists(*copy));
 }
 
+TEST_F(DocFileTest, AClosedWindowFreesItsDocument) {
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  const int before = Doc::liveCount();
+  std::weak_ptr<Doc> weak = doc;
+  // Nothing but its owner holds a document strongly: panes, the message proxy and callbacks hold it weakly.
+  doc->close();
+  doc.reset();
+  test::pump(0.3);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(Doc::liveCount(), before - 1);
+}
+
 TEST_F(DocFileTest, DontSaveClosesADirtyWindowAndCancelKeepsIt) {
   doc->open(file);
   ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
