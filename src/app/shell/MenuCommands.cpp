@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include "app/chest/ToolSetImporter.hpp"
+#include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
@@ -234,6 +236,8 @@ void perform(AppDelegate& app, const std::string& command, const std::optional<s
   if (command == "exportFlattened" || command == "exportSummary") return exportCopy(doc, command == "exportSummary");
   if (command == "flattenAll") return flattenAll(doc);
   if (command == "goToSheet") return goToSheet(doc);
+  if (command == "setScale") return DocCommands::of(*doc).showSetScale(std::nullopt, false);
+  if (command == "importToolSet") return ToolSetImporter::importToolSet(*doc);
   if (command == "compareWith") return compareWith(doc);
   if (command == "chooseTool") return chooseTool(*doc, MenuActions::toolId(parameter));
   if (command == "cutOutFromArea") return chooseTool(*doc, "cutout");
