@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/InvertDrawingBand.hpp"
+#include "core/foundation/FileSettingsStore.hpp"
+#include "core/foundation/Theme.hpp"
 #include "app/sets/SetOpening.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuCommands.hpp"
@@ -17,6 +20,7 @@
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
+#include "core/foundation/Theme.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/DevMode.hpp"
 #include "core/shell/DocumentWindows.hpp"
@@ -138,6 +142,21 @@ void AppDelegate::applyTheme() {
       settings->property_gtk_application_prefer_dark_theme() = false;
       break;
   }
+  // Our own widgets draw with the theme's tokens, which follow the same setting.
+  Theme::setAppearance(Settings::theme());
+}
+
+void AppDelegate::wireInvertDrawing() {
+  auto& invert = InvertDrawing::shared();
+  invert.setStore({[] { return FileSettingsStore::standard().object(InvertDrawing::settingsKey).and_then(json::asBool); },
+                   [](bool on) { FileSettingsStore::standard().set(InvertDrawing::settingsKey, Json(on)); }});
+  invert.setWindows([this] {
+    std::vector<InvertDrawing::Window> windows;
+    for (const auto& doc : docs_) windows.push_back(doc->invertWindow());
+    return windows;
+  });
+  invert.setDevMode([this] { return devMode(); });
+  if (app_) InvertDrawingBand::installAction(*app_);
 }
 
 void AppDelegate::launch() {
@@ -149,6 +168,7 @@ void AppDelegate::launch() {
     held_ = true;
   }
   applyTheme();
+  wireInvertDrawing();
   LaunchContext context;
   context.probe = probe;
   context.env = environment;

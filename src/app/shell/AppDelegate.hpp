@@ -70,6 +70,8 @@ class AppDelegate {
   // The appearance from the "theme" setting: exactly "auto" leaves it to the system, exactly "dark"
   // prefers the dark variant, anything else the light one.
   static void applyTheme();
+  // The Invert Drawing switch: kept in the standard settings, applied to every document window.
+  void wireInvertDrawing();
 
   // Quitting: saves the session, then asks the first document with unsaved changes and cancels.
   // Answers whether the application ends.
