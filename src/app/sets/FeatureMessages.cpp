@@ -71,16 +71,6 @@ void docToolsProgress(Doc& doc, const Json& body, const std::string&) { hand(rou
 void links(Doc& doc, const Json& body, const std::string& type) { hand(routes().linkMessage, doc, type, body); }
 void markupsImported(Doc& doc, const Json& body, const std::string&) { hand(routes().markupsImported, doc, body); }
 
-void viewport(Doc& doc, const Json& body, const std::string&) {
-  auto v = FeatureBodies::viewport(body, doc.pageIndex);
-  if (v && routes().showSetScale) routes().showSetScale(doc, std::make_pair(v->pageIndex, v->rect), false);
-}
-
-void calibrate(Doc& doc, const Json& body, const std::string&) {
-  auto c = FeatureBodies::calibrate(body, doc.pageIndex);
-  if (c && routes().calibrateDialog) routes().calibrateDialog(doc, c->pageIndex, c->points);
-}
-
 void typedLength(Doc& doc, const Json& body, const std::string&) {
   if (json::boolean(body, "ok") == false) beep(doc);
 }
@@ -107,12 +97,6 @@ void compare(Doc& doc, const Json& body, const std::string&) {
   else
     doc.compareState.reset();
   doc.updateStatus();
-}
-
-void context(Doc& doc, const Json& body, const std::string&) {
-  if (auto text = json::str(body, "text")) doc.selectedText = *text;
-  auto c = FeatureBodies::context(body);
-  if (routes().showContextMenu) routes().showContextMenu(doc, c.x, c.y, c.ids, c.text);
 }
 
 void batchStep(Doc& doc, const Json& body, const std::string&) {

@@ -14,11 +14,9 @@ namespace FeatureMessages {
 void sequenceGap(Doc& doc, const Json& body, const std::string& type);
 void form(Doc& doc, const Json& body, const std::string& type);  // "form", "formField", "formAlert"
 void editText(Doc& doc, const Json& body, const std::string& type);
-void viewport(Doc& doc, const Json& body, const std::string& type);
 void cropDrawn(Doc& doc, const Json& body, const std::string& type);
 void cropCancelled(Doc& doc, const Json& body, const std::string& type);
 void typedLength(Doc& doc, const Json& body, const std::string& type);
-void calibrate(Doc& doc, const Json& body, const std::string& type);
 void cutout(Doc& doc, const Json& body, const std::string& type);
 void devSheetCommand(Doc& doc, const Json& body, const std::string& type);
 void devSync(Doc& doc, const Json& body, const std::string& type);
@@ -35,7 +33,6 @@ void visualSearch(Doc& doc, const Json& body, const std::string& type);  // "vis
 void searchIndex(Doc& doc, const Json& body, const std::string& type);
 void ocrWanted(Doc& doc, const Json& body, const std::string& type);
 void ocrEdited(Doc& doc, const Json& body, const std::string& type);
-void context(Doc& doc, const Json& body, const std::string& type);
 void batchProgress(Doc& doc, const Json& body, const std::string& type);
 void docToolsProgress(Doc& doc, const Json& body, const std::string& type);
 void batchStep(Doc& doc, const Json& body, const std::string& type);

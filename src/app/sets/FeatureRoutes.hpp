@@ -28,11 +28,6 @@ struct FeatureRoutes {
   Body editText;         // EditText.message: "editText"
   Body spacesFromRoomsProgress;
   Typed linkMessage;     // Doc.handleLinkMessage: "links" ... "spaceAdded"
-  // Scale and calibration dialogs: the region is (sheet, rectangle) or none.
-  std::function<void(Doc&, std::optional<std::pair<long long, std::vector<double>>> region, bool forMeasuring)> showSetScale;
-  std::function<void(Doc&, long long pageIndex, const std::vector<std::vector<double>>& points)> calibrateDialog;
-  // The context menu in the drawing.
-  std::function<void(Doc&, double x, double y, const std::vector<std::string>& ids, const std::string& text)> showContextMenu;
   // Page tools.
   Body cropDrawn;
   Plain cropCancelled;

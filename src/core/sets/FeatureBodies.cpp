@@ -4,26 +4,9 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include <algorithm>
-
 namespace quova::FeatureBodies {
 
 namespace {
-
-std::optional<std::vector<double>> numbers(const Json& list) {
-  if (!list.is_array()) return std::nullopt;
-  std::vector<double> out;
-  out.reserve(list.size());
-  for (const auto& v : list) {
-    if (!v.is_number()) return std::nullopt;
-    out.push_back(v.get<double>());
-  }
-  return out;
-}
-
-long long sheet(const Json& body, long long currentPage) {
-  return json::integer(body, "pageIndex").value_or(currentPage);
-}
 
 // The text with its first character in upper case (Unicode simple case mapping); other bytes unchanged.
 std::string capitalised(const std::string& s) {
@@ -50,37 +33,6 @@ std::string capitalised(const std::string& s) {
 }
 
 }  // namespace
-
-std::optional<Viewport> viewport(const Json& body, long long currentPage) {
-  const Json* rect = json::array(body, "rect");
-  if (!rect) return std::nullopt;
-  auto values = numbers(*rect);
-  if (!values) return std::nullopt;
-  return Viewport{sheet(body, currentPage), std::move(*values)};
-}
-
-std::optional<Calibrate> calibrate(const Json& body, long long currentPage) {
-  const Json* points = json::array(body, "points");
-  if (!points) return std::nullopt;
-  Calibrate out{sheet(body, currentPage), {}};
-  for (const auto& p : *points) {
-    auto values = numbers(p);
-    if (!values) return std::nullopt;
-    out.points.push_back(std::move(*values));
-  }
-  return out;
-}
-
-Context context(const Json& body) {
-  Context out;
-  out.x = json::num(body, "x").value_or(0);
-  out.y = json::num(body, "y").value_or(0);
-  if (const Json* ids = json::array(body, "ids");
-      ids && std::all_of(ids->begin(), ids->end(), [](const Json& v) { return v.is_string(); }))
-    for (const auto& v : *ids) out.ids.push_back(v.get<std::string>());
-  out.text = json::str(body, "text").value_or("");
-  return out;
-}
 
 std::string cutoutDetail(const std::optional<std::string>& reason) {
   return capitalised(reason.value_or("")) + ".";

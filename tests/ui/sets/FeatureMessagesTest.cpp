@@ -89,34 +89,6 @@ TEST_F(FeatureMessagesTest, SlipSheetOffersAnUploadOnlyForALinkedDocumentOutside
   DocSets::of(*doc).batch = nullptr;
 }
 
-TEST_F(FeatureMessagesTest, RegionsPointsAndContextReachTheirFeatures) {
-  std::vector<std::string> seen;
-  auto& routes = FeatureRoutes::shared();
-  routes.showSetScale = [&](Doc&, std::optional<std::pair<long long, std::vector<double>>> region, bool measuring) {
-    seen.push_back("scale " + std::to_string(region->first) + " " + std::to_string(region->second.size()) +
-                   (measuring ? " measuring" : ""));
-  };
-  routes.calibrateDialog = [&](Doc&, long long page, const std::vector<std::vector<double>>& points) {
-    seen.push_back("calibrate " + std::to_string(page) + " " + std::to_string(points.size()));
-  };
-  routes.showContextMenu = [&](Doc&, double x, double y, const std::vector<std::string>& ids, const std::string& text) {
-    seen.push_back("menu " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " " + std::to_string(ids.size()) +
-                   " " + text);
-  };
-  doc->pageIndex = 4;
-  FeatureMessages::viewport(*doc, {{"rect", {1, 2, 3, 4}}}, "viewport");
-  FeatureMessages::viewport(*doc, {{"rect", {1, 2, 3, 4}}, {"pageIndex", 1}}, "viewport");
-  FeatureMessages::viewport(*doc, {{"rect", "1,2,3,4"}}, "viewport");
-  FeatureMessages::calibrate(*doc, {{"points", {{0, 0}, {10, 0}}}}, "calibrate");
-  FeatureMessages::calibrate(*doc, {{"points", {0, 10}}}, "calibrate");
-  FeatureMessages::context(*doc, {{"x", 40}, {"y", 50}, {"ids", {"m1"}}, {"text", "A-201"}}, "context");
-  EXPECT_EQ(doc->selectedText, "A-201");
-  FeatureMessages::context(*doc, {{"x", 1}}, "context");
-  EXPECT_EQ(doc->selectedText, "A-201") << "a context without text keeps the selected text";
-  EXPECT_EQ(seen, (std::vector<std::string>{"scale 4 4", "scale 1 4", "calibrate 4 2", "menu 40,50 1 A-201",
-                                            "menu 1,0 0 "}));
-}
-
 TEST_F(FeatureMessagesTest, LinkToAMissingSheetSavesNothingAndSaysSo) {
   auto a = pdf("Set/A-101.pdf");
   doc->url = a;
