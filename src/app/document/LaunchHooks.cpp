@@ -41,54 +41,48 @@ const std::vector<std::string>& endOfRunFlags() {
 
 void firstPage(Doc& doc) {
   if (doc.benched) return;
-  const auto& a = args();
-  if (a.has("--bench")) {
-    doc.benched = true;
-    doc.call("window.quova.bench()");
-    return;
+  using FirstPageHooks::Hook;
+  const auto pick = FirstPageHooks::pick(args());
+  if (!pick || pick->hook > Hook::Outline) return LaunchHookChain::firstPage(doc);
+  doc.benched = true;
+  const std::string argument = pick->argument.value_or("");
+  switch (pick->hook) {
+    case Hook::Bench:
+      doc.call("window.quova.bench()");
+      break;
+    case Hook::Autolink:
+      doc.call("(async () => { const t0 = performance.now(); const r = JSON.parse(await window.quova.autoLink({})); "
+               "window.webkit.messageHandlers.quova.postMessage({ type: 'log', text: 'autolink ' + JSON.stringify(r) + "
+               "' in ' + Math.round(performance.now() - t0) + ' ms' }); await window.quova.save(); })()");
+      break;
+    case Hook::Slip: {
+      std::error_code ec;
+      std::string id = doc.schemes().registerFile(std::filesystem::absolute(argument, ec));
+      doc.call("(async () => { const m = JSON.parse(await window.quova.matchSheets(" +
+               Doc::json(Json::array({DocumentSchemeHandler::url(id)})) +
+               "[0])); await window.quova.slipSheet(m.matches); await window.quova.save(); })()");
+      break;
+    }
+    case Hook::Selftest:
+      doc.call(FirstPageHooks::selftestCall(args()));
+      break;
+    case Hook::Labels:
+      doc.pageAsync(
+          "await window.quova.detectSheetLabels(); const pages = JSON.parse(window.quova.getModel()).pages.map(p => "
+          "[p.label || null, !!p.labelFromFile]); const n = window.quova.setPageLabels(map); if (n) await "
+          "window.quova.save(); return { pages, n }",
+          Json{{"map", FirstPageHooks::labelsMap(argument)}}, labelsReport);
+      break;
+    default:  // Hook::Outline
+      doc.pageAsync("return await window.quova.outline()", Json::object(),
+                    [](std::optional<Json> value, std::optional<std::string> error) {
+                      std::string text = value && value->is_string() ? value->get<std::string>() : "";
+                      std::fprintf(stderr, "[outline] %s\n", text.c_str());
+                      if (error) std::fprintf(stderr, "[outline] error %s\n", error->c_str());
+                      end(error ? 1 : 0);
+                    });
+      break;
   }
-  if (a.has("--autolink")) {
-    doc.benched = true;
-    doc.call("(async () => { const t0 = performance.now(); const r = JSON.parse(await window.quova.autoLink({})); "
-             "window.webkit.messageHandlers.quova.postMessage({ type: 'log', text: 'autolink ' + JSON.stringify(r) + "
-             "' in ' + Math.round(performance.now() - t0) + ' ms' }); await window.quova.save(); })()");
-    return;
-  }
-  if (auto slip = a.after("--slip")) {
-    doc.benched = true;
-    std::error_code ec;
-    std::string id = doc.schemes().registerFile(std::filesystem::absolute(*slip, ec));
-    doc.call("(async () => { const m = JSON.parse(await window.quova.matchSheets(" +
-             Doc::json(Json::array({DocumentSchemeHandler::url(id)})) +
-             "[0])); await window.quova.slipSheet(m.matches); await window.quova.save(); })()");
-    return;
-  }
-  if (a.has("--selftest")) {
-    doc.benched = true;
-    doc.call(FirstPageHooks::selftestCall(a));
-    return;
-  }
-  if (auto labels = a.after("--labels")) {
-    doc.benched = true;
-    doc.pageAsync(
-        "await window.quova.detectSheetLabels(); const pages = JSON.parse(window.quova.getModel()).pages.map(p => "
-        "[p.label || null, !!p.labelFromFile]); const n = window.quova.setPageLabels(map); if (n) await "
-        "window.quova.save(); return { pages, n }",
-        Json{{"map", FirstPageHooks::labelsMap(*labels)}}, labelsReport);
-    return;
-  }
-  if (a.has("--outline")) {
-    doc.benched = true;
-    doc.pageAsync("return await window.quova.outline()", Json::object(),
-                  [](std::optional<Json> value, std::optional<std::string> error) {
-                    std::string text = value && value->is_string() ? value->get<std::string>() : "";
-                    std::fprintf(stderr, "[outline] %s\n", text.c_str());
-                    if (error) std::fprintf(stderr, "[outline] error %s\n", error->c_str());
-                    end(error ? 1 : 0);
-                  });
-    return;
-  }
-  LaunchHookChain::firstPage(doc);
 }
 
 void saved(Doc&) {
