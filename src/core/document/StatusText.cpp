@@ -1,24 +1,6 @@
 #include "core/document/StatusText.hpp"
 
-#include "core/document/EngineText.hpp"
-
 namespace quova::status {
-
-namespace {
-size_t characterCount(std::string_view text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string trimmed(std::string_view s) {
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
-}  // namespace
 
 std::vector<std::string> sheetItems(const SheetInputs& in) {
   std::vector<std::string> items;
@@ -64,24 +46,6 @@ std::string rightText(const std::vector<std::optional<std::string>>& notes, size
     if (n) items.push_back(*n);
   if (selectionCount > 0) items.push_back(std::to_string(selectionCount) + " selected");
   return join(items);
-}
-
-std::string searchQuery(std::string_view text) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line = trimmed(text.substr(start, end - start));
-    if (!line.empty()) return line;
-    start = end + 1;
-  }
-  return {};
-}
-
-std::string searchTitle(std::string_view text) {
-  std::string q = searchQuery(text);
-  if (characterCount(q) < 29) return q;
-  return engine::firstCharacters(q, 27) + "\u2026";
 }
 
 }  // namespace quova::status

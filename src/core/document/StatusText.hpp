@@ -1,5 +1,5 @@
 #pragma once
-// The texts of a document window's status band, and the small text operations beside it.
+// The texts of a document window's status band.
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,10 +30,5 @@ std::string join(const std::vector<std::string>& items);
 
 // The right label: the notes that are present, then "N selected" when something is selected.
 std::string rightText(const std::vector<std::optional<std::string>>& notes, size_t selectionCount);
-
-// The first non-blank line of a text, trimmed.
-std::string searchQuery(std::string_view text);
-// The query, shortened to 27 characters and "…" when it has 29 characters or more.
-std::string searchTitle(std::string_view text);
 
 }  // namespace quova::status

@@ -64,12 +64,3 @@ TEST(StatusText, RightLabel) {
             "  \u00B7  Synced");
 }
 
-TEST(StatusText, SearchQueryAndTitle) {
-  EXPECT_EQ(status::searchQuery("\n  \n   Door schedule  \nsecond"), "Door schedule");
-  EXPECT_EQ(status::searchQuery(" \n\t\n"), "");
-  const std::string q28(28, 'q');
-  const std::string q29(29, 'q');
-  EXPECT_EQ(status::searchTitle(q28), q28);
-  EXPECT_EQ(status::searchTitle(q29), std::string(27, 'q') + "\u2026");
-  EXPECT_EQ(status::searchTitle("ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ"), "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ\u2026");
-}
