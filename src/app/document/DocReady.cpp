@@ -12,13 +12,10 @@
 namespace quova {
 
 namespace {
+// The thumbnail caches' memory budget: QUOVA_THUMB_BUDGET_MB when it is an integer, else 160 MB.
 long long thumbnailBudgetMB() {
-  if (const char* text = g_getenv("QUOVA_THUMB_BUDGET_MB")) {
-    char* end = nullptr;
-    long long v = std::strtoll(text, &end, 10);
-    if (end && *end == '\0' && end != text) return v;
-  }
-  return 160;
+  const char* text = g_getenv("QUOVA_THUMB_BUDGET_MB");
+  return text ? decimalInteger(text).value_or(160) : 160;
 }
 }  // namespace
 
