@@ -28,6 +28,27 @@ void after(double seconds, std::weak_ptr<Doc> doc, Work work) {
 
 }  // namespace
 
+std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path);
+
+namespace {
+// A window that is still being laid out (a slow machine) cannot be captured yet: try again a little
+// later, a bounded number of times, before reporting the failure.
+void captureWhenDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, const std::string& out, int triesLeft) {
+  auto d = weak.lock();
+  if (!d) return;
+  if (auto size = capture(d->window(), out)) {
+    std::fprintf(stderr, "[screenshot] %s %dx%d detached: %s\n", out.c_str(), size->first, size->second,
+                 d->toolbar().detachedDescription().c_str());
+  } else if (triesLeft > 1) {
+    after(0.5, weak, [delegate, weak, out, triesLeft](Doc&) { captureWhenDrawn(delegate, weak, out, triesLeft - 1); });
+    return;
+  } else {
+    std::fputs("[screenshot] capture failed\n", stderr);
+  }
+  delegate->quitAfterCapture();
+}
+}  // namespace
+
 std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path) {
   GtkWidget* widget = GTK_WIDGET(window.gobj());
   int width = gtk_widget_get_width(widget);
@@ -78,14 +99,7 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
   // legend, columns, palette cycle and the rest) are theirs to read once they are in.
 
   AppDelegate* delegate = &app;
-  after(4, weak, [delegate, out](Doc& d) {
-    if (auto size = capture(d.window(), out))
-      std::fprintf(stderr, "[screenshot] %s %dx%d detached: %s\n", out.c_str(), size->first, size->second,
-                   d.toolbar().detachedDescription().c_str());
-    else
-      std::fputs("[screenshot] capture failed\n", stderr);
-    delegate->quitAfterCapture();
-  });
+  after(4, weak, [delegate, out, weak](Doc&) { captureWhenDrawn(delegate, weak, out, 20); });
 }
 
 }  // namespace quova::ScreenshotRun
