@@ -4,7 +4,7 @@
 
 import { geometryKind, shapeOf, shapeBounds, normRect, bbox } from './geometry.mjs';
 import { toolTitle } from './tools.mjs';
-import { DISPLAY_KEYS } from './model.mjs';
+import { DISPLAY_KEYS } from './core/model.mjs';
 import { scaleFrom } from './measure.mjs';
 
 const PRIVATE = 'QuovaMarkup';

@@ -2,17 +2,17 @@
 // the messages to the native side. Drawing on screen is the view's (viewer.mjs in the page, a stand-in
 // in tests); the view reports what the user did through the host object given to it.
 
-import { libs, pdfjsDataOptions } from './libs.mjs';
-import { MarkupModel, withoutDisplayKeys } from './model.mjs';
+import { libs, pdfjsDataOptions } from './core/libs.mjs';
+import { MarkupModel, withoutDisplayKeys } from './core/model.mjs';
 import { readDocument, writeDocument, isDrawnType, isoNow } from './annotations.mjs';
-import { openRangeSource, readWhole } from './rangeSource.mjs';
-import { readOutline } from './outline.mjs';
-import { messageOf } from './bridge.mjs';
+import { openRangeSource, readWhole } from './core/rangeSource.mjs';
+import { readOutline } from './features/outline.mjs';
+import { messageOf } from './core/bridge.mjs';
 import * as M from './measure.mjs';
 import * as G from './geometry.mjs';
 import { toolAvailable, toolTitle, toolBaseStyle } from './tools.mjs';
 import { detectSheetNumber } from './sheetNumbers.mjs';
-import { importToolSet as convertToolSet } from './toolsets.mjs';
+import { importToolSet as convertToolSet } from './features/toolsets.mjs';
 
 const DEFAULT_CHUNK = 500;
 

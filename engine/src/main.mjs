@@ -1,10 +1,10 @@
 // The drawing engine's entry point: builds window.quova and tells the native side it is ready.
 import './polyfills.mjs';
-import { post } from './bridge.mjs';
+import { post } from './core/bridge.mjs';
 import { createEngine } from './engine.mjs';
-import { makeDomView } from './viewer.mjs';
-import { libs, pdfjsDataOptions } from './libs.mjs';
-import { slipSheetCalls, reopeningHost } from './slipsheet.mjs';
+import { makeDomView } from './core/viewer.mjs';
+import { libs, pdfjsDataOptions } from './core/libs.mjs';
+import { slipSheetCalls, reopeningHost } from './features/slipsheet.mjs';
 
 const recording = new URLSearchParams(window.location.search).has('record');
 const engine = createEngine({

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import * as pdflib from 'pdf-lib';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
-import { sheetNumberOf, readSheetNumbers, pairSheets, usablePairs, slipPages, slipSheetCalls, reopeningHost } from '../src/slipsheet.mjs';
+import { sheetNumberOf, readSheetNumbers, pairSheets, usablePairs, slipPages, slipSheetCalls, reopeningHost } from '../src/features/slipsheet.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const open = (bytes) => pdfjs.getDocument({ data: bytes.slice(), verbosity: 0, isEvalSupported: false }).promise;

@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync, inflateSync } from 'node:zlib';
-import { importToolSet, parsePdfObject, PdfName } from '../src/toolsets.mjs';
+import { importToolSet, parsePdfObject, PdfName } from '../src/features/toolsets.mjs';
 
 const hex = (bytes) => Buffer.from(bytes).toString('hex');
 const zhex = (text, encoding = 'latin1') => hex(deflateSync(Buffer.from(text, encoding)));

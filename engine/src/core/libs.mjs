@@ -10,10 +10,10 @@ async function load() {
     return { pdfjs, PDFLib: pdflib.PDFDocument ? pdflib : pdflib.default, inNode };
   }
   const [pdfjs, PDFLib] = await Promise.all([
-    import('../vendor/pdfjs/pdf.mjs'),
-    import('../vendor/pdf-lib/pdf-lib.esm.js'),
+    import('../../vendor/pdfjs/pdf.mjs'),
+    import('../../vendor/pdf-lib/pdf-lib.esm.js'),
   ]);
-  pdfjs.GlobalWorkerOptions.workerSrc = new URL('../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
+  pdfjs.GlobalWorkerOptions.workerSrc = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
   return { pdfjs, PDFLib, inNode };
 }
 
@@ -22,7 +22,7 @@ export const libs = await load();
 // Options for getDocument that point pdf.js at its font and CMap data.
 export function pdfjsDataOptions() {
   if (libs.inNode) {
-    const base = new URL('../node_modules/pdfjs-dist/', import.meta.url);
+    const base = new URL('../../node_modules/pdfjs-dist/', import.meta.url);
     return {
       cMapUrl: new URL('cmaps/', base).pathname,
       cMapPacked: true,
@@ -30,8 +30,8 @@ export function pdfjsDataOptions() {
     };
   }
   return {
-    cMapUrl: new URL('../vendor/pdfjs/cmaps/', import.meta.url).href,
+    cMapUrl: new URL('../../vendor/pdfjs/cmaps/', import.meta.url).href,
     cMapPacked: true,
-    standardFontDataUrl: new URL('../vendor/pdfjs/standard_fonts/', import.meta.url).href,
+    standardFontDataUrl: new URL('../../vendor/pdfjs/standard_fonts/', import.meta.url).href,
   };
 }
