@@ -261,7 +261,7 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.ocr.showOverlay(true),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
-  for (const call of [() => quova.matchSheets('quova-doc://doc/B'), () => quova.slipSheet({})]) {
+  for (const call of [() => quova.cropMargins({}), () => quova.autoLink({})]) {
     await assert.rejects(call(), /isn't available in this version of the drawing engine\./);
   }
 });
@@ -403,4 +403,27 @@ test('the self-test draws markups, with measurements and columns when asked, and
   const again = await opened(server.store.get(DOC));
   assert.deepEqual(model(again.quova).markups.map((r) => r.measureText || ''), m.markups.map((r) => r.measureText || ''));
   assert.deepEqual(model(again.quova).columns, m.columns, 'the columns are kept in the file');
+});
+
+test('an open superseded by another settles as rejected "superseded", and the newer document is the one shown', async () => {
+  const big = await PDFDocument.load(await makePdf({ count: 1 }));
+  big.context.register(big.context.stream(new Uint8Array(200000).fill(32)));
+  const server = documentServer({ [DOC]: await big.save({ useObjectStreams: false }), 'quova-doc://doc/B': await makePdf({ count: 3 }) });
+  // The first document's further ranges never arrive: pdf.js is still waiting for them when it is replaced.
+  const fetch = server.fetch;
+  server.fetch = (url, init = {}) => (url === DOC && init.headers?.Range && !init.headers.Range.startsWith('bytes=0-') ? new Promise(() => {}) : fetch(url, init));
+  const { engine, quova, of } = newEngine({ server });
+  quova.setShellCapabilities({ modelDeltas: true, geometryText: false, chunkedLoad: false });
+  const first = quova.open(DOC);
+  first.catch(() => {});  // looked at below, once the second open is under way
+  const firstLoaded = engine.loaded;
+  await tick(50);
+  await quova.open('quova-doc://doc/B');
+  const within = (p) => Promise.race([p, tick(5000).then(() => { throw new Error('still unsettled'); })]);
+  await assert.rejects(within(first), { message: 'superseded' });
+  await assert.rejects(within(firstLoaded), { message: 'superseded' });
+  await settled(engine);
+  assert.equal(quova.state.pageCount, 3);
+  assert.deepEqual(of('page'), [{ type: 'page', index: 0, count: 3 }]);
+  assert.equal(JSON.parse(quova.getModel()).pages.length, 3);
 });

@@ -22,3 +22,21 @@ export async function readOutline(pdf) {
   await walk(items, 0);
   return out;
 }
+
+export function install(ctx) {
+  return {
+    calls: {
+      // The bookmarks: JSON text of [{ title, depth, page, url, dest }].
+      async outline() {
+        ctx.document.requireOpen();
+        return JSON.stringify(await readOutline(ctx.document.pdf));
+      },
+      goToOutline(item) {
+        ctx.document.requireOpen();
+        if (item && typeof item === 'object' && Number.isInteger(item.page)) return ctx.api.goTo(item.page);
+        return Promise.resolve();
+      },
+    },
+    messages: [],
+  };
+}

@@ -3,54 +3,8 @@
 // keeps its own annotations (the markups), its place in the document and its object number, so that
 // links, bookmarks and the markup model that point at it stay valid.
 
-// A sheet number as title blocks print it: A-101, A101, A1.01, S-201B, FP-3.
-const SHEET_NUMBER = /^[A-Z]{1,3}[-.]?\d{1,4}(?:[.-]\d{1,3})?[A-Z]?$/;
-
-export function looksLikeSheetNumber(text) {
-  return SHEET_NUMBER.test(String(text ?? '').trim());
-}
-
-// Where a point of the page lies as the sheet is shown: u to the right, v downwards, both 0..1.
-function shownPosition(x, y, view, rotate) {
-  const [x1, y1, x2, y2] = view;
-  const px = (x - x1) / (x2 - x1 || 1);
-  const py = (y - y1) / (y2 - y1 || 1);
-  switch (((Number(rotate) % 360) + 360) % 360) {
-    case 90: return { u: py, v: px };
-    case 180: return { u: 1 - px, v: py };
-    case 270: return { u: 1 - py, v: 1 - px };
-    default: return { u: px, v: 1 - py };
-  }
-}
-
-// The sheet number of one page from its pdf.js text items ({ str, transform, height }): the sheet
-// number in the largest type of the title-block corner (the right half of the bottom half of the
-// sheet as shown). A text item may hold more words than the number ("SHEET A-101"). Null when none.
-export function sheetNumberOf(items, view, rotate = 0) {
-  let best = null;
-  for (const item of items || []) {
-    const t = item.transform || [1, 0, 0, 1, 0, 0];
-    const { u, v } = shownPosition(t[4], t[5], view, rotate);
-    if (u < 0.5 || v < 0.5) continue;
-    const size = Number(item.height) || Math.hypot(t[2], t[3]);
-    for (const word of String(item.str ?? '').split(/\s+/)) {
-      if (!looksLikeSheetNumber(word)) continue;
-      if (!best || size > best.size) best = { text: word, size };
-    }
-  }
-  return best ? best.text : null;
-}
-
-// The sheet number of every page of a pdf.js document, in page order (null where none was found).
-export async function readSheetNumbers(pdf) {
-  const numbers = [];
-  for (let i = 1; i <= pdf.numPages; i++) {
-    const page = await pdf.getPage(i);
-    const content = await page.getTextContent();
-    numbers.push(sheetNumberOf(content.items, page.view, page.rotate));
-  }
-  return numbers;
-}
+import { libs, pdfjsDataOptions } from '../core/libs.mjs';
+import { readSheetNumbers } from '../sheetNumbers.mjs';
 
 const keyOf = (number) => (typeof number === 'string' ? number.replace(/\s+/g, '').toUpperCase() : '');
 
@@ -217,29 +171,24 @@ export function slipSheetCalls(host, { pdfjs, PDFLib, fetch, pdfjsOptions = {} }
   };
 }
 
-// A host over the engine's public face (createEngine's answer): the open document is the file behind
-// the URL the engine last opened. Adopting writes the slip-sheeted file through the document URL (the
-// safe replace keeps the old file as its backup) and opens it again as a changed document, so its
-// markups come back from the file. A document with unsaved changes is refused: they would be lost.
-export function reopeningHost(engine, { fetch, post }) {
-  const api = engine.api;
-  const open = api.open;
-  let url = null;
-  api.open = function opened(u, options) {
-    url = typeof u === 'string' && u ? u : null;
-    return open.call(this, u, options);
-  };
+// A host over the core's open document: the file behind its document URL. Adopting writes the
+// slip-sheeted file through that URL (the safe replace keeps the old file as its backup) and opens it
+// again as a changed document, so its markups come back from the file. A document with unsaved changes
+// is refused: they would be lost.
+// document: { url, loaded, dirty, open(url, options) }.
+export function reopeningHost(document, { fetch, post }) {
   return {
     async bytes() {
+      const url = document.url;
       if (!url) return null;
-      await engine.loaded;
-      if (engine.dirty) throw new Error('Save the document before slip-sheeting it.');
+      await document.loaded;
+      if (document.dirty) throw new Error('Save the document before slip-sheeting it.');
       const response = await fetch(url, { cache: 'no-store' });
       if (!response.ok) throw new Error(`The document could not be read (status ${response.status}).`);
       return new Uint8Array(await response.arrayBuffer());
     },
     async adopt(bytes) {
-      const target = url;
+      const target = document.url;
       const response = await fetch(`${target}?batch=1&mode=slip`, {
         method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store',
       });
@@ -248,8 +197,14 @@ export function reopeningHost(engine, { fetch, post }) {
         try { text = (await response.text()).trim(); } catch { text = ''; }
         throw new Error(text || `The slip-sheeted file could not be written (status ${response.status}).`);
       }
-      await open.call(api, target, { recovered: true });
+      await document.open(target, { recovered: true });
     },
     post,
   };
+}
+
+export function install(ctx) {
+  const host = reopeningHost(ctx.document, { fetch: ctx.fetch, post: ctx.post });
+  const calls = slipSheetCalls(host, { pdfjs: libs.pdfjs, PDFLib: libs.PDFLib, fetch: ctx.fetch, pdfjsOptions: pdfjsDataOptions() });
+  return { calls: { matchSheets: calls.matchSheets, slipSheet: calls.slipSheet }, messages: ['slipSheet'] };
 }

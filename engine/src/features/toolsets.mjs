@@ -534,3 +534,7 @@ function descendants(element, name) {
   walk(element);
   return out;
 }
+
+export function install() {
+  return { calls: { importToolSet: (text, name) => importToolSet(text, name) }, messages: [] };
+}
