@@ -1,6 +1,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import * as PDFLib from 'pdf-lib';
 import { PDFDocument, PDFHexString, PDFName } from 'pdf-lib';
+import { drawingPdf } from '../../tests/support/make-sets.mjs';
 import { documentServer, newEngine, settled, makePdf, tick, Mirror, encryptedPdf, manualTimers } from '../testkit/support.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000000001';
@@ -426,4 +428,14 @@ test('an open superseded by another settles as rejected "superseded", and the ne
   assert.equal(quova.state.pageCount, 3);
   assert.deepEqual(of('page'), [{ type: 'page', index: 0, count: 3 }]);
   assert.equal(JSON.parse(quova.getModel()).pages.length, 3);
+});
+
+test('sheet labels and slip-sheeting read the same sheet numbers from the title blocks', async () => {
+  const { quova, server } = await opened(await drawingPdf(PDFLib, [{ number: 'SHEET A-101' }, { number: 'A-102' }, { number: '' }]));
+  server.store.set('quova-doc://doc/NEWER', await drawingPdf(PDFLib, [{ number: 'A-102' }, { number: 'A-101' }]));
+  assert.equal(await quova.detectSheetLabels(), 2);
+  const numbers = model(quova).pages.map((p) => p.sheet ?? null);
+  assert.deepEqual(numbers, ['A-101', 'A-102', null]);
+  const matched = JSON.parse(await quova.matchSheets('quova-doc://doc/NEWER')).matches;
+  assert.deepEqual(matched.map((m) => [m.to, m.label]), [[0, 'A-101'], [1, 'A-102']]);
 });
