@@ -439,3 +439,18 @@ test('sheet labels and slip-sheeting read the same sheet numbers from the title 
   const matched = JSON.parse(await quova.matchSheets('quova-doc://doc/NEWER')).matches;
   assert.deepEqual(matched.map((m) => [m.to, m.label]), [[0, 'A-101'], [1, 'A-102']]);
 });
+
+test('a model read while a document opens says that it is loading, not that the document is empty', async () => {
+  const server = documentServer({ [DOC]: await makePdf({ count: 2 }), 'quova-doc://doc/TEXT': new TextEncoder().encode('no drawing') });
+  const { engine, quova } = newEngine({ server });
+  quova.setShellCapabilities({ modelDeltas: true, geometryText: false, chunkedLoad: true });
+  for (const [url, pages] of [[DOC, 2], ['quova-doc://doc/TEXT', 0]]) {
+    const opening = quova.open(url);
+    assert.equal(JSON.parse(quova.getModel()).loading, true, url);
+    await opening;
+    await settled(engine);
+    const after = JSON.parse(quova.getModel());
+    assert.equal(after.loading, undefined, url);
+    assert.equal(after.pages.length, pages, url);
+  }
+});

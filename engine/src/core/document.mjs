@@ -98,9 +98,15 @@ export function documentOf(core) {
     const ld = beginLoad();
     doc.url = url;
     doc.loaded = ld.loaded;
-    // The previous document is gone from the interface at once; its pdf.js side closes behind.
-    state.pageCount = 0;
-    model.reset([]);
+    // The previous document is gone from the interface at once; its pdf.js side closes behind. Until
+    // the new one's markups are in, the model says that it is loading: a read in between is no empty
+    // document.
+    const empty = () => {
+      state.pageCount = 0;
+      model.reset([]);
+      model.loading = true;
+    };
+    empty();
     let handedOver = false;
     try {
       await ld.step(closeDocument());
@@ -115,8 +121,7 @@ export function documentOf(core) {
       doc.autosavedRev = -1;
       markups.forgetSelection();
       for (const hook of hooks.reset) hook();
-      state.pageCount = 0;
-      model.reset([]);
+      empty();
       core.view.clear();
       const source = await ld.step(openRangeSource(url, core.fetch));
       doc.source = source;
@@ -159,6 +164,7 @@ export function documentOf(core) {
       if (!ld.current()) throw new Superseded();
       doc.pdf = null;
       state.pageCount = 0;
+      model.loading = false;
       if (e && e.name === 'PasswordException') {
         post({ type: 'protected', message: 'The file is protected by a password.' });
       } else if (e && e.name === 'InvalidPDFException') {

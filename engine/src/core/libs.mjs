@@ -14,12 +14,15 @@ async function load() {
     import('../../vendor/pdf-lib/pdf-lib.esm.js'),
   ]);
   pdfjs.GlobalWorkerOptions.workerSrc = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
-  return { pdfjs, PDFLib, inNode };
+  // One worker for every document the page reads: starting one loads and compiles pdf.js's whole worker
+  // module, which takes seconds on a busy machine. Destroying a document leaves a worker it was handed.
+  const worker = new pdfjs.PDFWorker();
+  return { pdfjs, PDFLib, inNode, worker };
 }
 
 export const libs = await load();
 
-// Options for getDocument that point pdf.js at its font and CMap data.
+// Options for getDocument: pdf.js's font and CMap data, and in the page the shared worker.
 export function pdfjsDataOptions() {
   if (libs.inNode) {
     const base = new URL('../../node_modules/pdfjs-dist/', import.meta.url);
@@ -30,6 +33,7 @@ export function pdfjsDataOptions() {
     };
   }
   return {
+    worker: libs.worker,
     cMapUrl: new URL('../../vendor/pdfjs/cmaps/', import.meta.url).href,
     cMapPacked: true,
     standardFontDataUrl: new URL('../../vendor/pdfjs/standard_fonts/', import.meta.url).href,
