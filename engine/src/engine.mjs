@@ -17,8 +17,6 @@ import * as slipsheet from './features/slipsheet.mjs';
 import * as ocr from './features/ocr.mjs';
 import * as devtools from './features/devtools.mjs';
 
-export { NotAvailable } from './core/notYet.mjs';
-
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools };
 

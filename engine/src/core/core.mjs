@@ -24,7 +24,7 @@ const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write'];
 // What the stage draws with until a module provides the tools: selection only.
 const NO_TOOLS = {
   tool: 'select',
-  style: (type) => toolBaseStyle(type),
+  style: toolBaseStyle,
   presetContents: () => '',
   drew() {},
   picked() {},
@@ -202,13 +202,11 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // directly and call `changed`.
     document: {
       get pdf() { return doc.pdf; },
-      get pages() { return doc.pages; },
       get pageCount() { return state.pageCount; },
       get url() { return doc.url; },
       get generation() { return doc.generation; },
       get loaded() { return doc.loaded; },
       get dirty() { return doc.dirty; },
-      get readOnly() { return readOnly(); },
       open: document.open,
       requireOpen: document.requireDocument,
       requireEditable: document.requireEditable,
