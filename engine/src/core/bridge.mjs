@@ -11,3 +11,6 @@ export function messageOf(error) {
   if (typeof error === 'string') return error;
   return error.message || String(error);
 }
+
+// A JSON object (not an array, not null), as the shell sends options and records.
+export const isObject = (v) => !!v && typeof v === 'object' && !Array.isArray(v);

@@ -8,7 +8,8 @@
 // did through `host`; timers (setTimeout, setInterval ...); now() for the markups' dates.
 
 import { MarkupModel } from './model.mjs';
-import { markupsOf, isObject } from './markups.mjs';
+import { markupsOf } from './markups.mjs';
+import { isObject } from './bridge.mjs';
 import { documentOf } from './document.mjs';
 import { savingOf } from './saving.mjs';
 import { toolBaseStyle, toolTitle } from '../tools.mjs';

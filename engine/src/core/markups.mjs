@@ -2,13 +2,12 @@
 // undo step each), the selection, and the pushes that keep the shell's mirror of the model in step.
 
 import { withoutDisplayKeys } from './model.mjs';
+import { isObject } from './bridge.mjs';
 import { isDrawnType, isoNow } from '../annotations.mjs';
 import * as G from '../geometry.mjs';
 import { toolTitle, toolBaseStyle } from '../tools.mjs';
 
 const DEFAULT_CHUNK = 500;
-
-export const isObject = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
 
 // core: { model, post, timers, now, hooks, settings, doc, view (once made), pointer }.
 export function markupsOf(core) {

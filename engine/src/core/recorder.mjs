@@ -2,7 +2,7 @@
 // the assembled interface whose every function notes its dotted name and its arguments, then runs.
 // Calls the engine makes to itself go to the interface underneath and are not noted. `state` is data.
 
-const isObject = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
+import { isObject } from './bridge.mjs';
 
 export function recordCalls(api, recording) {
   const calls = [];

@@ -3,8 +3,7 @@
 
 import { libs } from './libs.mjs';
 import { writeDocument } from '../annotations.mjs';
-import { messageOf } from './bridge.mjs';
-import { isObject } from './markups.mjs';
+import { messageOf, isObject } from './bridge.mjs';
 
 // core: { model, post, fetch, timers, now, hooks, doc, document }.
 export function savingOf(core) {

@@ -2,8 +2,7 @@
 // rotation. Both are kept in the file's page tree.
 
 import { readSheetNumbers } from '../sheetNumbers.mjs';
-
-const isObject = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
+import { isObject } from '../core/bridge.mjs';
 
 export function install(ctx) {
   const { model } = ctx;

@@ -1,8 +1,6 @@
 // Thumbnails of sheets, drawn one after another in the order the shell asks for them.
 
-import { messageOf } from '../core/bridge.mjs';
-
-const isObject = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
+import { messageOf, isObject } from '../core/bridge.mjs';
 
 export function install(ctx) {
   let queue = [];  // { index, width, opts }

@@ -4,8 +4,7 @@
 
 import { toolAvailable, toolTitle, toolBaseStyle } from '../tools.mjs';
 import { notYetPart } from '../core/notYet.mjs';
-
-const isObject = (v) => !!v && typeof v === 'object' && !Array.isArray(v);
+import { isObject } from '../core/bridge.mjs';
 
 export function install(ctx) {
   let tool = 'select';
