@@ -13,6 +13,7 @@
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Theme.hpp"
 #include "app/sets/SetOpening.hpp"
+#include "app/settings/Updater.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/MenuValidation.hpp"
@@ -184,6 +185,7 @@ void AppDelegate::launch() {
   context.toolPaletteVisible = Settings::toolPaletteVisible();
   LaunchPlan plan = planLaunch(args_, context);
   if (plan.hardTimeoutFlag) armHardTimeout();
+  Updater::shared().launch(devMode());
   bool end = false;
   for (LaunchStep step : plan.steps) {
     runStep(step, plan, end);
