@@ -5,6 +5,9 @@
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/settings/AboutPanel.hpp"
+#include "app/settings/SettingsWindow.hpp"
+#include "app/settings/Updater.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuValidation.hpp"
@@ -191,6 +194,12 @@ void perform(AppDelegate& app, const std::string& command, const std::optional<s
     return;
   }
   if (command == "openDocument") return app.openDocument();
+  if (command == "showSettings") {
+    SettingsWindow::show([&app] { return app.docs(); }, activeWindow(app));
+    return;
+  }
+  if (command == "showAbout") return void(AboutPanel::show(activeWindow(app)));
+  if (command == "checkForUpdates") return Updater::shared().checkForUpdates(activeWindow(app));
   if (command == "toggleMarkups") {
     bool on = !app.markupsShown();
     app.setMarkupsShown(on);

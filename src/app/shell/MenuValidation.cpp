@@ -9,14 +9,10 @@ namespace quova::MenuValidation {
 
 namespace {
 
-// Commands whose feature has not landed: the About panel, the settings window, updates, recents,
-// sets, slip sheets, sheet commands, list exports, printing, search, panes, the tool palette,
+// Commands whose feature has not landed: recents, sets, slip sheets, sheet commands, list exports, printing, search, panes, the tool palette,
 // presence, layers, stamps, scale, sheet links and indexes, tool chests, legends, revisions,
 // arranging, markup edits, compare sets, sync, the welcome window, help, shortcuts and bug reports.
 constexpr auto kNotBuilt = std::to_array<std::string_view>({
-    "showAbout",
-    "checkForUpdates",
-    "showSettings",
     "openFolder",
     "clearRecentDocuments",
     "slipSheet",
