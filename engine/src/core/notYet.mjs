@@ -49,6 +49,7 @@ export const TAKEN_QUIETLY = [
   { call: 'setSnap', keeps: 'snap' },
   { call: 'setPresenceVisible', keeps: 'presence' },
   { call: 'setFillGap', keeps: 'fillGap' },
+  { call: 'setCompactAfter', keeps: 'compactAfter' },
   { call: 'ocr.setAuto', keeps: 'ocrAuto' },
   { call: 'links.setVisible', keeps: 'links' },
   { call: 'spaces.setVisible', keeps: 'spaces' },
