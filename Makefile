@@ -5,7 +5,7 @@ SAMPLE := resources/Samples/A-101 First Floor Plan.pdf
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build run test bench install fuzz clean
 
 all: build
 
@@ -33,6 +33,15 @@ bench: configure
 # Installs the program, its engine and resources, desktop entry, icon and metainfo under DESTDIR/PREFIX.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Each fuzz target for FUZZ_SECONDS (default ten minutes), one after the other; what they find stays in
+# $(BUILD)/fuzz/found and, for a failure, $(BUILD)/fuzz/artifacts.
+FUZZ_SECONDS ?= 600
+fuzz: build
+	@for t in toolsets settings savelog launchargs byterange; do \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

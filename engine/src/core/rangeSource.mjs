@@ -11,6 +11,10 @@ export function parseContentRange(header) {
 async function get(fetchImpl, url, start, end) {
   const headers = start === null ? {} : { Range: `bytes=${start}-${end}` };
   const response = await fetchImpl(url, { headers, cache: 'no-store' });
+  if (response.status === 416 && /^bytes \*\/0$/.test((response.headers.get('Content-Range') || '').trim())) {
+    // Not one byte to read: the first range of an empty file is refused.
+    throw new Error('The file is empty.');
+  }
   if (response.status !== 200 && response.status !== 206) {
     throw new Error(`The document could not be read (status ${response.status}).`);
   }

@@ -2,18 +2,54 @@
 // writes) and our own tool chest file. A tool entry is {name, type, set, style, preset}; what has no
 // drawing tool of ours is listed as skipped with a reason.
 
-// The zlib inflate of the web (and of Node): bytes in, bytes out. Callers may hand in another one.
-export async function inflateZlib(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+// Compressed fields are inflated up to these sizes: one field, and all fields of one tool set together.
+// A set that needs more is refused as a whole with TOO_LARGE.
+export const MAX_FIELD_BYTES = 32 * 1024 * 1024;
+export const MAX_SET_BYTES = 256 * 1024 * 1024;
+export const TOO_LARGE = 'The tool set is too large to import.';
+
+class TooLarge extends Error {
+  constructor() { super(TOO_LARGE); }
+}
+
+// The zlib inflate of the web (and of Node): bytes in, bytes out, stopped as soon as more than `limit`
+// bytes came out. Callers may hand in another one.
+export async function inflateZlib(bytes, limit = Infinity) {
+  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+  const chunks = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > limit) {
+      reader.cancel().catch(() => {});
+      throw new TooLarge();
+    }
+    chunks.push(value);
+  }
+  const out = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) { out.set(chunk, at); at += chunk.length; }
+  return out;
 }
 
 // Converts one tool-set text. Answers JSON text of {tools, name, skipped} or, when nothing could be
 // read, {tools: [], name, skipped: [], error}.
-export async function importToolSet(text, name, { inflate = inflateZlib } = {}) {
+export async function importToolSet(text, name, { inflate = inflateZlib, maxFieldBytes = MAX_FIELD_BYTES,
+  maxSetBytes = MAX_SET_BYTES } = {}) {
   const given = String(name ?? '');
+  // Every field of this set draws on one budget; an injected inflate is held to it by its result.
+  let left = maxSetBytes;
+  const capped = async (bytes) => {
+    const limit = Math.min(maxFieldBytes, left);
+    const out = await inflate(bytes, limit);
+    if (out.length > limit) throw new TooLarge();
+    left -= out.length;
+    return out;
+  };
   try {
-    return JSON.stringify(await readToolSet(String(text ?? ''), given, inflate));
+    return JSON.stringify(await readToolSet(String(text ?? ''), given, capped));
   } catch (e) {
     return JSON.stringify({ tools: [], name: given, skipped: [], error: (e && e.message) || String(e) });
   }
@@ -98,7 +134,8 @@ export async function decodeTitle(text, inflate = inflateZlib) {
   if (bytes && isZlib(bytes)) {
     try {
       return new TextDecoder('utf-8').decode(await inflate(bytes)).replace(/^\uFEFF/, '').trim();
-    } catch {
+    } catch (e) {
+      if (e instanceof TooLarge) throw e;
       // not compressed after all: the text is the title
     }
   }
@@ -166,7 +203,8 @@ async function toolFromItem(type, raw, inflate) {
   if (raw.trim()) {
     try {
       dict = await rawDictionary(raw, inflate);
-    } catch {
+    } catch (e) {
+      if (e instanceof TooLarge) throw e;
       return { reason: "its drawing data couldn't be read" };
     }
   }

@@ -6,6 +6,7 @@
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "core/document/SaveLog.hpp"
+#include "platform/files/DisplayName.hpp"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +92,7 @@ void Doc::saveThen(Work work) {
 void Doc::fileMoved(const fs::path& to) {
   url = to;
   updateTitle();
-  call("window.quova.setDocumentName(" + json(Json::array({to.filename().string()})) + "[0])");
+  call("window.quova.setDocumentName(" + json(Json::array({displayName(to)})) + "[0])");
 }
 
 void Doc::appendSaveLog(const fs::path& written) {

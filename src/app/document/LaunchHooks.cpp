@@ -66,13 +66,20 @@ void firstPage(Doc& doc) {
     case Hook::Selftest:
       doc.call(FirstPageHooks::selftestCall(args()));
       break;
-    case Hook::Labels:
+    case Hook::Labels: {
+      auto map = FirstPageHooks::labelsMap(argument);
+      if (!map) {
+        std::fprintf(stderr, "[labels] refused: %s\n", map.error().c_str());
+        end(1);
+        break;
+      }
       doc.pageAsync(
           "await window.quova.detectSheetLabels(); const pages = JSON.parse(window.quova.getModel()).pages.map(p => "
           "[p.label || null, !!p.labelFromFile]); const n = window.quova.setPageLabels(map); if (n) await "
           "window.quova.save(); return { pages, n }",
-          Json{{"map", FirstPageHooks::labelsMap(argument)}}, labelsReport);
+          Json{{"map", std::move(*map)}}, labelsReport);
       break;
+    }
     default:  // Hook::Outline
       doc.pageAsync("return await window.quova.outline()", Json::object(),
                     [](std::optional<Json> value, std::optional<std::string> error) {

@@ -12,6 +12,7 @@
 #include "app/sets/BatchSlip.hpp"
 #include "app/sets/FeatureMessages.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "platform/files/DisplayName.hpp"
 
 namespace quova {
 
@@ -102,7 +103,7 @@ void onProtected(Doc& doc, const Json& body, const std::string&) {
   std::fprintf(stderr, "[protected] %s\n", textForm(json::member(body, "message")).c_str());
   LaunchHooks::openFailed();
   if (AppDelegate::shared().devMode() || doc.showsSheet()) return;
-  std::string name = doc.url ? doc.url->filename().string() : std::string("This PDF");
+  std::string name = doc.url ? displayName(*doc.url) : std::string("This PDF");
   doc.alert("\u201C" + name + "\u201D is protected", json::str(body, "message").value_or(""));
 }
 
@@ -111,7 +112,7 @@ void onOpenFailed(Doc& doc, const Json& body, const std::string&) {
   std::fprintf(stderr, "[openFailed] %s\n", message.c_str());
   LaunchHooks::openFailed();
   if (AppDelegate::shared().devMode() || doc.showsSheet()) return;
-  std::string name = doc.url ? doc.url->filename().string() : std::string("this document");
+  std::string name = doc.url ? displayName(*doc.url) : std::string("this document");
   doc.alert("Couldn't open \u201C" + name + "\u201D",
             "Quova PDF could not read this PDF" + (message.empty() ? std::string(".") : ": " + message) +
                 "\n\nThe file has not been changed.");
@@ -270,7 +271,7 @@ void Doc::onSaveFailed(const Json& body) {
     finishSaveAs(false);
     BatchSlip::saveFailed(*this, body);
     if (!showsSheet()) {
-      std::string name = url ? url->filename().string() : std::string("this document");
+      std::string name = url ? displayName(*url) : std::string("this document");
       alert("Couldn't save \u201C" + name + "\u201D",
             "This document carries digital signatures, and saving it here would invalidate them. The file on disk "
             "has not been changed.");
@@ -293,7 +294,7 @@ void Doc::onSaveFailed(const Json& body) {
     text = message;
   std::fprintf(stderr, "[saveFailed] %s %s\n", status.c_str(), text.c_str());
   if (!showsSheet()) {
-    std::string name = url ? url->filename().string() : std::string("this document");
+    std::string name = url ? displayName(*url) : std::string("this document");
     alert("Couldn't save \u201C" + name + "\u201D",
           text + "\n\nThe file on disk has not been changed, and your markups are still open here. Try File \u25B8 "
                  "Save As\u2026 to save a copy somewhere else.");

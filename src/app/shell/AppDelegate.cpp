@@ -27,6 +27,7 @@
 #include "core/shell/DocumentWindows.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/shell/Session.hpp"
+#include "platform/files/PrivateTemp.hpp"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +172,8 @@ void AppDelegate::wireInvertDrawing() {
 void AppDelegate::launch() {
   if (launched_) return;
   launched_ = true;
+  // Private temporary folders that earlier runs could not remove (they were stopped) go now.
+  PrivateTemp::removeStale();
   // Closing the last window leaves the application running.
   if (app_ && !held_) {
     app_->hold();
