@@ -4,7 +4,8 @@
 
 import { libs, pdfjsDataOptions } from './libs.mjs';
 import { MarkupModel, withoutDisplayKeys } from './model.mjs';
-import { readDocument, writeDocument, isDrawnType, isoNow } from './annotations.mjs';
+import { readDocument, signOrigin, isDrawnType, isoNow } from './annotations.mjs';
+import { buildSave, saveMode } from './core/saving.mjs';
 import { openRangeSource, readWhole } from './rangeSource.mjs';
 import { readOutline } from './outline.mjs';
 import { messageOf } from './bridge.mjs';
@@ -518,6 +519,7 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
     const pages = model.pages.map((p, i) => pageRecord(i));
     model.pages = pages;
     const records = read ? read.markups.map(derive) : [];
+    if (read) signOrigin(s.origin, records, scaleFor);
     await deliver(records, gen);
     if (gen !== s.generation) return;
     if (options && options.recovered) {
@@ -565,13 +567,13 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
 
   // ---- Saving.
 
-  async function buildBytes() {
+  // The saved file: the changes appended to the file as it was, or the file written whole when asked.
+  async function buildBytes({ rewrite = false } = {}) {
     await s.loaded;
     requireDocument();
     if (s.file.encrypted) throw new Error('This PDF is encrypted, so markups can\'t be saved into it.');
     if (!s.baseBytes) throw new Error(`This PDF could not be read for saving${s.file.unreadable ? `: ${s.file.unreadable}` : '.'}`);
-    const doc = await PDFLib.PDFDocument.load(s.baseBytes, { updateMetadata: false });
-    const written = writeDocument(PDFLib, doc, {
+    return buildSave(PDFLib, s.baseBytes, {
       markups: model.markups,
       origin: s.origin,
       pages: model.pages,
@@ -580,10 +582,7 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
       labelsEdited: s.labelsEdited,
       rotations: s.rotationsEdited,
       scaleFor,
-    });
-    doc.setModificationDate(now());
-    const bytes = await doc.save({ useObjectStreams: false });
-    return { bytes, written };
+    }, { rewrite, now: now() });
   }
 
   function saveUrl(flags) {
@@ -605,16 +604,23 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
     return { ok: false, status: response.status, message: text || `The file could not be saved (status ${response.status}).` };
   }
 
-  function signatureReasons() {
+  // How the next save writes the file; until the file is read, the usual appended save.
+  function saveModeFor(opts = {}) {
+    return s.baseBytes ? saveMode(PDFLib, s.baseBytes, { rewrite: opts.rewrite === true }) : { mode: 'append', reason: null };
+  }
+
+  function signatureReasons(how) {
     const reasons = [];
-    if (s.file.signed) reasons.push('Saving rewrites the whole file, which invalidates its digital signatures.');
+    if (how.mode === 'rewrite' && how.reason) reasons.push(how.reason);
+    if (s.file.signed && how.mode === 'rewrite') reasons.push('Saving rewrites the whole file, which invalidates its digital signatures.');
     if (s.file.certified) reasons.push('The file is certified: saving it with changes breaks the certification.');
     return reasons;
   }
 
   function savePlan() {
-    const plan = { mode: 'rewrite', signed: s.file.signed, reasons: signatureReasons() };
-    if (s.file.certified) plan.certified = { refused: true, reasons: signatureReasons() };
+    const how = saveModeFor();
+    const plan = { mode: how.mode, signed: s.file.signed, reasons: signatureReasons(how) };
+    if (s.file.certified) plan.certified = { refused: true, reasons: signatureReasons(how) };
     if (s.lastSaveMode) plan.last = { mode: s.lastSaveMode };
     return plan;
   }
@@ -626,7 +632,9 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
     return job;
   }
 
-  // One save: the whole file, PUT to the document URL; the outcome goes to the shell as a message.
+  // One save: the file with the changes, PUT to the document URL; the outcome goes to the shell as a
+  // message. A signed file takes appended saves, which leave its signatures intact; writing it whole,
+  // and saving a certified file at all, needs the caller's leave.
   async function runSave(opts) {
     const t0 = Date.now();
     const startRev = model.rev;
@@ -635,30 +643,32 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
       return new Error(body.message);
     };
     if (!s.pdf) throw fail({ message: 'No document is open.' });
-    if (!opts.allowSignedRewrite && (s.file.signed || s.file.certified)) {
+    await s.loaded;
+    const how = saveModeFor(opts);
+    if (!opts.allowSignedRewrite && (s.file.certified || (s.file.signed && how.mode === 'rewrite'))) {
       const message = s.file.certified ? 'The file is certified, so it is not saved in place.' : 'The file is signed: saving it would invalidate its signatures.';
-      const body = { message, signed: s.file.signed, reasons: signatureReasons() };
-      if (s.file.certified) body.certified = { refused: true, reasons: signatureReasons() };
+      const body = { message, signed: s.file.signed, reasons: signatureReasons(how) };
+      if (s.file.certified) body.certified = { refused: true, reasons: signatureReasons(how) };
       throw fail(body);
     }
     let built;
     try {
-      built = await buildBytes();
+      built = await buildBytes({ rewrite: opts.rewrite === true });
     } catch (e) {
       throw fail({ message: messageOf(e) });
     }
-    const { bytes, written } = built;
-    const result = await put(saveUrl({ mode: 'rewrite' }), bytes);
+    const { bytes, origin: written, mode } = built;
+    const result = await put(saveUrl({ mode }), bytes);
     if (!result.ok) throw fail({ message: result.message, status: result.status });
     s.baseBytes = bytes;
     s.origin = written;
     s.passive = new Set([...written].filter(([, o]) => !o.drawn).map(([id]) => id));
     s.labelsEdited = false;
     s.rotationsEdited = false;
-    s.lastSaveMode = 'rewrite';
+    s.lastSaveMode = mode;
     if (model.rev === startRev) s.dirty = false;
     s.autosavedRev = model.rev;
-    post({ type: 'saved', dirty: s.dirty, bytes: bytes.length, ms: Date.now() - t0, mode: 'rewrite' });
+    post({ type: 'saved', dirty: s.dirty, bytes: bytes.length, ms: Date.now() - t0, mode });
     return { bytes: bytes.length };
   }
 
@@ -668,8 +678,8 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
       const t0 = Date.now();
       const rev = model.rev;
       try {
-        const { bytes } = await buildBytes();
-        const result = await put(saveUrl({ autosave: '1', mode: 'rewrite' }), bytes);
+        const { bytes, mode } = await buildBytes();
+        const result = await put(saveUrl({ autosave: '1', mode }), bytes);
         if (!result.ok) {
           post({ type: 'autosaveFailed', message: result.message, status: result.status });
           return;
