@@ -4,6 +4,7 @@ import * as PDFLib from 'pdf-lib';
 import { documentServer, newEngine, settled, makePdf, manualTimers } from '../testkit/support.mjs';
 import { qpdfCheck, xrefOf, appendedObjects } from '../testkit/pdfCheck.mjs';
 import { readTail } from '../src/core/incremental.mjs';
+import { PRESETS } from '../src/measure.mjs';
 
 const { PDFDocument, PDFName, PDFHexString, PDFRef } = PDFLib;
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000000002';
@@ -43,8 +44,25 @@ async function threeRectangles() {
   return saved(server);
 }
 
+// A markup of every type the engine draws, on two sheets, one of them with its own scale.
+async function everyType() {
+  const geometry = {
+    rect: { rect: [100, 100, 200, 180] }, ellipse: { rect: [300, 100, 400, 150] }, text: { rect: [200, 200, 320, 260] },
+    highlight: { rect: [20, 400, 220, 420] }, cloud: { points: [[50, 300], [150, 300], [150, 380], [50, 380]] },
+    line: { points: [[10, 10], [90, 40]] }, arrow: { points: [[10, 50], [90, 80]] }, measureLength: { points: [[100, 500], [244, 500]] },
+    polyline: { points: [[10, 10], [50, 60], [90, 10]] }, polygon: { points: [[100, 10], [150, 60], [190, 10]] },
+    measureArea: { points: [[300, 400], [372, 400], [372, 472], [300, 472]] }, measurePerimeter: { points: [[500, 300], [560, 300], [560, 360]] },
+    pen: { paths: [[[300, 300], [310, 320], [330, 310]]] }, measureCount: { points: [[500, 100], [520, 100]] },
+  };
+  const { quova, server } = await opened(await makePdf({ count: 2 }));
+  quova.setScale(1, PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));
+  quova.applyEdits(Object.entries(geometry).map(([type, g], i) => ({ op: 'put', markup: { id: type, type, page: i % 2, contents: type === 'text' ? 'Façade ✓' : '', geometry: g } })));
+  await quova.save();
+  return saved(server);
+}
+
 test('a label-only save appends the labels and the modification date, and no markup', async () => {
-  const original = await threeRectangles();
+  const original = await everyType();
   const { quova, server } = await opened(original);
   quova.setPageLabel(0, 'A-101');
   await quova.save();
@@ -55,7 +73,7 @@ test('a label-only save appends the labels and the modification date, and no mar
   assert.deepEqual(appendedObjects(bytes, original.length), [Root.objectNumber, Info.objectNumber].sort((x, y) => x - y));
   const again = await opened(bytes);
   assert.equal(JSON.parse(again.quova.getModel()).pages[0].label, 'A-101');
-  assert.deepEqual(markups(again.quova).map((m) => m.id), ['a', 'b', 'c']);
+  assert.deepEqual(markups(again.quova), markups(quova));
 });
 
 test('after an edit to one markup only that markup\'s annotation and its new appearance are appended', async () => {
