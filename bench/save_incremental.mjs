@@ -2,8 +2,8 @@
 // The drawing is made here: 40 sheets, each with a vector plan of about 100 kB and a 1.1 MB raster
 // underlay, and 400 markups saved into it by the engine. Each run opens the drawing in the engine,
 // changes one markup's colour and saves once appended and once written whole; the figures are the bytes
-// written and the milliseconds of the save (reading the file, writing the markups, serialising), the
-// median of five runs. Run with `make bench` or `node bench/save_incremental.mjs`.
+// written and the milliseconds of the save (reading the file, writing the markups, serialising, and
+// handing the bytes to a stand-in of the document scheme, which copies them), the median of five runs. Run with `make bench` or `node bench/save_incremental.mjs`.
 import { randomBytes } from 'node:crypto';
 import { libs } from '../engine/src/libs.mjs';
 import { documentServer, newEngine, settled } from '../engine/testkit/support.mjs';
@@ -79,7 +79,13 @@ for (let r = 0; r < 3; r++) {
   await PDFLib.PDFDocument.load(bytes, { updateMetadata: false });
   reads.push(performance.now() - t0);
 }
-console.log(`  reading the file with pdf-lib, part of either save: ${Math.round(median(reads))} ms`);
+const copies = [];
+for (let r = 0; r < 3; r++) {
+  const t0 = performance.now();
+  new Uint8Array(bytes.length).set(bytes);
+  copies.push(performance.now() - t0);
+}
+console.log(`  part of either save: reading the file with pdf-lib ${Math.round(median(reads))} ms; one copy of the file in memory ${Math.round(median(copies))} ms`);
 for (const [name, options] of [['appended', {}], ['rewritten', { rewrite: true }]]) {
   const runs = [];
   for (let r = 0; r < RUNS; r++) runs.push(await oneSave(bytes, options));
