@@ -120,21 +120,30 @@ test('a large model arrives in parts that the mirror follows', async () => {
   assert.equal(model(quova).loading, undefined);
 });
 
-test('saving PUTs the whole file to the document URL and reports it', async () => {
-  const { quova, server, of } = await opened(await makePdf({ count: 1 }));
+test('saving PUTs the file with the changes appended to the document URL and reports it', async () => {
+  const original = await makePdf({ count: 1 });
+  const { quova, server, of } = await opened(original);
+  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: false, reasons: [] });
   quova.applyEdits([rect('r1'), length('l1')]);
   await quova.save();
   assert.equal(server.puts.length, 1);
   const put = server.puts[0];
-  assert.equal(put.url, `${DOC}?mode=rewrite`);
-  assert.equal(new TextDecoder().decode(put.bytes.slice(0, 5)), '%PDF-');
+  assert.equal(put.url, `${DOC}?mode=append`);
+  assert.deepEqual(put.bytes.subarray(0, original.length), original, 'the file as it was comes first');
   const saved = of('saved');
   assert.equal(saved.length, 1);
   assert.equal(saved[0].dirty, false);
   assert.equal(saved[0].bytes, put.bytes.length);
-  assert.equal(saved[0].mode, 'rewrite');
+  assert.equal(saved[0].mode, 'append');
   assert.ok(Number.isFinite(saved[0].ms));
-  assert.deepEqual(quova.savePlan(), { mode: 'rewrite', signed: false, reasons: [], last: { mode: 'rewrite' } });
+  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: false, reasons: [], last: { mode: 'append' } });
+
+  // A command that needs the file written whole asks for it.
+  quova.applyEdits([rect('r2')]);
+  await quova.save({ rewrite: true });
+  assert.equal(server.puts[1].url, `${DOC}?mode=rewrite`);
+  assert.equal(of('saved')[1].mode, 'rewrite');
+  assert.deepEqual(quova.savePlan().last, { mode: 'rewrite' });
 });
 
 test('a failed save reports the sentence the document scheme answered and keeps the changes', async () => {
@@ -233,25 +242,37 @@ async function signedPdf({ certified = false } = {}) {
   return doc.save({ useObjectStreams: false });
 }
 
-test('signed and certified files are not rewritten without leave', async () => {
-  for (const certified of [false, true]) {
-    const { quova, server, of } = await opened(await signedPdf({ certified }));
-    const plan = quova.savePlan();
-    assert.equal(plan.signed, true);
-    assert.equal(plan.mode, 'rewrite');
-    assert.ok(plan.reasons.length >= 1);
-    assert.equal(plan.certified?.refused, certified ? true : undefined);
-    quova.applyEdits([rect('r1')]);
-    await assert.rejects(quova.save());
-    const failed = of('saveFailed')[0];
-    assert.equal(failed.signed, true);
-    assert.deepEqual(failed.reasons, plan.reasons);
-    assert.equal(!!failed.certified, certified);
-    assert.equal(server.puts.length, 0, 'nothing was written');
-    await quova.save({ copy: true, allowSignedRewrite: true });
-    assert.equal(server.puts.length, 1);
-    assert.equal(of('saved').length, 1);
-  }
+test('a signed file takes appended saves, which keep its signed bytes', async () => {
+  const original = await signedPdf();
+  const { quova, server, of } = await opened(original);
+  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: true, reasons: [] });
+  quova.applyEdits([rect('r1')]);
+  await quova.save();
+  assert.equal(of('saveFailed').length, 0);
+  assert.equal(of('saved')[0].mode, 'append');
+  assert.deepEqual(server.puts[0].bytes.subarray(0, original.length), original);
+  // Writing it whole is the rewrite that needs leave.
+  quova.applyEdits([rect('r2')]);
+  await assert.rejects(quova.save({ rewrite: true }));
+  assert.match(of('saveFailed')[0].reasons.join(' '), /invalidates its digital signatures/);
+});
+
+test('a certified file is not saved without leave', async () => {
+  const { quova, server, of } = await opened(await signedPdf({ certified: true }));
+  const plan = quova.savePlan();
+  assert.equal(plan.signed, true);
+  assert.equal(plan.certified?.refused, true);
+  assert.ok(plan.reasons.length >= 1);
+  quova.applyEdits([rect('r1')]);
+  await assert.rejects(quova.save());
+  const failed = of('saveFailed')[0];
+  assert.equal(failed.signed, true);
+  assert.deepEqual(failed.reasons, plan.reasons);
+  assert.ok(failed.certified);
+  assert.equal(server.puts.length, 0, 'nothing was written');
+  await quova.save({ copy: true, allowSignedRewrite: true });
+  assert.equal(server.puts.length, 1);
+  assert.equal(of('saved').length, 1);
 });
 
 test('calls that the engine cannot do yet fail with a plain sentence', async () => {

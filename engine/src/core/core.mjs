@@ -69,6 +69,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
   const document = documentOf(core);
   core.document = document;
   const saving = savingOf(core);
+  core.saving = saving;
   const readOnly = () => settings.readOnly || doc.file.encrypted;
 
   // ---- What the stage reports.

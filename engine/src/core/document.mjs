@@ -14,7 +14,7 @@ export class Superseded extends Error {
   }
 }
 
-// core: { model, post, fetch, hooks, doc, state, markups, view (once made) }.
+// core: { model, post, fetch, hooks, doc, state, markups, view and saving (once made) }.
 export function documentOf(core) {
   const { pdfjs, PDFLib } = libs;
   const { model, post, hooks, doc, state, markups } = core;
@@ -225,6 +225,7 @@ export function documentOf(core) {
     if (!ld.current()) return;
     model.pages = model.pages.map((p, i) => markups.pageRecord(i));
     const records = read ? read.markups.map(markups.derive) : [];
+    if (read) core.saving.noteRead(records);
     await markups.deliver(records, ld.current);
     if (!ld.current()) return;
     if (options && options.recovered) {
