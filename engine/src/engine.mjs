@@ -790,7 +790,11 @@ export function createEngine({ post, fetch: fetchImpl = (url, init) => globalThi
       };
     },
     setReadOnly(flag) { s.readOnly = !!flag; view.setReadOnly(s.readOnly); },
-    setStageInsets(left, right) { view.setInsets(Number(left) || 0, Number(right) || 0); },
+    // What floating panels cover of the stage, in CSS pixels: left, top, right, bottom.
+    setStageInsets(left, top, right, bottom) {
+      const inset = (v) => Math.max(0, Number(v) || 0);
+      view.setInsets({ left: inset(left), top: inset(top), right: inset(right), bottom: inset(bottom) });
+    },
     setAuthor(name) { s.author = String(name ?? ''); },
     standards: { set(payload) { s.settings.standard = payload ?? null; } },
     setSnap(options) { s.settings.snap = isObject(options) ? options : null; },

@@ -10,7 +10,7 @@ namespace quova::MenuValidation {
 namespace {
 
 // Commands whose feature has not landed: the About panel, the settings window, updates, recents,
-// sets, slip sheets, sheet commands, list exports, printing, search, panes, the tool palette,
+// sets, slip sheets, sheet commands, list exports, printing, search, the tool palette,
 // presence, layers, stamps, scale, sheet links and indexes, tool chests, legends, revisions,
 // arranging, markup edits, compare sets, sync, the welcome window, help, shortcuts and bug reports.
 constexpr auto kNotBuilt = std::to_array<std::string_view>({
@@ -40,9 +40,6 @@ constexpr auto kNotBuilt = std::to_array<std::string_view>({
     "searchSelectedText",
     "markupSelectedText",
     "toggleToolPalette",
-    "toggleSidebar",
-    "toggleList",
-    "toggleInspector",
     "toggleCollaborators",
     "toggleLayer",
     "compareDocuments",

@@ -5,8 +5,6 @@
 #include <gdk/x11/gdkx.h>
 #endif
 
-#include <algorithm>
-
 namespace quova::WindowPlacement {
 
 std::optional<WindowFrame> workingArea() {
@@ -26,15 +24,6 @@ std::optional<WindowFrame> workingArea() {
   // GDK counts from the top left; frames count from the bottom left of the screen.
   double bottom = screen.y + screen.height - (visible.y + visible.height);
   return WindowFrame{double(visible.x), bottom, double(visible.width), double(visible.height)};
-}
-
-WindowFrame fitInside(const WindowFrame& frame, const WindowFrame& area) {
-  WindowFrame f = frame;
-  f.width = std::min(f.width, area.width);
-  f.height = std::min(f.height, area.height);
-  f.x = std::clamp(f.x, area.x, area.x + area.width - f.width);
-  f.y = std::clamp(f.y, area.y, area.maxY() - f.height);
-  return f;
 }
 
 }  // namespace quova::WindowPlacement

@@ -11,7 +11,4 @@ namespace quova::WindowPlacement {
 // manager tells it), in bottom-left coordinates; none without a display or a screen.
 std::optional<WindowFrame> workingArea();
 
-// The frame shrunk to the area's size where it is larger, then moved until it lies inside the area.
-WindowFrame fitInside(const WindowFrame& frame, const WindowFrame& area);
-
 }  // namespace quova::WindowPlacement
