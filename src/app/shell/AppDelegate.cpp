@@ -423,6 +423,7 @@ void AppDelegate::setFrame(Doc& doc, const WindowFrame& frame) {
   frames_[&doc] = frame;
   doc.window().set_default_size(static_cast<int>(std::lround(frame.width)),
                                 static_cast<int>(std::lround(frame.height)));
+  WindowPlacement::place(doc.window(), frame);
 }
 
 void AppDelegate::fitToScreen(Doc& doc) {

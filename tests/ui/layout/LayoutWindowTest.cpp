@@ -8,6 +8,8 @@
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
+// After gtkmm: the X11 headers define macros that gtkmm's headers must not see.
+#include <gdk/x11/gdkx.h>
 
 using namespace quova;
 
@@ -158,6 +160,37 @@ TEST_F(LayoutWindow, TheEngineKeepsTheDrawingClearOfTheFloatingPanel) {
   Json second = Json::parse(*box);
   EXPECT_GE(second[0].get<double>(), 268);
   EXPECT_GE(second[1].get<double>(), 0);
+}
+
+// Where a window's content stands on the screen, from the top left.
+std::pair<int, int> onScreen(Gtk::Window& window) {
+  GdkDisplay* display = gdk_display_get_default();
+  Window xid = gdk_x11_surface_get_xid(window.get_surface()->gobj());
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(gdk_x11_display_get_xdisplay(display), xid, DefaultRootWindow(gdk_x11_display_get_xdisplay(display)),
+                        0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+TEST_F(LayoutWindow, NewWindowsStandWhereTheirFramesSayOnX11) {
+  // The first window is centred in the 1920 x 1200 area, the next one 24 points right and down.
+  auto first = focusedWindow();
+  auto second = focusedWindow();
+  ASSERT_TRUE(test::runUntil([&] { return onScreen(first->window()).first > 0 && onScreen(second->window()).first > 0; }));
+  test::pump(0.3);
+  struct Case {
+    Doc* doc;
+    int left, top;
+  } cases[] = {{first.get(), 280, 150}, {second.get(), 304, 174}};
+  for (const auto& c : cases) {
+    auto [x, y] = onScreen(c.doc->window());
+    // The window manager's frame may add a border and a title bar around the content.
+    EXPECT_GE(x, c.left);
+    EXPECT_LE(x, c.left + 10);
+    EXPECT_GE(y, c.top);
+    EXPECT_LE(y, c.top + 40);
+  }
 }
 
 }  // namespace
