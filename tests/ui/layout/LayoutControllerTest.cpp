@@ -208,6 +208,27 @@ TEST_F(LayoutControllerTest, EachToggleSlidesItsPane) {
   EXPECT_EQ(Settings::inspectorHeight(), 300);
 }
 
+TEST_F(LayoutControllerTest, AnimatedSlidesEndWhereImmediateOnesDo) {
+  Settings::setSheetsPlacement("left");
+  TestWindow w(1200, 800);  // the Sheets panel floats
+  Gtk::Settings::get_default()->property_gtk_enable_animations() = true;
+  w.layout->togglePanel(Pane::sidebar);
+  w.layout->togglePanel(Pane::list);
+  EXPECT_TRUE(w.layout->state().sliding);
+  ASSERT_TRUE(uitest::spinUntil([&] { return !w.layout->state().sliding && !w.layout->leftPanel().get_visible(); }));
+  uitest::spin(150);
+  EXPECT_EQ(w.insetCalls().back(), "window.quova.setStageInsets(0, 0, 0, 0)");
+  EXPECT_TRUE(w.list.get_visible());
+  EXPECT_EQ(w.inspector.get_height(), 300);
+
+  w.layout->togglePanel(Pane::sidebar);
+  EXPECT_TRUE(w.layout->leftPanel().get_visible());
+  ASSERT_TRUE(uitest::spinUntil([&] { return w.insetCalls().back() == "window.quova.setStageInsets(268, 0, 0, 0)"; }));
+  uitest::spin(150);
+  EXPECT_EQ(w.inStage(w.layout->leftPanel()).origin.x, 0);
+  Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+}
+
 TEST_F(LayoutControllerTest, TheSmallestWindowWithEveryPaneShownLeavesTheDrawingItsRoom) {
   Settings::setOverlayPanels("never");
   Settings::setSheetsPlacement("left");
