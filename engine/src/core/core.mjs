@@ -138,7 +138,11 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     setReadOnly(flag) { settings.readOnly = !!flag; core.view.setReadOnly(settings.readOnly); },
     setAuthor(name) { settings.author = String(name ?? ''); },
     setDocumentName(name) { settings.documentName = String(name ?? ''); },
-    setStageInsets(left, right) { core.view.setInsets(Number(left) || 0, Number(right) || 0); },
+    // What floating panels cover of the stage, in CSS pixels: left, top, right, bottom.
+    setStageInsets(left, top, right, bottom) {
+      const inset = (v) => Math.max(0, Number(v) || 0);
+      core.view.setInsets({ left: inset(left), top: inset(top), right: inset(right), bottom: inset(bottom) });
+    },
     setInvertDrawing(on) { core.view.setInverted(!!on); },
     setEditingOptions(options) {
       const o = isObject(options) ? options : {};

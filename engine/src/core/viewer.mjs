@@ -22,7 +22,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let current = 0;
   let renderChain = Promise.resolve();
   let optionalContent = null;
-  let insets = [0, 0];
+  let insets = { left: 0, top: 0, right: 0, bottom: 0 };  // covered by floating panels
   let readOnly = false;
   let editingOptions = { spellcheck: true, lang: '' };
   let drawing = null;     // the markup being drawn
@@ -75,8 +75,8 @@ export function makeDomView(host, { stage, pagesEl }) {
     fitMode = mode;
     const s = sheets[current] || sheets[0];
     const base = viewportOf(s, 1);
-    const w = Math.max(100, stage.clientWidth - 2 * GAP - insets[0] - insets[1]);
-    const h = Math.max(100, stage.clientHeight - 2 * GAP);
+    const w = Math.max(100, stage.clientWidth - 2 * GAP - insets.left - insets.right);
+    const h = Math.max(100, stage.clientHeight - 2 * GAP - insets.top - insets.bottom);
     zoom = mode === 'width' ? w / base.width : Math.min(w / base.width, h / base.height);
     relayout(notify);
   }
@@ -644,7 +644,9 @@ export function makeDomView(host, { stage, pagesEl }) {
     async goTo(i) {
       const s = sheets[i];
       if (!s) return;
-      stage.scrollTop = s.el.offsetTop - GAP;
+      stage.scrollTop = s.el.offsetTop - GAP - insets.top;
+      // The sheet's left edge comes out from under a floating panel.
+      if (s.el.offsetLeft - stage.scrollLeft < insets.left) stage.scrollLeft = Math.max(0, s.el.offsetLeft - insets.left);
       current = i;
       await queueRender(s);
       host.page(i);
@@ -662,17 +664,19 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (current !== first.page) await this.goTo(first.page);
       const b = screenBox(s, first);
       if (b) {
-        stage.scrollTop = s.el.offsetTop + (b[1] + b[3]) / 2 - stage.clientHeight / 2;
-        stage.scrollLeft = s.el.offsetLeft + (b[0] + b[2]) / 2 - stage.clientWidth / 2;
+        // Centred in the part of the stage that no floating panel covers.
+        const midY = insets.top + (stage.clientHeight - insets.top - insets.bottom) / 2;
+        const midX = insets.left + (stage.clientWidth - insets.left - insets.right) / 2;
+        stage.scrollTop = s.el.offsetTop + (b[1] + b[3]) / 2 - midY;
+        stage.scrollLeft = s.el.offsetLeft + (b[0] + b[2]) / 2 - midX;
       }
       drawSelection();
     },
     thumbnail,
     setReadOnly(flag) { readOnly = flag; drawSelection(); },
-    setInsets(left, right) {
-      insets = [Math.max(0, left), Math.max(0, right)];
-      pagesEl.style.paddingLeft = `${insets[0]}px`;
-      pagesEl.style.paddingRight = `${insets[1]}px`;
+    setInsets(next) {
+      insets = next;
+      pagesEl.style.padding = `${GAP + insets.top}px ${insets.right}px ${GAP + insets.bottom}px ${insets.left}px`;
       if (fitMode) fit(fitMode, true);
     },
     setInverted(on) { doc.body.classList.toggle('inverted', on); },

@@ -19,7 +19,10 @@
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
+#include "app/layout/LayoutMenu.hpp"
 #include "app/shell/WindowPlacement.hpp"
+#include "core/layout/LayoutMenuItems.hpp"
+#include "core/layout/LayoutRules.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/Settings.hpp"
@@ -433,10 +436,15 @@ void AppDelegate::setFrame(Doc& doc, const WindowFrame& frame) {
   frames_[&doc] = frame;
   doc.window().set_default_size(static_cast<int>(std::lround(frame.width)),
                                 static_cast<int>(std::lround(frame.height)));
+  WindowPlacement::place(doc.window(), frame);
 }
 
 void AppDelegate::fitToScreen(Doc& doc) {
-  if (auto area = workingArea()) setFrame(doc, WindowPlacement::fitInside(frameOf(doc), *area));
+  auto area = workingArea();
+  if (!area) return;
+  WindowFrame fitted = layout::fitToScreen(frameOf(doc), *area);
+  doc.layout().resolve(fitted.width);
+  if (fitted != frameOf(doc)) setFrame(doc, fitted);
 }
 
 bool AppDelegate::requestQuit() {
@@ -486,7 +494,8 @@ void AppDelegate::terminate(int status) {
 
 void AppDelegate::buildMenu() {
   auto tools = ToolKeyMonitor::catalogueTools();
-  menuBar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools);
+  std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems}};
+  menuBar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   if (!app_) return;
   menuBar_->install(
       *app_,
@@ -494,6 +503,7 @@ void AppDelegate::buildMenu() {
         MenuCommands::perform(*this, command, parameter);
       },
       &MenuValidation::available);
+  LayoutMenu::refresh(*menuBar_);
 }
 
 void AppDelegate::scheduleMenuRefresh() {
@@ -517,6 +527,7 @@ void AppDelegate::refreshMenus() {
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
   Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
   menuBar_->apply(state, doc ? &layers : nullptr);
+  LayoutMenu::refresh(*menuBar_);
 }
 
 bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window) {

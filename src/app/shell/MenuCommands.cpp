@@ -5,6 +5,7 @@
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/LayoutMenu.hpp"
 #include "app/settings/AboutPanel.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/settings/Updater.hpp"
@@ -214,6 +215,7 @@ void perform(AppDelegate& app, const std::string& command, const std::optional<s
     if (bar) bar->setChecked(command, Settings::snap());
     return;
   }
+  if (LayoutMenu::handles(command)) return LayoutMenu::perform(app, command, parameter);
   if (command == "cut" || command == "paste") return clipboardCommand(app, command);
   if (command == "copyCommand") return copy(app);
   if (command == "arrangeInFront") {
@@ -234,6 +236,9 @@ void perform(AppDelegate& app, const std::string& command, const std::optional<s
     }
   }
   if (command == "closeWindow") return window.close();
+  if (command == "toggleSidebar") return doc->layout().togglePanel(layout::Pane::sidebar);
+  if (command == "toggleList") return doc->layout().togglePanel(layout::Pane::list);
+  if (command == "toggleInspector") return doc->layout().togglePanel(layout::Pane::inspector);
   if (command == "saveDocument") return void(doc->save());
   if (command == "saveDocumentAs") return doc->saveAs();
   if (command == "revertDocument") {

@@ -9,7 +9,8 @@ namespace quova::MenuValidation {
 
 namespace {
 
-// Commands whose feature has not landed: recents, sets, slip sheets, sheet commands, list exports, printing, search, panes, the tool palette,
+// Commands whose feature has not landed: recents, sets, slip sheets, sheet commands, list exports,
+// printing, search, the tool palette,
 // presence, layers, stamps, scale, sheet links and indexes, tool chests, legends, revisions,
 // arranging, markup edits, compare sets, sync, the welcome window, help, shortcuts and bug reports.
 constexpr auto kNotBuilt = std::to_array<std::string_view>({
@@ -36,9 +37,6 @@ constexpr auto kNotBuilt = std::to_array<std::string_view>({
     "searchSelectedText",
     "markupSelectedText",
     "toggleToolPalette",
-    "toggleSidebar",
-    "toggleList",
-    "toggleInspector",
     "toggleCollaborators",
     "toggleLayer",
     "compareDocuments",

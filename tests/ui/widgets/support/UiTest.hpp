@@ -76,6 +76,17 @@ class XInput {
     if (modifierKeysym) keyEvent(modifierKeysym, false);
     spin(80);
   }
+  // Presses at (x0, y0), moves in steps to (x1, y1) and releases there, all in the widget's coordinates.
+  void drag(Gtk::Widget& widget, double x0, double y0, double x1, double y1, int steps = 8) {
+    moveTo(widget, x0, y0);
+    fakeButton_(display(), 1, True, 0);
+    flush();
+    spin(40);
+    for (int i = 1; i <= steps; ++i) moveTo(widget, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    fakeButton_(display(), 1, False, 0);
+    flush();
+    spin(80);
+  }
   void clickCentre(Gtk::Widget& widget, guint modifierKeysym = 0) {
     click(widget, widget.get_width() / 2.0, widget.get_height() / 2.0, modifierKeysym);
   }
