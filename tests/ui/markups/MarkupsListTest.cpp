@@ -160,6 +160,8 @@ TEST_F(MarkupsListTest, EmptyStateWhenTheFilterHidesEverything) {
   EXPECT_EQ(list.emptyState()->title, "No markups match");
   EXPECT_EQ(list.emptyState()->note, "40 markups are hidden by the filter.");
   EXPECT_EQ(list.caption(), "Markups \u00B7 0 of 40");
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-empty.png"));
   list.filterField().set_text("");
   ASSERT_TRUE(test::runUntil([&] { return list.rowCount() == 40; }));
   EXPECT_FALSE(list.emptyState());
