@@ -78,6 +78,10 @@ void Doc::buildLayout() {
   filmstrip_ = std::make_unique<FilmstripController>();
   inspector_ = std::make_unique<InspectorController>();
   list_ = std::make_unique<MarkupsListController>();
+  list_->showAndSelect = [weak = std::weak_ptr<Doc>(weak_from_this())](std::int64_t page,
+                                                                       const std::vector<std::string>& ids) {
+    if (auto doc = weak.lock()) DocCommands::of(*doc).showAndSelect(page, ids);
+  };
 
   // Status band.
   auto* bandView = Gtk::make_managed<BandView>();

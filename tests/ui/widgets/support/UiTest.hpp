@@ -90,6 +90,16 @@ class XInput {
   void clickCentre(Gtk::Widget& widget, guint modifierKeysym = 0) {
     click(widget, widget.get_width() / 2.0, widget.get_height() / 2.0, modifierKeysym);
   }
+  // Two clicks at (x, y) sent together, so that they make a double click however busy the loop is.
+  void doubleClick(Gtk::Widget& widget, double x, double y) {
+    moveTo(widget, x, y);
+    for (int i = 0; i < 2; ++i) {
+      fakeButton_(display(), 1, True, 0);
+      fakeButton_(display(), 1, False, 0);
+    }
+    flush();
+    spin(120);
+  }
   // Presses and releases a key, with `modifier` (a keysym such as GDK_KEY_Shift_L) held when given.
   void tap(guint keysym, guint modifier = 0) {
     if (modifier) keyEvent(modifier, true);
