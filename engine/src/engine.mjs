@@ -16,9 +16,11 @@ import * as toolsets from './features/toolsets.mjs';
 import * as slipsheet from './features/slipsheet.mjs';
 import * as ocr from './features/ocr.mjs';
 import * as devtools from './features/devtools.mjs';
+import * as view from './features/view.mjs';
+import * as preferences from './features/preferences.mjs';
 
 // The feature modules, by the area each owns.
-export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools };
+export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
 // A name owned twice is a mistake of the assembly, found at once.

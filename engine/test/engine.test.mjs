@@ -282,6 +282,11 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.markupTextSelection('highlight', {}),
     () => quova.links.drawFor('x'),
     () => quova.ocr.showOverlay(true),
+    () => quova.flatten(),
+    () => quova.exportSummary(),
+    () => quova.compare.open(DOC, 0),
+    () => quova.stampLibrary(),
+    () => quova.setPresenceVisible(false),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
   for (const call of [() => quova.cropMargins({}), () => quova.autoLink({})]) {

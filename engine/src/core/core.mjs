@@ -38,6 +38,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     pageCount: 0,
     // The sheet shown in the stage.
     get pageIndex() { return core.view.current(); },
+    // The stage's zoom: 1 draws a point as a pixel.
+    get zoom() { return core.view.zoom(); },
+    // Whether the stage draws the markups.
+    get markupsVisible() { return core.view.markupsVisible(); },
   };
   const settings = {
     caps: { modelDeltas: false, geometryText: false, chunkedLoad: false, chunkSize: null, rasterCacheMB: 0 },

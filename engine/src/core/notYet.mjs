@@ -17,20 +17,15 @@ export const NOT_YET = [
   { call: 'cropMargins', what: 'Cropping sheets', rejects: true },
   { call: 'autoLink', what: 'Linking sheet references', rejects: true },
   { call: 'digitalSignatures.sign', what: 'Signing', rejects: true },
-  { call: 'zoomBy', what: 'Zooming in steps' },
-  { call: 'zoomTo', what: 'Zooming to a given size' },
-  { call: 'fitWidth', what: 'Fitting the sheet to the width' },
-  { call: 'nextPage', what: 'Stepping to the next or previous sheet' },
-  { call: 'model.onPage', what: 'Selecting every markup of a sheet' },
-  { call: 'removeViewports', what: 'Removing scale regions' },
   { call: 'flatten', what: 'Flattening markups' },
   { call: 'unflatten', what: 'Unflattening markups' },
-  { call: 'setMarkupsVisible', what: 'Hiding markups' },
   { call: 'exportSummary', what: 'Exporting a markup summary' },
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
   { call: 'compare.open', what: 'Comparing documents' },
   { call: 'compare.setPage', what: 'Comparing documents' },
   { call: 'compare.close', what: 'Comparing documents' },
+  { call: 'stampLibrary', what: 'The stamp library' },
+  { call: 'setPresenceVisible', what: 'Showing collaborators' },
 ];
 
 // Parts of built calls that are not built yet.
@@ -41,36 +36,16 @@ export const notYetPart = {
   tool: (title) => notAvailable(`The ${title} tool`),
 };
 
-// Calls of features not built yet that the shell makes as a matter of course (settings pushed when a
-// window is ready, clean-ups when it closes). They are taken quietly: a setting is kept for the feature
-// that will use it; `answer` is what the call answers meanwhile.
-export const TAKEN_QUIETLY = [
-  { call: 'standards.set', keeps: 'standard' },
-  { call: 'setSnap', keeps: 'snap' },
-  { call: 'setPresenceVisible', keeps: 'presence' },
-  { call: 'setFillGap', keeps: 'fillGap' },
-  { call: 'setCompactAfter', keeps: 'compactAfter' },
-  { call: 'ocr.setAuto', keeps: 'ocrAuto' },
-  { call: 'links.setVisible', keeps: 'links' },
-  { call: 'spaces.setVisible', keeps: 'spaces' },
-  { call: 'stampLibrary', answer: '[]' },
-  { call: 'sync.disconnect' },
-  { call: 'batch.forget' },
-  { call: 'forgetSearchIndex' },
-];
+// Clean-ups the shell makes as a matter of course for features not built yet (when a window closes or a
+// file is saved): there is nothing to clean up, so they are taken quietly.
+export const TAKEN_QUIETLY = ['sync.disconnect', 'batch.forget', 'forgetSearchIndex'];
 
-// The calls of both tables by dotted name: { unavailable, quiet }. `kept` receives the kept settings.
-export function notYetCalls(kept = new Map()) {
+// The calls of both tables by dotted name: { unavailable, quiet }.
+export function notYetCalls() {
   const unavailable = {};
   for (const { call, what, rejects } of NOT_YET) {
     unavailable[call] = rejects ? () => Promise.reject(notAvailable(what)) : () => { throw notAvailable(what); };
   }
-  const quiet = {};
-  for (const { call, keeps, answer } of TAKEN_QUIETLY) {
-    quiet[call] = (value) => {
-      if (keeps) kept.set(keeps, value ?? null);
-      return answer;
-    };
-  }
+  const quiet = Object.fromEntries(TAKEN_QUIETLY.map((call) => [call, () => {}]));
   return { unavailable, quiet };
 }

@@ -29,6 +29,10 @@ export function makeDomView(host, { stage, pagesEl }) {
   let gesture = null;     // a move, resize, band or pan under way
   let editor = null;      // the text box being typed into
   let relayoutTimer = null;
+  let markupsShown = true;  // the markups are drawn and picked on the stage
+
+  // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
+  const shown = (record) => markupsShown && host.drawn(record);
 
   const observer = new win.IntersectionObserver((entries) => {
     for (const e of entries) {
@@ -161,7 +165,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   function drawMarkups(s) {
     s.marks.textContent = '';
     for (const record of host.records(s.index)) {
-      if (!host.drawn(record)) continue;
+      if (!shown(record)) continue;
       const g = svgForShape(doc, G.shapeOf(record, measure));
       g.dataset.id = record.id;
       s.marks.appendChild(g);
@@ -183,7 +187,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       box.setAttribute('width', String(b[2] - b[0] + 6));
       box.setAttribute('height', String(b[3] - b[1] + 6));
       s.handles.appendChild(box);
-      if (selected.length === 1 && !record.locked && host.drawn(record) && !readOnly) {
+      if (selected.length === 1 && !record.locked && shown(record) && !readOnly) {
         for (const [hx, hy, name] of handlePoints(b)) {
           const h = doc.createElementNS(SVG, 'rect');
           h.setAttribute('class', 'handle');
@@ -219,7 +223,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     const records = host.records(s.index);
     for (let i = records.length - 1; i >= 0; i--) {
       const r = records[i];
-      if (host.drawn(r) && G.hits(r, p, tol)) return r;
+      if (shown(r) && G.hits(r, p, tol)) return r;
     }
     return null;
   }
@@ -476,7 +480,7 @@ export function makeDomView(host, { stage, pagesEl }) {
         if (!g.shift) host.select([]);
         return;
       }
-      const ids = host.records(g.s.index).filter((r) => host.drawn(r) && G.rectsOverlap(G.bbox(r.geometry) || [0, 0, 0, 0], band)).map((r) => r.id);
+      const ids = host.records(g.s.index).filter((r) => shown(r) && G.rectsOverlap(G.bbox(r.geometry) || [0, 0, 0, 0], band)).map((r) => r.id);
       host.select(g.shift ? [...new Set([...host.selection, ...ids])] : ids);
     }
   }
@@ -623,6 +627,13 @@ export function makeDomView(host, { stage, pagesEl }) {
       await queueRender(sheets[0]);
     },
     current: () => current,
+    zoom: () => zoom,
+    markupsVisible: () => markupsShown,
+    setMarkupsVisible(on) {
+      markupsShown = on;
+      for (const s of sheets) drawMarkups(s);
+      drawSelection();
+    },
     markupsChanged() {
       for (const s of sheets) drawMarkups(s);
       drawSelection();

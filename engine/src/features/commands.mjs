@@ -1,4 +1,5 @@
-// Markup commands on the selection: duplicate it, bring it to the front of its sheet or send it back.
+// Markup commands on the selection: duplicate it, bring it to the front of its sheet or send it back;
+// and the markups of a sheet, for selecting them all.
 
 import * as G from '../geometry.mjs';
 import { isoNow } from '../annotations.mjs';
@@ -7,6 +8,11 @@ export function install(ctx) {
   const { model } = ctx;
   return {
     calls: {
+      // Copies of the markups the stage draws on sheet `p`, in their order on the sheet.
+      'model.onPage'(p) {
+        if (!Number.isInteger(p)) throw new Error(`There is no sheet ${p}.`);
+        return model.markups.filter((m) => m.page === p && ctx.drawn(m)).map((m) => structuredClone(m));
+      },
       duplicateSelection() {
         ctx.document.requireEditable();
         const stamp = isoNow(ctx.now());

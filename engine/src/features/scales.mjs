@@ -92,7 +92,12 @@ export function install(ctx) {
         defaultScale = requireScale(preset);
         if (model.pages.length) rescale(model.pages.map((p, i) => i).filter((i) => !pageScale(i)), { dirty: false });
       },
-      setDefaultDepth(value, unit) { depth = { depth: Number(value), unit: String(unit ?? '') }; },
+      // The depth volumes are measured with when they have none of their own.
+      setDefaultDepth(value, unit) {
+        if (typeof value !== 'number' || !(value > 0) || !Number.isFinite(value)) throw new Error('The default depth must be a number greater than 0.');
+        if (typeof unit !== 'string' || !unit) throw new Error('The default depth needs its unit.');
+        depth = { depth: value, unit };
+      },
       presets() { return JSON.stringify(M.PRESETS); },
       sameSizeSheets(p) {
         requirePage(p);
@@ -105,6 +110,14 @@ export function install(ctx) {
         const scale = requireScale(preset);
         if (!scales[p]) scales[p] = { scale: null, viewports: [] };
         scales[p].viewports.push({ rect: G.normRect(rect), scale });
+        rescale([p]);
+      },
+      // Removes the scale regions of sheet `p`: its measurements follow the sheet's scale again.
+      removeViewports(p) {
+        requireEditable();
+        requirePage(p);
+        if (!scales[p]?.viewports?.length) return;
+        scales[p].viewports = [];
         rescale([p]);
       },
       setScale(p, preset) {
