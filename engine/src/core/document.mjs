@@ -6,6 +6,7 @@ import { libs, pdfjsDataOptions } from './libs.mjs';
 import { readDocument } from '../annotations.mjs';
 import { openRangeSource, readWhole } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
+import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
 
 export class Superseded extends Error {
   constructor() {
@@ -111,6 +112,7 @@ export function documentOf(core) {
     try {
       await ld.step(closeDocument());
       doc.pages = [];
+      doc.source = null;
       doc.origin = new Map();
       doc.passive = new Set();
       doc.baseBytes = null;
@@ -139,12 +141,14 @@ export function documentOf(core) {
       if (pdf.numPages < 1) throw new Error('The file has no pages.');
       doc.pdf = pdf;
       doc.task = null;
-      const labels = await ld.step(pdf.getPageLabels().catch(() => null));
-      const pages = await ld.step(Promise.all(Array.from({ length: pdf.numPages }, (x, i) => pdf.getPage(i + 1))));
-      doc.pages = pages;
-      const records = pages.map((page, i) => {
-        const [x1, y1, x2, y2] = page.view;
-        const rec = { width: x2 - x1, height: y2 - y1, rotate: page.rotate, scaleName: '', scaleSet: false, labelFromFile: false };
+      const count = pdf.numPages;
+      doc.pages = new Array(count).fill(null);
+      // Only the first sheet that can be read is waited for; the others are read behind it.
+      const [labels, first] = await ld.step(Promise.all([pdf.getPageLabels().catch(() => null), firstReadable(ld, pdf)]));
+      const [x1, y1, x2, y2] = first.page.view;
+      const size = { width: x2 - x1, height: y2 - y1, rotate: first.page.rotate };
+      const records = Array.from({ length: count }, (x, i) => {
+        const rec = { ...size, scaleName: '', scaleSet: false, labelFromFile: false };
         // Plain page numbers are no sheet names: such sheets are shown by their position.
         if (labels && typeof labels[i] === 'string' && labels[i] && labels[i] !== String(i + 1)) {
           rec.label = labels[i];
@@ -152,14 +156,17 @@ export function documentOf(core) {
         }
         return rec;
       });
+      for (const i of first.failed.keys()) records[i].unreadable = true;
       model.reset(records);
       model.loading = true;
-      state.pageCount = pdf.numPages;
-      await ld.step(core.view.show(pdf, doc.pages));
-      post({ type: 'page', index: core.view.current(), count: pdf.numPages });
+      state.pageCount = count;
+      core.view.show(pdf, { count, size, first: first.index, page: first.page });
+      if (first.failed.size) core.view.sheetsUnreadable([...first.failed].map(([index, text]) => ({ index, reason: sheetReason(text) })));
+      post({ type: 'page', index: core.view.current(), count });
       for (const hook of hooks.opened) hook({ pdf, current: ld.current });
       handedOver = true;
-      loadMarkups(ld, url, options).finally(ld.finish);
+      // Whoever waits for the document (a save) waits for every sheet's record and the markups.
+      Promise.all([readSheets(ld, pdf, first.failed), loadMarkups(ld, url, options)]).finally(ld.finish);
     } catch (e) {
       if (!ld.current()) throw new Superseded();
       doc.pdf = null;
@@ -167,14 +174,100 @@ export function documentOf(core) {
       model.loading = false;
       if (e && e.name === 'PasswordException') {
         post({ type: 'protected', message: 'The file is protected by a password.' });
-      } else if (e && e.name === 'InvalidPDFException') {
-        post({ type: 'openFailed', message: 'The file is not a PDF' });
       } else {
-        post({ type: 'openFailed', message: messageOf(e) });
+        post({ type: 'openFailed', message: await failureText(e) });
       }
     } finally {
       // Whoever waits for this document's markups (a save) is never left waiting.
       if (!handedOver) ld.finish();
+    }
+  }
+
+  // The first sheet pdf.js can read, in order: { index, page, failed: Map(index -> pdf.js's text) }.
+  async function firstReadable(ld, pdf) {
+    const failed = new Map();
+    for (let i = 0; i < pdf.numPages; i++) {
+      try {
+        const page = await ld.step(pdf.getPage(i + 1));
+        doc.pages[i] = page;
+        return { index: i, page, failed };
+      } catch (e) {
+        if (e instanceof Superseded) throw e;
+        failed.set(i, messageOf(e));
+      }
+    }
+    throw new Error('The file is damaged: none of its sheets could be read.');
+  }
+
+  // Reads the sheets behind the first, a batch at a time: their records take their own sizes, the
+  // stage lays them out, and sheets that cannot be read are marked and told of once.
+  async function readSheets(ld, pdf, failed) {
+    const count = pdf.numPages;
+    try {
+      for (let start = 0, batch = 16; start < count; start += batch, batch = Math.min(batch * 2, 512)) {
+        const indices = [];
+        for (let i = start; i < Math.min(count, start + batch); i++) if (!doc.pages[i] && !failed.has(i)) indices.push(i);
+        if (!indices.length) continue;
+        const results = await ld.step(Promise.allSettled(indices.map((i) => pdf.getPage(i + 1))));
+        const read = [];
+        const pages = model.pages.slice();
+        let changed = false;
+        results.forEach((r, k) => {
+          const i = indices[k];
+          if (r.status === 'fulfilled') {
+            doc.pages[i] = r.value;
+            read.push([i, r.value]);
+            const [x1, y1, x2, y2] = r.value.view;
+            const next = { width: x2 - x1, height: y2 - y1, rotate: doc.pagesEdited.rotations ? pages[i].rotate : r.value.rotate };
+            if (next.width !== pages[i].width || next.height !== pages[i].height || next.rotate !== pages[i].rotate) {
+              pages[i] = { ...pages[i], ...next };
+              changed = true;
+            }
+          } else {
+            failed.set(i, messageOf(r.reason));
+            pages[i] = { ...pages[i], unreadable: true };
+            changed = true;
+          }
+        });
+        if (changed) {
+          model.setPages(pages);
+          markups.schedulePush();
+        }
+        core.view.pagesRead(read.map(([i, page]) => ({ index: i, page, rotate: pages[i].rotate })));
+      }
+      if (failed.size) {
+        const indices = [...failed.keys()].sort((a, b) => a - b);
+        core.view.sheetsUnreadable(indices.map((index) => ({ index, reason: sheetReason(failed.get(index)) })));
+        const message = unreadableSheetsText(indices, failed.get(indices[0]));
+        post({ type: 'sheetsUnreadable', sheets: indices, message });
+      }
+    } catch (e) {
+      if (!(e instanceof Superseded)) post({ type: 'log', text: `sheets could not be read: ${messageOf(e)}` });
+    }
+  }
+
+  // Why the file did not open, in words: our own texts as they are; pdf.js's by what the bytes show.
+  async function failureText(e) {
+    if (e && (!e.name || e.name === 'Error')) return messageOf(e);
+    const source = doc.source;
+    if (!source) return 'The file could not be read.';
+    try {
+      const head = await source.read(0, Math.min(source.length, 1024));
+      if (!hasPdfHeader(head)) return 'The file is not a PDF.';
+      const LIMIT = 64 * 1024 * 1024;
+      let bytes;
+      if (source.length <= LIMIT) {
+        bytes = await source.read(0, source.length);
+      } else {
+        const a = await source.read(0, LIMIT / 2);
+        const b = await source.read(source.length - LIMIT / 2, source.length);
+        bytes = new Uint8Array(a.length + b.length);
+        bytes.set(a);
+        bytes.set(b, a.length);
+      }
+      return damageOf(bytes);
+    } catch {
+      return 'The file could not be read.';
     }
   }
 
@@ -191,7 +284,7 @@ export function documentOf(core) {
       } catch (e) {
         if (e && (e.name === 'EncryptedPDFError' || /encrypted/i.test(messageOf(e)))) {
           doc.file.encrypted = true;
-          post({ type: 'protected', message: 'This PDF is encrypted: its sheets can be viewed, but markups can\'t be read from it or saved into it.' });
+          post({ type: 'protected', viewable: true, message: 'This PDF is encrypted: its sheets can be viewed, but markups can\'t be read from it or saved into it.' });
         } else {
           throw e;
         }

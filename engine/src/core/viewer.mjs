@@ -6,9 +6,13 @@ import * as G from '../geometry.mjs';
 import { helveticaMeasure } from '../annotations.mjs';
 import { DRAW_TOOLS, PICK_TOOLS } from '../tools.mjs';
 import { drawShapeOnCanvas, svgForShape, SVG } from './paint.mjs';
+import { drawFailureText } from './damage.mjs';
 
 const GAP = 16;
 const MAX_CANVAS_PIXELS = 16777216;  // a larger sheet is drawn at a lower resolution and scaled up
+// A sheet whose drawing takes longer is cancelled and shown as not drawn: one page never holds up the
+// others or the work on the document.
+export const DRAW_BUDGET_MS = 15000;
 
 export function makeDomView(host, { stage, pagesEl }) {
   const { pdfjs } = libs;
@@ -30,6 +34,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let editor = null;      // the text box being typed into
   let relayoutTimer = null;
   let markupsShown = true;  // the markups are drawn and picked on the stage
+  let Viewport = null;      // pdf.js's viewport class, for sheets whose page is still being read
 
   // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
   const shown = (record) => markupsShown && host.drawn(record);
@@ -45,8 +50,24 @@ export function makeDomView(host, { stage, pagesEl }) {
 
   // ---- Sheets and their geometry on screen.
 
+  // A sheet still being read is laid out at the size of the first sheet until its own is known.
   function viewportOf(s, scale = zoom) {
-    return s.page.getViewport({ scale, rotation: s.rotate });
+    if (s.page) return s.page.getViewport({ scale, rotation: s.rotate });
+    return new Viewport({ viewBox: [0, 0, s.size.width, s.size.height], userUnit: 1, scale, rotation: s.rotate });
+  }
+
+  // A sheet that cannot be shown says so, and why, where its drawing would be.
+  function showProblem(s, title, reason) {
+    s.problem?.remove();
+    const box = doc.createElement('div');
+    box.className = 'sheet-problem';
+    const head = doc.createElement('strong');
+    head.textContent = title;
+    const why = doc.createElement('span');
+    why.textContent = reason.charAt(0).toUpperCase() + reason.slice(1) + '.';
+    box.append(head, why);
+    s.el.insertBefore(box, s.svg);
+    s.problem = box;
   }
 
   function layout() {
@@ -129,7 +150,7 @@ export function makeDomView(host, { stage, pagesEl }) {
 
   async function renderSheet(s) {
     s.queued = false;
-    if (!pdf || !sheets.includes(s) || s.renderedAt === zoom || !s.visible && s.index !== current) return;
+    if (!pdf || !s.page || s.failed || !sheets.includes(s) || s.renderedAt === zoom || !s.visible && s.index !== current) return;
     const dpr = win.devicePixelRatio || 1;
     let scale = zoom * dpr;
     const base = viewportOf(s, 1);
@@ -140,17 +161,35 @@ export function makeDomView(host, { stage, pagesEl }) {
     canvas.height = Math.floor(viewport.height);
     canvas.className = 'paper';
     const target = zoom;
-    await s.page.render({
+    const task = s.page.render({
       canvasContext: canvas.getContext('2d'),
       viewport,
       annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
       optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
-    }).promise;
+    });
+    let overBudget = false;
+    const timer = win.setTimeout(() => { overBudget = true; task.cancel(); }, DRAW_BUDGET_MS);
+    try {
+      await task.promise;
+    } catch (e) {
+      if (!sheets.includes(s) || (e && e.name === 'RenderingCancelledException' && !overBudget)) throw e;
+      s.failed = drawFailureText(overBudget ? 'budget' : e, DRAW_BUDGET_MS);
+      showProblem(s, 'This sheet could not be drawn', s.failed);
+      host.log?.(`sheet ${s.index + 1} could not be drawn: ${s.failed}`);
+      host.sheetDrawn?.(s.index, s.failed);
+      return;
+    } finally {
+      win.clearTimeout(timer);
+    }
     if (!sheets.includes(s)) return;
     if (s.canvas) s.canvas.remove();
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
+    if (!s.reported) {
+      s.reported = true;
+      host.sheetDrawn?.(s.index, null);
+    }
   }
 
   function rerenderAll() {
@@ -567,6 +606,8 @@ export function makeDomView(host, { stage, pagesEl }) {
   async function thumbnail(index, width, opts = {}) {
     const s = sheets[index];
     if (!s) throw new Error(`There is no sheet ${index}.`);
+    await s.read;
+    if (!s.page) throw new Error(`Sheet ${index + 1} could not be read.`);
     const dpr = Number(opts.dpr) > 0 ? Number(opts.dpr) : 1;
     const over = Number(opts.oversample) > 0 ? Number(opts.oversample) : 1;
     const base = viewportOf(s, 1);
@@ -601,14 +642,18 @@ export function makeDomView(host, { stage, pagesEl }) {
       closeEditor(false);
       observer.disconnect();
       pagesEl.textContent = '';
+      for (const s of sheets) s.settle();
       sheets = [];
       current = 0;
       pdf = null;
       optionalContent = null;
     },
-    async show(doc_, pages) {
+    // The document's sheets: `count` of them, `first` (with its page) the one shown; the others are
+    // laid out at `size` until their pages are read (pagesRead).
+    show(doc_, { count, size, first, page }) {
       pdf = doc_;
-      sheets = pages.map((page, index) => {
+      Viewport = page.getViewport({ scale: 1 }).constructor;
+      sheets = Array.from({ length: count }, (x, index) => {
         const el = doc.createElement('div');
         el.className = 'sheet';
         el.dataset.index = String(index);
@@ -621,10 +666,42 @@ export function makeDomView(host, { stage, pagesEl }) {
         el.appendChild(svg);
         pagesEl.appendChild(el);
         observer.observe(el);
-        return { index, page, el, svg, marks, tools, handles, rotate: page.rotate, renderedAt: 0, visible: index === 0, canvas: null };
+        let settle;
+        const read = new Promise((resolve) => { settle = resolve; });
+        return { index, page: null, size, el, svg, marks, tools, handles, rotate: size.rotate, renderedAt: 0, visible: index === first, canvas: null, read, settle };
       });
+      sheets[first].page = page;
+      sheets[first].settle();
+      current = first;
       fit(fitMode || 'width', true);
-      await queueRender(sheets[0]);
+      if (first) this.goTo(first);
+      else queueRender(sheets[first]);
+    },
+    // Pages read behind the first: [{ index, page, rotate }]. A sheet whose size differs from the one
+    // it was laid out at takes its own; what is in view is drawn.
+    pagesRead(entries) {
+      let resized = false;
+      for (const { index, page, rotate } of entries) {
+        const s = sheets[index];
+        if (!s) continue;
+        const [x1, y1, x2, y2] = page.view;
+        if (x2 - x1 !== s.size.width || y2 - y1 !== s.size.height || rotate !== s.rotate) resized = true;
+        s.page = page;
+        s.rotate = rotate;
+        s.settle();
+      }
+      if (resized) relayout(false);
+      else for (const { index } of entries) if (sheets[index]?.visible) queueRender(sheets[index]);
+    },
+    // Sheets whose pages cannot be read: [{ index, reason }].
+    sheetsUnreadable(list) {
+      for (const { index, reason } of list) {
+        const s = sheets[index];
+        if (!s || s.failed) continue;
+        s.failed = reason;
+        s.settle();
+        showProblem(s, 'This sheet could not be read', reason);
+      }
     },
     current: () => current,
     zoom: () => zoom,
