@@ -176,7 +176,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       s.failed = drawFailureText(overBudget ? 'budget' : e, DRAW_BUDGET_MS);
       showProblem(s, 'This sheet could not be drawn', s.failed);
       host.log?.(`sheet ${s.index + 1} could not be drawn: ${s.failed}`);
-      host.sheetDrawn?.(s.index, s.failed);
+      painted(() => host.sheetDrawn?.(s.index, s.failed));
       return;
     } finally {
       win.clearTimeout(timer);
@@ -188,8 +188,13 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.renderedAt = target;
     if (!s.reported) {
       s.reported = true;
-      host.sheetDrawn?.(s.index, null);
+      painted(() => host.sheetDrawn?.(s.index, null));
     }
+  }
+
+  // Runs `fn` once what the page shows now has been painted: after the frame that follows.
+  function painted(fn) {
+    win.requestAnimationFrame(() => win.requestAnimationFrame(fn));
   }
 
   function rerenderAll() {
@@ -771,6 +776,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     setEditingOptions(options) { editingOptions = options; },
     async benchRender(i) {
       const s = sheets[i];
+      await s.read;
       const t0 = win.performance.now();
       const viewport = viewportOf(s, zoom);
       const canvas = doc.createElement('canvas');

@@ -12,6 +12,7 @@
 #include "app/sets/BatchSlip.hpp"
 #include "app/sets/FeatureMessages.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "platform/files/DisplayName.hpp"
 
 namespace quova {
@@ -101,7 +102,11 @@ void onAutosaveFailed(Doc&, const Json& body, const std::string&) {
 
 void onProtected(Doc& doc, const Json& body, const std::string&) {
   std::fprintf(stderr, "[protected] %s\n", textForm(json::member(body, "message")).c_str());
-  LaunchHooks::openFailed();
+  // A file encrypted without a user password is shown: only its markups are out of reach.
+  if (json::boolean(body, "viewable") != true) {
+    ScreenshotRun::openFailed(doc);
+    LaunchHooks::openFailed();
+  }
   if (AppDelegate::shared().devMode() || doc.showsSheet()) return;
   std::string name = doc.url ? displayName(*doc.url) : std::string("This PDF");
   doc.alert("\u201C" + name + "\u201D is protected", json::str(body, "message").value_or(""));
@@ -110,12 +115,30 @@ void onProtected(Doc& doc, const Json& body, const std::string&) {
 void onOpenFailed(Doc& doc, const Json& body, const std::string&) {
   std::string message = json::str(body, "message").value_or("");
   std::fprintf(stderr, "[openFailed] %s\n", message.c_str());
+  ScreenshotRun::openFailed(doc);
   LaunchHooks::openFailed();
   if (AppDelegate::shared().devMode() || doc.showsSheet()) return;
   std::string name = doc.url ? displayName(*doc.url) : std::string("this document");
   doc.alert("Couldn't open \u201C" + name + "\u201D",
             "Quova PDF could not read this PDF" + (message.empty() ? std::string(".") : ": " + message) +
                 "\n\nThe file has not been changed.");
+}
+
+void onSheetDrawn(Doc& doc, const Json& body, const std::string&) {
+  auto index = json::integer(body, "index");
+  if (!index) return;
+  ScreenshotRun::sheetDrawn(doc, *index);
+  if (auto failed = json::str(body, "failed"))
+    std::fprintf(stderr, "[sheet] %lld could not be drawn: %s\n", *index + 1, failed->c_str());
+}
+
+void onSheetsUnreadable(Doc& doc, const Json& body, const std::string&) {
+  std::string message = json::str(body, "message").value_or("");
+  std::fprintf(stderr, "[unreadable] %s\n", message.c_str());
+  if (AppDelegate::shared().devMode() || doc.showsSheet()) return;
+  std::string name = doc.url ? displayName(*doc.url) : std::string("this document");
+  doc.alert("Some sheets of \u201C" + name + "\u201D could not be read",
+            message + "\n\nThe other sheets are shown. The file has not been changed.");
 }
 
 void onLog(Doc&, const Json& body, const std::string&) {
@@ -183,6 +206,8 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
       {"autosaveFailed", onAutosaveFailed},
       {"protected", onProtected},
       {"openFailed", onOpenFailed},
+      {"sheetDrawn", onSheetDrawn},
+      {"sheetsUnreadable", onSheetsUnreadable},
       {"log", onLog},
       {"bench", onBench},
       {"autoLinked", FeatureMessages::autoLinked},

@@ -27,6 +27,7 @@
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/DevMode.hpp"
+#include "core/shell/LaunchFlags.hpp"
 #include "core/shell/DocumentWindows.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/shell/Session.hpp"
@@ -84,10 +85,35 @@ AppDelegate::AppDelegate() {
   workingArea_ = [] { return WindowPlacement::workingArea(); };
 }
 
+namespace {
+// Until the welcome window takes that place, an application with no window left could not be reached:
+// it quits. Checked on a later turn, once a window that replaces another has been made.
+void quitWhenNothingIsOpen(const std::shared_ptr<bool>& aliveFlag) {
+  std::weak_ptr<bool> alive = aliveFlag;
+  Glib::signal_idle().connect_once([alive] {
+    if (alive.expired()) return;
+    auto& app = AppDelegate::shared();
+    if (!app.docs().empty() || !app.application()) return;
+    for (auto* w : app.application()->get_windows())
+      if (w && w->get_visible()) return;
+    app.terminate(0);
+  });
+}
+}  // namespace
+
 AppDelegate::~AppDelegate() { *alive_ = false; }
 
 int AppDelegate::run(int argc, char** argv) {
   args_ = LaunchArgs::fromMain(argc, argv);
+  const auto& all = args_.all();
+  if (args_.has("--help") || std::find(all.begin(), all.end(), "-h") != all.end()) {
+    std::fputs(std::string(LaunchFlags::usage()).c_str(), stdout);
+    return 0;
+  }
+  if (auto flag = LaunchFlags::unknownFlag(all)) {
+    std::fprintf(stderr, "quova: unknown option %s (quova --help lists the options)\n", flag->c_str());
+    return 2;
+  }
   DevMode::install([this] { return devMode(); });
   // A developer run is a separate instance; otherwise a second launch hands its files to the first.
   auto flags = Gio::Application::Flags::HANDLES_OPEN;
@@ -358,6 +384,7 @@ void AppDelegate::docClosed(Doc& doc) {
   opening_.erase(&doc);
   Glib::signal_idle().connect_once([keep] {}, Glib::PRIORITY_HIGH_IDLE);
   scheduleMenuRefresh();
+  quitWhenNothingIsOpen(alive_);
 }
 
 void AppDelegate::openIn(Doc& doc, const fs::path& file) {
@@ -407,7 +434,8 @@ void AppDelegate::openDocument() {
   panel->signal_response().connect([this, keep, alive](int response) {
     auto p = *keep;
     keep->reset();
-    if (alive.expired() || response != Gtk::ResponseType::ACCEPT) return;
+    if (alive.expired()) return;
+    if (response != Gtk::ResponseType::ACCEPT) return quitWhenNothingIsOpen(alive_);
     std::vector<std::string> paths;
     auto files = p->get_files();
     for (guint i = 0; files && i < files->get_n_items(); ++i)

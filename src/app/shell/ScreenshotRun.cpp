@@ -1,6 +1,8 @@
 #include "app/shell/ScreenshotRun.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
@@ -26,7 +28,23 @@ void after(double seconds, std::weak_ptr<Doc> doc, Work work) {
       static_cast<unsigned>(seconds * 1000));
 }
 
+// The document a capture waits for, and what the engine told of it.
+struct Waiting {
+  const Doc* doc = nullptr;
+  std::set<long long> drawn;
+  bool failed = false;
+};
+Waiting waiting;
+
 }  // namespace
+
+void sheetDrawn(const Doc& doc, long long index) {
+  if (&doc == waiting.doc) waiting.drawn.insert(index);
+}
+
+void openFailed(const Doc& doc) {
+  if (&doc == waiting.doc) waiting.failed = true;
+}
 
 std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path);
 
@@ -46,6 +64,28 @@ void captureWhenDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, const std:
     std::fputs("[screenshot] capture failed\n", stderr);
   }
   delegate->quitAfterCapture();
+}
+
+// The capture waits until the sheet shown has been drawn (or found not drawable), or the document
+// failed to open; the developer run's hard timeout is the limit. A sheet asked for is gone to once the
+// document is shown.
+void waitForSheet(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::string out, std::optional<long long> sheet,
+                  bool wentTo) {
+  auto d = weak.lock();
+  if (!d) return;
+  if (sheet && !wentTo && d->pageCount > 0) {
+    d->call(MenuActions::goToScript(*sheet));
+    wentTo = true;
+  }
+  // The engine keeps a sheet asked for within the document.
+  long long want = sheet ? std::clamp(*sheet, 0LL, std::max(0LL, d->pageCount - 1)) : d->pageIndex;
+  bool shown = d->pageCount > 0 && (!sheet || wentTo) && waiting.drawn.contains(want);
+  if (shown || waiting.failed) {
+    // A moment for the window to show the drawing it was handed.
+    after(0.3, weak, [delegate, weak, out](Doc&) { captureWhenDrawn(delegate, weak, out, 20); });
+    return;
+  }
+  after(0.1, weak, [delegate, weak, out, sheet, wentTo](Doc&) { waitForSheet(delegate, weak, out, sheet, wentTo); });
 }
 }  // namespace
 
@@ -92,14 +132,16 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
     }
 
   std::weak_ptr<Doc> weak = doc;
+  std::optional<long long> sheet;
   if (auto text = env("QUOVA_SCREENSHOT_SHEET"))
-    if (auto n = parseLaunchInteger(*text)) after(2, weak, [n](Doc& d) { d.call(MenuActions::goToScript(*n - 1)); });
+    if (auto n = parseLaunchInteger(*text)) sheet = *n - 1;
 
   // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
   // legend, columns, palette cycle and the rest) are theirs to read once they are in.
 
-  AppDelegate* delegate = &app;
-  after(4, weak, [delegate, out, weak](Doc&) { captureWhenDrawn(delegate, weak, out, 20); });
+  waiting = Waiting{doc.get()};
+  // Not before the window's own timed reports (its layout, two seconds after it is built) are out.
+  after(2.5, weak, [delegate = &app, weak, out, sheet](Doc&) { waitForSheet(delegate, weak, out, sheet, false); });
 }
 
 }  // namespace quova::ScreenshotRun

@@ -1,7 +1,7 @@
 #pragma once
 // The screenshot run of a developer launch ("--screenshot <out>"): the window takes the appearance,
-// size and sheet the environment asks for, is captured to <out> four seconds later, and the
-// application quits.
+// size and sheet the environment asks for, is captured to <out> once that sheet is drawn (or the
+// document failed to open), and the application quits.
 #include <gtkmm.h>
 
 #include <memory>
@@ -17,6 +17,11 @@ class Doc;
 namespace ScreenshotRun {
 
 void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out);
+
+// What the capture waits for, as the engine tells it: a sheet drawn (or found not drawable), or the
+// document failed to open.
+void sheetDrawn(const Doc& doc, long long index);
+void openFailed(const Doc& doc);
 
 // Renders what the window shows into a PNG file; the picture's size in pixels, none when the
 // window could not be captured or the file not written.

@@ -142,7 +142,42 @@ constexpr std::array<std::string_view, 7> kPageTools{
 constexpr std::array<std::string_view, 4> kProfiles{
     "--profile-export", "--profile-import", "--profile-firm", "--standards-dry",
 };
+// Switches read by the runs above and the engine's set-up that no other list names.
+constexpr std::array<std::string_view, 18> kOtherSwitches{
+    "--help",         "--benchfull",        "--bugreport-dry",   "--comparesets", "--columns",      "--flatten",
+    "--measure",      "--no-chunked-load",  "--no-model-deltas", "--editops",     "--headers",      "--links",
+    "--welcome",      "--sample-dry",       "--signature-vault", "--compact",     "--sign-identities", "--split",
+};
+
+constexpr std::string_view kUsage =
+    "Usage: quova [FILE.pdf | FOLDER ...]\n"
+    "\n"
+    "Opens PDF drawings (or a folder of drawings as a set) for review and markup.\n"
+    "With no file, the open panel asks for one.\n"
+    "\n"
+    "Developer runs (each ends with a non-zero status when it fails, and after 120 s at most):\n"
+    "  --outline FILE                print the document's bookmarks as [outline] <JSON> and exit\n"
+    "  --labels '{\"0\":\"A-101\"}' FILE   rename sheets through the engine, save, and exit\n"
+    "  --batchslip NEWER-FOLDER SET-FOLDER\n"
+    "                                slip-sheet the newer issues into a set, unattended\n"
+    "  --screenshot OUT.png FILE     capture the window once the first sheet is drawn, and exit\n"
+    "  --help                        print this text and exit\n";
 }  // namespace
+
+bool known(std::string_view flag) {
+  auto in = [flag](auto list) { return std::find(list.begin(), list.end(), flag) != list.end(); };
+  return arity(flag) || in(kDeveloper) || in(kHardTimeout) || in(kUnattended) || in(kExchange) || in(kSet) ||
+         in(kDocTools) || in(kPageTools) || in(kProfiles) || in(kOtherSwitches) || flag == bugReportFlag ||
+         flag == compareSetsFlag || flag == benchFullFlag;
+}
+
+std::string_view usage() { return kUsage; }
+
+std::optional<std::string> unknownFlag(std::span<const std::string> args) {
+  for (const auto& a : args)
+    if (a.starts_with("--") && !known(a)) return a;
+  return std::nullopt;
+}
 
 std::span<const FlagArity> arities() { return kArities; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The launch flags the application knows: which ones mark a developer run, which arm the hard
 // timeout, which start an unattended run, and how many values each one takes from the command line.
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quova {
@@ -45,6 +47,13 @@ std::span<const std::string_view> profileFlags();
 inline constexpr std::string_view bugReportFlag = "--bugreport-dry";
 inline constexpr std::string_view compareSetsFlag = "--comparesets";
 inline constexpr std::string_view benchFullFlag = "--benchfull";
+
+// Whether the application knows the flag (any "--" argument it reads, "--help" among them).
+bool known(std::string_view flag);
+// The first "--" argument of a command line (without the program name) the application does not know.
+std::optional<std::string> unknownFlag(std::span<const std::string> args);
+// What "quova --help" prints: how to start the application and the developer flags users may meet.
+std::string_view usage();
 
 }  // namespace LaunchFlags
 }  // namespace quova

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shell/LaunchArgs.hpp"
+#include "core/shell/LaunchFlags.hpp"
 
 namespace quova {
 namespace {
@@ -120,6 +121,25 @@ TEST(LaunchArgs, UnattendedRunFlags) {
 TEST(LaunchArgs, FamilyFlagInForceIsTheEarliestInItsList) {
   EXPECT_EQ(LaunchArgs({"--transmittal", "/s", "t.pdf", "--setcsv", "/s", "o.csv"}).setFlag(), "--setcsv");
   EXPECT_EQ(LaunchArgs({"--headers", "--reduce", "a.pdf"}).docToolsFlag(), "--reduce");
+}
+
+TEST(LaunchFlags, UnknownFlagIsTheFirstFlagTheApplicationDoesNotRead) {
+  struct Case {
+    Args args;
+    std::optional<std::string> unknown;
+  };
+  const Case cases[] = {
+      {{"plan.pdf"}, std::nullopt},
+      {{"--help"}, std::nullopt},
+      {{"--outline", "plan.pdf"}, std::nullopt},
+      {{"--selftest", "--flatten", "--columns", "plan.pdf"}, std::nullopt},
+      {{"--setcsv", "/sets/a", "/tmp/out.csv"}, std::nullopt},
+      {{"--outlines", "plan.pdf"}, "--outlines"},
+      {{"--screenshot", "/tmp/a.png", "--verbose", "--nope", "plan.pdf"}, "--verbose"},
+      // A single dash is no flag of ours: it stays a path.
+      {{"-x.pdf"}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LaunchFlags::unknownFlag(c.args), c.unknown) << c.args.front();
 }
 
 }  // namespace
