@@ -2,7 +2,7 @@
 // appearance streams so that every PDF reader shows them as the engine draws them. What standard keys
 // cannot hold (the tool, label, status, columns ...) travels in the private key QuovaMarkup as JSON.
 
-import { geometryKind, shapeOf, shapeBounds, normRect, bbox } from './geometry.mjs';
+import { geometryKind, shapeOf, shapeBounds, normRect, bbox, unionRect, calloutLeader } from './geometry.mjs';
 import { toolTitle } from './tools.mjs';
 import { DISPLAY_KEYS } from './core/model.mjs';
 import { scaleFrom } from './measure.mjs';
@@ -19,7 +19,7 @@ const NOT_MARKUPS = new Set(['Link', 'Widget', 'Popup', 'PrinterMark', 'TrapNet'
 
 // Kinds the engine does not draw itself: kept as they are, with their metadata editable.
 const PASSIVE_TYPES = {
-  Text: 'note', Stamp: 'stamp', Underline: 'underline', StrikeOut: 'strikeout',
+  Stamp: 'stamp', Underline: 'underline', StrikeOut: 'strikeout',
 };
 
 const LE_NAMES = {
@@ -147,6 +147,7 @@ function typeFrom(subtype, intent, dict, rd) {
     case 'Circle': return 'ellipse';
     case 'FreeText': return intent === 'FreeTextCallout' ? 'callout' : 'text';
     case 'Highlight': return 'highlight';
+    case 'Text': return 'note';
     case 'Ink': return 'pen';
     case 'Line': {
       if (intent === 'LineDimension') return 'measureLength';
@@ -168,6 +169,8 @@ const SUBTYPE_OF = {
   rect: 'Square', ellipse: 'Circle', text: 'FreeText', highlight: 'Highlight', pen: 'Ink', measureCount: 'Ink',
   line: 'Line', arrow: 'Line', measureLength: 'Line', polyline: 'PolyLine', measurePolylength: 'PolyLine',
   polygon: 'Polygon', cloud: 'Polygon', measureArea: 'Polygon', measurePerimeter: 'Polygon',
+  callout: 'FreeText', note: 'Text', measureAngle: 'PolyLine', measureRadius: 'Circle', measureVolume: 'Polygon',
+  dynamicfill: 'Polygon',
 };
 
 export function isDrawnType(type) {
@@ -281,6 +284,8 @@ function readMarkup(rd, dict, subtype, pageIndex) {
       const n = rd.ctx.lookup(le.get(i));
       leNames.push(n instanceof rd.lib.PDFName ? n.decodeText() : 'None');
     }
+  } else if (le instanceof rd.lib.PDFName) {
+    leNames.push(le.decodeText());  // a callout's one line ending, at its leader's tip
   }
   const be = rd.look(dict, 'BE');
   const cloudy = be instanceof rd.lib.PDFDict && rd.name(be, 'S') === 'C';
@@ -301,7 +306,25 @@ function readMarkup(rd, dict, subtype, pageIndex) {
       }
       break;
     }
+    case 'callout': {
+      const cl = pairs(rd.numbers(dict, 'CL') || []);
+      geometry = { rect: inset(rect, rd.numbers(dict, 'RD')), points: cl.length >= 2 ? cl.slice(0, 2) : [] };
+      break;
+    }
     case 'line':
+      if (subtype === 'Circle') {
+        // A radius: the circle's centre, and the point on it to the right unless the record says which.
+        const [x1, y1, x2, y2] = inset(rect, rd.numbers(dict, 'RD'));
+        const c = [(x1 + x2) / 2, (y1 + y2) / 2];
+        const r = (x2 - x1) / 2;
+        geometry = { points: [c, [c[0] + r, c[1]]] };
+        const p = priv.geometry?.points;
+        if (Array.isArray(p) && p.length === 2 && p.every((q) => Array.isArray(q) && q.every(Number.isFinite))
+          && Math.hypot(p[0][0] - c[0], p[0][1] - c[1]) <= 0.01 && Math.abs(Math.hypot(p[1][0] - p[0][0], p[1][1] - p[0][1]) - r) <= 0.01) {
+          geometry = { points: p };
+        }
+        break;
+      }
       geometry = { points: pairs(rd.numbers(dict, 'L') || []) };
       break;
     case 'open':
@@ -596,7 +619,7 @@ class Writer {
     let box = shapeBounds(shape, this.measure);
     if (geometryKind(record.type) === 'rect' && record.geometry?.rect) {
       const r = normRect(record.geometry.rect);
-      box = record.type === 'text' || record.type === 'highlight' ? r : box;
+      box = record.type === 'text' || record.type === 'highlight' || record.type === 'note' ? r : box;
     }
     if (!box) box = [0, 0, 1, 1];
     box = [box[0] - 1, box[1] - 1, box[2] + 1, box[3] + 1].map((v) => Math.round(v * 1000) / 1000);
@@ -658,6 +681,19 @@ class Writer {
       const r = normRect(g.rect);
       entries.RD = [r[0] - box[0], box[3] - r[3], box[2] - r[2], r[1] - box[1]].map((v) => Math.max(0, v));
     }
+    if (record.type === 'measureRadius') {
+      const [c, e] = g.points;
+      const rad = Math.hypot(e[0] - c[0], e[1] - c[1]);
+      const r = [c[0] - rad, c[1] - rad, c[0] + rad, c[1] + rad];
+      entries.Rect = unionRect(box, r);
+      const b = entries.Rect;
+      entries.RD = [r[0] - b[0], b[3] - r[3], b[2] - r[2], r[1] - b[1]].map((v) => Math.max(0, v));
+    }
+    if (subtype === 'Text') {
+      entries.Rect = normRect(g.rect);
+      entries.Name = 'Comment';
+      entries.Open = false;
+    }
     if (subtype === 'Highlight') {
       const [x1, y1, x2, y2] = normRect(g.rect);
       entries.QuadPoints = [x1, y2, x2, y2, x1, y1, x2, y1];
@@ -666,8 +702,19 @@ class Writer {
     if (subtype === 'FreeText') {
       const c = hexToRgb(st.color || st.stroke || '#000000');
       entries.DA = this.lib.PDFString.of(`/Helv ${num(st.fontSize || 12)} Tf ${c.map(num).join(' ')} rg`);
-      entries.Rect = normRect(g.rect);
-      entries.RD = [0, 0, 0, 0];
+      if (record.type === 'callout') {
+        // The box is the text's; the leader (tip, knee, end on the box) lies outside it within Rect.
+        const r = normRect(g.rect);
+        const b = unionRect(box, r);
+        entries.Rect = b;
+        entries.RD = [r[0] - b[0], b[3] - r[3], b[2] - r[2], r[1] - b[1]].map((v) => Math.max(0, v));
+        entries.CL = calloutLeader(g).flat();
+        entries.IT = 'FreeTextCallout';
+        entries.LE = LE_NAMES[st.lineEnd] || 'None';
+      } else {
+        entries.Rect = normRect(g.rect);
+        entries.RD = [0, 0, 0, 0];
+      }
     }
     if (subtype === 'Line') {
       entries.L = g.points.slice(0, 2).flat();
@@ -783,6 +830,15 @@ export function writeDocument(lib, doc, state) {
         continue;  // nothing to write for a record that has no annotation and no drawing
       }
       const secondaries = [];
+      let popupOf = o?.popup || null;
+      if (!popup && m.type === 'note' && !unchanged) {
+        // A new note gets the pop-up window that readers open to show its text.
+        const r = normRect(m.geometry.rect);
+        const p = w.register(ctx.obj({ Type: 'Annot', Subtype: 'Popup', Rect: [r[2] + 4, r[3] - 120, r[2] + 224, r[3]], Parent: ref, Open: false, F: 0 }));
+        ctx.lookup(ref).set(w.N('Popup'), p);
+        secondaries.push(p);
+        popupOf = { objectNumber: p.objectNumber, generationNumber: p.generationNumber };
+      }
       if (popup && ctx.lookup(popup) instanceof PDFDict) {
         const p = ctx.lookup(popup);
         if (!unchanged && p.get(w.N('Parent')) !== ref) {
@@ -797,7 +853,7 @@ export function writeDocument(lib, doc, state) {
         page: i,
         ref: { objectNumber: ref.objectNumber, generationNumber: ref.generationNumber },
         drawn: !passive && isDrawnType(m.type),
-        popup: o?.popup || null,
+        popup: popupOf,
         replies: o?.replies || [],
         sig,
       });

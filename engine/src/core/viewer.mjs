@@ -232,7 +232,7 @@ export function makeDomView(host, { stage, pagesEl }) {
 
   function previewShape(type, geometry) {
     const style = host.toolStyle(type);
-    return G.shapeOf({ type, style, geometry, contents: '', measureText: '' }, measure);
+    return G.shapeOf({ type, style, geometry: G.toolGeometry(type, geometry), contents: '', measureText: '' }, measure);
   }
 
   function showPreview(s, type, geometry) {
@@ -292,7 +292,9 @@ export function makeDomView(host, { stage, pagesEl }) {
     closeEditor(true);
     const s = sheets[record.page];
     if (!s || record.locked || readOnly) return;
-    const b = screenBox(s, record);
+    // A callout is typed into its box; a note into a pop-up beside its icon.
+    let b = screenBox(s, record.type === 'callout' ? { ...record, geometry: { rect: record.geometry.rect } } : record);
+    if (record.type === 'note') b = [b[2] + 4, b[1], b[2] + 224, b[1] + 120];
     const area = doc.createElement('textarea');
     area.className = 'text-editor';
     area.value = record.contents || '';
@@ -346,7 +348,14 @@ export function makeDomView(host, { stage, pagesEl }) {
         }
         drawing.points.push(p);
         if (e.detail >= 2) { drawing.points.pop(); finishDrawing(); return; }
+        if (drawing.points.length === G.clickLimit(tool)) { finishDrawing(); return; }
         showPreview(s, tool, { points: drawing.points });
+        return;
+      }
+      if (how === 'point') {
+        const contents = host.presetContents();
+        const record = host.create(tool, s.index, G.toolGeometry(tool, { points: [p] }), { contents });
+        if (record && !contents) editText(record);
         return;
       }
       if (how === 'freehand') {
@@ -372,7 +381,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (e.shiftKey) ids = ids.includes(hit.id) ? ids.filter((id) => id !== hit.id) : [...ids, hit.id];
       else if (!ids.includes(hit.id)) ids = [hit.id];
       host.select(ids);
-      if (e.detail >= 2 && hit.type === 'text') { editText(hit); return; }
+      if (e.detail >= 2 && (hit.type === 'text' || hit.type === 'callout' || hit.type === 'note')) { editText(hit); return; }
       gesture = { kind: 'move', s, start: p, ids: host.selection, dx: 0, dy: 0 };
     } else {
       gesture = { kind: 'band', s, start: p, end: p, shift: e.shiftKey };
@@ -462,7 +471,9 @@ export function makeDomView(host, { stage, pagesEl }) {
         const record = host.create(type, s.index, geometry, extra);
         if (record && type === 'text' && !extra.contents) editText(record);
       } else if (how === 'segment' && !tiny) {
-        host.create(type, s.index, { points: [a, b] });
+        const extra = type === 'callout' ? { contents: host.presetContents() } : {};
+        const record = host.create(type, s.index, G.toolGeometry(type, { points: [a, b] }), extra);
+        if (record && type === 'callout' && !extra.contents) editText(record);
       }
       return;
     }

@@ -1,0 +1,135 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import * as PDFLib from 'pdf-lib';
+import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
+import * as G from '../src/geometry.mjs';
+import { measureOf, scaleFrom, PRESETS, angleAt } from '../src/measure.mjs';
+import { documentServer, newEngine, settled, makePdf } from '../testkit/support.mjs';
+
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
+const QUARTER = scaleFrom(PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));
+const METRIC = scaleFrom(PRESETS.find((p) => p.name === '1:100'));
+
+async function opened(bytes) {
+  const server = documentServer({ [DOC]: bytes });
+  const e = newEngine({ server });
+  e.quova.setShellCapabilities({ modelDeltas: true });
+  await e.quova.open(DOC);
+  await settled(e.engine);
+  return { server, ...e };
+}
+
+const model = (quova) => JSON.parse(quova.getModel());
+
+test('angles, radii and volumes measure in the sheet\'s scale', () => {
+  const cases = [
+    // type, geometry, scale, options, text, value
+    ['measureAngle', { points: [[100, 0], [0, 0], [0, 100]] }, QUARTER, {}, '90.0°', 90],
+    ['measureAngle', { points: [[100, 0], [0, 0], [-100, 1e-9]] }, QUARTER, {}, '180.0°', 180],
+    ['measureAngle', { points: [[10, 10], [0, 0], [10, 0]] }, METRIC, {}, '45.0°', 45],
+    // 18 points at 1/4" = 1'-0" are 1 foot.
+    ['measureRadius', { points: [[0, 0], [0, 18]] }, QUARTER, {}, 'R 1\'-0"', 1],
+    ['measureRadius', { points: [[0, 0], [0, 18]] }, QUARTER, { diameter: true }, 'Ø 2\'-0"', 2],
+    // 72 points at 1:100 are 2.54 m.
+    ['measureRadius', { points: [[0, 0], [72, 0]] }, METRIC, {}, 'R 2.54 m', 2.54],
+    // 10 ft × 10 ft at a default depth of 6 in.
+    ['measureVolume', { points: [[0, 0], [180, 0], [180, 180], [0, 180]] }, QUARTER, { depth: { depth: 6, unit: 'in' } }, '50.00 cu ft', 50],
+    ['measureVolume', { points: [[0, 0], [180, 0], [180, 180], [0, 180]] }, QUARTER, {}, '0.00 cu ft', 0],
+    ['measureVolume', { points: [[0, 0], [72, 0], [72, 72], [0, 72]] }, METRIC, { depth: { depth: 2, unit: 'm' } }, '12.90 cu m', 12.903],
+  ];
+  for (const [type, g, scale, opts, text, value] of cases) {
+    const m = measureOf(type, g, scale, opts);
+    assert.equal(m.measureText, text, `${type} ${JSON.stringify(g)}`);
+    assert.ok(Math.abs(m.measure.value - value) < 0.001, `${type} ${m.measure.value} ≠ ${value}`);
+  }
+  assert.ok(Math.abs(angleAt([1, 1], [0, 0], [1, -1]) - 90) < 1e-9, 'reflex side is never taken');
+});
+
+test('callouts and notes take their shape from the drag and the click', () => {
+  const right = G.toolGeometry('callout', { points: [[100, 100], [200, 150]] });
+  assert.deepEqual(right, { rect: [200, 132, 344, 168], points: [[100, 100], [200, 150]] });
+  assert.deepEqual(G.calloutLeader(right), [[100, 100], [200, 150], [200, 150]]);
+  const left = G.toolGeometry('callout', { points: [[300, 100], [200, 150]] });
+  assert.deepEqual(left.rect, [56, 132, 200, 168]);
+  assert.deepEqual(G.calloutLeader(left).at(-1), [200, 150], 'the leader meets the box on the side facing the tip');
+  assert.equal(G.geometryProblem('callout', right), null);
+  assert.match(G.geometryProblem('callout', { rect: [0, 0, 1, 1], points: [[0, 0]] }), /2 "points"/);
+  assert.deepEqual(G.bbox(right), [100, 100, 344, 168], 'a callout\'s bounds hold its leader');
+  assert.ok(G.hits({ type: 'callout', geometry: right }, [150, 125], 1), 'the leader is picked');
+  assert.ok(!G.hits({ type: 'callout', geometry: right }, [150, 160], 1));
+
+  assert.deepEqual(G.toolGeometry('note', { points: [[50, 500]] }), { rect: [50, 480, 70, 500] });
+  assert.equal(G.clickLimit('measureAngle'), 3);
+  assert.match(G.geometryProblem('measureAngle', { points: [[0, 0], [1, 1]] }), /exactly 3/);
+  const radius = { type: 'measureRadius', geometry: { points: [[0, 0], [10, 0]] } };
+  assert.ok(G.hits(radius, [0, 10], 0.5), 'the circle is picked');
+  assert.ok(!G.hits(radius, [0, 5], 0.5));
+});
+
+// One markup of each of these tools, drawn as the stage draws them.
+function drawAll(engine, quova) {
+  const host = engine.host;
+  const made = {};
+  for (const [type, geometry, extra] of [
+    ['callout', G.toolGeometry('callout', { points: [[100, 300], [160, 360]] }), { contents: 'Check lintel' }],
+    ['note', G.toolGeometry('note', { points: [[400, 500]] }), { contents: 'Ask the engineer' }],
+    ['measureAngle', { points: [[500, 100], [450, 100], [450, 150]] }, {}],
+    ['measureRadius', { points: [[300, 200], [336, 200]] }, {}],
+    ['measureVolume', { points: [[50, 50], [230, 50], [230, 140], [50, 140]] }, {}],
+  ]) {
+    quova.setTool(type, { sticky: false });
+    made[type] = host.create(type, 0, geometry, extra);
+  }
+  return made;
+}
+
+test('each tool draws a markup that is saved as a standard annotation and read back the same', async () => {
+  const { quova, engine, server } = await opened(await makePdf({ count: 1 }));
+  quova.setScale(0, QUARTER);
+  quova.setDefaultDepth(6, 'in');
+  const made = drawAll(engine, quova);
+  const before = model(quova).markups;
+  assert.deepEqual(Object.fromEntries(before.filter((m) => m.measureText).map((m) => [m.type, m.measureText])), {
+    measureAngle: '90.0°', measureRadius: 'R 2\'-0"', measureVolume: '25.00 cu ft',
+  });
+  assert.equal(made.callout.style.lineEnd, 'openArrow', 'the tool\'s own style');
+  await quova.save();
+
+  const again = await opened(server.store.get(DOC));
+  again.quova.setDefaultDepth(6, 'in');
+  const after = model(again.quova).markups;
+  assert.equal(after.length, before.length);
+  for (const m of before) {
+    const back = after.find((r) => r.id === m.id);
+    assert.ok(back, `${m.type} came back`);
+    for (const key of ['type', 'geometry', 'contents', 'measureText', 'style', 'subject']) {
+      assert.deepEqual(back[key], m[key], `${m.type}: ${key}`);
+    }
+  }
+
+  // What other readers see: standard kinds with appearances, the note with its pop-up.
+  const pdf = await pdfjs.getDocument({ data: server.store.get(DOC).slice(), verbosity: 0 }).promise;
+  const annots = await (await pdf.getPage(1)).getAnnotations();
+  await pdf.destroy();
+  const kinds = annots.map((a) => a.subtype).sort();
+  assert.deepEqual(kinds, ['Circle', 'FreeText', 'PolyLine', 'Polygon', 'Popup', 'Text']);
+  assert.ok(annots.filter((a) => a.subtype !== 'Popup').every((a) => a.hasAppearance));
+  const callout = annots.find((a) => a.subtype === 'FreeText');
+  assert.equal(callout.contentsObj.str, 'Check lintel');
+  const note = annots.find((a) => a.subtype === 'Text');
+  assert.equal(note.contentsObj.str, 'Ask the engineer');
+});
+
+test('a volume follows its own depth, or the default depth when it has none', async () => {
+  const { quova, engine } = await opened(await makePdf({ count: 1 }));
+  quova.setScale(0, QUARTER);
+  quova.setTool('measureVolume', { sticky: false });
+  const v = engine.host.create('measureVolume', 0, { points: [[0, 0], [180, 0], [180, 180], [0, 180]] });
+  const text = () => model(quova).markups.find((m) => m.id === v.id).measureText;
+  assert.equal(text(), '0.00 cu ft');
+  quova.setDefaultDepth(1, 'ft');
+  assert.equal(text(), '100.00 cu ft');
+  const m = model(quova).markups.find((r) => r.id === v.id);
+  quova.applyEdits([{ op: 'put', markup: { ...m, depth: 300, depthUnit: 'mm' } }]);
+  assert.equal(text(), '98.43 cu ft');
+});
