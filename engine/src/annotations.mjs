@@ -19,7 +19,7 @@ const NOT_MARKUPS = new Set(['Link', 'Widget', 'Popup', 'PrinterMark', 'TrapNet'
 
 // Kinds the engine does not draw itself: kept as they are, with their metadata editable.
 const PASSIVE_TYPES = {
-  Stamp: 'stamp', Underline: 'underline', StrikeOut: 'strikeout',
+  Stamp: 'stamp',
 };
 
 const LE_NAMES = {
@@ -148,6 +148,8 @@ function typeFrom(subtype, intent, dict, rd) {
     case 'FreeText': return intent === 'FreeTextCallout' ? 'callout' : 'text';
     case 'Highlight': return 'highlight';
     case 'Text': return 'note';
+    case 'Underline': return 'underline';
+    case 'StrikeOut': return 'strikeout';
     case 'Ink': return 'pen';
     case 'Line': {
       if (intent === 'LineDimension') return 'measureLength';
@@ -170,8 +172,19 @@ const SUBTYPE_OF = {
   line: 'Line', arrow: 'Line', measureLength: 'Line', polyline: 'PolyLine', measurePolylength: 'PolyLine',
   polygon: 'Polygon', cloud: 'Polygon', measureArea: 'Polygon', measurePerimeter: 'Polygon',
   callout: 'FreeText', note: 'Text', measureAngle: 'PolyLine', measureRadius: 'Circle', measureVolume: 'Polygon',
-  dynamicfill: 'Polygon',
+  dynamicfill: 'Polygon', underline: 'Underline', strikeout: 'StrikeOut',
 };
+
+const TEXT_MARKUP_SUBTYPES = new Set(['Highlight', 'Underline', 'StrikeOut']);
+
+// One quadrilateral per line of marked text: QuadPoints in the order readers expect (top left, top right,
+// bottom left, bottom right).
+function quadPoints(lines) {
+  return lines.flatMap((l) => {
+    const [x1, y1, x2, y2] = normRect(l);
+    return [x1, y2, x2, y2, x1, y1, x2, y1];
+  });
+}
 
 export function isDrawnType(type) {
   return type in SUBTYPE_OF;
@@ -298,9 +311,15 @@ function readMarkup(rd, dict, subtype, pageIndex) {
   let geometry;
   switch (geometryKind(type) || 'passive') {
     case 'rect': {
-      if (subtype === 'Highlight') {
+      if (TEXT_MARKUP_SUBTYPES.has(subtype)) {
         const q = rd.numbers(dict, 'QuadPoints');
-        geometry = { rect: q && q.length >= 8 ? bbox({ points: pairs(q) }) : normRect(rect) };
+        const quads = [];
+        for (let i = 0; q && i + 8 <= q.length; i += 8) quads.push(bbox({ points: pairs(q.slice(i, i + 8)) }));
+        geometry = { rect: quads.length ? bbox({ points: quads.flatMap((l) => [[l[0], l[1]], [l[2], l[3]]]) }) : normRect(rect) };
+        // A free-hand highlight is one quadrilateral that is its rectangle; marked text keeps its lines.
+        const p = priv.geometry;
+        const asDrawn = p && !p.lines ? { rect: geometry.rect } : { ...geometry, lines: quads };
+        if (quads.length > 1 || (p && p.lines) || (!p && subtype !== 'Highlight' && quads.length)) geometry = asDrawn;
       } else {
         geometry = { rect: inset(rect, rd.numbers(dict, 'RD')) };
       }
@@ -694,10 +713,9 @@ class Writer {
       entries.Name = 'Comment';
       entries.Open = false;
     }
-    if (subtype === 'Highlight') {
-      const [x1, y1, x2, y2] = normRect(g.rect);
-      entries.QuadPoints = [x1, y2, x2, y2, x1, y1, x2, y1];
-      entries.Rect = [x1, y1, x2, y2];
+    if (TEXT_MARKUP_SUBTYPES.has(subtype)) {
+      entries.QuadPoints = quadPoints(Array.isArray(g.lines) && g.lines.length ? g.lines : [g.rect]);
+      if (subtype === 'Highlight') entries.Rect = normRect(g.rect);
     }
     if (subtype === 'FreeText') {
       const c = hexToRgb(st.color || st.stroke || '#000000');

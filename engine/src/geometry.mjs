@@ -2,7 +2,10 @@
 // that both the stage and the written annotation appearances draw.
 
 // Which geometry form a markup type uses.
-const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note']);
+// Text markups (highlight, underline, strikeout) keep their bounds in "rect" and, when they mark text, one
+// rectangle per line of it in "lines".
+const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note', 'underline', 'strikeout']);
+const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout']);
 const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate', 'measureRadius']);
 const CLOSED_TYPES = new Set(['polygon', 'cloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill']);
 const OPEN_TYPES = new Set(['polyline', 'measurePolylength', 'measureAngle']);
@@ -43,6 +46,10 @@ export function geometryProblem(type, g) {
   if (kind === 'rect') {
     const r = g.rect;
     if (!Array.isArray(r) || r.length !== 4 || !r.every(Number.isFinite)) return 'The markup needs a "rect" of four numbers.';
+    if (g.lines !== undefined && !(TEXT_MARKUPS.has(type) && Array.isArray(g.lines) && g.lines.length
+      && g.lines.every((l) => Array.isArray(l) && l.length === 4 && l.every(Number.isFinite)))) {
+      return 'The markup\'s "lines" must be rectangles of four numbers.';
+    }
     return null;
   }
   if (kind === 'callout') {
@@ -102,6 +109,13 @@ function mapPoints(g, f) {
     out.rect = normRect([a[0], a[1], b[0], b[1]]);
   }
   if (Array.isArray(g.points)) out.points = g.points.map(f);
+  if (Array.isArray(g.lines)) {
+    out.lines = g.lines.map((l) => {
+      const a = f([l[0], l[1]]);
+      const b = f([l[2], l[3]]);
+      return normRect([a[0], a[1], b[0], b[1]]);
+    });
+  }
   if (Array.isArray(g.paths)) out.paths = g.paths.map((p) => p.map(f));
   return out;
 }
@@ -393,8 +407,23 @@ export function shapeOf(record, measureText) {
       items.push({ ...body, path: cloudPath(g.points, cloudBump(width)) });
       break;
     case 'highlight':
-      items.push({ stroke: null, fill: st.fill ?? stroke ?? '#FFE600', width: 0, path: rectPath(g.rect), multiply: true, opacity, fillOpacity: Number.isFinite(st.opacity) ? st.opacity : 0.4 });
+      items.push({ stroke: null, fill: st.fill ?? stroke ?? '#FFE600', width: 0, path: (g.lines || [g.rect]).flatMap(rectPath), multiply: true, opacity, fillOpacity: Number.isFinite(st.opacity) ? st.opacity : 0.4 });
       break;
+    case 'underline':
+    case 'strikeout': {
+      // A line under each line of text, at its baseline, or through its middle.
+      const path = [];
+      let w = width;
+      for (const l of g.lines || [g.rect]) {
+        const [x1, y1, x2, y2] = normRect(l);
+        const h = y2 - y1;
+        const y = record.type === 'underline' ? y1 + h * 0.12 : y1 + h * 0.45;
+        path.push(['M', x1, y], ['L', x2, y]);
+        if (!(width > 0)) w = Math.max(0.5, h * 0.07);
+      }
+      items.push({ ...body, fill: null, width: w, path });
+      break;
+    }
     case 'note': {
       // A sheet of paper with its corner folded and three lines of writing.
       const [x1, y1, x2, y2] = normRect(g.rect);

@@ -13,6 +13,8 @@ export const TOOL_TITLES = {
 // Tools that draw a markup, by how they are drawn on the stage.
 export const DRAW_TOOLS = {
   rect: 'box', ellipse: 'box', text: 'box', highlight: 'box', cloud: 'box',
+  // The text markups mark the text their band crosses; a highlight over no text is its band.
+  underline: 'box', strikeout: 'box',
   line: 'segment', arrow: 'segment', measureLength: 'segment', measureRadius: 'segment',
   // A callout is dragged from the point its leader shows to where its box goes.
   callout: 'segment',

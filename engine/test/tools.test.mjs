@@ -5,6 +5,7 @@ import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import * as G from '../src/geometry.mjs';
 import { measureOf, scaleFrom, PRESETS, angleAt } from '../src/measure.mjs';
 import { documentServer, newEngine, settled, makePdf } from '../testkit/support.mjs';
+import { runsOf, textIn, linesOf } from '../src/core/textLayer.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
 const QUARTER = scaleFrom(PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));
@@ -132,4 +133,58 @@ test('a volume follows its own depth, or the default depth when it has none', as
   const m = model(quova).markups.find((r) => r.id === v.id);
   quova.applyEdits([{ op: 'put', markup: { ...m, depth: 300, depthUnit: 'mm' } }]);
   assert.equal(text(), '98.43 cu ft');
+});
+
+test('the text of a sheet is read as runs, and a band or a selection marks it by line', async () => {
+  const bytes = await makePdf({ count: 1 });
+  const pdf = await pdfjs.getDocument({ data: bytes.slice(), verbosity: 0 }).promise;
+  const runs = runsOf(await (await pdf.getPage(1)).getTextContent());
+  await pdf.destroy();
+  // "Sheet 1 plan" in 18 pt Helvetica at (40, 552).
+  assert.equal(runs.length, 1);
+  assert.equal(runs[0].text, 'Sheet 1 plan');
+  assert.ok(runs[0].rect[0] === 40 && runs[0].rect[1] < 552 && runs[0].rect[3] > 560);
+
+  const whole = textIn(runs, [30, 540, 400, 580]);
+  assert.equal(whole.text, 'Sheet 1 plan');
+  assert.equal(whole.lines.length, 1);
+  const part = textIn(runs, [30, 540, runs[0].rect[0] + (runs[0].rect[2] - runs[0].rect[0]) * 0.45, 580]);
+  assert.equal(part.text, 'Sheet');
+  assert.deepEqual(textIn(runs, [30, 100, 400, 200]), { lines: [], text: '' }, 'no text under the band');
+
+  // Client rectangles of one selection: two pieces of the first line, one of the second.
+  assert.deepEqual(linesOf([[10, 100, 50, 112], [52, 99, 90, 111], [10, 80, 70, 92], [5, 5, 5, 9]]), [[10, 99, 90, 112], [10, 80, 70, 92]]);
+});
+
+test('selected text is highlighted, underlined and struck out with a quadrilateral per line', async () => {
+  const { quova, view, server } = await opened(await makePdf({ count: 2 }));
+  const lines = [[40, 548, 150, 568], [40, 520, 110, 540]];
+  assert.throws(() => quova.markupTextSelection('highlight', {}), /No text/);
+  for (const kind of ['highlight', 'underline', 'strikeout']) {
+    view.selected = [{ page: 1, lines, text: 'Sheet 2 plan\nnotes' }];
+    quova.markupTextSelection(kind, { stroke: '#00A000' });
+    assert.deepEqual(view.selected, [], 'the selection is taken');
+  }
+  assert.throws(() => quova.markupTextSelection('squiggly', {}), /highlight/);
+  // A highlight drawn over no text keeps its rectangle form.
+  quova.applyEdits([{ op: 'put', markup: { id: 'band', type: 'highlight', page: 0, geometry: { rect: [300, 300, 400, 320] } } }]);
+  const before = model(quova).markups;
+  assert.deepEqual(before.filter((m) => m.page === 1).map((m) => [m.type, m.geometry, m.contents]),
+    ['highlight', 'underline', 'strikeout'].map((t) => [t, { rect: [40, 520, 150, 568], lines }, 'Sheet 2 plan\nnotes']));
+  await quova.save();
+
+  const again = await opened(server.store.get(DOC));
+  const after = model(again.quova).markups;
+  for (const m of before) {
+    const back = after.find((r) => r.id === m.id);
+    assert.deepEqual([back.type, back.geometry, back.contents, back.style], [m.type, m.geometry, m.contents, m.style]);
+  }
+  const pdf = await pdfjs.getDocument({ data: server.store.get(DOC).slice(), verbosity: 0 }).promise;
+  const annots = await (await pdf.getPage(2)).getAnnotations();
+  await pdf.destroy();
+  assert.deepEqual(annots.map((a) => a.subtype).sort(), ['Highlight', 'StrikeOut', 'Underline']);
+  for (const a of annots) {
+    assert.equal(a.quadPoints.length, 2 * 8, `${a.subtype}: one quadrilateral per line`);
+    assert.ok(a.hasAppearance);
+  }
 });

@@ -6,6 +6,9 @@ import * as G from '../geometry.mjs';
 import { helveticaMeasure } from '../annotations.mjs';
 import { DRAW_TOOLS, PICK_TOOLS } from '../tools.mjs';
 import { drawShapeOnCanvas, svgForShape, SVG } from './paint.mjs';
+import { makeTextLayer, textIn, textMarkupGeometry, linesOf } from './textLayer.mjs';
+
+const TEXT_TOOLS = new Set(['highlight', 'underline', 'strikeout']);
 
 const GAP = 16;
 const MAX_CANVAS_PIXELS = 16777216;  // a larger sheet is drawn at a lower resolution and scaled up
@@ -151,6 +154,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
+    s.text.render(s.page, viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
   }
 
   function rerenderAll() {
@@ -376,6 +380,8 @@ export function makeDomView(host, { stage, pagesEl }) {
       return;
     }
     const hit = hitMarkup(s, p);
+    // Pressed on the sheet's text: the text is selected, not markups.
+    if (!hit && e.target?.closest?.('.text-layer span')) { host.select([]); return; }
     if (hit) {
       let ids = host.selection;
       if (e.shiftKey) ids = ids.includes(hit.id) ? ids.filter((id) => id !== hit.id) : [...ids, hit.id];
@@ -458,6 +464,18 @@ export function makeDomView(host, { stage, pagesEl }) {
         if (type === 'viewport') host.picked('viewport', s.index, G.normRect([a[0], a[1], b[0], b[1]]));
         else host.picked('calibrate', s.index, [a, b]);
         return;
+      }
+      if (how === 'box' && TEXT_TOOLS.has(type)) {
+        // Marks the text the band crosses; a highlight over no text is the band itself.
+        const found = textIn(s.text.runs, G.normRect([a[0], a[1], b[0], b[1]]));
+        if (found.lines.length) {
+          host.create(type, s.index, textMarkupGeometry(found.lines), { contents: found.text });
+          return;
+        }
+        if (type !== 'highlight') {
+          host.log?.(`${type}: no text under the band on sheet ${s.index + 1}`);
+          return;
+        }
       }
       if (how === 'box') {
         let geometry;
@@ -630,9 +648,10 @@ export function makeDomView(host, { stage, pagesEl }) {
         const handles = doc.createElementNS(SVG, 'g');
         svg.append(marks, tools, handles);
         el.appendChild(svg);
+        const text = makeTextLayer(doc, el, svg);
         pagesEl.appendChild(el);
         observer.observe(el);
-        return { index, page, el, svg, marks, tools, handles, rotate: page.rotate, renderedAt: 0, visible: index === 0, canvas: null };
+        return { index, page, el, svg, marks, tools, handles, text, rotate: page.rotate, renderedAt: 0, visible: index === 0, canvas: null };
       });
       fit(fitMode || 'width', true);
       await queueRender(sheets[0]);
@@ -703,6 +722,41 @@ export function makeDomView(host, { stage, pagesEl }) {
     },
     setInverted(on) { doc.body.classList.toggle('inverted', on); },
     setEditingOptions(options) { editingOptions = options; },
+    // The text the user selected, per sheet: [{ page, lines (PDF units), text }].
+    textSelection() {
+      const sel = win.getSelection();
+      if (!sel || sel.isCollapsed || !sel.rangeCount) return [];
+      const out = [];
+      for (const s of sheets) {
+        if (!s.viewport) continue;
+        const rects = [];
+        let text = '';
+        for (let i = 0; i < sel.rangeCount; i++) {
+          const range = sel.getRangeAt(i);
+          if (!range.intersectsNode(s.text.el)) continue;
+          rects.push(...s.text.selectedRects(range, s.viewport));
+          const part = range.cloneRange();
+          if (!s.text.el.contains(range.startContainer)) part.setStart(s.text.el, 0);
+          if (!s.text.el.contains(range.endContainer)) part.setEnd(s.text.el, s.text.el.childNodes.length);
+          text += part.toString();
+        }
+        const lines = linesOf(rects);
+        if (lines.length) out.push({ page: s.index, lines, text: text.trim() });
+      }
+      return out;
+    },
+    clearTextSelection() { win.getSelection()?.removeAllRanges(); },
+    onTextSelection(fn) {
+      let timer = null;
+      doc.addEventListener('selectionchange', () => {
+        if (timer) win.clearTimeout(timer);
+        timer = win.setTimeout(() => {
+          const sel = win.getSelection();
+          const inText = sel && sel.rangeCount && sheets.some((s) => sel.getRangeAt(0).intersectsNode(s.text.el));
+          fn(inText ? sel.toString() : '');
+        }, 120);
+      });
+    },
     async benchRender(i) {
       const s = sheets[i];
       const t0 = win.performance.now();
