@@ -24,8 +24,9 @@ export const DRAW_TOOLS = {
   note: 'point',
 };
 
-// Tools that pick something on a sheet and report it instead of drawing a markup.
-export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box' };
+// Tools that pick something on a sheet and hand it on instead of drawing a markup (a dynamic fill
+// measures the region around the point it picked).
+export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', dynamicfill: 'point' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;

@@ -6,6 +6,7 @@ import * as G from '../src/geometry.mjs';
 import { measureOf, scaleFrom, PRESETS, angleAt } from '../src/measure.mjs';
 import { documentServer, newEngine, settled, makePdf } from '../testkit/support.mjs';
 import { runsOf, textIn, linesOf } from '../src/core/textLayer.mjs';
+import { fillRegion } from '../src/fill.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
 const QUARTER = scaleFrom(PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));
@@ -187,4 +188,62 @@ test('selected text is highlighted, underlined and struck out with a quadrilater
     assert.equal(a.quadPoints.length, 2 * 8, `${a.subtype}: one quadrilateral per line`);
     assert.ok(a.hasAppearance);
   }
+});
+
+// A white sheet of `w` × `h` pixels with black lines drawn as rectangles [x1, y1, x2, y2] (inclusive).
+function raster(w, h, lines) {
+  const data = new Uint8ClampedArray(w * h * 4).fill(255);
+  for (const [x1, y1, x2, y2] of lines) {
+    for (let y = y1; y <= y2; y++) for (let x = x1; x <= x2; x++) data.fill(0, (y * w + x) * 4, (y * w + x) * 4 + 3);
+  }
+  return { width: w, height: h, data };
+}
+
+// A room from (20, 20) to (121, 101) with 2-pixel walls, with a door `door` pixels wide in its right wall.
+const room = (door = 0) => raster(200, 150, [
+  [20, 20, 121, 21], [20, 100, 121, 101], [20, 20, 21, 101],
+  [120, 20, 121, 60 - Math.ceil(door / 2)], [120, 60 + Math.floor(door / 2), 121, 101],
+]);
+
+test('a dynamic fill traces the region closed by the lines, and refuses one that is not closed', () => {
+  const closed = fillRegion(room(), [50, 50]);
+  assert.ok(closed.ok);
+  assert.deepEqual(closed.outline, [[22, 22], [120, 22], [120, 100], [22, 100]]);
+
+  const cases = [
+    // door width, gap, closed?
+    [4, 0, false],
+    [4, 6, true],
+    [10, 6, false],
+  ];
+  for (const [door, gap, ok] of cases) {
+    const out = fillRegion(room(door), [50, 50], { gap });
+    assert.equal(out.ok, ok, `door ${door}, gap ${gap}`);
+    if (!ok) assert.match(out.reason, /not closed/);
+    else assert.ok(Math.abs(G.bbox({ points: out.outline })[2] - 120) <= 1, 'the region reaches the lines as drawn');
+  }
+  assert.match(fillRegion(room(), [20, 50]).reason, /on a line/);
+  // An L-shaped room keeps its corner.
+  const ell = fillRegion(raster(100, 100, [[10, 10, 80, 10], [10, 10, 10, 80], [10, 80, 40, 80], [40, 40, 40, 80], [40, 40, 80, 40], [80, 10, 80, 40]]), [20, 20]);
+  assert.equal(ell.outline.length, 6);
+});
+
+test('a dynamic fill becomes an area markup measured in the sheet\'s scale, saved and read back', async () => {
+  const { quova, engine, view, server, of } = await opened(await makePdf({ count: 1 }));
+  quova.setScale(0, QUARTER);
+  // The sheet at 2 pixels a point, y down from the top of the 612-point sheet.
+  view.raster = { ...room(), scale: 2, toPdf: ([x, y]) => [x / 2, 612 - y / 2], fromPdf: ([x, y]) => [x * 2, (612 - y) * 2] };
+  quova.setTool('dynamicfill', { sticky: true });
+  const made = await engine.host.picked('dynamicfill', 0, [25, 587]);
+  assert.equal(made.type, 'dynamicfill');
+  assert.deepEqual(made.geometry.points, [[11, 601], [60, 601], [60, 562], [11, 562]]);
+  // 49 × 39 points at 18 points a foot.
+  assert.equal(made.measureText, `${((49 * 39) / 324).toFixed(2)} sq ft`);
+  assert.equal(await engine.host.picked('dynamicfill', 0, [80, 587]), null, 'outside the room');
+  assert.match(of('dynamicFill').at(-1).reason, /not closed/);
+  assert.equal(model(quova).markups.length, 1);
+  await quova.save();
+  const again = await opened(server.store.get(DOC));
+  const back = model(again.quova).markups[0];
+  assert.deepEqual([back.type, back.geometry, back.measureText], ['dynamicfill', made.geometry, made.measureText]);
 });

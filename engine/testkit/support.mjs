@@ -84,6 +84,12 @@ export function quietView(log = []) {
       selected: [],
       textSelection() { return this.selected; },
       clearTextSelection() { this.selected = []; },
+      // The sheet as pixels: a test sets `raster` as the stage would render it.
+      raster: null,
+      async sheetRaster() {
+        if (!this.raster) throw new Error('no raster');
+        return this.raster;
+      },
     };
   };
 }

@@ -356,6 +356,10 @@ export function makeDomView(host, { stage, pagesEl }) {
         showPreview(s, tool, { points: drawing.points });
         return;
       }
+      if (how === 'point' && PICK_TOOLS[tool]) {
+        host.picked(tool, s.index, p);
+        return;
+      }
       if (how === 'point') {
         const contents = host.presetContents();
         const record = host.create(tool, s.index, G.toolGeometry(tool, { points: [p] }), { contents });
@@ -714,6 +718,36 @@ export function makeDomView(host, { stage, pagesEl }) {
       drawSelection();
     },
     thumbnail,
+    // Sheet `index` drawn without any markup, at `scale` pixels a point or less for a large sheet:
+    // { width, height, data (RGBA), scale, toPdf([x, y]), fromPdf([x, y]) }.
+    async sheetRaster(index, want = 2) {
+      const s = sheets[index];
+      if (!s) throw new Error(`There is no sheet ${index}.`);
+      const base = s.page.getViewport({ scale: 1 });
+      const scale = Math.min(want, Math.sqrt(MAX_CANVAS_PIXELS / (base.width * base.height)));
+      const viewport = s.page.getViewport({ scale });
+      const canvas = doc.createElement('canvas');
+      canvas.width = Math.floor(viewport.width);
+      canvas.height = Math.floor(viewport.height);
+      const ctx = canvas.getContext('2d', { willReadFrequently: true });
+      ctx.fillStyle = '#FFFFFF';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      await s.page.render({
+        canvasContext: ctx,
+        viewport,
+        annotationMode: pdfjs.AnnotationMode.DISABLE,
+        optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
+      }).promise;
+      const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
+      return {
+        width: canvas.width,
+        height: canvas.height,
+        data,
+        scale,
+        toPdf: ([x, y]) => viewport.convertToPdfPoint(x, y),
+        fromPdf: ([x, y]) => viewport.convertToViewportPoint(x, y),
+      };
+    },
     setReadOnly(flag) { readOnly = flag; drawSelection(); },
     setInsets(next) {
       insets = next;

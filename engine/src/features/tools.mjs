@@ -5,6 +5,8 @@
 import { toolAvailable, toolTitle, toolBaseStyle } from '../tools.mjs';
 import { notYetPart } from '../core/notYet.mjs';
 import { isObject } from '../core/bridge.mjs';
+import { fillRegion } from '../fill.mjs';
+import { round2 } from '../geometry.mjs';
 
 export function install(ctx) {
   let tool = 'select';
@@ -13,6 +15,30 @@ export function install(ctx) {
   const styles = {};  // tool -> the shell's overrides of its style
 
   const style = (type) => ({ ...toolBaseStyle(type), ...(styles[type] || {}) });
+
+  // A dynamic fill at `point` of sheet `page`: the region the drawing's lines close there, traced on
+  // the sheet rendered without markups, becomes an area markup; a region that is not closed is refused.
+  async function dynamicFill(page, point) {
+    const refuse = (reason) => {
+      ctx.post({ type: 'dynamicFill', ok: false, reason });
+      ctx.post({ type: 'log', text: `[fill] refused: ${reason}` });
+    };
+    try {
+      const raster = await ctx.view.sheetRaster(page);
+      const gap = Number(JSON.parse(ctx.api.preferences()).fillGap) || 0;
+      const found = fillRegion(raster, raster.fromPdf(point), { gap: gap * raster.scale });
+      if (!found.ok) { refuse(found.reason); return null; }
+      const points = found.outline.map((q) => raster.toPdf(q).map(round2));
+      const record = ctx.newRecord('dynamicfill', page, { points });
+      ctx.commit([record], [], toolTitle('dynamicfill'));
+      ctx.select([record.id]);
+      ctx.post({ type: 'dynamicFill', ok: true, id: record.id });
+      return record;
+    } catch (e) {
+      refuse(`The sheet could not be read: ${e && e.message}`);
+      return null;
+    }
+  }
 
   function setTool(id, opts) {
     if (typeof id !== 'string' || !toolAvailable(id)) throw notYetPart.tool(toolTitle(String(id)));
@@ -30,6 +56,11 @@ export function install(ctx) {
     // A tool that is not sticky gives way to select once it drew or picked.
     drew() { if (!sticky) setTool('select'); },
     picked(kind, page, data) {
+      if (kind === 'dynamicfill') {
+        const done = dynamicFill(page, data);
+        if (!sticky) setTool('select');
+        return done;
+      }
       if (kind === 'calibrate') ctx.post({ type: 'calibrate', pageIndex: page, points: data });
       if (kind === 'viewport') ctx.post({ type: 'viewport', pageIndex: page, rect: data });
       if (!sticky) setTool('select');
@@ -73,6 +104,6 @@ export function install(ctx) {
         return JSON.stringify({ name: m.subject || toolTitle(m.type), type: m.type, style: m.style || {}, preset: entry });
       },
     },
-    messages: ['tool', 'calibrate', 'viewport'],
+    messages: ['tool', 'calibrate', 'viewport', 'dynamicFill'],
   };
 }
