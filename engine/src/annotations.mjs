@@ -171,7 +171,7 @@ const SUBTYPE_OF = {
   rect: 'Square', ellipse: 'Circle', text: 'FreeText', highlight: 'Highlight', pen: 'Ink', measureCount: 'Ink',
   line: 'Line', arrow: 'Line', measureLength: 'Line', polyline: 'PolyLine', measurePolylength: 'PolyLine',
   polygon: 'Polygon', cloud: 'Polygon', measureArea: 'Polygon', measurePerimeter: 'Polygon',
-  callout: 'FreeText', note: 'Text', measureAngle: 'PolyLine', measureRadius: 'Circle', measureVolume: 'Polygon',
+  callout: 'FreeText', note: 'Text', edittext: 'FreeText', measureAngle: 'PolyLine', measureRadius: 'Circle', measureVolume: 'Polygon',
   dynamicfill: 'Polygon', underline: 'Underline', strikeout: 'StrikeOut',
 };
 
@@ -522,8 +522,12 @@ function pathOps(segs) {
   return s;
 }
 
-// The content of an appearance stream for a shape, and the graphics states it needs.
-export function appearanceOps(shape, embedder) {
+// The standard fonts a text run may ask for besides Helvetica, with their resource names.
+const OTHER_FONTS = { 'Times-Roman': 'TiRo', Courier: 'Cour' };
+
+// The content of an appearance stream for a shape, and the graphics states it needs. `fonts` gives the
+// embedder of each other standard font a run names ({ 'Times-Roman': embedder ... }).
+export function appearanceOps(shape, embedder, fonts = {}) {
   let ops = '';
   const states = new Map();
   const stateFor = (stroke, fill, multiply) => {
@@ -552,10 +556,12 @@ export function appearanceOps(shape, embedder) {
   }
   for (const t of shape.texts) {
     if (!t.text) continue;
-    const hex = embedder.encodeText(sanitize(embedder, t.text)).toString();
+    const other = t.font && OTHER_FONTS[t.font] && fonts[t.font];
+    const e = other || embedder;
+    const hex = e.encodeText(sanitize(e, t.text)).toString();
     ops += 'q\n';
     if (Number.isFinite(t.opacity) && t.opacity < 1) ops += `/${stateFor(t.opacity, t.opacity, false)} gs\n`;
-    ops += `BT\n/Helv ${num(t.size)} Tf\n${colorOps(t.color, false)}${num(t.x)} ${num(t.y)} Td\n${hex} Tj\nET\nQ\n`;
+    ops += `BT\n/${other ? OTHER_FONTS[t.font] : 'Helv'} ${num(t.size)} Tf\n${colorOps(t.color, false)}${num(t.x)} ${num(t.y)} Td\n${hex} Tj\nET\nQ\n`;
   }
   return { ops, states: [...states.values()] };
 }
@@ -596,7 +602,7 @@ class Writer {
     const { embedder, measure } = helveticaMeasure(lib);
     this.embedder = embedder;
     this.measure = measure;
-    this.fontRef = null;
+    this.fontRefs = {};
     this.text = textOptions(lib, doc);
     this.changes = new Set();
   }
@@ -622,13 +628,13 @@ class Writer {
     if (ref) this.changes.add(ref);
   }
 
-  font() {
-    if (!this.fontRef) {
-      this.fontRef = this.register(this.ctx.obj({
-        Type: 'Font', Subtype: 'Type1', BaseFont: 'Helvetica', Encoding: 'WinAnsiEncoding',
+  font(name = 'Helvetica') {
+    if (!this.fontRefs[name]) {
+      this.fontRefs[name] = this.register(this.ctx.obj({
+        Type: 'Font', Subtype: 'Type1', BaseFont: name, Encoding: 'WinAnsiEncoding',
       }));
     }
-    return this.fontRef;
+    return this.fontRefs[name];
   }
 
   str(text) { return textObject(this.lib, String(text ?? ''), this.text); }
@@ -639,12 +645,18 @@ class Writer {
     if (geometryKind(record.type) === 'rect' && record.geometry?.rect) {
       const r = normRect(record.geometry.rect);
       box = record.type === 'text' || record.type === 'highlight' || record.type === 'note' ? r : box;
+      if (record.type === 'edittext') box = unionRect(r, box);
     }
     if (!box) box = [0, 0, 1, 1];
     box = [box[0] - 1, box[1] - 1, box[2] + 1, box[3] + 1].map((v) => Math.round(v * 1000) / 1000);
-    const { ops, states } = appearanceOps(shape, this.embedder);
+    const named = [...new Set(shape.texts.map((t) => t.font).filter((f) => OTHER_FONTS[f]))];
+    const fonts = Object.fromEntries(named.map((f) => [f, this.lib.StandardFontEmbedder.for(f)]));
+    const { ops, states } = appearanceOps(shape, this.embedder, fonts);
     const resources = {};
-    if (shape.texts.length) resources.Font = { Helv: this.font() };
+    if (shape.texts.length) {
+      resources.Font = { Helv: this.font() };
+      for (const f of named) resources.Font[OTHER_FONTS[f]] = this.font(f);
+    }
     if (states.length) {
       resources.ExtGState = Object.fromEntries(states.map((s) => [s.name, {
         Type: 'ExtGState', CA: s.stroke, ca: s.fill, ...(s.multiply ? { BM: 'Multiply' } : {}),
@@ -720,15 +732,18 @@ class Writer {
     if (subtype === 'FreeText') {
       const c = hexToRgb(st.color || st.stroke || '#000000');
       entries.DA = this.lib.PDFString.of(`/Helv ${num(st.fontSize || 12)} Tf ${c.map(num).join(' ')} rg`);
-      if (record.type === 'callout') {
-        // The box is the text's; the leader (tip, knee, end on the box) lies outside it within Rect.
+      if (record.type === 'callout' || record.type === 'edittext') {
+        // The box is the text's (a callout's leader, or new text longer than the old, lies outside it
+        // within Rect).
         const r = normRect(g.rect);
         const b = unionRect(box, r);
         entries.Rect = b;
         entries.RD = [r[0] - b[0], b[3] - r[3], b[2] - r[2], r[1] - b[1]].map((v) => Math.max(0, v));
-        entries.CL = calloutLeader(g).flat();
-        entries.IT = 'FreeTextCallout';
-        entries.LE = LE_NAMES[st.lineEnd] || 'None';
+        if (record.type === 'callout') {
+          entries.CL = calloutLeader(g).flat();
+          entries.IT = 'FreeTextCallout';
+          entries.LE = LE_NAMES[st.lineEnd] || 'None';
+        }
       } else {
         entries.Rect = normRect(g.rect);
         entries.RD = [0, 0, 0, 0];

@@ -4,7 +4,7 @@
 // Which geometry form a markup type uses.
 // Text markups (highlight, underline, strikeout) keep their bounds in "rect" and, when they mark text, one
 // rectangle per line of it in "lines".
-const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note', 'underline', 'strikeout']);
+const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note', 'underline', 'strikeout', 'edittext']);
 const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout']);
 const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate', 'measureRadius']);
 const CLOSED_TYPES = new Set(['polygon', 'cloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill']);
@@ -484,6 +484,16 @@ export function shapeOf(record, measureText) {
       const lines = wrapText(record.contents || '', Math.max(1, r[2] - r[0] - 2 * pad), (t) => measureText(t, size));
       lines.forEach((line, i) => {
         texts.push({ x: r[0] + pad, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity });
+      });
+      break;
+    }
+    case 'edittext': {
+      // The run as it was, covered with paper; the new text on its baseline, a line under another.
+      const r = normRect(g.rect);
+      items.push({ stroke: null, fill: st.fill ?? '#FFFFFF', width: 0, opacity: 1, fillOpacity: 1, path: rectPath(r) });
+      const size = st.fontSize || 12;
+      String(record.contents ?? '').split(/\r\n|\r|\n/).forEach((line, i) => {
+        texts.push({ x: r[0], y: r[3] - 0.9 * size - i * size * 1.15, size, text: line, color: st.color || '#000000', opacity, font: st.font });
       });
       break;
     }

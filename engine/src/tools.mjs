@@ -26,7 +26,7 @@ export const DRAW_TOOLS = {
 
 // Tools that pick something on a sheet and hand it on instead of drawing a markup (a dynamic fill
 // measures the region around the point it picked).
-export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', dynamicfill: 'point' };
+export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', dynamicfill: 'point', edittext: 'point' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;
@@ -53,6 +53,7 @@ export function toolBaseStyle(id) {
     case 'measureAngle':
     case 'measureRadius': return { ...base, stroke: '#0050E0' };
     case 'callout': return { ...base, width: 1, color: '#E00000', lineEnd: 'openArrow' };
+    case 'edittext': return { ...base, width: 0, fill: '#FFFFFF', color: '#000000', font: 'Helvetica' };
     case 'note': return { ...base, stroke: '#8A6D00', fill: '#FFD84D', width: 1 };
     default: return base;
   }

@@ -247,3 +247,42 @@ test('a dynamic fill becomes an area markup measured in the sheet\'s scale, save
   const back = model(again.quova).markups[0];
   assert.deepEqual([back.type, back.geometry, back.measureText], ['dynamicfill', made.geometry, made.measureText]);
 });
+
+test('Edit Text replaces a run of the sheet\'s text, and refuses where there is none', async () => {
+  const bytes = await makePdf({ count: 1 });
+  const { quova, engine, view, server, of } = await opened(bytes);
+  const pdf = await pdfjs.getDocument({ data: bytes.slice(), verbosity: 0 }).promise;
+  view.runs = runsOf(await (await pdf.getPage(1)).getTextContent());
+  await pdf.destroy();
+  quova.setTool('edittext', { sticky: true });
+
+  assert.equal(await engine.host.picked('edittext', 0, [300, 300]), null);
+  assert.deepEqual(of('editText').at(-1), { type: 'editText', ok: false, reason: 'There is no text of the drawing there: click a line of its text.' });
+
+  view.editAnswer = 'Sheet 1 plan, revised\nsee A-201';
+  const made = await engine.host.picked('edittext', 0, [60, 558]);
+  assert.deepEqual(view.edited.slice(2), ['Sheet 1 plan', { size: 18, font: 'Helvetica' }]);
+  assert.deepEqual(of('editText').at(-1), { type: 'editText', ok: true, text: 'Sheet 1 plan, revised\nsee A-201', was: 'Sheet 1 plan', lines: 2 });
+  assert.equal(made.type, 'edittext');
+  assert.equal(made.was, 'Sheet 1 plan');
+  assert.deepEqual(made.geometry.rect, view.runs[0].rect.map(G.round2));
+  const shape = G.shapeOf(made, (t, size) => t.length * size * 0.5);
+  assert.equal(shape.items[0].fill, '#FFFFFF', 'the old run is covered');
+  assert.deepEqual(shape.texts.map((t) => [t.text, t.font, t.size]), [['Sheet 1 plan, revised', 'Helvetica', 18], ['see A-201', 'Helvetica', 18]]);
+
+  // Clicking the edit again edits it: no second markup.
+  view.editAnswer = 'Sheet 1 plan, revised';
+  await engine.host.picked('edittext', 0, [60, 558]);
+  assert.deepEqual(view.edited.slice(2, 3), ['Sheet 1 plan, revised\nsee A-201']);
+  assert.deepEqual(model(quova).markups.map((m) => [m.type, m.contents]), [['edittext', 'Sheet 1 plan, revised']]);
+
+  await quova.save();
+  const again = await opened(server.store.get(DOC));
+  const back = model(again.quova).markups[0];
+  const before = model(quova).markups[0];
+  assert.deepEqual([back.type, back.contents, back.was, back.geometry, back.style], [before.type, before.contents, before.was, before.geometry, before.style]);
+  const saved = await pdfjs.getDocument({ data: server.store.get(DOC).slice(), verbosity: 0 }).promise;
+  const annots = await (await saved.getPage(1)).getAnnotations();
+  await saved.destroy();
+  assert.deepEqual(annots.map((a) => [a.subtype, a.hasAppearance]), [['FreeText', true]]);
+});

@@ -86,6 +86,11 @@ export function quietView(log = []) {
       clearTextSelection() { this.selected = []; },
       // The sheet as pixels: a test sets `raster` as the stage would render it.
       raster: null,
+      // The sheet's runs of text, and what the text editor answers: a test sets `runs` and `editAnswer`.
+      runs: [],
+      editAnswer: null,
+      async sheetText() { return this.runs; },
+      async editRun(...args) { this.edited = args; return this.editAnswer; },
       async sheetRaster() {
         if (!this.raster) throw new Error('no raster');
         return this.raster;

@@ -3,10 +3,18 @@
 
 import { normRect, round2 } from '../geometry.mjs';
 
+// The standard font nearest to a run's font, from the family pdf.js gives it.
+export function standardFont(family) {
+  if (/mono|courier/i.test(family || '')) return 'Courier';
+  if (/serif/i.test(family || '') && !/sans/i.test(family || '')) return 'Times-Roman';
+  return 'Helvetica';
+}
+
 // The runs of a page's text content: { text, rect ([x1, y1, x2, y2] in PDF units), angle (radians),
-// transform (the item's own) }. Empty runs are left out.
+// transform (the item's own), size, width, font (the nearest standard font) }. Empty runs are left out.
 export function runsOf(textContent) {
   const out = [];
+  const styles = textContent.styles || {};
   for (const item of textContent.items || []) {
     if (typeof item.str !== 'string' || !item.str.trim() || !Array.isArray(item.transform)) continue;
     const [a, b, c, d, e, f] = item.transform;
@@ -20,7 +28,7 @@ export function runsOf(textContent) {
     ]);
     const xs = corners.map((p) => p[0]);
     const ys = corners.map((p) => p[1]);
-    out.push({ text: item.str, rect: [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)], angle, transform: item.transform, size, width: w });
+    out.push({ text: item.str, rect: [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)], angle, transform: item.transform, size, width: w, font: standardFont(styles[item.fontName]?.fontFamily) });
   }
   return out;
 }
@@ -142,4 +150,42 @@ export function makeTextLayer(doc, el, before) {
     },
     clear() { layer.remove(); },
   };
+}
+
+// The in-page editor of a run of the sheet's text (#mk-edittext), over the run's box on screen
+// ([left, top, right, bottom] in the sheet's pixels). Enter keeps the text, Shift+Enter starts another
+// line, Escape gives up; leaving the editor keeps it. Answers the text kept, or null.
+export function openRunEditor(doc, el, box, text, { size, family, spellcheck = true, lang = '' }) {
+  doc.getElementById('mk-edittext')?.remove();
+  const area = doc.createElement('textarea');
+  area.id = 'mk-edittext';
+  area.className = 'text-editor';
+  area.value = text;
+  area.spellcheck = spellcheck;
+  if (lang) area.lang = lang;
+  area.rows = 1;
+  Object.assign(area.style, {
+    left: `${box[0] - 4}px`, top: `${box[1] - 2}px`, width: `${Math.max(60, box[2] - box[0] + 40)}px`,
+    height: `${Math.max(18, box[3] - box[1] + 6)}px`, fontSize: `${size}px`, fontFamily: family, color: '#000000',
+    padding: '1px 3px', lineHeight: '1.15',
+  });
+  el.appendChild(area);
+  return new Promise((resolve) => {
+    let done = false;
+    const finish = (keep) => {
+      if (done) return;
+      done = true;
+      const value = area.value;
+      area.remove();
+      resolve(keep ? value : null);
+    };
+    area.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') { e.preventDefault(); finish(false); } else if (e.key === 'Enter' && !e.shiftKey) { e.preventDefault(); finish(true); }
+      e.stopPropagation();
+    });
+    area.addEventListener('input', () => { area.style.height = `${Math.max(18, area.scrollHeight)}px`; });
+    area.addEventListener('blur', () => finish(true));
+    area.focus();
+    area.select();
+  });
 }

@@ -6,7 +6,7 @@ import * as G from '../geometry.mjs';
 import { helveticaMeasure } from '../annotations.mjs';
 import { DRAW_TOOLS, PICK_TOOLS } from '../tools.mjs';
 import { drawShapeOnCanvas, svgForShape, SVG } from './paint.mjs';
-import { makeTextLayer, textIn, textMarkupGeometry, linesOf } from './textLayer.mjs';
+import { makeTextLayer, textIn, textMarkupGeometry, linesOf, openRunEditor } from './textLayer.mjs';
 
 const TEXT_TOOLS = new Set(['highlight', 'underline', 'strikeout']);
 
@@ -778,6 +778,27 @@ export function makeDomView(host, { stage, pagesEl }) {
         if (lines.length) out.push({ page: s.index, lines, text: text.trim() });
       }
       return out;
+    },
+    // The runs of text of sheet `index` (see textLayer.mjs).
+    async sheetText(index) {
+      const s = sheets[index];
+      if (!s) throw new Error(`There is no sheet ${index}.`);
+      return s.text.load(s.page);
+    },
+    // Opens the editor of a run of text over `rect` (PDF units) of sheet `index`; answers the text kept
+    // or null.
+    async editRun(index, rect, text, { size, font }) {
+      const s = sheets[index];
+      if (!s || !s.viewport) return null;
+      const b = screenBox(s, { geometry: { rect } });
+      host.editing(true);
+      try {
+        const family = { Courier: 'Courier, monospace', 'Times-Roman': 'Times, serif' }[font] || 'Helvetica, Arial, sans-serif';
+        return await openRunEditor(doc, s.el, b, text, { size: size * zoom, family, ...editingOptions });
+      } finally {
+        host.editing(false);
+        stage.focus({ preventScroll: true });
+      }
     },
     clearTextSelection() { win.getSelection()?.removeAllRanges(); },
     onTextSelection(fn) {

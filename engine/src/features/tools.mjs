@@ -6,7 +6,7 @@ import { toolAvailable, toolTitle, toolBaseStyle } from '../tools.mjs';
 import { notYetPart } from '../core/notYet.mjs';
 import { isObject } from '../core/bridge.mjs';
 import { fillRegion } from '../fill.mjs';
-import { round2 } from '../geometry.mjs';
+import { round2, hits } from '../geometry.mjs';
 
 export function install(ctx) {
   let tool = 'select';
@@ -49,6 +49,42 @@ export function install(ctx) {
     ctx.post({ type: 'tool', name: id });
   }
 
+  // Edit Text at `point` of sheet `page`: the run of the page's text there opens in the in-page editor,
+  // and the text kept replaces the run as it shows (the old run covered, the new one written in the
+  // nearest standard font). What was done or refused is told in "editText" messages.
+  async function editText(page, point) {
+    const refuse = (reason) => { ctx.post({ type: 'editText', ok: false, reason }); return null; };
+    try {
+      ctx.document.requireEditable();
+    } catch (e) {
+      return refuse(e.message);
+    }
+    // An edit made before is edited again.
+    const earlier = ctx.model.markups.filter((m) => m.page === page && m.type === 'edittext' && !m.locked)
+      .find((m) => hits(m, point, 1));
+    let run;
+    if (earlier) {
+      run = { text: earlier.contents, rect: earlier.geometry.rect, size: earlier.style.fontSize, font: earlier.style.font, was: earlier.was };
+    } else {
+      const runs = await ctx.view.sheetText(page);
+      const found = runs.filter((r) => point[0] >= r.rect[0] - 1 && point[0] <= r.rect[2] + 1 && point[1] >= r.rect[1] - 1 && point[1] <= r.rect[3] + 1);
+      if (!found.length) return refuse('There is no text of the drawing there: click a line of its text.');
+      const upright = found.find((r) => Math.abs(Math.sin(r.angle)) < 0.01 && Math.cos(r.angle) > 0);
+      if (!upright) return refuse('Turned text can\'t be edited in place.');
+      run = { ...upright, was: upright.text };
+    }
+    const text = await ctx.view.editRun(page, run.rect, run.text, { size: run.size, font: run.font });
+    if (text === null || text === run.text) return null;
+    const lines = text.split(/\r\n|\r|\n/).length;
+    const own = { ...style('edittext'), fontSize: Math.round(run.size * 100) / 100, font: run.font };
+    const record = earlier
+      ? ctx.touched({ ...earlier, contents: text })
+      : ctx.newRecord('edittext', page, { rect: run.rect.map(round2) }, { contents: text, was: run.was, style: own });
+    ctx.commit([ctx.derive(record)], [], toolTitle('edittext'));
+    ctx.post({ type: 'editText', ok: true, text, was: run.text, lines });
+    return record;
+  }
+
   ctx.provideTools({
     get tool() { return tool; },
     style,
@@ -56,6 +92,7 @@ export function install(ctx) {
     // A tool that is not sticky gives way to select once it drew or picked.
     drew() { if (!sticky) setTool('select'); },
     picked(kind, page, data) {
+      if (kind === 'edittext') return editText(page, data);
       if (kind === 'dynamicfill') {
         const done = dynamicFill(page, data);
         if (!sticky) setTool('select');
@@ -104,6 +141,6 @@ export function install(ctx) {
         return JSON.stringify({ name: m.subject || toolTitle(m.type), type: m.type, style: m.style || {}, preset: entry });
       },
     },
-    messages: ['tool', 'calibrate', 'viewport', 'dynamicFill'],
+    messages: ['tool', 'calibrate', 'viewport', 'dynamicFill', 'editText'],
   };
 }
