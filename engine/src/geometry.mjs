@@ -417,7 +417,7 @@ export function shapeOf(record, measureText) {
       for (const l of g.lines || [g.rect]) {
         const [x1, y1, x2, y2] = normRect(l);
         const h = y2 - y1;
-        const y = record.type === 'underline' ? y1 + h * 0.12 : y1 + h * 0.45;
+        const y = record.type === 'underline' ? y1 + h * 0.12 : y1 + h * 0.5;
         path.push(['M', x1, y], ['L', x2, y]);
         if (!(width > 0)) w = Math.max(0.5, h * 0.07);
       }
@@ -543,6 +543,10 @@ export function shapeOf(record, measureText) {
       const arm = Math.min(Math.hypot(a[0] - v[0], a[1] - v[1]), Math.hypot(b[0] - v[0], b[1] - v[1]));
       const r = Math.max(4, Math.min(24, arm * 0.4)) + size;
       at = [v[0] + r * Math.cos(mid) + (w / 2) * Math.cos(mid), v[1] + r * Math.sin(mid) - size / 3];
+    } else if (record.type === 'measureRadius') {
+      // Above the circle, clear of its radius.
+      const [c, e] = g.points;
+      at = [c[0], c[1] + Math.hypot(e[0] - c[0], e[1] - c[1]) + width + 3];
     } else if (kind === 'line' || kind === 'open') {
       const pts = g.points;
       const i = Math.max(0, Math.floor((pts.length - 1) / 2));
