@@ -801,14 +801,17 @@ export function makeDomView(host, { stage, pagesEl }) {
       }
     },
     clearTextSelection() { win.getSelection()?.removeAllRanges(); },
+    // Calls `fn` with the selected text of the sheets whenever it changes.
     onTextSelection(fn) {
       let timer = null;
+      let last = '';
       doc.addEventListener('selectionchange', () => {
         if (timer) win.clearTimeout(timer);
         timer = win.setTimeout(() => {
           const sel = win.getSelection();
           const inText = sel && sel.rangeCount && sheets.some((s) => sel.getRangeAt(0).intersectsNode(s.text.el));
-          fn(inText ? sel.toString() : '');
+          const text = inText ? sel.toString() : '';
+          if (text !== last) fn(last = text);
         }, 120);
       });
     },
