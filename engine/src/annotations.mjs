@@ -2,7 +2,7 @@
 // appearance streams so that every PDF reader shows them as the engine draws them. What standard keys
 // cannot hold (the tool, label, status, columns ...) travels in the private key QuovaMarkup as JSON.
 
-import { geometryKind, shapeOf, shapeBounds, normRect, bbox } from './geometry.mjs';
+import { geometryKind, shapeOf, shapeBounds, normRect, bbox, unionRect, calloutLeader } from './geometry.mjs';
 import { toolTitle } from './tools.mjs';
 import { DISPLAY_KEYS } from './core/model.mjs';
 import { scaleFrom } from './measure.mjs';
@@ -19,7 +19,7 @@ const NOT_MARKUPS = new Set(['Link', 'Widget', 'Popup', 'PrinterMark', 'TrapNet'
 
 // Kinds the engine does not draw itself: kept as they are, with their metadata editable.
 const PASSIVE_TYPES = {
-  Text: 'note', Stamp: 'stamp', Underline: 'underline', StrikeOut: 'strikeout',
+  Stamp: 'stamp',
 };
 
 const LE_NAMES = {
@@ -147,6 +147,9 @@ function typeFrom(subtype, intent, dict, rd) {
     case 'Circle': return 'ellipse';
     case 'FreeText': return intent === 'FreeTextCallout' ? 'callout' : 'text';
     case 'Highlight': return 'highlight';
+    case 'Text': return 'note';
+    case 'Underline': return 'underline';
+    case 'StrikeOut': return 'strikeout';
     case 'Ink': return 'pen';
     case 'Line': {
       if (intent === 'LineDimension') return 'measureLength';
@@ -168,7 +171,20 @@ const SUBTYPE_OF = {
   rect: 'Square', ellipse: 'Circle', text: 'FreeText', highlight: 'Highlight', pen: 'Ink', measureCount: 'Ink',
   line: 'Line', arrow: 'Line', measureLength: 'Line', polyline: 'PolyLine', measurePolylength: 'PolyLine',
   polygon: 'Polygon', cloud: 'Polygon', measureArea: 'Polygon', measurePerimeter: 'Polygon',
+  callout: 'FreeText', note: 'Text', edittext: 'FreeText', measureAngle: 'PolyLine', measureRadius: 'Circle', measureVolume: 'Polygon',
+  dynamicfill: 'Polygon', underline: 'Underline', strikeout: 'StrikeOut',
 };
+
+const TEXT_MARKUP_SUBTYPES = new Set(['Highlight', 'Underline', 'StrikeOut']);
+
+// One quadrilateral per line of marked text: QuadPoints in the order readers expect (top left, top right,
+// bottom left, bottom right).
+function quadPoints(lines) {
+  return lines.flatMap((l) => {
+    const [x1, y1, x2, y2] = normRect(l);
+    return [x1, y2, x2, y2, x1, y1, x2, y1];
+  });
+}
 
 export function isDrawnType(type) {
   return type in SUBTYPE_OF;
@@ -281,6 +297,8 @@ function readMarkup(rd, dict, subtype, pageIndex) {
       const n = rd.ctx.lookup(le.get(i));
       leNames.push(n instanceof rd.lib.PDFName ? n.decodeText() : 'None');
     }
+  } else if (le instanceof rd.lib.PDFName) {
+    leNames.push(le.decodeText());  // a callout's one line ending, at its leader's tip
   }
   const be = rd.look(dict, 'BE');
   const cloudy = be instanceof rd.lib.PDFDict && rd.name(be, 'S') === 'C';
@@ -293,15 +311,39 @@ function readMarkup(rd, dict, subtype, pageIndex) {
   let geometry;
   switch (geometryKind(type) || 'passive') {
     case 'rect': {
-      if (subtype === 'Highlight') {
+      if (TEXT_MARKUP_SUBTYPES.has(subtype)) {
         const q = rd.numbers(dict, 'QuadPoints');
-        geometry = { rect: q && q.length >= 8 ? bbox({ points: pairs(q) }) : normRect(rect) };
+        const quads = [];
+        for (let i = 0; q && i + 8 <= q.length; i += 8) quads.push(bbox({ points: pairs(q.slice(i, i + 8)) }));
+        geometry = { rect: quads.length ? bbox({ points: quads.flatMap((l) => [[l[0], l[1]], [l[2], l[3]]]) }) : normRect(rect) };
+        // A free-hand highlight is one quadrilateral that is its rectangle; marked text keeps its lines.
+        const p = priv.geometry;
+        const asDrawn = p && !p.lines ? { rect: geometry.rect } : { ...geometry, lines: quads };
+        if (quads.length > 1 || (p && p.lines) || (!p && subtype !== 'Highlight' && quads.length)) geometry = asDrawn;
       } else {
         geometry = { rect: inset(rect, rd.numbers(dict, 'RD')) };
       }
       break;
     }
+    case 'callout': {
+      const cl = pairs(rd.numbers(dict, 'CL') || []);
+      geometry = { rect: inset(rect, rd.numbers(dict, 'RD')), points: cl.length >= 2 ? cl.slice(0, 2) : [] };
+      break;
+    }
     case 'line':
+      if (subtype === 'Circle') {
+        // A radius: the circle's centre, and the point on it to the right unless the record says which.
+        const [x1, y1, x2, y2] = inset(rect, rd.numbers(dict, 'RD'));
+        const c = [(x1 + x2) / 2, (y1 + y2) / 2];
+        const r = (x2 - x1) / 2;
+        geometry = { points: [c, [c[0] + r, c[1]]] };
+        const p = priv.geometry?.points;
+        if (Array.isArray(p) && p.length === 2 && p.every((q) => Array.isArray(q) && q.every(Number.isFinite))
+          && Math.hypot(p[0][0] - c[0], p[0][1] - c[1]) <= 0.01 && Math.abs(Math.hypot(p[1][0] - p[0][0], p[1][1] - p[0][1]) - r) <= 0.01) {
+          geometry = { points: p };
+        }
+        break;
+      }
       geometry = { points: pairs(rd.numbers(dict, 'L') || []) };
       break;
     case 'open':
@@ -480,8 +522,12 @@ function pathOps(segs) {
   return s;
 }
 
-// The content of an appearance stream for a shape, and the graphics states it needs.
-export function appearanceOps(shape, embedder) {
+// The standard fonts a text run may ask for besides Helvetica, with their resource names.
+const OTHER_FONTS = { 'Times-Roman': 'TiRo', Courier: 'Cour' };
+
+// The content of an appearance stream for a shape, and the graphics states it needs. `fonts` gives the
+// embedder of each other standard font a run names ({ 'Times-Roman': embedder ... }).
+export function appearanceOps(shape, embedder, fonts = {}) {
   let ops = '';
   const states = new Map();
   const stateFor = (stroke, fill, multiply) => {
@@ -510,10 +556,12 @@ export function appearanceOps(shape, embedder) {
   }
   for (const t of shape.texts) {
     if (!t.text) continue;
-    const hex = embedder.encodeText(sanitize(embedder, t.text)).toString();
+    const other = t.font && OTHER_FONTS[t.font] && fonts[t.font];
+    const e = other || embedder;
+    const hex = e.encodeText(sanitize(e, t.text)).toString();
     ops += 'q\n';
     if (Number.isFinite(t.opacity) && t.opacity < 1) ops += `/${stateFor(t.opacity, t.opacity, false)} gs\n`;
-    ops += `BT\n/Helv ${num(t.size)} Tf\n${colorOps(t.color, false)}${num(t.x)} ${num(t.y)} Td\n${hex} Tj\nET\nQ\n`;
+    ops += `BT\n/${other ? OTHER_FONTS[t.font] : 'Helv'} ${num(t.size)} Tf\n${colorOps(t.color, false)}${num(t.x)} ${num(t.y)} Td\n${hex} Tj\nET\nQ\n`;
   }
   return { ops, states: [...states.values()] };
 }
@@ -554,7 +602,7 @@ class Writer {
     const { embedder, measure } = helveticaMeasure(lib);
     this.embedder = embedder;
     this.measure = measure;
-    this.fontRef = null;
+    this.fontRefs = {};
     this.text = textOptions(lib, doc);
     this.changes = new Set();
   }
@@ -580,13 +628,13 @@ class Writer {
     if (ref) this.changes.add(ref);
   }
 
-  font() {
-    if (!this.fontRef) {
-      this.fontRef = this.register(this.ctx.obj({
-        Type: 'Font', Subtype: 'Type1', BaseFont: 'Helvetica', Encoding: 'WinAnsiEncoding',
+  font(name = 'Helvetica') {
+    if (!this.fontRefs[name]) {
+      this.fontRefs[name] = this.register(this.ctx.obj({
+        Type: 'Font', Subtype: 'Type1', BaseFont: name, Encoding: 'WinAnsiEncoding',
       }));
     }
-    return this.fontRef;
+    return this.fontRefs[name];
   }
 
   str(text) { return textObject(this.lib, String(text ?? ''), this.text); }
@@ -596,13 +644,19 @@ class Writer {
     let box = shapeBounds(shape, this.measure);
     if (geometryKind(record.type) === 'rect' && record.geometry?.rect) {
       const r = normRect(record.geometry.rect);
-      box = record.type === 'text' || record.type === 'highlight' ? r : box;
+      box = record.type === 'text' || record.type === 'highlight' || record.type === 'note' ? r : box;
+      if (record.type === 'edittext') box = unionRect(r, box);
     }
     if (!box) box = [0, 0, 1, 1];
     box = [box[0] - 1, box[1] - 1, box[2] + 1, box[3] + 1].map((v) => Math.round(v * 1000) / 1000);
-    const { ops, states } = appearanceOps(shape, this.embedder);
+    const named = [...new Set(shape.texts.map((t) => t.font).filter((f) => OTHER_FONTS[f]))];
+    const fonts = Object.fromEntries(named.map((f) => [f, this.lib.StandardFontEmbedder.for(f)]));
+    const { ops, states } = appearanceOps(shape, this.embedder, fonts);
     const resources = {};
-    if (shape.texts.length) resources.Font = { Helv: this.font() };
+    if (shape.texts.length) {
+      resources.Font = { Helv: this.font() };
+      for (const f of named) resources.Font[OTHER_FONTS[f]] = this.font(f);
+    }
     if (states.length) {
       resources.ExtGState = Object.fromEntries(states.map((s) => [s.name, {
         Type: 'ExtGState', CA: s.stroke, ca: s.fill, ...(s.multiply ? { BM: 'Multiply' } : {}),
@@ -658,16 +712,42 @@ class Writer {
       const r = normRect(g.rect);
       entries.RD = [r[0] - box[0], box[3] - r[3], box[2] - r[2], r[1] - box[1]].map((v) => Math.max(0, v));
     }
-    if (subtype === 'Highlight') {
-      const [x1, y1, x2, y2] = normRect(g.rect);
-      entries.QuadPoints = [x1, y2, x2, y2, x1, y1, x2, y1];
-      entries.Rect = [x1, y1, x2, y2];
+    if (record.type === 'measureRadius') {
+      const [c, e] = g.points;
+      const rad = Math.hypot(e[0] - c[0], e[1] - c[1]);
+      const r = [c[0] - rad, c[1] - rad, c[0] + rad, c[1] + rad];
+      entries.Rect = unionRect(box, r);
+      const b = entries.Rect;
+      entries.RD = [r[0] - b[0], b[3] - r[3], b[2] - r[2], r[1] - b[1]].map((v) => Math.max(0, v));
+    }
+    if (subtype === 'Text') {
+      entries.Rect = normRect(g.rect);
+      entries.Name = 'Comment';
+      entries.Open = false;
+    }
+    if (TEXT_MARKUP_SUBTYPES.has(subtype)) {
+      entries.QuadPoints = quadPoints(Array.isArray(g.lines) && g.lines.length ? g.lines : [g.rect]);
+      if (subtype === 'Highlight') entries.Rect = normRect(g.rect);
     }
     if (subtype === 'FreeText') {
       const c = hexToRgb(st.color || st.stroke || '#000000');
       entries.DA = this.lib.PDFString.of(`/Helv ${num(st.fontSize || 12)} Tf ${c.map(num).join(' ')} rg`);
-      entries.Rect = normRect(g.rect);
-      entries.RD = [0, 0, 0, 0];
+      if (record.type === 'callout' || record.type === 'edittext') {
+        // The box is the text's (a callout's leader, or new text longer than the old, lies outside it
+        // within Rect).
+        const r = normRect(g.rect);
+        const b = unionRect(box, r);
+        entries.Rect = b;
+        entries.RD = [r[0] - b[0], b[3] - r[3], b[2] - r[2], r[1] - b[1]].map((v) => Math.max(0, v));
+        if (record.type === 'callout') {
+          entries.CL = calloutLeader(g).flat();
+          entries.IT = 'FreeTextCallout';
+          entries.LE = LE_NAMES[st.lineEnd] || 'None';
+        }
+      } else {
+        entries.Rect = normRect(g.rect);
+        entries.RD = [0, 0, 0, 0];
+      }
     }
     if (subtype === 'Line') {
       entries.L = g.points.slice(0, 2).flat();
@@ -783,6 +863,15 @@ export function writeDocument(lib, doc, state) {
         continue;  // nothing to write for a record that has no annotation and no drawing
       }
       const secondaries = [];
+      let popupOf = o?.popup || null;
+      if (!popup && m.type === 'note' && !unchanged) {
+        // A new note gets the pop-up window that readers open to show its text.
+        const r = normRect(m.geometry.rect);
+        const p = w.register(ctx.obj({ Type: 'Annot', Subtype: 'Popup', Rect: [r[2] + 4, r[3] - 120, r[2] + 224, r[3]], Parent: ref, Open: false, F: 0 }));
+        ctx.lookup(ref).set(w.N('Popup'), p);
+        secondaries.push(p);
+        popupOf = { objectNumber: p.objectNumber, generationNumber: p.generationNumber };
+      }
       if (popup && ctx.lookup(popup) instanceof PDFDict) {
         const p = ctx.lookup(popup);
         if (!unchanged && p.get(w.N('Parent')) !== ref) {
@@ -797,7 +886,7 @@ export function writeDocument(lib, doc, state) {
         page: i,
         ref: { objectNumber: ref.objectNumber, generationNumber: ref.generationNumber },
         drawn: !passive && isDrawnType(m.type),
-        popup: o?.popup || null,
+        popup: popupOf,
         replies: o?.replies || [],
         sig,
       });

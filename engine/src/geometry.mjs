@@ -2,10 +2,24 @@
 // that both the stage and the written annotation appearances draw.
 
 // Which geometry form a markup type uses.
-const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport']);
-const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate']);
-const CLOSED_TYPES = new Set(['polygon', 'cloud', 'measureArea', 'measurePerimeter']);
-const OPEN_TYPES = new Set(['polyline', 'measurePolylength']);
+// Text markups (highlight, underline, strikeout) keep their bounds in "rect" and, when they mark text, one
+// rectangle per line of it in "lines".
+const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note', 'underline', 'strikeout', 'edittext']);
+const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout']);
+const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate', 'measureRadius']);
+const CLOSED_TYPES = new Set(['polygon', 'cloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill']);
+const OPEN_TYPES = new Set(['polyline', 'measurePolylength', 'measureAngle']);
+
+// Types drawn with a fixed number of clicks: the drawing ends at the last.
+const CLICKS = { measureAngle: 3 };
+
+export function clickLimit(type) {
+  return CLICKS[type] || 0;
+}
+
+// The size of a note's icon and of a callout's box when it is placed, in points.
+export const NOTE_SIZE = 20;
+export const CALLOUT_BOX = [144, 36];
 
 export function geometryKind(type) {
   if (RECT_TYPES.has(type)) return 'rect';
@@ -14,6 +28,7 @@ export function geometryKind(type) {
   if (OPEN_TYPES.has(type)) return 'open';
   if (type === 'pen') return 'paths';
   if (type === 'measureCount') return 'marks';
+  if (type === 'callout') return 'callout';
   return null;
 }
 
@@ -31,6 +46,16 @@ export function geometryProblem(type, g) {
   if (kind === 'rect') {
     const r = g.rect;
     if (!Array.isArray(r) || r.length !== 4 || !r.every(Number.isFinite)) return 'The markup needs a "rect" of four numbers.';
+    if (g.lines !== undefined && !(TEXT_MARKUPS.has(type) && Array.isArray(g.lines) && g.lines.length
+      && g.lines.every((l) => Array.isArray(l) && l.length === 4 && l.every(Number.isFinite)))) {
+      return 'The markup\'s "lines" must be rectangles of four numbers.';
+    }
+    return null;
+  }
+  if (kind === 'callout') {
+    const r = g.rect;
+    if (!Array.isArray(r) || r.length !== 4 || !r.every(Number.isFinite)) return 'The callout needs a "rect" of four numbers.';
+    if (!Array.isArray(g.points) || g.points.length !== 2 || !g.points.every(isPoint)) return 'The callout needs 2 "points": the leader\'s tip and its knee.';
     return null;
   }
   if (kind === 'paths') {
@@ -44,6 +69,7 @@ export function geometryProblem(type, g) {
     return `The markup needs at least ${min} "points".`;
   }
   if (kind === 'line' && g.points.length !== 2) return 'The markup needs exactly 2 "points".';
+  if (CLICKS[type] && g.points.length !== CLICKS[type]) return `The markup needs exactly ${CLICKS[type]} "points".`;
   return null;
 }
 
@@ -55,7 +81,7 @@ export function pointsOf(g) {
   if (!g) return [];
   if (Array.isArray(g.rect)) {
     const [x1, y1, x2, y2] = g.rect;
-    return [[x1, y1], [x2, y2]];
+    return Array.isArray(g.points) ? [[x1, y1], [x2, y2], ...g.points] : [[x1, y1], [x2, y2]];
   }
   if (Array.isArray(g.paths)) return g.paths.flat();
   if (Array.isArray(g.points)) return g.points;
@@ -83,6 +109,13 @@ function mapPoints(g, f) {
     out.rect = normRect([a[0], a[1], b[0], b[1]]);
   }
   if (Array.isArray(g.points)) out.points = g.points.map(f);
+  if (Array.isArray(g.lines)) {
+    out.lines = g.lines.map((l) => {
+      const a = f([l[0], l[1]]);
+      const b = f([l[2], l[3]]);
+      return normRect([a[0], a[1], b[0], b[1]]);
+    });
+  }
   if (Array.isArray(g.paths)) out.paths = g.paths.map((p) => p.map(f));
   return out;
 }
@@ -135,6 +168,16 @@ export function hits(record, p, tol) {
   if (!g || !kind) {
     const b = bbox(g);
     return !!b && p[0] >= b[0] - tol && p[0] <= b[2] + tol && p[1] >= b[1] - tol && p[1] <= b[3] + tol;
+  }
+  if (kind === 'callout') {
+    const [x1, y1, x2, y2] = normRect(g.rect);
+    if (p[0] >= x1 - tol && p[0] <= x2 + tol && p[1] >= y1 - tol && p[1] <= y2 + tol) return true;
+    return nearPolyline(p, calloutLeader(g), false, tol);
+  }
+  if (record.type === 'measureRadius') {
+    const [c, e] = g.points;
+    const r = Math.hypot(e[0] - c[0], e[1] - c[1]);
+    return Math.abs(Math.hypot(p[0] - c[0], p[1] - c[1]) - r) <= tol || nearPolyline(p, g.points, false, tol);
   }
   if (kind === 'rect') {
     const [x1, y1, x2, y2] = normRect(g.rect);
@@ -297,6 +340,30 @@ export function centroid(pts) {
   return [cx / (6 * a), cy / (6 * a)];
 }
 
+// A callout's leader: from its tip through its knee to the middle of the box's nearer side.
+export function calloutLeader(g) {
+  const [tip, knee] = g.points;
+  const [x1, y1, x2, y2] = normRect(g.rect);
+  const side = Math.abs(knee[0] - x1) <= Math.abs(knee[0] - x2) ? x1 : x2;
+  return [tip, knee, [side, (y1 + y2) / 2]];
+}
+
+// The geometry of a markup from what the pointer drew: the two points of a drag or the clicks. A callout
+// puts its box beside where the drag ended, away from the tip; a note's icon hangs from the point.
+export function toolGeometry(type, g) {
+  if (!g || !Array.isArray(g.points) || !g.points.length) return g;
+  const a = g.points[0];
+  const b = g.points[g.points.length - 1];
+  if (type === 'note') return { rect: [b[0], round2(b[1] - NOTE_SIZE), round2(b[0] + NOTE_SIZE), b[1]] };
+  if (type === 'callout') {
+    const [w, h] = CALLOUT_BOX;
+    const left = b[0] >= a[0];
+    const x = left ? b[0] : round2(b[0] - w);
+    return { rect: [x, round2(b[1] - h / 2), round2(x + w), round2(b[1] + h / 2)], points: [a, b] };
+  }
+  return g;
+}
+
 // Splits text into lines that fit a width, given a function measuring a string's width.
 export function wrapText(text, width, measure) {
   const out = [];
@@ -340,8 +407,96 @@ export function shapeOf(record, measureText) {
       items.push({ ...body, path: cloudPath(g.points, cloudBump(width)) });
       break;
     case 'highlight':
-      items.push({ stroke: null, fill: st.fill ?? stroke ?? '#FFE600', width: 0, path: rectPath(g.rect), multiply: true, opacity, fillOpacity: Number.isFinite(st.opacity) ? st.opacity : 0.4 });
+      items.push({ stroke: null, fill: st.fill ?? stroke ?? '#FFE600', width: 0, path: (g.lines || [g.rect]).flatMap(rectPath), multiply: true, opacity, fillOpacity: Number.isFinite(st.opacity) ? st.opacity : 0.4 });
       break;
+    case 'underline':
+    case 'strikeout': {
+      // A line under each line of text, at its baseline, or through its middle.
+      const path = [];
+      let w = width;
+      for (const l of g.lines || [g.rect]) {
+        const [x1, y1, x2, y2] = normRect(l);
+        const h = y2 - y1;
+        const y = record.type === 'underline' ? y1 + h * 0.12 : y1 + h * 0.5;
+        path.push(['M', x1, y], ['L', x2, y]);
+        if (!(width > 0)) w = Math.max(0.5, h * 0.07);
+      }
+      items.push({ ...body, fill: null, width: w, path });
+      break;
+    }
+    case 'note': {
+      // A sheet of paper with its corner folded and three lines of writing.
+      const [x1, y1, x2, y2] = normRect(g.rect);
+      const w = x2 - x1;
+      const h = y2 - y1;
+      const f = Math.min(w, h) * 0.3;
+      items.push({ ...body, fill: fill ?? '#FFD84D', width: Math.max(0.5, width), path: [['M', x1, y1], ['L', x2, y1], ['L', x2, y2 - f], ['L', x2 - f, y2], ['L', x1, y2], ['Z']] });
+      items.push({ ...body, fill: null, width: Math.max(0.5, width), path: [['M', x2 - f, y2], ['L', x2 - f, y2 - f], ['L', x2, y2 - f]] });
+      const lines = [];
+      for (let k = 1; k <= 3; k++) {
+        const y = y2 - h * (0.25 + 0.18 * k);
+        lines.push(['M', x1 + w * 0.18, y], ['L', x2 - w * 0.18, y]);
+      }
+      items.push({ ...body, fill: null, width: Math.max(0.5, width * 0.75), path: lines });
+      break;
+    }
+    case 'measureRadius': {
+      const [c, e] = g.points;
+      const r = Math.hypot(e[0] - c[0], e[1] - c[1]);
+      items.push({ ...body, fill: null, path: ellipsePath([c[0] - r, c[1] - r, c[0] + r, c[1] + r]) });
+      items.push({ ...body, fill: null, path: polyPath([c, e], false) });
+      const end = lineEnding(st.lineEnd && st.lineEnd !== 'none' ? st.lineEnd : 'closedArrow', e, c, width);
+      if (end) items.push({ ...body, fill: end.fill ? stroke : null, fillOpacity: opacity, path: end.path });
+      const s = Math.max(2, width * 1.5);
+      items.push({ ...body, fill: null, path: [['M', c[0] - s, c[1]], ['L', c[0] + s, c[1]], ['M', c[0], c[1] - s], ['L', c[0], c[1] + s]] });
+      break;
+    }
+    case 'measureAngle': {
+      const pts = g.points;
+      items.push({ ...body, fill: null, path: polyPath(pts, false) });
+      if (pts.length >= 3) {
+        const [a, v, b] = pts;
+        const arm = Math.min(Math.hypot(a[0] - v[0], a[1] - v[1]), Math.hypot(b[0] - v[0], b[1] - v[1]));
+        const r = Math.max(4, Math.min(24, arm * 0.4));
+        const u = Math.atan2(a[1] - v[1], a[0] - v[0]);
+        let d = Math.atan2(b[1] - v[1], b[0] - v[0]) - u;
+        while (d > Math.PI) d -= 2 * Math.PI;
+        while (d < -Math.PI) d += 2 * Math.PI;
+        const arc = [];
+        const n = Math.max(2, Math.ceil(Math.abs(d) / (Math.PI / 16)));
+        for (let k = 0; k <= n; k++) {
+          const t = u + (d * k) / n;
+          arc.push([k ? 'L' : 'M', v[0] + r * Math.cos(t), v[1] + r * Math.sin(t)]);
+        }
+        items.push({ ...body, fill: null, path: arc });
+      }
+      break;
+    }
+    case 'callout': {
+      const r = normRect(g.rect);
+      const leader = calloutLeader(g);
+      items.push({ ...body, fill: null, path: polyPath(leader, false) });
+      const end = lineEnding(st.lineEnd && st.lineEnd !== 'none' ? st.lineEnd : 'none', leader[0], leader[1], width);
+      if (end) items.push({ ...body, fill: end.fill ? stroke : null, fillOpacity: opacity, path: end.path });
+      items.push({ ...body, stroke: width > 0 ? stroke : null, path: rectPath(r) });
+      const size = st.fontSize || 12;
+      const pad = 3 + width;
+      const lines = wrapText(record.contents || '', Math.max(1, r[2] - r[0] - 2 * pad), (t) => measureText(t, size));
+      lines.forEach((line, i) => {
+        texts.push({ x: r[0] + pad, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity });
+      });
+      break;
+    }
+    case 'edittext': {
+      // The run as it was, covered with paper; the new text on its baseline, a line under another.
+      const r = normRect(g.rect);
+      items.push({ stroke: null, fill: st.fill ?? '#FFFFFF', width: 0, opacity: 1, fillOpacity: 1, path: rectPath(r) });
+      const size = st.fontSize || 12;
+      String(record.contents ?? '').split(/\r\n|\r|\n/).forEach((line, i) => {
+        texts.push({ x: r[0], y: r[3] - 0.9 * size - i * size * 1.15, size, text: line, color: st.color || '#000000', opacity, font: st.font });
+      });
+      break;
+    }
     case 'text': {
       const r = normRect(g.rect);
       items.push({ ...body, stroke: width > 0 ? stroke : null, path: rectPath(r) });
@@ -378,7 +533,21 @@ export function shapeOf(record, measureText) {
     const label = record.measureText;
     const w = measureText(label, size);
     let at;
-    if (kind === 'line' || kind === 'open') {
+    if (record.type === 'measureAngle') {
+      // Inside the angle, beyond its arc.
+      const [a, v, b] = g.points;
+      const u = Math.atan2(a[1] - v[1], a[0] - v[0]);
+      const t = Math.atan2(b[1] - v[1], b[0] - v[0]);
+      let mid = (u + t) / 2;
+      if (Math.abs(t - u) > Math.PI) mid += Math.PI;
+      const arm = Math.min(Math.hypot(a[0] - v[0], a[1] - v[1]), Math.hypot(b[0] - v[0], b[1] - v[1]));
+      const r = Math.max(4, Math.min(24, arm * 0.4)) + size;
+      at = [v[0] + r * Math.cos(mid) + (w / 2) * Math.cos(mid), v[1] + r * Math.sin(mid) - size / 3];
+    } else if (record.type === 'measureRadius') {
+      // Above the circle, clear of its radius.
+      const [c, e] = g.points;
+      at = [c[0], c[1] + Math.hypot(e[0] - c[0], e[1] - c[1]) + width + 3];
+    } else if (kind === 'line' || kind === 'open') {
       const pts = g.points;
       const i = Math.max(0, Math.floor((pts.length - 1) / 2));
       const a = pts[i];

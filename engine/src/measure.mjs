@@ -133,23 +133,66 @@ const MEASURE_KIND = {
   measurePolylength: 'length',
   measurePerimeter: 'perimeter',
   measureArea: 'area',
+  dynamicfill: 'area',
   measureCount: 'count',
+  measureVolume: 'volume',
+  measureAngle: 'angle',
+  measureRadius: 'radius',
 };
+
+// The angle at `vertex` between the rays to `a` and `b`, in degrees from 0 to 180.
+export function angleAt(a, vertex, b) {
+  const u = Math.atan2(a[1] - vertex[1], a[0] - vertex[0]);
+  const v = Math.atan2(b[1] - vertex[1], b[0] - vertex[0]);
+  let d = Math.abs(u - v) * (180 / Math.PI);
+  if (d > 180) d = 360 - d;
+  return d;
+}
+
+// A volume in the cube of the area's unit, as shown.
+export function formatVolume(value, unit) {
+  return `${value.toFixed(2)} cu ${unit}`;
+}
 
 export function measureKind(type) {
   return MEASURE_KIND[type] || null;
 }
 
 // The measurement of a markup under a scale: { measure, measureText }, or null for other kinds.
-// Lengths are given in the unit shown (feet for feet and inches), areas in its square.
-export function measureOf(type, geometry, scale) {
+// Lengths are given in the unit shown (feet for feet and inches), areas in its square, volumes in its
+// cube. A volume is its area times `depth` ({ depth, unit }: the markup's own or the default depth); a
+// radius shows the diameter with `diameter`.
+export function measureOf(type, geometry, scale, { depth = null, diameter = false } = {}) {
   const kind = measureKind(type);
   if (!kind || !geometry) return null;
   const pts = geometry.points || [];
   if (kind === 'count') {
     return { measure: { kind, value: pts.length, unit: '', scale: scale.name }, measureText: String(pts.length) };
   }
+  if (kind === 'angle') {
+    if (pts.length < 3) return null;
+    const deg = Math.round(angleAt(pts[0], pts[1], pts[2]) * 10) / 10;
+    return { measure: { kind, value: deg, unit: '°', scale: '' }, measureText: `${deg.toFixed(1)}°` };
+  }
   const unit = areaUnit(scale);
+  if (kind === 'radius') {
+    if (pts.length < 2) return null;
+    const world = Math.hypot(pts[1][0] - pts[0][0], pts[1][1] - pts[0][1]) * scale.perPoint * (diameter ? 2 : 1);
+    return {
+      measure: { kind, value: convert(world, scale.worldUnit, unit), unit, scale: scale.name },
+      measureText: `${diameter ? 'Ø' : 'R'} ${formatLength(world, scale)}`,
+    };
+  }
+  if (kind === 'volume') {
+    const world = polygonArea(pts) * scale.perPoint * scale.perPoint;
+    const f = convert(1, scale.worldUnit, unit);
+    const d = depth && Number(depth.depth) > 0 && METRES[depth.unit] ? convert(Number(depth.depth), depth.unit, unit) : 0;
+    const value = world * f * f * d;
+    return {
+      measure: { kind, value, unit: `cu ${unit}`, scale: scale.name, depth: depth && d ? Number(depth.depth) : 0, depthUnit: depth && d ? depth.unit : unit },
+      measureText: formatVolume(value, unit),
+    };
+  }
   if (kind === 'area') {
     const world = polygonArea(pts) * scale.perPoint * scale.perPoint;
     const f = convert(1, scale.worldUnit, unit);

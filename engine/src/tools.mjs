@@ -13,13 +13,20 @@ export const TOOL_TITLES = {
 // Tools that draw a markup, by how they are drawn on the stage.
 export const DRAW_TOOLS = {
   rect: 'box', ellipse: 'box', text: 'box', highlight: 'box', cloud: 'box',
-  line: 'segment', arrow: 'segment', measureLength: 'segment',
+  // The text markups mark the text their band crosses; a highlight over no text is its band.
+  underline: 'box', strikeout: 'box',
+  line: 'segment', arrow: 'segment', measureLength: 'segment', measureRadius: 'segment',
+  // A callout is dragged from the point its leader shows to where its box goes.
+  callout: 'segment',
   polyline: 'clicks', polygon: 'clicks', measurePolylength: 'clicks', measureArea: 'clicks', measurePerimeter: 'clicks',
+  measureVolume: 'clicks', measureAngle: 'clicks',
   measureCount: 'marks', pen: 'freehand',
+  note: 'point',
 };
 
-// Tools that pick something on a sheet and report it instead of drawing a markup.
-export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box' };
+// Tools that pick something on a sheet and hand it on instead of drawing a markup (a dynamic fill
+// measures the region around the point it picked).
+export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', dynamicfill: 'point', edittext: 'point' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;
@@ -41,6 +48,13 @@ export function toolBaseStyle(id) {
     case 'measureLength':
     case 'measurePolylength': return { ...base, stroke: '#0050E0', lineStart: id === 'measureLength' ? 'butt' : 'none', lineEnd: id === 'measureLength' ? 'butt' : 'none' };
     case 'measureCount': return { ...base, stroke: '#0050E0', fill: '#0050E0', width: 1 };
+    case 'measureVolume':
+    case 'dynamicfill': return { ...base, stroke: '#0050E0', fill: '#0050E0', fillOpacity: 0.15 };
+    case 'measureAngle':
+    case 'measureRadius': return { ...base, stroke: '#0050E0' };
+    case 'callout': return { ...base, width: 1, color: '#E00000', lineEnd: 'openArrow' };
+    case 'edittext': return { ...base, width: 0, fill: '#FFFFFF', color: '#000000', font: 'Helvetica' };
+    case 'note': return { ...base, stroke: '#8A6D00', fill: '#FFD84D', width: 1 };
     default: return base;
   }
 }

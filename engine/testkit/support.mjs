@@ -82,6 +82,21 @@ export function quietView(log = []) {
       setInverted() {},
       setEditingOptions() {},
       async benchRender() { return 1; },
+      // The text the user selected: a test sets `selected` as the stage would report it.
+      selected: [],
+      textSelection() { return this.selected; },
+      clearTextSelection() { this.selected = []; },
+      // The sheet as pixels: a test sets `raster` as the stage would render it.
+      raster: null,
+      // The sheet's runs of text, and what the text editor answers: a test sets `runs` and `editAnswer`.
+      runs: [],
+      editAnswer: null,
+      async sheetText() { return this.runs; },
+      async editRun(...args) { this.edited = args; return this.editAnswer; },
+      async sheetRaster() {
+        if (!this.raster) throw new Error('no raster');
+        return this.raster;
+      },
     };
   };
 }
@@ -102,15 +117,16 @@ export function manualTimers() {
 
 export function newEngine({ server, recording = false, now, timers } = {}) {
   const posted = [];
+  let view = null;
   const engine = createEngine({
     post: (m) => posted.push(JSON.parse(JSON.stringify(m))),
     fetch: (url, init) => server.fetch(url, init),
-    makeView: quietView(),
+    makeView: (host) => { view = quietView()(host); return view; },
     recording,
     now,
     timers: timers || globalThis,
   });
-  return { engine, quova: engine.api, posted, of: (type) => posted.filter((m) => m.type === type) };
+  return { engine, view, quova: engine.api, posted, of: (type) => posted.filter((m) => m.type === type) };
 }
 
 export const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));

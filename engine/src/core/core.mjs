@@ -97,7 +97,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       return record;
     },
     // What a pick tool found.
-    picked(kind, page, data) { core.pointer.picked(kind, page, data); },
+    picked(kind, page, data) { return core.pointer.picked(kind, page, data); },
     select(ids) { markups.setSelection(ids.filter((id) => model.has(id))); },
     move(ids, dx, dy) {
       if (readOnly() || (!dx && !dy)) return;

@@ -2,6 +2,10 @@
 
 export const SVG = 'http://www.w3.org/2000/svg';
 
+// The families a standard PDF font is shown in.
+const FAMILIES = { 'Times-Roman': 'Times, "Times New Roman", serif', Courier: 'Courier, "Courier New", monospace' };
+const familyOf = (font) => FAMILIES[font] || 'Helvetica, Arial, sans-serif';
+
 export function svgPathData(segs) {
   let d = '';
   for (const s of segs) {
@@ -36,7 +40,7 @@ export function svgForShape(doc, shape, cls = 'markup') {
     // Text runs upright: flip back the sheet's upward y axis around the run's origin.
     text.setAttribute('transform', `matrix(1 0 0 -1 ${t.x} ${t.y})`);
     text.setAttribute('font-size', String(t.size));
-    text.setAttribute('font-family', 'Helvetica, Arial, sans-serif');
+    text.setAttribute('font-family', familyOf(t.font));
     text.setAttribute('fill', t.color || '#000');
     if (t.opacity !== undefined && t.opacity < 1) text.setAttribute('fill-opacity', String(t.opacity));
     if (t.label) text.setAttribute('class', 'label');
@@ -83,7 +87,7 @@ export function drawShapeOnCanvas(ctx, shape) {
     ctx.scale(1, -1);
     ctx.globalAlpha = t.opacity ?? 1;
     ctx.fillStyle = t.color || '#000';
-    ctx.font = `${t.size}px Helvetica, Arial, sans-serif`;
+    ctx.font = `${t.size}px ${familyOf(t.font)}`;
     ctx.fillText(t.text, 0, 0);
     ctx.restore();
   }

@@ -7,6 +7,9 @@ import { helveticaMeasure } from '../annotations.mjs';
 import { DRAW_TOOLS, PICK_TOOLS } from '../tools.mjs';
 import { drawShapeOnCanvas, svgForShape, SVG } from './paint.mjs';
 import { drawFailureText } from './damage.mjs';
+import { makeTextLayer, textIn, textMarkupGeometry, linesOf, openRunEditor } from './textLayer.mjs';
+
+const TEXT_TOOLS = new Set(['highlight', 'underline', 'strikeout']);
 
 const GAP = 16;
 const MAX_CANVAS_PIXELS = 16777216;  // a larger sheet is drawn at a lower resolution and scaled up
@@ -186,6 +189,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
+    s.text.render(s.page, viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
     if (!s.reported) {
       s.reported = true;
       painted(() => host.sheetDrawn?.(s.index, null));
@@ -276,7 +280,7 @@ export function makeDomView(host, { stage, pagesEl }) {
 
   function previewShape(type, geometry) {
     const style = host.toolStyle(type);
-    return G.shapeOf({ type, style, geometry, contents: '', measureText: '' }, measure);
+    return G.shapeOf({ type, style, geometry: G.toolGeometry(type, geometry), contents: '', measureText: '' }, measure);
   }
 
   function showPreview(s, type, geometry) {
@@ -336,7 +340,9 @@ export function makeDomView(host, { stage, pagesEl }) {
     closeEditor(true);
     const s = sheets[record.page];
     if (!s || record.locked || readOnly) return;
-    const b = screenBox(s, record);
+    // A callout is typed into its box; a note into a pop-up beside its icon.
+    let b = screenBox(s, record.type === 'callout' ? { ...record, geometry: { rect: record.geometry.rect } } : record);
+    if (record.type === 'note') b = [b[2] + 4, b[1], b[2] + 224, b[1] + 120];
     const area = doc.createElement('textarea');
     area.className = 'text-editor';
     area.value = record.contents || '';
@@ -390,7 +396,18 @@ export function makeDomView(host, { stage, pagesEl }) {
         }
         drawing.points.push(p);
         if (e.detail >= 2) { drawing.points.pop(); finishDrawing(); return; }
+        if (drawing.points.length === G.clickLimit(tool)) { finishDrawing(); return; }
         showPreview(s, tool, { points: drawing.points });
+        return;
+      }
+      if (how === 'point' && PICK_TOOLS[tool]) {
+        host.picked(tool, s.index, p);
+        return;
+      }
+      if (how === 'point') {
+        const contents = host.presetContents();
+        const record = host.create(tool, s.index, G.toolGeometry(tool, { points: [p] }), { contents });
+        if (record && !contents) editText(record);
         return;
       }
       if (how === 'freehand') {
@@ -411,12 +428,14 @@ export function makeDomView(host, { stage, pagesEl }) {
       return;
     }
     const hit = hitMarkup(s, p);
+    // Pressed on the sheet's text: the text is selected, not markups.
+    if (!hit && e.target?.closest?.('.text-layer span')) { host.select([]); return; }
     if (hit) {
       let ids = host.selection;
       if (e.shiftKey) ids = ids.includes(hit.id) ? ids.filter((id) => id !== hit.id) : [...ids, hit.id];
       else if (!ids.includes(hit.id)) ids = [hit.id];
       host.select(ids);
-      if (e.detail >= 2 && hit.type === 'text') { editText(hit); return; }
+      if (e.detail >= 2 && (hit.type === 'text' || hit.type === 'callout' || hit.type === 'note')) { editText(hit); return; }
       gesture = { kind: 'move', s, start: p, ids: host.selection, dx: 0, dy: 0 };
     } else {
       gesture = { kind: 'band', s, start: p, end: p, shift: e.shiftKey };
@@ -494,6 +513,18 @@ export function makeDomView(host, { stage, pagesEl }) {
         else host.picked('calibrate', s.index, [a, b]);
         return;
       }
+      if (how === 'box' && TEXT_TOOLS.has(type)) {
+        // Marks the text the band crosses; a highlight over no text is the band itself.
+        const found = textIn(s.text.runs, G.normRect([a[0], a[1], b[0], b[1]]));
+        if (found.lines.length) {
+          host.create(type, s.index, textMarkupGeometry(found.lines), { contents: found.text });
+          return;
+        }
+        if (type !== 'highlight') {
+          host.log?.(`${type}: no text under the band on sheet ${s.index + 1}`);
+          return;
+        }
+      }
       if (how === 'box') {
         let geometry;
         if (tiny) {
@@ -506,7 +537,9 @@ export function makeDomView(host, { stage, pagesEl }) {
         const record = host.create(type, s.index, geometry, extra);
         if (record && type === 'text' && !extra.contents) editText(record);
       } else if (how === 'segment' && !tiny) {
-        host.create(type, s.index, { points: [a, b] });
+        const extra = type === 'callout' ? { contents: host.presetContents() } : {};
+        const record = host.create(type, s.index, G.toolGeometry(type, { points: [a, b] }), extra);
+        if (record && type === 'callout' && !extra.contents) editText(record);
       }
       return;
     }
@@ -669,11 +702,12 @@ export function makeDomView(host, { stage, pagesEl }) {
         const handles = doc.createElementNS(SVG, 'g');
         svg.append(marks, tools, handles);
         el.appendChild(svg);
+        const text = makeTextLayer(doc, el, svg);
         pagesEl.appendChild(el);
         observer.observe(el);
         let settle;
         const read = new Promise((resolve) => { settle = resolve; });
-        return { index, page: null, size, el, svg, marks, tools, handles, rotate: size.rotate, renderedAt: 0, visible: index === first, canvas: null, read, settle };
+        return { index, page: null, size, el, svg, marks, tools, handles, rotate: size.rotate, renderedAt: 0, visible: index === first, canvas: null, read, settle, text };
       });
       sheets[first].page = page;
       sheets[first].settle();
@@ -766,6 +800,36 @@ export function makeDomView(host, { stage, pagesEl }) {
       drawSelection();
     },
     thumbnail,
+    // Sheet `index` drawn without any markup, at `scale` pixels a point or less for a large sheet:
+    // { width, height, data (RGBA), scale, toPdf([x, y]), fromPdf([x, y]) }.
+    async sheetRaster(index, want = 2) {
+      const s = sheets[index];
+      if (!s) throw new Error(`There is no sheet ${index}.`);
+      const base = s.page.getViewport({ scale: 1 });
+      const scale = Math.min(want, Math.sqrt(MAX_CANVAS_PIXELS / (base.width * base.height)));
+      const viewport = s.page.getViewport({ scale });
+      const canvas = doc.createElement('canvas');
+      canvas.width = Math.floor(viewport.width);
+      canvas.height = Math.floor(viewport.height);
+      const ctx = canvas.getContext('2d', { willReadFrequently: true });
+      ctx.fillStyle = '#FFFFFF';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      await s.page.render({
+        canvasContext: ctx,
+        viewport,
+        annotationMode: pdfjs.AnnotationMode.DISABLE,
+        optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
+      }).promise;
+      const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
+      return {
+        width: canvas.width,
+        height: canvas.height,
+        data,
+        scale,
+        toPdf: ([x, y]) => viewport.convertToPdfPoint(x, y),
+        fromPdf: ([x, y]) => viewport.convertToViewportPoint(x, y),
+      };
+    },
     setReadOnly(flag) { readOnly = flag; drawSelection(); },
     setInsets(next) {
       insets = next;
@@ -774,6 +838,67 @@ export function makeDomView(host, { stage, pagesEl }) {
     },
     setInverted(on) { doc.body.classList.toggle('inverted', on); },
     setEditingOptions(options) { editingOptions = options; },
+    // The text the user selected, per sheet: [{ page, lines (PDF units), text }].
+    textSelection() {
+      const sel = win.getSelection();
+      if (!sel || sel.isCollapsed || !sel.rangeCount) return [];
+      const out = [];
+      for (const s of sheets) {
+        if (!s.viewport) continue;
+        const rects = [];
+        let text = '';
+        for (let i = 0; i < sel.rangeCount; i++) {
+          const range = sel.getRangeAt(i);
+          if (!range.intersectsNode(s.text.el)) continue;
+          rects.push(...s.text.selectedRects(range, s.viewport));
+          const part = range.cloneRange();
+          if (!s.text.el.contains(range.startContainer)) part.setStart(s.text.el, 0);
+          if (!s.text.el.contains(range.endContainer)) part.setEnd(s.text.el, s.text.el.childNodes.length);
+          text += part.toString();
+        }
+        const lines = linesOf(rects);
+        if (lines.length) out.push({ page: s.index, lines, text: text.trim() });
+      }
+      return out;
+    },
+    // The runs of text of sheet `index` (see textLayer.mjs).
+    async sheetText(index) {
+      const s = sheets[index];
+      if (!s) throw new Error(`There is no sheet ${index}.`);
+      await s.read;
+      if (!s.page) throw new Error(s.failed || `Sheet ${index + 1} could not be read.`);
+      return s.text.load(s.page);
+    },
+    // Opens the editor of a run of text over `rect` (PDF units) of sheet `index`; answers the text kept
+    // or null.
+    async editRun(index, rect, text, { size, font }) {
+      const s = sheets[index];
+      if (!s || !s.viewport) return null;
+      const b = screenBox(s, { geometry: { rect } });
+      host.editing(true);
+      try {
+        const family = { Courier: 'Courier, monospace', 'Times-Roman': 'Times, serif' }[font] || 'Helvetica, Arial, sans-serif';
+        return await openRunEditor(doc, s.el, b, text, { size: size * zoom, family, ...editingOptions });
+      } finally {
+        host.editing(false);
+        stage.focus({ preventScroll: true });
+      }
+    },
+    clearTextSelection() { win.getSelection()?.removeAllRanges(); },
+    // Calls `fn` with the selected text of the sheets whenever it changes.
+    onTextSelection(fn) {
+      let timer = null;
+      let last = '';
+      doc.addEventListener('selectionchange', () => {
+        if (timer) win.clearTimeout(timer);
+        timer = win.setTimeout(() => {
+          const sel = win.getSelection();
+          const inText = sel && sel.rangeCount && sheets.some((s) => sel.getRangeAt(0).intersectsNode(s.text.el));
+          const text = inText ? sel.toString() : '';
+          if (text !== last) fn(last = text);
+        }, 120);
+      });
+    },
     async benchRender(i) {
       const s = sheets[i];
       await s.read;

@@ -27,8 +27,11 @@ export function install(ctx) {
 
   ctx.on('reset', () => { scales = []; });
   ctx.on('read', (read) => { scales = read.scales; });
+  // A volume's depth: its own ("depth" and "depthUnit" of the record) or the default depth.
+  const depthOf = (r) => (Number(r.depth) > 0 && typeof r.depthUnit === 'string' ? { depth: Number(r.depth), unit: r.depthUnit } : depth);
+
   ctx.on('record', (r) => {
-    const m = M.measureOf(r.type, r.geometry, scaleFor(r));
+    const m = M.measureOf(r.type, r.geometry, scaleFor(r), { depth: depthOf(r), diameter: r.style?.diameter === true });
     if (m) {
       r.measure = m.measure;
       r.measureText = m.measureText;
@@ -97,6 +100,8 @@ export function install(ctx) {
         if (typeof value !== 'number' || !(value > 0) || !Number.isFinite(value)) throw new Error('The default depth must be a number greater than 0.');
         if (typeof unit !== 'string' || !unit) throw new Error('The default depth needs its unit.');
         depth = { depth: value, unit };
+        const pages = [...new Set(model.markups.filter((m) => M.measureKind(m.type) === 'volume').map((m) => m.page))];
+        if (pages.length) rescale(pages, { dirty: false });
       },
       presets() { return JSON.stringify(M.PRESETS); },
       sameSizeSheets(p) {

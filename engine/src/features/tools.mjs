@@ -5,6 +5,8 @@
 import { toolAvailable, toolTitle, toolBaseStyle } from '../tools.mjs';
 import { notYetPart } from '../core/notYet.mjs';
 import { isObject } from '../core/bridge.mjs';
+import { fillRegion } from '../fill.mjs';
+import { round2, hits } from '../geometry.mjs';
 
 export function install(ctx) {
   let tool = 'select';
@@ -13,6 +15,30 @@ export function install(ctx) {
   const styles = {};  // tool -> the shell's overrides of its style
 
   const style = (type) => ({ ...toolBaseStyle(type), ...(styles[type] || {}) });
+
+  // A dynamic fill at `point` of sheet `page`: the region the drawing's lines close there, traced on
+  // the sheet rendered without markups, becomes an area markup; a region that is not closed is refused.
+  async function dynamicFill(page, point) {
+    const refuse = (reason) => {
+      ctx.post({ type: 'dynamicFill', ok: false, reason });
+      ctx.post({ type: 'log', text: `[fill] refused: ${reason}` });
+    };
+    try {
+      const raster = await ctx.view.sheetRaster(page);
+      const gap = Number(JSON.parse(ctx.api.preferences()).fillGap) || 0;
+      const found = fillRegion(raster, raster.fromPdf(point), { gap: gap * raster.scale });
+      if (!found.ok) { refuse(found.reason); return null; }
+      const points = found.outline.map((q) => raster.toPdf(q).map(round2));
+      const record = ctx.newRecord('dynamicfill', page, { points });
+      ctx.commit([record], [], toolTitle('dynamicfill'));
+      ctx.select([record.id]);
+      ctx.post({ type: 'dynamicFill', ok: true, id: record.id });
+      return record;
+    } catch (e) {
+      refuse(`The sheet could not be read: ${e && e.message}`);
+      return null;
+    }
+  }
 
   function setTool(id, opts) {
     if (typeof id !== 'string' || !toolAvailable(id)) throw notYetPart.tool(toolTitle(String(id)));
@@ -23,6 +49,42 @@ export function install(ctx) {
     ctx.post({ type: 'tool', name: id });
   }
 
+  // Edit Text at `point` of sheet `page`: the run of the page's text there opens in the in-page editor,
+  // and the text kept replaces the run as it shows (the old run covered, the new one written in the
+  // nearest standard font). What was done or refused is told in "editText" messages.
+  async function editText(page, point) {
+    const refuse = (reason) => { ctx.post({ type: 'editText', ok: false, reason }); return null; };
+    try {
+      ctx.document.requireEditable();
+    } catch (e) {
+      return refuse(e.message);
+    }
+    // An edit made before is edited again.
+    const earlier = ctx.model.markups.filter((m) => m.page === page && m.type === 'edittext' && !m.locked)
+      .find((m) => hits(m, point, 1));
+    let run;
+    if (earlier) {
+      run = { text: earlier.contents, rect: earlier.geometry.rect, size: earlier.style.fontSize, font: earlier.style.font, was: earlier.was };
+    } else {
+      const runs = await ctx.view.sheetText(page);
+      const found = runs.filter((r) => point[0] >= r.rect[0] - 1 && point[0] <= r.rect[2] + 1 && point[1] >= r.rect[1] - 1 && point[1] <= r.rect[3] + 1);
+      if (!found.length) return refuse('There is no text of the drawing there: click a line of its text.');
+      const upright = found.find((r) => Math.abs(Math.sin(r.angle)) < 0.01 && Math.cos(r.angle) > 0);
+      if (!upright) return refuse('Turned text can\'t be edited in place.');
+      run = { ...upright, was: upright.text };
+    }
+    const text = await ctx.view.editRun(page, run.rect, run.text, { size: run.size, font: run.font });
+    if (text === null || text === run.text) return null;
+    const lines = text.split(/\r\n|\r|\n/).length;
+    const own = { ...style('edittext'), fontSize: Math.round(run.size * 100) / 100, font: run.font };
+    const record = earlier
+      ? ctx.touched({ ...earlier, contents: text })
+      : ctx.newRecord('edittext', page, { rect: run.rect.map(round2) }, { contents: text, was: run.was, style: own });
+    ctx.commit([ctx.derive(record)], [], toolTitle('edittext'));
+    ctx.post({ type: 'editText', ok: true, text, was: run.text, lines });
+    return record;
+  }
+
   ctx.provideTools({
     get tool() { return tool; },
     style,
@@ -30,6 +92,12 @@ export function install(ctx) {
     // A tool that is not sticky gives way to select once it drew or picked.
     drew() { if (!sticky) setTool('select'); },
     picked(kind, page, data) {
+      if (kind === 'edittext') return editText(page, data);
+      if (kind === 'dynamicfill') {
+        const done = dynamicFill(page, data);
+        if (!sticky) setTool('select');
+        return done;
+      }
       if (kind === 'calibrate') ctx.post({ type: 'calibrate', pageIndex: page, points: data });
       if (kind === 'viewport') ctx.post({ type: 'viewport', pageIndex: page, rect: data });
       if (!sticky) setTool('select');
@@ -73,6 +141,6 @@ export function install(ctx) {
         return JSON.stringify({ name: m.subject || toolTitle(m.type), type: m.type, style: m.style || {}, preset: entry });
       },
     },
-    messages: ['tool', 'calibrate', 'viewport'],
+    messages: ['tool', 'calibrate', 'viewport', 'dynamicFill', 'editText'],
   };
 }
