@@ -81,8 +81,9 @@ void waitForSheet(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::string ou
   long long want = sheet ? std::clamp(*sheet, 0LL, std::max(0LL, d->pageCount - 1)) : d->pageIndex;
   bool shown = d->pageCount > 0 && (!sheet || wentTo) && waiting.drawn.contains(want);
   if (shown || waiting.failed) {
-    // A moment for the window to show the drawing it was handed.
-    after(0.3, weak, [delegate, weak, out](Doc&) { captureWhenDrawn(delegate, weak, out, 20); });
+    // The web view hands the frame it painted to the window a moment later; on a busy machine that
+    // can take a second or more.
+    after(2.0, weak, [delegate, weak, out](Doc&) { captureWhenDrawn(delegate, weak, out, 20); });
     return;
   }
   after(0.1, weak, [delegate, weak, out, sheet, wentTo](Doc&) { waitForSheet(delegate, weak, out, sheet, wentTo); });
