@@ -103,7 +103,7 @@ constexpr std::array kArities{
     FlagArity{"--detectrevisions", 0, 1, S::Json, true},
 };
 
-constexpr std::array<std::string_view, 45> kDeveloper{
+constexpr std::array<std::string_view, 46> kDeveloper{
     "--selftest",   "--bench",        "--screenshot", "--slip",      "--batchslip",    "--printtest",
     "--exportflat", "--autolink",     "--importbtx",  "--importbpx", "--textsel",      "--labels",
     "--outline",    "--pageops",      "--legend",     "--revcloud",  "--stamp",        "--compare",
@@ -111,7 +111,7 @@ constexpr std::array<std::string_view, 45> kDeveloper{
     "--corpus",     "--autosavetest", "--search",     "--signature", "--outline-set",  "--split",
     "--redact",     "--sequence",     "--count",      "--history",   "--pagejs",       "--xlsx",
     "--dxf",        "--listview",     "--ocr",        "--sign",      "--signatures",   "--sign-identities",
-    "--compact",    "--sample-dry",   "--signature-vault",
+    "--compact",    "--sample-dry",   "--signature-vault", "--modeldelta",
 };
 
 constexpr std::array<std::string_view, 28> kHardTimeout{
