@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/document/ModelMirror.hpp"
+#include "core/markups/MarkupRowModel.hpp"
 
 namespace quova {
 namespace {
@@ -178,6 +179,67 @@ void BM_FullReload(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rig.engine.answer.size()));
 }
 BENCHMARK(BM_FullReload)->Unit(benchmark::kMillisecond);
+
+// The Markups List behind the mirror: the panes hand each change to its rows, as the window does.
+class ListPanes : public QuietPanes {
+ public:
+  MarkupRowModel list;
+  bool rebuildAlways = false;
+  MarkupRowModel::TableChange last;
+  void showMarkups(const std::vector<Json>& m, const std::vector<std::string>& labels, const std::vector<Json>& columns,
+                   const ListChange& c) override {
+    last = list.update(m, labels, columns, std::string("/plans/set.pdf"), rebuildAlways ? ListChange::everything() : c);
+  }
+};
+
+struct ListRig {
+  ReadyEngine engine;
+  Loop loop;
+  ListPanes panes;
+  ModelDeltas deltas;
+  ModelMirror mirror{engine, loop, panes, deltas};
+
+  explicit ListRig(const std::string& sortKey) {
+    panes.list.setSortKey(sortKey);
+    engine.answer = fullModel(5).dump();
+    mirror.refreshModel(true);
+  }
+  void push(const std::string& deltaText) {
+    benchmark::DoNotOptimize(mirror.applyPushedDelta(Json{{"type", "markups"}, {"delta", deltaText}}));
+    loop.turn();
+  }
+};
+
+// One markup (not in a group) edited: its contents, or its subject, which moves it to another group.
+std::string oneEdit(bool subject, int round) {
+  const int n = 1001;
+  Json r = record(idOf(n), n % kSheets, n);
+  if (subject) r["subject"] = round % 2 ? "Door" : "Window";
+  else r["contents"] = "Checked, round " + std::to_string(round);
+  r["index"] = n;
+  return Json{{"full", false}, {"base", 5}, {"rev", 5}, {"changed", Json::array({r})}, {"count", kMarkups}}.dump();
+}
+
+// The list grouped by subject follows one edit through the mirror: patched in place, moved to its new
+// group by single-row updates, or (for comparison) rebuilt as a list without these paths would.
+void listFollowsOneEdit(benchmark::State& state, bool subject, bool rebuild) {
+  ListRig rig("subject");
+  rig.panes.rebuildAlways = rebuild;
+  const std::string deltas[2] = {oneEdit(subject, 0), oneEdit(subject, 1)};
+  int round = 0;
+  for (auto _ : state) rig.push(deltas[round++ % 2]);
+  const auto& last = rig.panes.last;
+  state.counters["rowsTouched"] = static_cast<double>(last.ops.size() + last.redraw.size());
+  state.counters["inPlace"] = last.path == MarkupRowModel::TableChange::Path::inPlace;
+  state.counters["rowUpdates"] = last.path == MarkupRowModel::TableChange::Path::rows;
+}
+
+void BM_ListOneEditInPlace(benchmark::State& state) { listFollowsOneEdit(state, false, false); }
+BENCHMARK(BM_ListOneEditInPlace)->Unit(benchmark::kMicrosecond);
+void BM_ListOneEditMovesGroup(benchmark::State& state) { listFollowsOneEdit(state, true, false); }
+BENCHMARK(BM_ListOneEditMovesGroup)->Unit(benchmark::kMicrosecond);
+void BM_ListOneEditRebuilt(benchmark::State& state) { listFollowsOneEdit(state, true, true); }
+BENCHMARK(BM_ListOneEditRebuilt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quova

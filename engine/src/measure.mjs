@@ -224,3 +224,41 @@ export function totalsOf(records) {
   if (plain) out.push({ kind: 'markups', unit: '', count: plain, value: plain, text: String(plain) });
   return out;
 }
+
+// The totals the markups list shows: one entry per kind and unit of measurement, with "n" the number
+// of markups in it, then one "columns" entry with the sums of the number and formula custom columns
+// (each with its text, sum, name and "n", the markups that hold a value).
+export function listTotals(records, columns = []) {
+  const out = totalsOf(records).filter((row) => row.kind !== 'markups').map((row) => ({ ...row, n: row.count }));
+  const summed = (Array.isArray(columns) ? columns : [])
+    .filter((c) => c && typeof c.key === 'string' && (c.type === 'number' || c.type === 'formula'));
+  if (!summed.length) return out;
+  const totals = {};
+  for (const c of summed) {
+    let sum = 0;
+    let n = 0;
+    for (const r of records) {
+      const raw = r && r.columns ? r.columns[c.key] : undefined;
+      const v = typeof raw === 'number' ? raw : typeof raw === 'string' && raw.trim() !== '' ? Number(raw) : NaN;
+      if (!Number.isFinite(v)) continue;
+      sum += v;
+      n += 1;
+    }
+    sum = Math.round(sum * 1e6) / 1e6;
+    totals[c.key] = { text: columnText(sum, c), sum, name: typeof c.name === 'string' && c.name ? c.name : c.key, n };
+  }
+  out.push({ kind: 'columns', columns: totals });
+  return out;
+}
+
+// A column total as text: the column's decimals (two when it has none and a currency unit), with a
+// currency sign before the number and any other unit after it.
+function columnText(sum, column) {
+  const unit = typeof column.unit === 'string' ? column.unit : '';
+  const currency = ['$', '£', '€'].includes(unit);
+  const decimals = Number.isInteger(column.decimals) && column.decimals >= 0 && column.decimals <= 4
+    ? column.decimals : currency ? 2 : null;
+  const number = decimals === null ? String(Math.round(sum * 100) / 100) : sum.toFixed(decimals);
+  if (currency) return `${unit}${number}`;
+  return unit ? `${number} ${unit}` : number;
+}

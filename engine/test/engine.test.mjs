@@ -479,3 +479,19 @@ test('a model read while a document opens says that it is loading, not that the 
     assert.equal(after.pages.length, pages, url);
   }
 });
+
+test('deleteMarkups deletes exactly the given markups in one undo step, whatever is selected', async () => {
+  const { quova } = await opened(await makePdf({ count: 1 }));
+  quova.applyEdits([rect('a'), rect('b'), rect('c')]);
+  quova.select(['c']);
+  quova.deleteMarkups(['a', 'b', 'nope', 'a']);
+  await tick();
+  assert.deepEqual(model(quova).markups.map((m) => m.id), ['c']);
+  quova.undo();
+  await tick();
+  assert.deepEqual(model(quova).markups.map((m) => m.id), ['a', 'b', 'c']);
+  quova.deleteMarkups('a');
+  quova.deleteMarkups([]);
+  await tick();
+  assert.equal(model(quova).markups.length, 3);
+});

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { formatFeetInches, measureOf, scaleFrom, calibratedScale, totalsOf, PRESETS, PAPER_SCALE } from '../src/measure.mjs';
+import { formatFeetInches, measureOf, scaleFrom, calibratedScale, totalsOf, listTotals, PRESETS, PAPER_SCALE } from '../src/measure.mjs';
 
 const preset = (name) => scaleFrom(PRESETS.find((p) => p.name === name));
 
@@ -70,4 +70,25 @@ test('totals add up measurements of the same kind and unit', () => {
     ['count', 1, 3, '3'],
     ['markups', 1, 1, '1'],
   ]);
+});
+
+test('the list totals count each kind and sum the number and formula columns', () => {
+  const columns = [
+    { key: 'col0', name: 'Cost', type: 'number', unit: '$' },
+    { key: 'col1', name: 'Hours', type: 'formula', unit: 'hr', decimals: 1 },
+    { key: 'col2', name: 'Finish', type: 'text' },
+  ];
+  const rows = listTotals([
+    { measure: { kind: 'length', value: 4, unit: 'ft' }, columns: { col0: 10, col1: '1.5', col2: 'Tile' } },
+    { measure: { kind: 'length', value: 2.5, unit: 'ft' }, columns: { col0: '30' } },
+    { type: 'rect', columns: { col0: 'n/a', col1: '' } },
+  ], columns);
+  assert.deepEqual(rows, [
+    { kind: 'length', unit: 'ft', count: 2, value: 6.5, text: '6.50 ft', n: 2 },
+    { kind: 'columns', columns: {
+      col0: { text: '$40.00', sum: 40, name: 'Cost', n: 2 },
+      col1: { text: '1.5 hr', sum: 1.5, name: 'Hours', n: 1 },
+    } },
+  ]);
+  assert.deepEqual(listTotals([{ type: 'rect' }], []), []);
 });

@@ -193,6 +193,12 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       document.requireEditable();
       markups.deleteIds(markups.selection);
     },
+    // Deletes exactly these markups as one undo step, whatever is selected; unknown ids are skipped.
+    deleteMarkups(ids) {
+      document.requireEditable();
+      const list = Array.isArray(ids) ? [...new Set(ids.filter((id) => typeof id === 'string' && model.has(id)))] : [];
+      if (list.length) markups.deleteIds(list);
+    },
     undo() {
       document.requireEditable();
       markups.undo();

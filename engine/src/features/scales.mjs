@@ -146,7 +146,7 @@ export function install(ctx) {
       },
       totals(ids) {
         const list = Array.isArray(ids) ? ids : [];
-        return JSON.stringify(M.totalsOf(list.map((id) => model.get(id)).filter(Boolean)));
+        return JSON.stringify(M.listTotals(list.map((id) => model.get(id)).filter(Boolean), model.columns));
       },
     },
     messages: [],

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/devtools/ModelDeltaCheck.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
@@ -41,7 +42,7 @@ bool runXlsxDevFlag(Doc&) { return false; }
 bool listViewsRunDevFlag(Doc&) { return false; }
 bool revuProfilesRunDevFlag(Doc&) { return false; }
 bool runDxfDevFlag(Doc&) { return false; }
-bool runModelDeltaDevFlag(Doc&) { return false; }
+bool runModelDeltaDevFlag(Doc& doc) { return ModelDeltaCheck::run(doc); }
 
 }  // namespace
 

@@ -82,6 +82,13 @@ void Doc::buildLayout() {
                                                                        const std::vector<std::string>& ids) {
     if (auto doc = weak.lock()) DocCommands::of(*doc).showAndSelect(page, ids);
   };
+  list_->callEngine = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::string& js) {
+    if (auto doc = weak.lock()) doc->call(js);
+  };
+  list_->totals = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::vector<std::vector<std::string>>& batches,
+                                                                MarkupsListController::TotalsDone done) {
+    if (auto doc = weak.lock()) DocCommands::of(*doc).totals(batches, std::move(done));
+  };
 
   // Status band.
   auto* bandView = Gtk::make_managed<BandView>();

@@ -35,12 +35,12 @@ void DocPanes::markCurrentSheet() {
 }
 
 void DocPanes::showMarkups(const std::vector<Json>& markups, const std::vector<std::string>& pageLabels,
-                           const std::vector<Json>& columns, const ListChange&) {
+                           const std::vector<Json>& columns, const ListChange& changed) {
   auto doc = doc_.lock();
   if (!doc) return;
   std::optional<std::string> path;
   if (doc->url) path = doc->url->lexically_normal().string();
-  doc->list().setMarkups(markups, pageLabels, columns, path);
+  doc->list().setMarkups(markups, pageLabels, columns, path, changed);
 }
 
 void DocPanes::showLoading(std::optional<std::pair<std::int64_t, std::int64_t>> progress) {

@@ -6,7 +6,9 @@
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/CaptionField.hpp"
 #include "app/foundation/PaneView.hpp"
+#include "app/foundation/ShortcutText.hpp"
 #include "app/markups/MarkupsTable.hpp"
+#include "core/markups/ListSelection.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/UnicodeText.hpp"
 
@@ -15,17 +17,17 @@ namespace quova {
 namespace {
 
 constexpr std::string_view kShowModifiedBy = "listShowModifiedBy";
+constexpr const char* kTotalsTip = "Totals of the measurements listed: filter the list to total a subject or a sheet";
 
-// One table row in the list store: its position in the row model's items.
+// One table row in the list store. A row widget shows the row model's item at the list item's
+// position; `changed` asks the bound widget to fill itself again.
 class RowItem : public Glib::Object {
  public:
-  static Glib::RefPtr<RowItem> create(guint position) {
-    return Glib::make_refptr_for_instance<RowItem>(new RowItem(position));
-  }
-  const guint position;
+  static Glib::RefPtr<RowItem> create() { return Glib::make_refptr_for_instance<RowItem>(new RowItem()); }
+  sigc::signal<void()> changed;
 
  private:
-  explicit RowItem(guint p) : position(p) {}
+  RowItem() = default;
 };
 
 void installStyle() {
@@ -136,12 +138,34 @@ void MarkupsListController::build() {
     item->set_child(*row);
   });
   factory->signal_bind().connect([alive](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto* self = alive()) self->bindRow(item);
+    if (auto* self = alive()) self->bindRow(*item);
   });
   factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto* row = dynamic_cast<MarkupsRow*>(item->get_child())) row->selectedWatch.disconnect();
+    if (auto* row = dynamic_cast<MarkupsRow*>(item->get_child())) {
+      row->selectedWatch.disconnect();
+      row->changeWatch.disconnect();
+      row->positionWatch.disconnect();
+    }
+  });
+  // The user's selection goes to the drawing; the list's own changes (marked by `selecting_`) do not.
+  selection_->signal_selection_changed().connect([alive](guint, guint) {
+    auto* self = alive();
+    if (self && !self->selecting_) self->selectionToDrawing();
   });
   table_ = Gtk::make_managed<Gtk::ListView>(selection_, factory);
+  auto keys = Gtk::EventControllerKey::create();
+  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  keys->signal_key_pressed().connect(
+      [alive](guint key, guint, Gdk::ModifierType state) {
+        auto* self = alive();
+        const auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
+                                   Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
+        if (!self || mods != Gdk::ModifierType{} || (key != GDK_KEY_Delete && key != GDK_KEY_KP_Delete)) return false;
+        self->deleteSelected();
+        return true;
+      },
+      false);
+  table_->add_controller(keys);
   table_->add_css_class("markups-table");
   axLabel(*table_, "Markups");
   table_->signal_activate().connect([alive](guint position) {
@@ -209,6 +233,18 @@ void MarkupsListController::build() {
   outer_.append(head_);
   outer_.append(filter_);
   outer_.append(overlay_);
+  // The totals footer under a 1-pt rule; both hide together.
+  totalsLabel_.set_xalign(0);
+  totalsLabel_.set_ellipsize(Pango::EllipsizeMode::END);
+  totalsLabel_.set_selectable(false);
+  AppCss::addFont(totalsLabel_, 11);
+  AppCss::addColour(totalsLabel_, Theme::Token::textMuted);
+  axLabel(totalsLabel_, "Markups List totals");
+  totalsLabel_.set_tooltip_text(kTotalsTip);
+  footer_.append(footerRule_);
+  footer_.append(totalsLabel_);
+  footer_.set_visible(false);
+  outer_.append(footer_);
   outer_.set_vexpand(true);
   view_->setChild(outer_);
 }
@@ -275,13 +311,40 @@ void MarkupsListController::updateActions() {
 
 void MarkupsListController::setMarkups(const std::vector<Json>& markups, const std::vector<std::string>& pageLabels,
                                        const std::vector<Json>& columns,
-                                       const std::optional<std::string>& documentPath) {
+                                       const std::optional<std::string>& documentPath, const ListChange& change) {
   const auto keep = selectedIds();
   documentPath_ = documentPath;
-  model_.takeMarkups(markups, pageLabels, columns, documentPath);
+  pageLabels_ = pageLabels;
+  columns_ = columns;
+  auto result = model_.update(markups, pageLabels, columns, documentPath, change);
+  using Path = MarkupRowModel::TableChange::Path;
+  switch (result.path) {
+    case Path::none:
+      return;
+    case Path::inPlace:
+      for (auto row : result.redraw) redrawRow(row);
+      if (result.totals) refreshTotals();
+      return;
+    case Path::rows: {
+      selecting_ = true;
+      for (const auto& op : result.ops) {
+        if (op.insert) store_->insert(static_cast<guint>(op.row), RowItem::create());
+        else store_->remove(static_cast<guint>(op.row));
+      }
+      selecting_ = false;
+      for (auto row : result.redraw) redrawRow(row);
+      select(keep);
+      updateCaption();
+      if (result.totals) refreshTotals();
+      return;
+    }
+    case Path::rebuilt:
+      break;
+  }
   reload();
   select(keep);
   updateCaption();
+  refreshTotals();
   // Ready the rows' searched texts while nothing happens, so that typing in the filter stays quick.
   std::weak_ptr<MarkupsListController*> weak = self_;
   Glib::signal_idle().connect_once([weak] {
@@ -289,9 +352,63 @@ void MarkupsListController::setMarkups(const std::vector<Json>& markups, const s
   });
 }
 
+void MarkupsListController::redrawRow(std::size_t row) {
+  if (row >= store_->get_n_items()) return;
+  if (auto entry = std::dynamic_pointer_cast<RowItem>(store_->get_item(static_cast<guint>(row)))) entry->changed.emit();
+}
+
 void MarkupsListController::setLoading(std::optional<std::pair<std::int64_t, std::int64_t>> progress) {
+  const bool was = loading_.has_value();
   loading_ = progress;
   updateCaption();
+  if (!progress) {
+    if (!was) return;
+    // Loading has ended: the footer shows totals again.
+    axLabel(totalsLabel_, "Markups List totals");
+    axValue(totalsLabel_, std::nullopt);
+    totalsLabel_.set_tooltip_text(kTotalsTip);
+    refreshTotals();
+    return;
+  }
+  // An answer still on its way belongs to fewer markups: it is dropped.
+  ++totalsGeneration_;
+  const std::string counts =
+      ListTexts::groupedNumber(progress->first) + " of " + ListTexts::groupedNumber(progress->second);
+  totalsLabel_.set_text(ListTexts::loadingText(progress->first, progress->second));
+  axLabel(totalsLabel_, "Loading markups");
+  axValue(totalsLabel_, AxValue{counts});
+  totalsLabel_.set_tooltip_text("The document's markups are still arriving; totals appear when they are all in");
+  footer_.set_visible(true);
+}
+
+void MarkupsListController::refreshTotals() {
+  if (loading_) return;
+  const std::uint64_t generation = ++totalsGeneration_;
+  auto request = model_.totalsRequest();
+  if (!request || !totals) {
+    showFooter("");
+    return;
+  }
+  std::weak_ptr<MarkupsListController*> weak = self_;
+  totals(request->batches, [weak, generation, keys = std::move(request->groupKeys)](Json answers) {
+    auto p = weak.lock();
+    if (!p || !*p) return;
+    auto& self = **p;
+    if (self.totalsGeneration_ != generation) return;
+    self.showFooter(self.model_.takeTotals(answers, keys));
+    self.redrawHeaders();
+  });
+}
+
+void MarkupsListController::showFooter(const std::string& text) {
+  totalsLabel_.set_text(text);
+  footer_.set_visible(!text.empty());
+}
+
+void MarkupsListController::redrawHeaders() {
+  const auto& items = model_.items();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].header) redrawRow(i);
 }
 
 void MarkupsListController::setSort(const std::string& key) {
@@ -328,6 +445,7 @@ void MarkupsListController::refilter() {
   reload();
   select(keep);
   updateCaption();
+  refreshTotals();
 }
 
 // --- The table ----------------------------------------------------------------------------------
@@ -336,46 +454,57 @@ void MarkupsListController::reload() {
   const guint count = static_cast<guint>(model_.items().size());
   std::vector<Glib::RefPtr<Glib::Object>> rows;
   rows.reserve(count);
-  for (guint i = 0; i < count; ++i) rows.push_back(RowItem::create(i));
+  for (guint i = 0; i < count; ++i) rows.push_back(RowItem::create());
   selecting_ = true;
   store_->splice(0, store_->get_n_items(), rows);
   selecting_ = false;
 }
 
-void MarkupsListController::bindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
+void MarkupsListController::bindRow(Gtk::ListItem& listItem) {
+  Gtk::ListItem* item = &listItem;
   auto* row = dynamic_cast<MarkupsRow*>(item->get_child());
   auto entry = std::dynamic_pointer_cast<RowItem>(item->get_item());
   if (!row || !entry) return;
-  row->position = entry->position;
+  const guint position = item->get_position();
+  row->position = position;
   row->selectedWatch.disconnect();
+  if (!row->changeWatch.connected() || !row->positionWatch.connected()) {
+    // Filled again when the row's markup changes in place, and when rows above it come or go.
+    std::weak_ptr<MarkupsListController*> weak = self_;
+    // The watches go at unbind, so the list item outlives them.
+    auto refill = [weak, item] {
+      if (auto p = weak.lock(); p && *p) (*p)->bindRow(*item);
+    };
+    row->changeWatch = entry->changed.connect(refill);
+    row->positionWatch = item->property_position().signal_changed().connect(refill);
+  }
   const auto& items = model_.items();
-  if (entry->position >= items.size()) {
+  if (position >= items.size()) {
     row->showNothing();
     item->set_selectable(false);
     return;
   }
-  if (items[entry->position].header) {
+  if (items[position].header) {
     item->set_selectable(false);
     item->set_activatable(false);
-    if (auto cell = model_.headerCell(entry->position)) row->showHeader(*cell, entry->position > 0);
+    if (auto cell = model_.headerCell(position)) row->showHeader(*cell, position > 0);
     else row->showNothing();
     return;
   }
   item->set_selectable(true);
   item->set_activatable(true);
-  auto cell = model_.markupCell(entry->position);
+  auto cell = model_.markupCell(position);
   if (!cell) {
     row->showNothing();
     return;
   }
   std::optional<std::pair<Colour, std::string>> presence;
-  if (auto id = json::str(model_.all()[items[entry->position].index], "id"))
+  if (auto id = json::str(model_.all()[items[position].index], "id"))
     if (auto dot = presence_.find(*id); dot != presence_.end()) presence = dot->second;
   row->showMarkup(*cell, presence);
   row->setSelected(item->get_selected());
-  Gtk::ListItem* raw = item.get();
   row->selectedWatch = item->property_selected().signal_changed().connect(
-      [row, raw] { row->setSelected(raw->get_selected()); });
+      [row, item] { row->setSelected(item->get_selected()); });
 }
 
 std::vector<std::string> MarkupsListController::selectedIds() const {
@@ -383,30 +512,98 @@ std::vector<std::string> MarkupsListController::selectedIds() const {
   if (!selection_) return ids;
   auto selected = selection_->get_selection();
   const auto& items = model_.items();
-  for (guint i = 0; i < items.size(); ++i) {
-    if (items[i].header || !selected->contains(i)) continue;
+  const guint64 count = selected->get_size();
+  for (guint64 k = 0; k < count; ++k) {
+    const guint i = selected->get_nth(static_cast<guint>(k));
+    if (i >= items.size() || items[i].header) continue;
     if (auto id = json::str(model_.all()[items[i].index], "id")) ids.push_back(*id);
   }
   return ids;
 }
 
 void MarkupsListController::select(const std::vector<std::string>& ids) {
-  std::set<std::string> wanted(ids.begin(), ids.end());
   auto rows = Gtk::Bitset::create();
   const auto& items = model_.items();
-  for (guint i = 0; i < items.size(); ++i) {
-    if (items[i].header) continue;
-    const Json& record = model_.all()[items[i].index];
-    auto file = json::str(record, "_file");
-    if (file && file != documentPath_) continue;
-    auto id = json::str(record, "id");
-    if (id && wanted.contains(*id)) rows->add(i);
+  if (model_.positionsKnown()) {
+    // This document's rows, looked up by id.
+    for (const auto& id : ids)
+      if (auto row = model_.itemOf(id)) rows->add(static_cast<guint>(*row));
+  } else {
+    std::set<std::string> wanted(ids.begin(), ids.end());
+    for (guint i = 0; i < items.size(); ++i) {
+      if (items[i].header) continue;
+      const Json& record = model_.all()[items[i].index];
+      auto file = json::str(record, "_file");
+      if (file && file != documentPath_) {
+        if (selection_->is_selected(i)) rows->add(i);
+        continue;
+      }
+      auto id = json::str(record, "id");
+      if (id && wanted.contains(*id)) rows->add(i);
+    }
   }
   auto all = Gtk::Bitset::create();
   if (!items.empty()) all->add_range(0, static_cast<guint>(items.size()));
   selecting_ = true;
   selection_->set_selection(rows, all);
   selecting_ = false;
+}
+
+std::vector<const Json*> MarkupsListController::selectedRecords() const {
+  std::vector<const Json*> out;
+  if (!selection_) return out;
+  auto selected = selection_->get_selection();
+  const auto& items = model_.items();
+  const guint64 count = selected->get_size();
+  for (guint64 k = 0; k < count; ++k) {
+    const guint i = selected->get_nth(static_cast<guint>(k));
+    if (i < items.size() && !items[i].header) out.push_back(&model_.all()[items[i].index]);
+  }
+  return out;
+}
+
+void MarkupsListController::selectionToDrawing() {
+  auto plan = ListSelection::toDrawing(selectedRecords(), documentPath_);
+  if (plan.kind == ListSelection::ToDrawing::Kind::clear) {
+    if (callEngine) callEngine("window.quova.select([])");
+  } else if (plan.kind == ListSelection::ToDrawing::Kind::reveal) {
+    if (showAndSelect) showAndSelect(plan.page, plan.ids);
+  }
+}
+
+void MarkupsListController::deleteSelected() {
+  using Kind = ListSelection::DeletePlan::Kind;
+  auto plan = ListSelection::planDelete(selectedRecords(), documentPath_,
+                                        ShortcutText::label(GDK_KEY_z, GDK_CONTROL_MASK));
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (plan.kind == Kind::refuse || !window || !callEngine) {
+    view_->error_bell();
+    return;
+  }
+  if (plan.kind == Kind::now) {
+    callEngine(ListSelection::deleteScript(plan.ids));
+    return;
+  }
+  auto dialog = std::make_shared<Gtk::MessageDialog>(*window, plan.message, false, Gtk::MessageType::QUESTION,
+                                                     Gtk::ButtonsType::NONE, true);
+  dialog->set_secondary_text(plan.note);
+  dialog->add_button("Delete", Gtk::ResponseType::ACCEPT);
+  dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
+  dialog->set_default_response(Gtk::ResponseType::ACCEPT);
+  std::weak_ptr<MarkupsListController*> weak = self_;
+  dialog->signal_response().connect([weak, ids = plan.ids](int response) {
+    auto p = weak.lock();
+    if (!p || !*p) return;
+    auto& self = **p;
+    if (auto shown = std::move(self.deleteQuestion_)) {
+      shown->hide();
+      // The dialog is inside its own signal: it goes once the signal is over.
+      Glib::signal_idle().connect_once([shown] {});
+    }
+    if (response == Gtk::ResponseType::ACCEPT && self.callEngine) self.callEngine(ListSelection::deleteScript(ids));
+  });
+  deleteQuestion_ = dialog;
+  dialog->show();
 }
 
 void MarkupsListController::setPresenceDots(std::unordered_map<std::string, std::pair<Colour, std::string>> dots) {
@@ -481,6 +678,55 @@ void MarkupsListController::placeFilter(int width) {
     }
     if (editing) self.filter_.grab_focus();
   });
+}
+
+}  // namespace quova
+
+namespace quova {
+
+// --- Developer checks ---------------------------------------------------------------------------
+
+std::vector<std::string> MarkupsListController::snapshot() const {
+  auto lines = model_.snapshot();
+  lines.push_back("caption " + caption_);
+  std::string selected;
+  for (const auto& id : selectedIds()) selected += (selected.empty() ? "" : ",") + id;
+  lines.push_back("selected " + selected);
+  return lines;
+}
+
+std::vector<std::string> MarkupsListController::rowsAgainstRebuild(const std::vector<Json>& markups) {
+  auto problems = model_.positionProblems();
+  if (tableRows() != model_.items().size())
+    problems.push_back("table rows " + std::to_string(tableRows()) + " for " + std::to_string(model_.items().size()) +
+                       " items");
+  const auto before = snapshot();
+  const auto keep = selectedIds();
+  setMarkups(markups, pageLabels_, columns_, documentPath_);
+  select(keep);
+  const auto after = snapshot();
+  if (before != after) {
+    std::size_t i = 0;
+    while (i < before.size() && i < after.size() && before[i] == after[i]) ++i;
+    const bool differs = i < before.size() && i < after.size();
+    std::string was = differs ? before[i] : (before.empty() ? "" : before.back());
+    std::string now = differs ? after[i] : (after.empty() ? "" : after.back());
+    problems.push_back("rows: " + std::to_string(before.size()) + " against " + std::to_string(after.size()) +
+                       " rebuilt; first difference at " + std::to_string(i) + ": " + was + " | " + now);
+  }
+  return problems;
+}
+
+void MarkupsListController::setSortForCheck(const std::string& key, bool groups) {
+  model_.setShowGroups(groups);
+  setSort(key);
+}
+
+void MarkupsListController::setFilterForCheck(const std::string& text) {
+  filter_.set_text(text);
+  if (model_.filterText() == text) return;
+  model_.setFilterText(text);
+  refilter();
 }
 
 }  // namespace quova

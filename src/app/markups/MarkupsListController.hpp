@@ -42,10 +42,13 @@ class MarkupsListController {
   Gtk::Widget& view();
 
   // --- From the document --------------------------------------------------------------------------
-  // The mirror's markup records, the sheet labels by index, the custom column definitions and the
-  // document's file (whose collapsed groups are kept while it stays the same).
+  // The mirror's markup records, the sheet labels by index, the custom column definitions, the
+  // document's file (whose collapsed groups are kept while it stays the same) and what changed since
+  // the last hand-over: edited rows are redrawn in place, small changes insert and remove single
+  // rows, anything else reloads the table. The selection is kept by row.
   void setMarkups(const std::vector<Json>& markups, const std::vector<std::string>& pageLabels,
-                  const std::vector<Json>& columns, const std::optional<std::string>& documentPath);
+                  const std::vector<Json>& columns, const std::optional<std::string>& documentPath,
+                  const ListChange& change = ListChange::everything());
   // The markups still arriving: (loaded, total), or none once all are in.
   void setLoading(std::optional<std::pair<std::int64_t, std::int64_t>> progress);
   // The drawing's selection, shown in the list without being sent back.
@@ -55,6 +58,20 @@ class MarkupsListController {
 
   // Brings markups into view in the drawing and selects them there: a sheet index and the ids.
   std::function<void(std::int64_t page, const std::vector<std::string>& ids)> showAndSelect;
+  // Runs a script in the document's drawing engine, without waiting for an answer.
+  std::function<void(const std::string& script)> callEngine;
+  // The Delete command: refused with a beep when nothing is selected or a row of another file of the
+  // set is; one markup is deleted at once; two or more after asking.
+  void deleteSelected();
+  // The question of a Delete of several markups while it is shown.
+  Gtk::MessageDialog* deleteQuestion() { return deleteQuestion_.get(); }
+  // Asks the engine for the totals of each batch of markup ids; `done` runs once, on the main loop,
+  // with one array of totals entries per batch.
+  using TotalsDone = std::function<void(Json answers)>;
+  std::function<void(const std::vector<std::vector<std::string>>& batches, TotalsDone done)> totals;
+  // Asks again for the footer's and the groups' totals, in one request; nothing while loading. Only
+  // the answer to the latest request is shown.
+  void refreshTotals();
 
   // --- Arrangement --------------------------------------------------------------------------------
   void setSort(const std::string& key);
@@ -78,6 +95,19 @@ class MarkupsListController {
   // The ids of the selected markup rows, in row order.
   std::vector<std::string> selectedIds() const;
   std::size_t rowCount() const { return model_.items().size(); }
+  // The rows kept by the incremental updates against a rebuild from `markups`: position look-ups that
+  // disagree, a table whose row count differs from the rows, and the first line that differs between
+  // what the list shows now and after the rebuild (the rebuild stays). Empty when they agree.
+  std::vector<std::string> rowsAgainstRebuild(const std::vector<Json>& markups);
+  // Developer runs: the sort and group headers, and the filter text (neither stored in the settings).
+  void setSortForCheck(const std::string& key, bool groups);
+  void setFilterForCheck(const std::string& text);
+  // The footer: its text, whether it shows, its tooltip.
+  std::string footerText() const { return totalsLabel_.get_text(); }
+  bool footerShown() const { return footer_.get_visible(); }
+  std::string footerTip() const { return totalsLabel_.get_tooltip_text(); }
+  // How many rows the table's store holds.
+  std::size_t tableRows() const { return store_ ? store_->get_n_items() : 0; }
 
  private:
   class Pane;
@@ -88,7 +118,13 @@ class MarkupsListController {
   void reload();
   void updateCaption();
   void placeFilter(int width);
-  void bindRow(const Glib::RefPtr<Gtk::ListItem>& item);
+  void bindRow(Gtk::ListItem& item);
+  void redrawRow(std::size_t row);
+  void redrawHeaders();
+  std::vector<const Json*> selectedRecords() const;
+  void selectionToDrawing();
+  void showFooter(const std::string& text);
+  std::vector<std::string> snapshot() const;
 
   MarkupRowModel model_;
   std::unique_ptr<Pane> view_;
@@ -104,6 +140,11 @@ class MarkupsListController {
   Gtk::Box emptyBox_{Gtk::Orientation::VERTICAL, 3};
   Gtk::Label emptyTitle_;
   Gtk::Label emptyNote_;
+  Gtk::Box footer_{Gtk::Orientation::VERTICAL, 5};
+  Gtk::Separator footerRule_{Gtk::Orientation::HORIZONTAL};
+  Gtk::Label totalsLabel_;
+  std::uint64_t totalsGeneration_ = 0;
+  std::shared_ptr<Gtk::MessageDialog> deleteQuestion_;
   Glib::RefPtr<Gio::ListStore<Glib::Object>> store_;
   Glib::RefPtr<Gtk::MultiSelection> selection_;
   Glib::RefPtr<Gio::SimpleActionGroup> actionGroup_;
@@ -117,6 +158,8 @@ class MarkupsListController {
   bool selecting_ = false;
   std::optional<std::pair<std::int64_t, std::int64_t>> loading_;
   std::optional<std::string> documentPath_;
+  std::vector<std::string> pageLabels_;
+  std::vector<Json> columns_;
   std::unordered_map<std::string, std::pair<Colour, std::string>> presence_;
   // Callbacks and deferred work hold this weakly and do nothing once the pane is gone.
   std::shared_ptr<MarkupsListController*> self_;

@@ -51,6 +51,9 @@ class MarkupsRow : public Gtk::Box {
   // The table row this widget shows now, and what watches that row's selected state.
   guint position = 0;
   sigc::connection selectedWatch;
+  // What fills the row again when its markup changes in place or its position moves.
+  sigc::connection changeWatch;
+  sigc::connection positionWatch;
 
   // For tests and the screen reader.
   std::string titleText() const { return title_.get_text(); }

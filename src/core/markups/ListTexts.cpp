@@ -1,5 +1,7 @@
 #include "core/markups/ListTexts.hpp"
 
+#include <unicode/unum.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include "core/foundation/UnicodeText.hpp"
@@ -128,6 +130,32 @@ std::optional<Empty> emptyState(const PaneState& s) {
     return Empty{"No markups match",
                  std::to_string(s.all) + (s.all == 1 ? " markup is" : " markups are") + " hidden by the filter."};
   return Empty{"No markups yet", s.wholeSet ? "The set's files have no markups." : "Markups you draw are listed here."};
+}
+
+std::string groupedNumber(std::int64_t n, const char* locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  UNumberFormat* f = unum_open(UNUM_DECIMAL, nullptr, 0, locale, nullptr, &status);
+  std::string out;
+  if (U_SUCCESS(status)) {
+    UChar buffer[64];
+    const int32_t length = unum_formatInt64(f, n, buffer, 64, nullptr, &status);
+    for (int32_t i = 0; U_SUCCESS(status) && i < length;) {
+      UChar32 c;
+      U16_NEXT(buffer, i, length, c);
+      char bytes[4];
+      int32_t k = 0;
+      UBool error = false;
+      U8_APPEND(reinterpret_cast<std::uint8_t*>(bytes), k, 4, c, error);
+      if (error) break;
+      out.append(bytes, static_cast<std::size_t>(k));
+    }
+  }
+  if (f) unum_close(f);
+  return out.empty() ? std::to_string(n) : out;
+}
+
+std::string loadingText(std::int64_t loaded, std::int64_t total, const char* locale) {
+  return "Loading markups\u2026 " + groupedNumber(loaded, locale) + " of " + groupedNumber(total, locale);
 }
 
 }  // namespace quova::ListTexts

@@ -3,6 +3,7 @@
 // swatch colours, a group header's texts, the pane's caption and its empty state.
 #include <cstddef>
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,5 +80,11 @@ struct Empty {
   bool operator==(const Empty&) const = default;
 };
 std::optional<Empty> emptyState(const PaneState& state);
+
+// A whole number with the digit grouping of the user's locale ("1,234" in English), or of a given
+// locale ("de_DE" gives "1.234").
+std::string groupedNumber(std::int64_t n, const char* locale = nullptr);
+// The footer while markups arrive: "Loading markups… 1,234 of 5,000".
+std::string loadingText(std::int64_t loaded, std::int64_t total, const char* locale = nullptr);
 
 }  // namespace quova::ListTexts

@@ -155,9 +155,13 @@ void MarkupRowModel::compose() {
   sort_ = SortCache{};
   setGroupMembers_.clear();
   setRows_.clear();
+  filePos_.clear();
   if (scope_ == Scope::file || !setData_) {
     setRowsShown_ = false;
     labels_ = fileLabels_;
+    filePos_.reserve(fileMarkups_.size());
+    for (std::size_t i = 0; i < fileMarkups_.size(); ++i)
+      if (auto* id = textOf(fileMarkups_[i], "id")) filePos_[*id] = i;
     noteFacts();
     configureColumns(fileColumns_, &fileMarkups_);
     return;
@@ -542,14 +546,31 @@ void MarkupRowModel::buildItems() {
   if (!grouped()) {
     items_.reserve(rows_.size());
     for (auto i : rows_) items_.push_back({false, i});
-    return;
+  } else {
+    items_.reserve(rows_.size() + groups_.size());
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      items_.push_back({true, g});
+      if (isCollapsed(groups_[g].key)) continue;
+      for (auto i : groups_[g].members) items_.push_back({false, i});
+    }
   }
-  items_.reserve(rows_.size() + groups_.size());
-  for (std::size_t g = 0; g < groups_.size(); ++g) {
-    items_.push_back({true, g});
-    if (isCollapsed(groups_[g].key)) continue;
-    for (auto i : groups_[g].members) items_.push_back({false, i});
-  }
+  notePositions();
+}
+
+void MarkupRowModel::notePositions() {
+  rowOf_.clear();
+  itemOf_.clear();
+  memberOf_.clear();
+  if (scope_ != Scope::file || setRowsShown_ || filePos_.size() != fileMarkups_.size()) return;
+  const std::size_t n = fileMarkups_.size();
+  rowOf_.assign(n, npos);
+  itemOf_.assign(n, npos);
+  memberOf_.assign(n, {npos, npos});
+  for (std::size_t r = 0; r < rows_.size(); ++r) rowOf_[rows_[r]] = r;
+  for (std::size_t j = 0; j < items_.size(); ++j)
+    if (!items_[j].header) itemOf_[items_[j].index] = j;
+  for (std::size_t g = 0; g < groups_.size(); ++g)
+    for (std::size_t k = 0; k < groups_[g].members.size(); ++k) memberOf_[groups_[g].members[k]] = {g, k};
 }
 
 // --- Cells ----------------------------------------------------------------------------------------

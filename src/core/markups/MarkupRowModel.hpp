@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/document/ListChange.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/markups/ListTexts.hpp"
 #include "core/markups/MarkupColumns.hpp"
@@ -87,6 +88,41 @@ class MarkupRowModel {
                    const std::vector<Json>& columns, const std::optional<std::string>& documentPath);
   const std::vector<Json>& fileMarkups() const { return fileMarkups_; }
 
+  // --- Following the mirror's changes ---------------------------------------------------------------
+  // What the table does after a change set: nothing; redraw rows (update in place); remove and insert
+  // single rows in `ops` order, then redraw (row updates); or reload everything (rebuilt).
+  struct TableChange {
+    enum class Path { none, inPlace, rows, rebuilt };
+    struct Op {
+      bool insert = false;  // else a removal
+      std::size_t row = 0;
+      bool operator==(const Op&) const = default;
+    };
+    Path path = Path::none;
+    std::vector<Op> ops;
+    std::vector<std::size_t> redraw;  // table rows, after the ops
+    bool totals = false;              // the totals are to be asked again
+  };
+  // The mirror's records after a change: patches edited rows in place (at most 500 edits that move,
+  // hide or regroup no row), or removes and inserts single rows (at most 64 changes and removals, an
+  // edit counting twice), or rebuilds. Changed labels or column definitions, the whole set, another
+  // document or a change set that does not match `markups` always rebuild.
+  TableChange update(const std::vector<Json>& markups, const std::vector<std::string>& pageLabels,
+                     const std::vector<Json>& columns, const std::optional<std::string>& documentPath,
+                     const ListChange& change);
+  // Change sets applied by row updates, and change sets whose incremental attempt ended in a rebuild,
+  // for every list of the process; never reset.
+  static inline std::int64_t rowsInPlace = 0;
+  static inline std::int64_t rowsRebuilt = 0;
+  // What the table shows, one line per row ("M id contents", "H title count"); and the position
+  // look-ups that disagree with the rows ("filePos id", "rowPos id", "itemPos id", "memberPos id").
+  std::vector<std::string> snapshot() const;
+  std::vector<std::string> positionProblems() const;
+  // The table row of each listed markup of this document, by id; empty in the whole set.
+  std::optional<std::size_t> itemOf(const std::string& id) const;
+  // The look-ups hold: this document's rows, with unique ids.
+  bool positionsKnown() const { return positionsValid(); }
+
   // --- Scope, arrangement and filters (each takes effect at the next compose or applyFilter) -------
   Scope scope() const { return scope_; }
   void setScope(Scope scope) { scope_ = scope; }
@@ -133,6 +169,22 @@ class MarkupRowModel {
   // Custom column keys of type number or formula, in column order.
   std::vector<std::string> summableKeys() const;
 
+  // --- Totals -------------------------------------------------------------------------------------
+  // The rows that count toward totals: every row, members of folded groups expanded, when custom
+  // columns are summed; else the measurements.
+  std::vector<Json> totalled(const std::vector<std::size_t>& rows) const;
+  // One request for the footer and the groups: the ids of the whole list, then of each group that
+  // holds a measurement (every group when custom columns are summed), by group key; none when nothing
+  // counts. Rows of the set's other files are left out.
+  struct TotalsRequest {
+    std::vector<std::vector<std::string>> batches;
+    std::vector<std::string> groupKeys;
+  };
+  std::optional<TotalsRequest> totalsRequest() const;
+  // Takes the engine's answers (one array of entries per batch; a short answer counts as none) into
+  // the asked groups that are still there; gives the footer's text ("" hides the footer).
+  std::string takeTotals(const Json& answers, const std::vector<std::string>& groupKeys);
+
   // --- Cell values ----------------------------------------------------------------------------------
   // The text of one column for one row: the fixed column ids, "file", or "col:" and a custom key.
   std::string value(const Json& row, std::string_view key) const;
@@ -170,6 +222,15 @@ class MarkupRowModel {
   void appendValue(std::string& out, const Json& row, std::string_view key) const;
   std::pair<std::string, std::string> groupOf(const Json& row, const std::string& sortKey) const;
   void buildItems();
+  void notePositions();
+  bool updateInPlace(const std::vector<Pick>& edits, TableChange& out);
+  bool updateRows(const std::vector<Pick>& changes, const std::vector<std::string>& removing,
+                  const std::vector<Json>& markups, TableChange& out);
+  bool sameSortPlace(const Json& before, const Json& after) const;
+  bool groupBefore(const std::string& a, const std::string& b) const;
+  bool rowBefore(std::size_t row, const Json& record, std::size_t p) const;
+  std::size_t headerRow(std::size_t group) const;
+  bool columnsKnown(const Json& record) const;
 
   // The document, as last handed in.
   std::vector<Json> fileMarkups_;
@@ -226,6 +287,19 @@ class MarkupRowModel {
     std::vector<std::string> titlesLowered;  // the same lowered, made when first searched
   };
   SortCache sort_;
+  // Position look-ups of this document's rows, kept exact by the incremental updates: id to index in
+  // fileMarkups_, and per index of fileMarkups_ its row, its table row and its (group, member) place
+  // (npos when it has none). Empty in the whole set, and while ids are missing or repeated.
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  std::unordered_map<std::string, std::size_t> filePos_;
+  std::vector<std::size_t> rowOf_;
+  std::vector<std::size_t> itemOf_;
+  std::vector<std::pair<std::size_t, std::size_t>> memberOf_;
+  bool positionsValid() const {
+    return scope_ == Scope::file && !setRowsShown_ && filePos_.size() == fileMarkups_.size() &&
+           rowOf_.size() == fileMarkups_.size();
+  }
+
   // The first row of each distinct group key while the sort cache is made.
   std::vector<std::size_t> firstOfKey_;
 };

@@ -103,7 +103,7 @@ constexpr std::array kArities{
     FlagArity{"--detectrevisions", 0, 1, S::Json, true},
 };
 
-constexpr std::array<std::string_view, 45> kDeveloper{
+constexpr std::array<std::string_view, 46> kDeveloper{
     "--selftest",   "--bench",        "--screenshot", "--slip",      "--batchslip",    "--printtest",
     "--exportflat", "--autolink",     "--importbtx",  "--importbpx", "--textsel",      "--labels",
     "--outline",    "--pageops",      "--legend",     "--revcloud",  "--stamp",        "--compare",
@@ -111,7 +111,7 @@ constexpr std::array<std::string_view, 45> kDeveloper{
     "--corpus",     "--autosavetest", "--search",     "--signature", "--outline-set",  "--split",
     "--redact",     "--sequence",     "--count",      "--history",   "--pagejs",       "--xlsx",
     "--dxf",        "--listview",     "--ocr",        "--sign",      "--signatures",   "--sign-identities",
-    "--compact",    "--sample-dry",   "--signature-vault",
+    "--compact",    "--sample-dry",   "--signature-vault", "--modeldelta",
 };
 
 constexpr std::array<std::string_view, 28> kHardTimeout{
@@ -161,6 +161,8 @@ constexpr std::string_view kUsage =
     "  --batchslip NEWER-FOLDER SET-FOLDER\n"
     "                                slip-sheet the newer issues into a set, unattended\n"
     "  --screenshot OUT.png FILE     capture the window once the first sheet is drawn, and exit\n"
+    "  --modeldelta FILE             edit the markups step by step, check the Markups List's rows\n"
+    "                                kept in place against a rebuild, print [modeldelta] <JSON>\n"
     "  --help                        print this text and exit\n";
 }  // namespace
 

@@ -148,7 +148,8 @@ TEST_F(MarkupsListTest, GroupFilterAndRevealThroughThePane) {
       ++reveals;
       EXPECT_EQ(call["args"][0], Json::array({id}));
     }
-  EXPECT_EQ(reveals, 1);
+  // Once when the click selected the row, once more for the double click.
+  EXPECT_EQ(reveals, 2);
 }
 
 TEST_F(MarkupsListTest, EmptyStateWhenTheFilterHidesEverything) {

@@ -155,3 +155,15 @@ TEST(ListTexts, NamesOfFilesAndUnnamedColumns) {
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+TEST(ListTexts, TheLoadingFooterGroupsItsNumbersByLocale) {
+  EXPECT_EQ(ListTexts::loadingText(12, 40, "en_US"), "Loading markups\u2026 12 of 40");
+  EXPECT_EQ(ListTexts::loadingText(1234, 5000, "en_US"), "Loading markups\u2026 1,234 of 5,000");
+  EXPECT_EQ(ListTexts::groupedNumber(1234, "de_DE"), "1.234");
+}
+
+}  // namespace
+}  // namespace quova
