@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quova::test {
 
@@ -32,6 +35,22 @@ inline bool runUntil(const std::function<bool()>& done, double seconds = 20) {
 // Turns the main loop for a while.
 inline void pump(double seconds) {
   runUntil([] { return false; }, seconds);
+}
+
+// Runs a shell command; answers what it printed when it ended with status 0.
+inline std::optional<std::string> commandOutput(const std::string& command) {
+  gchar* out = nullptr;
+  gint status = -1;
+  std::vector<std::string> argv{"/bin/sh", "-c", command};
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  bool ok = g_spawn_sync(nullptr, raw.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, &status,
+                         nullptr);
+  std::string text = out ? out : "";
+  g_free(out);
+  if (!ok || !g_spawn_check_wait_status(status, nullptr)) return std::nullopt;
+  return text;
 }
 
 }  // namespace quova::test

@@ -11,18 +11,7 @@ using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
-bool runsClean(const std::string& command) {
-  gchar* out = nullptr;
-  gint status = -1;
-  std::vector<std::string> argv{"/bin/sh", "-c", command};
-  std::vector<char*> raw;
-  for (auto& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  bool ok = g_spawn_sync(nullptr, raw.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, &status,
-                         nullptr);
-  g_free(out);
-  return ok && g_spawn_check_wait_status(status, nullptr);
-}
+bool runsClean(const std::string& command) { return test::commandOutput(command).has_value(); }
 
 std::vector<std::string> idsOf(const std::vector<Json>& markups) {
   std::vector<std::string> ids;
