@@ -139,7 +139,7 @@ function nameOf(pid) {
 export function memoryOf(pid) {
   const out = { main: pssOf(pid), web: 0, other: 0 };
   for (const child of descendants(pid)) {
-    if (/WebProcess/i.test(nameOf(child))) out.web += pssOf(child);
+    if (/WebProces/i.test(nameOf(child))) out.web += pssOf(child);
     else out.other += pssOf(child);
   }
   out.total = out.main + out.web + out.other;
