@@ -17,7 +17,7 @@ export class Superseded extends Error {
 
 // core: { model, post, fetch, hooks, doc, state, markups, view and saving (once made) }.
 export function documentOf(core) {
-  const { pdfjs, PDFLib } = libs;
+  const { pdfjs } = libs;
   const { model, post, hooks, doc, state, markups } = core;
   let load = null;  // the load under way or last finished
 
@@ -278,6 +278,8 @@ export function documentOf(core) {
       const bytes = doc.source.whole || await readWhole(url, core.fetch);
       if (!ld.current()) return;
       doc.source.useBytes(bytes);
+      const PDFLib = await libs.pdfLib();
+      if (!ld.current()) return;
       let pdfDoc;
       try {
         pdfDoc = await PDFLib.PDFDocument.load(bytes, { updateMetadata: false });

@@ -1,26 +1,55 @@
-// The two PDF libraries: the vendored copies in the page, the npm packages under Node.
+// The two PDF libraries: the vendored copies in the page, the npm packages under Node. pdf.js draws the
+// first sheet and is loaded with the engine; pdf-lib reads the markups and writes saves, so the page
+// loads it the first time it is asked for (`libs.pdfLib()`), behind the first sheet.
 const inNode = typeof process !== 'undefined' && !!process.versions?.node && typeof window === 'undefined';
+
+let pdfLibModule = null;
+let pdfLibLoad = null;
+
+function pdfLibOf(module) {
+  return module.PDFDocument ? module : module.default;
+}
+
+// pdf-lib: a promise, loading it on first use.
+function pdfLib() {
+  if (!pdfLibLoad) {
+    const load = inNode ? import('pdf-lib') : import('../../vendor/pdf-lib/pdf-lib.esm.js');
+    pdfLibLoad = load.then((module) => {
+      pdfLibModule = pdfLibOf(module);
+      return pdfLibModule;
+    }, (e) => {
+      pdfLibLoad = null;  // the next use tries again
+      throw e;
+    });
+  }
+  return pdfLibLoad;
+}
 
 async function load() {
   if (inNode) {
-    const [pdfjs, pdflib] = await Promise.all([
-      import('pdfjs-dist/legacy/build/pdf.mjs'),
-      import('pdf-lib'),
-    ]);
-    return { pdfjs, PDFLib: pdflib.PDFDocument ? pdflib : pdflib.default, inNode };
+    const [pdfjs] = await Promise.all([import('pdfjs-dist/legacy/build/pdf.mjs'), pdfLib()]);
+    return { pdfjs, inNode };
   }
-  const [pdfjs, PDFLib] = await Promise.all([
-    import('../../vendor/pdfjs/pdf.mjs'),
-    import('../../vendor/pdf-lib/pdf-lib.esm.js'),
-  ]);
+  const pdfjs = await import('../../vendor/pdfjs/pdf.mjs');
   pdfjs.GlobalWorkerOptions.workerSrc = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
   // One worker for every document the page reads: starting one loads and compiles pdf.js's whole worker
   // module, which takes seconds on a busy machine. Destroying a document leaves a worker it was handed.
   const worker = new pdfjs.PDFWorker();
-  return { pdfjs, PDFLib, inNode, worker };
+  return { pdfjs, inNode, worker };
 }
 
+// { pdfjs, inNode, worker (in the page), pdfLib(): a promise of pdf-lib, loadedPdfLib(): pdf-lib once
+// loaded, else null, PDFLib: pdf-lib where it must be loaded already (under Node it always is) }.
 export const libs = await load();
+libs.pdfLib = pdfLib;
+libs.loadedPdfLib = () => pdfLibModule;
+Object.defineProperty(libs, 'PDFLib', {
+  enumerable: true,
+  get() {
+    if (!pdfLibModule) throw new Error('pdf-lib is used before it was loaded');
+    return pdfLibModule;
+  },
+});
 
 // Options for getDocument: pdf.js's font and CMap data, and in the page the shared worker.
 export function pdfjsDataOptions() {

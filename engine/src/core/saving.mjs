@@ -60,7 +60,6 @@ function keepVersion(original, written) {
 
 // core: { model, post, fetch, timers, now, hooks, doc, document }.
 export function savingOf(core) {
-  const { PDFLib } = libs;
   const { model, post, timers, now, hooks, doc } = core;
   let saving = Promise.resolve();
   let autosaveTimer = null;
@@ -93,7 +92,7 @@ export function savingOf(core) {
     core.document.requireDocument();
     if (doc.file.encrypted) throw new Error('This PDF is encrypted, so markups can\'t be saved into it.');
     if (!doc.baseBytes) throw new Error(`This PDF could not be read for saving${doc.file.unreadable ? `: ${doc.file.unreadable}` : '.'}`);
-    const { bytes, origin, mode } = await buildSave(PDFLib, doc.baseBytes, writeState(), { rewrite, now: now() });
+    const { bytes, origin, mode } = await buildSave(await libs.pdfLib(), doc.baseBytes, writeState(), { rewrite, now: now() });
     return { bytes, written: origin, mode };
   }
 
@@ -118,7 +117,7 @@ export function savingOf(core) {
 
   // How the next save writes the file; until the file is read, the usual appended save.
   function saveModeFor(opts = {}) {
-    return doc.baseBytes ? saveMode(PDFLib, doc.baseBytes, { rewrite: opts.rewrite === true }) : { mode: 'append', reason: null };
+    return doc.baseBytes ? saveMode(libs.PDFLib, doc.baseBytes, { rewrite: opts.rewrite === true }) : { mode: 'append', reason: null };
   }
 
   function signatureReasons(how) {

@@ -19,7 +19,12 @@ export const DRAW_BUDGET_MS = 15000;
 
 export function makeDomView(host, { stage, pagesEl }) {
   const { pdfjs } = libs;
-  const { measure } = helveticaMeasure(libs.PDFLib);
+  // Text is measured with pdf-lib's Helvetica widths once pdf-lib is loaded (with the markups).
+  let helvetica = null;
+  const measure = (text, size) => {
+    if (!helvetica && libs.loadedPdfLib()) helvetica = helveticaMeasure(libs.loadedPdfLib());
+    return helvetica ? helvetica.measure(text, size) : String(text).length * size * 0.5;
+  };
   const doc = stage.ownerDocument;
   const win = doc.defaultView;
   let pdf = null;

@@ -113,13 +113,14 @@ export async function slipPages(lib, currentBytes, newerBytes, map) {
 }
 
 // The engine calls of slip-sheeting, over what the engine holds of the open document.
-// libs: { pdfjs, PDFLib, fetch, pdfjsOptions } (pdfjsOptions: extra options of getDocument).
+// libs: { pdfjs, PDFLib or pdfLib (a promise of it), fetch, pdfjsOptions } (pdfjsOptions: extra options
+// of getDocument).
 // host: {
 //   bytes(): Promise of the open document's bytes as last read or saved (null when none is open);
 //   adopt(bytes): Promise; the slip-sheeted bytes become the open document, shown and saved from then
 //     on, and the document counts as changed;
 //   post(message) }.
-export function slipSheetCalls(host, { pdfjs, PDFLib, fetch, pdfjsOptions = {} }) {
+export function slipSheetCalls(host, { pdfjs, PDFLib, pdfLib = async () => PDFLib, fetch, pdfjsOptions = {} }) {
   let labels = null;  // { bytes, numbers } of the open document
   let source = null;  // { url, bytes } of the last matched newer file
 
@@ -161,7 +162,7 @@ export function slipSheetCalls(host, { pdfjs, PDFLib, fetch, pdfjsOptions = {} }
     async slipSheet(map) {
       const bytes = await openBytes();
       if (!source) throw new Error('No newer file was matched.');
-      const out = await slipPages(PDFLib, bytes, source.bytes, map);
+      const out = await slipPages(await pdfLib(), bytes, source.bytes, map);
       if (!out.replaced) return 0;
       await host.adopt(out.bytes);
       labels = null;
@@ -205,6 +206,6 @@ export function reopeningHost(document, { fetch, post }) {
 
 export function install(ctx) {
   const host = reopeningHost(ctx.document, { fetch: ctx.fetch, post: ctx.post });
-  const calls = slipSheetCalls(host, { pdfjs: libs.pdfjs, PDFLib: libs.PDFLib, fetch: ctx.fetch, pdfjsOptions: pdfjsDataOptions() });
+  const calls = slipSheetCalls(host, { pdfjs: libs.pdfjs, pdfLib: libs.pdfLib, fetch: ctx.fetch, pdfjsOptions: pdfjsDataOptions() });
   return { calls: { matchSheets: calls.matchSheets, slipSheet: calls.slipSheet }, messages: ['slipSheet'] };
 }

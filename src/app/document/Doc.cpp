@@ -78,9 +78,17 @@ void Doc::build(int width, int height) {
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   context.attach(web_, resources_.get(), schemes_.get());
+  std::weak_ptr<Doc> weak = weak_from_this();
+  PageMessageProxy::install(web_, weak);
+  g_signal_connect(web_, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
+  g_signal_connect(web_, "load-failed", G_CALLBACK(loadFailed), nullptr);
+  // The engine's page is asked for before the window is built, so that the web process starts and
+  // loads it meanwhile. QUOVA_ENGINE_RECORD: the engine keeps a record of the calls it receives, for tests.
+  std::string page = std::string(ResourceFiles::base) + "viewer.html";
+  if (g_getenv("QUOVA_ENGINE_RECORD")) page += "?record";
+  webkit_web_view_load_uri(web_, page.c_str());
 
   window_ = std::make_unique<DocWindow>(width, height);
-  std::weak_ptr<Doc> weak = weak_from_this();
   schemes_->onSaved = [weak](const fs::path& written) {
     if (auto doc = weak.lock()) doc->appendSaveLog(written);
   };
@@ -88,10 +96,6 @@ void Doc::build(int width, int height) {
     if (auto doc = weak.lock())
       if (doc->printCopyReady) doc->printCopyReady(copy);
   };
-
-  PageMessageProxy::install(web_, weak);
-  g_signal_connect(web_, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
-  g_signal_connect(web_, "load-failed", G_CALLBACK(loadFailed), nullptr);
 
   webWidget_ = Glib::wrap(GTK_WIDGET(web_));
   webWidget_->set_hexpand(true);
@@ -110,10 +114,6 @@ void Doc::build(int width, int height) {
 
   updateTitle();
   updateStatus();
-  // QUOVA_ENGINE_RECORD: the engine keeps a record of the calls it receives, for tests.
-  std::string page = std::string(ResourceFiles::base) + "viewer.html";
-  if (g_getenv("QUOVA_ENGINE_RECORD")) page += "?record";
-  webkit_web_view_load_uri(web_, page.c_str());
 }
 
 Doc::~Doc() {

@@ -48,6 +48,8 @@ std::string relativeDate(fs::file_time_type when) {
 void Doc::open(const fs::path& file) {
   if (!ready) {
     pendingURL_ = file;
+    // The file is read ahead while the engine loads.
+    schemes_->prefetch(file);
     return;
   }
   // Another file replaces one with unsaved changes only after the user was asked, as on closing.

@@ -2,6 +2,9 @@
 // the user's settings, in a fixed order, and only then opens a file that was asked for before.
 #include <glib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/document/Doc.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "core/document/EngineText.hpp"
@@ -40,6 +43,7 @@ void Doc::pushAutosave() {
 
 void Doc::onReady() {
   ready = true;
+  if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] engine ready\n");
   mirror_->announceShellCapabilities(thumbnailBudgetMB());
   call("window.quova.setReadOnly(false)");
   layout_->pushStageInsets();

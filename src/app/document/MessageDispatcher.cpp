@@ -3,6 +3,7 @@
 #include <gdk/gdk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <unordered_map>
 
@@ -252,6 +253,8 @@ void Doc::onPage(const Json& body) {
   mirror_->pageShown();
   if (awaitingFirstPage) {
     awaitingFirstPage = false;
+    // QUOVA_TIMING: the benchmarks time the start-up by this line.
+    if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] first sheet of %lld\n", pageCount);
     if (afterOpen) {
       std::weak_ptr<Doc> weak = weak_from_this();
       mirror_->refreshModel(false, [weak] {

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,25 +109,45 @@ std::expected<void, std::error_code> DiskFile::copyNew(const fs::path& from, con
     ::close(in);
     return std::unexpected(out.error());
   }
-  std::array<char, 65536> buffer;
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    if (!writeAll(*out, std::string_view(buffer.data(), static_cast<size_t>(n)))) {
-      ok = false;
-      break;
-    }
-  }
-  int savedErrno = errno;
+  auto copied = copyContent(in, *out);
   ::close(in);
-  errno = savedErrno;
-  return finish(*out, to, ok);
+  if (!copied) {
+    ::close(*out);
+    ::unlink(to.c_str());
+    return std::unexpected(copied.error());
+  }
+  return finish(*out, to, true);
+}
+
+std::expected<void, std::error_code> DiskFile::copyContent(int from, int to) {
+  // The same blocks shared by both files: nothing is copied until one of them changes.
+  const bool cloned = ::ioctl(to, FICLONE, from) == 0;
+  off_t at = 0;
+  bool kernel = true;  // copy_file_range, until it is found not to serve these files
+  std::array<char, 65536> buffer;
+  while (!cloned) {
+    if (kernel) {
+      off_t in = at;
+      ssize_t n = ::copy_file_range(from, &in, to, nullptr, std::size_t{1} << 30, 0);
+      if (n > 0) {
+        at = in;
+        continue;
+      }
+      if (n == 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+        return std::unexpected(lastError());
+      kernel = false;
+    }
+    ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(lastError());
+    if (n == 0) break;
+    if (!writeAll(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return std::unexpected(lastError());
+    at += n;
+  }
+  if (::fsync(to) != 0) return std::unexpected(lastError());
+  return {};
 }
 
 std::expected<void, std::error_code> DiskFile::writeAtomically(const fs::path& file, std::string_view bytes,

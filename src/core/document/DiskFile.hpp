@@ -82,6 +82,11 @@ struct DiskFile {
   static std::expected<void, std::error_code> writeAtomically(const std::filesystem::path& file, ByteSource& bytes,
                                                               std::optional<mode_t> mode = std::nullopt);
 
+  // Copies the whole content of the open file `from` (from its start) to the open, empty file `to` and
+  // flushes it to the disk: shared blocks (a reflink) where the file system allows, else a copy in
+  // the kernel (copy_file_range), else read and written here.
+  static std::expected<void, std::error_code> copyContent(int from, int to);
+
   // Writes everything the source gives to the open file `fd` and flushes it to the disk.
   static std::expected<Poured, std::error_code> pour(int fd, ByteSource& bytes);
   // The SHA-256 digest of the whole content of the open file `fd`, read from its start.

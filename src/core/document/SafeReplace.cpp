@@ -133,9 +133,8 @@ void SafeReplace::backUp(const fs::path& url, const fs::path& target, mode_t mod
   if (in.get() < 0) return;
   auto out = DiskFile::createLocked(hidden->descriptor(), copy, mode);
   if (!out) return;
-  BytesOfFile bytes(in.get());
   bool kept = false;
-  if (DiskFile::pour(*out, bytes)) {
+  if (DiskFile::copyContent(in.get(), *out)) {
     const std::string backup = name + ".bak";
     kept = bool(hidden->rename(copy, backup));
     if (!kept) {

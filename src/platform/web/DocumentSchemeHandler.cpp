@@ -1,13 +1,16 @@
 #include "platform/web/DocumentSchemeHandler.hpp"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 
 #include "core/document/Autosave.hpp"
 #include "core/document/ByteRange.hpp"
@@ -50,6 +53,7 @@ DocumentSchemeHandler::DocumentSchemeHandler(SafeReplace::PdfCheck opensWithPage
 DocumentSchemeHandler::~DocumentSchemeHandler() {
   // Writes already queued are finished: a save the engine sent is never dropped.
   queue_.reset();
+  for (auto& [file, open] : open_) ::close(open.fd);
 }
 
 std::string DocumentSchemeHandler::add(const fs::path& file, bool output) {
@@ -125,36 +129,84 @@ void DocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
   serveRead(request, it->second.file);
 }
 
+void DocumentSchemeHandler::prefetch(const fs::path& file) {
+  queue_->async([this, file] {
+    const int fd = openForReading(file);
+    if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  });
+}
+
+int DocumentSchemeHandler::openForReading(const fs::path& file) {
+  // At most this many documents stay open; the one opened first is closed for another.
+  constexpr std::size_t kKeptOpen = 8;
+  struct stat now {};
+  const bool exists = ::stat(file.c_str(), &now) == 0 && S_ISREG(now.st_mode);
+  auto it = open_.find(file);
+  if (it != open_.end()) {
+    if (exists && it->second.device == now.st_dev && it->second.inode == now.st_ino) return it->second.fd;
+    // A save or another program put a new file in its place, or it is gone.
+    ::close(it->second.fd);
+    open_.erase(it);
+  }
+  if (!exists) return -1;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  if (open_.size() >= kKeptOpen) {
+    ::close(open_.begin()->second.fd);
+    open_.erase(open_.begin());
+  }
+  open_[file] = OpenFile{fd, opened.st_dev, opened.st_ino};
+  return fd;
+}
+
+void DocumentSchemeHandler::closeOpen(const fs::path& file) {
+  if (auto it = open_.find(file); it != open_.end()) {
+    ::close(it->second.fd);
+    open_.erase(it);
+  }
+}
+
 void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const fs::path& file) {
-  std::error_code ec;
-  auto size = fs::file_size(file, ec);
-  if (ec || !fs::is_regular_file(file, ec)) return failSchemeRequest(request);
-  auto range = ByteRange::parse(requestHeader(request, "Range"), static_cast<std::int64_t>(size));
+  const auto header = requestHeader(request, "Range");
   g_object_ref(request);
-  queue_->async([request, file, range] {
-    std::string bytes;
-    bool ok = true;
-    if (range.status != 416 && range.length > 0) {
-      std::ifstream in(file, std::ios::binary);
-      if (!in) {
-        ok = false;
-      } else {
-        in.seekg(range.start);
-        bytes.resize(static_cast<size_t>(range.length));
-        in.read(bytes.data(), range.length);
-        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  // The file is opened, measured and read on the queue; the main loop only answers.
+  queue_->async([this, request, file, header] {
+    const int fd = openForReading(file);
+    struct stat st {};
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
+    ByteRange range;
+    GBytes* bytes = nullptr;
+    bool read = ok;
+    if (ok) {
+      range = ByteRange::parse(header, static_cast<std::int64_t>(st.st_size));
+      const std::size_t want = range.status != 416 && range.length > 0 ? static_cast<std::size_t>(range.length) : 0;
+      auto* buffer = static_cast<char*>(g_malloc(want ? want : 1));
+      std::size_t got = 0;
+      while (got < want) {
+        ssize_t n = ::pread(fd, buffer + got, want - got, static_cast<off_t>(range.start + static_cast<std::int64_t>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read = false;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
       }
+      bytes = g_bytes_new_take(buffer, got);
     }
-    runOnMain([request, range, ok, bytes = std::move(bytes)]() mutable {
-      if (!ok) {
+    runOnMain([request, range, read, bytes] {
+      if (!read) {
         failSchemeRequest(request);
       } else {
         HeaderList headers{{"Content-Type", "application/pdf"},
-                           {"Content-Length", std::to_string(bytes.size())},
+                           {"Content-Length", std::to_string(g_bytes_get_size(bytes))},
                            {"Accept-Ranges", "bytes"}};
         if (range.status != 200) headers.emplace_back("Content-Range", range.contentRange());
-        finishSchemeRequest(request, range.status, headers, std::move(bytes));
+        finishSchemeRequest(request, range.status, headers, bytes);
       }
+      if (bytes) g_bytes_unref(bytes);
       g_object_unref(request);
     });
   });
@@ -212,6 +264,8 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
       case SaveAction::FileReplace:
       case SaveAction::Replace: {
         auto replaced = replace_.replace(target, *body, id);
+        // The old file is not held open: its space is freed now.
+        closeOpen(target);
         if (replaced) result = target;
         else result = std::unexpected(replaced.error().message);
         break;

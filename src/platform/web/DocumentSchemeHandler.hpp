@@ -3,6 +3,7 @@
 // the bytes the engine saves (the document through the safe replace, autosaves, print and export
 // copies, output files) and signs bytes for it. Reads, writes and signing run one at a time on the
 // window's own queue "quova.doc"; answers and callbacks come back on the main loop.
+#include <sys/types.h>
 #include <webkit/webkit.h>
 
 #include <atomic>
@@ -50,6 +51,10 @@ class DocumentSchemeHandler {
   // The same for a name that comes from a document: nothing unless it is one plain file name in `folder`.
   std::optional<std::string> registerOutput(const std::filesystem::path& folder, std::string_view name);
 
+  // Opens `file` for the reads to come and has the system start reading it ahead, off the main
+  // thread; for a document that is opened once the engine is ready.
+  void prefetch(const std::filesystem::path& file);
+
   // The save target of the identifier, else its registered file.
   std::optional<std::filesystem::path> document(const std::string& id) const;
   // The file name registered under the identifier at the end of a document URL.
@@ -92,8 +97,20 @@ class DocumentSchemeHandler {
                   std::optional<std::string_view> query);
   void handleSign(WebKitURISchemeRequest* request);
 
+  // A file kept open across the ranged reads of it; reopened when the path names another file.
+  struct OpenFile {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  // The open file at `file` for a read (on the queue), or -1.
+  int openForReading(const std::filesystem::path& file);
+  // Closes the file kept open for `file`, once a save put another in its place (on the queue).
+  void closeOpen(const std::filesystem::path& file);
+
   std::map<std::string, Registered> files_;
   SafeReplace replace_;  // used on the queue only
+  std::map<std::filesystem::path, OpenFile> open_;  // used on the queue only
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   std::unique_ptr<SerialQueue> queue_;  // declared last: joined before the members its tasks use go
 };

@@ -1,9 +1,10 @@
 #include "platform/web/ResourceSchemeHandler.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
+#include "core/document/DiskFile.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
 namespace fs = std::filesystem;
@@ -26,18 +27,37 @@ fs::path ResourceSchemeHandler::resourcesFolder() {
 ResourceSchemeHandler::ResourceSchemeHandler() : files_(resourcesFolder()) {}
 ResourceSchemeHandler::ResourceSchemeHandler(const fs::path& root) : files_(root) {}
 
+namespace {
+// The files of the resources folder once read: they do not change while the program runs, and every
+// window's engine asks for the same ones. Used on the main thread only.
+std::unordered_map<std::string, GBytes*>& served() {
+  static std::unordered_map<std::string, GBytes*> files;
+  return files;
+}
+
+GBytes* contentOf(const fs::path& file) {
+  auto& files = served();
+  if (auto it = files.find(file.native()); it != files.end()) return it->second;
+  auto body = DiskFile::read(file);
+  if (!body) return nullptr;
+  auto* owned = new std::string(std::move(*body));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+  files.emplace(file.native(), bytes);
+  return bytes;
+}
+}  // namespace
+
 void ResourceSchemeHandler::start(WebKitURISchemeRequest* request) {
   const char* rawPath = webkit_uri_scheme_request_get_path(request);
   if (!rawPath) return failSchemeRequest(request);
   auto file = files_.file(percentDecode(rawPath));
   if (!file) return failSchemeRequest(request);
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return failSchemeRequest(request);
-  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return failSchemeRequest(request);
+  GBytes* body = contentOf(*file);
+  if (!body) return failSchemeRequest(request);
   HeaderList headers{{"Content-Type", ResourceFiles::contentType(*file)},
-                     {"Content-Length", std::to_string(body.size())}};
-  finishSchemeRequest(request, 200, headers, std::move(body));
+                     {"Content-Length", std::to_string(g_bytes_get_size(body))}};
+  finishSchemeRequest(request, 200, headers, body);
 }
 
 }  // namespace quova

@@ -19,10 +19,16 @@ const char* reasonPhrase(int status) {
 
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
                          std::string body) {
-  const gsize size = body.size();
-  GBytes* bytes = g_bytes_new_take(size ? g_memdup2(body.data(), size) : nullptr, size);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  auto* owned = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+  finishSchemeRequest(request, status, headers, bytes);
   g_bytes_unref(bytes);
+}
+
+void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body) {
+  const gsize size = g_bytes_get_size(body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   g_object_unref(stream);
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reasonPhrase(status));

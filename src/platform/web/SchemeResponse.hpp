@@ -14,6 +14,8 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 // Answers with a status, headers and a body. The CORS headers every answer carries are added here.
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
                          std::string body);
+// The same with a body already in a GBytes (which the answer takes a reference to, not a copy).
+void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body);
 // Ends a request as a load error (the engine sees a network failure).
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* message = "The file does not exist.");
 

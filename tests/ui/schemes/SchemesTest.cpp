@@ -246,6 +246,30 @@ TEST_F(Schemes, DocumentsAreReadWholeOrInRanges) {
   EXPECT_TRUE(request(docURL(unknown, "sign=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf").contains("rejected"));
 }
 
+// The document stays open across its reads; each read answers from the file the path names at that
+// moment: after a save, after another program put a new file in its place, and not once it is gone.
+TEST_F(Schemes, ReadsFollowTheFileThatIsThereNow) {
+  const fs::path doc = folder / "kept.pdf";
+  writeFile(doc, "%PDF-1.4 first\n%%EOF\n");
+  const std::string id = documents->registerFile(doc);
+  const Json range = {{"headers", {{"Range", "bytes=0-13"}}}};
+  EXPECT_EQ(request(docURL(id), range)["text"], "%PDF-1.4 first");
+  EXPECT_EQ(request(docURL(id), range)["text"], "%PDF-1.4 first");
+
+  ASSERT_EQ(request(docURL(id), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  Json whole = request(docURL(id));
+  EXPECT_EQ(whole["size"], readFile(root / "outline.pdf").size()) << "the saved file, not the one open before the save";
+
+  writeFile(folder / "other.pdf", "%PDF-1.7 other program's\n%%EOF\n");
+  fs::rename(folder / "other.pdf", doc);
+  Json replaced = request(docURL(id), {{"headers", {{"Range", "bytes=0-7"}}}});
+  EXPECT_EQ(replaced["text"], "%PDF-1.7");
+  EXPECT_EQ(replaced["headers"]["Content-Range"], "bytes 0-7/31");
+
+  fs::remove(doc);
+  EXPECT_TRUE(request(docURL(id)).contains("rejected"));
+}
+
 TEST_F(Schemes, ASaveReplacesTheDocumentAndReportsIt) {
   const fs::path doc = folder / "A-101.pdf";
   writeFile(doc, "%PDF-1.4 the old drawing\n%%EOF\n");
