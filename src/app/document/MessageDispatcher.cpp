@@ -130,7 +130,7 @@ void onSheetDrawn(Doc& doc, const Json& body, const std::string&) {
   if (!index) return;
   ScreenshotRun::sheetDrawn(doc, *index);
   if (auto failed = json::str(body, "failed"))
-    std::fprintf(stderr, "[sheet] %lld could not be drawn: %s\n", *index + 1, failed->c_str());
+    std::fprintf(stderr, "[sheet] %lld could not be drawn: %s\n", static_cast<long long>(*index + 1), failed->c_str());
 }
 
 void onSheetsUnreadable(Doc& doc, const Json& body, const std::string&) {
