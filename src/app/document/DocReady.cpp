@@ -25,7 +25,7 @@ InvertDrawing::Window Doc::invertWindow() {
       window_->get_child(),
       [weak] {
         auto doc = weak.lock();
-        return doc && doc->ready;
+        return doc && doc->ready_;
       },
       [weak](const std::string& js) {
         if (auto doc = weak.lock()) doc->call(js);
@@ -33,12 +33,12 @@ InvertDrawing::Window Doc::invertWindow() {
 }
 
 void Doc::pushAutosave() {
-  if (!ready) return;
+  if (!ready_) return;
   call("window.quova.setAutosave(" + engine::decimal(Settings::autosaveSeconds()) + ")");
 }
 
 void Doc::onReady() {
-  ready = true;
+  ready_ = true;
   mirror_->announceShellCapabilities(thumbnailBudgetMB());
   call("window.quova.setReadOnly(false)");
   // Docked panes cover none of the stage.

@@ -12,18 +12,16 @@
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Theme.hpp"
-#include "app/sets/SetOpening.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "app/shell/WindowPlacement.hpp"
-#include "core/foundation/FileSettingsStore.hpp"
-#include "core/foundation/Theme.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/DevMode.hpp"
 #include "core/shell/DocumentWindows.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "core/shell/Session.hpp"
 
 namespace fs = std::filesystem;
@@ -50,24 +48,14 @@ bool minimized(Gtk::Window& window) {
   return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface->gobj())) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
 }
 
-
-// After every engine message the document handled, the menus follow the state it changed.
-struct MessageWatch {
-  AppDelegate* app;
-  std::weak_ptr<bool> alive;
-};
-
-void afterMessage(WebKitUserContentManager*, JSCValue*, gpointer data) {
-  auto* watch = static_cast<MessageWatch*>(data);
-  if (!watch->alive.expired()) watch->app->scheduleMenuRefresh();
-}
-
 }  // namespace
 
 AppDelegate& AppDelegate::shared() {
   static AppDelegate instance;
   return instance;
 }
+
+AppServices& AppServices::process() { return AppDelegate::shared(); }
 
 AppDelegate::AppDelegate() {
   // The session and the view memory live in the standard settings, whatever suite the settings use.
@@ -199,7 +187,10 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       launchDoc_ = doc;
       std::error_code ec;
       fs::path folder = fs::absolute(*plan.path, ec);
-      SetOpening::launch(doc, ec ? fs::path(*plan.path) : folder, args_);
+      // With "--batchslip <newer issue>", the unattended batch slip-sheet runs on the set.
+      std::optional<fs::path> batchFrom;
+      if (auto newer = args_.values("--batchslip"); newer && !newer->empty()) batchFrom = fs::absolute(newer->front(), ec);
+      doc->set().launch(ec ? fs::path(*plan.path) : folder, batchFrom);
       break;
     }
     case LaunchStep::OpenDocument: {
@@ -281,7 +272,7 @@ std::shared_ptr<Doc> AppDelegate::newDoc() {
   std::optional<WindowFrame> last;
   if (!docs_.empty()) last = frameOf(*docs_.back());
   WindowFrame frame = DocumentWindows::newWindowFrame(last, workingArea());
-  auto doc = Doc::create(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+  auto doc = Doc::create(*this, static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
   setFrame(*doc, frame);
   fitToScreen(*doc);
   docs_.push_back(doc);
@@ -293,9 +284,9 @@ std::shared_ptr<Doc> AppDelegate::newDoc() {
 
 void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
   std::weak_ptr<bool> alive = alive_;
-  doc->onClosed = [this, alive](Doc& d) {
+  doc->setClosedHandler([this, alive](Doc& d) {
     if (!alive.expired()) docClosed(d);
-  };
+  });
   auto& window = doc->window();
   if (app_) app_->add_window(window);
   auto refresh = [this, alive] {
@@ -303,10 +294,7 @@ void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
   };
   window.property_is_active().signal_changed().connect(refresh);
   window.property_focus_widget().signal_changed().connect(refresh);
-  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(doc->web());
-  g_signal_connect_data(
-      manager, "script-message-received::quova", G_CALLBACK(afterMessage), new MessageWatch{this, alive_},
-      [](gpointer data, GClosure*) { delete static_cast<MessageWatch*>(data); }, G_CONNECT_AFTER);
+  messageWatches_[doc.get()] = doc->messages().watch([refresh](const std::string&) { refresh(); });
   ToolKeyMonitor::install(window, [this, alive](const KeyPress& press, Gtk::Window& w) {
     return !alive.expired() && keyMonitorInstalled_ && handleToolShortcut(press, w);
   });
@@ -340,6 +328,7 @@ void AppDelegate::docClosed(Doc& doc) {
   docs_.erase(it);
   frames_.erase(&doc);
   opening_.erase(&doc);
+  messageWatches_.erase(&doc);
   Glib::signal_idle().connect_once([keep] {}, Glib::PRIORITY_HIGH_IDLE);
   scheduleMenuRefresh();
 }
@@ -350,7 +339,7 @@ void AppDelegate::openIn(Doc& doc, const fs::path& file) {
 }
 
 std::optional<std::string> AppDelegate::openingPath(const Doc& doc) const {
-  if (doc.url) return doc.url->string();
+  if (doc.url()) return doc.url()->string();
   auto it = opening_.find(&doc);
   return it == opening_.end() ? std::nullopt : std::optional(it->second);
 }
@@ -371,7 +360,7 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
     if (ec) file = step.path;
     if (step.asSet) {
       opening_[doc.get()] = file.string();
-      SetOpening::openSet(*doc, file);
+      doc->set().open(file);
     } else {
       openIn(*doc, file);
     }
@@ -429,7 +418,7 @@ void AppDelegate::fitToScreen(Doc& doc) {
 bool AppDelegate::requestQuit() {
   std::vector<DocumentWindows::QuitSnapshot> snapshots;
   for (const auto& d : docs_)
-    snapshots.push_back({d->url ? std::optional(d->url->string()) : std::nullopt, frameOf(*d), d->isDirty()});
+    snapshots.push_back({d->url() ? std::optional(d->url()->string()) : std::nullopt, frameOf(*d), d->isDirty()});
   auto decision = DocumentWindows::decideQuit(devMode(), snapshots);
   if (decision.session) Session::save(defaults_, *decision.session);
   if (decision.ask && *decision.ask < docs_.size()) {
@@ -511,7 +500,7 @@ bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window)
   KeyFocus focus;
   focus.documentFocused = doc != nullptr;
   focus.inDocumentWindow = doc && &doc->window() == &window;
-  focus.engineEditingText = doc && doc->editingText;
+  focus.engineEditingText = doc && doc->editingText();
   focus.drawingHasFocus = doc && MenuValidation::drawingHasFocus(*doc);
   auto tool = toolForKey(press, focus, ToolKeyMonitor::catalogueTools());
   if (!tool) return false;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/AppServices.hpp"
+#include "core/foundation/Subscription.hpp"
 #include "core/shell/DefaultsAccess.hpp"
 #include "core/shell/LaunchArgs.hpp"
 #include "core/shell/LaunchPlan.hpp"
@@ -22,12 +24,12 @@ namespace quova {
 class Doc;
 class MainMenuBar;
 
-class AppDelegate {
+class AppDelegate : public AppServices {
  public:
   // The one delegate of the process.
   static AppDelegate& shared();
   AppDelegate();
-  ~AppDelegate();
+  ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
@@ -38,16 +40,16 @@ class AppDelegate {
   // The launch sequence; it runs once.
   void launch();
 
-  const LaunchArgs& args() const { return args_; }
+  const LaunchArgs& args() const override { return args_; }
   // A developer or test launch: alerts become diagnostic lines, quitting saves no session.
-  bool devMode() const { return args_.devMode(); }
+  bool devMode() const override { return args_.devMode(); }
   Glib::RefPtr<Gtk::Application> application() const { return app_; }
 
   // Document windows, in the order they were made.
   std::shared_ptr<Doc> newDoc();
   std::shared_ptr<Doc> focusedDoc() const;
   void docClosed(Doc& doc);
-  const std::vector<std::shared_ptr<Doc>>& docs() const { return docs_; }
+  const std::vector<std::shared_ptr<Doc>>& docs() const override { return docs_; }
   // Opens files handed to the application: an open file's window comes to the front, a single empty
   // window is reused, every other file gets a window of its own.
   void openFiles(const std::vector<std::string>& paths);
@@ -80,7 +82,7 @@ class AppDelegate {
   // process two seconds later should the normal end not finish.
   void quitAfterCapture();
   // Ends the application with this exit status (the first status asked for wins).
-  void terminate(int status = 0);
+  void terminate(int status = 0) override;
   std::optional<int> exitStatus() const { return exitStatus_; }
 
   // Where the session and the view memory are kept.
@@ -115,6 +117,8 @@ class AppDelegate {
   std::vector<std::shared_ptr<Doc>> docs_;
   std::map<const Doc*, WindowFrame> frames_;
   std::map<const Doc*, std::string> opening_;
+  // Each window's engine messages bring the menus up to date.
+  std::map<const Doc*, Subscription> messageWatches_;
   std::optional<int> exitStatus_;
   DefaultsAccess defaults_;
   std::function<std::optional<WindowFrame>()> workingArea_;

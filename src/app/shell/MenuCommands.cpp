@@ -8,6 +8,7 @@
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuValidation.hpp"
+#include "core/compare/Comparison.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/MenuActions.hpp"
 
@@ -59,9 +60,9 @@ void clipboardCommand(AppDelegate& app, std::string_view command) {
 // Copy: the text selected in the drawing when the drawing has the focus; else the standard copy.
 void copy(AppDelegate& app) {
   auto doc = app.focusedDoc();
-  if (doc && doc->window().is_active() && !doc->editingText && MenuValidation::drawingHasFocus(*doc) &&
-      !doc->selectedText.empty()) {
-    doc->window().get_clipboard()->set_text(doc->selectedText);
+  if (doc && doc->window().is_active() && !doc->editingText() && MenuValidation::drawingHasFocus(*doc) &&
+      !doc->commands().selectedText().empty()) {
+    doc->window().get_clipboard()->set_text(doc->commands().selectedText());
     return;
   }
   clipboardCommand(app, "copyCommand");
@@ -70,7 +71,7 @@ void copy(AppDelegate& app) {
 void goToSheet(const std::shared_ptr<Doc>& doc) {
   auto* dialog = new Gtk::MessageDialog(doc->window(), "Go to Sheet", false, Gtk::MessageType::QUESTION,
                                         Gtk::ButtonsType::NONE, true);
-  dialog->set_secondary_text(MenuActions::goToSheetPrompt(doc->pageCount));
+  dialog->set_secondary_text(MenuActions::goToSheetPrompt(doc->pageCount()));
   auto* field = Gtk::make_managed<Gtk::Entry>();
   field->set_size_request(200, 24);
   field->set_activates_default(true);
@@ -85,7 +86,7 @@ void goToSheet(const std::shared_ptr<Doc>& doc) {
     Glib::signal_idle().connect_once([dialog] { delete dialog; });
     auto d = weak.lock();
     if (!d || response != Gtk::ResponseType::OK) return;
-    if (auto target = MenuActions::goToSheetTarget(text, d->pageCount, Json(d->pages())))
+    if (auto target = MenuActions::goToSheetTarget(text, d->pageCount(), Json(d->pages())))
       d->call(MenuActions::goToScript(*target));
     else
       d->window().error_bell();
@@ -143,19 +144,19 @@ void compareWith(const std::shared_ptr<Doc>& doc) {
     auto d = weak.lock();
     if (!d) return;
     std::string id = d->schemes().registerFile(file);
-    d->call(MenuActions::compareOpenScript(id, d->pageIndex));
+    d->call(MenuActions::compareOpenScript(id, d->pageIndex()));
   });
 }
 
 void exportCopy(const std::shared_ptr<Doc>& doc, bool summary) {
-  if (!doc->url) return;
+  if (!doc->url()) return;
   auto panel = Gtk::FileChooserNative::create(summary ? "Export Markups Summary PDF" : "Export Flattened Copy",
                                               doc->window(), Gtk::FileChooser::Action::SAVE, "Export", "Cancel");
   panel->set_modal(true);
   panel->add_filter(pdfFilter());
-  std::string name = doc->url->filename().string();
+  std::string name = doc->url()->filename().string();
   panel->set_current_name(summary ? MenuActions::summaryExportName(name) : MenuActions::flattenedExportName(name));
-  panel->set_current_folder(Gio::File::create_for_path(doc->url->parent_path().string()));
+  panel->set_current_folder(Gio::File::create_for_path(doc->url()->parent_path().string()));
   std::weak_ptr<Doc> weak = doc;
   runPanel(panel, [weak, summary](const fs::path& file) {
     auto d = weak.lock();
@@ -228,15 +229,15 @@ void perform(AppDelegate& app, const std::string& command, const std::optional<s
   if (command == "saveDocument") return void(doc->save());
   if (command == "saveDocumentAs") return doc->saveAs();
   if (command == "revertDocument") {
-    if (!doc->url) return;
-    fs::path file = *doc->url;
+    if (!doc->url()) return;
+    fs::path file = *doc->url();
     doc->setDirty(false);
     return app.openIn(*doc, file);
   }
   if (command == "exportFlattened" || command == "exportSummary") return exportCopy(doc, command == "exportSummary");
   if (command == "flattenAll") return flattenAll(doc);
   if (command == "goToSheet") return goToSheet(doc);
-  if (command == "setScale") return DocCommands::of(*doc).showSetScale(std::nullopt, false);
+  if (command == "setScale") return doc->commands().showSetScale(std::nullopt, false);
   if (command == "importToolSet") return ToolSetImporter::importToolSet(*doc);
   if (command == "compareWith") return compareWith(doc);
   if (command == "chooseTool") return chooseTool(*doc, MenuActions::toolId(parameter));
@@ -246,9 +247,9 @@ void perform(AppDelegate& app, const std::string& command, const std::optional<s
   if (command == "zoom") return window.is_maximized() ? window.unmaximize() : window.maximize();
 
   MenuActions::ScriptContext context;
-  context.pageIndex = doc->pageIndex;
+  context.pageIndex = doc->pageIndex();
   context.selection = doc->selection();
-  context.compareState = doc->compareState;
+  if (const Json* compared = doc->comparison().state()) context.compareState = *compared;
   context.markupsShown = app.markupsShown();
   if (auto script = MenuActions::engineScript(command, context)) doc->call(*script);
 }

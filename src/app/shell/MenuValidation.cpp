@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "core/compare/Comparison.hpp"
 
 namespace quova::MenuValidation {
 
@@ -89,16 +91,16 @@ bool drawingHasFocus(Doc& doc) {
 
 DocSnapshot snapshot(Doc& doc) {
   DocSnapshot s;
-  s.hasFile = doc.url.has_value();
+  s.hasFile = doc.url().has_value();
   s.windowIsKey = doc.window().is_active();
-  s.editingText = doc.editingText;
+  s.editingText = doc.editingText();
   s.drawingFocused = drawingHasFocus(doc);
-  s.selectedText = doc.selectedText;
+  s.selectedText = doc.commands().selectedText();
   // The sidebar's sheet selection is not offered yet: sheet commands act on the current sheet.
   s.selectedSheets = 1;
-  s.pageCount = doc.pageCount;
+  s.pageCount = doc.pageCount();
   s.selectedMarkups = doc.selection().size();
-  s.comparing = doc.compareState.has_value();
+  s.comparing = doc.comparison().state() != nullptr;
   s.dirty = doc.isDirty();
   return s;
 }

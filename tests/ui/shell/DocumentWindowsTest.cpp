@@ -46,8 +46,8 @@ TEST_F(DocumentWindows, LaunchReopensTheSavedSessionSkippingMissingFiles) {
   EXPECT_EQ(h, 700);
   ASSERT_TRUE(loaded(*first));
   ASSERT_TRUE(loaded(*second));
-  EXPECT_EQ(first->url, test::kFixtures / "outline.pdf");
-  EXPECT_EQ(second->url, test::kSample);
+  EXPECT_EQ(first->url(), test::kFixtures / "outline.pdf");
+  EXPECT_EQ(second->url(), test::kSample);
   EXPECT_TRUE(first->window().get_visible());
   EXPECT_TRUE(second->window().get_visible());
 }

@@ -64,7 +64,7 @@ class ShellTest : public ::testing::Test {
   }
 
   bool loaded(Doc& doc) {
-    return runUntil([&] { return doc.url.has_value(); }, 30);
+    return runUntil([&] { return doc.url().has_value(); }, 30);
   }
 
   Glib::RefPtr<Gtk::Application> app;
