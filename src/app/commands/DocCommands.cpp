@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "app/chest/AddToToolChest.hpp"
 #include "app/commands/CalibrateSheet.hpp"
 #include "app/commands/ContextMenu.hpp"
 #include "app/commands/ScaleSheet.hpp"
+#include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/shell/AppServices.hpp"
@@ -17,7 +17,6 @@
 #include "core/commands/StandardChecks.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
-#include "core/shell/MenuActions.hpp"
 #include "platform/loop/MainLoop.hpp"
 
 namespace quova {
@@ -124,8 +123,11 @@ void DocCommands::showContextMenu(double x, double y, const std::vector<std::str
   input.statuses = ContextMenuModel::statusChoices(StandardChecks::statusList(), custom);
   contextMenu_.reset();
   contextMenu_ = std::make_unique<ContextMenu>(*over, ContextMenuModel::build(input),
-                                               [this](const std::string& action, const std::string& value) {
-                                                 perform(action, value);
+                                               [this](const Command& command, const std::string& value) {
+                                                 if (!command.perform) return;
+                                                 WindowCommands window(doc_);
+                                                 CommandContext context{nullptr, &window, value};
+                                                 command.perform(context);
                                                });
   contextMenu_->popup(x, y);
 }
@@ -134,21 +136,6 @@ void DocCommands::contextMessage(const Json& body) {
   auto request = CommandMessages::context(body);
   if (request.text) selectedText_ = *request.text;
   showContextMenu(request.x, request.y, request.ids, request.text.value_or(""));
-}
-
-void DocCommands::perform(const std::string& action, const std::string& value) {
-  if (action == "ctxCopyText") copySelectedText();
-  else if (action == "ctxMarkupText") markupSelectedText(value.empty() ? "highlight" : value);
-  else if (action == "ctxDelete") ContextActions::deleteSelection(*this);
-  else if (action == "ctxDuplicate") ContextActions::duplicateSelection(*this);
-  else if (action == "ctxChest") AddToToolChest::addSelection(doc_);
-  else if (action == "ctxAddLink") ContextActions::addLinkToSelection(*this);
-  else if (action == "ctxFront") ContextActions::arrange(*this, "front");
-  else if (action == "ctxBack") ContextActions::arrange(*this, "back");
-  else if (action == "ctxStatus") ContextActions::setStatus(*this, value);
-  else if (action == "ctxLock") ContextActions::toggleLock(*this);
-  else if (action == "ctxFit") ContextActions::fitPage(*this);
-  else if (action == "ctxScale") showSetScale(std::nullopt, false);
 }
 
 bool DocCommands::copySelectedText(Glib::RefPtr<Gdk::Clipboard> clipboard) {

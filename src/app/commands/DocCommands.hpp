@@ -69,11 +69,10 @@ class DocCommands : public CommandDocument {
 
   // --- Context menu -------------------------------------------------------------------------------
   // Pops the menu up over the drawing at the engine's point (origin at the top left); a text that is
-  // not empty, with no ids, gives the menu of the selected PDF text.
+  // not empty, with no ids, gives the menu of the selected PDF text. Its items run the command table's
+  // commands on this window, with the item's represented value as the parameter.
   void showContextMenu(double x, double y, const std::vector<std::string>& ids, const std::string& text);
   ContextMenu* contextMenu() { return contextMenu_.get(); }
-  // Runs one of the menu's commands; `value` is the item's represented value.
-  void perform(const std::string& action, const std::string& value);
   // Writes the selected PDF text to the clipboard (the display's own by default); false when empty.
   bool copySelectedText(Glib::RefPtr<Gdk::Clipboard> clipboard = {});
   void markupSelectedText(const std::string& kind);

@@ -237,6 +237,12 @@ void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone do
 
 WindowSet& Doc::set() { return sets_->set(); }
 
+bool Doc::drawingHasFocus() const {
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->gobj()));
+  GtkWidget* web = GTK_WIDGET(web_);
+  return focus && web && (focus == web || gtk_widget_is_ancestor(focus, web));
+}
+
 bool Doc::showsSheet() const { return (sheet_ && sheet_->get_visible()) || Sheet::isShowingSheet(*window_); }
 
 }  // namespace quova

@@ -153,6 +153,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
 
   // Whether the window shows a modal dialog of its own right now.
   bool showsSheet() const;
+  // The window's keyboard focus is in the drawing (its web view or a view inside it).
+  bool drawingHasFocus() const;
   // An alert on the window (a diagnostic line instead in a developer run).
   void alert(const std::string& message, const std::string& detail);
 

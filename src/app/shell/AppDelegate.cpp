@@ -13,12 +13,12 @@
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Theme.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
-#include "app/shell/MenuCommands.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/shell/Commands.hpp"
 #include "core/shell/DevMode.hpp"
 #include "core/shell/DocumentWindows.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -144,7 +144,6 @@ void AppDelegate::wireInvertDrawing() {
     return windows;
   });
   invert.setDevMode([this] { return devMode(); });
-  if (app_) InvertDrawingBand::installAction(*app_);
 }
 
 void AppDelegate::launch() {
@@ -464,12 +463,9 @@ void AppDelegate::buildMenu() {
   auto tools = ToolKeyMonitor::catalogueTools();
   menuBar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools);
   if (!app_) return;
-  menuBar_->install(
-      *app_,
-      [this](const std::string& command, const std::optional<std::string>& parameter) {
-        MenuCommands::perform(*this, command, parameter);
-      },
-      &MenuValidation::available);
+  menuBar_->install(*app_, [this](const std::string& command, const std::optional<std::string>& parameter) {
+    commands_.perform(menuBar_->registry(), command, parameter);
+  });
 }
 
 void AppDelegate::scheduleMenuRefresh() {
@@ -487,8 +483,10 @@ void AppDelegate::refreshMenus() {
   MenuState state;
   auto doc = focusedDoc();
   if (doc) state.doc = MenuValidation::snapshot(*doc);
+  state.anyWindow = !docs_.empty();
   state.snap = Settings::snap();
   state.showMarkups = markupsShown_;
+  state.drawingInverted = InvertDrawing::shared().isOn();
   Gtk::Window* active = app_ ? app_->get_active_window() : nullptr;
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
   Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
@@ -501,10 +499,10 @@ bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window)
   focus.documentFocused = doc != nullptr;
   focus.inDocumentWindow = doc && &doc->window() == &window;
   focus.engineEditingText = doc && doc->editingText();
-  focus.drawingHasFocus = doc && MenuValidation::drawingHasFocus(*doc);
+  focus.drawingHasFocus = doc && doc->drawingHasFocus();
   auto tool = toolForKey(press, focus, ToolKeyMonitor::catalogueTools());
   if (!tool) return false;
-  MenuCommands::chooseTool(*doc, *tool);
+  commands_.run(Commands::chooseTool, *tool);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/AppCommands.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/foundation/Subscription.hpp"
 #include "core/shell/DefaultsAccess.hpp"
@@ -54,7 +55,7 @@ class AppDelegate : public AppServices {
   // window is reused, every other file gets a window of its own.
   void openFiles(const std::vector<std::string>& paths);
   // Hands a file to a document and remembers it as the file that window is opening.
-  void openIn(Doc& doc, const std::filesystem::path& file);
+  void openIn(Doc& doc, const std::filesystem::path& file) override;
   // The file a document shows or is about to show; none for an empty window.
   std::optional<std::string> openingPath(const Doc& doc) const;
   // The open panel (free-standing).
@@ -123,6 +124,7 @@ class AppDelegate : public AppServices {
   DefaultsAccess defaults_;
   std::function<std::optional<WindowFrame>()> workingArea_;
   std::unique_ptr<MainMenuBar> menuBar_;
+  AppCommands commands_{*this};
   // The window the launch opened its command-line path in.
   std::weak_ptr<Doc> launchDoc_;
   bool launched_ = false;

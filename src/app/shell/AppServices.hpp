@@ -2,6 +2,7 @@
 // What document windows and their features ask of the application: the launch arguments and whether
 // this is a developer run, the open document windows, and ending the application with a status. The
 // application outlives its windows.
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,8 @@ class AppServices {
   virtual bool devMode() const = 0;
   // Document windows, in the order they were made.
   virtual const std::vector<std::shared_ptr<Doc>>& docs() const = 0;
+  // Hands a file to a document window and remembers it as the file that window is opening.
+  virtual void openIn(Doc& doc, const std::filesystem::path& file) = 0;
   // Ends the application with this exit status (the first status asked for wins).
   virtual void terminate(int status) = 0;
 

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "core/shell/Commands.hpp"
+
 namespace quova {
 
 namespace {
-
-// Commands whose items carry a check mark, as actions with a Boolean state.
-constexpr std::string_view kCheckable[] = {"toggleSnap", "toggleMarkups", "toggleCollaborators"};
-
-bool checkable(std::string_view command) {
-  return std::find(std::begin(kCheckable), std::end(kCheckable), command) != std::end(kCheckable);
-}
 
 void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::optional<bool>>>& out) {
   for (const auto& c : node.children) {
@@ -115,10 +110,9 @@ void MainMenuBar::addAction(const std::string& command, bool withParameter, std:
   if (app_) app_->add_action(action);
 }
 
-void MainMenuBar::install(Gtk::Application& app, Perform perform, Available available) {
+void MainMenuBar::install(Gtk::Application& app, Perform perform) {
   app_ = &app;
   perform_ = std::move(perform);
-  available_ = std::move(available);
   std::map<std::string, std::pair<bool, std::optional<bool>>> shapes;
   collect(tree_, shapes);
   for (const auto& c : registry_.all()) {
@@ -127,7 +121,9 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform, Available avai
   }
   for (auto& [command, shape] : shapes) {
     std::optional<bool> state = shape.second;
-    if (!state && checkable(command)) state = false;
+    // Commands whose items carry a check mark are actions with a Boolean state.
+    const Command* c = registry_.findAny(command);
+    if (!state && c && c->checkable) state = false;
     addAction(command, shape.first && !state, state);
   }
   for (const auto& c : registry_.all()) {
@@ -140,7 +136,7 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform, Available avai
 void MainMenuBar::apply(const MenuState& state, const Json* layers) {
   for (auto& [command, action] : actions_) {
     Validation v = registry_.validate(command, state);
-    bool on = v.enabled && (!available_ || available_(command));
+    bool on = v.enabled && registry_.available(command);
     if (action->get_enabled() != on) action->set_enabled(on);
     if (v.checked && isBool(*action)) setChecked(command, *v.checked);
     if (!v.title) continue;
@@ -156,7 +152,7 @@ void MainMenuBar::apply(const MenuState& state, const Json* layers) {
 
 void MainMenuBar::fillLayers(const Json* layers) {
   std::optional<Json> wanted = layers ? std::optional<Json>(*layers) : std::nullopt;
-  bool layerActionsOn = !available_ || available_("toggleLayer");
+  bool layerActionsOn = registry_.available(Commands::toggleLayer.id);
   for (auto& a : layerActions_) a->set_enabled(layerActionsOn);
   if (layersFilled_ && wanted == shownLayers_) return;
   layersFilled_ = true;
@@ -186,11 +182,7 @@ void MainMenuBar::fillLayers(const Json* layers) {
     if (n == layerActions_.size()) {
       auto action = Gio::SimpleAction::create_bool("layer-" + std::to_string(n), on);
       action->signal_activate().connect([this, n](const Glib::VariantBase&) {
-        if (n >= layerIds_.size() || !layerIds_[n] || !perform_) return;
-        bool visible = false;
-        layerActions_[n]->get_state(visible);
-        // A checked layer is shown: choosing it hides it, and the other way round.
-        perform_(visible ? "hideLayer" : "showLayer", layerIds_[n]);
+        if (n < layerIds_.size() && layerIds_[n] && perform_) perform_(Commands::toggleLayer.id, layerIds_[n]);
       });
       layerActions_.push_back(action);
       if (app_) app_->add_action(action);
