@@ -5,7 +5,6 @@
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
-#include "app/shell/MainMenuBuilder.hpp"
 
 namespace quova {
 
@@ -66,7 +65,7 @@ bool AppCommands::markupsShown() const { return app_.markupsShown(); }
 void AppCommands::setMarkupsShown(bool on) { app_.setMarkupsShown(on); }
 
 void AppCommands::setChecked(std::string_view command, bool on) {
-  if (auto* bar = app_.menuBar()) bar->setChecked(command, on);
+  if (auto* bar = app_.menus().bar()) bar->setChecked(command, on);
 }
 
 }  // namespace quova

@@ -9,14 +9,11 @@
 #include <thread>
 
 #include "app/document/Doc.hpp"
-#include "app/foundation/InvertDrawingBand.hpp"
+#include "app/foundation/ThemeAppearance.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
-#include "core/foundation/Theme.hpp"
-#include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
-#include "app/shell/WindowPlacement.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/Commands.hpp"
 #include "core/shell/DevMode.hpp"
@@ -63,10 +60,9 @@ AppDelegate::AppDelegate() {
   defaults_.set = [](std::string_view key, const Json& value) {
     FileSettingsStore::standard().set(key, std::optional<Json>(value));
   };
-  workingArea_ = [] { return WindowPlacement::workingArea(); };
 }
 
-AppDelegate::~AppDelegate() { *alive_ = false; }
+AppDelegate::~AppDelegate() = default;
 
 int AppDelegate::run(int argc, char** argv) {
   args_ = LaunchArgs::fromMain(argc, argv);
@@ -117,23 +113,6 @@ void AppDelegate::armHardTimeout() {
   }).detach();
 }
 
-void AppDelegate::applyTheme() {
-  auto settings = Gtk::Settings::get_default();
-  if (!settings) return;
-  switch (appearanceForTheme(Settings::theme())) {
-    case LaunchAppearance::System:
-      break;
-    case LaunchAppearance::Dark:
-      settings->property_gtk_application_prefer_dark_theme() = true;
-      break;
-    case LaunchAppearance::Light:
-      settings->property_gtk_application_prefer_dark_theme() = false;
-      break;
-  }
-  // Our own widgets draw with the theme's tokens, which follow the same setting.
-  Theme::setAppearance(Settings::theme());
-}
-
 void AppDelegate::wireInvertDrawing() {
   auto& invert = InvertDrawing::shared();
   invert.setStore({[] { return FileSettingsStore::standard().object(InvertDrawing::settingsKey).and_then(json::asBool); },
@@ -154,7 +133,7 @@ void AppDelegate::launch() {
     app_->hold();
     held_ = true;
   }
-  applyTheme();
+  ThemeAppearance::apply(Settings::theme());
   wireInvertDrawing();
   LaunchContext context;
   context.probe = probe;
@@ -168,7 +147,7 @@ void AppDelegate::launch() {
     runStep(step, plan, end);
     if (end) break;
   }
-  refreshMenus();
+  menus_.refresh();
 }
 
 void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch) {
@@ -208,14 +187,12 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
           ScreenshotRun::start(*this, doc, run.value);
       break;
     case LaunchStep::UnattendedRun: {
-      std::weak_ptr<bool> alive = alive_;
       Glib::signal_timeout().connect_seconds_once(
-          [this, alive] {
-            if (alive.expired()) return;
+          lifetime_.guard([this] {
             std::fprintf(stderr, "%s\n", std::string(UnattendedTimer::line).c_str());
             // An unattended run that never finished has failed.
             terminate(1);
-          },
+          }),
           static_cast<unsigned>(plan.unattended ? plan.unattended->seconds : 60));
       break;
     }
@@ -246,8 +223,8 @@ void AppDelegate::reopenSession() {
     auto doc = newDoc();
     openIn(*doc, w.path);
     if (w.frame) {
-      setFrame(*doc, *w.frame);
-      fitToScreen(*doc);
+      placement_.setFrame(*doc, *w.frame);
+      placement_.fitToScreen(*doc);
     }
   }
 }
@@ -265,37 +242,26 @@ void AppDelegate::reopen() {
   showWhenNothingIsOpen();
 }
 
-std::optional<WindowFrame> AppDelegate::workingArea() const { return workingArea_ ? workingArea_() : std::nullopt; }
-
 std::shared_ptr<Doc> AppDelegate::newDoc() {
-  std::optional<WindowFrame> last;
-  if (!docs_.empty()) last = frameOf(*docs_.back());
-  WindowFrame frame = DocumentWindows::newWindowFrame(last, workingArea());
+  WindowFrame frame = placement_.newWindowFrame(docs_.empty() ? nullptr : docs_.back().get());
   auto doc = Doc::create(*this, static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
-  setFrame(*doc, frame);
-  fitToScreen(*doc);
+  placement_.setFrame(*doc, frame);
+  placement_.fitToScreen(*doc);
   docs_.push_back(doc);
   watch(doc);
   doc->window().present();
-  scheduleMenuRefresh();
+  menus_.schedule();
   return doc;
 }
 
 void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
-  std::weak_ptr<bool> alive = alive_;
-  doc->setClosedHandler([this, alive](Doc& d) {
-    if (!alive.expired()) docClosed(d);
-  });
+  doc->setClosedHandler(lifetime_.guard([this](Doc& d) { docClosed(d); }));
   auto& window = doc->window();
   if (app_) app_->add_window(window);
-  auto refresh = [this, alive] {
-    if (!alive.expired()) scheduleMenuRefresh();
-  };
-  window.property_is_active().signal_changed().connect(refresh);
-  window.property_focus_widget().signal_changed().connect(refresh);
-  messageWatches_[doc.get()] = doc->messages().watch([refresh](const std::string&) { refresh(); });
+  menus_.watch(*doc);
+  auto alive = lifetime_.witness();
   ToolKeyMonitor::install(window, [this, alive](const KeyPress& press, Gtk::Window& w) {
-    return !alive.expired() && keyMonitorInstalled_ && handleToolShortcut(press, w);
+    return alive && keyMonitorInstalled_ && handleToolShortcut(press, w);
   });
 }
 
@@ -325,11 +291,11 @@ void AppDelegate::docClosed(Doc& doc) {
   // before the document's own idle work, which must not run once its window is gone.
   auto keep = *it;
   docs_.erase(it);
-  frames_.erase(&doc);
+  placement_.forget(doc);
   opening_.erase(&doc);
-  messageWatches_.erase(&doc);
+  menus_.forget(doc);
   Glib::signal_idle().connect_once([keep] {}, Glib::PRIORITY_HIGH_IDLE);
-  scheduleMenuRefresh();
+  menus_.schedule();
 }
 
 void AppDelegate::openIn(Doc& doc, const fs::path& file) {
@@ -375,11 +341,11 @@ void AppDelegate::openDocument() {
   filter->add_suffix("pdf");
   panel->add_filter(filter);
   auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
-  std::weak_ptr<bool> alive = alive_;
+  auto alive = lifetime_.witness();
   panel->signal_response().connect([this, keep, alive](int response) {
     auto p = *keep;
     keep->reset();
-    if (alive.expired() || response != Gtk::ResponseType::ACCEPT) return;
+    if (!alive || response != Gtk::ResponseType::ACCEPT) return;
     std::vector<std::string> paths;
     auto files = p->get_files();
     for (guint i = 0; files && i < files->get_n_items(); ++i)
@@ -390,34 +356,10 @@ void AppDelegate::openDocument() {
   panel->show();
 }
 
-WindowFrame AppDelegate::frameOf(const Doc& doc) const {
-  auto it = frames_.find(&doc);
-  WindowFrame f = it == frames_.end() ? WindowFrame{} : it->second;
-  // The window keeps its default size in step with the size the user gives it.
-  int w = 0, h = 0;
-  const_cast<Doc&>(doc).window().get_default_size(w, h);
-  if (w > 0 && h > 0) {
-    f.y += f.height - h;  // the top edge stays where it was
-    f.width = w;
-    f.height = h;
-  }
-  return f;
-}
-
-void AppDelegate::setFrame(Doc& doc, const WindowFrame& frame) {
-  frames_[&doc] = frame;
-  doc.window().set_default_size(static_cast<int>(std::lround(frame.width)),
-                                static_cast<int>(std::lround(frame.height)));
-}
-
-void AppDelegate::fitToScreen(Doc& doc) {
-  if (auto area = workingArea()) setFrame(doc, WindowPlacement::fitInside(frameOf(doc), *area));
-}
-
 bool AppDelegate::requestQuit() {
   std::vector<DocumentWindows::QuitSnapshot> snapshots;
   for (const auto& d : docs_)
-    snapshots.push_back({d->url() ? std::optional(d->url()->string()) : std::nullopt, frameOf(*d), d->isDirty()});
+    snapshots.push_back({d->url() ? std::optional(d->url()->string()) : std::nullopt, placement_.frameOf(*d), d->isDirty()});
   auto decision = DocumentWindows::decideQuit(devMode(), snapshots);
   if (decision.session) Session::save(defaults_, *decision.session);
   if (decision.ask && *decision.ask < docs_.size()) {
@@ -441,10 +383,7 @@ void AppDelegate::quitAfterCapture() {
     if (auto* dialog = dynamic_cast<Gtk::Dialog*>(w)) dialog->response(Gtk::ResponseType::CANCEL);
     w->hide();
   }
-  std::weak_ptr<bool> alive = alive_;
-  Glib::signal_idle().connect_once([this, alive] {
-    if (!alive.expired()) requestQuit();
-  });
+  Glib::signal_idle().connect_once(lifetime_.guard([this] { requestQuit(); }));
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::fputs("[screenshot] quit\n", stderr);
@@ -460,37 +399,9 @@ void AppDelegate::terminate(int status) {
 }
 
 void AppDelegate::buildMenu() {
-  auto tools = ToolKeyMonitor::catalogueTools();
-  menuBar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools);
-  if (!app_) return;
-  menuBar_->install(*app_, [this](const std::string& command, const std::optional<std::string>& parameter) {
-    commands_.perform(menuBar_->registry(), command, parameter);
+  menus_.build([this](const std::string& command, const std::optional<std::string>& parameter) {
+    if (auto* bar = menus_.bar()) commands_.perform(bar->registry(), command, parameter);
   });
-}
-
-void AppDelegate::scheduleMenuRefresh() {
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  Glib::signal_idle().connect_once([this, alive] {
-    if (!alive.expired()) refreshMenus();
-  });
-}
-
-void AppDelegate::refreshMenus() {
-  refreshPending_ = false;
-  if (!menuBar_) return;
-  MenuState state;
-  auto doc = focusedDoc();
-  if (doc) state.doc = MenuValidation::snapshot(*doc);
-  state.anyWindow = !docs_.empty();
-  state.snap = Settings::snap();
-  state.showMarkups = markupsShown_;
-  state.drawingInverted = InvertDrawing::shared().isOn();
-  Gtk::Window* active = app_ ? app_->get_active_window() : nullptr;
-  state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
-  Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
-  menuBar_->apply(state, doc ? &layers : nullptr);
 }
 
 bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window) {

@@ -1,6 +1,8 @@
 #pragma once
 // The application: its launch arguments and launch sequence, its open documents and their windows,
-// the menu bar and its validation, the tool keys, and how it ends.
+// the tool keys, and how it ends. Where windows stand (WindowPlacement), how the menus follow the
+// application (MenuRefresh), what the commands act on (AppCommands) and the appearance
+// (ThemeAppearance) are classes of their own.
 #include <gtkmm.h>
 
 #include <filesystem>
@@ -13,7 +15,9 @@
 
 #include "app/shell/AppCommands.hpp"
 #include "app/shell/AppServices.hpp"
-#include "core/foundation/Subscription.hpp"
+#include "app/shell/MenuRefresh.hpp"
+#include "app/shell/WindowPlacement.hpp"
+#include "core/foundation/Lifetime.hpp"
 #include "core/shell/DefaultsAccess.hpp"
 #include "core/shell/LaunchArgs.hpp"
 #include "core/shell/LaunchPlan.hpp"
@@ -23,7 +27,6 @@
 namespace quova {
 
 class Doc;
-class MainMenuBar;
 
 class AppDelegate : public AppServices {
  public:
@@ -63,16 +66,9 @@ class AppDelegate : public AppServices {
   // The application was activated again: with no visible window, what shows when nothing is open.
   void reopen();
 
-  // Frames as data: computed when a window is made, its size applied, its size followed afterwards.
-  WindowFrame frameOf(const Doc& doc) const;
-  void setFrame(Doc& doc, const WindowFrame& frame);
-  void fitToScreen(Doc& doc);
-  // The working area new windows are placed in; tests hand in their own.
-  void setWorkingArea(std::function<std::optional<WindowFrame>()> area) { workingArea_ = std::move(area); }
+  // Where the document windows stand.
+  WindowPlacement& placement() { return placement_; }
 
-  // The appearance from the "theme" setting: exactly "auto" leaves it to the system, exactly "dark"
-  // prefers the dark variant, anything else the light one.
-  static void applyTheme();
   // The Invert Drawing switch: kept in the standard settings, applied to every document window.
   void wireInvertDrawing();
 
@@ -90,12 +86,9 @@ class AppDelegate : public AppServices {
   const DefaultsAccess& defaults() const { return defaults_; }
   void setDefaults(DefaultsAccess defaults) { defaults_ = std::move(defaults); }
 
-  // Menus.
-  MainMenuBar* menuBar() const { return menuBar_.get(); }
+  // The menu bar, whose actions run the command table's commands.
   void buildMenu();
-  // Validation of every menu command, now or on the next idle turn.
-  void refreshMenus();
-  void scheduleMenuRefresh();
+  MenuRefresh& menus() { return menus_; }
   bool markupsShown() const { return markupsShown_; }
   void setMarkupsShown(bool on) { markupsShown_ = on; }
 
@@ -111,19 +104,15 @@ class AppDelegate : public AppServices {
   void armHardTimeout();
   void showWhenNothingIsOpen();
   void watch(const std::shared_ptr<Doc>& doc);
-  std::optional<WindowFrame> workingArea() const;
 
   LaunchArgs args_;
   Glib::RefPtr<Gtk::Application> app_;
   std::vector<std::shared_ptr<Doc>> docs_;
-  std::map<const Doc*, WindowFrame> frames_;
   std::map<const Doc*, std::string> opening_;
-  // Each window's engine messages bring the menus up to date.
-  std::map<const Doc*, Subscription> messageWatches_;
   std::optional<int> exitStatus_;
   DefaultsAccess defaults_;
-  std::function<std::optional<WindowFrame>()> workingArea_;
-  std::unique_ptr<MainMenuBar> menuBar_;
+  WindowPlacement placement_;
+  MenuRefresh menus_{*this};
   AppCommands commands_{*this};
   // The window the launch opened its command-line path in.
   std::weak_ptr<Doc> launchDoc_;
@@ -131,8 +120,7 @@ class AppDelegate : public AppServices {
   bool held_ = false;
   bool keyMonitorInstalled_ = false;
   bool markupsShown_ = true;
-  bool refreshPending_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

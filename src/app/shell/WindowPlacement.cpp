@@ -6,10 +6,43 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 
-namespace quova::WindowPlacement {
+#include "app/document/Doc.hpp"
+#include "core/shell/DocumentWindows.hpp"
 
-std::optional<WindowFrame> workingArea() {
+namespace quova {
+
+WindowFrame WindowPlacement::newWindowFrame(const Doc* last) const {
+  std::optional<WindowFrame> lastFrame;
+  if (last) lastFrame = frameOf(*last);
+  return DocumentWindows::newWindowFrame(lastFrame, workingArea());
+}
+
+WindowFrame WindowPlacement::frameOf(const Doc& doc) const {
+  auto it = frames_.find(&doc);
+  WindowFrame f = it == frames_.end() ? WindowFrame{} : it->second;
+  // The window keeps its default size in step with the size the user gives it.
+  int w = 0, h = 0;
+  const_cast<Doc&>(doc).window().get_default_size(w, h);
+  if (w > 0 && h > 0) {
+    f.y += f.height - h;  // the top edge stays where it was
+    f.width = w;
+    f.height = h;
+  }
+  return f;
+}
+
+void WindowPlacement::setFrame(Doc& doc, const WindowFrame& frame) {
+  frames_[&doc] = frame;
+  doc.window().set_default_size(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+}
+
+void WindowPlacement::fitToScreen(Doc& doc) {
+  if (auto area = workingArea()) setFrame(doc, fitInside(frameOf(doc), *area));
+}
+
+std::optional<WindowFrame> WindowPlacement::screenWorkingArea() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return std::nullopt;
   GListModel* monitors = gdk_display_get_monitors(display);
@@ -28,7 +61,7 @@ std::optional<WindowFrame> workingArea() {
   return WindowFrame{double(visible.x), bottom, double(visible.width), double(visible.height)};
 }
 
-WindowFrame fitInside(const WindowFrame& frame, const WindowFrame& area) {
+WindowFrame WindowPlacement::fitInside(const WindowFrame& frame, const WindowFrame& area) {
   WindowFrame f = frame;
   f.width = std::min(f.width, area.width);
   f.height = std::min(f.height, area.height);
@@ -37,4 +70,4 @@ WindowFrame fitInside(const WindowFrame& frame, const WindowFrame& area) {
   return f;
 }
 
-}  // namespace quova::WindowPlacement
+}  // namespace quova

@@ -28,6 +28,16 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
   return s;
 }
 
+// An item whose check mark shows a state, enabled while `enabled` holds (always without one).
+std::function<Validation(const MenuState&)> checkShows(bool MenuState::*state,
+                                                       std::function<bool(const MenuState&)> enabled = {}) {
+  return [state, enabled = std::move(enabled)](const MenuState& s) {
+    Validation v{!enabled || enabled(s)};
+    v.checked = s.*state;
+    return v;
+  };
+}
+
 // A sheet command whose title counts the sheets it acts on.
 std::function<Validation(const MenuState&)> onSheetsTitled(std::function<std::string(long long sheets)> title) {
   return [title = std::move(title)](const MenuState& s) {
@@ -227,12 +237,7 @@ const Command toggleSidebar{.id = "toggleSidebar", .title = "Show Sheets", .key 
 const Command toggleList{.id = "toggleList", .title = "Show Markups List", .key = key("m", M::Ctrl | M::Alt)};
 const Command toggleInspector{.id = "toggleInspector", .title = "Show Properties", .key = key("p", M::Ctrl | M::Alt)};
 const Command toggleMarkups{.id = "toggleMarkups", .title = "Show Markups",
-                            .validate =
-                                [](const MenuState& s) {
-                                  Validation v;
-                                  v.checked = s.showMarkups;
-                                  return v;
-                                },
+                            .validate = checkShows(&MenuState::showMarkups),
                             .perform = onApp([](CommandApp& app, CommandWindow* w) {
                               bool on = !app.markupsShown();
                               app.setMarkupsShown(on);
@@ -243,24 +248,15 @@ const Command toggleMarkups{.id = "toggleMarkups", .title = "Show Markups",
 // Kept in the standard settings, applied to every document window; offered with a window open.
 const Command toggleInvertDrawing{.id = "toggleInvertDrawing", .title = InvertDrawing::title,
                                   .key = key("i", M::Ctrl | M::Super), .listed = false,
-                                  .validate =
-                                      [](const MenuState& s) {
-                                        Validation v{s.anyWindow};
-                                        v.checked = s.drawingInverted;
-                                        return v;
-                                      },
+                                  .validate = checkShows(&MenuState::drawingInverted,
+                                                         [](const MenuState& s) { return s.anyWindow; }),
                                   .perform = onApp([](CommandApp& app, CommandWindow*) {
                                     InvertDrawing::shared().toggle();
                                     app.setChecked(toggleInvertDrawing.id, InvertDrawing::shared().isOn());
                                   }),
                                   .checkable = true};
 const Command toggleCollaborators{.id = "toggleCollaborators", .title = "Show Collaborators",
-                                  .validate =
-                                      [](const MenuState& s) {
-                                        Validation v;
-                                        v.checked = s.showCollaborators;
-                                        return v;
-                                      },
+                                  .validate = checkShows(&MenuState::showCollaborators),
                                   .checkable = true};
 // One item per layer of the focused document, the layer's id its parameter.
 const Command toggleLayer{.id = "toggleLayer", .title = "Layers", .listed = false};
@@ -315,12 +311,7 @@ const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026
 const Command importToolSet{.id = "importToolSet", .title = "Import Bluebeam Tool Set\u2026", .validate = needsDocument,
                             .perform = onWindow([](CommandWindow& w) { w.importToolSet(); })};
 const Command toggleSnap{.id = "toggleSnap", .title = "Snap to Drawing", .key = key("n", M::Ctrl | M::Alt),
-                         .validate =
-                             [](const MenuState& s) {
-                               Validation v = needsDocument(s);
-                               v.checked = s.snap;
-                               return v;
-                             },
+                         .validate = checkShows(&MenuState::snap, [](const MenuState& s) { return s.doc.has_value(); }),
                          .perform = onApp([](CommandApp& app, CommandWindow*) {
                            Settings::setSnap(!Settings::snap());
                            app.setChecked(toggleSnap.id, Settings::snap());

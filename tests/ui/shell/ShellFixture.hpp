@@ -45,7 +45,7 @@ class ShellTest : public ::testing::Test {
                              return it == stored.end() ? std::nullopt : std::optional(it->second);
                            },
                            [this](std::string_view key, const Json& value) { stored[std::string(key)] = value; }});
-    delegate->setWorkingArea([this] { return area; });
+    delegate->placement().setWorkingArea([this] { return area; });
   }
 
   void TearDown() override { closeAll(); }
