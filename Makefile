@@ -2,8 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE := resources/Samples/A-101 First Floor Plan.pdf
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench install fuzz clean
 
 all: build
 
@@ -27,6 +29,21 @@ test: build
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[^:]*\):.*/\1/p')
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in bench/*.sh; do if [ -f "$$b" ]; then bash "$$b" || exit 1; fi; done
+	@for b in bench/*.mjs; do if [ -f "$$b" ]; then node "$$b" || exit 1; fi; done
+
+# Installs the program, its engine and resources, desktop entry, icon and metainfo under DESTDIR/PREFIX.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Each fuzz target for FUZZ_SECONDS (default ten minutes), one after the other; what they find stays in
+# $(BUILD)/fuzz/found and, for a failure, $(BUILD)/fuzz/artifacts.
+FUZZ_SECONDS ?= 600
+fuzz: build
+	@for t in toolsets settings savelog launchargs byterange; do \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

@@ -4,8 +4,9 @@
 
 import { geometryKind, shapeOf, shapeBounds, normRect, bbox } from './geometry.mjs';
 import { toolTitle } from './tools.mjs';
-import { DISPLAY_KEYS } from './model.mjs';
+import { DISPLAY_KEYS } from './core/model.mjs';
 import { scaleFrom } from './measure.mjs';
+import { textObject, textOf, textOptions } from './core/pdfText.mjs';
 
 const PRIVATE = 'QuovaMarkup';
 const PRIVATE_SCALE = 'QuovaScale';
@@ -97,19 +98,14 @@ class Reader {
   }
 
   text(obj, key) {
-    const v = this.look(obj, key);
-    if (v instanceof this.lib.PDFString || v instanceof this.lib.PDFHexString) {
-      try { return v.decodeText(); } catch { return undefined; }
-    }
-    return undefined;
+    return textOf(this.lib, this.look(obj, key));
   }
 
+  // A date string ("D:YYYYMMDDHHmmSSOHH'mm"), whichever encoding its text was written in.
   date(obj, key) {
-    const v = this.look(obj, key);
-    if (v instanceof this.lib.PDFString || v instanceof this.lib.PDFHexString) {
-      try { return v.decodeDate(); } catch { return undefined; }
-    }
-    return undefined;
+    const text = this.text(obj, key);
+    if (text === undefined || !/^[\x20-\x7E]*$/.test(text)) return undefined;
+    try { return this.lib.PDFString.of(text.replace(/[()\\]/g, '')).decodeDate(); } catch { return undefined; }
   }
 
   number(obj, key) {
@@ -547,6 +543,8 @@ function privateOf(record) {
   return JSON.stringify(out);
 }
 
+// Writes into a pdf-lib document and keeps the set of objects it changed, added or removed, so that a
+// save can append just those.
 class Writer {
   constructor(lib, doc) {
     this.lib = lib;
@@ -557,18 +555,41 @@ class Writer {
     this.embedder = embedder;
     this.measure = measure;
     this.fontRef = null;
+    this.text = textOptions(lib, doc);
+    this.changes = new Set();
+  }
+
+  register(obj) {
+    const ref = this.ctx.register(obj);
+    this.changes.add(ref);
+    return ref;
+  }
+
+  assign(ref, obj) {
+    this.ctx.assign(ref, obj);
+    this.changes.add(ref);
+  }
+
+  remove(ref) {
+    this.ctx.delete(ref);
+    this.changes.add(ref);
+  }
+
+  // An object that was changed where it is (a page, the catalog, an annotation's keys).
+  touch(ref) {
+    if (ref) this.changes.add(ref);
   }
 
   font() {
     if (!this.fontRef) {
-      this.fontRef = this.ctx.register(this.ctx.obj({
+      this.fontRef = this.register(this.ctx.obj({
         Type: 'Font', Subtype: 'Type1', BaseFont: 'Helvetica', Encoding: 'WinAnsiEncoding',
       }));
     }
     return this.fontRef;
   }
 
-  str(text) { return this.lib.PDFHexString.fromText(String(text ?? '')); }
+  str(text) { return textObject(this.lib, String(text ?? ''), this.text); }
 
   appearance(record) {
     const shape = shapeOf(record, this.measure);
@@ -590,7 +611,7 @@ class Writer {
     const stream = this.ctx.flateStream(ops, {
       Type: 'XObject', Subtype: 'Form', BBox: box, Matrix: [1, 0, 0, 1, 0, 0], Resources: resources,
     });
-    return { ref: this.ctx.register(stream), box };
+    return { ref: this.register(stream), box };
   }
 
   measureDict(scale) {
@@ -685,25 +706,46 @@ function toRef(lib, r) {
   return r ? lib.PDFRef.of(r.objectNumber, r.generationNumber) : null;
 }
 
-// Writes the model into a pdf-lib document loaded from the bytes that `origin` describes.
-// state: { markups, origin, pages: [{ label, rotate }], scales: [{ scale, viewports }], labelsEdited,
-//          rotations: bool, scaleFor(record) }
-// Returns the origin map of the written file (where each markup now lives).
+const refKey = (r) => `${r.objectNumber} ${r.generationNumber}`;
+
+// What a markup's annotation is made from. While it is what it was when the annotation was read or last
+// written, the annotation keeps its object and its bytes.
+export function markupSignature(record, scale) {
+  return `${privateOf(record)}\n${/^measure/.test(record.type) && scale ? JSON.stringify(scale) : ''}`;
+}
+
+// Notes in `origin` what each read markup's annotation was made from, as the engine holds the record.
+export function signOrigin(origin, records, scaleFor) {
+  for (const r of records) {
+    const o = origin.get(r.id);
+    if (o) o.sig = markupSignature(r, scaleFor ? scaleFor(r) : null);
+  }
+}
+
+// Writes the model into a pdf-lib document loaded from the bytes that `origin` describes. Only what
+// differs from the document is written: markups whose records are unchanged keep their annotations,
+// and pages, the catalog and popups are changed only where their values change.
+// state: { markups, origin, pages: [{ label, rotate }], scales: [{ scale, viewports }], columns,
+//          labelsEdited, rotations: bool, scaleFor(record), incremental: bool }
+// `incremental` leaves replaced appearance streams in place (the appended save keeps the original bytes
+// anyway, and another annotation may share them).
+// Returns where each markup now lives (`origin`) and the objects written, added or removed (`changes`).
 export function writeDocument(lib, doc, state) {
   const w = new Writer(lib, doc);
-  const { PDFArray, PDFDict, PDFRef } = lib;
+  const { PDFDict } = lib;
   const ctx = doc.context;
   const pages = doc.getPages();
   const origin = state.origin || new Map();
   const live = new Set(state.markups.map((m) => m.id));
-  const key = (r) => `${r.objectNumber} ${r.generationNumber}`;
+  const scaleOf = (m) => (state.scaleFor ? state.scaleFor(m) : null);
 
   // Every annotation object that belongs to a markup the engine read: its own, its popup, its replies.
   const owned = new Set();
+  const primary = new Set();
   for (const o of origin.values()) {
-    if (o.ref) owned.add(key(o.ref));
-    if (o.popup) owned.add(key(o.popup));
-    for (const r of o.replies || []) owned.add(key(r));
+    if (o.ref) { owned.add(refKey(o.ref)); primary.add(refKey(o.ref)); }
+    if (o.popup) owned.add(refKey(o.popup));
+    for (const r of o.replies || []) owned.add(refKey(r));
   }
 
   const perPage = pages.map(() => []);
@@ -713,64 +755,54 @@ export function writeDocument(lib, doc, state) {
 
   const written = new Map();
   pages.forEach((page, i) => {
-    const old = w.ctx.lookup(page.node.get(w.N('Annots')));
-    const kept = [];
-    if (old instanceof PDFArray) {
-      for (let k = 0; k < old.size(); k++) {
-        const e = old.get(k);
-        if (e instanceof PDFRef && owned.has(key(e))) continue;
-        kept.push(e);
-      }
-    }
-    const out = [...kept];
+    const groups = [];
     for (const m of perPage[i]) {
       const o = origin.get(m.id);
       const oldRef = toRef(lib, o?.ref);
       const popup = toRef(lib, o?.popup);
       const replies = (o?.replies || []).map((r) => toRef(lib, r));
-      let ref = oldRef;
+      const prev = oldRef ? ctx.lookup(oldRef) : null;
       const passive = !!o && !o.drawn;
-      if (!passive && isDrawnType(m.type)) {
+      const sig = markupSignature(m, scaleOf(m));
+      const unchanged = !!o && o.sig === sig && o.page === i && prev instanceof PDFDict;
+      let ref = oldRef;
+      if (unchanged) {
+        // Left as it is.
+      } else if (!passive && isDrawnType(m.type)) {
         const keep = [];
-        const prev = oldRef ? ctx.lookup(oldRef) : null;
         if (prev instanceof PDFDict) {
           for (const k of ['Popup', 'StructParent', 'OC']) keep.push({ key: k, value: prev.get(w.N(k)) });
-          dropAppearance(w, prev);
+          if (!state.incremental) dropAppearance(w, prev);
         }
-        const dict = w.annotation(m, page.ref, state.scaleFor ? state.scaleFor(m) : null, keep);
-        if (oldRef && prev instanceof PDFDict) ctx.assign(oldRef, dict);
-        else ref = ctx.register(dict);
-      } else if (oldRef && ctx.lookup(oldRef) instanceof PDFDict) {
-        // An annotation the engine does not draw: its metadata follow the record.
-        const d = ctx.lookup(oldRef);
-        d.set(w.N('Contents'), w.str(m.contents || ''));
-        d.set(w.N('T'), w.str(m.author || ''));
-        d.set(w.N('Subj'), w.str(m.subject || ''));
-        d.set(w.N('NM'), w.str(m.id));
-        d.set(w.N('P'), page.ref);
-        const f = d.get(w.N('F'));
-        const flags = f && typeof f.asNumber === 'function' ? f.asNumber() : 0;
-        d.set(w.N('F'), ctx.obj(m.locked ? (flags | FLAG_LOCKED) : (flags & ~FLAG_LOCKED)));
-        d.set(w.N(PRIVATE), w.str(privateOf(m)));
+        const dict = w.annotation(m, page.ref, scaleOf(m), keep);
+        if (prev instanceof PDFDict) w.assign(oldRef, dict);
+        else ref = w.register(dict);
+      } else if (prev instanceof PDFDict) {
+        updatePassive(w, prev, oldRef, m, page.ref);
       } else {
         continue;  // nothing to write for a record that has no annotation and no drawing
       }
-      out.push(ref);
+      const secondaries = [];
       if (popup && ctx.lookup(popup) instanceof PDFDict) {
-        ctx.lookup(popup).set(w.N('Parent'), ref);
-        out.push(popup);
+        const p = ctx.lookup(popup);
+        if (!unchanged && p.get(w.N('Parent')) !== ref) {
+          p.set(w.N('Parent'), ref);
+          w.touch(popup);
+        }
+        secondaries.push(popup);
       }
-      for (const r of replies) if (r && ctx.lookup(r) instanceof PDFDict) out.push(r);
+      for (const r of replies) if (r && ctx.lookup(r) instanceof PDFDict) secondaries.push(r);
+      groups.push({ ref, secondaries });
       written.set(m.id, {
         page: i,
         ref: { objectNumber: ref.objectNumber, generationNumber: ref.generationNumber },
         drawn: !passive && isDrawnType(m.type),
         popup: o?.popup || null,
         replies: o?.replies || [],
+        sig,
       });
     }
-    if (out.length) page.node.set(w.N('Annots'), ctx.obj(out));
-    else page.node.delete(w.N('Annots'));
+    writeAnnots(w, page, groups, owned, primary);
   });
 
   // Annotations of deleted markups go away with their popups and replies.
@@ -780,22 +812,88 @@ export function writeDocument(lib, doc, state) {
       if (!r) continue;
       const ref = toRef(lib, r);
       const d = ctx.lookup(ref);
-      if (d instanceof PDFDict) dropAppearance(w, d);
-      ctx.delete(ref);
+      if (d === undefined) continue;
+      if (d instanceof PDFDict && !state.incremental) dropAppearance(w, d);
+      w.remove(ref);
     }
   }
 
-  writeScales(w, pages, state.scales || []);
-  if (Array.isArray(state.columns) && state.columns.length) doc.catalog.set(w.N(PRIVATE_COLUMNS), w.str(JSON.stringify(state.columns)));
-  else doc.catalog.delete(w.N(PRIVATE_COLUMNS));
+  const rd = new Reader(lib, doc);
+  writeScales(w, rd, pages, state.scales || []);
+  writeColumns(w, rd, doc, state.columns);
   if (state.labelsEdited) writeLabels(w, doc, state.pages);
   if (state.rotations) {
     pages.forEach((page, i) => {
       const r = state.pages[i]?.rotate;
-      if (Number.isInteger(r)) page.setRotation(lib.degrees(((r % 360) + 360) % 360));
+      if (!Number.isInteger(r)) return;
+      const angle = ((r % 360) + 360) % 360;
+      if (page.getRotation().angle === angle) return;
+      page.setRotation(lib.degrees(angle));
+      w.touch(page.ref);
     });
   }
-  return written;
+  return { origin: written, changes: w.changes };
+}
+
+// The metadata of an annotation the engine does not draw follow the record; keys that already say the
+// same are left alone.
+function updatePassive(w, d, ref, m, pageRef) {
+  let changed = false;
+  const setText = (key, text) => {
+    if (textOf(w.lib, w.ctx.lookup(d.get(w.N(key)))) === text) return;
+    d.set(w.N(key), w.str(text));
+    changed = true;
+  };
+  setText('Contents', m.contents || '');
+  setText('T', m.author || '');
+  setText('Subj', m.subject || '');
+  setText('NM', m.id);
+  setText(PRIVATE, privateOf(m));
+  if (d.get(w.N('P')) !== pageRef) {
+    d.set(w.N('P'), pageRef);
+    changed = true;
+  }
+  const f = w.ctx.lookup(d.get(w.N('F')));
+  const flags = f && typeof f.asNumber === 'function' ? f.asNumber() : 0;
+  const wanted = m.locked ? (flags | FLAG_LOCKED) : (flags & ~FLAG_LOCKED);
+  if (wanted !== flags) {
+    d.set(w.N('F'), w.ctx.obj(wanted));
+    changed = true;
+  }
+  if (changed) w.touch(ref);
+}
+
+// The page's annotation array: entries of other kinds stay where they are, the markups' own entries
+// take the places markups had, in the model's order, and new ones follow at the end. An array that
+// comes out the same is not written.
+function writeAnnots(w, page, groups, owned, primary) {
+  const { PDFArray, PDFRef } = w.lib;
+  const value = page.node.get(w.N('Annots'));
+  const old = w.ctx.lookup(value);
+  const before = old instanceof PDFArray ? old.asArray() : [];
+  const wanted = new Set(groups.flatMap((g) => g.secondaries.map(refKey)));
+  const inPlace = new Set(before.filter((e) => e instanceof PDFRef && wanted.has(refKey(e))).map(refKey));
+  const out = [];
+  let next = 0;
+  const emit = (g) => {
+    out.push(g.ref);
+    for (const s of g.secondaries) if (!inPlace.has(refKey(s))) out.push(s);
+  };
+  for (const e of before) {
+    const k = e instanceof PDFRef ? refKey(e) : null;
+    if (!k || !owned.has(k)) out.push(e);
+    else if (primary.has(k)) { if (next < groups.length) emit(groups[next++]); }
+    else if (inPlace.has(k)) out.push(e);
+  }
+  while (next < groups.length) emit(groups[next++]);
+  if (out.length === before.length && out.every((e, k) => e === before[k])) return;
+  if (value instanceof PDFRef && old instanceof PDFArray) {
+    w.assign(value, w.ctx.obj(out));
+    return;
+  }
+  if (out.length) page.node.set(w.N('Annots'), w.ctx.obj(out));
+  else page.node.delete(w.N('Annots'));
+  w.touch(page.ref);
 }
 
 // Removes the appearance streams of an annotation that is about to be replaced.
@@ -808,10 +906,12 @@ function dropAppearance(w, dict) {
   }
 }
 
-function writeScales(w, pages, scales) {
+// The sheets' scales, on the pages whose viewports no longer say what the model holds.
+function writeScales(w, rd, pages, scales) {
   const { PDFArray, PDFDict } = w.lib;
   pages.forEach((page, i) => {
     const s = scales[i] || { scale: null, viewports: [] };
+    if (JSON.stringify(readScales(rd, page)) === JSON.stringify({ scale: s.scale || null, viewports: s.viewports || [] })) return;
     const old = w.ctx.lookup(page.node.get(w.N('VP')));
     const kept = [];
     if (old instanceof PDFArray) {
@@ -835,14 +935,33 @@ function writeScales(w, pages, scales) {
     const all = [...kept, ...entries];
     if (all.length) page.node.set(w.N('VP'), w.ctx.obj(all));
     else page.node.delete(w.N('VP'));
+    w.touch(page.ref);
   });
 }
 
+// The document's custom columns, in the catalog, when they differ from what it holds.
+function writeColumns(w, rd, doc, columns) {
+  const text = Array.isArray(columns) && columns.length ? JSON.stringify(columns) : null;
+  const now = doc.catalog.get(w.N(PRIVATE_COLUMNS)) === undefined ? null : rd.text(doc.catalog, PRIVATE_COLUMNS);
+  if (text === now) return;
+  if (text) doc.catalog.set(w.N(PRIVATE_COLUMNS), w.str(text));
+  else doc.catalog.delete(w.N(PRIVATE_COLUMNS));
+  w.touch(w.ctx.trailerInfo.Root);
+}
+
+// The page labels, into the catalog's number tree object when it has its own, else into the catalog.
 function writeLabels(w, doc, pageRecords) {
   const nums = [];
   pageRecords.forEach((p, i) => {
     nums.push(i);
     nums.push(w.ctx.obj({ P: w.str(typeof p.label === 'string' && p.label ? p.label : String(i + 1)) }));
   });
-  doc.catalog.set(w.N('PageLabels'), w.ctx.obj({ Nums: nums }));
+  const tree = w.ctx.obj({ Nums: nums });
+  const value = doc.catalog.get(w.N('PageLabels'));
+  if (value instanceof w.lib.PDFRef && w.ctx.lookup(value) instanceof w.lib.PDFDict) {
+    w.assign(value, tree);
+    return;
+  }
+  doc.catalog.set(w.N('PageLabels'), tree);
+  w.touch(w.ctx.trailerInfo.Root);
 }

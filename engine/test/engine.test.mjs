@@ -1,6 +1,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import * as PDFLib from 'pdf-lib';
 import { PDFDocument, PDFHexString, PDFName } from 'pdf-lib';
+import { drawingPdf } from '../../tests/support/make-sets.mjs';
 import { documentServer, newEngine, settled, makePdf, tick, Mirror, encryptedPdf, manualTimers } from '../testkit/support.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000000001';
@@ -118,21 +120,30 @@ test('a large model arrives in parts that the mirror follows', async () => {
   assert.equal(model(quova).loading, undefined);
 });
 
-test('saving PUTs the whole file to the document URL and reports it', async () => {
-  const { quova, server, of } = await opened(await makePdf({ count: 1 }));
+test('saving PUTs the file with the changes appended to the document URL and reports it', async () => {
+  const original = await makePdf({ count: 1 });
+  const { quova, server, of } = await opened(original);
+  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: false, reasons: [] });
   quova.applyEdits([rect('r1'), length('l1')]);
   await quova.save();
   assert.equal(server.puts.length, 1);
   const put = server.puts[0];
-  assert.equal(put.url, `${DOC}?mode=rewrite`);
-  assert.equal(new TextDecoder().decode(put.bytes.slice(0, 5)), '%PDF-');
+  assert.equal(put.url, `${DOC}?mode=append`);
+  assert.deepEqual(put.bytes.subarray(0, original.length), original, 'the file as it was comes first');
   const saved = of('saved');
   assert.equal(saved.length, 1);
   assert.equal(saved[0].dirty, false);
   assert.equal(saved[0].bytes, put.bytes.length);
-  assert.equal(saved[0].mode, 'rewrite');
+  assert.equal(saved[0].mode, 'append');
   assert.ok(Number.isFinite(saved[0].ms));
-  assert.deepEqual(quova.savePlan(), { mode: 'rewrite', signed: false, reasons: [], last: { mode: 'rewrite' } });
+  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: false, reasons: [], last: { mode: 'append' } });
+
+  // A command that needs the file written whole asks for it.
+  quova.applyEdits([rect('r2')]);
+  await quova.save({ rewrite: true });
+  assert.equal(server.puts[1].url, `${DOC}?mode=rewrite`);
+  assert.equal(of('saved')[1].mode, 'rewrite');
+  assert.deepEqual(quova.savePlan().last, { mode: 'rewrite' });
 });
 
 test('a failed save reports the sentence the document scheme answered and keeps the changes', async () => {
@@ -231,25 +242,37 @@ async function signedPdf({ certified = false } = {}) {
   return doc.save({ useObjectStreams: false });
 }
 
-test('signed and certified files are not rewritten without leave', async () => {
-  for (const certified of [false, true]) {
-    const { quova, server, of } = await opened(await signedPdf({ certified }));
-    const plan = quova.savePlan();
-    assert.equal(plan.signed, true);
-    assert.equal(plan.mode, 'rewrite');
-    assert.ok(plan.reasons.length >= 1);
-    assert.equal(plan.certified?.refused, certified ? true : undefined);
-    quova.applyEdits([rect('r1')]);
-    await assert.rejects(quova.save());
-    const failed = of('saveFailed')[0];
-    assert.equal(failed.signed, true);
-    assert.deepEqual(failed.reasons, plan.reasons);
-    assert.equal(!!failed.certified, certified);
-    assert.equal(server.puts.length, 0, 'nothing was written');
-    await quova.save({ copy: true, allowSignedRewrite: true });
-    assert.equal(server.puts.length, 1);
-    assert.equal(of('saved').length, 1);
-  }
+test('a signed file takes appended saves, which keep its signed bytes', async () => {
+  const original = await signedPdf();
+  const { quova, server, of } = await opened(original);
+  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: true, reasons: [] });
+  quova.applyEdits([rect('r1')]);
+  await quova.save();
+  assert.equal(of('saveFailed').length, 0);
+  assert.equal(of('saved')[0].mode, 'append');
+  assert.deepEqual(server.puts[0].bytes.subarray(0, original.length), original);
+  // Writing it whole is the rewrite that needs leave.
+  quova.applyEdits([rect('r2')]);
+  await assert.rejects(quova.save({ rewrite: true }));
+  assert.match(of('saveFailed')[0].reasons.join(' '), /invalidates its digital signatures/);
+});
+
+test('a certified file is not saved without leave', async () => {
+  const { quova, server, of } = await opened(await signedPdf({ certified: true }));
+  const plan = quova.savePlan();
+  assert.equal(plan.signed, true);
+  assert.equal(plan.certified?.refused, true);
+  assert.ok(plan.reasons.length >= 1);
+  quova.applyEdits([rect('r1')]);
+  await assert.rejects(quova.save());
+  const failed = of('saveFailed')[0];
+  assert.equal(failed.signed, true);
+  assert.deepEqual(failed.reasons, plan.reasons);
+  assert.ok(failed.certified);
+  assert.equal(server.puts.length, 0, 'nothing was written');
+  await quova.save({ copy: true, allowSignedRewrite: true });
+  assert.equal(server.puts.length, 1);
+  assert.equal(of('saved').length, 1);
 });
 
 test('calls that the engine cannot do yet fail with a plain sentence', async () => {
@@ -259,9 +282,14 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.markupTextSelection('highlight', {}),
     () => quova.links.drawFor('x'),
     () => quova.ocr.showOverlay(true),
+    () => quova.flatten(),
+    () => quova.exportSummary(),
+    () => quova.compare.open(DOC, 0),
+    () => quova.stampLibrary(),
+    () => quova.setPresenceVisible(false),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
-  for (const call of [() => quova.matchSheets('quova-doc://doc/B'), () => quova.slipSheet({})]) {
+  for (const call of [() => quova.cropMargins({}), () => quova.autoLink({})]) {
     await assert.rejects(call(), /isn't available in this version of the drawing engine\./);
   }
 });
@@ -403,4 +431,52 @@ test('the self-test draws markups, with measurements and columns when asked, and
   const again = await opened(server.store.get(DOC));
   assert.deepEqual(model(again.quova).markups.map((r) => r.measureText || ''), m.markups.map((r) => r.measureText || ''));
   assert.deepEqual(model(again.quova).columns, m.columns, 'the columns are kept in the file');
+});
+
+test('an open superseded by another settles as rejected "superseded", and the newer document is the one shown', async () => {
+  const big = await PDFDocument.load(await makePdf({ count: 1 }));
+  big.context.register(big.context.stream(new Uint8Array(200000).fill(32)));
+  const server = documentServer({ [DOC]: await big.save({ useObjectStreams: false }), 'quova-doc://doc/B': await makePdf({ count: 3 }) });
+  // The first document's further ranges never arrive: pdf.js is still waiting for them when it is replaced.
+  const fetch = server.fetch;
+  server.fetch = (url, init = {}) => (url === DOC && init.headers?.Range && !init.headers.Range.startsWith('bytes=0-') ? new Promise(() => {}) : fetch(url, init));
+  const { engine, quova, of } = newEngine({ server });
+  quova.setShellCapabilities({ modelDeltas: true, geometryText: false, chunkedLoad: false });
+  const first = quova.open(DOC);
+  first.catch(() => {});  // looked at below, once the second open is under way
+  const firstLoaded = engine.loaded;
+  await tick(50);
+  await quova.open('quova-doc://doc/B');
+  const within = (p) => Promise.race([p, tick(5000).then(() => { throw new Error('still unsettled'); })]);
+  await assert.rejects(within(first), { message: 'superseded' });
+  await assert.rejects(within(firstLoaded), { message: 'superseded' });
+  await settled(engine);
+  assert.equal(quova.state.pageCount, 3);
+  assert.deepEqual(of('page'), [{ type: 'page', index: 0, count: 3 }]);
+  assert.equal(JSON.parse(quova.getModel()).pages.length, 3);
+});
+
+test('sheet labels and slip-sheeting read the same sheet numbers from the title blocks', async () => {
+  const { quova, server } = await opened(await drawingPdf(PDFLib, [{ number: 'SHEET A-101' }, { number: 'A-102' }, { number: '' }]));
+  server.store.set('quova-doc://doc/NEWER', await drawingPdf(PDFLib, [{ number: 'A-102' }, { number: 'A-101' }]));
+  assert.equal(await quova.detectSheetLabels(), 2);
+  const numbers = model(quova).pages.map((p) => p.sheet ?? null);
+  assert.deepEqual(numbers, ['A-101', 'A-102', null]);
+  const matched = JSON.parse(await quova.matchSheets('quova-doc://doc/NEWER')).matches;
+  assert.deepEqual(matched.map((m) => [m.to, m.label]), [[0, 'A-101'], [1, 'A-102']]);
+});
+
+test('a model read while a document opens says that it is loading, not that the document is empty', async () => {
+  const server = documentServer({ [DOC]: await makePdf({ count: 2 }), 'quova-doc://doc/TEXT': new TextEncoder().encode('no drawing') });
+  const { engine, quova } = newEngine({ server });
+  quova.setShellCapabilities({ modelDeltas: true, geometryText: false, chunkedLoad: true });
+  for (const [url, pages] of [[DOC, 2], ['quova-doc://doc/TEXT', 0]]) {
+    const opening = quova.open(url);
+    assert.equal(JSON.parse(quova.getModel()).loading, true, url);
+    await opening;
+    await settled(engine);
+    const after = JSON.parse(quova.getModel());
+    assert.equal(after.loading, undefined, url);
+    assert.equal(after.pages.length, pages, url);
+  }
 });

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { MarkupModel, withoutDisplayKeys } from '../src/model.mjs';
+import { MarkupModel, withoutDisplayKeys } from '../src/core/model.mjs';
 import { Mirror } from '../testkit/support.mjs';
 
 const rec = (id, extra = {}) => ({ id, type: 'rect', page: 0, subject: id, geometry: { rect: [0, 0, 1, 1] }, ...extra });

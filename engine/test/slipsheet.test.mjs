@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import * as pdflib from 'pdf-lib';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
-import { sheetNumberOf, readSheetNumbers, pairSheets, usablePairs, slipPages, slipSheetCalls, reopeningHost } from '../src/slipsheet.mjs';
+import { sheetNumberOf, readSheetNumbers } from '../src/sheetNumbers.mjs';
+import { pairSheets, usablePairs, slipPages, slipSheetCalls, reopeningHost } from '../src/features/slipsheet.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const open = (bytes) => pdfjs.getDocument({ data: bytes.slice(), verbosity: 0, isEvalSupported: false }).promise;
@@ -122,8 +123,9 @@ test('the engine calls need an open document', async () => {
 test('the reopening host writes the slip-sheeted file through the document URL and opens it as changed', async () => {
   const opened = [];
   const requests = [];
-  const engine = {
-    api: { open: async (url, options) => { opened.push([url, options]); } },
+  const document = {
+    url: null,
+    async open(url, options) { opened.push([url, options]); this.url = url; },
     loaded: Promise.resolve(),
     dirty: false,
   };
@@ -132,10 +134,10 @@ test('the reopening host writes the slip-sheeted file through the document URL a
     requests.push([init.method || 'GET', url, init.body ? init.body.length : 0]);
     return init.method === 'PUT' ? new Response(status === 200 ? '' : 'The disk is full.', { status }) : new Response(new Uint8Array([1, 2, 3]));
   };
-  const host = reopeningHost(engine, { fetch, post: () => {} });
+  const host = reopeningHost(document, { fetch, post: () => {} });
   assert.equal(await host.bytes(), null, 'nothing was opened yet');
 
-  await engine.api.open('quova-doc://doc/ID', undefined);
+  await document.open('quova-doc://doc/ID', undefined);
   assert.deepEqual(await host.bytes(), new Uint8Array([1, 2, 3]));
   await host.adopt(new Uint8Array(10));
   assert.deepEqual(requests, [['GET', 'quova-doc://doc/ID', 0], ['PUT', 'quova-doc://doc/ID?batch=1&mode=slip', 10]]);
@@ -145,6 +147,6 @@ test('the reopening host writes the slip-sheeted file through the document URL a
   await assert.rejects(host.adopt(new Uint8Array(10)), /The disk is full/);
   assert.equal(opened.length, 2, 'a refused write opens nothing');
 
-  engine.dirty = true;
+  document.dirty = true;
   await assert.rejects(host.bytes(), /Save the document before slip-sheeting it/);
 });

@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync, inflateSync } from 'node:zlib';
-import { importToolSet, parsePdfObject, PdfName } from '../src/toolsets.mjs';
+import { importToolSet, inflateZlib, parsePdfObject, PdfName } from '../src/features/toolsets.mjs';
 
 const hex = (bytes) => Buffer.from(bytes).toString('hex');
 const zhex = (text, encoding = 'latin1') => hex(deflateSync(Buffer.from(text, encoding)));
@@ -138,4 +138,32 @@ test('PDF objects: strings, names, numbers and references', () => {
   assert.deepEqual(d.get('L'), [1, -2.5, 0.5, true, null]);
   assert.equal(d.get('E').text, ') ((x)) ');
   for (const bad of ['<< /A (open', '<< /A 1', '<< 1 2 >>', '[1 2']) assert.throws(() => parsePdfObject(bad), bad);
+});
+
+test('compressed fields that inflate past their limits refuse the whole set early', async () => {
+  // A dictionary padded with blanks: a few kilobytes compressed, more than one field may hold.
+  const padded = (size) => hex(deflateSync(Buffer.concat([Buffer.from('<</Subtype/Square'), Buffer.alloc(size, 0x20), Buffer.from('>>')]), { level: 1 }));
+  const small = zhex('<</Subtype/Square/C[1 0 0]>>');
+  const tooLarge = { tools: [], name: 'set.btx', skipped: [], error: 'The tool set is too large to import.' };
+  const withBomb = (bomb) => toolSet('T', [item({ name: 'Box', raw: small }), item({ name: 'Bomb', raw: bomb })]);
+  // The limits as they stand, with the web inflate.
+  assert.deepEqual(await convert(withBomb(padded(33 << 20)), 'set.btx', {}), tooLarge);
+  // An injected inflate is held to them by what it returns; a compressed title counts too.
+  const limits = { inflate, maxFieldBytes: 1 << 20 };
+  assert.deepEqual(await convert(withBomb(padded(2 << 20)), 'set.btx', limits), tooLarge);
+  const title = hex(deflateSync(Buffer.alloc(2 << 20, 0x41)));
+  assert.deepEqual(await convert(toolSet(title, [item({ name: 'Box', raw: small })]), 'set.btx', limits), tooLarge);
+  assert.equal((await convert(withBomb(padded(1000)), 'set.btx', limits)).tools.length, 2);
+
+  // Fields within their own limit still count towards the set's.
+  const items = Array.from({ length: 5 }, (x, i) => item({ name: `Box ${i}`, raw: small }));
+  const limited = await convert(toolSet('T', items), 'set.btx', { maxSetBytes: 100 });
+  assert.equal(limited.error, 'The tool set is too large to import.');
+  assert.equal((await convert(toolSet('T', items), 'set.btx', { maxSetBytes: 1000 })).tools.length, 5);
+});
+
+test('the web inflate stops at its limit', async () => {
+  const packed = deflateSync(Buffer.alloc(1 << 20));
+  assert.equal((await inflateZlib(packed, 1 << 20)).length, 1 << 20);
+  await assert.rejects(inflateZlib(packed, 4096), /too large to import/);
 });

@@ -51,6 +51,8 @@ export function documentServer(files = {}) {
 export function quietView(log = []) {
   return (host) => {
     let current = 0;
+    let zoom = 1;
+    let markupsShown = true;
     return {
       host,
       log,
@@ -58,14 +60,18 @@ export function quietView(log = []) {
       clear() { current = 0; },
       async show() { current = 0; },
       current: () => current,
+      zoom: () => zoom,
+      markupsVisible: () => markupsShown,
+      setMarkupsVisible(on) { markupsShown = on; log.push(['setMarkupsVisible', on]); },
       markupsChanged(ids) { log.push(['markupsChanged', ids]); },
       selectionChanged(ids) { log.push(['selectionChanged', ids]); },
       setTool(id) { log.push(['setTool', id]); },
       setOptionalContent() {},
       hideAnnotations(ids) { this.hidden = ids; },
       async goTo(i) { current = i; host.page(i); },
-      fit() {},
-      setZoom(z) { host.zoom(z); },
+      // Fitting a sheet of the stand-in's stage: 1 to the page, 1.5 to the width.
+      fit(mode) { zoom = mode === 'width' ? 1.5 : 1; log.push(['fit', mode]); host.zoom(zoom); },
+      setZoom(z) { zoom = Math.max(0.05, Math.min(32, z)); host.zoom(zoom); },
       setRotations() {},
       async reveal() {},
       async thumbnail(i, width) { return `data:image/png;base64,${i}-${width}`; },

@@ -14,4 +14,9 @@ quova --outline "$E2E_TMP/notes.pdf"
 expect_status 1
 expect_line "[openFailed] "
 grep -q '^\[outline\]' "$E2E_TMP/err" && fail "an outline was printed for a file that did not open"
+
+: >"$E2E_TMP/empty.pdf"
+quova --outline "$E2E_TMP/empty.pdf"
+expect_status 1
+expect_line "[openFailed] The file is empty."
 echo "open-failures: ok"

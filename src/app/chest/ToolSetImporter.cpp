@@ -72,7 +72,7 @@ struct Run : std::enable_shared_from_this<Run> {
   void convertNext() {
     auto d = doc.lock();
     if (cancelled || !d) return end(false);
-    if (next >= texts.size()) return end(true);
+    if (next >= texts.size() || result.tooLarge) return end(true);
     const PendingText& text = texts[next];
     progress->update("Converting \u201C" + text.name + "\u201D\u2026",
                      0.5 + 0.5 * static_cast<double>(next) / static_cast<double>(texts.size()));

@@ -115,6 +115,8 @@ void WindowCommands::change(WindowChange change) {
   }
 }
 
+void WindowCommands::togglePane(layout::Pane pane) { doc_.layout().togglePanel(pane); }
+
 void WindowCommands::importToolSet() { ToolSetImporter::importToolSet(doc_); }
 
 void WindowCommands::askForSheet(std::function<void(CommandWindow&, long long)> then) {

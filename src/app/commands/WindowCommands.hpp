@@ -24,6 +24,7 @@ class WindowCommands : public CommandWindow {
   void revert() override;
   const Json* comparison() const override;
   void change(WindowChange change) override;
+  void togglePane(layout::Pane pane) override;
   void importToolSet() override;
   void askForSheet(std::function<void(CommandWindow&, long long index)> then) override;
   void confirm(const std::string& title, const std::string& detail, const std::string& confirm,

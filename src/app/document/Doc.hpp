@@ -19,6 +19,7 @@
 
 #include "app/document/DocWindow.hpp"
 #include "app/inspector/InspectorController.hpp"
+#include "app/layout/LayoutController.hpp"
 #include "app/layout/OptionsBar.hpp"
 #include "app/layout/ToolbarView.hpp"
 #include "app/markups/MarkupsListController.hpp"
@@ -129,7 +130,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   Gtk::Button& statusLeft() { return statusLeft_; }
   Gtk::Label& statusRight() { return statusRight_; }
   Gtk::Widget& statusBand() { return *statusBand_; }
-  Gtk::Widget& rightPane() { return *rightPane_; }
+  Gtk::Widget& rightPane() { return layout_->rightPane(); }
+  // The arrangement of the window's panes.
+  LayoutController& layout() { return *layout_; }
   void bandLayout();
   void setToolBandsHidden(bool hidden);
   // The window's layout, one line each, for developer runs.
@@ -222,17 +225,13 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<FilmstripController> filmstrip_;
   std::unique_ptr<InspectorController> inspector_;
   std::unique_ptr<MarkupsListController> list_;
-  Gtk::Paned* outerSplit_ = nullptr;
-  Gtk::Paned* innerSplit_ = nullptr;
-  Gtk::Paned* rightSplit_ = nullptr;
-  Gtk::Box* centre_ = nullptr;
-  Gtk::Widget* rightPane_ = nullptr;
+  // After the panes it places, so that it lets go of them before they go.
+  std::unique_ptr<LayoutController> layout_;
   Gtk::Widget* statusBand_ = nullptr;
   Gtk::Widget* invertButton_ = nullptr;
   Gtk::Box* bandStack_ = nullptr;
   Gtk::Button statusLeft_;
   Gtk::Label statusRight_;
-  Gtk::Box* stage_ = nullptr;
   std::unique_ptr<EngineChannel> engineChannel_;
   std::unique_ptr<ModelScheduler> scheduler_;
   std::unique_ptr<ModelPanes> panes_;

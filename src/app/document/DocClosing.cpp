@@ -4,6 +4,7 @@
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
+#include "platform/files/DisplayName.hpp"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,7 @@ void Doc::setDirty(bool value) {
 }
 
 void Doc::updateTitle() {
-  std::string name = url_ ? url_->filename().string() : std::string("Quova PDF");
+  std::string name = url_ ? displayName(*url_) : std::string("Quova PDF");
   std::string detail;
   if (pageCount_ > 0)
     detail = " \u2014 sheet " + std::to_string(pageIndex_ + 1) + " of " + std::to_string(pageCount_);
@@ -24,7 +25,7 @@ void Doc::updateTitle() {
 }
 
 void Doc::askToSave(const std::string& detail, std::function<void(int response)> done) {
-  std::string name = url_ ? url_->filename().string() : std::string("this document");
+  std::string name = url_ ? displayName(*url_) : std::string("this document");
   auto dialog = std::make_shared<Gtk::MessageDialog>(*window_, "Save changes to \u201C" + name + "\u201D?", false,
                                                      Gtk::MessageType::WARNING, Gtk::ButtonsType::NONE, true);
   dialog->set_secondary_text(detail);

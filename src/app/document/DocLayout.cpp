@@ -10,16 +10,13 @@
 #include "core/compare/Comparison.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
+#include "app/layout/LayoutMenu.hpp"
 #include "core/document/StatusText.hpp"
 #include "core/foundation/Settings.hpp"
 
 namespace quova {
 
 namespace {
-constexpr int kSidebarMin = 220;
-constexpr int kInspectorMin = 220;
-constexpr int kPaneHeightMin = 120;
-constexpr int kWebMin = 320;
 constexpr int kBandSpacing = 10;
 
 int fitting(const Gtk::Widget& w) {
@@ -56,6 +53,23 @@ void installWindowStyle() {
 }
 }  // namespace
 
+namespace {
+// The layout trace, once the window has been laid out at its size and kept it for a moment (a slow
+// machine may show a window late, or at another size first).
+void traceLayout(std::weak_ptr<Doc> weak, int triesLeft, int lastWidth) {
+  auto doc = weak.lock();
+  if (!doc) return;
+  int width = 0, height = 0;
+  doc->window().get_default_size(width, height);
+  const int now = doc->layout().root().get_width();
+  if ((now != width || now != lastWidth) && triesLeft > 1) {
+    Glib::signal_timeout().connect_once([weak, triesLeft, now] { traceLayout(weak, triesLeft - 1, now); }, 250);
+    return;
+  }
+  for (const auto& line : doc->layoutReport()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+}  // namespace
+
 void Doc::buildLayout() {
   installWindowStyle();
   toolbar_ = std::make_unique<ToolbarView>();
@@ -64,36 +78,10 @@ void Doc::buildLayout() {
   filmstrip_ = std::make_unique<FilmstripController>();
   inspector_ = std::make_unique<InspectorController>();
   list_ = std::make_unique<MarkupsListController>();
-
-  // Right column: Properties above the Markups List.
-  rightSplit_ = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::VERTICAL);
-  rightSplit_->set_wide_handle(false);
-  rightSplit_->set_start_child(inspector_->view());
-  rightSplit_->set_end_child(list_->view());
-  rightSplit_->set_resize_start_child(false);
-  rightSplit_->set_resize_end_child(true);
-  rightSplit_->set_shrink_start_child(false);
-  rightSplit_->set_shrink_end_child(false);
-  inspector_->view().set_size_request(-1, kPaneHeightMin);
-  list_->view().set_size_request(-1, kPaneHeightMin);
-  // The right column's background, with its edge line on the side that faces the centre.
-  auto* rightPane = Gtk::make_managed<PaneView>(PaneEdge::left);
-  rightPane_ = rightPane;
-  rightPane->setChild(rightSplit_);
-  rightSplit_->set_vexpand(true);
-  rightSplit_->set_margin_start(1);
-
-  const bool inspectorShown = Settings::inspectorVisible() && !Settings::propertiesDetached();
-  const bool listShown = Settings::listVisible() && !Settings::listDetached();
-  inspector_->view().set_visible(Settings::inspectorVisible());
-  list_->view().set_visible(Settings::listVisible());
-  rightPane_->set_visible(inspectorShown || listShown);
-  sidebar_->view().set_visible(Settings::sidebarVisible());
-
-  const int maxRight = static_cast<int>(Settings::inspectorMaxWidth);
-  rightPane_->set_size_request(kInspectorMin, -1);
-  sidebar_->view().set_size_request(kSidebarMin, -1);
-  webWidget_->set_size_request(kWebMin, -1);
+  list_->showAndSelect = [weak = std::weak_ptr<Doc>(weak_from_this())](std::int64_t page,
+                                                                       const std::vector<std::string>& ids) {
+    if (auto doc = weak.lock()) doc->commands().showAndSelect(page, ids);
+  };
 
   // Status band.
   auto* bandView = Gtk::make_managed<BandView>();
@@ -137,61 +125,34 @@ void Doc::buildLayout() {
     if (auto doc = weak.lock()) doc->bandLayout();
   };
 
-  // Centre column.
-  centre_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-  stage_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-  stage_->append(*webWidget_);
-  stage_->set_vexpand(true);
-  centre_->append(*toolbar_);
-  centre_->append(*optionsBar_);
-  centre_->append(*stage_);
-  centre_->append(filmstrip_->view());
-  centre_->append(*bandView);
-
-  // Sidebar | centre | right column.
-  innerSplit_ = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
-  innerSplit_->set_start_child(*centre_);
-  innerSplit_->set_end_child(*rightPane_);
-  innerSplit_->set_resize_start_child(true);
-  innerSplit_->set_resize_end_child(false);
-  innerSplit_->set_shrink_start_child(false);
-  innerSplit_->set_shrink_end_child(false);
-  outerSplit_ = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
-  outerSplit_->set_start_child(sidebar_->view());
-  outerSplit_->set_end_child(*innerSplit_);
-  outerSplit_->set_resize_start_child(false);
-  outerSplit_->set_resize_end_child(true);
-  outerSplit_->set_shrink_start_child(false);
-  outerSplit_->set_shrink_end_child(false);
-  window_->set_child(*outerSplit_);
-
-  toolbar_->setPanels(Settings::sidebarVisible(), Settings::listVisible(), Settings::inspectorVisible());
-
-  // Divider positions once the window has its size.
-  Glib::signal_idle().connect_once([weak, maxRight] {
+  // The panes' places: sidebar | centre column | right column, the drawing in the centre's stage.
+  LayoutController::Parts parts{*toolbar_, *optionsBar_, *webWidget_, *filmstrip_, *bandView,
+                                sidebar_->view(), inspector_->view(), list_->view()};
+  LayoutController::Host host;
+  host.call = [weak](const std::string& js) {
+    if (auto doc = weak.lock()) doc->call(js);
+  };
+  host.ready = [weak] {
     auto doc = weak.lock();
-    if (!doc || doc->closed_) return;
-    if (doc->sidebar_->view().get_visible())
-      doc->outerSplit_->set_position(static_cast<int>(Settings::sidebarWidth()));
-    if (doc->rightPane_->get_visible()) {
-      int width = doc->innerSplit_->get_width();
-      int right = std::min(static_cast<int>(Settings::inspectorWidth()), maxRight);
-      if (width > 0) doc->innerSplit_->set_position(width - right);
-      else doc->rightPane_->set_size_request(std::max(kInspectorMin, right), -1);
-    }
-    if (doc->inspector_->view().get_visible() && doc->list_->view().get_visible())
-      doc->rightSplit_->set_position(static_cast<int>(Settings::inspectorHeight()));
-  });
+    return doc && doc->isReady();
+  };
+  host.zoom = [weak] {
+    auto doc = weak.lock();
+    return doc ? doc->zoom() : 1.0;
+  };
+  host.showPanels = [weak](bool sidebar, bool list, bool inspector) {
+    if (auto doc = weak.lock()) doc->toolbar().setPanels(sidebar, list, inspector);
+  };
+  host.everyWindow = [app = &app_] { return LayoutMenu::openWindows(*app); };
+  layout_ = std::make_unique<LayoutController>(parts, std::move(host));
+  window_->set_child(layout_->root());
+  int width = 0, height = 0;
+  window_->get_default_size(width, height);
+  layout_->install(width);
 
-  if (g_getenv("QUOVA_LAYOUT_DEBUG")) {
-    Glib::signal_timeout().connect_once(
-        [weak] {
-          if (auto doc = weak.lock(); doc && !doc->closed_)
-            for (const auto& line : doc->layoutReport()) std::fprintf(stderr, "%s\n", line.c_str());
-        },
-        2000);
-  }
+  if (g_getenv("QUOVA_LAYOUT_DEBUG")) Glib::signal_timeout().connect_once([weak] { traceLayout(weak, 32, -1); }, 2000);
 }
+
 
 void Doc::bandLayout() {
   if (!bandStack_ || !statusBand_) return;
@@ -231,19 +192,19 @@ std::vector<std::string> Doc::layoutReport() {
     lines.push_back("[layout] " + name + ": fitting " + std::to_string(fitting(w)) + " frame " +
                     std::to_string(w.get_width()));
   };
-  line("content", *outerSplit_);
-  line("column", *centre_);
+  line("content", layout_->root());
+  line("column", layout_->centre());
   line("toolbar", *toolbar_);
-  line("outerSplit", *outerSplit_);
+  line("outerSplit", layout_->outerSplit());
   line("sidebar", sidebar_->view());
   line("web", *webWidget_);
-  line("rightPane", *rightPane_);
+  line("rightPane", layout_->rightPane());
   line("inspector", inspector_->view());
   line("list", list_->view());
   line("status", *statusBand_);
   auto b = [](bool v) { return std::string(v ? "true" : "false"); };
   lines.push_back("[layout] heights: toolbar " + std::to_string(toolbar_->get_height()) + " rightSplit " +
-                  std::to_string(rightSplit_->get_height()) + " inspector " +
+                  std::to_string(layout_->rightSplit().get_height()) + " inspector " +
                   std::to_string(inspector_->view().get_height()) + " list " + std::to_string(list_->view().get_height()) +
                   " inspectorVisible " + b(Settings::inspectorVisible()) + " listVisible " + b(Settings::listVisible()) +
                   " inspectorHeight " + std::to_string(static_cast<long long>(Settings::inspectorHeight())));
@@ -255,8 +216,9 @@ std::vector<std::string> Doc::layoutReport() {
                   " minSize " + std::to_string(DocWindow::minWidth) + "x" + std::to_string(DocWindow::minHeight) +
                   " status band " + std::to_string(statusBand_->get_height()) + " toolbar " +
                   std::to_string(toolbar_->get_height()));
-  lines.push_back("[layout] docked: sidebar " + b(sidebar_->view().get_visible()) + " right " +
-                  b(rightPane_->get_visible()) + " status \"" + statusLeftText_ + "\"");
+  lines.push_back("[layout] panes: sidebar " + b(layout_->leftPanel().get_visible()) + " right " +
+                  b(layout_->rightPane().get_visible()) + " status \"" + statusLeftText_ + "\"");
+  lines.push_back("[layout] " + layout_->description());
   return lines;
 }
 

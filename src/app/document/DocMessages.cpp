@@ -10,6 +10,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
+#include "platform/files/DisplayName.hpp"
 
 namespace quova {
 
@@ -100,7 +101,7 @@ void Doc::handleCoreMessages() {
        [this](const Json& body) {
          std::fprintf(stderr, "[protected] %s\n", textForm(json::member(body, "message")).c_str());
          if (app_.devMode() || showsSheet()) return;
-         std::string name = url_ ? url_->filename().string() : std::string("This PDF");
+         std::string name = url_ ? displayName(*url_) : std::string("This PDF");
          alert("\u201C" + name + "\u201D is protected", json::str(body, "message").value_or(""));
        }},
       {{"openFailed"},
@@ -108,7 +109,7 @@ void Doc::handleCoreMessages() {
          std::string message = json::str(body, "message").value_or("");
          std::fprintf(stderr, "[openFailed] %s\n", message.c_str());
          if (app_.devMode() || showsSheet()) return;
-         std::string name = url_ ? url_->filename().string() : std::string("this document");
+         std::string name = url_ ? displayName(*url_) : std::string("this document");
          alert("Couldn't open \u201C" + name + "\u201D",
                "Quova PDF could not read this PDF" + (message.empty() ? std::string(".") : ": " + message) +
                    "\n\nThe file has not been changed.");
@@ -170,7 +171,7 @@ void Doc::onSaveFailed(const Json& body) {
     afterSave_.reset();
     finishSaveAs(false);
     if (!showsSheet()) {
-      std::string name = url_ ? url_->filename().string() : std::string("this document");
+      std::string name = url_ ? displayName(*url_) : std::string("this document");
       alert("Couldn't save \u201C" + name + "\u201D",
             "This document carries digital signatures, and saving it here would invalidate them. The file on disk "
             "has not been changed.");
@@ -191,7 +192,7 @@ void Doc::onSaveFailed(const Json& body) {
     text = message;
   std::fprintf(stderr, "[saveFailed] %s %s\n", status.c_str(), text.c_str());
   if (!showsSheet()) {
-    std::string name = url_ ? url_->filename().string() : std::string("this document");
+    std::string name = url_ ? displayName(*url_) : std::string("this document");
     alert("Couldn't save \u201C" + name + "\u201D",
           text + "\n\nThe file on disk has not been changed, and your markups are still open here. Try File \u25B8 "
                  "Save As\u2026 to save a copy somewhere else.");

@@ -9,6 +9,7 @@
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/document/EngineText.hpp"
+#include "platform/files/DisplayName.hpp"
 #include "platform/files/PrivateTemp.hpp"
 
 namespace fs = std::filesystem;
@@ -90,7 +91,7 @@ void Doc::offerRecovery(const fs::path& file, const fs::path& autosave, fs::file
   updateTitle();
   auto dialog = std::make_shared<Gtk::MessageDialog>(*window_, "Recover unsaved changes from " + relativeDate(date) + "?",
                                                      false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true);
-  dialog->set_secondary_text("\u201C" + file.filename().string() +
+  dialog->set_secondary_text("\u201C" + displayName(file) +
                              "\u201D has changes that were never saved: Quova PDF kept them when it last closed "
                              "unexpectedly.\n\nRecover opens them as unsaved changes to this file; save to keep "
                              "them. Discard deletes them and opens the file as it is on disk.");
@@ -139,7 +140,7 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   if (chosen != file) std::fprintf(stderr, "[autosave] recovering %s\n", file.filename().c_str());
 
   std::string js = "window.quova.ocr?.preload(null); ";
-  js += "window.quova.setDocumentName(" + json(Json::array({file.filename().string()})) + "[0]); ";
+  js += "window.quova.setDocumentName(" + json(Json::array({displayName(file)})) + "[0]); ";
   js += "window.quova.open('" + DocumentSchemeHandler::url(*docID_) + "'";
   if (chosen != file) js += ", { recovered: true }";
   js += ")";

@@ -34,12 +34,18 @@ void DocPanes::markCurrentSheet() {
   doc->filmstrip().setCurrent(doc->pageIndex());
 }
 
-void DocPanes::showMarkups(const std::vector<Json>& markups, const std::vector<std::string>&,
-                           const std::vector<Json>&, const ListChange&) {
-  if (auto doc = doc_.lock()) doc->list().setMarkups(markups);
+void DocPanes::showMarkups(const std::vector<Json>& markups, const std::vector<std::string>& pageLabels,
+                           const std::vector<Json>& columns, const ListChange&) {
+  auto doc = doc_.lock();
+  if (!doc) return;
+  std::optional<std::string> path;
+  if (doc->url()) path = doc->url()->lexically_normal().string();
+  doc->list().setMarkups(markups, pageLabels, columns, path);
 }
 
-void DocPanes::showLoading(std::optional<std::pair<std::int64_t, std::int64_t>>) {}
+void DocPanes::showLoading(std::optional<std::pair<std::int64_t, std::int64_t>> progress) {
+  if (auto doc = doc_.lock()) doc->list().setLoading(progress);
+}
 
 void DocPanes::selectInList(const std::vector<std::string>& ids) {
   if (auto doc = doc_.lock()) doc->list().select(ids);

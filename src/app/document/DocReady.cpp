@@ -7,6 +7,7 @@
 #include "core/document/EngineText.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/layout/EnginePushes.hpp"
 #include "core/standards/Standards.hpp"
 
 namespace quova {
@@ -34,16 +35,15 @@ InvertDrawing::Window Doc::invertWindow() {
 
 void Doc::pushAutosave() {
   if (!ready_) return;
-  call("window.quova.setAutosave(" + engine::decimal(Settings::autosaveSeconds()) + ")");
+  for (const auto& js : layout::autosaveCalls(Settings::autosaveSeconds(), Settings::compactAfter())) call(js);
 }
 
 void Doc::onReady() {
   ready_ = true;
   mirror_->announceShellCapabilities(thumbnailBudgetMB());
   call("window.quova.setReadOnly(false)");
-  // Docked panes cover none of the stage.
-  call("window.quova.setStageInsets(0, 0)");
-  call("window.quova.setAuthor(" + engine::single(Settings::authorName()) + ")");
+  layout_->pushStageInsets();
+  call(layout::authorCall(Settings::authorName()));
   if (auto standard = Standards::installed()) call("window.quova.standards?.set(" + json(*standard) + ")");
   call("window.quova.setSnap(" + json(Json{{"on", Settings::snap()}}) + ")");
   InvertDrawing::shared().engineReady(invertWindow());

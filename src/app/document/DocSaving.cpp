@@ -5,6 +5,7 @@
 
 #include "app/document/Doc.hpp"
 #include "core/document/SaveLog.hpp"
+#include "platform/files/DisplayName.hpp"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +96,7 @@ void Doc::engineEdited() {
 void Doc::fileMoved(const fs::path& to) {
   url_ = to;
   updateTitle();
-  call("window.quova.setDocumentName(" + json(Json::array({to.filename().string()})) + "[0])");
+  call("window.quova.setDocumentName(" + json(Json::array({displayName(to)})) + "[0])");
 }
 
 void Doc::appendSaveLog(const fs::path& written) {

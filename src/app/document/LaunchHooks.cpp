@@ -125,16 +125,23 @@ void LaunchHooks::firstPage() {
     case Hook::Selftest:
       window_.call(FirstPageHooks::selftestCall(args));
       break;
-    case Hook::Labels:
+    case Hook::Labels: {
+      auto map = FirstPageHooks::labelsMap(argument);
+      if (!map) {
+        std::fprintf(stderr, "[labels] refused: %s\n", map.error().c_str());
+        end(1);
+        break;
+      }
       window_.pageAsync(
           "await window.quova.detectSheetLabels(); const pages = JSON.parse(window.quova.getModel()).pages.map(p => "
           "[p.label || null, !!p.labelFromFile]); const n = window.quova.setPageLabels(map); if (n) await "
           "window.quova.save(); return { pages, n }",
-          Json{{"map", FirstPageHooks::labelsMap(argument)}},
+          Json{{"map", std::move(*map)}},
           [app](std::optional<Json> value, std::optional<std::string> error) {
             labelsReport(*app, std::move(value), std::move(error));
           });
       break;
+    }
     default:  // Hook::Outline
       window_.pageAsync("return await window.quova.outline()", Json::object(),
                         [app](std::optional<Json> value, std::optional<std::string> error) {

@@ -2,6 +2,8 @@
 
 #include <jsc/jsc.h>
 
+#include <cstdio>
+
 #include "app/document/Doc.hpp"
 
 namespace quova {
@@ -17,9 +19,10 @@ void onMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
   if (!doc) return;
   char* text = jsc_value_to_json(value, 0);
   if (!text) return;
-  auto body = json::parse(text);
+  auto body = json::parseChecked(text);
   g_free(text);
   if (body) doc->receive(*body);
+  else std::fprintf(stderr, "[message] refused: %s\n", body.error().c_str());
 }
 }  // namespace
 

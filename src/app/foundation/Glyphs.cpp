@@ -147,6 +147,15 @@ Glib::RefPtr<Gdk::Paintable> chevronDown(int size) {
   });
 }
 
+Glib::RefPtr<Gdk::Paintable> chevronRight(int size) {
+  return drawn(size, size, [](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {
+    // The down chevron turned a quarter to point right.
+    cr->translate(w / 2, h / 2);
+    cr->rotate(-M_PI / 2);
+    chevron(cr, 0, 0, h / 2 - 1.2, w * 0.36, 1.4);
+  });
+}
+
 Glib::RefPtr<Gdk::Paintable> icon(const Glib::ustring& name, int size) {
   auto display = Gdk::Display::get_default();
   if (!display) return nullptr;

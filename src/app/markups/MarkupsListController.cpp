@@ -1,23 +1,486 @@
 #include "app/markups/MarkupsListController.hpp"
 
+#include <set>
+
+#include "app/foundation/Accessibility.hpp"
+#include "app/foundation/AppCss.hpp"
+#include "app/foundation/CaptionField.hpp"
+#include "app/foundation/PaneView.hpp"
+#include "app/markups/MarkupsTable.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/foundation/UnicodeText.hpp"
+
 namespace quova {
 
-MarkupsListController::MarkupsListController() {
-  view_.add_css_class("pane");
-  heading_.set_text("Markups");
-  heading_.set_xalign(0);
-  heading_.set_margin(10);
-  heading_.add_css_class("heading");
-  summary_.set_xalign(0);
-  summary_.set_margin_start(10);
-  view_.append(heading_);
-  view_.append(summary_);
-  setMarkups(Json::array());
+namespace {
+
+constexpr std::string_view kShowModifiedBy = "listShowModifiedBy";
+
+// One table row in the list store: its position in the row model's items.
+class RowItem : public Glib::Object {
+ public:
+  static Glib::RefPtr<RowItem> create(guint position) {
+    return Glib::make_refptr_for_instance<RowItem>(new RowItem(position));
+  }
+  const guint position;
+
+ private:
+  explicit RowItem(guint p) : position(p) {}
+};
+
+void installStyle() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data(
+      ".markups-table { background: transparent; }"
+      ".markups-table > row { padding: 0; min-height: 24px; }"
+      ".markups-actions { min-height: 22px; min-width: 34px; padding: 0; }");
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-void MarkupsListController::setMarkups(const Json& markups) {
-  rows_ = markups.is_array() ? markups.size() : 0;
-  summary_.set_text(rows_ == 0 ? "No markups" : std::to_string(rows_) + (rows_ == 1 ? " markup" : " markups"));
+}  // namespace
+
+// The pane's root: holds the pane's stack and tells the controller its width at each layout pass.
+class MarkupsListController::Pane : public Gtk::Widget {
+ public:
+  Pane() : Glib::ObjectBase("QuovaMarkupsPane") {}
+  ~Pane() override {
+    if (child_) child_->unparent();
+  }
+  std::function<void(int)> onWidth;
+  void setChild(Gtk::Widget& child) {
+    child_ = &child;
+    child.set_parent(*this);
+  }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::CONSTANT_SIZE; }
+  void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                     int& naturalBaseline) const override {
+    minimum = natural = 0;
+    minimumBaseline = naturalBaseline = -1;
+    if (child_) child_->measure(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
+  }
+  void size_allocate_vfunc(int width, int height, int baseline) override {
+    if (onWidth) onWidth(width);
+    if (child_) child_->size_allocate(Gtk::Allocation(0, 0, width, height), baseline);
+  }
+
+ private:
+  Gtk::Widget* child_ = nullptr;
+};
+
+const std::vector<std::pair<std::string, std::string>>& MarkupsListController::sortItems() {
+  static const std::vector<std::pair<std::string, std::string>> items = {
+      {"As Drawn", "order"},    {"By Subject", "subject"}, {"By Sheet", "page"},         {"By Author", "author"},
+      {"By Date", "modified"},  {"By Status", "status"},   {"By Revision", "revision"}, {"By Space", "space"},
+  };
+  return items;
+}
+
+MarkupsListController::MarkupsListController() : self_(std::make_shared<MarkupsListController*>(this)) {
+  model_.setShowGroups(Settings::listGroupHeaders());
+  model_.setShowModifiedBy(Settings::store().boolean(kShowModifiedBy, false));
+  build();
+  updateCaption();
+  // Nothing is known before the document hands in its markups: no empty state yet.
+  emptyBox_.set_visible(false);
+}
+
+MarkupsListController::~MarkupsListController() {
+  *self_ = nullptr;
+  // The root lets go of the pane's stack while the stack still exists.
+  view_.reset();
+}
+
+Gtk::Widget& MarkupsListController::view() { return *view_; }
+
+void MarkupsListController::build() {
+  AppCss::install();
+  installStyle();
+  std::weak_ptr<MarkupsListController*> weak = self_;
+  auto alive = [weak]() -> MarkupsListController* {
+    auto p = weak.lock();
+    return p ? *p : nullptr;
+  };
+
+  view_ = std::make_unique<Pane>();
+  view_->add_css_class("pane");
+  view_->onWidth = [alive](int width) {
+    if (auto* self = alive()) self->placeFilter(width);
+  };
+
+  // The table: one row widget per visible row, filled from the row model.
+  store_ = Gio::ListStore<Glib::Object>::create();
+  selection_ = Gtk::MultiSelection::create(store_);
+  auto factory = Gtk::SignalListItemFactory::create();
+  factory->signal_setup().connect([alive](const Glib::RefPtr<Gtk::ListItem>& item) {
+    auto* row = Gtk::make_managed<MarkupsRow>();
+    // A click on a header folds or opens its group, once the click is handled (the rows change).
+    auto click = Gtk::GestureClick::create();
+    click->signal_pressed().connect([alive, row](int presses, double, double) {
+      auto* self = alive();
+      if (!self || presses != 1 || !row->isHeader()) return;
+      const guint position = row->position;
+      Glib::signal_idle().connect_once([alive, position] {
+        auto* self = alive();
+        if (!self) return;
+        const auto& items = self->model_.items();
+        if (position < items.size() && items[position].header) self->toggleGroup(items[position].index);
+      });
+    });
+    row->add_controller(click);
+    item->set_child(*row);
+  });
+  factory->signal_bind().connect([alive](const Glib::RefPtr<Gtk::ListItem>& item) {
+    if (auto* self = alive()) self->bindRow(item);
+  });
+  factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+    if (auto* row = dynamic_cast<MarkupsRow*>(item->get_child())) row->selectedWatch.disconnect();
+  });
+  table_ = Gtk::make_managed<Gtk::ListView>(selection_, factory);
+  table_->add_css_class("markups-table");
+  axLabel(*table_, "Markups");
+  table_->signal_activate().connect([alive](guint position) {
+    auto* self = alive();
+    if (!self) return;
+    const auto& items = self->model_.items();
+    if (position >= items.size()) return;
+    if (items[position].header) self->toggleGroup(items[position].index);
+    else self->reveal(position);
+  });
+  scroll_ = Gtk::make_managed<OverlayScrollView>();
+  scroll_->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+  scroll_->set_child(*table_);
+  scroll_->set_vexpand(true);
+
+  // The empty state floats over the empty table.
+  emptyTitle_.set_justify(Gtk::Justification::CENTER);
+  AppCss::addFont(emptyTitle_, 12, 500);
+  AppCss::addColour(emptyTitle_, Theme::Token::textMuted);
+  emptyNote_.set_justify(Gtk::Justification::CENTER);
+  emptyNote_.set_wrap(true);
+  emptyNote_.set_max_width_chars(34);
+  AppCss::addFont(emptyNote_, 11);
+  AppCss::addColour(emptyNote_, Theme::Token::textFaint);
+  emptyBox_.append(emptyTitle_);
+  emptyBox_.append(emptyNote_);
+  emptyBox_.set_halign(Gtk::Align::CENTER);
+  emptyBox_.set_valign(Gtk::Align::START);
+  emptyBox_.set_margin_top(28);
+  emptyBox_.set_margin_start(12);
+  emptyBox_.set_margin_end(12);
+  emptyBox_.set_can_target(false);
+  overlay_.set_child(*scroll_);
+  overlay_.add_overlay(emptyBox_);
+  overlay_.set_vexpand(true);
+
+  // The filter field.
+  // GtkSearchEntry is no GtkEntry in GTK 4: its placeholder is a property of its own.
+  g_object_set(filter_.gobj(), "placeholder-text", "Filter markups", nullptr);
+  axLabel(filter_, "Filter markups");
+  AppCss::addFont(filter_, 11);
+  filter_.set_hexpand(true);
+  // Narrow enough that the pane can still be made narrower while the field sits in the header row.
+  filter_.set_width_chars(6);
+  filter_.signal_changed().connect([alive] {
+    auto* self = alive();
+    if (!self) return;
+    self->model_.setFilterText(self->filter_.get_text());
+    self->refilter();
+  });
+
+  // The header row: caption, free space, the actions pull-down.
+  captionField_ = Gtk::make_managed<CaptionField>("Markups");
+  spacer_.set_hexpand(true);
+  buildActions();
+  head_.append(*captionField_);
+  head_.append(spacer_);
+  head_.append(actions_);
+  head_.set_valign(Gtk::Align::CENTER);
+
+  outer_.set_margin_top(7);
+  outer_.set_margin_start(10);
+  outer_.set_margin_bottom(6);
+  outer_.set_margin_end(10);
+  outer_.append(head_);
+  outer_.append(filter_);
+  outer_.append(overlay_);
+  outer_.set_vexpand(true);
+  view_->setChild(outer_);
+}
+
+void MarkupsListController::buildActions() {
+  std::weak_ptr<MarkupsListController*> weak = self_;
+  auto alive = [weak]() -> MarkupsListController* {
+    auto p = weak.lock();
+    return p ? *p : nullptr;
+  };
+  actionGroup_ = Gio::SimpleActionGroup::create();
+  sortAction_ = Gio::SimpleAction::create_radio_string("sort", model_.sortKey());
+  sortAction_->signal_activate().connect([alive](const Glib::VariantBase& target) {
+    auto* self = alive();
+    if (!self || !target.is_of_type(Glib::VARIANT_TYPE_STRING)) return;
+    self->setSort(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(target).get());
+  });
+  groupsAction_ = Gio::SimpleAction::create_bool("groups", model_.showGroups());
+  groupsAction_->signal_activate().connect([alive](const Glib::VariantBase&) {
+    if (auto* self = alive()) self->toggleGroups();
+  });
+  modifiedByAction_ = Gio::SimpleAction::create_bool("modifiedBy", model_.showModifiedBy());
+  modifiedByAction_->signal_activate().connect([alive](const Glib::VariantBase&) {
+    if (auto* self = alive()) self->toggleModifiedBy();
+  });
+  actionGroup_->add_action(sortAction_);
+  actionGroup_->add_action(groupsAction_);
+  actionGroup_->add_action(modifiedByAction_);
+  view_->insert_action_group("list", actionGroup_);
+
+  auto menu = Gio::Menu::create();
+  auto sorts = Gio::Menu::create();
+  for (const auto& [title, key] : sortItems()) {
+    auto item = Gio::MenuItem::create(title, "");
+    item->set_action_and_target("list.sort", Glib::Variant<Glib::ustring>::create(key));
+    sorts->append_item(item);
+  }
+  menu->append_section(sorts);
+  auto switches = Gio::Menu::create();
+  switches->append("Show Group Headers", "list.groups");
+  switches->append("Show Modified By", "list.modifiedBy");
+  menu->append_section(switches);
+
+  auto* face = Gtk::make_managed<Gtk::Label>("\u2026");
+  AppCss::addFont(*face, 13, 600);
+  AppCss::addColour(*face, Theme::Token::text);
+  actions_.set_child(*face);
+  actions_.set_has_frame(false);
+  actions_.add_css_class("markups-actions");
+  actions_.set_size_request(34, 22);
+  actions_.set_valign(Gtk::Align::CENTER);
+  actions_.set_menu_model(menu);
+  actions_.set_tooltip_text("Sort, group, custom columns, export");
+  axLabel(actions_, "Markups List actions");
+}
+
+void MarkupsListController::updateActions() {
+  sortAction_->set_state(Glib::Variant<Glib::ustring>::create(model_.sortKey()));
+  groupsAction_->set_state(Glib::Variant<bool>::create(model_.showGroups()));
+  modifiedByAction_->set_state(Glib::Variant<bool>::create(model_.showModifiedBy()));
+}
+
+// --- Model hand-over and arrangement ------------------------------------------------------------
+
+void MarkupsListController::setMarkups(const std::vector<Json>& markups, const std::vector<std::string>& pageLabels,
+                                       const std::vector<Json>& columns,
+                                       const std::optional<std::string>& documentPath) {
+  const auto keep = selectedIds();
+  documentPath_ = documentPath;
+  model_.takeMarkups(markups, pageLabels, columns, documentPath);
+  reload();
+  select(keep);
+  updateCaption();
+  // Ready the rows' searched texts while nothing happens, so that typing in the filter stays quick.
+  std::weak_ptr<MarkupsListController*> weak = self_;
+  Glib::signal_idle().connect_once([weak] {
+    if (auto p = weak.lock(); p && *p) (*p)->model_.prepareSearch();
+  });
+}
+
+void MarkupsListController::setLoading(std::optional<std::pair<std::int64_t, std::int64_t>> progress) {
+  loading_ = progress;
+  updateCaption();
+}
+
+void MarkupsListController::setSort(const std::string& key) {
+  model_.setSortKey(key);
+  updateActions();
+  refilter();
+}
+
+void MarkupsListController::toggleGroups() {
+  model_.setShowGroups(!model_.showGroups());
+  Settings::setListGroupHeaders(model_.showGroups());
+  updateActions();
+  refilter();
+}
+
+void MarkupsListController::toggleModifiedBy() {
+  model_.setShowModifiedBy(!model_.showModifiedBy());
+  Settings::store().set(kShowModifiedBy, model_.showModifiedBy());
+  updateActions();
+  refilter();
+}
+
+void MarkupsListController::toggleGroup(std::size_t groupIndex) {
+  const auto& groups = model_.groups();
+  if (groupIndex >= groups.size()) return;
+  const std::string key = groups[groupIndex].key;
+  model_.setCollapsed(key, !model_.isCollapsed(key));
+  refilter();
+}
+
+void MarkupsListController::refilter() {
+  const auto keep = selectedIds();
+  model_.applyFilter();
+  reload();
+  select(keep);
+  updateCaption();
+}
+
+// --- The table ----------------------------------------------------------------------------------
+
+void MarkupsListController::reload() {
+  const guint count = static_cast<guint>(model_.items().size());
+  std::vector<Glib::RefPtr<Glib::Object>> rows;
+  rows.reserve(count);
+  for (guint i = 0; i < count; ++i) rows.push_back(RowItem::create(i));
+  selecting_ = true;
+  store_->splice(0, store_->get_n_items(), rows);
+  selecting_ = false;
+}
+
+void MarkupsListController::bindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
+  auto* row = dynamic_cast<MarkupsRow*>(item->get_child());
+  auto entry = std::dynamic_pointer_cast<RowItem>(item->get_item());
+  if (!row || !entry) return;
+  row->position = entry->position;
+  row->selectedWatch.disconnect();
+  const auto& items = model_.items();
+  if (entry->position >= items.size()) {
+    row->showNothing();
+    item->set_selectable(false);
+    return;
+  }
+  if (items[entry->position].header) {
+    item->set_selectable(false);
+    item->set_activatable(false);
+    if (auto cell = model_.headerCell(entry->position)) row->showHeader(*cell, entry->position > 0);
+    else row->showNothing();
+    return;
+  }
+  item->set_selectable(true);
+  item->set_activatable(true);
+  auto cell = model_.markupCell(entry->position);
+  if (!cell) {
+    row->showNothing();
+    return;
+  }
+  std::optional<std::pair<Colour, std::string>> presence;
+  if (auto id = json::str(model_.all()[items[entry->position].index], "id"))
+    if (auto dot = presence_.find(*id); dot != presence_.end()) presence = dot->second;
+  row->showMarkup(*cell, presence);
+  row->setSelected(item->get_selected());
+  Gtk::ListItem* raw = item.get();
+  row->selectedWatch = item->property_selected().signal_changed().connect(
+      [row, raw] { row->setSelected(raw->get_selected()); });
+}
+
+std::vector<std::string> MarkupsListController::selectedIds() const {
+  std::vector<std::string> ids;
+  if (!selection_) return ids;
+  auto selected = selection_->get_selection();
+  const auto& items = model_.items();
+  for (guint i = 0; i < items.size(); ++i) {
+    if (items[i].header || !selected->contains(i)) continue;
+    if (auto id = json::str(model_.all()[items[i].index], "id")) ids.push_back(*id);
+  }
+  return ids;
+}
+
+void MarkupsListController::select(const std::vector<std::string>& ids) {
+  std::set<std::string> wanted(ids.begin(), ids.end());
+  auto rows = Gtk::Bitset::create();
+  const auto& items = model_.items();
+  for (guint i = 0; i < items.size(); ++i) {
+    if (items[i].header) continue;
+    const Json& record = model_.all()[items[i].index];
+    auto file = json::str(record, "_file");
+    if (file && file != documentPath_) continue;
+    auto id = json::str(record, "id");
+    if (id && wanted.contains(*id)) rows->add(i);
+  }
+  auto all = Gtk::Bitset::create();
+  if (!items.empty()) all->add_range(0, static_cast<guint>(items.size()));
+  selecting_ = true;
+  selection_->set_selection(rows, all);
+  selecting_ = false;
+}
+
+void MarkupsListController::setPresenceDots(std::unordered_map<std::string, std::pair<Colour, std::string>> dots) {
+  presence_ = std::move(dots);
+  const auto keep = selectedIds();
+  reload();
+  select(keep);
+}
+
+void MarkupsListController::reveal(std::optional<std::size_t> item) {
+  const auto& items = model_.items();
+  auto ofThisFile = [&](const Json& record) {
+    auto file = json::str(record, "_file");
+    return !file || file == documentPath_;
+  };
+  std::vector<const Json*> chosen;
+  for (guint i = 0; i < items.size(); ++i) {
+    if (items[i].header || !selection_->is_selected(i)) continue;
+    const Json& record = model_.all()[items[i].index];
+    if (ofThisFile(record)) chosen.push_back(&record);
+  }
+  if (item && *item < items.size() && !items[*item].header && !selection_->is_selected(static_cast<guint>(*item))) {
+    const Json& record = model_.all()[items[*item].index];
+    chosen.assign(1, &record);
+    if (!ofThisFile(record)) chosen.clear();
+  }
+  std::vector<std::string> ids;
+  for (const Json* record : chosen)
+    if (auto id = json::str(*record, "id")) ids.push_back(*id);
+  if (ids.empty() || !showAndSelect) return;
+  showAndSelect(json::integer(*chosen.front(), "page").value_or(0), ids);
+}
+
+// --- Caption, empty state and the filter's place ------------------------------------------------
+
+void MarkupsListController::updateCaption() {
+  ListTexts::PaneState state = model_.paneState();
+  state.loadingMarkups = loading_.has_value();
+  if (auto since = model_.changedSinceDate())
+    state.changedSinceText = unicode::dateText(*since, unicode::DateStyle::mediumDate);
+  caption_ = ListTexts::caption(state);
+  captionField_->setCaption(caption_);
+  empty_ = ListTexts::emptyState(state);
+  emptyBox_.set_visible(empty_.has_value());
+  if (empty_) {
+    emptyTitle_.set_text(empty_->title);
+    emptyNote_.set_text(empty_->note);
+  }
+}
+
+void MarkupsListController::placeFilter(int width) {
+  const bool inline_ = width >= inlineFilterWidth;
+  if (inline_ == filterInline_) return;
+  filterInline_ = inline_;
+  // The widget tree cannot change during a layout pass: move the field right after it.
+  std::weak_ptr<MarkupsListController*> weak = self_;
+  Glib::signal_idle().connect_once([weak] {
+    auto p = weak.lock();
+    if (!p || !*p) return;
+    auto& self = **p;
+    auto* root = self.view_->get_root();
+    auto* focus = root ? root->get_focus() : nullptr;
+    const bool editing = focus && (focus == &self.filter_ || focus->is_ancestor(self.filter_));
+    if (auto* box = dynamic_cast<Gtk::Box*>(self.filter_.get_parent())) box->remove(self.filter_);
+    if (self.filterInline_) {
+      self.head_.insert_child_after(self.filter_, self.spacer_);
+      self.spacer_.set_visible(false);
+      self.captionField_->set_hexpand(false);
+    } else {
+      self.outer_.insert_child_after(self.filter_, self.head_);
+      self.spacer_.set_visible(true);
+    }
+    if (editing) self.filter_.grab_focus();
+  });
 }
 
 }  // namespace quova

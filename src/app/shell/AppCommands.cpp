@@ -4,6 +4,10 @@
 
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/LayoutMenu.hpp"
+#include "app/settings/AboutPanel.hpp"
+#include "app/settings/SettingsWindow.hpp"
+#include "app/settings/Updater.hpp"
 #include "app/shell/AppDelegate.hpp"
 
 namespace quova {
@@ -63,6 +67,24 @@ void AppCommands::clipboard(ClipboardEdit edit) {
 
 bool AppCommands::markupsShown() const { return app_.markupsShown(); }
 void AppCommands::setMarkupsShown(bool on) { app_.setMarkupsShown(on); }
+
+void AppCommands::show(AppPanel panel) {
+  auto gtkApp = app_.application();
+  Gtk::Window* parent = gtkApp ? gtkApp->get_active_window() : nullptr;
+  switch (panel) {
+    case AppPanel::settings:
+      SettingsWindow::show([&app = app_] { return app.docs(); }, parent);
+      break;
+    case AppPanel::about:
+      AboutPanel::show(parent);
+      break;
+    case AppPanel::updateCheck:
+      Updater::shared().checkForUpdates(parent);
+      break;
+  }
+}
+
+void AppCommands::chooseLayout(LayoutChoice choice, const std::string& value) { LayoutMenu::perform(app_, choice, value); }
 
 void AppCommands::setChecked(std::string_view command, bool on) {
   if (auto* bar = app_.menus().bar()) bar->setChecked(command, on);

@@ -29,6 +29,8 @@ class AppCommands : public CommandApp {
   bool markupsShown() const override;
   void setMarkupsShown(bool on) override;
   void setChecked(std::string_view command, bool on) override;
+  void show(AppPanel panel) override;
+  void chooseLayout(LayoutChoice choice, const std::string& value) override;
 
  private:
   AppDelegate& app_;

@@ -11,6 +11,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
+#include "app/settings/Updater.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
@@ -19,7 +20,9 @@
 #include "core/shell/DevMode.hpp"
 #include "core/shell/DocumentWindows.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "core/shell/ProductName.hpp"
 #include "core/shell/Session.hpp"
+#include "platform/files/PrivateTemp.hpp"
 
 namespace fs = std::filesystem;
 
@@ -70,22 +73,11 @@ int AppDelegate::run(int argc, char** argv) {
   // A developer run is a separate instance; otherwise a second launch hands its files to the first.
   auto flags = Gio::Application::Flags::HANDLES_OPEN;
   if (devMode()) flags |= Gio::Application::Flags::NON_UNIQUE;
-  auto app = Gtk::Application::create("com.brenmoor.quova", flags);
+  auto app = Gtk::Application::create(std::string(ProductName::applicationId), flags);
+  // Windows show the icon the desktop entry names.
+  app->signal_startup().connect([] { Gtk::Window::set_default_icon_name(std::string(ProductName::applicationId)); });
   attach(app, args_);
-  app->signal_activate().connect([this] {
-    if (!launched_)
-      launch();
-    else
-      reopen();
-  });
-  app->signal_open().connect([this](const Gio::Application::type_vec_files& files, const Glib::ustring&) {
-    // The first launch opens what its own command line names; later launches hand their files over.
-    if (!launched_) return launch();
-    std::vector<std::string> paths;
-    for (const auto& f : files)
-      if (f && !f->get_path().empty()) paths.push_back(f->get_path());
-    openFiles(paths);
-  });
+  listen();
   // The launch arguments are ours: GTK sees the program name and, outside developer runs, the paths,
   // which a second launch forwards to the running application.
   std::vector<std::string> kept{argc > 0 ? argv[0] : "quova"};
@@ -102,6 +94,24 @@ int AppDelegate::run(int argc, char** argv) {
 void AppDelegate::attach(Glib::RefPtr<Gtk::Application> app, LaunchArgs args) {
   app_ = std::move(app);
   args_ = std::move(args);
+}
+
+void AppDelegate::listen() {
+  app_->signal_activate().connect([this] {
+    if (!launched_)
+      launch();
+    else
+      reopen();
+  });
+  app_->signal_open().connect([this](const Gio::Application::type_vec_files& files, const Glib::ustring&) {
+    // The first launch opens what its own command line names; later launches, the file manager and
+    // `gio open` hand their files and folders over to the running application.
+    if (!launched_) return launch();
+    std::vector<std::string> paths;
+    for (const auto& f : files)
+      if (f && !f->get_path().empty()) paths.push_back(f->get_path());
+    openFiles(paths);
+  });
 }
 
 void AppDelegate::armHardTimeout() {
@@ -128,6 +138,8 @@ void AppDelegate::wireInvertDrawing() {
 void AppDelegate::launch() {
   if (launched_) return;
   launched_ = true;
+  // Private temporary folders that earlier runs could not remove (they were stopped) go now.
+  PrivateTemp::removeStale();
   // Closing the last window leaves the application running.
   if (app_ && !held_) {
     app_->hold();
@@ -142,6 +154,7 @@ void AppDelegate::launch() {
   context.toolPaletteVisible = Settings::toolPaletteVisible();
   LaunchPlan plan = planLaunch(args_, context);
   if (plan.hardTimeoutFlag) armHardTimeout();
+  Updater::shared().launch(devMode());
   bool end = false;
   for (LaunchStep step : plan.steps) {
     runStep(step, plan, end);

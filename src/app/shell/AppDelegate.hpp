@@ -41,6 +41,9 @@ class AppDelegate : public AppServices {
   int run(int argc, char** argv);
   // Takes a registered application and the launch arguments without running the main loop.
   void attach(Glib::RefPtr<Gtk::Application> app, LaunchArgs args);
+  // Answers the attached application's requests: its first activation or open runs the launch; later
+  // ones (a second launch, the file manager, `gio open`) reach this running instance.
+  void listen();
   // The launch sequence; it runs once.
   void launch();
 

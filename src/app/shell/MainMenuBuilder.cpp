@@ -8,6 +8,12 @@ namespace quova {
 
 namespace {
 
+// Commands whose items are choices of one value are actions with a text state.
+bool choices(const CommandRegistry& registry, std::string_view command) {
+  const Command* c = registry.findAny(command);
+  return c && c->choice;
+}
+
 void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::optional<bool>>>& out) {
   for (const auto& c : node.children) {
     if (c.kind == MenuNode::Kind::Item && !c.command.empty()) {
@@ -94,7 +100,9 @@ Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
 void MainMenuBar::addAction(const std::string& command, bool withParameter, std::optional<bool> state) {
   if (actions_.count(command)) return;
   Glib::RefPtr<Gio::SimpleAction> action;
-  if (state)
+  if (choices(registry_, command))
+    action = Gio::SimpleAction::create_radio_string(command, "");
+  else if (state)
     action = Gio::SimpleAction::create_bool(command, *state);
   else if (withParameter)
     action = Gio::SimpleAction::create(command, Glib::VARIANT_TYPE_STRING);
@@ -219,6 +227,22 @@ void MainMenuBar::setChecked(std::string_view command, bool on) {
   auto a = action(command);
   if (!a || !isBool(*a)) return;
   if (checked(command) != on) a->set_state(Glib::Variant<bool>::create(on));
+}
+
+void MainMenuBar::setChoice(std::string_view command, const std::string& value) {
+  auto a = action(command);
+  if (!a || !choices(registry_, command) || choice(command) == value) return;
+  a->set_state(Glib::Variant<Glib::ustring>::create(value));
+}
+
+std::optional<std::string> MainMenuBar::choice(std::string_view command) const {
+  auto a = action(command);
+  if (!a || !choices(registry_, command)) return std::nullopt;
+  GVariant* state = g_action_get_state(G_ACTION(a->gobj()));
+  std::optional<std::string> out;
+  if (state && g_variant_is_of_type(state, G_VARIANT_TYPE_STRING)) out = g_variant_get_string(state, nullptr);
+  if (state) g_variant_unref(state);
+  return out;
 }
 
 std::optional<std::string> MainMenuBar::title(std::string_view command,

@@ -45,6 +45,9 @@ class MainMenuBar {
   bool enabled(std::string_view command) const;
   std::optional<bool> checked(std::string_view command) const;
   void setChecked(std::string_view command, bool on);
+  // Commands whose items are a set of choices (the item whose value is the action's state is marked).
+  void setChoice(std::string_view command, const std::string& value);
+  std::optional<std::string> choice(std::string_view command) const;
   // The title the bar shows now for the item of this command (and parameter).
   std::optional<std::string> title(std::string_view command, const std::optional<std::string>& parameter = {}) const;
   // The Layers menu as shown: a title per item ("----" for a boundary between groups), with " (on)"

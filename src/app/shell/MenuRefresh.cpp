@@ -1,18 +1,24 @@
 #include "app/shell/MenuRefresh.hpp"
 
 #include "app/document/Doc.hpp"
+#include "app/layout/LayoutMenu.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/layout/LayoutMenuItems.hpp"
 
 namespace quova {
 
 void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto tools = ToolKeyMonitor::catalogueTools();
-  bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools);
-  if (auto application = app_.application()) bar_->install(*application, std::move(perform));
+  std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems}};
+  bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
+  auto application = app_.application();
+  if (!application) return;
+  bar_->install(*application, std::move(perform));
+  LayoutMenu::refresh(*bar_);
 }
 
 void MenuRefresh::schedule() {
@@ -36,6 +42,7 @@ void MenuRefresh::refresh() {
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
   Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
   bar_->apply(state, doc ? &layers : nullptr);
+  LayoutMenu::refresh(*bar_);
 }
 
 void MenuRefresh::watch(Doc& doc) {

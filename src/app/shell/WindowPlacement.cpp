@@ -1,15 +1,17 @@
 #include "app/shell/WindowPlacement.hpp"
 
+#include "app/document/Doc.hpp"
+#include "core/layout/LayoutRules.hpp"
+#include "core/shell/DocumentWindows.hpp"
+
 #include <gdk/gdk.h>
+// After gtkmm: the X11 headers define macros (None, True, False …) that gtkmm's headers must not see.
 #ifdef GDK_WINDOWING_X11
 #include <gdk/x11/gdkx.h>
 #endif
 
-#include <algorithm>
 #include <cmath>
-
-#include "app/document/Doc.hpp"
-#include "core/shell/DocumentWindows.hpp"
+#include <memory>
 
 namespace quova {
 
@@ -36,10 +38,15 @@ WindowFrame WindowPlacement::frameOf(const Doc& doc) const {
 void WindowPlacement::setFrame(Doc& doc, const WindowFrame& frame) {
   frames_[&doc] = frame;
   doc.window().set_default_size(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+  place(doc.window(), frame);
 }
 
 void WindowPlacement::fitToScreen(Doc& doc) {
-  if (auto area = workingArea()) setFrame(doc, fitInside(frameOf(doc), *area));
+  auto area = workingArea();
+  if (!area) return;
+  WindowFrame fitted = layout::fitToScreen(frameOf(doc), *area);
+  doc.layout().resolve(fitted.width);
+  if (fitted != frameOf(doc)) setFrame(doc, fitted);
 }
 
 std::optional<WindowFrame> WindowPlacement::screenWorkingArea() {
@@ -61,13 +68,37 @@ std::optional<WindowFrame> WindowPlacement::screenWorkingArea() {
   return WindowFrame{double(visible.x), bottom, double(visible.width), double(visible.height)};
 }
 
-WindowFrame WindowPlacement::fitInside(const WindowFrame& frame, const WindowFrame& area) {
-  WindowFrame f = frame;
-  f.width = std::min(f.width, area.width);
-  f.height = std::min(f.height, area.height);
-  f.x = std::clamp(f.x, area.x, area.x + area.width - f.width);
-  f.y = std::clamp(f.y, area.y, area.maxY() - f.height);
-  return f;
+void WindowPlacement::place(Gtk::Window& window, const WindowFrame& frame) {
+#ifdef GDK_WINDOWING_X11
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return;
+  GListModel* monitors = gdk_display_get_monitors(display);
+  if (!monitors || g_list_model_get_n_items(monitors) == 0) return;
+  auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, 0));
+  GdkRectangle screen{};
+  gdk_monitor_get_geometry(monitor, &screen);
+  g_object_unref(monitor);
+  // Back from the bottom-left origin of frames to the display's top-left one.
+  const int left = static_cast<int>(std::lround(frame.x));
+  const int top = static_cast<int>(std::lround(screen.y + screen.height - frame.maxY()));
+  auto move = [&window, display, left, top] {
+    auto surface = window.get_surface();
+    if (!surface || !GDK_IS_X11_SURFACE(surface->gobj())) return;
+    XMoveWindow(gdk_x11_display_get_xdisplay(display), gdk_x11_surface_get_xid(surface->gobj()), left, top);
+  };
+  if (window.get_mapped()) {
+    move();
+    return;
+  }
+  auto once = std::make_shared<sigc::connection>();
+  *once = window.signal_map().connect([once, move] {
+    once->disconnect();
+    move();
+  });
+#else
+  (void)window;
+  (void)frame;
+#endif
 }
 
 }  // namespace quova

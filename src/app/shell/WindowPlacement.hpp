@@ -1,7 +1,10 @@
 #pragma once
 // Where document windows stand. GTK 4 cannot place windows, so frames are kept here as data (points,
-// origin at the bottom left of the screen) and only their sizes are applied: a new window's frame, a
-// frame given to a window, and the frame a window has now, which follows the size the user gives it.
+// origin at the bottom left of the screen): a new window's frame, a frame given to a window, and the
+// frame a window has now, which follows the size the user gives it. Their sizes are applied as default
+// sizes, and their positions only where the display lets a program place its windows (X11).
+#include <gtkmm.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +26,7 @@ class WindowPlacement {
   WindowFrame newWindowFrame(const Doc* last) const;
   WindowFrame frameOf(const Doc& doc) const;
   void setFrame(Doc& doc, const WindowFrame& frame);
+  // The window's frame brought onto the working area, its layout settled for the width it gets.
   void fitToScreen(Doc& doc);
   // The window has closed.
   void forget(const Doc& doc) { frames_.erase(&doc); }
@@ -34,8 +38,9 @@ class WindowPlacement {
   // The visible area of the first screen of the default display (the work area where the window
   // manager tells it), in bottom-left coordinates; none without a display or a screen.
   static std::optional<WindowFrame> screenWorkingArea();
-  // The frame shrunk to the area's size where it is larger, then moved until it lies inside the area.
-  static WindowFrame fitInside(const WindowFrame& frame, const WindowFrame& area);
+  // Moves the window to the frame's place on an X11 display, at once when the window is shown, else as
+  // soon as it is; on other displays (Wayland) the window manager places windows and nothing happens.
+  static void place(Gtk::Window& window, const WindowFrame& frame);
 
  private:
   std::map<const Doc*, WindowFrame> frames_;

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "core/foundation/Utf8.hpp"
+
 namespace quova::ToolSetFiles {
 
 namespace fs = std::filesystem;
@@ -29,8 +31,20 @@ std::string quoted(const std::string& name) { return "\u201C" + name + "\u201D";
 
 }  // namespace
 
-ToolSetTexts read(const std::vector<fs::path>& files, ArchiveReader& archives, const Progress& progress) {
+ToolSetTexts read(const std::vector<fs::path>& files, ArchiveReader& archives, const Progress& progress,
+                  std::size_t totalLimit) {
   ToolSetTexts out;
+  std::size_t total = 0;
+  // Takes one text in; false once the import holds more than its limit, which ends the reading.
+  auto take = [&](std::string name, std::string_view bytes) {
+    total += bytes.size();
+    if (total > totalLimit) {
+      out = ToolSetTexts{{}, {std::string(kTooLarge)}, true};
+      return false;
+    }
+    out.texts.push_back({std::move(name), ToolSetImport::decodeText(bytes)});
+    return true;
+  };
   const double count = files.empty() ? 1.0 : static_cast<double>(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     const fs::path& file = files[i];
@@ -48,7 +62,7 @@ ToolSetTexts read(const std::vector<fs::path>& files, ArchiveReader& archives, c
         out.notes.push_back("Couldn't read " + fileName + ".");
         continue;
       }
-      out.texts.push_back({fileName, ToolSetImport::decodeText(*bytes)});
+      if (!take(fileName, *bytes)) return out;
       continue;
     }
 
@@ -66,7 +80,7 @@ ToolSetTexts read(const std::vector<fs::path>& files, ArchiveReader& archives, c
       entries.resize(kMaxEntries);
     }
     for (std::size_t e = 0; e < entries.size(); ++e) {
-      const std::string shown = ToolSetImport::lossyUtf8(entries[e]);
+      const std::string shown = utf8::lossy(entries[e]);
       double done = (static_cast<double>(i) + static_cast<double>(e) / static_cast<double>(entries.size())) / count;
       if (progress && !progress("Expanding " + quoted(shown) + "\u2026", done)) return out;
       std::optional<std::string> bytes;
@@ -75,7 +89,7 @@ ToolSetTexts read(const std::vector<fs::path>& files, ArchiveReader& archives, c
         out.notes.push_back("Couldn't expand " + shown + ".");
         continue;
       }
-      out.texts.push_back({shown, ToolSetImport::decodeText(*bytes)});
+      if (!take(shown, *bytes)) return out;
     }
   }
   if (progress) progress("", 1.0);

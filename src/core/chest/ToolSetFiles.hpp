@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/chest/ToolSetImport.hpp"
@@ -26,6 +27,8 @@ class ArchiveReader {
 struct ToolSetTexts {
   std::vector<PendingText> texts;
   std::vector<std::string> notes;
+  // Reading stopped because the texts together passed the import's limit; nothing is to be imported.
+  bool tooLarge = false;
 };
 
 namespace ToolSetFiles {
@@ -34,15 +37,20 @@ namespace ToolSetFiles {
 inline constexpr std::size_t kMaxTextBytes = 32u << 20;
 // At most this many tool-set entries are expanded from one archive.
 inline constexpr std::size_t kMaxEntries = 500;
+// The texts of one import together: past this, reading stops and nothing is imported.
+inline constexpr std::size_t kMaxTotalBytes = 256u << 20;
+// What an import stopped for being too large says.
+inline constexpr std::string_view kTooLarge = "The tool set is too large to import.";
 
 // Told before each file and each archive entry: what is being read and the part of the work done
 // (0 to 1). Answers false to stop reading.
 using Progress = std::function<bool(const std::string& what, double done)>;
 
 // The texts of the files, in order, and the notes of what could not be read. Stopped early, it
-// answers what was read until then.
+// answers what was read until then. Once the texts together pass `totalLimit` bytes it stops with no
+// texts, the note kTooLarge and `tooLarge` set.
 ToolSetTexts read(const std::vector<std::filesystem::path>& files, ArchiveReader& archives,
-                  const Progress& progress = {});
+                  const Progress& progress = {}, std::size_t totalLimit = kMaxTotalBytes);
 
 }  // namespace ToolSetFiles
 }  // namespace quova

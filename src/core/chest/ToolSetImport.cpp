@@ -11,45 +11,6 @@ namespace quova::ToolSetImport {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at `at`, or 0 when there is none.
-std::size_t utf8SequenceAt(std::string_view s, std::size_t at) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b = byte(at);
-  if (b < 0x80) return 1;
-  std::size_t length;
-  char32_t c;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-    c = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    c = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    c = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > s.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    unsigned char next = byte(at + i);
-    if ((next & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    return 0;
-  return length;
-}
-
-bool validUtf8(std::string_view s) {
-  for (std::size_t at = 0; at < s.size();) {
-    std::size_t n = utf8SequenceAt(s, at);
-    if (n == 0) return false;
-    at += n;
-  }
-  return true;
-}
-
 std::optional<std::string> decodeUtf16(std::string_view bytes, bool littleEndian) {
   if (bytes.size() % 2 != 0) return std::nullopt;
   std::string out;
@@ -81,6 +42,21 @@ std::string lowered(std::string_view s) {
   return out;
 }
 
+// How deep arrays and objects sit in a value: 0 for a plain value. Values reach here through the
+// depth-limited parse, so the recursion is bounded.
+int depthOf(const Json& value) {
+  if (!value.is_array() && !value.is_object()) return 0;
+  int deepest = 0;
+  for (const auto& element : value) deepest = std::max(deepest, depthOf(element));
+  return deepest + 1;
+}
+
+void refuseAsTooLarge(ToolSetImportResult& result) {
+  result = ToolSetImportResult{};
+  result.tooLarge = true;
+  result.notes.push_back(std::string(kTooLarge));
+}
+
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -100,29 +76,13 @@ std::string decodeText(std::string_view bytes) {
     if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
       return decodeUtf16(bytes.substr(2), b0 == 0xFF).value_or("");
   }
-  if (validUtf8(bytes)) {
+  if (utf8::valid(bytes)) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     return std::string(bytes);
   }
   std::string out;
   out.reserve(bytes.size() * 2);
   for (char c : bytes) utf8::append(out, static_cast<unsigned char>(c));
-  return out;
-}
-
-std::string lossyUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t n = utf8SequenceAt(bytes, at);
-    if (n == 0) {
-      out += "\uFFFD";
-      ++at;
-    } else {
-      out.append(bytes.substr(at, n));
-      at += n;
-    }
-  }
   return out;
 }
 
@@ -159,19 +119,35 @@ bool isSafeEntryName(std::string_view name) {
 
 void takeAnswer(ToolSetImportResult& result, const std::string& textName, const std::optional<Json>& value,
                 const std::optional<std::string>& error) {
+  if (result.tooLarge) return;
   std::optional<Json> answer;
-  if (value && value->is_object()) answer = *value;
-  else if (value && value->is_string())
-    if (auto parsed = json::parse(value->get<std::string>()); parsed && parsed->is_object()) answer = std::move(parsed);
+  std::string unreadable = "the page couldn't parse it";
+  if (value && value->is_object()) {
+    answer = *value;
+  } else if (value && value->is_string()) {
+    auto parsed = json::parseChecked(value->get_ref<const std::string&>());
+    if (parsed && parsed->is_object()) answer = std::move(*parsed);
+    else if (!parsed && json::nestedDeeperThan(value->get_ref<const std::string&>(), json::kMaxDepth))
+      unreadable = parsed.error();
+  }
   if (!answer) {
-    result.notes.push_back(textName + ": " + (error ? *error : std::string("the page couldn't parse it")));
+    result.notes.push_back(textName + ": " + (error ? *error : unreadable));
     return;
   }
+  auto engineError = json::str(*answer, "error");
+  if (engineError == kTooLarge) return refuseAsTooLarge(result);
   std::vector<Json> tools;
   if (const Json* list = json::array(*answer, "tools"))
-    for (const auto& tool : *list)
-      if (tool.is_object()) tools.push_back(tool);
-  auto engineError = json::str(*answer, "error");
+    for (const auto& tool : *list) {
+      if (!tool.is_object()) continue;
+      if (depthOf(tool) > kMaxToolDepth) {
+        result.skipped.push_back({json::str(tool, "name").value_or("tool"), "its settings are nested too deeply"});
+        continue;
+      }
+      result.bytes += json::containerText(tool).size();
+      if (result.bytes > kMaxImportBytes) return refuseAsTooLarge(result);
+      tools.push_back(tool);
+    }
   if (engineError && tools.empty()) result.notes.push_back(textName + ": " + *engineError);
   else result.sets.push_back({json::str(*answer, "name").value_or(textName), std::move(tools)});
   if (const Json* skipped = json::array(*answer, "skipped"))

@@ -2,6 +2,7 @@
 // Importing tool sets into the tool chest: decoding the texts of tool-set files, choosing which
 // entries of a zip archive hold tool sets, gathering the engine's answers, and the texts of the alert
 // that asks before the tools are added. Adding a selected markup as a tool is named here too.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,12 +39,24 @@ struct ToolSetImportResult {
   std::vector<ImportedSet> sets;
   std::vector<SkippedTool> skipped;
   std::vector<std::string> notes;
+  // The tools taken in so far, as compact JSON text.
+  std::size_t bytes = 0;
+  // The import passed its limits: nothing of it is added, and the rest of it is not converted.
+  bool tooLarge = false;
 };
 
 namespace ToolSetImport {
 
 // At most this many skipped tools are named in the question; more end with ", …".
 inline constexpr std::size_t kSkippedNamed = 8;
+// A tool entry is a few levels deep (its style's dash list is the deepest); one nested deeper than
+// this is left out. The settings file that keeps the tool chest is indented by depth, so each level
+// adds to every line below it.
+inline constexpr int kMaxToolDepth = 16;
+// What one import adds to the tool chest, as compact JSON text: past this, nothing is added.
+inline constexpr std::size_t kMaxImportBytes = 8u << 20;
+// What an import refused for its size says.
+inline constexpr std::string_view kTooLarge = "The tool set is too large to import.";
 
 // A zip archive starts with the local-file-header signature 50 4B 03 04.
 bool isZip(std::string_view bytes);
@@ -52,9 +65,6 @@ bool isZip(std::string_view bytes);
 // FF FE or FE FF (the mark gives the byte order), else UTF-8, else ISO Latin-1. Empty when the chosen
 // decoding fails (UTF-16 of odd length or with a broken surrogate pair).
 std::string decodeText(std::string_view bytes);
-
-// UTF-8 text with every invalid sequence replaced by U+FFFD.
-std::string lossyUtf8(std::string_view bytes);
 
 // The file entries of a listing with one entry name per line ("unzip -Z1"), in archive order:
 // empty lines, folders (names ending in "/") and anything under "__MACOSX" are left out. The names
@@ -68,7 +78,9 @@ bool isToolSetEntry(std::string_view name);
 bool isSafeEntryName(std::string_view name);
 
 // Takes in the engine's answer for one text: `value` is what the page returned (JSON text of an
-// object, or the object itself) and `error` the engine's error text when the call failed.
+// object, or the object itself) and `error` the engine's error text when the call failed. Tools
+// nested deeper than kMaxToolDepth are skipped; once the tools taken pass kMaxImportBytes, or the
+// engine answered kTooLarge, the result is `tooLarge` and holds no sets.
 void takeAnswer(ToolSetImportResult& result, const std::string& textName, const std::optional<Json>& value,
                 const std::optional<std::string>& error);
 

@@ -37,8 +37,9 @@ std::string selftestCall(const LaunchArgs& args) {
   return "window.quova.selftest(" + flag("--flatten") + ", " + flag("--columns") + ", " + flag("--measure") + ")";
 }
 
-Json labelsMap(std::string_view text) {
-  auto parsed = json::parse(text);
+std::expected<Json, std::string> labelsMap(std::string_view text) {
+  auto parsed = json::parseChecked(text);
+  if (!parsed && json::nestedDeeperThan(text, json::kMaxDepth)) return std::unexpected(parsed.error());
   return parsed && parsed->is_object() ? *parsed : Json::object();
 }
 

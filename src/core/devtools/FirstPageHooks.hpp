@@ -3,6 +3,7 @@
 // order and at most one runs per window: the first whose launch flag is present (with the argument
 // after it, for the hooks that need one), then the hooks of the other subsystems, asked in turn
 // until one answers that its flag was there and it ran.
+#include <expected>
 #include <functional>
 #include <optional>
 #include <span>
@@ -30,8 +31,9 @@ std::optional<Pick> pick(const LaunchArgs& args);
 // The engine call of "--selftest": the three switches "--flatten", "--columns" and "--measure".
 std::string selftestCall(const LaunchArgs& args);
 
-// The map that the text after "--labels" gives: a JSON dictionary, else an empty one.
-Json labelsMap(std::string_view text);
+// The map that the text after "--labels" gives: a JSON dictionary, else an empty one. Text nested
+// deeper than JSON values may be is refused with its reason.
+std::expected<Json, std::string> labelsMap(std::string_view text);
 
 // A hook of another subsystem: answers whether its own flag was present and it ran.
 struct Seam {

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/document/DiskFile.hpp"
+#include "core/document/HiddenFolder.hpp"
 #include "core/foundation/Json.hpp"
 
 namespace fs = std::filesystem;
@@ -108,7 +110,9 @@ std::optional<fs::path> Autosave::existing(const fs::path& doc) {
   std::error_code ec;
   const fs::path l = local(doc), f = fallback(doc);
   std::optional<Date> ld, fd;
-  if (fs::exists(l, ec)) ld = modified(l);
+  // A local copy counts only as a file of this user's own hidden folder, never through a link.
+  auto hidden = HiddenFolder::open(standardized(doc), false);
+  if (hidden && hidden->holdsFile(l.filename().string())) ld = modified(l);
   if (fs::exists(f, ec)) fd = modified(f);
   auto choice = prefersFallback(ld, fd);
   if (!choice) return std::nullopt;
@@ -124,19 +128,50 @@ std::optional<Autosave::Recoverable> Autosave::recoverable(const fs::path& doc) 
 }
 
 std::expected<fs::path, std::error_code> Autosave::write(std::string_view bytes, const fs::path& doc) {
+  BytesInMemory source(bytes);
+  return write(source, doc);
+}
+
+namespace {
+// Passes bytes on and notes whether any were taken, so that a place that failed before it read any
+// can be followed by another.
+class Counted final : public ByteSource {
+ public:
+  explicit Counted(ByteSource& inner) : inner_(inner) {}
+  std::expected<std::size_t, std::error_code> read(char* buffer, std::size_t capacity) override {
+    auto n = inner_.read(buffer, capacity);
+    if (!n || *n > 0) taken_ = true;
+    return n;
+  }
+  bool taken() const { return taken_; }
+
+ private:
+  ByteSource& inner_;
+  bool taken_ = false;
+};
+}  // namespace
+
+std::expected<fs::path, std::error_code> Autosave::write(ByteSource& bytes, const fs::path& doc) {
   // The copy holds the document's content, so it is no easier to read than the document.
-  const auto mode = DiskFile::permissions(doc);
+  const mode_t mode = DiskFile::permissions(doc).value_or(0600) & 0666;
   const fs::path l = local(doc);
+  Counted source(bytes);
   std::error_code ec;
-  fs::create_directories(l.parent_path(), ec);
-  if (!ec && DiskFile::writeAtomically(l, bytes, mode)) {
-    fs::remove(fallback(doc), ec);
-    note(l, doc);
-    return l;
+  if (auto hidden = HiddenFolder::open(standardized(doc), true)) {
+    auto written = hidden->replace(l.filename().string(), source, mode);
+    if (written) {
+      fs::remove(fallback(doc), ec);
+      note(l, doc);
+      return l;
+    }
+    if (source.taken()) return std::unexpected(written.error());
+  } else if (hidden.error().value() == ELOOP || hidden.error().value() == EPERM) {
+    std::fprintf(stderr, "[autosave] not beside the document: %s\n",
+                 HiddenFolder::refusal(HiddenFolder::pathFor(standardized(doc)), hidden.error()).c_str());
   }
   const fs::path f = fallback(doc);
   makeFolders(f.parent_path());
-  if (auto written = DiskFile::writeAtomically(f, bytes, mode); !written) return std::unexpected(written.error());
+  if (auto written = DiskFile::writeAtomically(f, source, mode); !written) return std::unexpected(written.error());
   note(f, doc);
   return f;
 }

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/document/DiskFile.hpp"
+
 namespace quova {
 
 struct Autosave {
@@ -33,6 +35,12 @@ struct Autosave {
   // Writes the copy for `doc` (local when possible, else the fallback), records it in the index and
   // returns where it went. Fails with the error of the fallback attempt when both places fail.
   static std::expected<std::filesystem::path, std::error_code> write(std::string_view bytes,
+                                                                     const std::filesystem::path& doc);
+  // The same with bytes that arrive in pieces. A local copy that fails once its bytes started to
+  // arrive is not followed by the fallback: the failure is the answer. The local copy is only made in
+  // a hidden folder of this user's own (see HiddenFolder); every copy gets the document's permission
+  // bits (0600 when the document is not there).
+  static std::expected<std::filesystem::path, std::error_code> write(ByteSource& bytes,
                                                                      const std::filesystem::path& doc);
 
   static std::filesystem::path local(const std::filesystem::path& doc);

@@ -1,12 +1,19 @@
 #include "core/document/DiskFile.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <ctime>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -33,7 +40,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // Opens a new file for writing with its final permission bits.
 std::expected<int, std::error_code> createNew(const fs::path& file, std::optional<mode_t> mode) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode ? 0600 : 0666);
   if (fd < 0) return std::unexpected(lastError());
   if (mode && ::fchmod(fd, *mode & 07777) != 0) {
     auto error = lastError();
@@ -123,10 +130,19 @@ std::expected<void, std::error_code> DiskFile::copyNew(const fs::path& from, con
 
 std::expected<void, std::error_code> DiskFile::writeAtomically(const fs::path& file, std::string_view bytes,
                                                                std::optional<mode_t> mode) {
+  BytesInMemory source(bytes);
+  return writeAtomically(file, source, mode);
+}
+
+std::expected<void, std::error_code> DiskFile::writeAtomically(const fs::path& file, ByteSource& bytes,
+                                                               std::optional<mode_t> mode) {
   const fs::path target = resolveLinks(file);
   const fs::path temp = target.parent_path() / ("." + target.filename().string() + "." + uuid().substr(0, 8) + ".tmp");
   if (!mode) mode = permissions(target);
-  if (auto written = writeNew(temp, bytes, mode); !written) return written;
+  auto fd = createNew(temp, mode);
+  if (!fd) return std::unexpected(fd.error());
+  auto poured = pour(*fd, bytes);
+  if (auto closed = finish(*fd, temp, bool(poured)); !closed) return std::unexpected(poured ? closed.error() : poured.error());
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     auto error = lastError();
     ::unlink(temp.c_str());
@@ -134,6 +150,103 @@ std::expected<void, std::error_code> DiskFile::writeAtomically(const fs::path& f
   }
   syncFolder(target.parent_path());
   return {};
+}
+
+std::expected<std::size_t, std::error_code> BytesInMemory::read(char* buffer, std::size_t capacity) {
+  const std::size_t n = std::min(capacity, rest_.size());
+  std::copy_n(rest_.data(), n, buffer);
+  rest_.remove_prefix(n);
+  return n;
+}
+
+std::expected<Poured, std::error_code> DiskFile::pour(int fd, ByteSource& bytes) {
+  Poured out;
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr) != 1) return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    auto n = bytes.read(buffer.data(), buffer.size());
+    if (!n) return std::unexpected(n.error());
+    if (*n == 0) break;
+    const std::string_view piece(buffer.data(), *n);
+    if (!writeAll(fd, piece)) return std::unexpected(lastError());
+    EVP_DigestUpdate(sha.get(), piece.data(), piece.size());
+    if (out.head.size() < Poured::kHead) out.head += piece.substr(0, Poured::kHead - out.head.size());
+    out.tail += piece.size() >= Poured::kTail ? piece.substr(piece.size() - Poured::kTail) : piece;
+    if (out.tail.size() > Poured::kTail) out.tail.erase(0, out.tail.size() - Poured::kTail);
+    out.size += *n;
+  }
+  if (::fsync(fd) != 0) return std::unexpected(lastError());
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(sha.get(), out.digest.data(), &length);
+  return out;
+}
+
+std::expected<std::array<unsigned char, 32>, std::error_code> DiskFile::digest(int fd) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr) != 1) return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
+  std::vector<char> buffer(1 << 20);
+  off_t at = 0;
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(lastError());
+    if (n == 0) break;
+    EVP_DigestUpdate(sha.get(), buffer.data(), static_cast<size_t>(n));
+    at += n;
+  }
+  std::array<unsigned char, 32> out{};
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(sha.get(), out.data(), &length);
+  return out;
+}
+
+std::expected<std::size_t, std::error_code> BytesOfFile::read(char* buffer, std::size_t capacity) {
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, capacity);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(lastError());
+    return static_cast<std::size_t>(n);
+  }
+}
+
+std::expected<int, std::error_code> DiskFile::createLocked(int folderFd, const std::string& name,
+                                                           std::optional<mode_t> mode) {
+  int fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode ? 0600 : 0666);
+  if (fd < 0) return std::unexpected(lastError());
+  if (::flock(fd, LOCK_EX) != 0 || (mode && ::fchmod(fd, *mode & 07777) != 0)) {
+    auto error = lastError();
+    ::close(fd);
+    ::unlinkat(folderFd, name.c_str(), 0);
+    return std::unexpected(error);
+  }
+  return fd;
+}
+
+void DiskFile::removeLeftovers(int folderFd, const std::function<bool(std::string_view name)>& ours) {
+  int listing = ::dup(folderFd);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  ::rewinddir(dir);
+  std::vector<std::string> candidates;
+  while (dirent* entry = ::readdir(dir))
+    if (ours(entry->d_name)) candidates.emplace_back(entry->d_name);
+  ::closedir(dir);
+  const time_t now = ::time(nullptr);
+  for (const auto& name : candidates) {
+    int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A file made a moment ago may not be locked by its maker yet.
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                       now - st.st_mtime >= 2 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) ::unlinkat(folderFd, name.c_str(), 0);
+    ::close(fd);
+  }
 }
 
 void DiskFile::syncFolder(const fs::path& folder) {
@@ -161,18 +274,6 @@ std::optional<mode_t> DiskFile::permissions(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
   return st.st_mode & 07777;
-}
-
-std::optional<fs::path> DiskFile::privateFolder() {
-  static const std::optional<fs::path> folder = []() -> std::optional<fs::path> {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "quova-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return std::nullopt;
-    return fs::path(pattern);
-  }();
-  return folder;
 }
 
 std::string DiskFile::uuid() {

@@ -3,14 +3,57 @@
 // writes that reach the disk before they count, atomic replacement, and link resolution.
 #include <sys/types.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace quova {
+
+// Bytes that arrive in pieces, such as the body of a request, so that a large one never has to be
+// held whole.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `capacity` bytes into `buffer`: how many came (0 at the end), or the error that stopped them.
+  virtual std::expected<std::size_t, std::error_code> read(char* buffer, std::size_t capacity) = 0;
+};
+
+// Bytes already in memory, in one piece.
+class BytesInMemory final : public ByteSource {
+ public:
+  explicit BytesInMemory(std::string_view bytes) : rest_(bytes) {}
+  std::expected<std::size_t, std::error_code> read(char* buffer, std::size_t capacity) override;
+
+ private:
+  std::string_view rest_;
+};
+
+// The bytes of an open file from where it stands; the descriptor stays the caller's.
+class BytesOfFile final : public ByteSource {
+ public:
+  explicit BytesOfFile(int fd) : fd_(fd) {}
+  std::expected<std::size_t, std::error_code> read(char* buffer, std::size_t capacity) override;
+
+ private:
+  int fd_;
+};
+
+// What went into a file: how many bytes, the first and the last of them, and their SHA-256 digest.
+struct Poured {
+  static constexpr std::size_t kHead = 8;
+  static constexpr std::size_t kTail = 2048;
+  std::uint64_t size = 0;
+  std::string head;  // the first kHead bytes at most
+  std::string tail;  // the last kTail bytes at most
+  std::array<unsigned char, 32> digest{};
+};
 
 struct DiskFile {
   // The whole content of a file.
@@ -35,6 +78,25 @@ struct DiskFile {
                                                               std::string_view bytes,
                                                               std::optional<mode_t> mode = std::nullopt);
 
+  // The same with bytes that arrive in pieces; a failure of the source is the failure of the write.
+  static std::expected<void, std::error_code> writeAtomically(const std::filesystem::path& file, ByteSource& bytes,
+                                                              std::optional<mode_t> mode = std::nullopt);
+
+  // Writes everything the source gives to the open file `fd` and flushes it to the disk.
+  static std::expected<Poured, std::error_code> pour(int fd, ByteSource& bytes);
+  // The SHA-256 digest of the whole content of the open file `fd`, read from its start.
+  static std::expected<std::array<unsigned char, 32>, std::error_code> digest(int fd);
+
+  // Creates the file `name` in the open folder `folderFd` (it must not exist, and a link there is not
+  // followed) with `mode`, and holds an exclusive lock on it for as long as the answer stays open: a
+  // temporary file of a save that is running is never taken for a leftover (see removeLeftovers).
+  // Without `mode` the file is made 0666 less the umask.
+  static std::expected<int, std::error_code> createLocked(int folderFd, const std::string& name,
+                                                          std::optional<mode_t> mode);
+  // Removes the files in the open folder `folderFd` whose names `ours` recognises and that are
+  // leftovers: regular files of this user, not locked, and not made in the last two seconds.
+  static void removeLeftovers(int folderFd, const std::function<bool(std::string_view name)>& ours);
+
   // Flushes a folder's entries (a rename inside it) to the disk; failures are ignored.
   static void syncFolder(const std::filesystem::path& folder);
 
@@ -44,10 +106,6 @@ struct DiskFile {
 
   // The permission bits of an existing file.
   static std::optional<mode_t> permissions(const std::filesystem::path& file);
-
-  // A folder of this process under the temporary folder, private to the user (0700), made on first
-  // use; temporary copies of documents go there. Absent when it cannot be made.
-  static std::optional<std::filesystem::path> privateFolder();
 
   // A new random UUID in upper-case hexadecimal groups ("8-4-4-4-12").
   static std::string uuid();

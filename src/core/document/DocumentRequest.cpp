@@ -30,6 +30,14 @@ std::string oneLine(std::string text) {
 }
 }  // namespace
 
+std::string DocumentRequest::tooLarge(std::uint64_t limit) {
+  std::string size;
+  if (limit >= (std::uint64_t{1} << 30) && limit % (std::uint64_t{1} << 30) == 0) size = std::to_string(limit >> 30) + " GB";
+  else if (limit >= (1u << 20) && limit % (1u << 20) == 0) size = std::to_string(limit >> 20) + " MB";
+  else size = std::to_string(limit) + " bytes";
+  return "The page sent more than " + size + " to save; nothing was written.";
+}
+
 std::optional<std::string> DocumentRequest::rawQuery(std::string_view urlText) {
   auto hash = urlText.find('#');
   if (hash != std::string_view::npos) urlText = urlText.substr(0, hash);

@@ -2,6 +2,7 @@
 // What a "quova-doc" request asks for, decided without the web view: the flags of a PUT's query,
 // which write they choose and what follows a successful one, the sentences of refused requests, and
 // the names of the files a save writes besides the document.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ struct DocumentRequest {
   static constexpr std::string_view noBytes = "The page sent no bytes to save.";
   static constexpr std::string_view noSigner = "No certificate was chosen for this signature.";
   static constexpr std::string_view nothingToSign = "The page sent nothing to sign.";
+  // The answer to a body longer than `limit` bytes: "The page sent more than 4 GB to save; nothing was
+  // written."
+  static std::string tooLarge(std::uint64_t limit);
 
   // The raw query of a URL text: after the first "?", up to a "#"; absent without "?".
   static std::optional<std::string> rawQuery(std::string_view urlText);

@@ -11,8 +11,8 @@
 namespace quova {
 
 struct MarkupFilter {
-  // False only for a record of type "unknown" whose subject is blank (empty or white space);
-  // true otherwise, also when "type" is missing.
+  // False only for a record of type "unknown" whose subject is blank: empty, missing, or only spaces
+  // and tabs (a line break counts as text). True otherwise, also when "type" is missing.
   static bool isListed(const Json& record);
 
   // Positions into the given records: the rows left after folding, and for each group id the
@@ -32,9 +32,5 @@ struct MarkupFilter {
   };
   static Collapsed collapseGroups(const std::vector<Json>& records);
 };
-
-// True when the text is empty or holds only white space (including line breaks and the Unicode
-// space separators).
-bool isBlankText(std::string_view text);
 
 }  // namespace quova

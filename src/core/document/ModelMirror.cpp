@@ -112,6 +112,9 @@ void ModelMirror::selectionChanged(const Json& body) {
 
 void ModelMirror::resetForNewFile() {
   // The next "page" starts a fresh read for the new file.
+  ++file_;
+  refreshWork_->cancel();
+  pendingPanels_.reset();
   chunkCheck_->cancel();
   thumbnailsRequested_ = false;
   pages_.clear();
@@ -136,11 +139,11 @@ void ModelMirror::refreshModel(bool full, std::function<void()> then) {
     js = fromScratch ? "window.quova.getModel()" : "window.quova.getModelDelta(" + std::to_string(*modelRev_) + ")";
 
   std::weak_ptr<char> alive = alive_;
-  engine_.evaluateText(js, [this, alive, full, start, then = std::move(then)](std::optional<std::string> text) mutable {
+  engine_.evaluateText(js, [this, alive, full, start, file = file_, then = std::move(then)](std::optional<std::string> text) mutable {
     auto finish = [&] {
       if (then) then();
     };
-    if (alive.expired()) return finish();
+    if (alive.expired() || file != file_) return finish();
     double arrival = scheduler_.now();
     auto result = EngineChannel::jsonResult(text, EngineChannel::Shape::object);
     if (!result) return finish();

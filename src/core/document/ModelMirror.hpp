@@ -50,7 +50,8 @@ class ModelMirror {
   // "layers" and "selection": replaced wholesale.
   void layersChanged(const Json& body);
   void selectionChanged(const Json& body);
-  // Another file is loaded into the window.
+  // Another file is loaded into the window: what was due or under way for the previous file is dropped
+  // (a pending refresh, pushed changes not yet shown, the answers of reads asked for before).
   void resetForNewFile();
 
   // --- Reading the model ------------------------------------------------------------------------
@@ -129,6 +130,8 @@ class ModelMirror {
   std::vector<SheetRow> shownSheetRows_;
   std::vector<double> shownAspects_;
   bool thumbnailsRequested_ = false;
+  // Counts the files loaded into the window; a read answers for the file it was asked about.
+  std::uint64_t file_ = 0;
 
   // Id to position, built on demand; valid until the list changes shape.
   mutable std::optional<std::unordered_map<std::string, std::size_t>> idIndex_;

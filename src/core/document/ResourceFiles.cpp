@@ -33,6 +33,15 @@ std::optional<fs::path> ResourceFiles::file(std::string_view requestPath) const 
   return resolved;
 }
 
+std::optional<fs::path> ResourceFiles::locate(const fs::path& program, const fs::path& installed) {
+  const fs::path folder = program.parent_path();
+  for (const fs::path& candidate : {folder / "resources", (folder / installed).lexically_normal()}) {
+    std::error_code ec;
+    if (fs::is_regular_file(candidate / "viewer.html", ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
 std::string ResourceFiles::contentType(const fs::path& file) {
   std::string ext = file.extension().string();
   if (!ext.empty() && ext.front() == '.') ext.erase(ext.begin());

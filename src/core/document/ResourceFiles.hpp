@@ -24,6 +24,12 @@ class ResourceFiles {
 
   const std::optional<std::filesystem::path>& root() const { return root_; }
 
+  // The resources folder of a program at `program`: "resources" beside it in a build tree, else the
+  // installed data folder, `installed` taken relative to the program's folder ("../share/quova-pdf").
+  // A folder counts only when it holds the engine's page; none when neither does.
+  static std::optional<std::filesystem::path> locate(const std::filesystem::path& program,
+                                                     const std::filesystem::path& installed);
+
  private:
   std::optional<std::filesystem::path> root_;
 };

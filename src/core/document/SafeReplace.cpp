@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/document/DiskFile.hpp"
+#include "core/document/HiddenFolder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -22,24 +24,65 @@ std::string inQuotes(const std::string& name) { return "“" + name + "”"; }
 
 std::unexpected<SaveError> fail(std::string message) { return std::unexpected(SaveError{std::move(message)}); }
 
-// Removes the temporary file on every way out once it was made, unless it was put in place.
+// The temporary file of a save, open and locked in the document's folder: removed on every way out
+// unless it was put in place; closing it releases the lock.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
+  TemporaryFile(int folderFd, std::string name, int fd) : folderFd_(folderFd), name_(std::move(name)), fd_(fd) {}
   ~TemporaryFile() {
-    if (made_ && !placed_) ::unlink(path_.c_str());
+    if (!placed_) ::unlinkat(folderFd_, name_.c_str(), 0);
+    ::close(fd_);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const fs::path& path() const { return path_; }
-  void made() { made_ = true; }
+  const std::string& name() const { return name_; }
+  int fd() const { return fd_; }
   void placed() { placed_ = true; }
 
  private:
-  fs::path path_;
-  bool made_ = false;
+  int folderFd_;
+  std::string name_;
+  int fd_;
   bool placed_ = false;
 };
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// ".<name>.quova-XXXXXXXX.tmp": the temporary file of a save of <name>, beside it.
+bool isTemporaryOf(std::string_view entry, const std::string& name) {
+  const std::string prefix = "." + name + ".quova-";
+  constexpr std::string_view suffix = ".tmp";
+  if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.starts_with(prefix) || !entry.ends_with(suffix))
+    return false;
+  const auto id = entry.substr(prefix.size(), 8);
+  return std::all_of(id.begin(), id.end(), isUpperHex);
+}
+
+// ".<name>.bak-copy-<UUID>": the backup of <name> while it is copied, in the hidden folder.
+bool isBackupCopyOf(std::string_view entry, const std::string& name) {
+  const std::string prefix = "." + name + ".bak-copy-";
+  if (entry.size() != prefix.size() + 36 || !entry.starts_with(prefix)) return false;
+  const auto id = entry.substr(prefix.size());
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? id[i] != '-' : !isUpperHex(id[i])) return false;
+  }
+  return true;
+}
 
 // Moves `from` to `to`, which must not exist: a file that appeared there meanwhile is not overwritten.
 int moveToNewName(const fs::path& from, const fs::path& to) {
@@ -73,32 +116,53 @@ fs::path SafeReplace::backupPath(const fs::path& url) {
   return hiddenFolder(url) / (url.filename().string() + ".bak");
 }
 
+bool SafeReplace::isCompletePdf(std::string_view head, std::string_view tail) {
+  return head.starts_with("%PDF-") && tail.find("%%EOF") != std::string_view::npos;
+}
+
 void SafeReplace::backUp(const fs::path& url, const fs::path& target, mode_t mode) {
-  std::error_code ec;
-  const fs::path hidden = hiddenFolder(url);
-  fs::create_directories(hidden, ec);
-  const fs::path backup = backupPath(url);
-  const fs::path copy = hidden / ("." + url.filename().string() + ".bak-copy-" + DiskFile::uuid());
-  if (DiskFile::copyNew(target, copy, mode)) {
-    if (::rename(copy.c_str(), backup.c_str()) != 0) {
-      ::unlink(backup.c_str());
-      ::rename(copy.c_str(), backup.c_str());
-    }
-    DiskFile::syncFolder(hidden);
+  auto hidden = HiddenFolder::open(url, true);
+  if (!hidden) {
+    std::fprintf(stderr, "[save] no backup kept: %s\n",
+                 HiddenFolder::refusal(HiddenFolder::pathFor(url), hidden.error()).c_str());
+    return;
   }
-  ::unlink(copy.c_str());
+  const std::string name = url.filename().string();
+  const std::string copy = "." + name + ".bak-copy-" + DiskFile::uuid();
+  Descriptor in(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return;
+  auto out = DiskFile::createLocked(hidden->descriptor(), copy, mode);
+  if (!out) return;
+  BytesOfFile bytes(in.get());
+  bool kept = false;
+  if (DiskFile::pour(*out, bytes)) {
+    const std::string backup = name + ".bak";
+    kept = bool(hidden->rename(copy, backup));
+    if (!kept) {
+      hidden->remove(backup);
+      kept = bool(hidden->rename(copy, backup));
+    }
+    hidden->sync();
+  }
+  if (!kept) hidden->remove(copy);
+  ::close(*out);
 }
 
 std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, std::string_view data,
                                                     const std::string& backupID) {
-  if (!isCompletePdf(data)) return fail(std::string(kNotComplete));
+  BytesInMemory bytes(data);
+  return replace(given, bytes, backupID);
+}
 
+std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, ByteSource& data,
+                                                    const std::string& backupID) {
   std::error_code ec;
   fs::path url = fs::absolute(given, ec).lexically_normal();
   if (ec) url = given;
   const std::string name = url.filename().string();
   // Behind a symbolic link the file it names is written; the link itself stays.
   const fs::path target = DiskFile::resolveLinks(url);
+  const std::string targetName = target.filename().string();
   fs::path folder = target.parent_path();
 
   struct stat st {};
@@ -111,34 +175,46 @@ std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, std::
     return fail("You don't have permission to save in the folder " + inQuotes(folderName) +
                 ". Save a copy elsewhere with File ▸ Save As….");
   }
+  Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.get() < 0) return std::unexpected(SaveError::describe(std::error_code(errno, std::system_category()), url));
+
+  // What an earlier save of this document left when it was stopped.
+  DiskFile::removeLeftovers(folderFd.get(), [&](std::string_view entry) { return isTemporaryOf(entry, targetName); });
+  if (auto hidden = HiddenFolder::open(url, false))
+    DiskFile::removeLeftovers(hidden->descriptor(), [&](std::string_view entry) { return isBackupCopyOf(entry, name); });
+
+  // The new file keeps the document's permission bits, and its owner where this process may set it.
+  std::optional<mode_t> mode;
+  if (existed) mode = st.st_mode & 07777;
+  const std::string tempName = "." + targetName + ".quova-" + DiskFile::uuid().substr(0, 8) + ".tmp";
+  auto fd = DiskFile::createLocked(folderFd.get(), tempName, mode);
+  if (!fd) return std::unexpected(SaveError::describe(fd.error(), url));
+  TemporaryFile temp(folderFd.get(), tempName, *fd);
+
+  auto poured = DiskFile::pour(temp.fd(), data);
+  if (!poured) return std::unexpected(SaveError::describe(poured.error(), url));
+  if (!isCompletePdf(poured->head, poured->tail)) return fail(std::string(kNotComplete));
 
   if (existed && !backedUp_.contains(backupID)) {
     backUp(url, target, st.st_mode & 07777);
     backedUp_.insert(backupID);
   }
 
-  TemporaryFile temp(folder / ("." + target.filename().string() + ".quova-" + DiskFile::uuid().substr(0, 8) + ".tmp"));
-
   if (failNextWrite().exchange(false)) return fail(std::string(kSimulated));
 
-  // The new file keeps the document's permission bits, and its owner where this process may set it.
-  std::optional<mode_t> mode;
-  if (existed) mode = st.st_mode & 07777;
-  if (auto written = DiskFile::writeNew(temp.path(), data, mode); !written)
-    return std::unexpected(SaveError::describe(written.error(), url));
-  temp.made();
   if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-    if (::chown(temp.path().c_str(), st.st_uid, st.st_gid) == 0 && mode) ::chmod(temp.path().c_str(), *mode);
+    if (::fchown(temp.fd(), st.st_uid, st.st_gid) == 0 && mode) ::fchmod(temp.fd(), *mode);
   }
 
-  auto readBack = DiskFile::read(temp.path());
-  if (!readBack || *readBack != data)
+  auto readBack = DiskFile::digest(temp.fd());
+  if (!readBack || *readBack != poured->digest)
     return fail("The saved copy of " + inQuotes(name) + " didn't read back the same; the original is unchanged.");
 
-  if (!opensWithPages_ || !opensWithPages_(temp.path()))
+  if (!opensWithPages_ || !opensWithPages_(folder / tempName))
     return fail("The saved copy of " + inQuotes(name) + " didn't open as a PDF; the original is unchanged.");
 
-  const int moved = existed ? ::rename(temp.path().c_str(), target.c_str()) : moveToNewName(temp.path(), target);
+  const fs::path tempPath = folder / tempName;
+  const int moved = existed ? ::rename(tempPath.c_str(), target.c_str()) : moveToNewName(tempPath, target);
   if (moved != 0) return std::unexpected(SaveError::describe(std::error_code(errno, std::system_category()), url));
   temp.placed();
   DiskFile::syncFolder(folder);

@@ -1,9 +1,11 @@
 #pragma once
 // The one way a document file on disk is overwritten by a save. The bytes must be a whole PDF; the
 // file and its folder must be writable; the first save of each document in a session leaves the
-// previous file as ".quova/<name>.bak"; the bytes go to a temporary file beside the document, which
-// is flushed, read back, compared and opened as a PDF with pages before it is renamed over the
-// document. Whatever fails or stops the process, the document is the old file or the new one.
+// previous file as ".quova/<name>.bak" (when that hidden folder is this user's own); the bytes stream
+// into a temporary file beside the document, which is flushed, read back, compared and opened as a
+// PDF with pages before it is renamed over the document. Whatever fails or stops the process, the
+// document is the old file or the new one; the temporary files that a stopped save left are removed
+// by the next save of the same document.
 #include <atomic>
 #include <expected>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/document/DiskFile.hpp"
 #include "core/document/SaveError.hpp"
 
 namespace quova {
@@ -27,6 +30,9 @@ class SafeReplace {
   // the life of this object. A symbolic link at `url` stays; the file it names is replaced.
   std::expected<void, SaveError> replace(const std::filesystem::path& url, std::string_view data,
                                          const std::string& backupID);
+  // The same with bytes that arrive in pieces (a request body), never held whole.
+  std::expected<void, SaveError> replace(const std::filesystem::path& url, ByteSource& data,
+                                         const std::string& backupID);
 
   // Makes the next replace of the process fail once. Starts true exactly when QUOVA_FAIL_SAVE is "1".
   static std::atomic<bool>& failNextWrite();
@@ -35,6 +41,8 @@ class SafeReplace {
 
   // "%PDF-" at the very start and "%%EOF" within the last 2048 bytes.
   static bool isCompletePdf(std::string_view data);
+  // The same for the first bytes and the last 2048 bytes (all of them, for a shorter file).
+  static bool isCompletePdf(std::string_view head, std::string_view tail);
   // The hidden folder ".quova" beside a document, and the backup in it.
   static std::filesystem::path hiddenFolder(const std::filesystem::path& url);
   static std::filesystem::path backupPath(const std::filesystem::path& url);

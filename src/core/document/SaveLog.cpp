@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 
 #include "core/document/DiskFile.hpp"
+#include "core/document/HiddenFolder.hpp"
 #include "core/foundation/Json.hpp"
+#include "core/foundation/Utf8.hpp"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +72,7 @@ std::optional<std::string> SaveLog::line(const fs::path& file, std::string_view 
              {"by", stamp.by},
              {"client", stamp.client},
              {"op", "save"},
-             {"file", file.filename().string()},
+             {"file", utf8::lossy(file.filename().string())},  // file names need not be UTF-8
              {"markups", ops.size()},
              {"ops", std::move(ops)}};
   if (mode) entry["save"] = *mode;
@@ -82,28 +85,27 @@ void SaveLog::write(const fs::path& file, std::string_view modelText, const std:
                     const Stamp& stamp) {
   auto text = line(file, modelText, mode, stamp);
   if (!text) return;
-  const fs::path log = path(file);
-  std::error_code ec;
-  fs::create_directories(log.parent_path(), ec);
-  int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return;
+  auto hidden = HiddenFolder::open(file, true);
+  if (!hidden) {
+    std::fprintf(stderr, "[save] no save log kept: %s\n",
+                 HiddenFolder::refusal(HiddenFolder::pathFor(file), hidden.error()).c_str());
+    return;
+  }
+  // The log holds every markup, so it is no easier to read than the drawing.
+  const mode_t drawing = DiskFile::permissions(file).value_or(0600) & 0666;
   // One write of the whole line, so lines from two writers never interleave.
   *text += '\n';
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
-  ::close(fd);
+  (void)hidden->append(path(file).filename().string(), *text, drawing);
 }
 
 std::vector<std::string> SaveLog::recentLines(const fs::path& file, std::size_t count) {
   std::vector<std::string> result;
   if (count == 0) return result;
-  int fd = ::open(path(file).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result;
+  auto hidden = HiddenFolder::open(file, false);
+  if (!hidden) return result;
+  auto opened = hidden->openFile(path(file).filename().string(), O_RDONLY | O_NONBLOCK);
+  if (!opened) return result;
+  const int fd = *opened;
   // Reads blocks backwards from the end until enough whole lines are in hand.
   off_t end = ::lseek(fd, 0, SEEK_END);
   std::string tail;

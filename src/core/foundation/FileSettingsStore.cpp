@@ -61,16 +61,17 @@ FileSettingsStore::FileSettingsStore(fs::path file) : file_(std::move(file)) {
   std::ifstream in(file_, std::ios::binary);
   std::stringstream text;
   if (in) text << in.rdbuf();
-  Json parsed = in ? Json::parse(text.str(), nullptr, false) : Json(nullptr);
-  if (parsed.is_object()) {
+  auto parsed = in ? json::parseChecked(text.str()) : std::unexpected(std::string("It could not be read."));
+  if (parsed && parsed->is_object()) {
     // A null is no setting value (storing one removes the key), so a null in the file is an absent key.
-    for (auto& [key, value] : parsed.get_ref<Json::object_t&>())
+    for (auto& [key, value] : parsed->get_ref<Json::object_t&>())
       if (!value.is_null()) values_.emplace(key, std::move(value));
     return;
   }
   keepUnreadable_ = true;
-  std::cerr << "[settings] " << file_.string() << " holds no settings; it is kept as "
-            << file_.string() << ".unreadable when settings are next written\n";
+  std::cerr << "[settings] " << file_.string() << " holds no settings"
+            << (parsed ? std::string() : " (" + parsed.error() + ")") << "; it is kept as " << file_.string()
+            << ".unreadable when settings are next written\n";
 }
 
 std::optional<Json> FileSettingsStore::object(std::string_view key) const {

@@ -82,10 +82,39 @@ std::optional<std::vector<std::string>> strings(const Json& j, std::string_view 
   return out;
 }
 
-std::optional<Json> parse(std::string_view text) {
+bool nestedDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::expected<Json, std::string> parseChecked(std::string_view text) {
+  // The parser itself keeps its own stack, but every later copy or comparison of the value recurses.
+  if (nestedDeeperThan(text, kMaxDepth))
+    return std::unexpected("The JSON is nested more than " + std::to_string(kMaxDepth) + " levels deep.");
   Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) return std::nullopt;
+  if (j.is_discarded()) return std::unexpected(std::string("The text is not JSON."));
   return j;
+}
+
+std::optional<Json> parse(std::string_view text) {
+  auto parsed = parseChecked(text);
+  if (!parsed) return std::nullopt;
+  return std::move(*parsed);
 }
 
 std::string containerText(const Json& value) {

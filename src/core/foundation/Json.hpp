@@ -2,6 +2,7 @@
 // Typed look-ups over JSON values from the engine, files and settings.
 // A key that is missing, or holds a value of another type, counts as absent.
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,21 @@ std::optional<double> asNumber(const Json& v);
 std::optional<std::int64_t> asInteger(const Json& v);
 std::optional<bool> asBool(const Json& v);
 
-// Parses text; nullopt for text that is no JSON at all (never throws).
+// Arrays and objects nested deeper than this are refused when text is parsed: no file or message of
+// ours comes near it, and copying, comparing or writing a value that deep would exhaust the stack.
+inline constexpr int kMaxDepth = 256;
+
+// Parses text from a file, the engine or the command line: the value, or the sentence that says why
+// the text was refused ("The text is not JSON." or "The JSON is nested more than 256 levels deep.").
+// Never throws.
+std::expected<Json, std::string> parseChecked(std::string_view text);
+
+// The same, with nullopt for refused text.
 std::optional<Json> parse(std::string_view text);
+
+// Whether arrays and objects in the text sit more than `limit` levels deep; strings are skipped, and
+// counting stops at the first level past the limit.
+bool nestedDeeperThan(std::string_view text, int limit);
 
 // Compact text of a container (array or object); "null" for anything else or on failure.
 // Strings are written with their characters intact; invalid UTF-8 gives "null".

@@ -106,6 +106,8 @@ void setOcrAutomatic(bool value) {
 
 bool reopenDocuments() { return store().boolean(K::reopenDocuments, true); }
 void setReopenDocuments(bool value) { store().set(K::reopenDocuments, value); }
+bool automaticUpdateChecks() { return store().boolean(K::automaticUpdateChecks, false); }
+void setAutomaticUpdateChecks(bool value) { store().set(K::automaticUpdateChecks, value); }
 
 // Measuring and drawing.
 

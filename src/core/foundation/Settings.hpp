@@ -43,6 +43,9 @@ bool ocrAutomatic();
 void setOcrAutomatic(bool value);
 bool reopenDocuments();
 void setReopenDocuments(bool value);
+// Whether the application looks for a newer version on its own (off until the user turns it on).
+bool automaticUpdateChecks();
+void setAutomaticUpdateChecks(bool value);
 
 // Measuring and drawing.
 double volumeDepth();

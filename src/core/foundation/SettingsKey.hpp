@@ -19,6 +19,7 @@ inline constexpr std::string_view autosaveMinutes = "autosaveMinutes";
 inline constexpr std::string_view compactAfter = "compactAfter";
 inline constexpr std::string_view ocrAutomatic = "ocrAutomatic";
 inline constexpr std::string_view reopenDocuments = "reopenDocuments";
+inline constexpr std::string_view automaticUpdateChecks = "automaticUpdateChecks";
 // Window layout.
 inline constexpr std::string_view sidebarVisible = "sidebarVisible";
 inline constexpr std::string_view inspectorVisible = "inspectorVisible";
@@ -70,7 +71,7 @@ inline constexpr std::array all{
     overlayPanelsBelow, toolDefaults,    toolPaletteVisible,  toolChest,           projectTools,
     recentColors,    sampleCardHidden,   syncServers,         syncClientID,        activeProfile,
     profileFirm,     firmProfilePath,    firmProfileApplied,  profileColumns,      profileStatuses,
-    profileScalePresets,
+    profileScalePresets, automaticUpdateChecks,
 };
 
 }  // namespace quova::SettingsKey

@@ -61,6 +61,7 @@ struct Command {
   std::function<Validation(const MenuState&)> validate;  // none: always enabled
   std::function<void(CommandContext&)> perform;          // none: its feature is not built yet (the item stays disabled)
   bool checkable = false;                                // the item shows a check mark
+  bool choice = false;                                   // its items are choices of one value, marked by the one in force
 };
 
 class CommandRegistry {

@@ -9,6 +9,7 @@
 
 #include "core/commands/CommandDocument.hpp"
 #include "core/foundation/Json.hpp"
+#include "core/layout/LayoutRules.hpp"
 
 namespace quova {
 
@@ -17,6 +18,10 @@ enum class ClipboardEdit { cut, copy, paste };
 // The edits a focused text field makes itself.
 enum class TextEdit { undo, redo, selectAll };
 enum class WindowChange { close, toggleFullScreen, minimize, zoom };
+// The application's own windows.
+enum class AppPanel { settings, about, updateCheck };
+// The layout choices that apply to every window at once.
+enum class LayoutChoice { sheetsPlacement, overlayPanels };
 
 class CommandWindow {
  public:
@@ -44,6 +49,8 @@ class CommandWindow {
   // The comparison the window shows, or none.
   virtual const Json* comparison() const = 0;
   virtual void change(WindowChange change) = 0;
+  // Shows or hides one of the window's panes.
+  virtual void togglePane(layout::Pane pane) = 0;
   virtual void importToolSet() = 0;
 
   // The window's dialogs and panels. What follows an answer gets the window again, and does not run
@@ -76,6 +83,10 @@ class CommandApp {
   virtual void setMarkupsShown(bool on) = 0;
   // Sets the check mark of a command's item at once.
   virtual void setChecked(std::string_view command, bool on) = 0;
+  // The settings window, the About panel, or an update check the user asked for.
+  virtual void show(AppPanel panel) = 0;
+  // A layout choice for every open window, kept in the settings (also with none open).
+  virtual void chooseLayout(LayoutChoice choice, const std::string& value) = 0;
 };
 
 // One run of a command.

@@ -3,6 +3,7 @@
 #include "core/commands/ContextActions.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/layout/LayoutMenuItems.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
 
@@ -77,6 +78,14 @@ Perform editing(TextEdit edit, std::string js) {
     if (!w.editText(edit)) w.call(js);
   });
 }
+Perform showing(AppPanel panel) {
+  return onApp([panel](CommandApp& app, CommandWindow*) { app.show(panel); });
+}
+Perform choosing(LayoutChoice choice, std::string (*value)(const std::optional<std::string>&)) {
+  return [choice, value](CommandContext& c) {
+    if (c.app) c.app->chooseLayout(choice, value(c.parameter));
+  };
+}
 Perform windowChange(WindowChange change) {
   return onWindow([change](CommandWindow& w) { w.change(change); });
 }
@@ -110,9 +119,11 @@ const std::string name(ProductName::display);
 }  // namespace
 
 // --- The application menu ---------------------------------------------------------------------------
-const Command showAbout{.id = "showAbout", .title = "About " + name};
-const Command checkForUpdates{.id = "checkForUpdates", .title = "Check for Updates\u2026"};
-const Command showSettings{.id = "showSettings", .title = "Settings\u2026", .key = key("comma")};
+const Command showAbout{.id = "showAbout", .title = "About " + name, .perform = showing(AppPanel::about)};
+const Command checkForUpdates{.id = "checkForUpdates", .title = "Check for Updates\u2026",
+                              .perform = showing(AppPanel::updateCheck)};
+const Command showSettings{.id = "showSettings", .title = "Settings\u2026", .key = key("comma"),
+                           .perform = showing(AppPanel::settings)};
 const Command quit{.id = "quit", .title = "Quit " + name, .key = key("q"),
                    .perform = onApp([](CommandApp& app, CommandWindow*) { app.quit(); })};
 
@@ -233,9 +244,19 @@ const Command goToSheet{.id = "goToSheet", .title = "Go to Sheet\u2026", .key = 
                           });
                         })};
 const Command toggleToolPalette{.id = "toggleToolPalette", .title = "Tool Palette", .key = key("t", M::Ctrl | M::Alt)};
-const Command toggleSidebar{.id = "toggleSidebar", .title = "Show Sheets", .key = key("s", M::Ctrl | M::Alt)};
-const Command toggleList{.id = "toggleList", .title = "Show Markups List", .key = key("m", M::Ctrl | M::Alt)};
-const Command toggleInspector{.id = "toggleInspector", .title = "Show Properties", .key = key("p", M::Ctrl | M::Alt)};
+const Command toggleSidebar{.id = "toggleSidebar", .title = "Show Sheets", .key = key("s", M::Ctrl | M::Alt),
+                            .perform = onWindow([](CommandWindow& w) { w.togglePane(layout::Pane::sidebar); })};
+const Command toggleList{.id = "toggleList", .title = "Show Markups List", .key = key("m", M::Ctrl | M::Alt),
+                         .perform = onWindow([](CommandWindow& w) { w.togglePane(layout::Pane::list); })};
+const Command toggleInspector{.id = "toggleInspector", .title = "Show Properties", .key = key("p", M::Ctrl | M::Alt),
+                              .perform = onWindow([](CommandWindow& w) { w.togglePane(layout::Pane::inspector); })};
+// The layout choices: their items (built with the View menu) carry the value chosen.
+const Command placeSheets{.id = layout::placeSheetsCommand, .title = "Sheets at Left", .listed = false,
+                          .perform = choosing(LayoutChoice::sheetsPlacement, layout::placementChoice),
+                          .choice = true};
+const Command overlayPanels{.id = layout::overlayCommand, .title = "Panels Overlay the Drawing", .listed = false,
+                            .perform = choosing(LayoutChoice::overlayPanels, layout::overlayChoice),
+                            .choice = true};
 const Command toggleMarkups{.id = "toggleMarkups", .title = "Show Markups",
                             .validate = checkShows(&MenuState::showMarkups),
                             .perform = onApp([](CommandApp& app, CommandWindow* w) {
@@ -419,7 +440,7 @@ const std::vector<const Command*>& menuBar() {
       &undo, &redo, &cut, &copyCommand, &paste, &duplicateSelection, &deleteSelection, &find, &findNext, &findPrevious,
       &searchSelectedText, &highlightText, &underlineText, &strikeoutText, &selectAll, &deselect,
       &zoomIn, &zoomOut, &fitPage, &fitWidth, &actualSize, &nextSheet, &previousSheet, &firstSheet, &lastSheet,
-      &goToSheet, &toggleToolPalette, &toggleSidebar, &toggleList, &toggleInspector, &toggleMarkups,
+      &goToSheet, &toggleToolPalette, &toggleSidebar, &toggleList, &toggleInspector, &placeSheets, &overlayPanels, &toggleMarkups,
       &toggleInvertDrawing, &toggleCollaborators, &toggleLayer, &compareWith, &compareDocuments, &comparePrev,
       &compareNext, &compareStop, &toggleFullScreen,
       &rotateSheetsRight, &rotateSheetsLeft, &moveSheetsUp, &moveSheetsDown, &moveSheetsTo, &deleteSheets,

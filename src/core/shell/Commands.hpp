@@ -22,7 +22,7 @@ extern const Command undo, redo, cut, copyCommand, paste, duplicateSelection, de
     findPrevious, searchSelectedText, highlightText, underlineText, strikeoutText, selectAll, deselect;
 // View.
 extern const Command zoomIn, zoomOut, fitPage, fitWidth, actualSize, nextSheet, previousSheet, firstSheet, lastSheet,
-    goToSheet, toggleToolPalette, toggleSidebar, toggleList, toggleInspector, toggleMarkups, toggleInvertDrawing,
+    goToSheet, toggleToolPalette, toggleSidebar, toggleList, toggleInspector, placeSheets, overlayPanels, toggleMarkups, toggleInvertDrawing,
     toggleCollaborators, toggleLayer, compareWith, compareDocuments, comparePrev, compareNext, compareStop,
     toggleFullScreen;
 // Sheets.

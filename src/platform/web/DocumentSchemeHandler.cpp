@@ -13,7 +13,9 @@
 #include "core/document/ByteRange.hpp"
 #include "core/document/DiskFile.hpp"
 #include "core/document/DocumentRequest.hpp"
+#include "platform/files/PrivateTemp.hpp"
 #include "platform/pdf/PdfProbe.hpp"
+#include "platform/web/RequestBody.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
 namespace fs = std::filesystem;
@@ -21,20 +23,10 @@ namespace fs = std::filesystem;
 namespace quova {
 
 namespace {
-// The request's body, drained; absent when it has none.
-std::optional<std::string> readBody(WebKitURISchemeRequest* request) {
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return std::nullopt;
-  std::string body;
-  char buffer[65536];
-  for (;;) {
-    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-    if (n <= 0) break;
-    body.append(buffer, static_cast<size_t>(n));
-  }
-  g_input_stream_close(stream, nullptr, nullptr);
-  g_object_unref(stream);
-  return body;
+std::size_t fileSize(const fs::path& file) {
+  std::error_code ec;
+  auto size = fs::file_size(file, ec);
+  return ec ? 0 : static_cast<std::size_t>(size);
 }
 
 std::optional<std::string_view> queryOf(const std::optional<std::string>& query) {
@@ -170,57 +162,67 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const fs:
 
 void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const std::string& id,
                                        const Registered& registered, std::optional<std::string_view> query) {
-  // Everything the write depends on is taken now, on the main thread.
+  // Everything the write depends on is taken now, on the main thread; the body is read on the queue.
   const SaveFlags flags = DocumentRequest::flags(query);
   const fs::path file = registered.file;
   const fs::path target = saveTargets.contains(id) ? saveTargets.at(id) : file;
-  auto body = readBody(request);
-  const SaveAction action = DocumentRequest::action(flags, body && !body->empty(), registered.output);
+  // The write a body with bytes asks for; an empty body is told apart once it is read.
+  const SaveAction planned = DocumentRequest::action(flags, true, registered.output);
 
   fs::path written = target;
-  if (action == SaveAction::Export) {
+  std::optional<fs::path> takenExport;
+  if (planned == SaveAction::Export) {
     written = exportTarget.value_or(DocumentRequest::flattenedCopy(file));
+    takenExport = exportTarget;
     exportTarget.reset();
-  } else if (action == SaveAction::Print) {
-    auto folder = DiskFile::privateFolder();
+  } else if (planned == SaveAction::Print) {
+    auto folder = PrivateTemp::folder();
     std::error_code ec;
     written = DocumentRequest::printCopy(folder ? *folder : fs::temp_directory_path(ec), file)
                   .value_or(fs::path("Quova print.pdf"));
-  } else if (action == SaveAction::Autosave) {
+  } else if (planned == SaveAction::Autosave) {
     written = Autosave::local(target);  // the name a failure is described with
   }
 
+  auto body = std::make_shared<RequestBody>(webkit_uri_scheme_request_get_http_body(request), maxBodyBytes);
   g_object_ref(request);
   std::weak_ptr<int> life = life_;
-  queue_->async([this, request, id, action, flags, file, target, written, life,
-                 body = std::move(body).value_or(std::string())]() mutable {
+  queue_->async([this, request, id, planned, flags, file, target, written, takenExport, life, body] {
+    const SaveAction action = body->empty() ? SaveAction::NoBytes : planned;
     std::expected<fs::path, std::string> result;
-    auto atomically = [&](const fs::path& to) -> std::expected<fs::path, std::string> {
-      if (auto ok = DiskFile::writeAtomically(to, body); !ok) return std::unexpected(SaveError::describe(ok.error(), to).message);
+    auto atomically = [&](const fs::path& to, std::optional<mode_t> mode) -> std::expected<fs::path, std::string> {
+      if (auto ok = DiskFile::writeAtomically(to, *body, mode); !ok)
+        return std::unexpected(SaveError::describe(ok.error(), to).message);
       return to;
     };
     switch (action) {
       case SaveAction::NoBytes: result = std::unexpected(std::string(DocumentRequest::noBytes)); break;
       case SaveAction::Print:
       case SaveAction::Export:
-      case SaveAction::File: result = atomically(written); break;
+        // Copies of the drawing are no easier to read than the drawing.
+        result = atomically(written, DiskFile::permissions(file));
+        break;
+      case SaveAction::File: result = atomically(written, std::nullopt); break;
       case SaveAction::Autosave: {
-        auto copy = Autosave::write(body, target);
+        auto copy = Autosave::write(*body, target);
         if (copy) result = *copy;
         else result = std::unexpected(SaveError::describe(copy.error(), written).message);
         break;
       }
       case SaveAction::FileReplace:
       case SaveAction::Replace: {
-        auto replaced = replace_.replace(target, body, id);
+        auto replaced = replace_.replace(target, *body, id);
         if (replaced) result = target;
         else result = std::unexpected(replaced.error().message);
         break;
       }
     }
-    const std::size_t bytes = body.size();
-    runOnMain([this, request, action, flags, file, written, life, bytes, result = std::move(result)] {
+    if (!result && body->tooLarge()) result = std::unexpected(DocumentRequest::tooLarge(maxBodyBytes));
+    const std::size_t bytes = result && action != SaveAction::NoBytes ? fileSize(*result) : 0;
+    runOnMain([this, request, action, flags, file, written, takenExport, life, bytes, result = std::move(result)] {
       const bool alive = !life.expired();
+      // An empty export leaves the chosen target for the export that comes with bytes.
+      if (alive && action == SaveAction::NoBytes && takenExport && !exportTarget) exportTarget = takenExport;
       if (!result) {
         std::fprintf(stderr, "[save] failed: %s\n", result.error().c_str());
         if (alive && action == SaveAction::Autosave && onAutosaved) onAutosaved(std::nullopt, result.error());
@@ -236,7 +238,10 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
       }
       if (alive && effects.reportSaved && onSaved) onSaved(*result);
       respond(request, 200, {});
-      if (alive && effects.reportPrintCopy && onPrintCopy) onPrintCopy(*result);
+      if (effects.reportPrintCopy) {
+        if (alive && onPrintCopy) onPrintCopy(*result);
+        PrivateTemp::removeLater(*result, alive ? printCopyLifetime : std::chrono::milliseconds(0));
+      }
       if (effects.logWrote)
         std::fprintf(stderr, "%s\n", DocumentRequest::wroteLine(bytes, *result, flags.mode).c_str());
       g_object_unref(request);
@@ -245,26 +250,29 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
 }
 
 void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request) {
-  auto body = readBody(request);
+  auto body = std::make_shared<RequestBody>(webkit_uri_scheme_request_get_http_body(request), maxBodyBytes);
   Signer sign = signer;
   g_object_ref(request);
-  queue_->async([request, sign = std::move(sign), body = std::move(body)] {
+  queue_->async([this, request, sign = std::move(sign), body] {
     std::expected<std::string, std::string> result;
+    auto bytes = body->readAll();
     if (!sign) {
       result = std::unexpected(std::string(DocumentRequest::noSigner));
-    } else if (!body || body->empty()) {
+    } else if (!bytes && body->tooLarge()) {
+      result = std::unexpected(DocumentRequest::tooLarge(maxBodyBytes));
+    } else if (!bytes || bytes->empty()) {
       result = std::unexpected(std::string(DocumentRequest::nothingToSign));
     } else {
       try {
-        result = sign(*body);
+        result = sign(*bytes);
       } catch (const std::exception& e) {
         result = std::unexpected(std::string(e.what()));
       } catch (...) {
         result = std::unexpected(std::string("The signature could not be made."));
       }
     }
-    const std::size_t bytes = body ? body->size() : 0;
-    runOnMain([request, bytes, result = std::move(result)] {
+    const std::size_t size = bytes ? bytes->size() : 0;
+    runOnMain([request, size, result = std::move(result)] {
       if (!result) {
         std::fprintf(stderr, "[sign] failed: %s\n", result.error().c_str());
         respond(request, 500, result.error());
@@ -273,7 +281,7 @@ void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request) {
                             {{"Content-Length", std::to_string(result->size())},
                              {"Content-Type", "application/pkcs7-signature"}},
                             *result);
-        std::fprintf(stderr, "[sign] signed %zu bytes: CMS of %zu bytes\n", bytes, result->size());
+        std::fprintf(stderr, "[sign] signed %zu bytes: CMS of %zu bytes\n", size, result->size());
       }
       g_object_unref(request);
     });

@@ -6,6 +6,8 @@
 #include <webkit/webkit.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "core/document/SafeReplace.hpp"
 #include "core/document/SaveError.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "platform/web/RequestBody.hpp"
 
 namespace quova {
 
@@ -69,7 +72,12 @@ class DocumentSchemeHandler {
   std::function<void(const std::filesystem::path&)> onSaved;
   std::function<void(const std::optional<std::filesystem::path>& written, const std::optional<std::string>& message)>
       onAutosaved;
+  // Told of each print copy in the private temporary folder; the copy is removed `printCopyLifetime`
+  // later (the print system has read it by then), and with the folder when the process ends.
   std::function<void(const std::filesystem::path&)> onPrintCopy;
+  std::chrono::milliseconds printCopyLifetime{120000};
+  // Bodies longer than this are refused; they are read in pieces off the main loop whatever their size.
+  std::uint64_t maxBodyBytes = RequestBody::kMaxBytes;
   // Present only while a signing call of the engine runs.
   Signer signer;
 

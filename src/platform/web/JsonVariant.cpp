@@ -1,5 +1,7 @@
 #include "platform/web/JsonVariant.hpp"
 
+#include <cstdio>
+
 namespace quova {
 
 GVariant* toVariant(const Json& v) {
@@ -32,9 +34,13 @@ std::optional<Json> fromScriptValue(JSCValue* value) {
   if (!value || jsc_value_is_undefined(value)) return std::nullopt;
   char* text = jsc_value_to_json(value, 0);
   if (!text) return std::nullopt;
-  auto parsed = json::parse(text);
+  auto parsed = json::parseChecked(text);
   g_free(text);
-  return parsed;
+  if (!parsed) {
+    std::fprintf(stderr, "[js] refused an answer: %s\n", parsed.error().c_str());
+    return std::nullopt;
+  }
+  return std::move(*parsed);
 }
 
 }  // namespace quova

@@ -10,15 +10,17 @@ namespace fs = std::filesystem;
 
 namespace quova {
 
+// Where the installed data folder lies from the installed program's folder; the build sets it from the
+// install layout.
+#ifndef QUOVA_DATA_FROM_BIN
+#define QUOVA_DATA_FROM_BIN "../share/quova-pdf"
+#endif
+
 fs::path ResourceSchemeHandler::resourcesFolder() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
-  fs::path beside = exe.parent_path() / "resources";
-  if (fs::is_directory(beside, ec)) return beside;
-  fs::path installed = exe.parent_path().parent_path() / "share" / "quova-pdf" / "resources";
-  if (fs::is_directory(installed, ec)) return installed;
-  return {};
+  return ResourceFiles::locate(exe, QUOVA_DATA_FROM_BIN).value_or(fs::path());
 }
 
 ResourceSchemeHandler::ResourceSchemeHandler() : files_(resourcesFolder()) {}

@@ -16,7 +16,8 @@ class ResourceSchemeHandler {
   void start(WebKitURISchemeRequest* request);
   const ResourceFiles& files() const { return files_; }
 
-  // The application's resources folder: "resources" beside the executable.
+  // The application's resources folder: "resources" beside the executable in a build tree, the data
+  // folder of an installed tree; empty when neither holds the engine.
   static std::filesystem::path resourcesFolder();
 
  private:

@@ -60,7 +60,7 @@ class ToolSetImporterTest : public ::testing::Test {
     // The engine's tool-set converter module itself stands behind the page's importToolSet.
     bool installed = false;
     doc->pageAsync(
-        "const m = await import('quova-res://app/src/toolsets.mjs'); "
+        "const m = await import('quova-res://app/src/features/toolsets.mjs'); "
         "window.quova.importToolSet = (t, n) => m.importToolSet(t, n); return true",
         Json::object(), [&](std::optional<Json> value, std::optional<std::string> error) {
           installed = value == Json(true);

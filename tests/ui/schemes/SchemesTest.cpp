@@ -5,7 +5,10 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/JsonVariant.hpp"
+#include "platform/web/RequestBody.hpp"
 #include "platform/web/ResourceSchemeHandler.hpp"
 
 namespace fs = std::filesystem;
@@ -108,6 +112,8 @@ class Schemes : public ::testing::Test {
     documents->saveTargets.clear();
     documents->exportTarget.reset();
     documents->signer = nullptr;
+    documents->maxBodyBytes = RequestBody::kMaxBytes;
+    documents->printCopyLifetime = std::chrono::seconds(120);
     saved.clear();
     autosaved.clear();
     printed.clear();
@@ -149,6 +155,13 @@ class Schemes : public ::testing::Test {
     return page(R"JS(
       const init = Object.assign({}, options);
       if (bodyFrom === 'empty') init.body = new Uint8Array(0);
+      else if (bodyFrom.startsWith('pdf of ')) {
+        // A whole PDF of the given size: its header, blanks and its trailer.
+        const text = new TextEncoder();
+        init.body = new Uint8Array(Number(bodyFrom.slice(7))).fill(32);
+        init.body.set(text.encode('%PDF-1.4\n'), 0);
+        init.body.set(text.encode('%%EOF\n'), init.body.length - 6);
+      }
       else if (bodyFrom) init.body = new Uint8Array(await (await fetch(bodyFrom)).arrayBuffer());
       try {
         const r = await fetch(url, init);
@@ -378,4 +391,43 @@ TEST_F(Schemes, ASaveThePageGaveUpOnIsStillWritten) {
   EXPECT_EQ(readFile(doc), readFile(root / "outline.pdf"));
   // The view goes on answering afterwards.
   EXPECT_EQ(request(docURL(id), {{"headers", {{"Range", "bytes=0-4"}}}})["text"], "%PDF-");
+}
+
+TEST_F(Schemes, ABodyPastItsLimitIsRefusedAndNothingIsWritten) {
+  const fs::path doc = pdfCopy("A-101.pdf");
+  const std::string before = readFile(doc);
+  const std::string id = documents->registerFile(doc);
+  documents->maxBodyBytes = 1 << 20;
+  for (const char* query : {"", "autosave=1", "export=1"}) {
+    Json answer = request(docURL(id, query), {{"method", "PUT"}}, "pdf of " + std::to_string(3 << 20));
+    EXPECT_EQ(answer["status"], 500) << query;
+    EXPECT_EQ(answer["text"], "The page sent more than 1 MB to save; nothing was written.") << query;
+  }
+  EXPECT_EQ(readFile(doc), before);
+  EXPECT_TRUE(saved.empty());
+  EXPECT_FALSE(fs::exists(folder / "A-101.flattened.pdf"));
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+  // Within the limit, a body larger than any one piece read streams through whole.
+  Json within = request(docURL(id, "autosave=1"), {{"method", "PUT"}}, "pdf of " + std::to_string((1 << 20) - 1));
+  EXPECT_EQ(within["status"], 200);
+  EXPECT_EQ(fs::file_size(Autosave::local(doc)), static_cast<std::uintmax_t>((1 << 20) - 1));
+}
+
+TEST_F(Schemes, CopiesOfTheDrawingKeepItsBitsAndPrintCopiesGoAfterTheirTime) {
+  const fs::path doc = pdfCopy("A-101.pdf");
+  ::chmod(doc.c_str(), 0640);
+  const std::string id = documents->registerFile(doc);
+  documents->printCopyLifetime = std::chrono::milliseconds(0);
+  auto modeOf = [](const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  EXPECT_EQ(request(docURL(id, "export=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  EXPECT_EQ(modeOf(folder / "A-101.flattened.pdf"), 0640u);
+  EXPECT_EQ(request(docURL(id, "print=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].parent_path().filename().string().substr(0, 6), "quova-");
+  spinUntil([&] { return !fs::exists(printed[0]); });
+  EXPECT_FALSE(fs::exists(printed[0])) << "the print copy is removed once printing had its time";
 }

@@ -116,6 +116,29 @@ TEST(ToolSetFiles, AnOversizedEntryIsNotExpanded) {
   EXPECT_EQ(out.notes, (Notes{"Couldn't expand huge.btx."}));
 }
 
+TEST(ToolSetFiles, AnImportPastItsTotalSizeStopsWithNoTexts) {
+  ChestFolder dir;
+  dir.write("src/a.btx", std::string(60, 'a'));
+  dir.write("src/b.btx", std::string(60, 'b'));
+  dir.write("src/c.btx", std::string(60, 'c'));
+  ASSERT_TRUE(dir.zip("src", dir / "many.zip", {"a.btx", "b.btx", "c.btx"}));
+  const auto plain = dir.write("plain.btx", "<p/>");
+  Unzip unzip;
+  std::vector<std::string> seen;
+  auto out = ToolSetFiles::read({plain, dir / "many.zip"}, unzip, [&](const std::string& what, double) {
+    seen.push_back(what);
+    return true;
+  }, 70);
+  EXPECT_TRUE(out.tooLarge);
+  EXPECT_TRUE(out.texts.empty());
+  EXPECT_EQ(out.notes, (Notes{"The tool set is too large to import."}));
+  EXPECT_EQ(seen.size(), 4u) << "the entry after the one past the limit is never expanded";
+
+  auto within = ToolSetFiles::read({plain, dir / "many.zip"}, unzip, {}, 184);
+  EXPECT_FALSE(within.tooLarge);
+  EXPECT_EQ(within.texts.size(), 4u);
+}
+
 TEST(ToolSetFiles, WithoutTheUnzipProgramArchivesGiveNotes) {
   ChestFolder dir;
   dir.write("src/a.btx", "<a/>");

@@ -158,6 +158,58 @@ TEST(ToolSetImport, NothingToImportListsSkippedToolsThenNotes) {
             "Pic: Image markups have no matching tool\nSnd: \nCouldn't read b.btx.");
 }
 
+// A tool whose style is `depth` arrays deep, and an answer of the engine holding `tools`.
+Json deepTool(const std::string& name, int depth) {
+  Json style = Json::array();
+  for (int i = 1; i < depth; ++i) style = Json::array({style});
+  return {{"name", name}, {"type", "rect"}, {"style", {{"dash", style}}}};
+}
+
+Json answerWith(std::vector<Json> tools, const std::string& name = "Site") {
+  return Json(Json{{"tools", tools}, {"name", name}}.dump());
+}
+
+TEST(ToolSetImport, DeeplyNestedToolsAndAnswersAreRefused) {
+  ToolSetImportResult result;
+  const Json fine = deepTool("Fine", ToolSetImport::kMaxToolDepth - 2);
+  ToolSetImport::takeAnswer(result, "a.btx", answerWith({fine, deepTool("Deep", 200)}), std::nullopt);
+  ASSERT_EQ(result.sets.size(), 1u);
+  EXPECT_EQ(result.sets[0].tools, std::vector<Json>{fine});
+  EXPECT_EQ(result.skipped, (std::vector<SkippedTool>{{"Deep", "its settings are nested too deeply"}}));
+
+  const std::string abyss = std::string(5000, '[') + std::string(5000, ']');
+  ToolSetImport::takeAnswer(result, "b.btx", Json("{\"tools\":[{\"type\":\"rect\",\"style\":" + abyss + "}]}"),
+                            std::nullopt);
+  EXPECT_EQ(result.notes, std::vector<std::string>{"b.btx: The JSON is nested more than 256 levels deep."});
+  EXPECT_FALSE(result.tooLarge);
+}
+
+TEST(ToolSetImport, AnImportPastItsSizeAddsNothingAndStopsTakingAnswers) {
+  ToolSetImportResult result;
+  const Json small = {{"name", "Box"}, {"type", "rect"}};
+  ToolSetImport::takeAnswer(result, "a.btx", answerWith({small}), std::nullopt);
+  const Json big = {{"name", "Big"}, {"type", "text"}, {"preset", {{"contents", std::string(ToolSetImport::kMaxImportBytes / 2, 'x')}}}};
+  ToolSetImport::takeAnswer(result, "b.btx", answerWith({big}), std::nullopt);
+  EXPECT_FALSE(result.tooLarge);
+  ToolSetImport::takeAnswer(result, "c.btx", answerWith({big}), std::nullopt);
+  EXPECT_TRUE(result.tooLarge);
+  ToolSetImport::takeAnswer(result, "d.btx", answerWith({small}), std::nullopt);
+  EXPECT_TRUE(result.sets.empty());
+  EXPECT_TRUE(ToolSetImport::gatheredTools(result).empty());
+  auto q = ToolSetImport::question(result);
+  EXPECT_FALSE(q.offersImport);
+  EXPECT_EQ(q.title, "Nothing to import");
+  EXPECT_EQ(q.detail, "The tool set is too large to import.");
+
+  ToolSetImportResult refusedByTheEngine;
+  ToolSetImport::takeAnswer(refusedByTheEngine, "a.btx", answerWith({small}), std::nullopt);
+  ToolSetImport::takeAnswer(refusedByTheEngine, "bomb.btx",
+                            Json(Json{{"tools", Json::array()}, {"error", "The tool set is too large to import."}}.dump()),
+                            std::nullopt);
+  EXPECT_TRUE(refusedByTheEngine.tooLarge);
+  EXPECT_TRUE(refusedByTheEngine.sets.empty());
+}
+
 TEST(ToolSetImport, AddedToolIsNamedByTheFieldThenTheEntryThenTool) {
   const Json entry = {{"name", "Red cloud"}, {"type", "cloud"}, {"preset", {{"contents", "Check"}}}};
   EXPECT_EQ(ToolSetImport::namedTool(entry, "Mine")["name"], "Mine");

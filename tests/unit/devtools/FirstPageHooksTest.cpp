@@ -60,6 +60,15 @@ TEST(FirstPageHooks, LabelsMapIsADictionaryOrEmpty) {
     EXPECT_EQ(FirstPageHooks::labelsMap(text), Json::object()) << text;
 }
 
+TEST(FirstPageHooks, LabelsNestedTooDeepAreRefusedWithTheReason) {
+  const std::string deep = "{\"0\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  auto map = FirstPageHooks::labelsMap(deep);
+  ASSERT_FALSE(map);
+  EXPECT_EQ(map.error(), "The JSON is nested more than 256 levels deep.");
+  // Deep and broken as well: still refused for its depth, not read as an empty map.
+  EXPECT_FALSE(FirstPageHooks::labelsMap(std::string(300, '[')));
+}
+
 TEST(FirstPageHooks, ChainStopsAtTheFirstHookThatRan) {
   std::vector<std::string> asked;
   auto seam = [&asked](std::string_view name, bool ran) {

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers of the disk tests: small PDFs made on the spot, private folders, and running a piece of a
 // test in a child process (also without root's power over permissions).
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,5 +117,41 @@ inline std::string inChild(const std::function<std::string()>& body, bool unpriv
   ::waitpid(pid, &status, 0);
   return out;
 }
+
+// Another process that holds an exclusive lock (flock) on a file until this object goes, as a program
+// that is still writing the file does.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::filesystem::path& file) {
+    int locked[2];
+    if (::pipe(locked) != 0 || ::pipe(done_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int fd = ::open(file.c_str(), O_RDONLY);
+      ::flock(fd, LOCK_EX);
+      (void)!::write(locked[1], "l", 1);
+      char c;
+      (void)!::read(done_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c;
+    (void)!::read(locked[0], &c, 1);
+    ::close(locked[0]);
+    ::close(locked[1]);
+  }
+  ~LockHolder() {
+    (void)!::write(done_[1], "x", 1);
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+    ::close(done_[0]);
+    ::close(done_[1]);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  int done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
 
 }  // namespace quova::testing

@@ -84,6 +84,12 @@ TEST(SaveLog, SavesAppendOneLineEachBesideTheDocument) {
   EXPECT_EQ(lines[1]["markups"], 0);
 }
 
+TEST(SaveLog, AFileNameThatIsNotUtf8IsLoggedAsShown) {
+  auto text = SaveLog::line("/Jobs/Pl\xe4ne.pdf", kModel, std::nullopt, stamp());
+  ASSERT_TRUE(text) << "a name that is not UTF-8 still gives a line";
+  EXPECT_EQ(json::parse(*text).value()["file"], "Pl\uFFFDne.pdf");
+}
+
 TEST(SaveLog, AnUnwritableLogFolderIsIgnored) {
   TempFolder dir;
   writeFile(dir / ".quova", "a file where the hidden folder should be");

@@ -56,3 +56,41 @@ TEST(JsonParse, RejectsTextThatIsNoJson) {
   ASSERT_TRUE(json::parse("[1]").has_value());
   EXPECT_EQ(json::parse("{\"a\":1}")->at("a"), 1);
 }
+
+namespace {
+std::string nested(int depth, char open = '[', char close = ']', const std::string& inner = "") {
+  return std::string(static_cast<size_t>(depth), open) + inner + std::string(static_cast<size_t>(depth), close);
+}
+}  // namespace
+
+TEST(JsonParse, RefusesTextNestedDeeperThanTheLimitWithItsReason) {
+  const std::string tooDeep = "The JSON is nested more than 256 levels deep.";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool accepted;
+  } cases[] = {
+      {"arrays at the limit", nested(256), true},
+      {"arrays one past it", nested(257), false},
+      {"objects one past it", nested(256, '[', ']', "{\"a\":{}}"), false},
+      {"a million levels", nested(1000000), false},
+      {"brackets inside strings do not count", nested(250, '[', ']', "\"[[[[[[[[[[[[[[\\\"[[[[[[[[\""), true},
+  };
+  for (const auto& c : cases) {
+    auto parsed = json::parseChecked(c.text);
+    EXPECT_EQ(parsed.has_value(), c.accepted) << c.what;
+    EXPECT_EQ(json::parse(c.text).has_value(), c.accepted) << c.what;
+    if (!c.accepted && !parsed) {
+      EXPECT_EQ(parsed.error(), tooDeep) << c.what;
+    }
+  }
+  EXPECT_EQ(json::parseChecked("{not json").error(), "The text is not JSON.");
+}
+
+TEST(JsonParse, AValueAtTheLimitCanBeCopiedAndWritten) {
+  auto parsed = json::parse(nested(256));
+  ASSERT_TRUE(parsed);
+  Json copy = *parsed;
+  EXPECT_EQ(copy, *parsed);
+  EXPECT_EQ(json::containerText(copy), nested(256));
+}

@@ -15,7 +15,8 @@ TEST(MarkupFilter, OnlyUnknownRecordsWithABlankSubjectAreLeftOut) {
       {{{"type", 3}}, true},
       {{{"type", "unknown"}}, false},
       {{{"type", "unknown"}, {"subject", ""}}, false},
-      {{{"type", "unknown"}, {"subject", " \t\n"}}, false},
+      {{{"type", "unknown"}, {"subject", " \t"}}, false},
+      {{{"type", "unknown"}, {"subject", " \t\n"}}, true},  // a line break is not trimmed
       {{{"type", "unknown"}, {"subject", "\u00a0\u3000"}}, false},
       {{{"type", "unknown"}, {"subject", 5}}, false},
       {{{"type", "unknown"}, {"subject", " Note "}}, true},

@@ -128,6 +128,53 @@ TEST(ModelMirror, LoadingStateFollowsTheResults) {
   EXPECT_FALSE(rig.mirror->modelLoading());
 }
 
+// A batch opens the next file and waits for the mirror to say that its model is in: nothing left over
+// from the previous file may say so first.
+TEST(ModelMirror, NothingOfThePreviousFileTellsThatTheNextOneIsReady) {
+  auto push = [](const Json& model) { return Json{{"type", "markups"}, {"dirty", false}, {"delta", model.dump()}}; };
+  struct Case {
+    std::string name;
+    std::function<void(MirrorRig&)> before;  // under way when the next file is opened
+    std::function<void(MirrorRig&)> after;   // what then arrives of it
+  } cases[] = {
+      {"a refresh that was due", [](MirrorRig& r) { r.mirror->modelTouched(); },
+       [](MirrorRig& r) {
+         r.scheduler.advance(1.0);
+         // What an engine that has only begun to open the next file would answer.
+         while (!r.engine.pending.empty())
+           r.engine.answer(Json{{"full", true}, {"rev", 9}, {"pages", Json::array()}, {"markups", Json::array()}});
+       }},
+      {"a read under way", [](MirrorRig& r) { r.mirror->refreshModel(false); },
+       [](MirrorRig& r) { r.engine.answer(Json{{"full", false}, {"rev", 6}, {"changed", Json::array()}, {"count", 2}}); }},
+      {"pushed changes not yet shown",
+       [&push](MirrorRig& r) {
+         Json model = snapshot(6, 2);
+         model["loading"] = false;
+         ASSERT_TRUE(r.mirror->applyPushedDelta(push(model)));
+       },
+       [](MirrorRig& r) { r.scheduler.turn(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MirrorRig rig;
+    rig.load(snapshot(5, 2));
+    c.before(rig);
+    rig.mirror->resetForNewFile();
+    rig.panes.events.clear();
+    c.after(rig);
+    EXPECT_EQ(rig.panes.count("batch"), 0);
+    EXPECT_TRUE(rig.mirror->pages().empty());
+
+    // The next file's model, pushed once it is read, is the one that counts.
+    Json next = snapshot(1, 3, 4);
+    next["loading"] = false;
+    EXPECT_TRUE(rig.mirror->applyPushedDelta(push(next)));
+    rig.scheduler.turn();
+    EXPECT_EQ(rig.panes.count("batch"), 1);
+    EXPECT_EQ(rig.mirror->pages().size(), 4u);
+  }
+}
+
 TEST(ModelMirror, SheetCountsSkipUnlistedRecordsAndCountAGroupOnce) {
   MirrorRig rig;
   Json model = {{"rev", 1},

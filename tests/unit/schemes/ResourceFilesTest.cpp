@@ -76,3 +76,26 @@ TEST(ResourceFiles, ContentTypesByExtension) {
   };
   for (const auto& c : cases) EXPECT_EQ(ResourceFiles::contentType(c.file), c.type) << c.file;
 }
+
+// The program finds its engine beside it in a build tree and in the data folder of an installed tree,
+// wherever that tree was put; a folder without the engine's page does not count.
+TEST_F(Resources, TheProgramFindsItsResourcesInABuildTreeAndAnInstalledTree) {
+  const fs::path installedFromBin = "../share/quova-pdf";
+  auto engineIn = [](const fs::path& folder) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "viewer.html") << "<html>";
+  };
+  // Build tree: build/quova with build/resources.
+  engineIn(base / "build" / "resources");
+  EXPECT_EQ(ResourceFiles::locate(base / "build" / "quova", installedFromBin), base / "build" / "resources");
+  // Installed tree: <prefix>/bin/quova with <prefix>/share/quova-pdf.
+  engineIn(base / "opt" / "share" / "quova-pdf");
+  fs::create_directories(base / "opt" / "bin");
+  EXPECT_EQ(ResourceFiles::locate(base / "opt" / "bin" / "quova", installedFromBin), base / "opt" / "share" / "quova-pdf");
+  // A "resources" folder without the engine beside an installed program is passed over.
+  fs::create_directories(base / "opt" / "bin" / "resources");
+  EXPECT_EQ(ResourceFiles::locate(base / "opt" / "bin" / "quova", installedFromBin), base / "opt" / "share" / "quova-pdf");
+  // Neither: nothing.
+  fs::create_directories(base / "bare" / "bin");
+  EXPECT_EQ(ResourceFiles::locate(base / "bare" / "bin" / "quova", installedFromBin), std::nullopt);
+}

@@ -82,6 +82,21 @@ TEST_F(FileSettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
   EXPECT_EQ(FileSettingsStore(file).string("theme"), "light");
 }
 
+TEST_F(FileSettingsStoreTest, ASettingNestedTooDeeplyMakesTheFileUnreadableInsteadOfCrashing) {
+  fs::create_directories(folder_);
+  const fs::path file = folder_ / "standard.json";
+  const std::string deep = "{\"theme\": \"dark\", \"toolChest\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+  std::ofstream(file) << deep;
+  ::testing::internal::CaptureStderr();
+  FileSettingsStore store(file);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(store.object("theme"));
+  EXPECT_NE(said.find("(The JSON is nested more than 256 levels deep.)"), std::string::npos) << said;
+  store.set("theme", "light");
+  EXPECT_EQ(readText(folder_ / "standard.json.unreadable"), deep);
+  EXPECT_EQ(FileSettingsStore(file).string("theme"), "light");
+}
+
 TEST_F(FileSettingsStoreTest, AFailedWriteKeepsTheValueInMemory) {
   fs::create_directories(folder_);
   std::ofstream(folder_ / "blocked") << "a file where the folder should be";

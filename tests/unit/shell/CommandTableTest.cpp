@@ -40,6 +40,7 @@ class FakeWindow : public CommandWindow {
   void revert() override { events.push_back("revert"); }
   const Json* comparison() const override { return compared ? &*compared : nullptr; }
   void change(WindowChange change) override { events.push_back("window change " + std::to_string(int(change))); }
+  void togglePane(layout::Pane pane) override { events.push_back("toggle pane " + std::to_string(int(pane))); }
   void importToolSet() override { events.push_back("import tool set"); }
   void askForSheet(std::function<void(CommandWindow&, long long)> then) override { then(*this, sheetAnswer); }
   void confirm(const std::string& title, const std::string&, const std::string& button,
@@ -72,6 +73,10 @@ class FakeApp : public CommandApp {
   bool markupsShown() const override { return shown; }
   void setMarkupsShown(bool on) override { shown = on; }
   void setChecked(std::string_view command, bool on) override { checks[std::string(command)] = on; }
+  void show(AppPanel panel) override { events.push_back("show " + std::to_string(int(panel))); }
+  void chooseLayout(LayoutChoice choice, const std::string& value) override {
+    events.push_back("layout " + std::to_string(int(choice)) + " " + value);
+  }
 };
 
 class CommandTable : public test::CommandsTest {
@@ -139,6 +144,24 @@ TEST_F(CommandTable, ShowMarkupsFlipsTheCheckAndTellsTheFocusedWindow) {
   run(Commands::toggleMarkups, std::nullopt, false);
   EXPECT_TRUE(app.shown);
   EXPECT_EQ(app.checks["toggleMarkups"], true);
+}
+
+// The layout choices go to the application with the item's value (or the default choice); the panes
+// are the focused window's; the application's own panels open without a window.
+TEST_F(CommandTable, LayoutChoicesPanesAndPanels) {
+  run(Commands::placeSheets, "left");
+  run(Commands::placeSheets);
+  run(Commands::overlayPanels, "never", false);
+  run(Commands::overlayPanels);
+  run(Commands::showSettings, std::nullopt, false);
+  run(Commands::showAbout, std::nullopt, false);
+  run(Commands::checkForUpdates, std::nullopt, false);
+  EXPECT_EQ(app.events, (std::vector<std::string>{"layout 0 left", "layout 0 bottom", "layout 1 never", "layout 1 auto",
+                                                  "show 0", "show 1", "show 2"}));
+  run(Commands::toggleList);
+  run(Commands::toggleSidebar, std::nullopt, false);  // no window: nothing to show
+  run(Commands::toggleInspector);
+  EXPECT_EQ(window.events, (std::vector<std::string>{"toggle pane 1", "toggle pane 2"}));
 }
 
 TEST_F(CommandTable, CommandsThatAskRunTheirScriptOnceAnswered) {

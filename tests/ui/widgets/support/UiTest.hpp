@@ -76,8 +76,29 @@ class XInput {
     if (modifierKeysym) keyEvent(modifierKeysym, false);
     spin(80);
   }
+  // Presses at (x0, y0), moves in steps to (x1, y1) and releases there, all in the widget's coordinates.
+  void drag(Gtk::Widget& widget, double x0, double y0, double x1, double y1, int steps = 8) {
+    moveTo(widget, x0, y0);
+    fakeButton_(display(), 1, True, 0);
+    flush();
+    spin(40);
+    for (int i = 1; i <= steps; ++i) moveTo(widget, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    fakeButton_(display(), 1, False, 0);
+    flush();
+    spin(80);
+  }
   void clickCentre(Gtk::Widget& widget, guint modifierKeysym = 0) {
     click(widget, widget.get_width() / 2.0, widget.get_height() / 2.0, modifierKeysym);
+  }
+  // Two clicks at (x, y) sent together, so that they make a double click however busy the loop is.
+  void doubleClick(Gtk::Widget& widget, double x, double y) {
+    moveTo(widget, x, y);
+    for (int i = 0; i < 2; ++i) {
+      fakeButton_(display(), 1, True, 0);
+      fakeButton_(display(), 1, False, 0);
+    }
+    flush();
+    spin(120);
   }
   // Presses and releases a key, with `modifier` (a keysym such as GDK_KEY_Shift_L) held when given.
   void tap(guint keysym, guint modifier = 0) {

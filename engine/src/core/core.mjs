@@ -1,0 +1,267 @@
+// The core of the drawing engine: the open document, its markup model with revisions, deltas, pushes and
+// undo, saving, the bridge to the shell and the view. It knows no feature. Feature modules
+// (features/*.mjs) receive `context`, a narrow view of the core, and install their calls on it; the
+// engine assembles window.quova from the core's calls and theirs (engine.mjs).
+//
+// Options: post(message) to the shell; fetch(url, init) of the document URLs; makeView(host), the
+// stage (viewer.mjs in the page, a stand-in in tests), told what happens and reporting what the user
+// did through `host`; timers (setTimeout, setInterval ...); now() for the markups' dates.
+
+import { MarkupModel } from './model.mjs';
+import { markupsOf } from './markups.mjs';
+import { isObject } from './bridge.mjs';
+import { documentOf } from './document.mjs';
+import { savingOf } from './saving.mjs';
+import { toolBaseStyle, toolTitle } from '../tools.mjs';
+import * as G from '../geometry.mjs';
+
+// The moments a feature module can add to (context.on): a new document replaces the open one
+// ("reset"); its first sheet is shown ({ pdf, current() }, "opened"); its file was read ("read", what
+// annotations.mjs read from it); a markup record is completed ("record", the record to add to); a
+// sheet's record is made for the shell ("page", the record and its index); the file is written ("write":
+// answers what to add to what annotations.mjs writes).
+const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write'];
+
+// What the stage draws with until a module provides the tools: selection only.
+const NO_TOOLS = {
+  tool: 'select',
+  style: toolBaseStyle,
+  presetContents: () => '',
+  drew() {},
+  picked() {},
+};
+
+export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, init), makeView, timers = globalThis, now = () => new Date() }) {
+  const model = new MarkupModel();
+  const hooks = Object.fromEntries(HOOKS.map((name) => [name, []]));
+  const state = {
+    pageCount: 0,
+    // The sheet shown in the stage.
+    get pageIndex() { return core.view.current(); },
+    // The stage's zoom: 1 draws a point as a pixel.
+    get zoom() { return core.view.zoom(); },
+    // Whether the stage draws the markups.
+    get markupsVisible() { return core.view.markupsVisible(); },
+  };
+  const settings = {
+    caps: { modelDeltas: false, geometryText: false, chunkedLoad: false, chunkSize: null, rasterCacheMB: 0 },
+    readOnly: false,
+    author: '',
+    documentName: '',
+  };
+  // The open document as the core keeps it.
+  const doc = {
+    url: null,
+    pdf: null,
+    task: null,
+    source: null,
+    generation: 0,
+    pages: [],             // pdf.js page proxies
+    origin: new Map(),     // markup id -> where its annotation lives in baseBytes
+    passive: new Set(),    // markups the engine keeps but does not draw
+    baseBytes: null,
+    file: { signed: false, certified: false, encrypted: false, unreadable: null },
+    pagesEdited: { labels: false, rotations: false },
+    dirty: false,
+    loaded: Promise.resolve(),
+    lastSaveMode: null,
+    autosavedRev: -1,
+  };
+  const core = { model, post, fetch, timers, now, hooks, state, settings, doc, view: null, pointer: NO_TOOLS, api: null };
+  const markups = markupsOf(core);
+  core.markups = markups;
+  const document = documentOf(core);
+  core.document = document;
+  const saving = savingOf(core);
+  core.saving = saving;
+  const readOnly = () => settings.readOnly || doc.file.encrypted;
+
+  // ---- What the stage reports.
+
+  const host = {
+    model,
+    get selection() { return markups.selection; },
+    get tool() { return core.pointer.tool; },
+    get readOnly() { return readOnly(); },
+    records(page) { return model.markups.filter((m) => m.page === page); },
+    drawn: markups.drawn,
+    toolStyle: (type) => core.pointer.style(type),
+    presetContents: () => core.pointer.presetContents(),
+    // A markup drawn with the current tool.
+    create(type, page, geometry, extra) {
+      if (readOnly()) return null;
+      const record = markups.newRecord(type, page, geometry, extra);
+      markups.commit([record], [], toolTitle(type));
+      core.pointer.drew();
+      markups.setSelection([record.id]);
+      return record;
+    },
+    // What a pick tool found.
+    picked(kind, page, data) { core.pointer.picked(kind, page, data); },
+    select(ids) { markups.setSelection(ids.filter((id) => model.has(id))); },
+    move(ids, dx, dy) {
+      if (readOnly() || (!dx && !dy)) return;
+      const puts = ids.map((id) => model.get(id)).filter((m) => m && !m.locked && markups.drawn(m))
+        .map((m) => markups.derive(markups.touched({ ...m, geometry: G.translate(m.geometry, dx, dy) })));
+      if (puts.length) markups.commit(puts, [], 'Move');
+    },
+    resize(id, from, to) {
+      const m = model.get(id);
+      if (readOnly() || !m || m.locked || !markups.drawn(m)) return;
+      markups.commit([markups.derive(markups.touched({ ...m, geometry: G.fitTo(m.geometry, from, to) }))], [], 'Resize');
+    },
+    editText(id, text) {
+      const m = model.get(id);
+      if (readOnly() || !m || m.locked || m.contents === text) return;
+      markups.commit([markups.touched({ ...m, contents: text })], [], 'Edit Text');
+    },
+    remove(ids) { if (!readOnly()) markups.deleteIds(ids); },
+    editing(active) { post({ type: 'editing', active: !!active }); },
+    log(text) { post({ type: 'log', text: String(text) }); },
+    context(x, y, ids) { post({ type: 'context', x, y, ids }); },
+    page(index) { post({ type: 'page', index, count: state.pageCount }); },
+    zoom(z) { post({ type: 'view', zoom: z }); },
+    undo() { if (!readOnly()) markups.undo(); },
+    redo() { if (!readOnly()) markups.redo(); },
+  };
+  core.view = makeView(host);
+
+  // ---- The core's calls.
+
+  const calls = {
+    setShellCapabilities(caps) {
+      if (!isObject(caps)) throw new Error('setShellCapabilities needs an object.');
+      settings.caps = {
+        modelDeltas: caps.modelDeltas === true,
+        geometryText: caps.geometryText === true,
+        chunkedLoad: caps.chunkedLoad === true,
+        chunkSize: Number.isInteger(caps.chunkSize) ? caps.chunkSize : null,
+        rasterCacheMB: Number.isFinite(caps.rasterCacheMB) ? caps.rasterCacheMB : 0,
+      };
+    },
+    setReadOnly(flag) { settings.readOnly = !!flag; core.view.setReadOnly(settings.readOnly); },
+    setAuthor(name) { settings.author = String(name ?? ''); },
+    setDocumentName(name) { settings.documentName = String(name ?? ''); },
+    // What floating panels cover of the stage, in CSS pixels: left, top, right, bottom.
+    setStageInsets(left, top, right, bottom) {
+      const inset = (v) => Math.max(0, Number(v) || 0);
+      core.view.setInsets({ left: inset(left), top: inset(top), right: inset(right), bottom: inset(bottom) });
+    },
+    setInvertDrawing(on) { core.view.setInverted(!!on); },
+    setEditingOptions(options) {
+      const o = isObject(options) ? options : {};
+      core.view.setEditingOptions({ spellcheck: !!o.spellcheck, lang: typeof o.lang === 'string' ? o.lang : '' });
+    },
+    open: document.open,
+    goTo(n) {
+      document.requireDocument();
+      return core.view.goTo(Math.max(0, Math.min(state.pageCount - 1, Number(n) | 0)));
+    },
+    fit(mode) { core.view.fit(mode === 'width' ? 'width' : 'page'); },
+    setZoom(z) {
+      const v = Number(z);
+      if (!(v > 0)) throw new Error('The zoom must be a number greater than 0.');
+      core.view.setZoom(v);
+    },
+    reveal(ids) {
+      document.requireDocument();
+      const list = (Array.isArray(ids) ? ids : []).filter((id) => model.has(id));
+      markups.setSelection(list);
+      if (!list.length) return Promise.resolve();
+      return core.view.reveal(list.map((id) => model.get(id)));
+    },
+    getModel() {
+      model.noteReported();
+      return JSON.stringify(model.full({ geometryText: settings.caps.geometryText }));
+    },
+    getModelDelta(rev) {
+      const d = model.delta(Number.isInteger(rev) ? rev : -1, { geometryText: settings.caps.geometryText });
+      model.noteReported();
+      return JSON.stringify(d);
+    },
+    select(ids) {
+      const list = Array.isArray(ids) ? ids.filter((id) => typeof id === 'string' && model.has(id)) : [];
+      markups.setSelection(list);
+    },
+    applyEdits(ops) {
+      document.requireEditable();
+      markups.applyEdits(ops);
+    },
+    deleteSelection() {
+      document.requireEditable();
+      markups.deleteIds(markups.selection);
+    },
+    undo() {
+      document.requireEditable();
+      markups.undo();
+    },
+    redo() {
+      document.requireEditable();
+      markups.redo();
+    },
+    savePlan: saving.savePlan,
+    save: saving.save,
+    setAutosave: saving.setAutosave,
+  };
+
+  // ---- What a feature module sees of the core.
+
+  const context = {
+    model,
+    // The open document: read it; edit through commit (an undo step) or setPages, or change the model
+    // directly and call `changed`.
+    document: {
+      get pdf() { return doc.pdf; },
+      get pageCount() { return state.pageCount; },
+      get url() { return doc.url; },
+      get generation() { return doc.generation; },
+      get loaded() { return doc.loaded; },
+      get dirty() { return doc.dirty; },
+      open: document.open,
+      requireOpen: document.requireDocument,
+      requireEditable: document.requireEditable,
+      requirePage: document.requirePage,
+    },
+    // The name new and edited markups carry.
+    get author() { return settings.author; },
+    get selection() { return markups.selection; },
+    select: markups.setSelection,
+    commit: markups.commit,
+    changed: markups.changed,
+    setPages: markups.setPages,
+    derive: markups.derive,
+    pageRecord: markups.pageRecord,
+    newRecord: markups.newRecord,
+    newId: markups.newId,
+    touched: markups.touched,
+    drawn: markups.drawn,
+    post,
+    fetch,
+    timers,
+    now,
+    get view() { return core.view; },
+    // The assembled interface, for another owner's public call.
+    get api() { return core.api; },
+    on(name, fn) {
+      if (!hooks[name]) throw new Error(`The core has no "${name}" hook.`);
+      hooks[name].push(fn);
+    },
+    // The drawing tools the stage draws with: { tool, style(type), presetContents(), drew(), picked(kind, page, data) }.
+    provideTools(tools) { core.pointer = tools; },
+  };
+
+  return {
+    context,
+    calls,
+    values: { state },
+    messages: ['ready', 'page', 'markups', 'selection', 'editing', 'log', 'context', 'view', 'protected', 'openFailed', 'saved', 'saveFailed', 'autosaved', 'autosaveFailed'],
+    host,
+    model,
+    // The assembled interface becomes the modules' `context.api`.
+    useInterface(api) { core.api = api; },
+    get loaded() { return doc.loaded; },
+    get saving() { return saving.saving; },
+    get dirty() { return doc.dirty; },
+    flushPush: markups.flushPush,
+  };
+}

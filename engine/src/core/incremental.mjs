@@ -1,0 +1,278 @@
+// Saving a PDF as an incremental update: the file's bytes stay exactly as they are, and the objects
+// that changed follow them with a cross-reference section of the same kind as the file's last one (a
+// table or a stream) and a trailer whose /Prev points back at that section. Whatever the file held
+// before (signatures, object streams, linearization, its header and version, objects nobody touched)
+// keeps its bytes; readers take the newest definition of each object.
+
+const encoder = new TextEncoder();
+const bytesOf = (text) => encoder.encode(text);
+
+export class NotAppendable extends Error {}
+
+const WHITESPACE = new Set([0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20]);
+
+function lastIndexOf(bytes, pattern) {
+  const text = bytesOf(pattern);
+  for (let i = bytes.length - text.length; i >= 0; i--) {
+    let k = 0;
+    while (k < text.length && bytes[i + k] === text[k]) k++;
+    if (k === text.length) return i;
+  }
+  return -1;
+}
+
+function indexOf(bytes, pattern, from) {
+  const text = bytesOf(pattern);
+  const first = text[0];
+  for (let i = bytes.indexOf(first, from); i >= 0 && i + text.length <= bytes.length; i = bytes.indexOf(first, i + 1)) {
+    let k = 1;
+    while (k < text.length && bytes[i + k] === text[k]) k++;
+    if (k === text.length) return i;
+  }
+  return -1;
+}
+
+function skipWhitespace(bytes, at) {
+  let i = at;
+  while (i < bytes.length && WHITESPACE.has(bytes[i])) i++;
+  return i;
+}
+
+const asciiAt = (bytes, at, length) => String.fromCharCode(...bytes.subarray(at, Math.min(bytes.length, at + length)));
+
+// The number after the file's last "startxref".
+function lastStartxref(bytes) {
+  const at = lastIndexOf(bytes, 'startxref');
+  if (at < 0) throw new NotAppendable('The end of the file does not say where its cross-reference section is.');
+  const m = /^\s*(\d+)/.exec(asciiAt(bytes, at + 9, 32));
+  if (!m) throw new NotAppendable('The end of the file does not say where its cross-reference section is.');
+  return Number(m[1]);
+}
+
+const misplaced = () => new NotAppendable('The file\'s last cross-reference section is not where the file says it is.');
+
+// The cross-reference section at `offset`: its kind and its trailer dictionary (read into a scratch
+// context, so that nothing in it resolves against the document).
+function sectionAt(lib, bytes, offset) {
+  if (!Number.isInteger(offset) || offset < 0 || offset >= bytes.length) throw misplaced();
+  const at = skipWhitespace(bytes, offset);
+  const scratch = lib.PDFContext.create();
+  const head = asciiAt(bytes, at, 48);
+  if (/^xref\s+\d+\s+\d+\s/.test(head)) {
+    const trailer = indexOf(bytes, 'trailer', at);
+    if (trailer < 0) throw misplaced();
+    const dict = lib.PDFObjectParser.forBytes(bytes.subarray(trailer + 7), scratch).parseObject();
+    if (!(dict instanceof lib.PDFDict)) throw misplaced();
+    return { kind: 'table', dict };
+  }
+  const obj = /^(\d+)\s+(\d+)\s+obj/.exec(head);
+  if (obj) {
+    let parsed;
+    try {
+      parsed = lib.PDFObjectParser.forBytes(bytes.subarray(at + obj[0].length), scratch).parseObject();
+    } catch {
+      throw misplaced();
+    }
+    const dict = parsed instanceof lib.PDFStream ? parsed.dict : null;
+    if (dict && dict.get(lib.PDFName.of('Type')) === lib.PDFName.of('XRef')) return { kind: 'stream', dict };
+  }
+  throw misplaced();
+}
+
+function integer(lib, dict, key) {
+  const v = dict.get(lib.PDFName.of(key));
+  return v instanceof lib.PDFNumber && Number.isInteger(v.asNumber()) ? v.asNumber() : null;
+}
+
+const TRAILER_KEYS = ['Root', 'Info', 'ID', 'Encrypt'];
+
+// What an update of `bytes` needs to know: where the last cross-reference section starts, its kind,
+// the first object number that no section of the file has used (the largest /Size along the /Prev
+// chain) and the file's trailer entries, each the newest along that chain. Throws NotAppendable, with
+// a sentence, for a file that can't take an update.
+export function readTail(lib, bytes) {
+  const startxref = lastStartxref(bytes);
+  const last = sectionAt(lib, bytes, startxref);
+  let size = 0;
+  const trailer = {};
+  const take = (dict) => {
+    size = Math.max(size, integer(lib, dict, 'Size') || 0);
+    for (const key of TRAILER_KEYS) {
+      const v = dict.get(lib.PDFName.of(key));
+      if (v !== undefined && trailer[key] === undefined) trailer[key] = v;
+    }
+  };
+  take(last.dict);
+  const seen = new Set([startxref]);
+  for (let prev = integer(lib, last.dict, 'Prev'); prev !== null && !seen.has(prev) && seen.size < 10000;) {
+    seen.add(prev);
+    let section;
+    try { section = sectionAt(lib, bytes, prev); } catch { break; }  // older sections only add to what is known
+    take(section.dict);
+    prev = integer(lib, section.dict, 'Prev');
+  }
+  if (trailer.Encrypt) throw new NotAppendable('The file is encrypted.');
+  return { startxref, kind: last.kind, size, trailer };
+}
+
+// Puts the file's own trailer entries into `doc`: pdf-lib reads the file from start to end and keeps
+// the trailer it met last, which in a linearized file lacks the document information.
+export function keepTrailer(doc, tail) {
+  for (const key of TRAILER_KEYS) {
+    if (tail.trailer[key] !== undefined) doc.context.trailerInfo[key] = tail.trailer[key];
+  }
+}
+
+// Readies `doc`, parsed from `bytes`, for edits that will be appended: the file's trailer entries are
+// the document's, and objects registered from now on take numbers that no section of the file has used
+// (object streams and cross-reference streams have numbers that the parsed document does not show).
+// Returns the file's tail for appendUpdate.
+export function beginUpdate(lib, bytes, doc) {
+  const tail = readTail(lib, bytes);
+  keepTrailer(doc, tail);
+  const ctx = doc.context;
+  ctx.largestObjectNumber = Math.max(ctx.largestObjectNumber, tail.size - 1);
+  return { ...tail, firstNew: ctx.largestObjectNumber + 1 };
+}
+
+function serialized(ref, obj) {
+  const head = bytesOf(`${ref.objectNumber} ${ref.generationNumber} obj\n`);
+  const body = new Uint8Array(obj.sizeInBytes());
+  obj.copyBytesInto(body, 0);
+  const foot = bytesOf('\nendobj\n');
+  const out = new Uint8Array(head.length + body.length + foot.length);
+  out.set(head);
+  out.set(body, head.length);
+  out.set(foot, head.length + body.length);
+  return out;
+}
+
+function randomHex(n) {
+  const b = new Uint8Array(n);
+  globalThis.crypto.getRandomValues(b);
+  return [...b].map((x) => x.toString(16).padStart(2, '0')).join('').toUpperCase();
+}
+
+// The trailer entries every update carries. The file's identifier keeps its first part; the second
+// changes, as it does for every new version of a file.
+function trailerEntries(lib, doc, tail, size) {
+  const ctx = doc.context;
+  const { Root, Info, ID } = ctx.trailerInfo;
+  const entries = { Size: size, Root, Prev: tail.startxref };
+  if (Info) entries.Info = Info;
+  const id = ID ? ctx.lookup(ID) : null;
+  if (id instanceof lib.PDFArray && id.size() >= 1) entries.ID = [id.get(0), lib.PDFHexString.of(randomHex(16))];
+  return entries;
+}
+
+// Rows of the cross-reference section, grouped into runs of consecutive object numbers.
+function runsOf(entries) {
+  const numbers = [...entries.keys()].sort((a, b) => a - b);
+  const runs = [];
+  for (const n of numbers) {
+    const run = runs[runs.length - 1];
+    if (run && run.first + run.rows.length === n) run.rows.push(entries.get(n));
+    else runs.push({ first: n, rows: [entries.get(n)] });
+  }
+  return runs;
+}
+
+function tableSection(runs, trailer) {
+  let text = 'xref\n';
+  for (const run of runs) {
+    text += `${run.first} ${run.rows.length}\n`;
+    for (const r of run.rows) {
+      text += r.free
+        ? `${String(r.next).padStart(10, '0')} ${String(r.gen).padStart(5, '0')} f\r\n`
+        : `${String(r.offset).padStart(10, '0')} ${String(r.gen).padStart(5, '0')} n\r\n`;
+    }
+  }
+  return `${text}trailer\n${trailer}\n`;
+}
+
+const widthFor = (n) => { let w = 1; while (n >= 256 ** w) w++; return w; };
+
+function streamRows(runs) {
+  let big = 0;
+  let gen = 0;
+  for (const run of runs) {
+    for (const r of run.rows) {
+      big = Math.max(big, r.free ? r.next : r.offset);
+      gen = Math.max(gen, r.gen);
+    }
+  }
+  const w = [1, widthFor(big), widthFor(gen)];
+  const rowSize = w[0] + w[1] + w[2];
+  const count = runs.reduce((n, run) => n + run.rows.length, 0);
+  const data = new Uint8Array(count * rowSize);
+  let at = 0;
+  const put = (value, width) => {
+    for (let k = width - 1; k >= 0; k--) data[at + k] = Math.floor(value / 256 ** (width - 1 - k)) % 256;
+    at += width;
+  };
+  for (const run of runs) {
+    for (const r of run.rows) {
+      put(r.free ? 0 : 1, w[0]);
+      put(r.free ? r.next : r.offset, w[1]);
+      put(r.gen, w[2]);
+    }
+  }
+  return { w, data, index: runs.flatMap((run) => [run.first, run.rows.length]) };
+}
+
+// The file as it was, followed by the objects of `refs` as `doc` now holds them: a ref that `doc` no
+// longer holds is marked free. `tail` comes from beginUpdate on the same bytes and document; every
+// object registered since then is written too.
+export function appendUpdate(lib, bytes, doc, refs, tail) {
+  const ctx = doc.context;
+  const chosen = new Map();
+  for (const ref of refs) if (ref && ref.objectNumber > 0) chosen.set(`${ref.objectNumber} ${ref.generationNumber}`, ref);
+  for (let n = tail.firstNew; n <= ctx.largestObjectNumber; n++) {
+    const ref = lib.PDFRef.of(n);
+    if (ctx.lookup(ref) !== undefined) chosen.set(`${n} 0`, ref);
+  }
+
+  const chunks = [];
+  let offset = bytes.length;
+  const push = (chunk) => { chunks.push(chunk); offset += chunk.length; };
+  const end = bytes[bytes.length - 1];
+  if (end !== 0x0A && end !== 0x0D) push(bytesOf('\n'));
+
+  const entries = new Map();
+  const freed = [];
+  for (const ref of [...chosen.values()].sort((a, b) => a.objectNumber - b.objectNumber)) {
+    const obj = ctx.lookup(ref);
+    if (obj === undefined) {
+      freed.push(ref.objectNumber);
+      entries.set(ref.objectNumber, { free: true, next: 0, gen: Math.min(ref.generationNumber + 1, 65535) });
+      continue;
+    }
+    entries.set(ref.objectNumber, { offset, gen: ref.generationNumber });
+    push(serialized(ref, obj));
+  }
+  // Free entries are linked from object 0 through every freed number, the last back to 0.
+  if (freed.length) {
+    entries.set(0, { free: true, next: freed[0], gen: 65535 });
+    freed.forEach((n, i) => { entries.get(n).next = freed[i + 1] || 0; });
+  }
+
+  const xrefOffset = offset;
+  if (tail.kind === 'table') {
+    const size = Math.max(tail.size, ctx.largestObjectNumber + 1);
+    const trailer = ctx.obj(trailerEntries(lib, doc, tail, size)).toString();
+    push(bytesOf(tableSection(runsOf(entries), trailer)));
+  } else {
+    const xrefRef = ctx.nextRef();
+    entries.set(xrefRef.objectNumber, { offset: xrefOffset, gen: 0 });
+    const { w, data, index } = streamRows(runsOf(entries));
+    const dict = { Type: 'XRef', ...trailerEntries(lib, doc, tail, Math.max(tail.size, xrefRef.objectNumber + 1)), W: w, Index: index };
+    push(serialized(xrefRef, ctx.flateStream(data, dict)));
+  }
+  push(bytesOf(`startxref\n${xrefOffset}\n%%EOF\n`));
+
+  const out = new Uint8Array(offset);
+  out.set(bytes);
+  let at = bytes.length;
+  for (const c of chunks) { out.set(c, at); at += c.length; }
+  return out;
+}

@@ -1,0 +1,51 @@
+// What the drawing engine does not do yet, in one place. A call the shell names that no module builds
+// is listed here with the sentence its caller gets; the list shrinks as features land. Nothing else in
+// the engine answers that something "isn't available".
+
+export class NotAvailable extends Error {}
+
+function notAvailable(what) {
+  return new NotAvailable(`${what} isn't available in this version of the drawing engine.`);
+}
+
+// Calls not built yet. Each fails with its sentence: at once, or as a rejected promise (`rejects`) where
+// callers await the call's answer.
+export const NOT_YET = [
+  { call: 'markupTextSelection', what: 'Marking up selected text' },
+  { call: 'links.drawFor', what: 'Drawing link targets' },
+  { call: 'ocr.showOverlay', what: 'Reviewing recognised text' },
+  { call: 'cropMargins', what: 'Cropping sheets', rejects: true },
+  { call: 'autoLink', what: 'Linking sheet references', rejects: true },
+  { call: 'digitalSignatures.sign', what: 'Signing', rejects: true },
+  { call: 'flatten', what: 'Flattening markups' },
+  { call: 'unflatten', what: 'Unflattening markups' },
+  { call: 'exportSummary', what: 'Exporting a markup summary' },
+  { call: 'exportFlattened', what: 'Exporting a flattened copy' },
+  { call: 'compare.open', what: 'Comparing documents' },
+  { call: 'compare.setPage', what: 'Comparing documents' },
+  { call: 'compare.close', what: 'Comparing documents' },
+  { call: 'stampLibrary', what: 'The stamp library' },
+  { call: 'setPresenceVisible', what: 'Showing collaborators' },
+];
+
+// Parts of built calls that are not built yet.
+export const notYetPart = {
+  // selftest(true, …): the self-test cannot flatten what it drew.
+  flatten: () => notAvailable('Flattening markups'),
+  // setTool of a tool the stage cannot draw with yet.
+  tool: (title) => notAvailable(`The ${title} tool`),
+};
+
+// Clean-ups the shell makes as a matter of course for features not built yet (when a window closes or a
+// file is saved): there is nothing to clean up, so they are taken quietly.
+export const TAKEN_QUIETLY = ['sync.disconnect', 'batch.forget', 'forgetSearchIndex'];
+
+// The calls of both tables by dotted name: { unavailable, quiet }.
+export function notYetCalls() {
+  const unavailable = {};
+  for (const { call, what, rejects } of NOT_YET) {
+    unavailable[call] = rejects ? () => Promise.reject(notAvailable(what)) : () => { throw notAvailable(what); };
+  }
+  const quiet = Object.fromEntries(TAKEN_QUIETLY.map((call) => [call, () => {}]));
+  return { unavailable, quiet };
+}

@@ -1,0 +1,59 @@
+// Reads a document through ranged GET requests of its document URL.
+export const FIRST_CHUNK = 65536;
+
+// Parses "bytes a-b/size"; null when the header is missing or malformed.
+export function parseContentRange(header) {
+  const m = /^bytes (\d+)-(\d+)\/(\d+)$/.exec((header || '').trim());
+  if (!m) return null;
+  return { start: Number(m[1]), end: Number(m[2]), size: Number(m[3]) };
+}
+
+async function get(fetchImpl, url, start, end) {
+  const headers = start === null ? {} : { Range: `bytes=${start}-${end}` };
+  const response = await fetchImpl(url, { headers, cache: 'no-store' });
+  if (response.status === 416 && /^bytes \*\/0$/.test((response.headers.get('Content-Range') || '').trim())) {
+    // Not one byte to read: the first range of an empty file is refused.
+    throw new Error('The file is empty.');
+  }
+  if (response.status !== 200 && response.status !== 206) {
+    throw new Error(`The document could not be read (status ${response.status}).`);
+  }
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  return { response, bytes };
+}
+
+// The whole file in one GET.
+export async function readWhole(url, fetchImpl = globalThis.fetch) {
+  const { bytes } = await get(fetchImpl, url, null, null);
+  return bytes;
+}
+
+// Opens a document: the first chunk, the total length, and a reader of further ranges. Once the
+// whole file is known (`useBytes`), ranges are cut from it: the file on disk may be replaced by a
+// save while the document is still being shown.
+export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
+  const { response, bytes } = await get(fetchImpl, url, 0, FIRST_CHUNK - 1);
+  let length;
+  let whole = null;
+  if (response.status === 206) {
+    const range = parseContentRange(response.headers.get('Content-Range'));
+    if (!range) throw new Error('The document answered without a usable Content-Range.');
+    length = range.size;
+  } else {
+    length = bytes.length;  // the whole file came back
+    whole = bytes;
+  }
+  return {
+    length,
+    initialData: whole ? whole : bytes,
+    get whole() { return whole; },
+    useBytes(all) { if (all && all.length === length) whole = all; },
+    async read(begin, end) {  // end exclusive, as pdf.js asks
+      if (begin >= length) return new Uint8Array(0);
+      if (whole) return whole.slice(begin, Math.min(end, length));
+      const last = Math.min(end, length) - 1;
+      const { bytes: chunk } = await get(fetchImpl, url, begin, last);
+      return chunk;
+    },
+  };
+}

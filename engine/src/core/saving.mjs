@@ -1,0 +1,228 @@
+// Saving: the model written into the file's bytes, sent to the document URL (whose safe replace writes
+// it), one save after another; the autosave copy on a timer while there are unsaved changes. By default
+// the file stays as it was and the changes are appended to it as an incremental update; it is written
+// whole only when a command asks for that (compacting, reducing its size) or when the file can't take an
+// update, and then the plan says why.
+
+import { libs } from './libs.mjs';
+import { writeDocument, signOrigin } from '../annotations.mjs';
+import { readTail, beginUpdate, appendUpdate, keepTrailer, NotAppendable } from './incremental.mjs';
+import { messageOf, isObject } from './bridge.mjs';
+
+// Why the file of these bytes can't take an update (null when it can), worked out once per file.
+const refusals = new WeakMap();
+
+// How a save of `bytes` writes the file: { mode: 'append' } or { mode: 'rewrite', reason }, where the
+// reason (a sentence, or null when the rewrite was asked for) says why the file is written whole.
+export function saveMode(lib, bytes, { rewrite = false } = {}) {
+  if (rewrite) return { mode: 'rewrite', reason: null };
+  if (!refusals.has(bytes)) {
+    let reason = null;
+    try {
+      readTail(lib, bytes);
+    } catch (e) {
+      if (!(e instanceof NotAppendable)) throw e;
+      reason = e.message;
+    }
+    refusals.set(bytes, reason);
+  }
+  const reason = refusals.get(bytes);
+  return reason ? { mode: 'rewrite', reason } : { mode: 'append', reason: null };
+}
+
+// Writes the model `state` (as writeDocument takes it) into the file `bytes` and stamps the document's
+// modification date. Returns the new file's bytes, where each markup now lives and the mode used.
+export async function buildSave(lib, bytes, state, { rewrite = false, now = new Date() } = {}) {
+  const doc = await lib.PDFDocument.load(bytes, { updateMetadata: false });
+  const { mode } = saveMode(lib, bytes, { rewrite });
+  const tail = mode === 'append' ? beginUpdate(lib, bytes, doc) : null;
+  if (!tail) {
+    // A file written whole keeps its own trailer entries too, where they can be read.
+    try { keepTrailer(doc, readTail(lib, bytes)); } catch (e) { if (!(e instanceof NotAppendable)) throw e; }
+  }
+  const { origin, changes } = writeDocument(lib, doc, { ...state, incremental: !!tail });
+  doc.setModificationDate(now);
+  if (!tail) return { bytes: keepVersion(bytes, await doc.save({ useObjectStreams: false })), origin, mode };
+  const info = doc.context.trailerInfo.Info;
+  if (info instanceof lib.PDFRef) changes.add(info);
+  return { bytes: appendUpdate(lib, bytes, doc, changes, tail), origin, mode };
+}
+
+const HEADER = /^%PDF-(\d)\.(\d)/;
+
+// pdf-lib heads every file it writes "%PDF-1.7"; a file of a later version keeps its own header.
+function keepVersion(original, written) {
+  const was = HEADER.exec(String.fromCharCode(...original.subarray(0, 8)));
+  const now = HEADER.exec(String.fromCharCode(...written.subarray(0, 8)));
+  if (was && now && Number(`${was[1]}.${was[2]}`) > Number(`${now[1]}.${now[2]}`)) written.set(original.subarray(0, 8));
+  return written;
+}
+
+// core: { model, post, fetch, timers, now, hooks, doc, document }.
+export function savingOf(core) {
+  const { PDFLib } = libs;
+  const { model, post, timers, now, hooks, doc } = core;
+  let saving = Promise.resolve();
+  let autosaveTimer = null;
+
+  // What annotations.mjs writes: the model, and what feature modules keep in the file ("write" hooks).
+  function writeState() {
+    const state = {
+      markups: model.markups,
+      origin: doc.origin,
+      pages: model.pages,
+      columns: model.columns,
+      labelsEdited: doc.pagesEdited.labels,
+      rotations: doc.pagesEdited.rotations,
+    };
+    for (const hook of hooks.write) Object.assign(state, hook());
+    return state;
+  }
+
+  // Notes what each markup read from the file was made from, so that a save leaves the annotations of
+  // unchanged markups as they are.
+  function noteRead(records) {
+    signOrigin(doc.origin, records, writeState().scaleFor);
+  }
+
+  // The one place where the model becomes the file's bytes: the changes appended to the file as last
+  // read or saved, or the file written whole when asked or when it can't take an update.
+  // Answer: { bytes, written, mode } (written: where each markup now lives in the bytes).
+  async function writeBytes({ rewrite = false } = {}) {
+    await doc.loaded;
+    core.document.requireDocument();
+    if (doc.file.encrypted) throw new Error('This PDF is encrypted, so markups can\'t be saved into it.');
+    if (!doc.baseBytes) throw new Error(`This PDF could not be read for saving${doc.file.unreadable ? `: ${doc.file.unreadable}` : '.'}`);
+    const { bytes, origin, mode } = await buildSave(PDFLib, doc.baseBytes, writeState(), { rewrite, now: now() });
+    return { bytes, written: origin, mode };
+  }
+
+  function saveUrl(flags) {
+    const q = new URLSearchParams();
+    for (const [k, v] of Object.entries(flags)) q.set(k, v);
+    return `${doc.url}?${q.toString()}`;
+  }
+
+  async function put(url, bytes) {
+    let response;
+    try {
+      response = await core.fetch(url, { method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store' });
+    } catch (e) {
+      return { ok: false, status: 0, message: `The file could not be sent to be saved: ${messageOf(e)}` };
+    }
+    if (response.status >= 200 && response.status < 300) return { ok: true, status: response.status };
+    let text = '';
+    try { text = (await response.text()).trim(); } catch { text = ''; }
+    return { ok: false, status: response.status, message: text || `The file could not be saved (status ${response.status}).` };
+  }
+
+  // How the next save writes the file; until the file is read, the usual appended save.
+  function saveModeFor(opts = {}) {
+    return doc.baseBytes ? saveMode(PDFLib, doc.baseBytes, { rewrite: opts.rewrite === true }) : { mode: 'append', reason: null };
+  }
+
+  function signatureReasons(how) {
+    const reasons = [];
+    if (how.mode === 'rewrite' && how.reason) reasons.push(how.reason);
+    if (doc.file.signed && how.mode === 'rewrite') reasons.push('Saving rewrites the whole file, which invalidates its digital signatures.');
+    if (doc.file.certified) reasons.push('The file is certified: saving it with changes breaks the certification.');
+    return reasons;
+  }
+
+  function savePlan() {
+    const how = saveModeFor();
+    const plan = { mode: how.mode, signed: doc.file.signed, reasons: signatureReasons(how) };
+    if (doc.file.certified) plan.certified = { refused: true, reasons: signatureReasons(how) };
+    if (doc.lastSaveMode) plan.last = { mode: doc.lastSaveMode };
+    return plan;
+  }
+
+  function save(options = {}) {
+    const opts = isObject(options) ? options : {};
+    const job = saving.then(() => runSave(opts));
+    saving = job.catch(() => {});
+    return job;
+  }
+
+  // One save: the file with the changes, PUT to the document URL; the outcome goes to the shell as a
+  // message. A signed file takes appended saves, which leave its signatures intact; writing it whole,
+  // and saving a certified file at all, needs the caller's leave.
+  async function runSave(opts) {
+    const t0 = Date.now();
+    const startRev = model.rev;
+    const fail = (body) => {
+      post({ type: 'saveFailed', status: 0, ...body });
+      return new Error(body.message);
+    };
+    if (!doc.pdf) throw fail({ message: 'No document is open.' });
+    try {
+      await doc.loaded;
+    } catch (e) {
+      throw fail({ message: messageOf(e) });
+    }
+    const how = saveModeFor(opts);
+    if (!opts.allowSignedRewrite && (doc.file.certified || (doc.file.signed && how.mode === 'rewrite'))) {
+      const message = doc.file.certified ? 'The file is certified, so it is not saved in place.' : 'The file is signed: saving it would invalidate its signatures.';
+      const body = { message, signed: doc.file.signed, reasons: signatureReasons(how) };
+      if (doc.file.certified) body.certified = { refused: true, reasons: signatureReasons(how) };
+      throw fail(body);
+    }
+    let built;
+    try {
+      built = await writeBytes({ rewrite: opts.rewrite === true });
+    } catch (e) {
+      throw fail({ message: messageOf(e) });
+    }
+    const { bytes, written, mode } = built;
+    const result = await put(saveUrl({ mode }), bytes);
+    if (!result.ok) throw fail({ message: result.message, status: result.status });
+    doc.baseBytes = bytes;
+    doc.origin = written;
+    doc.passive = new Set([...written].filter(([, o]) => !o.drawn).map(([id]) => id));
+    doc.pagesEdited = { labels: false, rotations: false };
+    doc.lastSaveMode = mode;
+    if (model.rev === startRev) doc.dirty = false;
+    doc.autosavedRev = model.rev;
+    post({ type: 'saved', dirty: doc.dirty, bytes: bytes.length, ms: Date.now() - t0, mode });
+    return { bytes: bytes.length };
+  }
+
+  async function autosave() {
+    if (!doc.pdf || !doc.dirty || doc.autosavedRev === model.rev || doc.file.encrypted || !doc.baseBytes) return;
+    const job = saving.then(async () => {
+      const t0 = Date.now();
+      const rev = model.rev;
+      try {
+        const { bytes, mode } = await writeBytes();
+        const result = await put(saveUrl({ autosave: '1', mode }), bytes);
+        if (!result.ok) {
+          post({ type: 'autosaveFailed', message: result.message, status: result.status });
+          return;
+        }
+        doc.autosavedRev = rev;
+        post({ type: 'autosaved', bytes: bytes.length, ms: Date.now() - t0 });
+      } catch (e) {
+        post({ type: 'autosaveFailed', message: messageOf(e), status: 0 });
+      }
+    });
+    saving = job.catch(() => {});
+    await job;
+  }
+
+  function setAutosave(seconds) {
+    if (autosaveTimer !== null) timers.clearInterval(autosaveTimer);
+    autosaveTimer = null;
+    const n = Number(seconds);
+    const every = Number.isFinite(n) && n > 0 ? n : 0;
+    if (every) autosaveTimer = timers.setInterval(() => { autosave(); }, every * 1000);
+  }
+
+  return {
+    get saving() { return saving; },
+    writeBytes,
+    noteRead,
+    savePlan,
+    save,
+    setAutosave,
+  };
+}

@@ -1,0 +1,706 @@
+// The stage: every sheet rendered with pdf.js from its ranged reads, the markups drawn over it in SVG
+// from the same shapes that the written annotations use, and the pointer work of the drawing tools.
+
+import { libs } from './libs.mjs';
+import * as G from '../geometry.mjs';
+import { helveticaMeasure } from '../annotations.mjs';
+import { DRAW_TOOLS, PICK_TOOLS } from '../tools.mjs';
+import { drawShapeOnCanvas, svgForShape, SVG } from './paint.mjs';
+
+const GAP = 16;
+const MAX_CANVAS_PIXELS = 16777216;  // a larger sheet is drawn at a lower resolution and scaled up
+
+export function makeDomView(host, { stage, pagesEl }) {
+  const { pdfjs } = libs;
+  const { measure } = helveticaMeasure(libs.PDFLib);
+  const doc = stage.ownerDocument;
+  const win = doc.defaultView;
+  let pdf = null;
+  let sheets = [];
+  let zoom = 1;
+  let fitMode = 'width';
+  let current = 0;
+  let renderChain = Promise.resolve();
+  let optionalContent = null;
+  let insets = { left: 0, top: 0, right: 0, bottom: 0 };  // covered by floating panels
+  let readOnly = false;
+  let editingOptions = { spellcheck: true, lang: '' };
+  let drawing = null;     // the markup being drawn
+  let gesture = null;     // a move, resize, band or pan under way
+  let editor = null;      // the text box being typed into
+  let relayoutTimer = null;
+  let markupsShown = true;  // the markups are drawn and picked on the stage
+
+  // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
+  const shown = (record) => markupsShown && host.drawn(record);
+
+  const observer = new win.IntersectionObserver((entries) => {
+    for (const e of entries) {
+      const s = sheets[Number(e.target.dataset.index)];
+      if (!s) continue;
+      s.visible = e.isIntersecting;
+      if (s.visible) queueRender(s);
+    }
+  }, { root: stage, rootMargin: '600px' });
+
+  // ---- Sheets and their geometry on screen.
+
+  function viewportOf(s, scale = zoom) {
+    return s.page.getViewport({ scale, rotation: s.rotate });
+  }
+
+  function layout() {
+    for (const s of sheets) {
+      s.viewport = viewportOf(s);
+      s.el.style.width = `${Math.floor(s.viewport.width)}px`;
+      s.el.style.height = `${Math.floor(s.viewport.height)}px`;
+      s.svg.setAttribute('width', String(Math.floor(s.viewport.width)));
+      s.svg.setAttribute('height', String(Math.floor(s.viewport.height)));
+      s.marks.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
+      s.tools.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
+    }
+  }
+
+  function relayout(notify) {
+    const anchor = sheets[current];
+    const offset = anchor ? (stage.scrollTop - anchor.el.offsetTop) / Math.max(1, anchor.el.offsetHeight) : 0;
+    layout();
+    if (anchor) stage.scrollTop = anchor.el.offsetTop + offset * anchor.el.offsetHeight;
+    for (const s of sheets) {
+      drawMarkups(s);
+      if (s.visible) queueRender(s);
+    }
+    drawSelection();
+    if (notify) host.zoom(zoom);
+  }
+
+  function fit(mode = 'page', notify = true) {
+    if (!sheets.length) return;
+    fitMode = mode;
+    const s = sheets[current] || sheets[0];
+    const base = viewportOf(s, 1);
+    const w = Math.max(100, stage.clientWidth - 2 * GAP - insets.left - insets.right);
+    const h = Math.max(100, stage.clientHeight - 2 * GAP - insets.top - insets.bottom);
+    zoom = mode === 'width' ? w / base.width : Math.min(w / base.width, h / base.height);
+    relayout(notify);
+  }
+
+  function setZoom(z) {
+    fitMode = null;
+    zoom = Math.max(0.05, Math.min(32, z));
+    relayout(true);
+  }
+
+  function sheetAt(clientX, clientY) {
+    for (const s of sheets) {
+      const r = s.el.getBoundingClientRect();
+      if (clientX >= r.left && clientX <= r.right && clientY >= r.top && clientY <= r.bottom) return s;
+    }
+    return null;
+  }
+
+  function pdfPoint(s, clientX, clientY) {
+    const r = s.el.getBoundingClientRect();
+    const [x, y] = s.viewport.convertToPdfPoint(clientX - r.left, clientY - r.top);
+    return [G.round2(x), G.round2(y)];
+  }
+
+  function trackCurrent() {
+    const mid = stage.scrollTop + stage.clientHeight / 2;
+    let best = 0;
+    for (let i = 0; i < sheets.length; i++) if (sheets[i].el.offsetTop <= mid) best = i;
+    if (best !== current) {
+      current = best;
+      host.page(best);
+    }
+  }
+
+  // ---- Rendering.
+
+  function queueRender(s) {
+    if (s.renderedAt === zoom || s.queued) return renderChain;
+    s.queued = true;
+    renderChain = renderChain.then(() => renderSheet(s)).catch((e) => {
+      if (e && e.name === 'RenderingCancelledException') return;
+      host.log?.(`render failed on sheet ${s.index + 1}: ${e && e.message}`);
+    });
+    return renderChain;
+  }
+
+  async function renderSheet(s) {
+    s.queued = false;
+    if (!pdf || !sheets.includes(s) || s.renderedAt === zoom || !s.visible && s.index !== current) return;
+    const dpr = win.devicePixelRatio || 1;
+    let scale = zoom * dpr;
+    const base = viewportOf(s, 1);
+    if (base.width * base.height * scale * scale > MAX_CANVAS_PIXELS) scale = Math.sqrt(MAX_CANVAS_PIXELS / (base.width * base.height));
+    const viewport = viewportOf(s, scale);
+    const canvas = doc.createElement('canvas');
+    canvas.width = Math.floor(viewport.width);
+    canvas.height = Math.floor(viewport.height);
+    canvas.className = 'paper';
+    const target = zoom;
+    await s.page.render({
+      canvasContext: canvas.getContext('2d'),
+      viewport,
+      annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
+      optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
+    }).promise;
+    if (!sheets.includes(s)) return;
+    if (s.canvas) s.canvas.remove();
+    s.canvas = canvas;
+    s.el.insertBefore(canvas, s.svg);
+    s.renderedAt = target;
+  }
+
+  function rerenderAll() {
+    for (const s of sheets) {
+      s.renderedAt = 0;
+      if (s.visible || s.index === current) queueRender(s);
+    }
+  }
+
+  // ---- Markups.
+
+  function drawMarkups(s) {
+    s.marks.textContent = '';
+    for (const record of host.records(s.index)) {
+      if (!shown(record)) continue;
+      const g = svgForShape(doc, G.shapeOf(record, measure));
+      g.dataset.id = record.id;
+      s.marks.appendChild(g);
+    }
+  }
+
+  function drawSelection() {
+    for (const s of sheets) s.handles.textContent = '';
+    const selected = host.selection.map((id) => host.model.get(id)).filter(Boolean);
+    for (const record of selected) {
+      const s = sheets[record.page];
+      if (!s || !s.viewport) continue;
+      const b = screenBox(s, record);
+      if (!b) continue;
+      const box = doc.createElementNS(SVG, 'rect');
+      box.setAttribute('class', 'selection');
+      box.setAttribute('x', String(b[0] - 3));
+      box.setAttribute('y', String(b[1] - 3));
+      box.setAttribute('width', String(b[2] - b[0] + 6));
+      box.setAttribute('height', String(b[3] - b[1] + 6));
+      s.handles.appendChild(box);
+      if (selected.length === 1 && !record.locked && shown(record) && !readOnly) {
+        for (const [hx, hy, name] of handlePoints(b)) {
+          const h = doc.createElementNS(SVG, 'rect');
+          h.setAttribute('class', 'handle');
+          h.dataset.handle = name;
+          h.setAttribute('x', String(hx - 4));
+          h.setAttribute('y', String(hy - 4));
+          h.setAttribute('width', '8');
+          h.setAttribute('height', '8');
+          s.handles.appendChild(h);
+        }
+      }
+    }
+  }
+
+  // A markup's bounds on screen: [left, top, right, bottom] in the sheet's pixels.
+  function screenBox(s, record) {
+    const b = G.bbox(record.geometry);
+    if (!b) return null;
+    const corners = [[b[0], b[1]], [b[2], b[1]], [b[0], b[3]], [b[2], b[3]]].map(([x, y]) => s.viewport.convertToViewportPoint(x, y));
+    const xs = corners.map((c) => c[0]);
+    const ys = corners.map((c) => c[1]);
+    return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+  }
+
+  function handlePoints(b) {
+    const mx = (b[0] + b[2]) / 2;
+    const my = (b[1] + b[3]) / 2;
+    return [[b[0], b[1], 'nw'], [mx, b[1], 'n'], [b[2], b[1], 'ne'], [b[2], my, 'e'], [b[2], b[3], 'se'], [mx, b[3], 's'], [b[0], b[3], 'sw'], [b[0], my, 'w']];
+  }
+
+  function hitMarkup(s, p) {
+    const tol = 5 / zoom;
+    const records = host.records(s.index);
+    for (let i = records.length - 1; i >= 0; i--) {
+      const r = records[i];
+      if (shown(r) && G.hits(r, p, tol)) return r;
+    }
+    return null;
+  }
+
+  // ---- Drawing with a tool.
+
+  function previewShape(type, geometry) {
+    const style = host.toolStyle(type);
+    return G.shapeOf({ type, style, geometry, contents: '', measureText: '' }, measure);
+  }
+
+  function showPreview(s, type, geometry) {
+    s.tools.textContent = '';
+    if (!geometry) return;
+    const kind = G.geometryKind(type);
+    if (G.geometryProblem(type, geometry) && kind !== 'closed' && kind !== 'open') return;
+    const shownType = PICK_TOOLS[type] ? (type === 'viewport' ? 'rect' : 'line') : type;
+    let g = geometry;
+    if (kind === 'closed' && g.points.length < 3) g = { points: g.points };
+    try {
+      s.tools.appendChild(svgForShape(doc, previewShape(shownType, g.points && g.points.length < 2 ? { points: [...g.points, ...g.points] } : g), 'preview'));
+    } catch { /* a shape still taking form */ }
+  }
+
+  function finishDrawing() {
+    if (!drawing) return;
+    const { s, type, points, paths } = drawing;
+    drawing = null;
+    s.tools.textContent = '';
+    const how = DRAW_TOOLS[type];
+    let geometry = null;
+    if (how === 'clicks') {
+      const closed = G.geometryKind(type) === 'closed';
+      if (points.length >= (closed ? 3 : 2)) geometry = { points };
+    } else if (how === 'marks') {
+      if (points.length) geometry = { points };
+    } else if (how === 'freehand') {
+      if (paths && paths[0].length) geometry = { paths };
+    }
+    if (geometry) host.create(type, s.index, geometry);
+  }
+
+  function cancelDrawing() {
+    if (drawing) drawing.s.tools.textContent = '';
+    drawing = null;
+  }
+
+  function boxGeometry(type, a, b) {
+    const rect = G.normRect([a[0], a[1], b[0], b[1]]);
+    if (type === 'cloud') return { points: [[rect[0], rect[1]], [rect[2], rect[1]], [rect[2], rect[3]], [rect[0], rect[3]]] };
+    return { rect };
+  }
+
+  function constrain(a, b, shift) {
+    if (!shift) return b;
+    const dx = b[0] - a[0];
+    const dy = b[1] - a[1];
+    const ang = Math.round(Math.atan2(dy, dx) / (Math.PI / 4)) * (Math.PI / 4);
+    const len = Math.hypot(dx, dy);
+    return [G.round2(a[0] + Math.cos(ang) * len), G.round2(a[1] + Math.sin(ang) * len)];
+  }
+
+  // ---- Text boxes typed in place.
+
+  function editText(record) {
+    closeEditor(true);
+    const s = sheets[record.page];
+    if (!s || record.locked || readOnly) return;
+    const b = screenBox(s, record);
+    const area = doc.createElement('textarea');
+    area.className = 'text-editor';
+    area.value = record.contents || '';
+    area.spellcheck = editingOptions.spellcheck;
+    if (editingOptions.lang) area.lang = editingOptions.lang;
+    Object.assign(area.style, {
+      left: `${b[0]}px`, top: `${b[1]}px`, width: `${Math.max(40, b[2] - b[0])}px`, height: `${Math.max(20, b[3] - b[1])}px`,
+      fontSize: `${(record.style?.fontSize || 12) * zoom}px`, color: record.style?.color || record.style?.stroke || '#000',
+    });
+    s.el.appendChild(area);
+    editor = { area, id: record.id };
+    host.editing(true);
+    area.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') { e.preventDefault(); closeEditor(false); stage.focus(); }
+      e.stopPropagation();
+    });
+    area.addEventListener('blur', () => closeEditor(true));
+    area.focus();
+  }
+
+  function closeEditor(keep) {
+    if (!editor) return;
+    const { area, id } = editor;
+    editor = null;
+    const text = area.value;
+    area.remove();
+    host.editing(false);
+    if (keep) host.editText(id, text);
+  }
+
+  // ---- Pointer work.
+
+  function onPointerDown(e) {
+    if (e.button !== 0 && e.button !== 1) return;
+    const s = sheetAt(e.clientX, e.clientY);
+    const tool = host.tool;
+    stage.focus({ preventScroll: true });
+    if (tool === 'pan' || e.button === 1) {
+      gesture = { kind: 'pan', x: e.clientX, y: e.clientY, left: stage.scrollLeft, top: stage.scrollTop };
+      return;
+    }
+    if (!s) { if (tool === 'select') host.select([]); return; }
+    const p = pdfPoint(s, e.clientX, e.clientY);
+    const how = DRAW_TOOLS[tool] || PICK_TOOLS[tool];
+    if (how && !readOnly) {
+      e.preventDefault();
+      if (how === 'clicks' || how === 'marks') {
+        if (!drawing || drawing.s !== s || drawing.type !== tool) {
+          cancelDrawing();
+          drawing = { s, type: tool, points: [] };
+        }
+        drawing.points.push(p);
+        if (e.detail >= 2) { drawing.points.pop(); finishDrawing(); return; }
+        showPreview(s, tool, { points: drawing.points });
+        return;
+      }
+      if (how === 'freehand') {
+        drawing = { s, type: tool, paths: [[p]] };
+      } else {
+        drawing = { s, type: tool, start: p, end: p };
+      }
+      gesture = { kind: 'draw' };
+      try { stage.setPointerCapture(e.pointerId); } catch { /* a pointer the page cannot capture */ }
+      return;
+    }
+    if (tool !== 'select') return;
+    const handle = e.target?.dataset?.handle;
+    if (handle && host.selection.length === 1) {
+      const record = host.model.get(host.selection[0]);
+      const r = s.el.getBoundingClientRect();
+      gesture = { kind: 'resize', s, record, handle, from: G.bbox(record.geometry), screen: screenBox(s, record), start: [e.clientX - r.left, e.clientY - r.top] };
+      return;
+    }
+    const hit = hitMarkup(s, p);
+    if (hit) {
+      let ids = host.selection;
+      if (e.shiftKey) ids = ids.includes(hit.id) ? ids.filter((id) => id !== hit.id) : [...ids, hit.id];
+      else if (!ids.includes(hit.id)) ids = [hit.id];
+      host.select(ids);
+      if (e.detail >= 2 && hit.type === 'text') { editText(hit); return; }
+      gesture = { kind: 'move', s, start: p, ids: host.selection, dx: 0, dy: 0 };
+    } else {
+      gesture = { kind: 'band', s, start: p, end: p, shift: e.shiftKey };
+    }
+  }
+
+  function onPointerMove(e) {
+    if (!gesture && !(drawing && (DRAW_TOOLS[drawing.type] === 'clicks'))) return;
+    if (gesture && gesture.kind === 'pan') {
+      stage.scrollLeft = gesture.left - (e.clientX - gesture.x);
+      stage.scrollTop = gesture.top - (e.clientY - gesture.y);
+      return;
+    }
+    const s = gesture?.s || drawing?.s;
+    if (!s) return;
+    const p = pdfPoint(s, e.clientX, e.clientY);
+    if (drawing && (!gesture || gesture.kind === 'draw')) {
+      const how = DRAW_TOOLS[drawing.type] || PICK_TOOLS[drawing.type];
+      if (how === 'clicks') {
+        showPreview(s, drawing.type, { points: [...drawing.points, p] });
+      } else if (how === 'freehand') {
+        const path = drawing.paths[0];
+        const last = path[path.length - 1];
+        if (Math.hypot(p[0] - last[0], p[1] - last[1]) * zoom >= 1.5) path.push(p);
+        showPreview(s, drawing.type, { paths: drawing.paths });
+      } else if (how === 'box') {
+        drawing.end = p;
+        showPreview(s, drawing.type, boxGeometry(drawing.type === 'viewport' ? 'rect' : drawing.type, drawing.start, p));
+      } else if (how === 'segment') {
+        drawing.end = constrain(drawing.start, p, e.shiftKey);
+        showPreview(s, drawing.type, { points: [drawing.start, drawing.end] });
+      }
+      return;
+    }
+    if (gesture.kind === 'move') {
+      gesture.dx = p[0] - gesture.start[0];
+      gesture.dy = p[1] - gesture.start[1];
+      const [a, b, c, d] = s.viewport.transform;
+      const sx = a * gesture.dx + c * gesture.dy;
+      const sy = b * gesture.dx + d * gesture.dy;
+      s.handles.style.transform = `translate(${sx}px, ${sy}px)`;
+      s.marks.querySelectorAll('[data-id]').forEach((el) => {
+        if (gesture.ids.includes(el.dataset.id)) el.setAttribute('transform', `translate(${G.round2(gesture.dx)} ${G.round2(gesture.dy)})`);
+      });
+    } else if (gesture.kind === 'resize') {
+      const r = s.el.getBoundingClientRect();
+      gesture.to = resizedBox(s, gesture.screen, gesture.handle, gesture.start, [e.clientX - r.left, e.clientY - r.top]);
+      const preview = { ...gesture.record, geometry: G.fitTo(gesture.record.geometry, gesture.from, gesture.to) };
+      s.tools.textContent = '';
+      s.tools.appendChild(svgForShape(doc, G.shapeOf(preview, measure), 'preview'));
+    } else if (gesture.kind === 'band') {
+      gesture.end = p;
+      s.tools.textContent = '';
+      const band = svgForShape(doc, { items: [{ stroke: '#3478F6', fill: '#3478F6', fillOpacity: 0.08, opacity: 1, width: 1 / zoom, dash: [3 / zoom, 3 / zoom], path: G.rectPath([gesture.start[0], gesture.start[1], p[0], p[1]]) }], texts: [] }, 'band');
+      s.tools.appendChild(band);
+    }
+  }
+
+  function onPointerUp(e) {
+    const g = gesture;
+    gesture = null;
+    if (!g) return;
+    if (g.kind === 'draw' && drawing) {
+      const { s, type } = drawing;
+      const how = DRAW_TOOLS[type] || PICK_TOOLS[type];
+      const a = drawing.start;
+      const b = drawing.end;
+      if (how === 'freehand') { finishDrawing(); return; }
+      drawing = null;
+      s.tools.textContent = '';
+      const tiny = !a || !b || Math.hypot(b[0] - a[0], b[1] - a[1]) * zoom < 3;
+      if (PICK_TOOLS[type]) {
+        if (tiny) return;
+        if (type === 'viewport') host.picked('viewport', s.index, G.normRect([a[0], a[1], b[0], b[1]]));
+        else host.picked('calibrate', s.index, [a, b]);
+        return;
+      }
+      if (how === 'box') {
+        let geometry;
+        if (tiny) {
+          if (type !== 'text') return;
+          geometry = { rect: [a[0], G.round2(a[1] - 36), G.round2(a[0] + 144), a[1]] };
+        } else {
+          geometry = boxGeometry(type, a, b);
+        }
+        const extra = type === 'text' ? { contents: host.presetContents() } : {};
+        const record = host.create(type, s.index, geometry, extra);
+        if (record && type === 'text' && !extra.contents) editText(record);
+      } else if (how === 'segment' && !tiny) {
+        host.create(type, s.index, { points: [a, b] });
+      }
+      return;
+    }
+    if (g.kind === 'move') {
+      g.s.handles.style.transform = '';
+      if (g.dx || g.dy) host.move(g.ids, G.round2(g.dx), G.round2(g.dy));
+      else drawMarkups(g.s);
+    } else if (g.kind === 'resize') {
+      g.s.tools.textContent = '';
+      if (g.to) host.resize(g.record.id, g.from, g.to);
+    } else if (g.kind === 'band') {
+      g.s.tools.textContent = '';
+      const band = G.normRect([g.start[0], g.start[1], g.end[0], g.end[1]]);
+      if ((band[2] - band[0]) * zoom < 3 && (band[3] - band[1]) * zoom < 3) {
+        if (!g.shift) host.select([]);
+        return;
+      }
+      const ids = host.records(g.s.index).filter((r) => shown(r) && G.rectsOverlap(G.bbox(r.geometry) || [0, 0, 0, 0], band)).map((r) => r.id);
+      host.select(g.shift ? [...new Set([...host.selection, ...ids])] : ids);
+    }
+  }
+
+  // The box a handle drag gives: the handle's sides follow the pointer on screen, and the box is
+  // taken back to the sheet's own axes (which a turned sheet shows the other way round).
+  function resizedBox(s, screen, handle, start, p) {
+    const dx = p[0] - start[0];
+    const dy = p[1] - start[1];
+    let [l, t, r, b] = screen;
+    if (handle.includes('w')) l += dx;
+    if (handle.includes('e')) r += dx;
+    if (handle.includes('n')) t += dy;
+    if (handle.includes('s')) b += dy;
+    const a = s.viewport.convertToPdfPoint(l, t);
+    const c = s.viewport.convertToPdfPoint(r, b);
+    return G.normRect([a[0], a[1], c[0], c[1]]).map(G.round2);
+  }
+
+  function onDoubleClick(e) {
+    if (drawing && (DRAW_TOOLS[drawing.type] === 'clicks' || DRAW_TOOLS[drawing.type] === 'marks')) {
+      e.preventDefault();
+      finishDrawing();
+    }
+  }
+
+  function onKeyDown(e) {
+    if (editor) return;
+    const mod = e.ctrlKey || e.metaKey;
+    if (e.key === 'Escape') {
+      if (drawing) cancelDrawing();
+      else host.select([]);
+    } else if (e.key === 'Enter' && drawing) {
+      finishDrawing();
+    } else if ((e.key === 'Delete' || e.key === 'Backspace') && host.selection.length && !readOnly) {
+      e.preventDefault();
+      host.remove(host.selection);
+    } else if (mod && (e.key === 'z' || e.key === 'Z')) {
+      e.preventDefault();
+      if (e.shiftKey) host.redo(); else host.undo();
+    } else if (mod && (e.key === 'y' || e.key === 'Y')) {
+      e.preventDefault();
+      host.redo();
+    } else {
+      return;
+    }
+    e.stopPropagation();
+  }
+
+  function onContextMenu(e) {
+    e.preventDefault();
+    const s = sheetAt(e.clientX, e.clientY);
+    if (s && host.tool === 'select') {
+      const hit = hitMarkup(s, pdfPoint(s, e.clientX, e.clientY));
+      if (hit && !host.selection.includes(hit.id)) host.select([hit.id]);
+      if (!hit && host.selection.length) host.select([]);
+    }
+    host.context(e.clientX, e.clientY, [...host.selection]);
+  }
+
+  function onWheel(e) {
+    if (!e.ctrlKey) return;
+    e.preventDefault();
+    setZoom(zoom * Math.exp(-e.deltaY / 300));
+  }
+
+  stage.addEventListener('pointerdown', onPointerDown);
+  stage.addEventListener('pointermove', onPointerMove);
+  stage.addEventListener('pointerup', onPointerUp);
+  stage.addEventListener('pointercancel', onPointerUp);
+  stage.addEventListener('dblclick', onDoubleClick);
+  stage.addEventListener('keydown', onKeyDown);
+  stage.addEventListener('contextmenu', onContextMenu);
+  stage.addEventListener('wheel', onWheel, { passive: false });
+  stage.addEventListener('scroll', trackCurrent, { passive: true });
+  win.addEventListener('resize', () => {
+    if (!fitMode) return;
+    if (relayoutTimer) win.clearTimeout(relayoutTimer);
+    relayoutTimer = win.setTimeout(() => fit(fitMode), 80);
+  });
+
+  // ---- Thumbnails.
+
+  async function thumbnail(index, width, opts = {}) {
+    const s = sheets[index];
+    if (!s) throw new Error(`There is no sheet ${index}.`);
+    const dpr = Number(opts.dpr) > 0 ? Number(opts.dpr) : 1;
+    const over = Number(opts.oversample) > 0 ? Number(opts.oversample) : 1;
+    const base = viewportOf(s, 1);
+    let scale = width / base.width;
+    if (Number(opts.height) > 0) scale = Math.min(scale, Number(opts.height) / base.height);
+    scale *= dpr * over;
+    const viewport = viewportOf(s, scale);
+    const canvas = doc.createElement('canvas');
+    canvas.width = Math.max(1, Math.floor(viewport.width));
+    canvas.height = Math.max(1, Math.floor(viewport.height));
+    const ctx = canvas.getContext('2d');
+    await s.page.render({
+      canvasContext: ctx,
+      viewport,
+      annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
+      optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
+    }).promise;
+    ctx.save();
+    ctx.transform(...viewport.transform);
+    for (const record of host.records(index)) {
+      if (host.drawn(record)) drawShapeOnCanvas(ctx, G.shapeOf(record, measure));
+    }
+    ctx.restore();
+    return canvas.toDataURL('image/png');
+  }
+
+  // ---- The view's interface to the engine.
+
+  return {
+    clear() {
+      cancelDrawing();
+      closeEditor(false);
+      observer.disconnect();
+      pagesEl.textContent = '';
+      sheets = [];
+      current = 0;
+      pdf = null;
+      optionalContent = null;
+    },
+    async show(doc_, pages) {
+      pdf = doc_;
+      sheets = pages.map((page, index) => {
+        const el = doc.createElement('div');
+        el.className = 'sheet';
+        el.dataset.index = String(index);
+        const svg = doc.createElementNS(SVG, 'svg');
+        svg.setAttribute('class', 'overlay');
+        const marks = doc.createElementNS(SVG, 'g');
+        const tools = doc.createElementNS(SVG, 'g');
+        const handles = doc.createElementNS(SVG, 'g');
+        svg.append(marks, tools, handles);
+        el.appendChild(svg);
+        pagesEl.appendChild(el);
+        observer.observe(el);
+        return { index, page, el, svg, marks, tools, handles, rotate: page.rotate, renderedAt: 0, visible: index === 0, canvas: null };
+      });
+      fit(fitMode || 'width', true);
+      await queueRender(sheets[0]);
+    },
+    current: () => current,
+    zoom: () => zoom,
+    markupsVisible: () => markupsShown,
+    setMarkupsVisible(on) {
+      markupsShown = on;
+      for (const s of sheets) drawMarkups(s);
+      drawSelection();
+    },
+    markupsChanged() {
+      for (const s of sheets) drawMarkups(s);
+      drawSelection();
+    },
+    selectionChanged() { drawSelection(); },
+    setTool() {
+      cancelDrawing();
+      stage.dataset.tool = host.tool;
+    },
+    setOptionalContent(config) {
+      optionalContent = config;
+      rerenderAll();
+    },
+    hideAnnotations(ids) {
+      if (!pdf || !ids.length) return;
+      for (const id of ids) pdf.annotationStorage.setValue(id, { noView: true });
+      rerenderAll();
+    },
+    async goTo(i) {
+      const s = sheets[i];
+      if (!s) return;
+      stage.scrollTop = s.el.offsetTop - GAP - insets.top;
+      // The sheet's left edge comes out from under a floating panel.
+      if (s.el.offsetLeft - stage.scrollLeft < insets.left) stage.scrollLeft = Math.max(0, s.el.offsetLeft - insets.left);
+      current = i;
+      await queueRender(s);
+      host.page(i);
+    },
+    fit(mode) { fit(mode); },
+    setZoom,
+    setRotations(rotations) {
+      rotations.forEach((r, i) => { if (sheets[i]) { sheets[i].rotate = r; sheets[i].renderedAt = 0; } });
+      relayout(false);
+    },
+    async reveal(records) {
+      const first = records[0];
+      const s = sheets[first.page];
+      if (!s) return;
+      if (current !== first.page) await this.goTo(first.page);
+      const b = screenBox(s, first);
+      if (b) {
+        // Centred in the part of the stage that no floating panel covers.
+        const midY = insets.top + (stage.clientHeight - insets.top - insets.bottom) / 2;
+        const midX = insets.left + (stage.clientWidth - insets.left - insets.right) / 2;
+        stage.scrollTop = s.el.offsetTop + (b[1] + b[3]) / 2 - midY;
+        stage.scrollLeft = s.el.offsetLeft + (b[0] + b[2]) / 2 - midX;
+      }
+      drawSelection();
+    },
+    thumbnail,
+    setReadOnly(flag) { readOnly = flag; drawSelection(); },
+    setInsets(next) {
+      insets = next;
+      pagesEl.style.padding = `${GAP + insets.top}px ${insets.right}px ${GAP + insets.bottom}px ${insets.left}px`;
+      if (fitMode) fit(fitMode, true);
+    },
+    setInverted(on) { doc.body.classList.toggle('inverted', on); },
+    setEditingOptions(options) { editingOptions = options; },
+    async benchRender(i) {
+      const s = sheets[i];
+      const t0 = win.performance.now();
+      const viewport = viewportOf(s, zoom);
+      const canvas = doc.createElement('canvas');
+      canvas.width = Math.floor(viewport.width);
+      canvas.height = Math.floor(viewport.height);
+      await s.page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+      return Math.round(win.performance.now() - t0);
+    },
+  };
+}

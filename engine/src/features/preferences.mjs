@@ -1,0 +1,53 @@
+// The shell's settings pushed to every window when it is ready: snapping, the gap a dynamic fill
+// closes, the firm's standard, automatic text recognition, whether links and spaces show, and the count
+// of appended saves after which a save writes the file whole. The engine keeps each for the window's
+// life, whatever document it shows, for the tools that work with it; `preferences()` reads them back.
+
+import { isObject } from '../core/bridge.mjs';
+
+function requireFlag(on, call) {
+  if (typeof on !== 'boolean') throw new Error(`${call} needs true or false.`);
+  return on;
+}
+
+export function install() {
+  const kept = {
+    snap: { on: false },
+    fillGap: 4,
+    standard: null,
+    ocrAuto: false,
+    links: false,
+    spaces: false,
+    compactAfter: 25,
+  };
+
+  return {
+    calls: {
+      // { on, <source>: true/false ... }: snapping on or off, and what it snaps to.
+      setSnap(snap) {
+        if (!isObject(snap) || typeof snap.on !== 'boolean') throw new Error('setSnap needs an object with "on" true or false.');
+        kept.snap = Object.fromEntries(Object.entries(snap).filter(([, v]) => typeof v === 'boolean'));
+      },
+      // The widest gap, in points, that a dynamic fill closes.
+      setFillGap(gap) {
+        if (typeof gap !== 'number' || !(gap >= 0 && gap <= 12)) throw new Error('The fill gap must be a number from 0 to 12.');
+        kept.fillGap = gap;
+      },
+      // The firm's standard, or null for none.
+      'standards.set'(standard) {
+        if (standard !== null && !isObject(standard)) throw new Error('A standard is an object, or null for none.');
+        kept.standard = standard === null ? null : structuredClone(standard);
+      },
+      'ocr.setAuto'(on) { kept.ocrAuto = requireFlag(on, 'ocr.setAuto'); },
+      'links.setVisible'(on) { kept.links = requireFlag(on, 'links.setVisible'); },
+      'spaces.setVisible'(on) { kept.spaces = requireFlag(on, 'spaces.setVisible'); },
+      // After how many appended saves a save writes the file whole .
+      setCompactAfter(count) {
+        if (!Number.isInteger(count) || count < 1) throw new Error('setCompactAfter needs a whole number, 1 or more.');
+        kept.compactAfter = count;
+      },
+      preferences() { return JSON.stringify(kept); },
+    },
+    messages: [],
+  };
+}

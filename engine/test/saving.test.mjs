@@ -1,0 +1,193 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import * as PDFLib from 'pdf-lib';
+import { documentServer, newEngine, settled, makePdf, manualTimers } from '../testkit/support.mjs';
+import { qpdfCheck, xrefOf, appendedObjects } from '../testkit/pdfCheck.mjs';
+import { readTail } from '../src/core/incremental.mjs';
+import { PRESETS } from '../src/measure.mjs';
+
+const { PDFDocument, PDFName, PDFHexString, PDFRef } = PDFLib;
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000000002';
+const rect = (id, at = 50) => ({ op: 'put', markup: { id, type: 'rect', page: 0, geometry: { rect: [at, 50, at + 100, 120] } } });
+
+async function opened(bytes, opts = {}) {
+  const server = documentServer({ [DOC]: bytes });
+  const e = newEngine({ server, ...opts });
+  e.quova.setShellCapabilities({ modelDeltas: true, geometryText: false, chunkedLoad: false });
+  await e.quova.open(DOC);
+  await settled(e.engine);
+  return { server, ...e };
+}
+
+const saved = (server) => server.store.get(DOC);
+const markups = (quova) => JSON.parse(quova.getModel()).markups;
+
+// The annotation object of each markup, by id, as the file's Annots arrays list them.
+async function annotationNumbers(bytes) {
+  const doc = await PDFDocument.load(bytes, { updateMetadata: false });
+  const out = {};
+  for (const page of doc.getPages()) {
+    const annots = page.node.lookup(PDFName.of('Annots'));
+    for (const ref of annots ? annots.asArray() : []) {
+      const nm = doc.context.lookup(ref).lookup(PDFName.of('NM'));
+      if (nm) out[nm.decodeText()] = ref.objectNumber;
+    }
+  }
+  return out;
+}
+
+// A sheet with three rectangles, saved by the engine.
+async function threeRectangles() {
+  const { quova, server } = await opened(await makePdf({ count: 1 }));
+  quova.applyEdits([rect('a', 50), rect('b', 200), rect('c', 350)]);
+  await quova.save();
+  return saved(server);
+}
+
+// A markup of every type the engine draws, on two sheets, one of them with its own scale.
+async function everyType() {
+  const geometry = {
+    rect: { rect: [100, 100, 200, 180] }, ellipse: { rect: [300, 100, 400, 150] }, text: { rect: [200, 200, 320, 260] },
+    highlight: { rect: [20, 400, 220, 420] }, cloud: { points: [[50, 300], [150, 300], [150, 380], [50, 380]] },
+    line: { points: [[10, 10], [90, 40]] }, arrow: { points: [[10, 50], [90, 80]] }, measureLength: { points: [[100, 500], [244, 500]] },
+    polyline: { points: [[10, 10], [50, 60], [90, 10]] }, polygon: { points: [[100, 10], [150, 60], [190, 10]] },
+    measureArea: { points: [[300, 400], [372, 400], [372, 472], [300, 472]] }, measurePerimeter: { points: [[500, 300], [560, 300], [560, 360]] },
+    pen: { paths: [[[300, 300], [310, 320], [330, 310]]] }, measureCount: { points: [[500, 100], [520, 100]] },
+  };
+  const { quova, server } = await opened(await makePdf({ count: 2 }));
+  quova.setScale(1, PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));
+  quova.applyEdits(Object.entries(geometry).map(([type, g], i) => ({ op: 'put', markup: { id: type, type, page: i % 2, contents: type === 'text' ? 'Façade ✓' : '', geometry: g } })));
+  await quova.save();
+  return saved(server);
+}
+
+test('a label-only save appends the labels and the modification date, and no markup', async () => {
+  const original = await everyType();
+  const { quova, server } = await opened(original);
+  quova.setPageLabel(0, 'A-101');
+  await quova.save();
+  const bytes = saved(server);
+  assert.deepEqual(bytes.subarray(0, original.length), original);
+  assert.equal(qpdfCheck(bytes).status, 0);
+  const { Root, Info } = readTail(PDFLib, original).trailer;
+  assert.deepEqual(appendedObjects(bytes, original.length), [Root.objectNumber, Info.objectNumber].sort((x, y) => x - y));
+  const again = await opened(bytes);
+  assert.equal(JSON.parse(again.quova.getModel()).pages[0].label, 'A-101');
+  assert.deepEqual(markups(again.quova), markups(quova));
+});
+
+test('after an edit to one markup only that markup\'s annotation and its new appearance are appended', async () => {
+  const original = await threeRectangles();
+  const numbers = await annotationNumbers(original);
+  const { quova, server } = await opened(original);
+  const b = markups(quova).find((m) => m.id === 'b');
+  quova.applyEdits([{ op: 'put', markup: { ...b, style: { ...b.style, stroke: '#0000FF' } } }]);
+  await quova.save();
+  const bytes = saved(server);
+  assert.equal(qpdfCheck(bytes).status, 0);
+  const appended = appendedObjects(bytes, original.length);
+  const { size, trailer } = readTail(PDFLib, original);
+  assert.ok(appended.includes(numbers.b), 'the edited markup keeps its object number');
+  assert.equal(appended.includes(numbers.a) || appended.includes(numbers.c), false, 'the others are not rewritten');
+  const added = appended.filter((n) => n >= size);
+  assert.equal(added.length, 1, 'one new object: the appearance');
+  assert.deepEqual(appended, [trailer.Info.objectNumber, numbers.b, ...added].sort((x, y) => x - y));
+  assert.deepEqual(await annotationNumbers(bytes), numbers, 'the sheet lists the same objects');
+  const again = await opened(bytes);
+  assert.deepEqual(markups(again.quova).map((m) => [m.id, m.style.stroke]), [['a', '#E00000'], ['b', '#0000FF'], ['c', '#E00000']]);
+});
+
+test('a deleted markup leaves the sheet\'s list and its object is freed; a new one is added after the others', async () => {
+  const original = await threeRectangles();
+  const numbers = await annotationNumbers(original);
+  const { quova, server } = await opened(original);
+  quova.select(['a']);
+  quova.deleteSelection();
+  quova.applyEdits([rect('d', 500)]);
+  await quova.save();
+  const bytes = saved(server);
+  assert.equal(qpdfCheck(bytes).status, 0);
+  assert.equal(xrefOf(bytes).has(numbers.a), false);
+  const after = await annotationNumbers(bytes);
+  assert.deepEqual(Object.keys(after), ['b', 'c', 'd']);
+  assert.equal(after.b, numbers.b);
+  assert.equal(after.c, numbers.c);
+});
+
+// A PDF 2.0 sheet with a square whose contents are UTF-8 and whose appearance is its own.
+async function pdf20() {
+  const doc = await PDFDocument.load(await makePdf({ count: 1 }));
+  const ctx = doc.context;
+  const ap = ctx.register(ctx.stream('0 0 1 RG 2 w 1 1 98 48 re S', { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 100, 50] }));
+  const utf8 = Buffer.concat([Buffer.from([0xEF, 0xBB, 0xBF]), Buffer.from('Grundriss – Süd ✓', 'utf8')]).toString('hex');
+  const square = ctx.register(ctx.obj({
+    Type: 'Annot', Subtype: 'Square', Rect: [100, 100, 200, 150], C: [0, 0, 1], NM: PDFHexString.fromText('sq'),
+    Contents: PDFHexString.of(utf8), AP: { N: ap },
+  }));
+  doc.getPages()[0].node.set(PDFName.of('Annots'), ctx.obj([square]));
+  // pdf-lib writes every file as version 1.7; the header of this one says 2.0.
+  const bytes = await doc.save({ useObjectStreams: false });
+  bytes.set(new TextEncoder().encode('%PDF-2.0'));
+  return { bytes, square };
+}
+
+test('a PDF 2.0 annotation in UTF-8 reads as its text, stays as it is, and is written back in UTF-8', async () => {
+  const { bytes: original, square } = await pdf20();
+  const { quova, server } = await opened(original);
+  const [m] = markups(quova);
+  assert.equal(m.contents, 'Grundriss – Süd ✓');
+  quova.setPageLabel(0, 'A-101');
+  await quova.save();
+  const labelled = saved(server);
+  assert.equal(appendedObjects(labelled, original.length).includes(square.objectNumber), false, 'untouched by a label save');
+
+  quova.applyEdits([{ op: 'put', markup: { ...m, contents: 'Grundriss – Nord ✓' } }]);
+  await quova.save();
+  const edited = saved(server);
+  assert.equal(qpdfCheck(edited).status, 0);
+  assert.equal(latin1Head(edited), '%PDF-2.0', 'the header keeps its version');
+  const doc = await PDFDocument.load(edited, { updateMetadata: false });
+  const contents = doc.context.lookup(PDFRef.of(square.objectNumber)).lookup(PDFName.of('Contents'));
+  assert.equal(Buffer.from(contents.asBytes().subarray(0, 3)).toString('hex'), 'efbbbf');
+  const again = await opened(edited);
+  assert.equal(markups(again.quova)[0].contents, 'Grundriss – Nord ✓');
+
+  // Written whole, the file still says 2.0.
+  again.quova.setPageLabel(0, 'A-102');
+  await again.quova.save({ rewrite: true });
+  assert.equal(latin1Head(saved(again.server)), '%PDF-2.0');
+});
+
+function latin1Head(bytes) {
+  return Buffer.from(bytes.subarray(0, 8)).toString('latin1');
+}
+
+test('a file that cannot take an appended save is written whole, and the plan says why', async () => {
+  const good = Buffer.from(await makePdf({ count: 1 })).toString('latin1');
+  const at = good.lastIndexOf('startxref');
+  const broken = Uint8Array.from(Buffer.from(`${good.slice(0, at)}startxref\n3\n%%EOF\n`, 'latin1'));
+  const { quova, server, of } = await opened(broken);
+  const plan = quova.savePlan();
+  assert.equal(plan.mode, 'rewrite');
+  assert.match(plan.reasons[0], /cross-reference section is not where the file says/);
+  quova.applyEdits([rect('a')]);
+  await quova.save();
+  assert.equal(server.puts[0].url, `${DOC}?mode=rewrite`);
+  assert.equal(of('saved')[0].mode, 'rewrite');
+  assert.equal(qpdfCheck(saved(server)).status, 0, 'the written file is sound again');
+});
+
+test('an autosave writes the same appended form', async () => {
+  const timers = manualTimers();
+  const original = await makePdf({ count: 1 });
+  const { quova, server, engine } = await opened(original, { timers });
+  quova.setAutosave(30);
+  quova.applyEdits([rect('a')]);
+  await timers.fire();
+  await engine.saving;
+  const put = server.puts[0];
+  assert.equal(put.params.get('mode'), 'append');
+  assert.ok(put.params.has('autosave'));
+  assert.deepEqual(put.bytes.subarray(0, original.length), original);
+  quova.setAutosave(0);
+});

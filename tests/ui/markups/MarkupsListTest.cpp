@@ -1,0 +1,168 @@
+// The Markups List pane in a real document window with the engine: a drawing with 40 markups of
+// several subjects and authors, grouped through the actions pull-down, filtered, and a row
+// double-clicked to reveal its markup in the drawing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "app/document/Doc.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/markups/MarkupsTable.hpp"
+#include "core/foundation/Settings.hpp"
+#include "tests/support/EngineRecord.hpp"
+#include "tests/support/UiTestSupport.hpp"
+#include "tests/ui/widgets/support/UiTest.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Depth-first search of a widget tree.
+Gtk::Widget* find(Gtk::Widget& root, const std::function<bool(Gtk::Widget&)>& match) {
+  if (match(root)) return &root;
+  for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+    if (auto* hit = find(*child, match)) return hit;
+  return nullptr;
+}
+
+// The item of the open menu whose text is `text` (menu items are model buttons with a "text").
+Gtk::Widget* menuItem(Gtk::Widget& popover, const std::string& text) {
+  return find(popover, [&](Gtk::Widget& w) {
+    if (!g_object_class_find_property(G_OBJECT_GET_CLASS(w.gobj()), "text")) return false;
+    gchar* value = nullptr;
+    g_object_get(w.gobj(), "text", &value, nullptr);
+    bool same = value && text == value;
+    g_free(value);
+    return same;
+  });
+}
+
+// The row widget that shows table row `position`, when it is on screen.
+MarkupsRow* rowWidget(Gtk::ListView& table, guint position) {
+  return dynamic_cast<MarkupsRow*>(find(table, [&](Gtk::Widget& w) {
+    auto* row = dynamic_cast<MarkupsRow*>(&w);
+    return row && row->position == position && row->get_mapped();
+  }));
+}
+
+class MarkupsListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
+    test::startGtk();
+    dir = fs::path(g_get_tmp_dir()) / ("quova-list-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    drawing = dir / "A-101.pdf";
+    std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-markups.mjs' 40 '" +
+                       drawing.string() + "' --varied >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    Settings::setListGroupHeaders(true);
+    Settings::setListVisible(true);
+    doc = Doc::create(1280, 900);
+    doc->window().present();
+    doc->open(drawing);
+    ASSERT_TRUE(test::runUntil([&] { return doc->list().model().all().size() == 40; }, 60));
+    ASSERT_TRUE(test::runUntil([&] { return doc->list().table().get_height() > 100; }));
+    test::pump(0.3);
+  }
+  void TearDown() override {
+    if (doc) doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+    fs::remove_all(dir);
+  }
+  // Where the pane's pictures go for checking by eye.
+  static fs::path captures() {
+    fs::path out = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+    fs::create_directories(out);
+    return out;
+  }
+
+  fs::path dir;
+  fs::path drawing;
+  std::shared_ptr<Doc> doc;
+};
+
+}  // namespace
+
+TEST_F(MarkupsListTest, GroupFilterAndRevealThroughThePane) {
+  auto& list = doc->list();
+  EXPECT_EQ(list.caption(), "Markups \u00B7 40");
+  EXPECT_EQ(list.model().sortKey(), "order");
+  EXPECT_EQ(list.rowCount(), 40u);
+
+  // By Subject, chosen in the actions pull-down.
+  list.actions().popup();
+  auto* popover = list.actions().get_popover();
+  ASSERT_TRUE(popover);
+  ASSERT_TRUE(test::runUntil([&] { return popover->get_mapped(); }));
+  Gtk::Widget* bySubject = menuItem(*popover, "By Subject");
+  ASSERT_TRUE(bySubject) << "no By Subject item in the actions menu";
+  gtk_widget_activate(bySubject->gobj());
+  ASSERT_TRUE(test::runUntil([&] { return list.model().sortKey() == "subject"; }));
+  test::runUntil([&] { return !popover->get_mapped(); });
+
+  std::vector<std::string> titles;
+  for (const auto& g : list.model().groups()) titles.push_back(g.title + " " + std::to_string(g.members.size()));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Door 8", "Room 9 8", "Room 10 8", "Wall Type 8", "Window 8"}));
+  EXPECT_EQ(list.rowCount(), 45u);
+  EXPECT_EQ(list.caption(), "Markups \u00B7 40");
+  test::pump(0.3);
+  auto* header = rowWidget(list.table(), 0);
+  ASSERT_TRUE(header);
+  EXPECT_TRUE(header->isHeader());
+  EXPECT_EQ(header->headerTitle(), "DOOR");
+  EXPECT_EQ(header->headerCount(), "\u00B7 8");
+  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-grouped.png"));
+
+  // The filter "door": the Door group and the rows whose comment mentions a door.
+  list.filterField().set_text("door");
+  ASSERT_TRUE(test::runUntil([&] { return list.caption() == "Markups \u00B7 13 of 40"; }));
+  ASSERT_EQ(list.model().groups().size(), 5u);
+  EXPECT_EQ(list.model().groups()[0].members.size(), 8u);
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-door.png"));
+
+  // A double click on the second row of the Door group reveals that markup in the drawing.
+  const guint position = 2;
+  const auto& item = list.model().items()[position];
+  ASSERT_FALSE(item.header);
+  const std::string id = list.model().all()[item.index]["id"];
+  MarkupsRow* row = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (row = rowWidget(list.table(), position)) != nullptr; }));
+  EXPECT_EQ(row->titleText(), "Door");
+  auto& x = uitest::XInput::get();
+  ASSERT_TRUE(x.available());
+  test::pump(0.3);
+  x.doubleClick(*row, row->get_width() / 2.0, row->get_height() / 2.0);
+
+  ASSERT_TRUE(test::runUntil([&] { return doc->selection() == std::vector<std::string>{id}; }, 20))
+      << "the engine did not select " << id << "; the list selects " << Json(list.selectedIds()).dump()
+      << "; the engine was called " << test::recordedCalls(*doc).dump().substr(0, 2000);
+  EXPECT_EQ(list.selectedIds(), std::vector<std::string>{id});
+  int reveals = 0;
+  for (const auto& call : test::recordedCalls(*doc))
+    if (call["name"] == "reveal") {
+      ++reveals;
+      EXPECT_EQ(call["args"][0], Json::array({id}));
+    }
+  EXPECT_EQ(reveals, 1);
+}
+
+TEST_F(MarkupsListTest, EmptyStateWhenTheFilterHidesEverything) {
+  auto& list = doc->list();
+  EXPECT_FALSE(list.emptyState());
+  list.filterField().set_text("no such markup");
+  ASSERT_TRUE(test::runUntil([&] { return list.rowCount() == 0; }));
+  ASSERT_TRUE(list.emptyState());
+  EXPECT_EQ(list.emptyState()->title, "No markups match");
+  EXPECT_EQ(list.emptyState()->note, "40 markups are hidden by the filter.");
+  EXPECT_EQ(list.caption(), "Markups \u00B7 0 of 40");
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-empty.png"));
+  list.filterField().set_text("");
+  ASSERT_TRUE(test::runUntil([&] { return list.rowCount() == 40; }));
+  EXPECT_FALSE(list.emptyState());
+}

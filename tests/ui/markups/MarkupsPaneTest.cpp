@@ -1,0 +1,95 @@
+// The Markups List pane on its own: where the filter field sits at each pane width, and what the
+// table shows for the markups handed in.
+#include <gtest/gtest.h>
+
+#include "app/markups/MarkupsListController.hpp"
+#include "app/markups/MarkupsTable.hpp"
+#include "tests/ui/widgets/support/UiTest.hpp"
+
+namespace quova {
+namespace {
+
+using uitest::spin;
+using uitest::spinUntil;
+
+class MarkupsPaneTest : public uitest::UiTest {};
+
+bool inHeaderRow(MarkupsListController& list) {
+  // In the header row the field shares its parent with the actions pull-down.
+  return list.filterField().get_parent() == list.actions().get_parent();
+}
+
+TEST_F(MarkupsPaneTest, TheFilterSitsInTheHeaderRowFrom340PointsAndKeepsTheTypingFocus) {
+  MarkupsListController list;
+  // The pane in a split view, as in the window's right column.
+  auto* split = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
+  split->set_start_child(list.view());
+  split->set_end_child(*Gtk::make_managed<Gtk::Box>());
+  split->set_shrink_start_child(false);
+  auto window = uitest::showWindow(*split, 700, 300);
+  auto widthTo = [&](int width) {
+    split->set_position(width);
+    return spinUntil([&] { return list.view().get_width() == width; });
+  };
+  ASSERT_TRUE(widthTo(339));
+  spin(100);
+  EXPECT_FALSE(list.filterInline());
+  EXPECT_FALSE(inHeaderRow(list));
+
+  list.filterField().grab_focus();
+  ASSERT_TRUE(widthTo(340));
+  ASSERT_TRUE(spinUntil([&] { return inHeaderRow(list); }));
+  EXPECT_TRUE(list.filterInline());
+  auto* focus = window->get_focus();
+  EXPECT_TRUE(focus && (focus == &list.filterField() || focus->is_ancestor(list.filterField())));
+
+  ASSERT_TRUE(widthTo(300)) << "the pane cannot be made narrower with the field in the header row";
+  ASSERT_TRUE(spinUntil([&] { return !inHeaderRow(list); }));
+  EXPECT_FALSE(list.filterInline());
+  focus = window->get_focus();
+  EXPECT_TRUE(focus && (focus == &list.filterField() || focus->is_ancestor(list.filterField())));
+  split->property_start_child().set_value(nullptr);
+}
+
+// The row widget that shows table row `position`, when it is on screen.
+MarkupsRow* rowAt(Gtk::Widget& root, guint position) {
+  for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+    if (auto* row = dynamic_cast<MarkupsRow*>(child); row && row->position == position && row->get_mapped()) return row;
+    if (auto* hit = rowAt(*child, position)) return hit;
+  }
+  return nullptr;
+}
+
+TEST_F(MarkupsPaneTest, RowsShowTheirTextsAndAClickOnAHeaderFoldsItWithoutSelectingIt) {
+  MarkupsListController list;
+  auto window = uitest::showWindow(list.view(), 360, 400);
+  list.setSort("subject");
+  list.setMarkups({{{"id", "a"}, {"subject", "Door"}, {"type", "measureCount"}, {"measureText", "5"}},
+                   {{"id", "b"}, {"subject", "Wall"}, {"author", "Kim Lee"}, {"status", "Open"}}},
+                  {"A-101"}, {}, std::string("/x.pdf"));
+  ASSERT_EQ(list.rowCount(), 4u);
+  MarkupsRow* header = nullptr;
+  MarkupsRow* door = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (header = rowAt(list.table(), 0)) && (door = rowAt(list.table(), 1)); }));
+  EXPECT_TRUE(header->isHeader());
+  EXPECT_EQ(header->headerTitle(), "DOOR");
+  EXPECT_EQ(header->headerCount(), "\u00B7 1");
+  EXPECT_EQ(door->titleText(), "Door");
+  EXPECT_EQ(door->detailText(), "Total 5");
+
+  spin(300);
+  input().click(*header, 40, header->get_height() / 2.0);
+  ASSERT_TRUE(spinUntil([&] { return list.rowCount() == 3; }));
+  EXPECT_TRUE(list.selectedIds().empty());
+  EXPECT_FALSE(list.table().get_model()->is_selected(0));
+
+  list.select({"b"});
+  EXPECT_EQ(list.selectedIds(), std::vector<std::string>{"b"});
+  // Unfolding keeps the selection.
+  list.toggleGroup(0);
+  EXPECT_EQ(list.rowCount(), 4u);
+  EXPECT_EQ(list.selectedIds(), std::vector<std::string>{"b"});
+}
+
+}  // namespace
+}  // namespace quova

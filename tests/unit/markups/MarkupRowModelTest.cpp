@@ -1,0 +1,326 @@
+// The Markups List's rows: listing, folding, grouping, ordering and filtering over small models.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/foundation/UnicodeText.hpp"
+#include "core/markups/MarkupRowModel.hpp"
+
+namespace quova {
+namespace {
+
+// The table as text: "[Title·n]" for a header, the markup's id for a row.
+std::vector<std::string> table(MarkupRowModel& model) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < model.items().size(); ++i) {
+    const auto& item = model.items()[i];
+    if (item.header) {
+      auto cell = model.headerCell(i);
+      out.push_back(cell ? "[" + cell->title + " " + cell->count + "]" : "[?]");
+    } else {
+      out.push_back(json::str(model.all()[item.index], "id").value_or("?"));
+    }
+  }
+  return out;
+}
+
+using Rows = std::vector<std::string>;
+
+MarkupRowModel modelOf(const std::vector<Json>& markups, std::vector<std::string> labels = {"A-101"},
+                       std::vector<Json> columns = {}) {
+  MarkupRowModel model;
+  model.takeMarkups(markups, labels, columns, std::string("/plans/A-101.pdf"));
+  return model;
+}
+
+MarkupRowModel sortedBy(const std::vector<Json>& markups, const std::string& key) {
+  MarkupRowModel model;
+  model.setSortKey(key);
+  model.takeMarkups(markups, {"A-101"}, {}, std::string("/plans/A-101.pdf"));
+  return model;
+}
+
+TEST(MarkupRowModel, UnknownMarkupsWithABlankSubjectAreNotListed) {
+  auto model = modelOf({
+      {{"id", "a"}, {"type", "unknown"}},
+      {{"id", "b"}, {"type", "unknown"}, {"subject", " \t"}},
+      {{"id", "c"}, {"type", "unknown"}, {"subject", "\n"}},
+      {{"id", "d"}, {"type", "cloud"}, {"subject", ""}},
+      {{"id", "e"}},
+      {{"id", "f"}, {"type", "Unknown"}},
+  });
+  EXPECT_EQ(table(model), (Rows{"c", "d", "e", "f"}));
+}
+
+TEST(MarkupRowModel, GroupMembersFoldIntoTheirHeadWithACount) {
+  auto folded = MarkupRowModel::collapseGroups({
+      {{"id", "g"}, {"group", "g"}},
+      {{"id", "m1"}, {"group", "g"}},
+      {{"id", "m2"}, {"group", "g"}},
+      {{"id", "m3"}, {"group", "g"}},
+      {{"id", "lone"}, {"group", "lone"}},
+      {{"id", "orphan"}, {"group", "gone"}},
+  });
+  ASSERT_EQ(folded.rows.size(), 3u);
+  EXPECT_EQ(folded.rows[0]["_groupCount"], 4);
+  EXPECT_FALSE(folded.rows[1].contains("_groupCount"));  // a head without members
+  EXPECT_EQ(folded.rows[2]["id"], "orphan");
+  EXPECT_EQ(folded.members["g"].size(), 3u);
+
+  std::vector<Json> plain = {{{"id", "h"}, {"group", "h"}}, {{"id", "x"}}};
+  auto unchanged = MarkupRowModel::collapseGroups(plain);
+  EXPECT_EQ(unchanged.rows, plain);
+  EXPECT_TRUE(unchanged.members.empty());
+}
+
+TEST(MarkupRowModel, GroupsBySubjectInNaturalOrderWithAccentAndCaseVariantsTogether) {
+  auto model = sortedBy(
+      {
+          {{"id", "1"}, {"subject", "Room 10"}},
+          {{"id", "2"}, {"subject", "  "}},
+          {{"id", "3"}, {"subject", "R\u00E9sum\u00E9"}},
+          {{"id", "4"}, {"subject", "Room 9"}},
+          {{"id", "5"}, {"subject", "RESUME"}},
+          {{"id", "6"}},
+          {{"id", "7"}, {"subject", "room 9"}},
+      },
+      "subject");
+  EXPECT_EQ(table(model), (Rows{"[R\u00E9sum\u00E9 \u00B7 2]", "3", "5", "[Room 9 \u00B7 2]", "4", "7",
+                                "[Room 10 \u00B7 1]", "1", "[No Subject \u00B7 2]", "2", "6"}));
+
+  // Without group headers the order stays and the headers go.
+  model.setShowGroups(false);
+  model.applyFilter();
+  EXPECT_EQ(table(model), (Rows{"3", "5", "4", "7", "1", "2", "6"}));
+}
+
+TEST(MarkupRowModel, StatusNoneAndMissingShareOneGroupAfterTheNamedOnes) {
+  auto model = sortedBy(
+      {
+          {{"id", "a"}, {"status", "None"}},
+          {{"id", "b"}, {"status", "Open"}},
+          {{"id", "c"}},
+          {{"id", "d"}, {"status", "Closed"}},
+      },
+      "status");
+  EXPECT_EQ(table(model), (Rows{"[Closed \u00B7 1]", "d", "[Open \u00B7 1]", "b", "[None \u00B7 2]", "a", "c"}));
+}
+
+TEST(MarkupRowModel, ByDateTheLatestComesFirstAndUndatedLast) {
+  auto model = sortedBy(
+      {
+          {{"id", "old"}, {"modified", "2024-01-02T10:00:00Z"}},
+          {{"id", "none"}},
+          {{"id", "new"}, {"modified", "2024-06-01T09:00:00.500Z"}},
+          {{"id", "same1"}, {"modified", "2024-03-01T00:00:00Z"}},
+          {{"id", "same2"}, {"modified", "2024-03-01T00:00:00Z"}},
+      },
+      "modified");
+  EXPECT_EQ(table(model), (Rows{"new", "same1", "same2", "old", "none"}));
+}
+
+TEST(MarkupRowModel, BySheetGroupsByPageWithTheSheetLabel) {
+  MarkupRowModel model;
+  model.setSortKey("page");
+  model.takeMarkups({{{"id", "a"}, {"page", 2}}, {{"id", "b"}, {"page", 0}}, {{"id", "c"}}, {{"id", "d"}, {"page", 2}}},
+                    {"A-101", "A-102"}, {}, std::string("/x.pdf"));
+  EXPECT_EQ(table(model), (Rows{"[A-101 \u00B7 2]", "b", "c", "[3 \u00B7 2]", "a", "d"}));
+}
+
+TEST(MarkupRowModel, AnotherKeyOrdersByItsFoldedValueWithoutHeaders) {
+  auto model = sortedBy({{{"id", "a"}, {"label", "b"}}, {{"id", "b"}}, {{"id", "c"}, {"label", "A"}}}, "label");
+  EXPECT_EQ(table(model), (Rows{"c", "a", "b"}));
+}
+
+TEST(MarkupRowModel, FilterTextSearchesTheCellsAndTheGroupTitleWhenGrouped) {
+  std::vector<Json> markups = {
+      {{"id", "a"}, {"subject", "Door"}, {"author", "Ana"}},
+      {{"id", "b"}, {"subject", "Window"}, {"contents", "next to the door"}},
+      {{"id", "c"}, {"subject", "Wall"}, {"modifiedBy", "Doorman"}},
+      {{"id", "d"}, {"subject", "Caf\u00E9"}},
+      {{"id", "e"}, {"subject", "Two words"}},
+  };
+  struct Case {
+    std::string sortKey;
+    std::string text;
+    Rows rows;
+  } cases[] = {
+      {"order", "", {"a", "b", "c", "d", "e"}},
+      {"order", "DOOR", {"a", "b"}},  // the Modified By text is not searched
+      {"order", " ", {"b", "e"}},
+      {"order", "cafe\u0301", {"d"}},  // canonically equivalent
+      {"order", "no author", {}},
+      {"author", "no author", {"b", "c", "d", "e"}},
+      {"order", "zzz", {}},
+  };
+  for (const auto& c : cases) {
+    MarkupRowModel model;
+    model.setSortKey(c.sortKey);
+    model.setFilterText(c.text);
+    model.takeMarkups(markups, {"A-101"}, {}, std::string("/x.pdf"));
+    Rows rows;
+    for (auto i : model.rows()) rows.push_back(model.all()[i]["id"]);
+    EXPECT_EQ(rows, c.rows) << c.sortKey << " / \"" << c.text << "\"";
+  }
+}
+
+TEST(MarkupRowModel, FilteringKeepsTheOrderOfTheSortAndTheChangedSinceDate) {
+  MarkupRowModel model;
+  model.setSortKey("subject");
+  model.setFilterText("o");
+  model.setChangedSince(*unicode::parseInternetTime("2024-03-01T00:00:00Z"));
+  model.takeMarkups(
+      {
+          {{"id", "a"}, {"subject", "Roof"}, {"changedAt", "2024-03-02T00:00:00Z"}},
+          {{"id", "b"}, {"subject", "Door"}, {"changedAt", "2024-03-01T00:00:00Z"}},
+          {{"id", "c"}, {"subject", "Door"}, {"changedAt", "2024-02-01T00:00:00Z"}},
+          {{"id", "d"}, {"subject", "Door"}},
+      },
+      {"A-101"}, {}, std::string("/x.pdf"));
+  EXPECT_EQ(table(model), (Rows{"[Door \u00B7 1]", "b", "[Roof \u00B7 1]", "a"}));
+  EXPECT_EQ(model.all().size(), 4u);
+}
+
+TEST(MarkupRowModel, TotalsSurviveARefilterButNotAChangeOfSortKey) {
+  auto model = sortedBy({{{"id", "a"}, {"subject", "Wall"}, {"type", "measureLength"}}}, "subject");
+  ASSERT_EQ(model.groups().size(), 1u);
+  model.groups()[0].totals = Json::array({{{"kind", "length"}, {"text", "12 ft"}}});
+  model.setFilterText("wall");
+  model.applyFilter();
+  EXPECT_EQ(model.headerCell(0)->totals, "Length 12 ft");
+  model.setSortKey("author");
+  model.applyFilter();
+  model.setSortKey("subject");
+  model.applyFilter();
+  EXPECT_EQ(model.headerCell(0)->totals, "");
+}
+
+TEST(MarkupRowModel, CollapsedGroupsShowTheirHeaderAloneWithTheFullCount) {
+  auto model = sortedBy(
+      {
+          {{"id", "g"}, {"group", "g"}, {"subject", "Door"}},
+          {{"id", "m"}, {"group", "g"}, {"subject", "Door"}},
+          {{"id", "w"}, {"subject", "Wall"}},
+      },
+      "subject");
+  EXPECT_EQ(table(model), (Rows{"[Door \u00B7 2]", "g", "[Wall \u00B7 1]", "w"}));
+  model.setCollapsed(model.groups()[0].key, true);
+  model.applyFilter();
+  EXPECT_EQ(table(model), (Rows{"[Door \u00B7 2]", "[Wall \u00B7 1]", "w"}));
+  EXPECT_FALSE(model.headerCell(0)->open);
+  // Another document forgets what was collapsed.
+  model.takeMarkups(model.fileMarkups(), {"A-101"}, {}, std::string("/other.pdf"));
+  EXPECT_EQ(table(model).size(), 4u);
+}
+
+TEST(MarkupRowModel, AHeaderWhoseGroupIsGoneGivesAnEmptyCell) {
+  auto model = sortedBy({{{"id", "a"}, {"subject", "Door"}}}, "subject");
+  ASSERT_TRUE(model.headerCell(0));
+  model.groups().clear();
+  EXPECT_FALSE(model.headerCell(0));
+  EXPECT_FALSE(model.headerCell(99));
+  EXPECT_FALSE(model.markupCell(99));
+  EXPECT_FALSE(model.markupCell(0));  // a header, not a markup
+}
+
+TEST(MarkupRowModel, WholeSetRowsComeFileByFileWithOneListOfColumns) {
+  SetListData set;
+  set.files.push_back({"/set/A-101.pdf", "A-101.pdf", {}, {{0, "A-101"}}, {{{"key", "col0"}, {"name", "Cost"}}}});
+  set.files.push_back({"/set/A-102.pdf",
+                       "A-102.pdf",
+                       {{{"id", "x"}, {"page", 1}, {"columns", {{"col0", "n"}, {"col1", "5"}}}},
+                        {{"id", "y"}, {"group", "y"}},
+                        {{"id", "z"}, {"group", "y"}}},
+                       {{0, "A-102"}},
+                       {{{"key", "col0"}, {"name", "Note"}}, {{"key", "col1"}, {"name", " cost "}}}});
+  MarkupRowModel model;
+  model.takeMarkups({{{"id", "a"}, {"subject", "Door"}}}, {"A-101"}, {{{"key", "col0"}, {"name", "Cost"}}},
+                    std::string("/set/A-101.pdf"));
+  model.setScope(MarkupRowModel::Scope::set);
+  model.setSetData(set);
+  model.compose();
+
+  ASSERT_EQ(model.all().size(), 3u);
+  const Json& x = model.all()[1];
+  EXPECT_EQ(x["_file"], "/set/A-102.pdf");
+  EXPECT_EQ(x["_fileIndex"], 1);
+  EXPECT_EQ(x["_sheet"], "2");
+  EXPECT_EQ(x["columns"], (Json{{"col0", "5"}, {"col1", "n"}}));  // Cost is col0 in the set, Note col1
+  EXPECT_EQ(model.all()[2]["_groupCount"], 2);
+  EXPECT_EQ(model.customColumns(), (std::vector<std::string>{"col0", "col1"}));
+  EXPECT_EQ(model.expandedCount(model.rows()), 4u);
+  EXPECT_EQ(MarkupRowModel::rowKey(x), std::string("/set/A-102.pdf\x01x"));
+
+  model.setSortKey("page");
+  model.applyFilter();
+  EXPECT_EQ(table(model), (Rows{"[A-101 \u00B7 1]", "a", "[A-102 \u00B7 3]", "y", "x"}));
+  EXPECT_EQ(model.groups()[1].key, "000001");
+}
+
+TEST(MarkupRowModel, CustomColumnsNamedFirstThenKeysInUse) {
+  auto model = modelOf(
+      {
+          {{"id", "a"}, {"columns", {{"col4", 1}, {"colx", "t"}, {"col99999999999999999999", ""}, {"c", ""}}}},
+          {{"id", "b"}, {"columns", {{"col0", 2}}}},
+      },
+      {"A-101"}, {{{"key", "col0"}, {"name", "Cost"}, {"type", "number"}}, {{"key", "col2"}, {"type", "text"}}});
+  EXPECT_EQ(model.customColumns(),
+            (std::vector<std::string>{"col0", "col2", "c", "col4", "col99999999999999999999", "colx"}));
+  EXPECT_EQ(model.columnNames().at("col2"), "col2");
+  EXPECT_EQ(model.columnNames().at("c"), "Column 1");
+  EXPECT_EQ(model.columnNames().at("col4"), "Column 5");
+  EXPECT_EQ(model.columnNames().at("col99999999999999999999"), "Column 1");
+  EXPECT_EQ(model.columnNames().at("colx"), "Column 1");
+  EXPECT_EQ(model.summableKeys(), (std::vector<std::string>{"col0"}));
+}
+
+TEST(MarkupRowModel, CellValues) {
+  auto model = modelOf({}, {"A-101", "A-102"});
+  struct Case {
+    Json row;
+    std::string key;
+    std::string text;
+  } cases[] = {
+      {{{"replies", {1, 2}}}, "replies", "2"},
+      {{{"replies", Json::array()}}, "replies", ""},
+      {Json::object(), "replies", ""},
+      {{{"page", 1}}, "page", "A-102"},
+      {{{"page", 2}}, "page", "3"},
+      {{{"page", 1}, {"_sheet", "S-1"}}, "page", "S-1"},
+      {{{"columns", {{"k", 5}}}}, "col:k", ""},
+      {{{"columns", {{"k", 5}}}, {"columnText", {{"k", "$5.00"}}}}, "col:k", "$5.00"},
+      {{{"columns", {{"k", "text"}}}}, "col:k", "text"},
+      {{{"modified", "not a date"}}, "modified", "not a date"},
+      {Json::object(), "modified", ""},
+      {{{"_fileName", "A-102.pdf"}}, "file", "A-102.pdf"},
+      {{{"status", 3}}, "status", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(model.value(c.row, c.key), c.text) << c.row.dump() << " " << c.key;
+  EXPECT_EQ(model.value({{"modified", "2024-03-05T15:07:00.250Z"}}, "modified"),
+            model.value({{"modified", "2024-03-05T15:07:00Z"}}, "modified"));
+  EXPECT_NE(model.value({{"modified", "2024-03-05T15:07:00Z"}}, "modified"), "2024-03-05T15:07:00Z");
+}
+
+TEST(MarkupRowModel, CsvColumnsAddModifiedByAndSlopesWhenTheyApply) {
+  auto model = modelOf({{{"id", "a"}, {"length3dText", "12 ft"}}});
+  model.setShowModifiedBy(true);
+  std::vector<std::string> ids;
+  for (const auto& c : model.csvColumns()) ids.push_back(c.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"subject", "page", "author", "modifiedBy", "modified", "status", "contents",
+                                            "replies", "measureText", "length3dText", "slopeText", "space", "label",
+                                            "layer"}));
+  EXPECT_EQ(modelOf({{{"id", "a"}}}).csvColumns().size(), 11u);
+}
+
+TEST(MarkupRowModel, PickFailsOnAStalePosition) {
+  std::vector<Json> records = {{{"id", "a"}}, {{"id", "b"}}};
+  auto good = MarkupRowModel::pick({{"b", 1}}, records);
+  ASSERT_TRUE(good);
+  EXPECT_EQ((*good)[0].record, &records[1]);
+  EXPECT_FALSE(MarkupRowModel::pick({{"b", 0}}, records));
+  EXPECT_FALSE(MarkupRowModel::pick({{"a", 2}}, records));
+}
+
+}  // namespace
+}  // namespace quova
