@@ -5,7 +5,7 @@
 
 #include "app/chest/ImportProgress.hpp"
 #include "app/document/Doc.hpp"
-#include "app/shell/AppDelegate.hpp"
+#include "app/shell/AppServices.hpp"
 #include "core/chest/ToolSetFiles.hpp"
 #include "core/foundation/Settings.hpp"
 #include "platform/loop/MainLoop.hpp"
@@ -149,7 +149,7 @@ std::shared_ptr<Gtk::MessageDialog> present(Doc& doc, const ToolSetImportResult&
     doc.alert(question.title, question.detail);
     return nullptr;
   }
-  if (AppDelegate::shared().devMode()) {
+  if (doc.app().devMode()) {
     std::fprintf(stderr, "[alert] %s: %s\n", question.title.c_str(), question.detail.c_str());
     return nullptr;
   }

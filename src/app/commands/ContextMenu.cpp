@@ -53,8 +53,8 @@ Glib::RefPtr<Gio::Menu> ContextMenu::build(const std::vector<Entry>& entries) {
       section->append_item(item);
       continue;
     }
-    auto action = actions_->add_action(name, [this, action = e.action, value = e.value] {
-      if (perform_) perform_(action, value);
+    auto action = actions_->add_action(name, [this, command = e.command, value = e.value] {
+      if (perform_ && command) perform_(*command, value);
     });
     action->set_enabled(e.enabled);
     section->append(e.title, "ctx." + name);

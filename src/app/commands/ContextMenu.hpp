@@ -14,7 +14,7 @@ namespace quova {
 
 class ContextMenu {
  public:
-  using Perform = std::function<void(const std::string& action, const std::string& value)>;
+  using Perform = std::function<void(const Command& command, const std::string& value)>;
 
   ContextMenu(Gtk::Widget& over, std::vector<ContextMenuModel::Entry> entries, Perform perform);
   ~ContextMenu();

@@ -1,7 +1,9 @@
 #pragma once
 // The document commands of one window: tools and styles, markup edits, totals and reveal, the Set
-// Scale and Calibrate sheets and the drawing's context menu. One per document, made at first use and
-// released with its window; it holds the document weakly and does nothing once the window is gone.
+// Scale and Calibrate sheets, the drawing's context menu and the text selected in the drawing. It is
+// how the command logic sees the window (CommandDocument). One per document window, made and released
+// with it; it takes the engine's "viewport", "calibrate", "context", "textSelection", "typedLength",
+// "cutout" and "pages".
 #include <gtkmm.h>
 
 #include <functional>
@@ -15,6 +17,8 @@
 #include "core/commands/MarkupEdits.hpp"
 #include "core/commands/ScaleCommands.hpp"
 #include "core/commands/StyleCommands.hpp"
+#include "core/document/MessageRouter.hpp"
+#include "core/foundation/Lifetime.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 
 namespace quova {
@@ -24,27 +28,8 @@ class ScaleSheet;
 class CalibrateSheet;
 class ContextMenu;
 
-// What the commands hand to other subsystems once those are there; an unset service does nothing.
-struct CommandServices {
-  std::function<void(Doc&, const Json& entry)> useSignature;
-  std::function<void(Doc&)> bookmarkSelectedMarkup;
-  std::function<bool(Doc&)> linkSelected;
-  std::function<void(Doc&)> followSelectedLink;
-  std::function<void(Doc&)> editSelectedLink;
-  std::function<void(Doc&)> removeSelectedLink;
-  std::function<void(Doc&)> markTextForRedaction;
-  // Shows the sidebar when it is hidden and searches the document for the query in its current scope.
-  std::function<void(Doc&, const std::string& query)> search;
-  // The status choices of markups; the standard statuses and the user's own when unset.
-  std::function<std::vector<std::string>()> statuses;
-};
-
 class DocCommands : public CommandDocument {
  public:
-  // The commands of this document window.
-  static DocCommands& of(Doc& doc);
-  static CommandServices& services();
-
   explicit DocCommands(Doc& doc);
   ~DocCommands() override;
   DocCommands(const DocCommands&) = delete;
@@ -59,7 +44,7 @@ class DocCommands : public CommandDocument {
   void changeStyle(const Json& changes) { styles_.changeStyle(changes); }
   void updateOptionsBar(const std::optional<std::vector<Json>>& records);
   // Stores the default volume depth and sends it to every open window.
-  static void setDefaultDepth(Doc& doc, double depth, const std::string& unit);
+  void setDefaultDepth(double depth, const std::string& unit);
 
   // --- Markup edits, totals and reveal ------------------------------------------------------------
   void edit(const std::vector<std::string>& ids, const MarkupEdits::Change& change) {
@@ -84,25 +69,20 @@ class DocCommands : public CommandDocument {
 
   // --- Context menu -------------------------------------------------------------------------------
   // Pops the menu up over the drawing at the engine's point (origin at the top left); a text that is
-  // not empty, with no ids, gives the menu of the selected PDF text.
+  // not empty, with no ids, gives the menu of the selected PDF text. Its items run the command table's
+  // commands on this window, with the item's represented value as the parameter.
   void showContextMenu(double x, double y, const std::vector<std::string>& ids, const std::string& text);
   ContextMenu* contextMenu() { return contextMenu_.get(); }
-  // Runs one of the menu's commands; `value` is the item's represented value.
-  void perform(const std::string& action, const std::string& value);
   // Writes the selected PDF text to the clipboard (the display's own by default); false when empty.
   bool copySelectedText(Glib::RefPtr<Gdk::Clipboard> clipboard = {});
   void markupSelectedText(const std::string& kind);
-  void searchSelectedText();
+
+  // The PDF text selected in the drawing ("textSelection", or the text of a "context" message).
+  const std::string& selectedText() const { return selectedText_; }
 
   // --- Engine messages ----------------------------------------------------------------------------
-  // "viewport": a region drawn for a scale of its own.
-  void viewportMessage(const Json& body);
-  // "calibrate": the two points of a known length.
-  void calibrateMessage(const Json& body);
   // "context": keeps a message text as the selected text, then shows the menu.
   void contextMessage(const Json& body);
-  // "tool": the options bar follows the engine's current tool.
-  void toolMessage() { updateOptionsBar(std::nullopt); }
 
   // --- CommandDocument ----------------------------------------------------------------------------
   EngineChannel& engine() override { return engine_; }
@@ -122,19 +102,21 @@ class DocCommands : public CommandDocument {
   void updateOptionsBar() override { updateOptionsBar(std::nullopt); }
 
  private:
-  std::shared_ptr<Doc> doc() const { return doc_.lock(); }
   void openCalibrate(ScaleCommands::CalibrateDialog dialog);
   // Releases a sheet that has ended, after the signal that ended it has returned.
   void releaseLater(std::function<void()> release);
 
-  std::weak_ptr<Doc> doc_;
+  Doc& doc_;
   DocEngineChannel engine_;
   StyleCommands styles_;
+  std::string selectedText_;
+  std::set<long long> scalePrompted_;
   NotificationCenter::Observation settingsObserver_;
   std::unique_ptr<ScaleSheet> scaleSheet_;
   std::unique_ptr<CalibrateSheet> calibrateSheet_;
   std::unique_ptr<ContextMenu> contextMenu_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  std::vector<Subscription> messages_;
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

@@ -1,15 +1,18 @@
 #pragma once
-// The first-page developer hooks that follow the document controller's own: the page operations,
-// legend, revision-cloud, stamp and compare checks, then the hooks of the other subsystems in their
-// fixed order. At most one hook runs per window (the `Doc`'s `benched` flag).
+// The first-page developer hooks that follow the document window's own: the page operations, legend,
+// revision-cloud, stamp and compare checks, then the hooks of the other subsystems in their fixed
+// order. At most one hook runs per window: `ran` is the window's record of that.
+#include <functional>
+
 namespace quova {
 
-class Doc;
+class AppServices;
 
 namespace LaunchHookChain {
 
-// Runs after the controller's own first-page hooks, on every "page" message.
-void firstPage(Doc& doc);
+// Runs after the window's own first-page hooks, on every "page" message. `modelDelta` runs the
+// window's Markups List delta check when its flag is given (empty: none in this window).
+void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta);
 
 }  // namespace LaunchHookChain
 }  // namespace quova

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/document/Doc.hpp"
-#include "app/shell/AppDelegate.hpp"
+#include "app/shell/AppServices.hpp"
 #include "core/devtools/ModelDeltaSteps.hpp"
 #include "core/markups/MarkupRowModel.hpp"
 
@@ -20,6 +20,7 @@ constexpr unsigned kSettleMs = 300;
 constexpr unsigned kPollMs = 30;
 
 struct Run {
+  AppServices* app = nullptr;
   std::weak_ptr<Doc> doc;
   Json steps = Json::array();
   std::vector<std::string> problems;
@@ -38,7 +39,7 @@ void finish(const std::shared_ptr<Run>& run) {
                  {"listMismatches", mismatches},
                  {"ok", ok}};
   std::fprintf(stderr, "[modeldelta] %s\n", report.dump().c_str());
-  AppDelegate::shared().terminate(ok ? 0 : 1);
+  run->app->terminate(ok ? 0 : 1);
 }
 
 void step(const std::shared_ptr<Run>& run, std::size_t index);
@@ -80,7 +81,7 @@ void start(const std::shared_ptr<Run>& run, int attempt) {
   if (!mirror.pages().empty() && mirror.modelRev() && !mirror.modelLoading()) return step(run, 0);
   if (attempt >= 200) {
     std::fprintf(stderr, "[modeldelta] no model\n");
-    AppDelegate::shared().terminate(1);
+    run->app->terminate(1);
     return;
   }
   later(50, [run, attempt] { start(run, attempt + 1); });
@@ -89,7 +90,7 @@ void start(const std::shared_ptr<Run>& run, int attempt) {
 }  // namespace
 
 bool run(Doc& doc) {
-  if (!AppDelegate::shared().args().has("--modeldelta")) return false;
+  if (!doc.app().args().has("--modeldelta")) return false;
   // The watchdog runs apart from the main loop, so that it fires even when the loop is stuck.
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::seconds(60));
@@ -98,6 +99,7 @@ bool run(Doc& doc) {
     _exit(2);
   }).detach();
   auto state = std::make_shared<Run>();
+  state->app = &doc.app();
   state->doc = doc.weak_from_this();
   start(state, 0);
   return true;

@@ -3,13 +3,18 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/commands/DocCommands.hpp"
 #include "app/document/DocPanes.hpp"
-#include "app/foundation/Sheet.hpp"
+#include "app/document/LaunchHooks.hpp"
 #include "app/document/PageMessageProxy.hpp"
-#include "app/shell/AppDelegate.hpp"
-#include "platform/loop/MainLoopScheduler.hpp"
+#include "app/foundation/Sheet.hpp"
+#include "app/sets/DocLinks.hpp"
+#include "app/sets/DocSets.hpp"
+#include "app/shell/AppServices.hpp"
+#include "core/compare/Comparison.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/document/ResourceFiles.hpp"
+#include "platform/loop/MainLoopScheduler.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/JsonVariant.hpp"
 
@@ -49,12 +54,14 @@ namespace {
 std::atomic<int> live{0};
 }  // namespace
 
-Doc::Doc() { ++live; }
+Doc::Doc(AppServices& app) : app_(app) { ++live; }
 
 int Doc::liveCount() { return live.load(); }
 
-std::shared_ptr<Doc> Doc::create(int width, int height) {
-  std::shared_ptr<Doc> doc(new Doc());
+std::shared_ptr<Doc> Doc::create(int width, int height) { return create(AppServices::process(), width, height); }
+
+std::shared_ptr<Doc> Doc::create(AppServices& app, int width, int height) {
+  std::shared_ptr<Doc> doc(new Doc(app));
   doc->build(width, height);
   return doc;
 }
@@ -65,8 +72,7 @@ void Doc::build(int width, int height) {
   engineChannel_ = std::make_unique<DocEngineChannel>(weak_from_this());
   scheduler_ = std::make_unique<MainLoopScheduler>();
   panes_ = std::make_unique<DocPanes>(weak_from_this());
-  mirror_ = std::make_unique<ModelMirror>(*engineChannel_, *scheduler_, *panes_,
-                                          ModelDeltas::shared(AppDelegate::shared().args()));
+  mirror_ = std::make_unique<ModelMirror>(*engineChannel_, *scheduler_, *panes_, ModelDeltas::shared(app_.args()));
 
   auto& context = EngineWebContext::shared();
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
@@ -92,10 +98,6 @@ void Doc::build(int width, int height) {
   schemes_->onSaved = [weak](const fs::path& written) {
     if (auto doc = weak.lock()) doc->appendSaveLog(written);
   };
-  schemes_->onPrintCopy = [weak](const fs::path& copy) {
-    if (auto doc = weak.lock())
-      if (doc->printCopyReady) doc->printCopyReady(copy);
-  };
 
   webWidget_ = Glib::wrap(GTK_WIDGET(web_));
   webWidget_->set_hexpand(true);
@@ -112,12 +114,28 @@ void Doc::build(int width, int height) {
       },
       false);
 
+  // The window's own messages first, then its features', each in the order they are made here.
+  handleCoreMessages();
+  comparison_ = std::make_unique<Comparison>(messages_, [weak] {
+    if (auto doc = weak.lock()) doc->updateStatus();
+  });
+  commands_ = std::make_unique<DocCommands>(*this);
+  sets_ = std::make_unique<DocSets>(*this);
+  links_ = std::make_unique<DocLinks>(*this);
+  launchHooks_ = std::make_unique<LaunchHooks>(*this);
+
   updateTitle();
   updateStatus();
 }
 
 Doc::~Doc() {
   --live;
+  // The features go first: their dialogs and menus stand on the window.
+  launchHooks_.reset();
+  links_.reset();
+  sets_.reset();
+  commands_.reset();
+  comparison_.reset();
   if (web_) {
     EngineWebContext::shared().detach(web_);
     g_object_unref(web_);
@@ -215,6 +233,14 @@ void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone do
         });
       },
       pending);
+}
+
+WindowSet& Doc::set() { return sets_->set(); }
+
+bool Doc::drawingHasFocus() const {
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->gobj()));
+  GtkWidget* web = GTK_WIDGET(web_);
+  return focus && web && (focus == web || gtk_widget_is_ancestor(focus, web));
 }
 
 bool Doc::showsSheet() const { return (sheet_ && sheet_->get_visible()) || Sheet::isShowingSheet(*window_); }

@@ -1,15 +1,19 @@
 #pragma once
-// The controller of one document window: its window, its web view with the drawing engine, its
-// document scheme handler, the state that follows the engine's messages and the commands on the file.
+// The controller of one document window. It coordinates: the window and its web view with the drawing
+// engine, the engine bridge (calls out, messages in through the window's message router), the file with
+// its dirty state, opening, saving and closing, the native mirror of the engine's model and the panes
+// that follow it. Each feature of the window is a member made with it and released with it; it sees the
+// window through a narrow interface of its own and registers the engine messages it handles.
+//
+// Main thread only. Made by create(), held by the application until its window closes; closures that
+// outlive a turn of the main loop hold it weakly.
 #include <gtkmm.h>
 #include <webkit/webkit.h>
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,28 +25,39 @@
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/FilmstripController.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "core/document/MessageRouter.hpp"
 #include "core/document/ModelMirror.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Json.hpp"
-#include "platform/loop/MainLoop.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "platform/web/ResourceSchemeHandler.hpp"
 
 namespace quova {
+
+class AppServices;
+class Comparison;
+class DocCommands;
+class DocLinks;
+class DocSets;
+class LaunchHooks;
+class WindowSet;
 
 class Doc : public std::enable_shared_from_this<Doc> {
  public:
   using AsyncDone = std::function<void(std::optional<Json> value, std::optional<std::string> error)>;
   using Work = std::function<void()>;
 
-  // Builds the window and its web view and starts loading the engine page.
+  // Builds the window and its web view and starts loading the engine page. Without an application,
+  // the window belongs to the application of this process.
   static std::shared_ptr<Doc> create(int width = 1280, int height = 860);
+  static std::shared_ptr<Doc> create(AppServices& app, int width, int height);
   ~Doc();
   // Document controllers alive in the process (a closed window's is freed with it).
   static int liveCount();
   Doc(const Doc&) = delete;
   Doc& operator=(const Doc&) = delete;
 
+  AppServices& app() const { return app_; }
   DocWindow& window() { return *window_; }
   WebKitWebView* web() const { return web_; }
   DocumentSchemeHandler& schemes() { return *schemes_; }
@@ -57,26 +72,52 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // Evaluates a script and hands back its result when that is a string; `done` runs on a later turn.
   void evaluateText(const std::string& js, std::function<void(std::optional<std::string>)> done);
 
+  // One message from the engine, handed to whoever registered its type.
+  void receive(const Json& body);
+  MessageRouter& messages() { return messages_; }
+
+  // The file, and what the engine shows of it.
+  const std::optional<std::filesystem::path>& url() const { return url_; }
+  const std::optional<std::string>& docID() const { return docID_; }
+  // Whether the engine page has posted "ready".
+  bool isReady() const { return ready_; }
+  long long pageIndex() const { return pageIndex_; }
+  long long pageCount() const { return pageCount_; }
+  // The engine's current tool, zoom and whether it edits a text markup.
+  const std::string& tool() const { return tool_; }
+  double zoom() const { return zoom_; }
+  bool editingText() const { return editingText_; }
+  // The open file came from its autosaved copy.
+  bool recoveredFromAutosave() const { return recoveredFromAutosave_; }
+
   // Opening.
   void open(const std::filesystem::path& file);
+  // Runs `work` once the file opened next shows its first sheet and its model has been read.
+  void afterNextOpen(Work work);
   // Closing and the title.
   void setDirty(bool value);
   bool isDirty() const { return dirty_; }
   void updateTitle();
   bool shouldClose();
   void close();
+  // Called when the window has closed and the controller can be released.
+  void setClosedHandler(std::function<void(Doc&)> handler) { onClosed_ = std::move(handler); }
   // Saving.
   bool save();
   void saveAs(bool allowSignedRewrite = false, std::optional<std::filesystem::path> to = std::nullopt);
+  // Saves when there are unsaved changes, then runs `work` (not when the save does not happen).
   void saveThen(Work work);
   void fileMoved(const std::filesystem::path& to);
-  void appendSaveLog(const std::filesystem::path& written);
-
-  // One message from the engine.
-  void receive(const Json& body);
+  // The engine changed the file itself: it counts as edited and the model is read again.
+  void engineEdited();
 
   // How the Invert Drawing switch sees this window.
   InvertDrawing::Window invertWindow();
+
+  // The window's features.
+  DocCommands& commands() { return *commands_; }
+  WindowSet& set();
+  Comparison& comparison() { return *comparison_; }
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -115,36 +156,14 @@ class Doc : public std::enable_shared_from_this<Doc> {
 
   // Whether the window shows a modal dialog of its own right now.
   bool showsSheet() const;
-  // An alert on the window (or a diagnostic line when a developer flag is active and `devLine` is set).
+  // The window's keyboard focus is in the drawing (its web view or a view inside it).
+  bool drawingHasFocus() const;
+  // An alert on the window (a diagnostic line instead in a developer run).
   void alert(const std::string& message, const std::string& detail);
-
-  // State that follows the engine and the file.
-  std::optional<std::filesystem::path> url;
-  std::optional<std::string> docID;
-  bool ready = false;
-  bool benched = false;
-  long long pageIndex = 0;
-  long long pageCount = 0;
-  std::string selectedText;
-  std::optional<Json> compareState;
-  bool slipFromSync = false;
-  std::function<void(const std::filesystem::path&)> printCopyReady;
-  std::optional<Work> afterOpen;
-  bool awaitingFirstPage = false;
-  std::string tool = "select";
-  double zoom = 1.0;
-  bool editingText = false;
-  bool recoveredFromAutosave = false;
-  std::set<long long> scalePrompted;
-  std::optional<Work> afterSave;
-  bool closeAfterSave = false;
-
-  // Called when the window has closed and the controller can be released.
-  std::function<void(Doc&)> onClosed;
 
  private:
   friend class DocTestAccess;
-  Doc();
+  explicit Doc(AppServices& app);
   void build(int width, int height);
   void load(const std::filesystem::path& file, std::optional<std::filesystem::path> recoveredFrom);
   void openChecked(const std::filesystem::path& file);
@@ -154,27 +173,50 @@ class Doc : public std::enable_shared_from_this<Doc> {
   void saveCheckingSignature(bool copy, Work onCancel);
   void forgetRecoveryCopy();
   void finishSaveAs(bool written);
+  void appendSaveLog(const std::filesystem::path& written);
   void windowWillClose();
   void releaseAfterClose();
 
   void buildLayout();
 
-  // Message handlers.
+  // The engine's messages the window handles itself.
+  void handleCoreMessages();
   void onReady();
   void onPage(const Json& body);
   void onSaved(const Json& body);
   void onSaveFailed(const Json& body);
 
+  AppServices& app_;
+  MessageRouter messages_;
+  std::vector<Subscription> coreMessages_;
+
+  // State that follows the engine and the file.
+  std::optional<std::filesystem::path> url_;
+  std::optional<std::string> docID_;
+  bool ready_ = false;
+  long long pageIndex_ = 0;
+  long long pageCount_ = 0;
+  std::string tool_ = "select";
+  double zoom_ = 1.0;
+  bool editingText_ = false;
+  bool recoveredFromAutosave_ = false;
+  bool dirty_ = false;
   std::optional<std::filesystem::path> pendingURL_;
   // The private copy an autosave was recovered from; removed when the window moves on.
   std::optional<std::filesystem::path> recoveryCopy_;
+  // Work waiting for the next file's first sheet, and for the next save.
+  std::optional<Work> afterOpen_;
+  bool awaitingFirstPage_ = false;
+  std::optional<Work> afterSave_;
+  bool closeAfterSave_ = false;
   // Save As in progress: what to restore when the bytes are not written.
   struct SaveAsUndo {
     std::optional<std::filesystem::path> url;
     std::optional<std::filesystem::path> target;
   };
   std::optional<SaveAsUndo> saveAsUndo_;
-  bool dirty_ = false;
+  std::function<void(Doc&)> onClosed_;
+
   std::string statusLeftText_;
   std::string statusRightText_;
   std::unique_ptr<ToolbarView> toolbar_;
@@ -204,6 +246,13 @@ class Doc : public std::enable_shared_from_this<Doc> {
   bool closed_ = false;
   // Shows a dialog of this window; it is released once it has answered.
   void showSheet(const std::shared_ptr<Gtk::Dialog>& dialog, std::function<void(int)> answered);
+
+  // The features, released before the window they show in.
+  std::unique_ptr<Comparison> comparison_;
+  std::unique_ptr<DocCommands> commands_;
+  std::unique_ptr<DocSets> sets_;
+  std::unique_ptr<DocLinks> links_;
+  std::unique_ptr<LaunchHooks> launchHooks_;
 };
 
 }  // namespace quova

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
-#include "app/shell/AppDelegate.hpp"
+#include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
 #include "platform/files/DisplayName.hpp"
 
@@ -16,16 +16,16 @@ void Doc::setDirty(bool value) {
 }
 
 void Doc::updateTitle() {
-  std::string name = url ? displayName(*url) : std::string("Quova PDF");
+  std::string name = url_ ? displayName(*url_) : std::string("Quova PDF");
   std::string detail;
-  if (pageCount > 0)
-    detail = " \u2014 sheet " + std::to_string(pageIndex + 1) + " of " + std::to_string(pageCount);
+  if (pageCount_ > 0)
+    detail = " \u2014 sheet " + std::to_string(pageIndex_ + 1) + " of " + std::to_string(pageCount_);
   // The edited mark the platform shows in the close button goes before the name here.
   window_->set_title((dirty_ ? "\u2022 " : "") + name + detail);
 }
 
 void Doc::askToSave(const std::string& detail, std::function<void(int response)> done) {
-  std::string name = url ? displayName(*url) : std::string("this document");
+  std::string name = url_ ? displayName(*url_) : std::string("this document");
   auto dialog = std::make_shared<Gtk::MessageDialog>(*window_, "Save changes to \u201C" + name + "\u201D?", false,
                                                      Gtk::MessageType::WARNING, Gtk::ButtonsType::NONE, true);
   dialog->set_secondary_text(detail);
@@ -39,7 +39,7 @@ void Doc::askToSave(const std::string& detail, std::function<void(int response)>
 }
 
 bool Doc::shouldClose() {
-  if (!dirty_ || AppDelegate::shared().devMode()) return true;
+  if (!dirty_ || app_.devMode()) return true;
   if (showsSheet()) return false;
   std::weak_ptr<Doc> weak = weak_from_this();
   askToSave("Your markups will be lost if you don't save them.", [weak](int response) {
@@ -49,7 +49,7 @@ bool Doc::shouldClose() {
       doc->setDirty(false);
       doc->close();
     } else if (response == 0) {
-      if (doc->save()) doc->closeAfterSave = true;
+      if (doc->save()) doc->closeAfterSave_ = true;
     }
   });
   return false;
@@ -85,16 +85,15 @@ void Doc::windowWillClose() {
   }
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
   webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
-  if (url && !dirty_) Autosave::remove(*url);
+  if (url_ && !dirty_) Autosave::remove(*url_);
   forgetRecoveryCopy();
   releaseAfterClose();
-  if (onClosed) onClosed(*this);
+  if (onClosed_) onClosed_(*this);
 }
 
 void Doc::releaseAfterClose() {
-  printCopyReady = nullptr;
-  afterOpen.reset();
-  afterSave.reset();
+  afterOpen_.reset();
+  afterSave_.reset();
 }
 
 }  // namespace quova

@@ -7,10 +7,10 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "core/compare/Comparison.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
-#include "app/shell/AppDelegate.hpp"
 #include "core/document/StatusText.hpp"
 #include "core/foundation/Settings.hpp"
 
@@ -80,7 +80,7 @@ void Doc::buildLayout() {
   list_ = std::make_unique<MarkupsListController>();
   list_->showAndSelect = [weak = std::weak_ptr<Doc>(weak_from_this())](std::int64_t page,
                                                                        const std::vector<std::string>& ids) {
-    if (auto doc = weak.lock()) DocCommands::of(*doc).showAndSelect(page, ids);
+    if (auto doc = weak.lock()) doc->commands().showAndSelect(page, ids);
   };
   list_->callEngine = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);
@@ -110,7 +110,7 @@ void Doc::buildLayout() {
   leftLabel->set_ellipsize(Pango::EllipsizeMode::END);
   statusLeft_.set_child(*leftLabel);
   statusLeft_.signal_clicked().connect([weak = std::weak_ptr<Doc>(weak_from_this())] {
-    if (auto doc = weak.lock()) DocCommands::of(*doc).showSetScale(std::nullopt, false);
+    if (auto doc = weak.lock()) doc->commands().showSetScale(std::nullopt, false);
   });
   statusLeft_.set_hexpand(true);
   statusLeft_.set_halign(Gtk::Align::FILL);
@@ -141,16 +141,16 @@ void Doc::buildLayout() {
   };
   host.ready = [weak] {
     auto doc = weak.lock();
-    return doc && doc->ready;
+    return doc && doc->isReady();
   };
   host.zoom = [weak] {
     auto doc = weak.lock();
-    return doc ? doc->zoom : 1.0;
+    return doc ? doc->zoom() : 1.0;
   };
   host.showPanels = [weak](bool sidebar, bool list, bool inspector) {
     if (auto doc = weak.lock()) doc->toolbar().setPanels(sidebar, list, inspector);
   };
-  host.everyWindow = [] { return LayoutMenu::openWindows(AppDelegate::shared()); };
+  host.everyWindow = [app = &app_] { return LayoutMenu::openWindows(*app); };
   layout_ = std::make_unique<LayoutController>(parts, std::move(host));
   window_->set_child(layout_->root());
   int width = 0, height = 0;
@@ -234,19 +234,19 @@ void Doc::updateInspector() {
   for (const auto& id : mirror_->selection())
     if (const Json* m = mirror_->markup(id)) records.push_back(*m);
   std::string scale;
-  if (pageIndex >= 0 && pageIndex < static_cast<long long>(mirror_->pages().size()))
-    scale = json::str(mirror_->pages()[static_cast<size_t>(pageIndex)], "scaleName").value_or("");
-  inspector_->show(records, tool, scale);
-  optionsBar_->update(tool, records, Json::object(), false);
+  if (pageIndex_ >= 0 && pageIndex_ < static_cast<long long>(mirror_->pages().size()))
+    scale = json::str(mirror_->pages()[static_cast<size_t>(pageIndex_)], "scaleName").value_or("");
+  inspector_->show(records, tool_, scale);
+  optionsBar_->update(tool_, records, Json::object(), false);
 }
 
 void Doc::loadOutline() {
   std::weak_ptr<Doc> weak = weak_from_this();
-  auto file = url;
+  auto file = url_;
   pageAsync("return JSON.parse(await window.quova.outline())", Json::object(),
             [weak, file](std::optional<Json> value, std::optional<std::string> error) {
               auto doc = weak.lock();
-              if (!doc || doc->url != file) return;
+              if (!doc || doc->url_ != file) return;
               if (error) std::fprintf(stderr, "[outline] %s\n", error->c_str());
               doc->sidebar().setOutline(value && value->is_array() ? *value : Json::array());
             });
@@ -254,10 +254,10 @@ void Doc::loadOutline() {
 
 void Doc::updateStatus() {
   status::SheetInputs in;
-  in.pageIndex = pageIndex;
-  in.pageCount = pageCount;
+  in.pageIndex = pageIndex_;
+  in.pageCount = pageCount_;
   in.pages = &mirror_->pages();
-  if (compareState) in.compareState = &*compareState;
+  in.compareState = comparison_ ? comparison_->state() : nullptr;
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
   statusLeftText_ = status::join(status::sheetItems(in));
   statusRightText_ = status::rightText({}, mirror_->selection().size());

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
-#include "app/shell/AppDelegate.hpp"
+#include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/document/EngineText.hpp"
 #include "platform/files/DisplayName.hpp"
@@ -46,14 +46,14 @@ std::string relativeDate(fs::file_time_type when) {
 }  // namespace
 
 void Doc::open(const fs::path& file) {
-  if (!ready) {
+  if (!ready_) {
     pendingURL_ = file;
     // The file is read ahead while the engine loads.
     schemes_->prefetch(file);
     return;
   }
   // Another file replaces one with unsaved changes only after the user was asked, as on closing.
-  if (url && standardized(*url) != standardized(file) && dirty_ && !AppDelegate::shared().devMode()) {
+  if (url_ && standardized(*url_) != standardized(file) && dirty_ && !app_.devMode()) {
     std::weak_ptr<Doc> weak = weak_from_this();
     askToSave("Your markups will be lost if you don't save them.", [weak, file](int response) {
       auto doc = weak.lock();
@@ -63,7 +63,7 @@ void Doc::open(const fs::path& file) {
           if (auto d = weak.lock()) d->openChecked(file);
         });
       } else if (response == 2) {  // Don't Save
-        Autosave::remove(*doc->url);
+        Autosave::remove(*doc->url_);
         doc->setDirty(false);
         doc->openChecked(file);
       }
@@ -74,7 +74,7 @@ void Doc::open(const fs::path& file) {
 }
 
 void Doc::openChecked(const fs::path& file) {
-  if (url && standardized(*url) != standardized(file) && !dirty_) Autosave::remove(*url);
+  if (url_ && standardized(*url_) != standardized(file) && !dirty_) Autosave::remove(*url_);
   if (auto copy = Autosave::recoverable(file)) offerRecovery(file, copy->url, copy->date);
   else load(file, std::nullopt);
 }
@@ -87,9 +87,9 @@ void Doc::offerRecovery(const fs::path& file, const fs::path& autosave, fs::file
     Autosave::remove(file);
     return load(file, std::nullopt);
   }
-  if (AppDelegate::shared().devMode()) return load(file, std::nullopt);
+  if (app_.devMode()) return load(file, std::nullopt);
 
-  url = file;
+  url_ = file;
   updateTitle();
   auto dialog = std::make_shared<Gtk::MessageDialog>(*window_, "Recover unsaved changes from " + relativeDate(date) + "?",
                                                      false, Gtk::MessageType::QUESTION, Gtk::ButtonsType::NONE, true);
@@ -116,8 +116,8 @@ void Doc::offerRecovery(const fs::path& file, const fs::path& autosave, fs::file
 
 void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   forgetRecoveryCopy();
-  url = file;
-  recoveredFromAutosave = recoveredFrom.has_value();
+  url_ = file;
+  recoveredFromAutosave_ = recoveredFrom.has_value();
   sidebar_->clearThumbnails();
   filmstrip_->clearThumbnails();
   sidebar_->setOutline(Json::array());
@@ -134,20 +134,22 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
       std::fprintf(stderr, "[autosave] could not read %s\n", recoveredFrom->c_str());
     }
   }
-  docID = schemes_->registerFile(chosen);
-  if (chosen != file) schemes_->saveTargets[*docID] = file;
-  awaitingFirstPage = true;
-  if (auto out = AppDelegate::shared().args().after("--out")) schemes_->saveTargets[*docID] = fs::absolute(*out);
+  docID_ = schemes_->registerFile(chosen);
+  if (chosen != file) schemes_->saveTargets[*docID_] = file;
+  awaitingFirstPage_ = true;
+  if (auto out = app_.args().after("--out")) schemes_->saveTargets[*docID_] = fs::absolute(*out);
   updateTitle();
   if (chosen != file) std::fprintf(stderr, "[autosave] recovering %s\n", file.filename().c_str());
 
   std::string js = "window.quova.ocr?.preload(null); ";
   js += "window.quova.setDocumentName(" + json(Json::array({displayName(file)})) + "[0]); ";
-  js += "window.quova.open('" + DocumentSchemeHandler::url(*docID) + "'";
+  js += "window.quova.open('" + DocumentSchemeHandler::url(*docID_) + "'";
   if (chosen != file) js += ", { recovered: true }";
   js += ")";
   call(js);
 }
+
+void Doc::afterNextOpen(Work work) { afterOpen_ = std::move(work); }
 
 void Doc::forgetRecoveryCopy() {
   if (!recoveryCopy_) return;

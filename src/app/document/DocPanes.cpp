@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
-#include "app/sets/BatchSlip.hpp"
+#include "core/sets/WindowSet.hpp"
 
 namespace quova {
 
@@ -30,8 +30,8 @@ void DocPanes::showSheetRows(const std::vector<SheetRow>& rows, const std::vecto
 void DocPanes::markCurrentSheet() {
   auto doc = doc_.lock();
   if (!doc) return;
-  doc->sidebar().setCurrent(doc->pageIndex);
-  doc->filmstrip().setCurrent(doc->pageIndex);
+  doc->sidebar().setCurrent(doc->pageIndex());
+  doc->filmstrip().setCurrent(doc->pageIndex());
 }
 
 void DocPanes::showMarkups(const std::vector<Json>& markups, const std::vector<std::string>& pageLabels,
@@ -39,7 +39,7 @@ void DocPanes::showMarkups(const std::vector<Json>& markups, const std::vector<s
   auto doc = doc_.lock();
   if (!doc) return;
   std::optional<std::string> path;
-  if (doc->url) path = doc->url->lexically_normal().string();
+  if (doc->url()) path = doc->url()->lexically_normal().string();
   doc->list().setMarkups(markups, pageLabels, columns, path, changed);
 }
 
@@ -67,10 +67,8 @@ void DocPanes::firstSheetsKnown(std::size_t) {
   if (auto doc = doc_.lock()) doc->loadOutline();
 }
 
-}  // namespace quova
-
-namespace quova {
 void DocPanes::batchDocumentReady() {
-  if (auto doc = doc_.lock()) BatchSlip::documentReady(*doc);
+  if (auto doc = doc_.lock()) doc->set().documentReady();
 }
+
 }  // namespace quova

@@ -29,7 +29,7 @@ InvertDrawing::Window Doc::invertWindow() {
       window_->get_child(),
       [weak] {
         auto doc = weak.lock();
-        return doc && doc->ready;
+        return doc && doc->ready_;
       },
       [weak](const std::string& js) {
         if (auto doc = weak.lock()) doc->call(js);
@@ -37,13 +37,14 @@ InvertDrawing::Window Doc::invertWindow() {
 }
 
 void Doc::pushAutosave() {
-  if (!ready) return;
+  if (!ready_) return;
   for (const auto& js : layout::autosaveCalls(Settings::autosaveSeconds(), Settings::compactAfter())) call(js);
 }
 
 void Doc::onReady() {
-  ready = true;
-  if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] engine ready\n");
+  ready_ = true;
+  if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] engine ready
+");
   mirror_->announceShellCapabilities(thumbnailBudgetMB());
   call("window.quova.setReadOnly(false)");
   layout_->pushStageInsets();

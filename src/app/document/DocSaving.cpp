@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
-#include "app/shell/AppDelegate.hpp"
 #include "core/document/SaveLog.hpp"
 #include "platform/files/DisplayName.hpp"
 
@@ -19,12 +18,12 @@ void Doc::saveCheckingSignature(bool copy, Work onCancel) {
 }
 
 bool Doc::save() {
-  if (!url) return false;
+  if (!url_) return false;
   std::weak_ptr<Doc> weak = weak_from_this();
   saveCheckingSignature(false, [weak] {
     if (auto doc = weak.lock()) {
-      doc->closeAfterSave = false;
-      doc->afterSave.reset();
+      doc->closeAfterSave_ = false;
+      doc->afterSave_.reset();
     }
   });
   return true;
@@ -34,22 +33,22 @@ void Doc::saveAs(bool allowSignedRewrite, std::optional<fs::path> to) {
   std::weak_ptr<Doc> weak = weak_from_this();
   auto withTarget = [weak, allowSignedRewrite](const fs::path& target) {
     auto doc = weak.lock();
-    if (!doc || !doc->docID) return;
+    if (!doc || !doc->docID_) return;
     // The window keeps naming the old file until the new one is written.
-    SaveAsUndo undo{doc->url, std::nullopt};
-    if (auto t = doc->schemes_->saveTargets.find(*doc->docID); t != doc->schemes_->saveTargets.end())
+    SaveAsUndo undo{doc->url_, std::nullopt};
+    if (auto t = doc->schemes_->saveTargets.find(*doc->docID_); t != doc->schemes_->saveTargets.end())
       undo.target = t->second;
     doc->saveAsUndo_ = undo;
-    doc->schemes_->saveTargets[*doc->docID] = target;
-    doc->url = target;
+    doc->schemes_->saveTargets[*doc->docID_] = target;
+    doc->url_ = target;
     doc->updateTitle();
     if (allowSignedRewrite) {
       doc->call("window.quova.save({ allowSignedRewrite: true, copy: true })");
     } else {
       doc->saveCheckingSignature(true, [weak] {
         if (auto d = weak.lock()) {
-          d->closeAfterSave = false;
-          d->afterSave.reset();
+          d->closeAfterSave_ = false;
+          d->afterSave_.reset();
           d->finishSaveAs(false);
         }
       });
@@ -63,8 +62,8 @@ void Doc::saveAs(bool allowSignedRewrite, std::optional<fs::path> to) {
   filter->add_mime_type("application/pdf");
   filter->add_suffix("pdf");
   chooser->add_filter(filter);
-  chooser->set_current_name(url ? url->filename().string() : "Untitled.pdf");
-  if (url) chooser->set_current_folder(Gio::File::create_for_path(url->parent_path().string()));
+  chooser->set_current_name(url_ ? url_->filename().string() : "Untitled.pdf");
+  if (url_) chooser->set_current_folder(Gio::File::create_for_path(url_->parent_path().string()));
   chooser->signal_response().connect([chooser, withTarget](int response) {
     if (response == static_cast<int>(Gtk::ResponseType::ACCEPT))
       if (auto file = chooser->get_file()) withTarget(fs::path(file->get_path()));
@@ -76,21 +75,26 @@ void Doc::finishSaveAs(bool written) {
   if (!saveAsUndo_) return;
   auto undo = *saveAsUndo_;
   saveAsUndo_.reset();
-  if (written || !docID) return;
-  url = undo.url;
-  if (undo.target) schemes_->saveTargets[*docID] = *undo.target;
-  else schemes_->saveTargets.erase(*docID);
+  if (written || !docID_) return;
+  url_ = undo.url;
+  if (undo.target) schemes_->saveTargets[*docID_] = *undo.target;
+  else schemes_->saveTargets.erase(*docID_);
   updateTitle();
 }
 
 void Doc::saveThen(Work work) {
   if (!dirty_) return work();
-  afterSave = std::move(work);
-  if (!save()) afterSave.reset();
+  afterSave_ = std::move(work);
+  if (!save()) afterSave_.reset();
+}
+
+void Doc::engineEdited() {
+  setDirty(true);
+  scheduleRefresh();
 }
 
 void Doc::fileMoved(const fs::path& to) {
-  url = to;
+  url_ = to;
   updateTitle();
   call("window.quova.setDocumentName(" + json(Json::array({displayName(to)})) + "[0])");
 }

@@ -6,17 +6,32 @@
 #include <cstdio>
 
 #include "app/devtools/LaunchHookChain.hpp"
+#include "app/devtools/ModelDeltaCheck.hpp"
 #include "app/document/Doc.hpp"
+#include "app/shell/AppServices.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
-#include "app/shell/AppDelegate.hpp"
 
-namespace quova::LaunchHooks {
+namespace quova {
 
 namespace {
-const LaunchArgs& args() { return AppDelegate::shared().args(); }
-void end(int status = 0) { AppDelegate::shared().terminate(status); }
 
-void labelsReport(std::optional<Json> value, std::optional<std::string> error) {
+// The hooks' view of a document window.
+class DocHooksWindow : public LaunchHooks::Window {
+ public:
+  explicit DocHooksWindow(Doc& doc) : doc_(doc) {}
+  void call(const std::string& js) override { doc_.call(js); }
+  void pageAsync(const std::string& body, const Json& arguments, LaunchHooks::AsyncDone done) override {
+    doc_.pageAsync(body, arguments, std::move(done));
+  }
+  std::string documentURL(const std::filesystem::path& file) override {
+    return DocumentSchemeHandler::url(doc_.schemes().registerFile(file));
+  }
+
+ private:
+  Doc& doc_;
+};
+
+void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std::string> error) {
   Json result = value && value->is_object() ? *value : Json::object();
   const Json* pages = json::member(result, "pages");
   std::string pagesText = pages ? json::containerText(*pages) : "[]";
@@ -27,44 +42,94 @@ void labelsReport(std::optional<Json> value, std::optional<std::string> error) {
   std::fprintf(stderr, "%s\n", line.c_str());
   auto count = n ? json::asInteger(*n) : std::nullopt;
   if (count && *count != 0) return;  // the engine is saving; "saved" ends the run
-  end(error ? 1 : 0);
+  app.terminate(error ? 1 : 0);
 }
+
 }  // namespace
 
-const std::vector<std::string>& endOfRunFlags() {
+LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc)), window_(*own_), app_(doc.app()) {
+  modelDelta_ = [&doc] { return ModelDeltaCheck::run(doc); };
+  listen(doc.messages());
+}
+
+LaunchHooks::LaunchHooks(Window& window, AppServices& app, MessageRouter& messages) : window_(window), app_(app) {
+  listen(messages);
+}
+
+LaunchHooks::~LaunchHooks() = default;
+
+const std::vector<std::string>& LaunchHooks::endOfRunFlags() {
   static const std::vector<std::string> flags = {"--selftest", "--slip",    "--autolink", "--labels",    "--pageops",
                                                  "--legend",   "--revcloud", "--stamp",   "--compare",   "--fillform",
                                                  "--flattenform", "--links", "--editops", "--sequence", "--count"};
   return flags;
 }
 
+void LaunchHooks::end(int status) { app_.terminate(status); }
 
-void firstPage(Doc& doc) {
-  if (doc.benched) return;
+void LaunchHooks::listen(MessageRouter& messages) {
+  auto on = [&](const char* type, std::function<void()> hook) {
+    messages_.push_back(messages.add({type}, [hook = std::move(hook)](const Json&, const std::string&) { hook(); }));
+  };
+  on("page", [this] { firstPage(); });
+  on("saved", [this] {
+    const auto& flags = endOfRunFlags();
+    const LaunchArgs& a = app_.args();
+    if (std::any_of(flags.begin(), flags.end(), [&a](const std::string& f) { return a.has(f); }))
+      Glib::signal_timeout().connect_once([app = &app_] { app->terminate(0); }, 1000);
+  });
+  on("exported", [this] {
+    if (app_.args().has("--exportflat") || app_.args().has("--pageops")) end(0);
+  });
+  on("saveFailed", [this] {
+    if (app_.args().has("--selftest")) end(1);
+    else if (app_.devMode() && app_.args().has("--labels")) end(1);
+  });
+  on("pageopsFailed", [this] {
+    if (app_.args().has("--pageops")) end(1);
+  });
+  on("bench", [this] {
+    if (app_.args().has("--bench")) end(0);
+  });
+  // The document could not be opened: an unattended run ends with a failure status instead of waiting.
+  messages_.push_back(messages.add({"openFailed"}, [this](const Json&, const std::string&) {
+    if (app_.devMode()) end(1);
+  }));
+  // A file encrypted without a user password is shown, and the run goes on.
+  messages_.push_back(messages.add({"protected"}, [this](const Json& body, const std::string&) {
+    if (app_.devMode() && json::boolean(body, "viewable") != true) end(1);
+  }));
+}
+
+void LaunchHooks::firstPage() {
+  if (ran_) return;
   using FirstPageHooks::Hook;
-  const auto pick = FirstPageHooks::pick(args());
-  if (!pick || pick->hook > Hook::Outline) return LaunchHookChain::firstPage(doc);
-  doc.benched = true;
+  const LaunchArgs& args = app_.args();
+  const auto pick = FirstPageHooks::pick(args);
+  if (!pick || pick->hook > Hook::Outline) return LaunchHookChain::firstPage(app_, ran_, modelDelta_);
+  ran_ = true;
   const std::string argument = pick->argument.value_or("");
+  AppServices* app = &app_;
   switch (pick->hook) {
     case Hook::Bench:
-      doc.call("window.quova.bench()");
+      window_.call("window.quova.bench()");
       break;
     case Hook::Autolink:
-      doc.call("(async () => { const t0 = performance.now(); const r = JSON.parse(await window.quova.autoLink({})); "
-               "window.webkit.messageHandlers.quova.postMessage({ type: 'log', text: 'autolink ' + JSON.stringify(r) + "
-               "' in ' + Math.round(performance.now() - t0) + ' ms' }); await window.quova.save(); })()");
+      window_.call(
+          "(async () => { const t0 = performance.now(); const r = JSON.parse(await window.quova.autoLink({})); "
+          "window.webkit.messageHandlers.quova.postMessage({ type: 'log', text: 'autolink ' + JSON.stringify(r) + "
+          "' in ' + Math.round(performance.now() - t0) + ' ms' }); await window.quova.save(); })()");
       break;
     case Hook::Slip: {
       std::error_code ec;
-      std::string id = doc.schemes().registerFile(std::filesystem::absolute(argument, ec));
-      doc.call("(async () => { const m = JSON.parse(await window.quova.matchSheets(" +
-               Doc::json(Json::array({DocumentSchemeHandler::url(id)})) +
-               "[0])); await window.quova.slipSheet(m.matches); await window.quova.save(); })()");
+      std::string url = window_.documentURL(std::filesystem::absolute(argument, ec));
+      window_.call("(async () => { const m = JSON.parse(await window.quova.matchSheets(" +
+                   Doc::json(Json::array({url})) +
+                   "[0])); await window.quova.slipSheet(m.matches); await window.quova.save(); })()");
       break;
     }
     case Hook::Selftest:
-      doc.call(FirstPageHooks::selftestCall(args()));
+      window_.call(FirstPageHooks::selftestCall(args));
       break;
     case Hook::Labels: {
       auto map = FirstPageHooks::labelsMap(argument);
@@ -73,51 +138,26 @@ void firstPage(Doc& doc) {
         end(1);
         break;
       }
-      doc.pageAsync(
+      window_.pageAsync(
           "await window.quova.detectSheetLabels(); const pages = JSON.parse(window.quova.getModel()).pages.map(p => "
           "[p.label || null, !!p.labelFromFile]); const n = window.quova.setPageLabels(map); if (n) await "
           "window.quova.save(); return { pages, n }",
-          Json{{"map", std::move(*map)}}, labelsReport);
+          Json{{"map", std::move(*map)}},
+          [app](std::optional<Json> value, std::optional<std::string> error) {
+            labelsReport(*app, std::move(value), std::move(error));
+          });
       break;
     }
     default:  // Hook::Outline
-      doc.pageAsync("return await window.quova.outline()", Json::object(),
-                    [](std::optional<Json> value, std::optional<std::string> error) {
-                      std::string text = value && value->is_string() ? value->get<std::string>() : "";
-                      std::fprintf(stderr, "[outline] %s\n", text.c_str());
-                      if (error) std::fprintf(stderr, "[outline] error %s\n", error->c_str());
-                      end(error ? 1 : 0);
-                    });
+      window_.pageAsync("return await window.quova.outline()", Json::object(),
+                        [app](std::optional<Json> value, std::optional<std::string> error) {
+                          std::string text = value && value->is_string() ? value->get<std::string>() : "";
+                          std::fprintf(stderr, "[outline] %s\n", text.c_str());
+                          if (error) std::fprintf(stderr, "[outline] error %s\n", error->c_str());
+                          app->terminate(error ? 1 : 0);
+                        });
       break;
   }
 }
 
-void saved(Doc&) {
-  const auto& a = args();
-  const auto& flags = endOfRunFlags();
-  if (std::any_of(flags.begin(), flags.end(), [&a](const std::string& f) { return a.has(f); }))
-    Glib::signal_timeout().connect_once([] { end(0); }, 1000);
-}
-
-void exported() {
-  if (args().has("--exportflat") || args().has("--pageops")) end(0);
-}
-
-void saveFailed() {
-  if (args().has("--selftest")) end(1);
-  else if (AppDelegate::shared().devMode() && args().has("--labels")) end(1);
-}
-
-void pageopsFailed() {
-  if (args().has("--pageops")) end(1);
-}
-
-void bench() {
-  if (args().has("--bench")) end(0);
-}
-
-void openFailed() {
-  if (AppDelegate::shared().devMode()) end(1);
-}
-
-}  // namespace quova::LaunchHooks
+}  // namespace quova

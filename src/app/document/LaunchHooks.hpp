@@ -1,28 +1,59 @@
 #pragma once
-// Developer launch flags that act on a window's engine messages: checks run on the first sheet a window
-// shows, and the end of unattended runs when the engine reports that the work is saved, exported or
-// failed. Without developer flags none of them does anything.
+// Developer launch flags that act on a window's engine messages: the checks run on the first sheet the
+// window shows (at most one per window), and the end of unattended runs when the engine reports that
+// the work is saved, exported or failed. Without developer flags none of them does anything. One per
+// document window, made and released with it.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/document/MessageRouter.hpp"
 #include "core/foundation/Json.hpp"
 
 namespace quova {
 
+class AppServices;
 class Doc;
 
-namespace LaunchHooks {
-// The flags that end a run one second after "saved".
-const std::vector<std::string>& endOfRunFlags();
-// After a "page" message: runs at most one first-page hook per window.
-void firstPage(Doc& doc);
-void saved(Doc& doc);
-void exported();
-void saveFailed();
-void pageopsFailed();
-void bench();
-// The document could not be opened: an unattended run ends with a failure status instead of waiting.
-void openFailed();
-}  // namespace LaunchHooks
+class LaunchHooks {
+ public:
+  using AsyncDone = std::function<void(std::optional<Json> value, std::optional<std::string> error)>;
+
+  // What the hooks use of their window: its engine, and the address at which the engine reads a file.
+  class Window {
+   public:
+    virtual ~Window() = default;
+    virtual void call(const std::string& js) = 0;
+    virtual void pageAsync(const std::string& body, const Json& arguments, AsyncDone done) = 0;
+    virtual std::string documentURL(const std::filesystem::path& file) = 0;
+  };
+
+  explicit LaunchHooks(Doc& doc);
+  LaunchHooks(Window& window, AppServices& app, MessageRouter& messages);
+  ~LaunchHooks();
+  LaunchHooks(const LaunchHooks&) = delete;
+  LaunchHooks& operator=(const LaunchHooks&) = delete;
+
+  // The flags that end a run one second after "saved".
+  static const std::vector<std::string>& endOfRunFlags();
+
+ private:
+  void listen(MessageRouter& messages);
+  // After a "page" message: runs at most one first-page hook per window.
+  void firstPage();
+  void end(int status);
+
+  std::unique_ptr<Window> own_;
+  Window& window_;
+  AppServices& app_;
+  // A first-page hook has run in this window.
+  bool ran_ = false;
+  // The window's Markups List delta check (--modeldelta); empty without a document window.
+  std::function<bool()> modelDelta_;
+  std::vector<Subscription> messages_;
+};
 
 }  // namespace quova

@@ -48,31 +48,6 @@ InvertDrawing::Window window(Gtk::Widget* content, std::function<bool()> ready,
   return w;
 }
 
-void installAction(Gtk::Application& app) {
-  auto action = Gio::SimpleAction::create_bool("toggleInvertDrawing", InvertDrawing::shared().isOn());
-  action->signal_activate().connect([&app](const Glib::VariantBase&) {
-    InvertDrawing::shared().toggle();
-    refreshAction(app);
-  });
-  app.add_action(action);
-  app.set_accels_for_action("app.toggleInvertDrawing", {InvertDrawing::accelerator});
-  refreshAction(app);
-}
-
-void refreshAction(Gtk::Application& app) {
-  auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(app.lookup_action("toggleInvertDrawing"));
-  if (!action) return;
-  auto state = InvertDrawing::shared().menuState();
-  action->set_state(Glib::Variant<bool>::create(state.checked));
-  action->set_enabled(state.enabled);
-}
-
-void addMenuItem(const Glib::RefPtr<Gio::Menu>& menu) {
-  auto item = Gio::MenuItem::create(InvertDrawing::title, "app.toggleInvertDrawing");
-  item->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(InvertDrawing::accelerator));
-  menu->append_item(item);
-}
-
 void screenshotAid() {
   const char* value = std::getenv("QUOVA_SCREENSHOT_INVERT");
   if (!value || std::string(value) != "1") return;

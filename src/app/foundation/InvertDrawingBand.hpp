@@ -1,6 +1,6 @@
 #pragma once
-// The visible parts of the Invert Drawing switch: the band button of each document window, the menu
-// item and its action, and the screenshot aid. The switch itself is InvertDrawing.
+// The visible parts of the Invert Drawing switch: the band button of each document window and the
+// screenshot aid. The switch itself is InvertDrawing; its command is in the command table.
 #include <gtkmm.h>
 
 #include <functional>
@@ -23,12 +23,6 @@ void styleBandButton(FlatButton& button, bool on);
 // its content (searched for the band button).
 InvertDrawing::Window window(Gtk::Widget* content, std::function<bool()> ready,
                              std::function<void(const std::string&)> call);
-
-// The application action "toggleInvertDrawing" (stateful, Ctrl+Super+I) and the menu item for it.
-void installAction(Gtk::Application& app);
-// Brings the action's check mark and enabled state up to date with the switch.
-void refreshAction(Gtk::Application& app);
-void addMenuItem(const Glib::RefPtr<Gio::Menu>& menu);
 
 // With QUOVA_SCREENSHOT_INVERT=1, turns the switch on 2.5 s later and says so on stderr.
 void screenshotAid();

@@ -2,6 +2,8 @@
 
 #include <gtkmm.h>
 
+#include <optional>
+
 #include "core/foundation/Theme.hpp"
 
 namespace quova::ThemeAppearance {
@@ -10,6 +12,8 @@ namespace {
 
 bool started = false;
 bool writing = false;  // while we set GTK's preference ourselves
+// The preference as we last left it: a value other than this one was set by the desktop.
+std::optional<bool> written;
 
 bool desktopPrefersDark(const Glib::RefPtr<Gtk::Settings>& settings) {
   if (settings->property_gtk_application_prefer_dark_theme().get_value()) return true;
@@ -31,6 +35,13 @@ void syncGtk() {
     settings->property_gtk_application_prefer_dark_theme() = dark;
     writing = false;
   }
+  written = dark;
+}
+
+// The desktop's preference, unless GTK's still holds the value we set ourselves.
+void readDesktop(const Glib::RefPtr<Gtk::Settings>& settings) {
+  if (written && settings->property_gtk_application_prefer_dark_theme().get_value() == *written) return;
+  Theme::setSystemPrefersDark(desktopPrefersDark(settings));
 }
 
 }  // namespace
@@ -47,7 +58,7 @@ void start() {
   Theme::setSystemPrefersDark(desktopPrefersDark(settings));
   auto follow = [settings] {
     if (writing) return;
-    Theme::setSystemPrefersDark(desktopPrefersDark(settings));
+    readDesktop(settings);
     syncGtk();
   };
   settings->property_gtk_application_prefer_dark_theme().signal_changed().connect(follow);
@@ -57,6 +68,8 @@ void start() {
 
 void apply(std::string_view themeSetting) {
   start();
+  // A change the desktop made while no notification reached us counts too.
+  if (auto settings = Gtk::Settings::get_default()) readDesktop(settings);
   Theme::setAppearance(themeSetting);
   syncGtk();
 }

@@ -5,33 +5,31 @@
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/foundation/Settings.hpp"
-#include "core/layout/LayoutMenuItems.hpp"
+#include "core/shell/Commands.hpp"
 
 namespace quova::LayoutMenu {
 
-bool handles(std::string_view command) {
-  return command == layout::placeSheetsCommand || command == layout::overlayCommand;
-}
-
-std::vector<LayoutController*> openWindows(AppDelegate& app) {
+std::vector<LayoutController*> openWindows(AppServices& app) {
   std::vector<LayoutController*> out;
   for (const auto& doc : app.docs()) out.push_back(&doc->layout());
   return out;
 }
 
-void perform(AppDelegate& app, std::string_view command, const std::optional<std::string>& value) {
-  if (command == layout::placeSheetsCommand)
-    LayoutController::setSheetsPlacement(layout::placementChoice(value), openWindows(app));
-  else if (command == layout::overlayCommand)
-    LayoutController::chooseOverlay(layout::overlayChoice(value), openWindows(app));
-  else
-    return;
-  if (auto* bar = app.menuBar()) refresh(*bar);
+void perform(AppDelegate& app, LayoutChoice choice, const std::string& value) {
+  switch (choice) {
+    case LayoutChoice::sheetsPlacement:
+      LayoutController::setSheetsPlacement(value, openWindows(app));
+      break;
+    case LayoutChoice::overlayPanels:
+      LayoutController::chooseOverlay(value, openWindows(app));
+      break;
+  }
+  if (auto* bar = app.menus().bar()) refresh(*bar);
 }
 
 void refresh(MainMenuBar& bar) {
-  bar.setChoice(layout::placeSheetsCommand, Settings::sheetsPlacement());
-  bar.setChoice(layout::overlayCommand, Settings::overlayPanels());
+  bar.setChoice(Commands::placeSheets.id, Settings::sheetsPlacement());
+  bar.setChoice(Commands::overlayPanels.id, Settings::overlayPanels());
 }
 
 }  // namespace quova::LayoutMenu

@@ -1,23 +1,26 @@
 #pragma once
-// The set state of a document window: the folder shown as its set, the set's files in order, and the
-// batch slip-sheet that runs in it. It lives as long as the window's controller.
-#include <filesystem>
+// The set feature of a document window (WindowSet), wired to the window: it sees the window through
+// SetsDocument. One per document window, made and released with it.
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace quova {
 
 class Doc;
-class BatchSlip;
+class WindowSet;
 
-struct DocSets {
-  std::optional<std::filesystem::path> setFolder;  // standardized
-  std::vector<std::filesystem::path> setFiles;     // in set order
-  std::shared_ptr<BatchSlip> batch;                // none when no batch slip-sheet runs
+class DocSets {
+ public:
+  explicit DocSets(Doc& doc);
+  ~DocSets();
+  DocSets(const DocSets&) = delete;
+  DocSets& operator=(const DocSets&) = delete;
 
-  // The state of this window (made on first use).
-  static DocSets& of(Doc& doc);
+  WindowSet& set() { return *set_; }
+
+ private:
+  class Window;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<WindowSet> set_;
 };
 
 }  // namespace quova

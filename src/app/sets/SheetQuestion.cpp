@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/document/Doc.hpp"
-#include "app/shell/AppDelegate.hpp"
+#include "app/shell/AppServices.hpp"
 
 namespace quova::SheetQuestion {
 
@@ -19,12 +19,12 @@ std::set<std::shared_ptr<Gtk::MessageDialog>>& shown() {
 }  // namespace
 
 void ask(Doc& doc, const std::string& title, const std::string& detail, const std::vector<std::string>& buttons,
-         std::function<void(Doc&, std::size_t)> done) {
+         std::function<void(std::size_t)> done) {
   if (buttons.empty()) return;
   const std::size_t cancel = buttons.size() - 1;
-  if (AppDelegate::shared().devMode()) {
+  if (doc.app().devMode()) {
     std::fprintf(stderr, "[alert] %s: %s\n", title.c_str(), detail.c_str());
-    done(doc, cancel);
+    done(cancel);
     return;
   }
   auto dialog = std::make_shared<Gtk::MessageDialog>(doc.window(), title, false, Gtk::MessageType::QUESTION,
@@ -45,7 +45,7 @@ void ask(Doc& doc, const std::string& title, const std::string& detail, const st
       shown().erase(it);
       Glib::signal_idle().connect_once([keep] {});
     }
-    if (auto doc = weak.lock()) done(*doc, choice);
+    if (weak.lock()) done(choice);
   });
   shown().insert(dialog);
   dialog->present();

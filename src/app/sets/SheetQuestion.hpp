@@ -14,7 +14,7 @@ class Doc;
 namespace SheetQuestion {
 // `done` receives the index of the chosen button; it does not run when the window is gone.
 void ask(Doc& doc, const std::string& title, const std::string& detail, const std::vector<std::string>& buttons,
-         std::function<void(Doc&, std::size_t choice)> done);
+         std::function<void(std::size_t choice)> done);
 }  // namespace SheetQuestion
 
 }  // namespace quova

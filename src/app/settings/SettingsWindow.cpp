@@ -244,7 +244,7 @@ void SettingsWindow::autosaveChanged() {
   const std::string compact = compactScript();
   forEachDocument([&](Doc& doc) {
     doc.pushAutosave();
-    if (doc.ready) doc.call(compact);
+    if (doc.isReady()) doc.call(compact);
   });
 }
 
@@ -255,7 +255,7 @@ void SettingsWindow::compactChanged() {
   Settings::setCompactAfter(compactChoices_[static_cast<size_t>(i)]);
   const std::string compact = compactScript();
   forEachDocument([&](Doc& doc) {
-    if (doc.ready) doc.call(compact);
+    if (doc.isReady()) doc.call(compact);
   });
 }
 

@@ -9,26 +9,18 @@
 #include <thread>
 
 #include "app/document/Doc.hpp"
-#include "app/foundation/InvertDrawingBand.hpp"
+#include "app/foundation/ThemeAppearance.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
-#include "core/foundation/Theme.hpp"
-#include "app/sets/SetOpening.hpp"
 #include "app/settings/Updater.hpp"
-#include "app/shell/MainMenuBuilder.hpp"
-#include "app/shell/MenuCommands.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
-#include "app/layout/LayoutMenu.hpp"
-#include "app/shell/WindowPlacement.hpp"
-#include "core/layout/LayoutMenuItems.hpp"
-#include "core/layout/LayoutRules.hpp"
-#include "core/foundation/FileSettingsStore.hpp"
-#include "core/foundation/Theme.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/shell/Commands.hpp"
 #include "core/shell/DevMode.hpp"
 #include "core/shell/LaunchFlags.hpp"
 #include "core/shell/DocumentWindows.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/shell/Session.hpp"
 #include "platform/files/PrivateTemp.hpp"
@@ -57,18 +49,6 @@ bool minimized(Gtk::Window& window) {
   return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface->gobj())) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
 }
 
-
-// After every engine message the document handled, the menus follow the state it changed.
-struct MessageWatch {
-  AppDelegate* app;
-  std::weak_ptr<bool> alive;
-};
-
-void afterMessage(WebKitUserContentManager*, JSCValue*, gpointer data) {
-  auto* watch = static_cast<MessageWatch*>(data);
-  if (!watch->alive.expired()) watch->app->scheduleMenuRefresh();
-}
-
 }  // namespace
 
 AppDelegate& AppDelegate::shared() {
@@ -76,23 +56,22 @@ AppDelegate& AppDelegate::shared() {
   return instance;
 }
 
+AppServices& AppServices::process() { return AppDelegate::shared(); }
+
 AppDelegate::AppDelegate() {
   // The session and the view memory live in the standard settings, whatever suite the settings use.
   defaults_.get = [](std::string_view key) { return FileSettingsStore::standard().object(key); };
   defaults_.set = [](std::string_view key, const Json& value) {
     FileSettingsStore::standard().set(key, std::optional<Json>(value));
   };
-  workingArea_ = [] { return WindowPlacement::workingArea(); };
 }
 
 namespace {
 // Until the welcome window takes that place, an application with no window left could not be reached:
 // it quits. Checked on a later turn, once a window that replaces another has been made.
-void quitWhenNothingIsOpen(const std::shared_ptr<bool>& aliveFlag) {
-  std::weak_ptr<bool> alive = aliveFlag;
-  Glib::signal_idle().connect_once([alive] {
-    if (alive.expired()) return;
-    auto& app = AppDelegate::shared();
+void quitWhenNothingIsOpen(AppDelegate& app, Lifetime::Witness alive) {
+  Glib::signal_idle().connect_once([&app, alive] {
+    if (!alive) return;
     if (!app.docs().empty() || !app.application()) return;
     for (auto* w : app.application()->get_windows())
       if (w && w->get_visible()) return;
@@ -101,7 +80,7 @@ void quitWhenNothingIsOpen(const std::shared_ptr<bool>& aliveFlag) {
 }
 }  // namespace
 
-AppDelegate::~AppDelegate() { *alive_ = false; }
+AppDelegate::~AppDelegate() = default;
 
 int AppDelegate::run(int argc, char** argv) {
   args_ = LaunchArgs::fromMain(argc, argv);
@@ -168,23 +147,6 @@ void AppDelegate::armHardTimeout() {
   }).detach();
 }
 
-void AppDelegate::applyTheme() {
-  auto settings = Gtk::Settings::get_default();
-  if (!settings) return;
-  switch (appearanceForTheme(Settings::theme())) {
-    case LaunchAppearance::System:
-      break;
-    case LaunchAppearance::Dark:
-      settings->property_gtk_application_prefer_dark_theme() = true;
-      break;
-    case LaunchAppearance::Light:
-      settings->property_gtk_application_prefer_dark_theme() = false;
-      break;
-  }
-  // Our own widgets draw with the theme's tokens, which follow the same setting.
-  Theme::setAppearance(Settings::theme());
-}
-
 void AppDelegate::wireInvertDrawing() {
   auto& invert = InvertDrawing::shared();
   invert.setStore({[] { return FileSettingsStore::standard().object(InvertDrawing::settingsKey).and_then(json::asBool); },
@@ -195,7 +157,6 @@ void AppDelegate::wireInvertDrawing() {
     return windows;
   });
   invert.setDevMode([this] { return devMode(); });
-  if (app_) InvertDrawingBand::installAction(*app_);
 }
 
 void AppDelegate::launch() {
@@ -208,7 +169,7 @@ void AppDelegate::launch() {
     app_->hold();
     held_ = true;
   }
-  applyTheme();
+  ThemeAppearance::apply(Settings::theme());
   wireInvertDrawing();
   LaunchContext context;
   context.probe = probe;
@@ -223,7 +184,7 @@ void AppDelegate::launch() {
     runStep(step, plan, end);
     if (end) break;
   }
-  refreshMenus();
+  menus_.refresh();
 }
 
 void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch) {
@@ -241,7 +202,10 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       launchDoc_ = doc;
       std::error_code ec;
       fs::path folder = fs::absolute(*plan.path, ec);
-      SetOpening::launch(doc, ec ? fs::path(*plan.path) : folder, args_);
+      // With "--batchslip <newer issue>", the unattended batch slip-sheet runs on the set.
+      std::optional<fs::path> batchFrom;
+      if (auto newer = args_.values("--batchslip"); newer && !newer->empty()) batchFrom = fs::absolute(newer->front(), ec);
+      doc->set().launch(ec ? fs::path(*plan.path) : folder, batchFrom);
       break;
     }
     case LaunchStep::OpenDocument: {
@@ -260,14 +224,12 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
           ScreenshotRun::start(*this, doc, run.value);
       break;
     case LaunchStep::UnattendedRun: {
-      std::weak_ptr<bool> alive = alive_;
       Glib::signal_timeout().connect_seconds_once(
-          [this, alive] {
-            if (alive.expired()) return;
+          lifetime_.guard([this] {
             std::fprintf(stderr, "%s\n", std::string(UnattendedTimer::line).c_str());
             // An unattended run that never finished has failed.
             terminate(1);
-          },
+          }),
           static_cast<unsigned>(plan.unattended ? plan.unattended->seconds : 60));
       break;
     }
@@ -298,8 +260,8 @@ void AppDelegate::reopenSession() {
     auto doc = newDoc();
     openIn(*doc, w.path);
     if (w.frame) {
-      setFrame(*doc, *w.frame);
-      fitToScreen(*doc);
+      placement_.setFrame(*doc, *w.frame);
+      placement_.fitToScreen(*doc);
     }
   }
 }
@@ -317,40 +279,26 @@ void AppDelegate::reopen() {
   showWhenNothingIsOpen();
 }
 
-std::optional<WindowFrame> AppDelegate::workingArea() const { return workingArea_ ? workingArea_() : std::nullopt; }
-
 std::shared_ptr<Doc> AppDelegate::newDoc() {
-  std::optional<WindowFrame> last;
-  if (!docs_.empty()) last = frameOf(*docs_.back());
-  WindowFrame frame = DocumentWindows::newWindowFrame(last, workingArea());
-  auto doc = Doc::create(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
-  setFrame(*doc, frame);
-  fitToScreen(*doc);
+  WindowFrame frame = placement_.newWindowFrame(docs_.empty() ? nullptr : docs_.back().get());
+  auto doc = Doc::create(*this, static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+  placement_.setFrame(*doc, frame);
+  placement_.fitToScreen(*doc);
   docs_.push_back(doc);
   watch(doc);
   doc->window().present();
-  scheduleMenuRefresh();
+  menus_.schedule();
   return doc;
 }
 
 void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
-  std::weak_ptr<bool> alive = alive_;
-  doc->onClosed = [this, alive](Doc& d) {
-    if (!alive.expired()) docClosed(d);
-  };
+  doc->setClosedHandler(lifetime_.guard([this](Doc& d) { docClosed(d); }));
   auto& window = doc->window();
   if (app_) app_->add_window(window);
-  auto refresh = [this, alive] {
-    if (!alive.expired()) scheduleMenuRefresh();
-  };
-  window.property_is_active().signal_changed().connect(refresh);
-  window.property_focus_widget().signal_changed().connect(refresh);
-  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(doc->web());
-  g_signal_connect_data(
-      manager, "script-message-received::quova", G_CALLBACK(afterMessage), new MessageWatch{this, alive_},
-      [](gpointer data, GClosure*) { delete static_cast<MessageWatch*>(data); }, G_CONNECT_AFTER);
+  menus_.watch(*doc);
+  auto alive = lifetime_.witness();
   ToolKeyMonitor::install(window, [this, alive](const KeyPress& press, Gtk::Window& w) {
-    return !alive.expired() && keyMonitorInstalled_ && handleToolShortcut(press, w);
+    return alive && keyMonitorInstalled_ && handleToolShortcut(press, w);
   });
 }
 
@@ -380,11 +328,12 @@ void AppDelegate::docClosed(Doc& doc) {
   // before the document's own idle work, which must not run once its window is gone.
   auto keep = *it;
   docs_.erase(it);
-  frames_.erase(&doc);
+  placement_.forget(doc);
   opening_.erase(&doc);
+  menus_.forget(doc);
   Glib::signal_idle().connect_once([keep] {}, Glib::PRIORITY_HIGH_IDLE);
-  scheduleMenuRefresh();
-  quitWhenNothingIsOpen(alive_);
+  menus_.schedule();
+  quitWhenNothingIsOpen(*this, lifetime_.witness());
 }
 
 void AppDelegate::openIn(Doc& doc, const fs::path& file) {
@@ -393,7 +342,7 @@ void AppDelegate::openIn(Doc& doc, const fs::path& file) {
 }
 
 std::optional<std::string> AppDelegate::openingPath(const Doc& doc) const {
-  if (doc.url) return doc.url->string();
+  if (doc.url()) return doc.url()->string();
   auto it = opening_.find(&doc);
   return it == opening_.end() ? std::nullopt : std::optional(it->second);
 }
@@ -414,7 +363,7 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
     if (ec) file = step.path;
     if (step.asSet) {
       opening_[doc.get()] = file.string();
-      SetOpening::openSet(*doc, file);
+      doc->set().open(file);
     } else {
       openIn(*doc, file);
     }
@@ -430,12 +379,12 @@ void AppDelegate::openDocument() {
   filter->add_suffix("pdf");
   panel->add_filter(filter);
   auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
-  std::weak_ptr<bool> alive = alive_;
+  auto alive = lifetime_.witness();
   panel->signal_response().connect([this, keep, alive](int response) {
     auto p = *keep;
     keep->reset();
-    if (alive.expired()) return;
-    if (response != Gtk::ResponseType::ACCEPT) return quitWhenNothingIsOpen(alive_);
+    if (!alive) return;
+    if (response != Gtk::ResponseType::ACCEPT) return quitWhenNothingIsOpen(*this, lifetime_.witness());
     std::vector<std::string> paths;
     auto files = p->get_files();
     for (guint i = 0; files && i < files->get_n_items(); ++i)
@@ -446,39 +395,10 @@ void AppDelegate::openDocument() {
   panel->show();
 }
 
-WindowFrame AppDelegate::frameOf(const Doc& doc) const {
-  auto it = frames_.find(&doc);
-  WindowFrame f = it == frames_.end() ? WindowFrame{} : it->second;
-  // The window keeps its default size in step with the size the user gives it.
-  int w = 0, h = 0;
-  const_cast<Doc&>(doc).window().get_default_size(w, h);
-  if (w > 0 && h > 0) {
-    f.y += f.height - h;  // the top edge stays where it was
-    f.width = w;
-    f.height = h;
-  }
-  return f;
-}
-
-void AppDelegate::setFrame(Doc& doc, const WindowFrame& frame) {
-  frames_[&doc] = frame;
-  doc.window().set_default_size(static_cast<int>(std::lround(frame.width)),
-                                static_cast<int>(std::lround(frame.height)));
-  WindowPlacement::place(doc.window(), frame);
-}
-
-void AppDelegate::fitToScreen(Doc& doc) {
-  auto area = workingArea();
-  if (!area) return;
-  WindowFrame fitted = layout::fitToScreen(frameOf(doc), *area);
-  doc.layout().resolve(fitted.width);
-  if (fitted != frameOf(doc)) setFrame(doc, fitted);
-}
-
 bool AppDelegate::requestQuit() {
   std::vector<DocumentWindows::QuitSnapshot> snapshots;
   for (const auto& d : docs_)
-    snapshots.push_back({d->url ? std::optional(d->url->string()) : std::nullopt, frameOf(*d), d->isDirty()});
+    snapshots.push_back({d->url() ? std::optional(d->url()->string()) : std::nullopt, placement_.frameOf(*d), d->isDirty()});
   auto decision = DocumentWindows::decideQuit(devMode(), snapshots);
   if (decision.session) Session::save(defaults_, *decision.session);
   if (decision.ask && *decision.ask < docs_.size()) {
@@ -502,10 +422,7 @@ void AppDelegate::quitAfterCapture() {
     if (auto* dialog = dynamic_cast<Gtk::Dialog*>(w)) dialog->response(Gtk::ResponseType::CANCEL);
     w->hide();
   }
-  std::weak_ptr<bool> alive = alive_;
-  Glib::signal_idle().connect_once([this, alive] {
-    if (!alive.expired()) requestQuit();
-  });
+  Glib::signal_idle().connect_once(lifetime_.guard([this] { requestQuit(); }));
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::fputs("[screenshot] quit\n", stderr);
@@ -521,41 +438,9 @@ void AppDelegate::terminate(int status) {
 }
 
 void AppDelegate::buildMenu() {
-  auto tools = ToolKeyMonitor::catalogueTools();
-  std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems}};
-  menuBar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
-  if (!app_) return;
-  menuBar_->install(
-      *app_,
-      [this](const std::string& command, const std::optional<std::string>& parameter) {
-        MenuCommands::perform(*this, command, parameter);
-      },
-      &MenuValidation::available);
-  LayoutMenu::refresh(*menuBar_);
-}
-
-void AppDelegate::scheduleMenuRefresh() {
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  Glib::signal_idle().connect_once([this, alive] {
-    if (!alive.expired()) refreshMenus();
+  menus_.build([this](const std::string& command, const std::optional<std::string>& parameter) {
+    if (auto* bar = menus_.bar()) commands_.perform(bar->registry(), command, parameter);
   });
-}
-
-void AppDelegate::refreshMenus() {
-  refreshPending_ = false;
-  if (!menuBar_) return;
-  MenuState state;
-  auto doc = focusedDoc();
-  if (doc) state.doc = MenuValidation::snapshot(*doc);
-  state.snap = Settings::snap();
-  state.showMarkups = markupsShown_;
-  Gtk::Window* active = app_ ? app_->get_active_window() : nullptr;
-  state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
-  Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
-  menuBar_->apply(state, doc ? &layers : nullptr);
-  LayoutMenu::refresh(*menuBar_);
 }
 
 bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window) {
@@ -563,11 +448,11 @@ bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window)
   KeyFocus focus;
   focus.documentFocused = doc != nullptr;
   focus.inDocumentWindow = doc && &doc->window() == &window;
-  focus.engineEditingText = doc && doc->editingText;
-  focus.drawingHasFocus = doc && MenuValidation::drawingHasFocus(*doc);
+  focus.engineEditingText = doc && doc->editingText();
+  focus.drawingHasFocus = doc && doc->drawingHasFocus();
   auto tool = toolForKey(press, focus, ToolKeyMonitor::catalogueTools());
   if (!tool) return false;
-  MenuCommands::chooseTool(*doc, *tool);
+  commands_.run(Commands::chooseTool, *tool);
   return true;
 }
 

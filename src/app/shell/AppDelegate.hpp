@@ -1,6 +1,8 @@
 #pragma once
 // The application: its launch arguments and launch sequence, its open documents and their windows,
-// the menu bar and its validation, the tool keys, and how it ends.
+// the tool keys, and how it ends. Where windows stand (WindowPlacement), how the menus follow the
+// application (MenuRefresh), what the commands act on (AppCommands) and the appearance
+// (ThemeAppearance) are classes of their own.
 #include <gtkmm.h>
 
 #include <filesystem>
@@ -11,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/AppCommands.hpp"
+#include "app/shell/AppServices.hpp"
+#include "app/shell/MenuRefresh.hpp"
+#include "app/shell/WindowPlacement.hpp"
+#include "core/foundation/Lifetime.hpp"
 #include "core/shell/DefaultsAccess.hpp"
 #include "core/shell/LaunchArgs.hpp"
 #include "core/shell/LaunchPlan.hpp"
@@ -20,14 +27,13 @@
 namespace quova {
 
 class Doc;
-class MainMenuBar;
 
-class AppDelegate {
+class AppDelegate : public AppServices {
  public:
   // The one delegate of the process.
   static AppDelegate& shared();
   AppDelegate();
-  ~AppDelegate();
+  ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
@@ -41,21 +47,21 @@ class AppDelegate {
   // The launch sequence; it runs once.
   void launch();
 
-  const LaunchArgs& args() const { return args_; }
+  const LaunchArgs& args() const override { return args_; }
   // A developer or test launch: alerts become diagnostic lines, quitting saves no session.
-  bool devMode() const { return args_.devMode(); }
+  bool devMode() const override { return args_.devMode(); }
   Glib::RefPtr<Gtk::Application> application() const { return app_; }
 
   // Document windows, in the order they were made.
   std::shared_ptr<Doc> newDoc();
   std::shared_ptr<Doc> focusedDoc() const;
   void docClosed(Doc& doc);
-  const std::vector<std::shared_ptr<Doc>>& docs() const { return docs_; }
+  const std::vector<std::shared_ptr<Doc>>& docs() const override { return docs_; }
   // Opens files handed to the application: an open file's window comes to the front, a single empty
   // window is reused, every other file gets a window of its own.
   void openFiles(const std::vector<std::string>& paths);
   // Hands a file to a document and remembers it as the file that window is opening.
-  void openIn(Doc& doc, const std::filesystem::path& file);
+  void openIn(Doc& doc, const std::filesystem::path& file) override;
   // The file a document shows or is about to show; none for an empty window.
   std::optional<std::string> openingPath(const Doc& doc) const;
   // The open panel (free-standing).
@@ -63,16 +69,9 @@ class AppDelegate {
   // The application was activated again: with no visible window, what shows when nothing is open.
   void reopen();
 
-  // Frames as data: computed when a window is made, its size applied, its size followed afterwards.
-  WindowFrame frameOf(const Doc& doc) const;
-  void setFrame(Doc& doc, const WindowFrame& frame);
-  void fitToScreen(Doc& doc);
-  // The working area new windows are placed in; tests hand in their own.
-  void setWorkingArea(std::function<std::optional<WindowFrame>()> area) { workingArea_ = std::move(area); }
+  // Where the document windows stand.
+  WindowPlacement& placement() { return placement_; }
 
-  // The appearance from the "theme" setting: exactly "auto" leaves it to the system, exactly "dark"
-  // prefers the dark variant, anything else the light one.
-  static void applyTheme();
   // The Invert Drawing switch: kept in the standard settings, applied to every document window.
   void wireInvertDrawing();
 
@@ -83,19 +82,16 @@ class AppDelegate {
   // process two seconds later should the normal end not finish.
   void quitAfterCapture();
   // Ends the application with this exit status (the first status asked for wins).
-  void terminate(int status = 0);
+  void terminate(int status = 0) override;
   std::optional<int> exitStatus() const { return exitStatus_; }
 
   // Where the session and the view memory are kept.
   const DefaultsAccess& defaults() const { return defaults_; }
   void setDefaults(DefaultsAccess defaults) { defaults_ = std::move(defaults); }
 
-  // Menus.
-  MainMenuBar* menuBar() const { return menuBar_.get(); }
+  // The menu bar, whose actions run the command table's commands.
   void buildMenu();
-  // Validation of every menu command, now or on the next idle turn.
-  void refreshMenus();
-  void scheduleMenuRefresh();
+  MenuRefresh& menus() { return menus_; }
   bool markupsShown() const { return markupsShown_; }
   void setMarkupsShown(bool on) { markupsShown_ = on; }
 
@@ -111,25 +107,23 @@ class AppDelegate {
   void armHardTimeout();
   void showWhenNothingIsOpen();
   void watch(const std::shared_ptr<Doc>& doc);
-  std::optional<WindowFrame> workingArea() const;
 
   LaunchArgs args_;
   Glib::RefPtr<Gtk::Application> app_;
   std::vector<std::shared_ptr<Doc>> docs_;
-  std::map<const Doc*, WindowFrame> frames_;
   std::map<const Doc*, std::string> opening_;
   std::optional<int> exitStatus_;
   DefaultsAccess defaults_;
-  std::function<std::optional<WindowFrame>()> workingArea_;
-  std::unique_ptr<MainMenuBar> menuBar_;
+  WindowPlacement placement_;
+  MenuRefresh menus_{*this};
+  AppCommands commands_{*this};
   // The window the launch opened its command-line path in.
   std::weak_ptr<Doc> launchDoc_;
   bool launched_ = false;
   bool held_ = false;
   bool keyMonitorInstalled_ = false;
   bool markupsShown_ = true;
-  bool refreshPending_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 
+#include "core/shell/Commands.hpp"
+
 namespace quova {
 
 namespace {
 
-// Commands whose items carry a check mark, as actions with a Boolean state.
-constexpr std::string_view kCheckable[] = {"toggleSnap", "toggleMarkups", "toggleCollaborators"};
-
-bool checkable(std::string_view command) {
-  return std::find(std::begin(kCheckable), std::end(kCheckable), command) != std::end(kCheckable);
-}
-
-// Commands whose items are choices of one value, as actions with a text state.
-constexpr std::string_view kChoices[] = {"placeSheets", "overlay"};
-
-bool choices(std::string_view command) {
-  return std::find(std::begin(kChoices), std::end(kChoices), command) != std::end(kChoices);
+// Commands whose items are choices of one value are actions with a text state.
+bool choices(const CommandRegistry& registry, std::string_view command) {
+  const Command* c = registry.findAny(command);
+  return c && c->choice;
 }
 
 void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::optional<bool>>>& out) {
@@ -106,7 +100,7 @@ Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
 void MainMenuBar::addAction(const std::string& command, bool withParameter, std::optional<bool> state) {
   if (actions_.count(command)) return;
   Glib::RefPtr<Gio::SimpleAction> action;
-  if (choices(command))
+  if (choices(registry_, command))
     action = Gio::SimpleAction::create_radio_string(command, "");
   else if (state)
     action = Gio::SimpleAction::create_bool(command, *state);
@@ -124,10 +118,9 @@ void MainMenuBar::addAction(const std::string& command, bool withParameter, std:
   if (app_) app_->add_action(action);
 }
 
-void MainMenuBar::install(Gtk::Application& app, Perform perform, Available available) {
+void MainMenuBar::install(Gtk::Application& app, Perform perform) {
   app_ = &app;
   perform_ = std::move(perform);
-  available_ = std::move(available);
   std::map<std::string, std::pair<bool, std::optional<bool>>> shapes;
   collect(tree_, shapes);
   for (const auto& c : registry_.all()) {
@@ -136,7 +129,9 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform, Available avai
   }
   for (auto& [command, shape] : shapes) {
     std::optional<bool> state = shape.second;
-    if (!state && checkable(command)) state = false;
+    // Commands whose items carry a check mark are actions with a Boolean state.
+    const Command* c = registry_.findAny(command);
+    if (!state && c && c->checkable) state = false;
     addAction(command, shape.first && !state, state);
   }
   for (const auto& c : registry_.all()) {
@@ -149,7 +144,7 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform, Available avai
 void MainMenuBar::apply(const MenuState& state, const Json* layers) {
   for (auto& [command, action] : actions_) {
     Validation v = registry_.validate(command, state);
-    bool on = v.enabled && (!available_ || available_(command));
+    bool on = v.enabled && registry_.available(command);
     if (action->get_enabled() != on) action->set_enabled(on);
     if (v.checked && isBool(*action)) setChecked(command, *v.checked);
     if (!v.title) continue;
@@ -165,7 +160,7 @@ void MainMenuBar::apply(const MenuState& state, const Json* layers) {
 
 void MainMenuBar::fillLayers(const Json* layers) {
   std::optional<Json> wanted = layers ? std::optional<Json>(*layers) : std::nullopt;
-  bool layerActionsOn = !available_ || available_("toggleLayer");
+  bool layerActionsOn = registry_.available(Commands::toggleLayer.id);
   for (auto& a : layerActions_) a->set_enabled(layerActionsOn);
   if (layersFilled_ && wanted == shownLayers_) return;
   layersFilled_ = true;
@@ -195,11 +190,7 @@ void MainMenuBar::fillLayers(const Json* layers) {
     if (n == layerActions_.size()) {
       auto action = Gio::SimpleAction::create_bool("layer-" + std::to_string(n), on);
       action->signal_activate().connect([this, n](const Glib::VariantBase&) {
-        if (n >= layerIds_.size() || !layerIds_[n] || !perform_) return;
-        bool visible = false;
-        layerActions_[n]->get_state(visible);
-        // A checked layer is shown: choosing it hides it, and the other way round.
-        perform_(visible ? "hideLayer" : "showLayer", layerIds_[n]);
+        if (n < layerIds_.size() && layerIds_[n] && perform_) perform_(Commands::toggleLayer.id, layerIds_[n]);
       });
       layerActions_.push_back(action);
       if (app_) app_->add_action(action);
@@ -240,13 +231,13 @@ void MainMenuBar::setChecked(std::string_view command, bool on) {
 
 void MainMenuBar::setChoice(std::string_view command, const std::string& value) {
   auto a = action(command);
-  if (!a || !choices(command) || choice(command) == value) return;
+  if (!a || !choices(registry_, command) || choice(command) == value) return;
   a->set_state(Glib::Variant<Glib::ustring>::create(value));
 }
 
 std::optional<std::string> MainMenuBar::choice(std::string_view command) const {
   auto a = action(command);
-  if (!a || !choices(command)) return std::nullopt;
+  if (!a || !choices(registry_, command)) return std::nullopt;
   GVariant* state = g_action_get_state(G_ACTION(a->gobj()));
   std::optional<std::string> out;
   if (state && g_variant_is_of_type(state, G_VARIANT_TYPE_STRING)) out = g_variant_get_string(state, nullptr);

@@ -21,8 +21,6 @@ namespace quova {
 class MainMenuBar {
  public:
   using Perform = std::function<void(const std::string& command, const std::optional<std::string>& parameter)>;
-  // Whether a command's feature exists; a command without one stays disabled.
-  using Available = std::function<bool(std::string_view command)>;
 
   MainMenuBar(CommandRegistry registry, std::vector<KeyedTool> tools,
               const std::map<MenuSeam, MenuSeamFill>& seams = {});
@@ -35,8 +33,9 @@ class MainMenuBar {
   const CommandRegistry& registry() const { return registry_; }
   Glib::RefPtr<Gio::Menu> model() const { return bar_; }
 
-  // Adds one action per command to the application, sets the accelerators and installs the bar.
-  void install(Gtk::Application& app, Perform perform, Available available = {});
+  // Adds one action per command to the application, sets the accelerators and installs the bar. A
+  // command without an action (its feature is not built yet) stays disabled.
+  void install(Gtk::Application& app, Perform perform);
 
   // Validation: every action's enabled state and check mark, the titles that change, and the Layers
   // menu from the focused document's layer records (none without a document).
@@ -80,7 +79,6 @@ class MainMenuBar {
   std::map<std::string, Glib::RefPtr<Gio::SimpleAction>, std::less<>> actions_;
   Gtk::Application* app_ = nullptr;
   Perform perform_;
-  Available available_;
   // The Layers menu as last filled, and one checkable action per layer item.
   std::optional<Json> shownLayers_;
   bool layersFilled_ = false;

@@ -6,6 +6,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "app/foundation/ThemeAppearance.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/shell/LaunchPlan.hpp"
 #include "core/shell/MenuActions.hpp"
@@ -119,17 +120,17 @@ std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::strin
 
 void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
   if (auto look = env("QUOVA_SCREENSHOT_APPEARANCE"))
-    if (auto settings = Gtk::Settings::get_default())
-      settings->property_gtk_application_prefer_dark_theme() = screenshotAppearance(*look) == LaunchAppearance::Dark;
+    ThemeAppearance::apply(screenshotAppearance(*look) == LaunchAppearance::Dark ? "dark" : "light");
   doc->window().present();
 
   if (auto text = env("QUOVA_SCREENSHOT_SIZE"))
     if (auto size = parseScreenshotSize(*text)) {
-      auto placed = screenshotWindow(*size, app.frameOf(*doc), WindowPlacement::workingArea());
+      auto& placement = app.placement();
+      auto placed = screenshotWindow(*size, placement.frameOf(*doc), WindowPlacement::screenWorkingArea());
       doc->window().unconstrained = placed.unconstrained;
-      app.setFrame(*doc, placed.frame);
+      placement.setFrame(*doc, placed.frame);
       // A size larger than the screen keeps its frame; the layout for that width is the layout's own.
-      if (placed.fitToScreen) app.fitToScreen(*doc);
+      if (placed.fitToScreen) placement.fitToScreen(*doc);
     }
 
   std::weak_ptr<Doc> weak = doc;

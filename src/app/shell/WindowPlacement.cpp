@@ -1,5 +1,9 @@
 #include "app/shell/WindowPlacement.hpp"
 
+#include "app/document/Doc.hpp"
+#include "core/layout/LayoutRules.hpp"
+#include "core/shell/DocumentWindows.hpp"
+
 #include <gdk/gdk.h>
 // After gtkmm: the X11 headers define macros (None, True, False …) that gtkmm's headers must not see.
 #ifdef GDK_WINDOWING_X11
@@ -9,9 +13,43 @@
 #include <cmath>
 #include <memory>
 
-namespace quova::WindowPlacement {
+namespace quova {
 
-std::optional<WindowFrame> workingArea() {
+WindowFrame WindowPlacement::newWindowFrame(const Doc* last) const {
+  std::optional<WindowFrame> lastFrame;
+  if (last) lastFrame = frameOf(*last);
+  return DocumentWindows::newWindowFrame(lastFrame, workingArea());
+}
+
+WindowFrame WindowPlacement::frameOf(const Doc& doc) const {
+  auto it = frames_.find(&doc);
+  WindowFrame f = it == frames_.end() ? WindowFrame{} : it->second;
+  // The window keeps its default size in step with the size the user gives it.
+  int w = 0, h = 0;
+  const_cast<Doc&>(doc).window().get_default_size(w, h);
+  if (w > 0 && h > 0) {
+    f.y += f.height - h;  // the top edge stays where it was
+    f.width = w;
+    f.height = h;
+  }
+  return f;
+}
+
+void WindowPlacement::setFrame(Doc& doc, const WindowFrame& frame) {
+  frames_[&doc] = frame;
+  doc.window().set_default_size(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+  place(doc.window(), frame);
+}
+
+void WindowPlacement::fitToScreen(Doc& doc) {
+  auto area = workingArea();
+  if (!area) return;
+  WindowFrame fitted = layout::fitToScreen(frameOf(doc), *area);
+  doc.layout().resolve(fitted.width);
+  if (fitted != frameOf(doc)) setFrame(doc, fitted);
+}
+
+std::optional<WindowFrame> WindowPlacement::screenWorkingArea() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return std::nullopt;
   GListModel* monitors = gdk_display_get_monitors(display);
@@ -30,7 +68,7 @@ std::optional<WindowFrame> workingArea() {
   return WindowFrame{double(visible.x), bottom, double(visible.width), double(visible.height)};
 }
 
-void place(Gtk::Window& window, const WindowFrame& frame) {
+void WindowPlacement::place(Gtk::Window& window, const WindowFrame& frame) {
 #ifdef GDK_WINDOWING_X11
   GdkDisplay* display = gdk_display_get_default();
   if (!display || !GDK_IS_X11_DISPLAY(display)) return;
@@ -63,4 +101,4 @@ void place(Gtk::Window& window, const WindowFrame& frame) {
 #endif
 }
 
-}  // namespace quova::WindowPlacement
+}  // namespace quova

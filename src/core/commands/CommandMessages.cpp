@@ -1,5 +1,7 @@
 #include "core/commands/CommandMessages.hpp"
 
+#include "core/sets/FeatureBodies.hpp"
+
 namespace quova::CommandMessages {
 
 namespace {
@@ -35,6 +37,17 @@ ContextRequest context(const Json& body) {
   r.ids = json::strings(body, "ids").value_or(std::vector<std::string>{});
   r.text = json::str(body, "text");
   return r;
+}
+
+void typedLength(CommandDocument& doc, const Json& body) {
+  if (json::boolean(body, "ok") == false) doc.beep();
+}
+
+void cutout(CommandDocument& doc, const Json& body) {
+  if (json::boolean(body, "ok") != false) return;
+  doc.beep();
+  if (doc.showsSheet()) return;
+  doc.alert("Couldn't cut out", FeatureBodies::cutoutDetail(json::str(body, "reason")));
 }
 
 }  // namespace quova::CommandMessages

@@ -1,7 +1,8 @@
 #pragma once
 // The engine messages that open the document commands, read with typed look-ups: a region drawn for a
 // scale ("viewport"), the two points of a known length ("calibrate") and a context-menu request
-// ("context").
+// ("context"); and the engine's refusals that the commands answer on the window ("typedLength",
+// "cutout").
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,5 +30,10 @@ struct ContextRequest {
   std::optional<std::string> text;  // present when the message carries a text
 };
 ContextRequest context(const Json& body);
+
+// A length typed while drawing that the engine refused ("ok": false) beeps.
+void typedLength(CommandDocument& doc, const Json& body);
+// A refused cut-out beeps and, unless the window shows a dialog already, says why.
+void cutout(CommandDocument& doc, const Json& body);
 
 }  // namespace quova::CommandMessages

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/shell/Commands.hpp"
 #include "core/shell/MenuActions.hpp"
 
 namespace quova::ContextMenuModel {
 
 namespace {
-Entry item(std::string title, std::string action, bool enabled = true, std::string value = {}) {
+// An item of a command of the table, with the command's title unless the item has its own.
+Entry item(const Command& command, bool enabled = true, std::string value = {}, std::string title = {}) {
   Entry e;
-  e.title = std::move(title);
-  e.action = std::move(action);
+  e.title = title.empty() ? command.title : std::move(title);
+  e.command = &command;
   e.value = std::move(value);
   e.enabled = enabled;
   return e;
@@ -30,48 +32,48 @@ std::string searchTitle(std::string_view text) {
 std::vector<Entry> build(const Input& input) {
   std::vector<Entry> menu;
   if (input.ids.empty() && !input.text.empty()) {
-    menu.push_back(item("Copy", "ctxCopyText"));
+    menu.push_back(item(Commands::contextCopyText));
     menu.push_back(separator());
-    menu.push_back(item("Highlight", "ctxMarkupText", true, "highlight"));
-    menu.push_back(item("Underline", "ctxMarkupText", true, "underline"));
-    menu.push_back(item("Strikeout", "ctxMarkupText", true, "strikeout"));
-    menu.push_back(item("Mark for Redaction", "markText"));
+    menu.push_back(item(Commands::contextMarkupText, true, "highlight", "Highlight"));
+    menu.push_back(item(Commands::contextMarkupText, true, "underline", "Underline"));
+    menu.push_back(item(Commands::contextMarkupText, true, "strikeout", "Strikeout"));
+    menu.push_back(item(Commands::contextMarkForRedaction));
     menu.push_back(separator());
-    menu.push_back(item(searchTitle(input.text), "ctxSearchText"));
+    menu.push_back(item(Commands::contextSearchText, true, {}, searchTitle(input.text)));
     menu.push_back(separator());
-    menu.push_back(item("Fit Page", "ctxFit"));
+    menu.push_back(item(Commands::contextFitPage));
     return menu;
   }
   if (input.ids.empty() && input.text.empty() && input.linkSelected) {
-    menu.push_back(item("Follow Link", "ctxFollowLink"));
-    menu.push_back(item("Edit Link\u2026", "ctxEditLink"));
-    menu.push_back(item("Remove Link", "ctxRemoveLink"));
+    menu.push_back(item(Commands::contextFollowLink));
+    menu.push_back(item(Commands::contextEditLink));
+    menu.push_back(item(Commands::contextRemoveLink));
     menu.push_back(separator());
-    menu.push_back(item("Fit Page", "ctxFit"));
+    menu.push_back(item(Commands::contextFitPage));
     return menu;
   }
   const bool any = !input.ids.empty();
   const bool one = input.ids.size() == 1;
-  menu.push_back(item("Delete", "ctxDelete", any));
-  menu.push_back(item("Duplicate", "ctxDuplicate", any));
+  menu.push_back(item(Commands::contextDelete, any));
+  menu.push_back(item(Commands::contextDuplicate, any));
   menu.push_back(separator());
-  menu.push_back(item("Add to Tool Chest\u2026", "ctxChest", one));
-  menu.push_back(item("Add Link to Markup\u2026", "ctxAddLink", one));
-  menu.push_back(item("Bookmark This Markup", "ctxBookmark", any));
+  menu.push_back(item(Commands::contextAddToToolChest, one));
+  menu.push_back(item(Commands::contextAddLink, one));
+  menu.push_back(item(Commands::contextBookmark, any));
   menu.push_back(separator());
-  menu.push_back(item("Bring to Front", "ctxFront", any));
-  menu.push_back(item("Send to Back", "ctxBack", any));
+  menu.push_back(item(Commands::contextBringToFront, any));
+  menu.push_back(item(Commands::contextSendToBack, any));
   menu.push_back(separator());
   Entry status;
   status.kind = Entry::Kind::submenu;
-  status.title = "Set Status";
+  status.title = Commands::contextSetStatus.title;
   status.enabled = any;
-  for (const auto& s : input.statuses) status.children.push_back(item(s, "ctxStatus", true, s));
+  for (const auto& s : input.statuses) status.children.push_back(item(Commands::contextSetStatus, true, s, s));
   menu.push_back(std::move(status));
-  menu.push_back(item("Lock", "ctxLock", any));
+  menu.push_back(item(Commands::contextLock, any));
   menu.push_back(separator());
-  menu.push_back(item("Fit Page", "ctxFit"));
-  menu.push_back(item("Set Scale\u2026", "ctxScale"));
+  menu.push_back(item(Commands::contextFitPage));
+  menu.push_back(item(Commands::contextSetScale));
   return menu;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/foundation/Json.hpp"
+#include "core/shell/CommandRegistry.hpp"
 
 namespace quova::ContextMenuModel {
 
@@ -14,8 +15,8 @@ struct Entry {
   enum class Kind { item, separator, submenu };
   Kind kind = Kind::item;
   std::string title;
-  std::string action;  // the command the item runs, "ctx…"; empty for separators and submenus
-  std::string value;   // the item's represented value (a text-markup kind, a status), or empty
+  const Command* command = nullptr;  // the command the item runs; none for separators and submenus
+  std::string value;                 // the item's represented value (a text-markup kind, a status), or empty
   bool enabled = true;
   std::vector<Entry> children;  // the submenu's items
 };

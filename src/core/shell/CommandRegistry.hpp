@@ -1,16 +1,18 @@
 #pragma once
-// The application's commands, one registry that the menu bar, the command palette and the shortcut
-// listing all read: each command's id (its action name), title, key and validation.
+// The application's commands as the running application holds them: the command table's entries, one
+// item per catalogue tool for Choose Tool, with the keys the shortcut catalogue may change. The menu
+// bar, the command palette and the shortcut listing all read it.
 //
 // GTK has no "validate before the menu opens" hook, so enabling, check marks and dynamic titles are
 // recomputed from a snapshot of the state whenever that state changes (the focused window, the
-// selection, the sheet count, the dirty state); validate() is that one function per command.
+// selection, the sheet count, the dirty state); a command's validate() is that one function.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/shell/CommandTarget.hpp"
 #include "core/shell/MenuKey.hpp"
 #include "core/shell/SingleKeyChoice.hpp"
 
@@ -34,9 +36,11 @@ struct DocSnapshot {
 
 struct MenuState {
   std::optional<DocSnapshot> doc;    // the focused document; none without one
+  bool anyWindow = false;            // a document window is open
   bool snap = false;                 // the "snap" setting
   bool showCollaborators = false;
   bool showMarkups = true;           // the application-wide "Show Markups" check
+  bool drawingInverted = false;      // the Invert Drawing switch
   bool copyTargetAvailable = false;  // outside the drawing, the focused widget can copy
 };
 
@@ -53,34 +57,35 @@ struct Command {
   std::string title;                     // the title as built
   std::optional<MenuKey> key;
   bool keyIsShownOnly = false;           // the key is typed to the drawing, not registered (tool keys)
-  bool listed = true;                    // false for actions of menus filled when they open
+  bool listed = true;                    // false for actions of menus filled when they open, and the context menu's
   std::function<Validation(const MenuState&)> validate;  // none: always enabled
+  std::function<void(CommandContext&)> perform;          // none: its feature is not built yet (the item stays disabled)
+  bool checkable = false;                                // the item shows a check mark
+  bool choice = false;                                   // its items are choices of one value, marked by the one in force
 };
 
 class CommandRegistry {
  public:
-  // A feature's validator answers for its own commands and gives no answer for all others.
-  using FeatureValidator = std::function<std::optional<Validation>(std::string_view id, const MenuState&)>;
-
   // Adds a command; one whose id and parameter are already present is refused (false).
   bool add(Command command);
   const Command* find(std::string_view id, const std::optional<std::string>& parameter = std::nullopt) const;
+  // The first command of this id, whatever its parameter.
+  const Command* findAny(std::string_view id) const;
   const std::vector<Command>& all() const { return commands_; }
   // Changes the key of a command (the shortcut catalogue's override); false when it is unknown.
   bool setKey(std::string_view id, const std::optional<std::string>& parameter, std::optional<MenuKey> key);
 
-  void addFeatureValidator(FeatureValidator validator);
-  // The feature validators first, in the order they were added, then the command's own rule.
+  // The command's rule (enabling, check mark, title); an unknown command is enabled.
   Validation validate(std::string_view id, const MenuState& state) const;
+  // Whether the command's feature is built: it has an action.
+  bool available(std::string_view id) const;
 
-  // The shell's own commands, in menu order, with one Choose Tool command per catalogue tool.
+  // The menu bar's commands of the command table, in menu order, with one Choose Tool item per
+  // catalogue tool.
   static CommandRegistry standard(const std::vector<KeyedTool>& tools = {});
-  // The shell's rule for a command id (enabling, check mark, title), without feature validators.
-  static Validation shellRule(std::string_view id, const MenuState& state);
 
  private:
   std::vector<Command> commands_;
-  std::vector<FeatureValidator> featureValidators_;
 };
 
 }  // namespace quova

@@ -115,11 +115,6 @@ WhenNothingOpen whenNothingIsOpen(bool anyDocumentOpen, bool showWelcomeAtLaunch
   return showWelcomeAtLaunch ? WhenNothingOpen::Welcome : WhenNothingOpen::OpenPanel;
 }
 
-LaunchAppearance appearanceForTheme(std::string_view theme) {
-  if (theme == "auto") return LaunchAppearance::System;
-  return theme == "dark" ? LaunchAppearance::Dark : LaunchAppearance::Light;
-}
-
 LaunchAppearance screenshotAppearance(std::string_view value) {
   return value == "dark" ? LaunchAppearance::Dark : LaunchAppearance::Light;
 }

@@ -94,10 +94,8 @@ LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context);
 enum class WhenNothingOpen { Nothing, Welcome, OpenPanel };
 WhenNothingOpen whenNothingIsOpen(bool anyDocumentOpen, bool showWelcomeAtLaunch);
 
-// The application's appearance from the "theme" setting: exactly "auto" follows the system,
-// exactly "dark" is dark, anything else is light.
-enum class LaunchAppearance { System, Light, Dark };
-LaunchAppearance appearanceForTheme(std::string_view theme);
+// The appearance a screenshot is taken in (the "theme" setting is ThemeAppearance's to apply).
+enum class LaunchAppearance { Light, Dark };
 // "QUOVA_SCREENSHOT_APPEARANCE": dark when the value is "dark", light otherwise.
 LaunchAppearance screenshotAppearance(std::string_view value);
 

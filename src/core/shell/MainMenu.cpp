@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/shell/Commands.hpp"
 #include "core/shell/ProductName.hpp"
 
 namespace quova {
@@ -84,10 +85,11 @@ class Builder {
   Builder(const CommandRegistry& commands, const std::map<MenuSeam, MenuSeamFill>& seams)
       : commands_(commands), seams_(seams) {}
 
-  // An item for a registered command, with its title and key.
-  MenuNode cmd(std::string_view id, std::optional<std::string> parameter = std::nullopt) const {
-    const Command* c = commands_.find(id, parameter);
-    MenuNode n = MenuNode::item(c ? c->title : std::string(id), std::string(id), c ? c->key : std::nullopt);
+  // An item for a command of the table, with the title and key the registry holds for it.
+  MenuNode cmd(const Command& entry, std::optional<std::string> parameter = std::nullopt) const {
+    if (!parameter) parameter = entry.parameter;
+    const Command* c = commands_.find(entry.id, parameter);
+    MenuNode n = MenuNode::item(c ? c->title : entry.title, entry.id, c ? c->key : entry.key);
     n.parameter = std::move(parameter);
     return n;
   }
@@ -106,18 +108,18 @@ MenuNode toolsMenu(const Builder& b, const std::vector<KeyedTool>& tools) {
   for (size_t i = 0; i < tools.size(); ++i) {
     const auto& t = tools[i];
     if (i == 2 || t.id == "measureLength" || t.id == "link") m.children.push_back(MenuNode::separator());
-    MenuNode item = b.cmd("chooseTool", t.id);
+    MenuNode item = b.cmd(Commands::chooseTool, t.id);
     item.title = t.title;
     item.key = t.key.empty() ? std::nullopt : std::optional(MenuKey{t.key, t.modifiers});
     m.children.push_back(std::move(item));
     if (t.id == "stamp") {
       m.children.push_back(MenuNode::submenu("Stamps", {}, "stamps"));
-      m.children.push_back(b.cmd("createStamp"));
+      m.children.push_back(b.cmd(Commands::createStamp));
     }
   }
-  for (auto n : {MenuNode::separator(), b.cmd("setScale"), b.cmd("removeViewports"), MenuNode::separator(),
-                 b.cmd("autoLink"), b.cmd("detectSheetNumbers"), b.cmd("showSheetIndex"), b.cmd("importToolSet"),
-                 b.cmd("toggleSnap")})
+  for (auto n : {MenuNode::separator(), b.cmd(Commands::setScale), b.cmd(Commands::removeViewports), MenuNode::separator(),
+                 b.cmd(Commands::autoLink), b.cmd(Commands::detectSheetNumbers), b.cmd(Commands::showSheetIndex), b.cmd(Commands::importToolSet),
+                 b.cmd(Commands::toggleSnap)})
     m.children.push_back(std::move(n));
   return m;
 }
@@ -131,66 +133,66 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
   MenuNode bar = MenuNode::submenu("");
 
   MenuNode app = MenuNode::submenu(std::string(ProductName::display),
-                                   {b.cmd("showAbout"), sep(), b.cmd("checkForUpdates"), sep(), b.cmd("showSettings"),
-                                    sep(), b.cmd("quit")});
+                                   {b.cmd(Commands::showAbout), sep(), b.cmd(Commands::checkForUpdates), sep(), b.cmd(Commands::showSettings),
+                                    sep(), b.cmd(Commands::quit)});
   bar.children.push_back(std::move(app));
 
-  MenuNode file = MenuNode::submenu("File", {b.cmd("newWindow"), b.cmd("openDocument"), b.cmd("openFolder"),
-                                             MenuNode::submenu("Open Recent", {b.cmd("clearRecentDocuments")}, "recent"),
-                                             sep(), b.cmd("closeWindow"), b.cmd("saveDocument"), b.cmd("saveDocumentAs")});
+  MenuNode file = MenuNode::submenu("File", {b.cmd(Commands::newWindow), b.cmd(Commands::openDocument), b.cmd(Commands::openFolder),
+                                             MenuNode::submenu("Open Recent", {b.cmd(Commands::clearRecentDocuments)}, "recent"),
+                                             sep(), b.cmd(Commands::closeWindow), b.cmd(Commands::saveDocument), b.cmd(Commands::saveDocumentAs)});
   b.seam(MenuSeam::CompactFile, file);
-  for (auto n : {b.cmd("revertDocument"), sep(), b.cmd("slipSheet"), b.cmd("batchSlipSheet")})
+  for (auto n : {b.cmd(Commands::revertDocument), sep(), b.cmd(Commands::slipSheet), b.cmd(Commands::batchSlipSheet)})
     file.children.push_back(std::move(n));
   file.children.push_back(MenuNode::submenu("Set", {}, "set"));
   b.seam(MenuSeam::SetMenu, file.children.back());
-  file.children.push_back(b.cmd("insertPages"));
-  file.children.push_back(b.cmd("extractSheets"));
+  file.children.push_back(b.cmd(Commands::insertPages));
+  file.children.push_back(b.cmd(Commands::extractSheets));
   b.seam(MenuSeam::DocToolsFile, file);
-  for (auto n : {sep(), b.cmd("exportCSV"), b.cmd("exportExcel"), b.cmd("exportTakeoff"), b.cmd("exportDxf"),
-                 b.cmd("exportFlattened")})
+  for (auto n : {sep(), b.cmd(Commands::exportCSV), b.cmd(Commands::exportExcel), b.cmd(Commands::exportTakeoff), b.cmd(Commands::exportDxf),
+                 b.cmd(Commands::exportFlattened)})
     file.children.push_back(std::move(n));
   b.seam(MenuSeam::PdfA, file);
-  file.children.push_back(b.cmd("exportSummary"));
+  file.children.push_back(b.cmd(Commands::exportSummary));
   file.children.push_back(sep());
   b.seam(MenuSeam::Profiles, file);
   file.children.push_back(sep());
-  file.children.push_back(b.cmd("printDocument"));
+  file.children.push_back(b.cmd(Commands::printDocument));
   bar.children.push_back(std::move(file));
 
   MenuNode edit = MenuNode::submenu(
-      "Edit", {b.cmd("undo"), b.cmd("redo"), sep(), b.cmd("cut"), b.cmd("copyCommand"), b.cmd("paste"),
-               b.cmd("duplicateSelection"), b.cmd("deleteSelection"), sep(), b.cmd("find"), b.cmd("findNext"),
-               b.cmd("findPrevious"), b.cmd("searchSelectedText"), sep(), b.cmd("markupSelectedText", "highlight"),
-               b.cmd("markupSelectedText", "underline"), b.cmd("markupSelectedText", "strikeout"), sep(),
-               b.cmd("selectAll"), b.cmd("deselect")});
+      "Edit", {b.cmd(Commands::undo), b.cmd(Commands::redo), sep(), b.cmd(Commands::cut), b.cmd(Commands::copyCommand), b.cmd(Commands::paste),
+               b.cmd(Commands::duplicateSelection), b.cmd(Commands::deleteSelection), sep(), b.cmd(Commands::find), b.cmd(Commands::findNext),
+               b.cmd(Commands::findPrevious), b.cmd(Commands::searchSelectedText), sep(), b.cmd(Commands::highlightText),
+               b.cmd(Commands::underlineText), b.cmd(Commands::strikeoutText), sep(),
+               b.cmd(Commands::selectAll), b.cmd(Commands::deselect)});
   bar.children.push_back(std::move(edit));
 
   MenuNode view = MenuNode::submenu(
-      "View", {b.cmd("zoomIn"), b.cmd("zoomOut"), b.cmd("fitPage"), b.cmd("fitWidth"), b.cmd("actualSize"), sep(),
-               b.cmd("nextSheet"), b.cmd("previousSheet"), b.cmd("firstSheet"), b.cmd("lastSheet"), b.cmd("goToSheet"),
-               sep(), b.cmd("toggleToolPalette"), b.cmd("toggleSidebar"), b.cmd("toggleList"), b.cmd("toggleInspector")});
+      "View", {b.cmd(Commands::zoomIn), b.cmd(Commands::zoomOut), b.cmd(Commands::fitPage), b.cmd(Commands::fitWidth), b.cmd(Commands::actualSize), sep(),
+               b.cmd(Commands::nextSheet), b.cmd(Commands::previousSheet), b.cmd(Commands::firstSheet), b.cmd(Commands::lastSheet), b.cmd(Commands::goToSheet),
+               sep(), b.cmd(Commands::toggleToolPalette), b.cmd(Commands::toggleSidebar), b.cmd(Commands::toggleList), b.cmd(Commands::toggleInspector)});
   b.seam(MenuSeam::Detach, view);
   b.seam(MenuSeam::Layout, view);
   b.seam(MenuSeam::Thumbnails, view);
-  MenuNode markups = b.cmd("toggleMarkups");
+  MenuNode markups = b.cmd(Commands::toggleMarkups);
   markups.checked = true;
   view.children.push_back(std::move(markups));
   b.seam(MenuSeam::InvertDrawing, view);
-  view.children.push_back(b.cmd("toggleCollaborators"));
+  view.children.push_back(b.cmd(Commands::toggleCollaborators));
   view.children.push_back(MenuNode::submenu("Layers", {}, "layers"));
   b.seam(MenuSeam::SplitView, view);
-  for (auto n : {sep(), b.cmd("compareWith"), b.cmd("compareDocuments")}) view.children.push_back(std::move(n));
+  for (auto n : {sep(), b.cmd(Commands::compareWith), b.cmd(Commands::compareDocuments)}) view.children.push_back(std::move(n));
   b.seam(MenuSeam::Overlay, view);
-  for (auto n : {b.cmd("comparePrev"), b.cmd("compareNext"), b.cmd("compareStop"), sep()})
+  for (auto n : {b.cmd(Commands::comparePrev), b.cmd(Commands::compareNext), b.cmd(Commands::compareStop), sep()})
     view.children.push_back(std::move(n));
   b.seam(MenuSeam::TabsView, view);
-  view.children.push_back(b.cmd("toggleFullScreen"));
+  view.children.push_back(b.cmd(Commands::toggleFullScreen));
   bar.children.push_back(std::move(view));
 
   MenuNode sheets = MenuNode::submenu(
-      "Sheets", {b.cmd("rotateSheetsRight"), b.cmd("rotateSheetsLeft"), sep(), b.cmd("moveSheetsUp"),
-                 b.cmd("moveSheetsDown"), b.cmd("moveSheetsTo"), sep(), b.cmd("insertPages"), b.cmd("extractSheets"),
-                 sep(), b.cmd("deleteSheets")});
+      "Sheets", {b.cmd(Commands::rotateSheetsRight), b.cmd(Commands::rotateSheetsLeft), sep(), b.cmd(Commands::moveSheetsUp),
+                 b.cmd(Commands::moveSheetsDown), b.cmd(Commands::moveSheetsTo), sep(), b.cmd(Commands::insertPages), b.cmd(Commands::extractSheets),
+                 sep(), b.cmd(Commands::deleteSheets)});
   bar.children.push_back(std::move(sheets));
 
   MenuNode tools_ = toolsMenu(b, tools);
@@ -198,13 +200,13 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
   bar.children.push_back(std::move(tools_));
 
   MenuNode marks = MenuNode::submenu(
-      "Markups", {b.cmd("insertLegend"), b.cmd("cutOutFromArea"), sep(), b.cmd("revisionCloud"),
-                  b.cmd("revisionSchedule"), b.cmd("insertRevisionSchedule"), sep(), b.cmd("bringToFront"),
-                  b.cmd("sendToBack"), b.cmd("lockSelection"), sep(), b.cmd("flattenSelected"), b.cmd("flattenAll"),
-                  b.cmd("unflatten"), MenuNode::submenu("Set Status", {}, "status")});
+      "Markups", {b.cmd(Commands::insertLegend), b.cmd(Commands::cutOutFromArea), sep(), b.cmd(Commands::revisionCloud),
+                  b.cmd(Commands::revisionSchedule), b.cmd(Commands::insertRevisionSchedule), sep(), b.cmd(Commands::bringToFront),
+                  b.cmd(Commands::sendToBack), b.cmd(Commands::lockSelection), sep(), b.cmd(Commands::flattenSelected), b.cmd(Commands::flattenAll),
+                  b.cmd(Commands::unflatten), MenuNode::submenu("Set Status", {}, "status")});
   b.seam(MenuSeam::Status, marks.children.back());
   marks.children.push_back(sep());
-  marks.children.push_back(b.cmd("removeCompareClouds"));
+  marks.children.push_back(b.cmd(Commands::removeCompareClouds));
   bar.children.push_back(std::move(marks));
 
   for (MenuSeam s : {MenuSeam::History, MenuSeam::Exchange, MenuSeam::Links, MenuSeam::Signatures, MenuSeam::Sequence,
@@ -214,17 +216,17 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
     b.seam(s, bar);
 
   bar.children.push_back(MenuNode::submenu(
-      "Sync", {b.cmd("syncJoin"), b.cmd("syncConnectDoc"), b.cmd("syncPull"), b.cmd("syncHistory"),
-               b.cmd("syncDisconnectDoc"), sep(), b.cmd("syncForget")}));
+      "Sync", {b.cmd(Commands::syncJoin), b.cmd(Commands::syncConnectDoc), b.cmd(Commands::syncPull), b.cmd(Commands::syncHistory),
+               b.cmd(Commands::syncDisconnectDoc), sep(), b.cmd(Commands::syncForget)}));
 
-  MenuNode window = MenuNode::submenu("Window", {b.cmd("minimize"), b.cmd("zoom")}, "windows");
+  MenuNode window = MenuNode::submenu("Window", {b.cmd(Commands::minimize), b.cmd(Commands::zoom)}, "windows");
   b.seam(MenuSeam::TabsWindow, window);
-  for (auto n : {sep(), b.cmd("arrangeInFront"), sep(), b.cmd("showWelcome")}) window.children.push_back(std::move(n));
+  for (auto n : {sep(), b.cmd(Commands::arrangeInFront), sep(), b.cmd(Commands::showWelcome)}) window.children.push_back(std::move(n));
   bar.children.push_back(std::move(window));
 
-  MenuNode help = MenuNode::submenu("Help", {b.cmd("showHelp"), b.cmd("toggleKeyboardShortcuts"),
-                                             b.cmd("toggleCommandPalette"), sep(), b.cmd("showOnlineDocs"),
-                                             b.cmd("reportBug")},
+  MenuNode help = MenuNode::submenu("Help", {b.cmd(Commands::showHelp), b.cmd(Commands::toggleKeyboardShortcuts),
+                                             b.cmd(Commands::toggleCommandPalette), sep(), b.cmd(Commands::showOnlineDocs),
+                                             b.cmd(Commands::reportBug)},
                                     "help");
   b.seam(MenuSeam::PreviousReports, help);
   bar.children.push_back(std::move(help));
@@ -245,7 +247,7 @@ std::vector<MenuNode> layersMenu(const Json* layers) {
       out.push_back(MenuNode::header(kind == "pdf" ? "PDF Layers" : "Markup Layers"));
       previous = kind;
     }
-    MenuNode item = MenuNode::item(json::str(layer, "name").value_or("Layer"), "toggleLayer");
+    MenuNode item = MenuNode::item(json::str(layer, "name").value_or("Layer"), Commands::toggleLayer.id);
     item.parameter = json::str(layer, "id");
     item.checked = json::boolean(layer, "visible") != std::optional(false);
     out.push_back(std::move(item));

@@ -1,6 +1,7 @@
 #pragma once
 // The menu bar as data: a tree of menus, items and separators that the application turns into a
-// Gio::Menu (items name their command's action and parameter; keys come from the command registry).
+// Gio::Menu (items name their command's action and parameter; titles and keys come from the command
+// registry, the items from the command table).
 // Features add their items at fixed points of the build through named seams.
 #include <functional>
 #include <map>

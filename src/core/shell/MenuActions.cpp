@@ -100,46 +100,6 @@ std::string searchItemTitle(std::string_view selectedText) {
 
 std::string goToScript(long long index) { return "window.quova.goTo(" + std::to_string(index) + ")"; }
 
-std::string compareOpenScript(std::string_view documentId, long long pageIndex) {
-  return "window.quova.compare.open('quova-doc://doc/" + std::string(documentId) + "', " + std::to_string(pageIndex) + ")";
-}
-
-std::optional<std::string> engineScript(std::string_view c, const ScriptContext& ctx) {
-  if (c == "undo") return "window.quova.undo()";
-  if (c == "redo") return "window.quova.redo()";
-  if (c == "duplicateSelection") return "window.quova.duplicateSelection()";
-  if (c == "deleteSelection") return "window.quova.deleteSelection()";
-  if (c == "selectAll")
-    return "window.quova.select(window.quova.model.onPage(window.quova.state.pageIndex).map(m => m.id))";
-  if (c == "deselect") return "window.quova.select([])";
-  if (c == "zoomIn") return "window.quova.zoomBy(1.25)";
-  if (c == "zoomOut") return "window.quova.zoomBy(0.8)";
-  if (c == "fitPage") return "window.quova.fit()";
-  if (c == "fitWidth") return "window.quova.fitWidth()";
-  if (c == "actualSize") return "window.quova.zoomTo(1.3333333333333333)";
-  if (c == "nextSheet") return "window.quova.nextPage(1)";
-  if (c == "previousSheet") return "window.quova.nextPage(-1)";
-  if (c == "firstSheet") return "window.quova.goTo(0)";
-  if (c == "lastSheet") return "window.quova.goTo(window.quova.state.pageCount - 1)";
-  if (c == "removeViewports") return "window.quova.removeViewports(" + std::to_string(ctx.pageIndex) + ")";
-  if (c == "unflatten") return "window.quova.unflatten()";
-  if (c == "flattenAll") return "window.quova.flatten()";
-  if (c == "flattenSelected") {
-    if (ctx.selection.empty()) return std::nullopt;
-    return "window.quova.flatten(" + Json(ctx.selection).dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
-  }
-  if (c == "toggleMarkups")
-    return std::string("window.quova.setMarkupsVisible(") + (ctx.markupsShown ? "true" : "false") + ")";
-  if (c == "compareStop") return "window.quova.compare.close()";
-  if (c == "comparePrev" || c == "compareNext") {
-    if (!ctx.compareState) return std::nullopt;
-    long long p = json::integer(*ctx.compareState, "pageIndex").value_or(0);
-    long long to = c == "comparePrev" ? (p - 1 < 0 ? 0 : p - 1) : p + 1;
-    return "window.quova.compare.setPage(" + std::to_string(to) + ")";
-  }
-  return std::nullopt;
-}
-
 std::string summaryExportName(std::string_view fileName) { return stem(fileName) + " markups summary.pdf"; }
 std::string flattenedExportName(std::string_view fileName) { return stem(fileName) + " flattened.pdf"; }
 
@@ -157,7 +117,6 @@ Json withStatus(const Json& markup, std::string_view title) {
   return out;
 }
 
-std::string markupKind(const std::optional<std::string>& parameter) { return parameter.value_or("highlight"); }
 std::string toolId(const std::optional<std::string>& parameter) { return parameter.value_or("select"); }
 
 }  // namespace quova::MenuActions

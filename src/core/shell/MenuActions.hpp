@@ -1,7 +1,7 @@
 #pragma once
 // What the menu commands compute before they act on the focused document: the sheet Go to Sheet
-// goes to, the search text and its title, the engine script of the simple commands, the names the
-// export panels propose and the edits of Lock / Unlock and Set Status.
+// goes to, the search text and its title, the names the export panels propose and the edits of
+// Lock / Unlock and Set Status.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,17 +24,8 @@ std::string searchTitle(std::string_view text);
 // Edit ▸ Search for Selected Text's title for the selected drawing text.
 std::string searchItemTitle(std::string_view selectedText);
 
-// What the focused document's engine runs for a command; none for commands that do something else
-// or that do nothing in this state (no selection to flatten, no comparison to page through).
-struct ScriptContext {
-  long long pageIndex = 0;
-  std::vector<std::string> selection;  // ids of the selected markups
-  std::optional<Json> compareState;    // while a comparison is shown
-  bool markupsShown = true;            // the "Show Markups" check after it was flipped
-};
-std::optional<std::string> engineScript(std::string_view command, const ScriptContext& context);
+// The engine call that shows a sheet (from 0).
 std::string goToScript(long long index);
-std::string compareOpenScript(std::string_view documentId, long long pageIndex);
 
 // The names the export panels propose beside the document's file.
 std::string summaryExportName(std::string_view fileName);
@@ -45,8 +36,7 @@ Json toggledLock(const Json& markup);
 // Set Status writes the item's title, or null for "None".
 Json withStatus(const Json& markup, std::string_view title);
 
-// The parameter of Mark Up Selected Text and Choose Tool when the menu item carries none.
-std::string markupKind(const std::optional<std::string>& parameter);
+// The parameter of Choose Tool when the menu item carries none.
 std::string toolId(const std::optional<std::string>& parameter);
 
 }  // namespace quova::MenuActions

@@ -56,7 +56,7 @@ class ToolSetImporterTest : public ::testing::Test {
     test::startGtk();
     doc = Doc::create(1000, 700);
     doc->window().present();
-    ASSERT_TRUE(test::runUntil([&] { return doc->ready; }));
+    ASSERT_TRUE(test::runUntil([&] { return doc->isReady(); }));
     // The engine's tool-set converter module itself stands behind the page's importToolSet.
     bool installed = false;
     doc->pageAsync(

@@ -91,7 +91,7 @@ TEST_F(ContextMenuTest, StatusAndLockEditTheSelectedMarkups) {
 
 TEST_F(ContextMenuTest, SelectedTextIsCopiedAndMarkedUpInItsStyle) {
   commands().contextMessage({{"type", "context"}, {"x", 50}, {"y", 60}, {"text", "  \nFIRST FLOOR PLAN\nA-101"}});
-  EXPECT_EQ(doc->selectedText, "  \nFIRST FLOOR PLAN\nA-101");
+  EXPECT_EQ(doc->commands().selectedText(), "  \nFIRST FLOOR PLAN\nA-101");
   ContextMenu* menu = commands().contextMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->isEnabled("Search for \u201CFIRST FLOOR PLAN\u201D"));

@@ -27,7 +27,7 @@ class SampleDoc : public ::testing::Test {
     doc = Doc::create(1200, 800);
     doc->window().present();
     doc->open(file);
-    ASSERT_TRUE(runUntil([&] { return doc->pageCount == 1 && doc->mirror().modelRev().has_value(); }, 60));
+    ASSERT_TRUE(runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
   }
   void TearDown() override {
     if (doc) doc->window().destroy();
@@ -35,7 +35,7 @@ class SampleDoc : public ::testing::Test {
     pump(0.05);
     std::filesystem::remove_all(dir);
   }
-  DocCommands& commands() { return DocCommands::of(*doc); }
+  DocCommands& commands() { return doc->commands(); }
 
   // The arguments of every engine call of this name received so far, in order.
   Json calls(const std::string& name) {

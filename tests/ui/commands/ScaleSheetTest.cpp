@@ -15,7 +15,7 @@ class ScaleSheetTest : public test::SampleDoc {
     return commands().scaleSheet();
   }
   CalibrateSheet* openCalibrateSheet(const Json& points) {
-    commands().calibrateMessage({{"type", "calibrate"}, {"pageIndex", 0}, {"points", points}});
+    doc->receive({{"type", "calibrate"}, {"pageIndex", 0}, {"points", points}});
     EXPECT_TRUE(
         test::runUntil([&] { return commands().calibrateSheet() && commands().calibrateSheet()->window().get_visible(); }));
     return commands().calibrateSheet();
@@ -81,7 +81,7 @@ TEST_F(ScaleSheetTest, OneSheetDisablesTheWiderChoicesAndSetScaleSendsTheFinishe
 }
 
 TEST_F(ScaleSheetTest, ARegionGetsAViewportAndNoApplyChoice) {
-  commands().viewportMessage({{"type", "viewport"}, {"rect", {100, 100, 500, 400}}});
+  doc->receive({{"type", "viewport"}, {"rect", {100, 100, 500, 400}}});
   ASSERT_TRUE(test::runUntil([&] { return commands().scaleSheet() != nullptr; }));
   ScaleSheet* sheet = commands().scaleSheet();
   EXPECT_EQ(sheet->window().get_title(), "Scale for This Region");
@@ -102,14 +102,14 @@ TEST_F(ScaleSheetTest, TheScalePromptOpensOnceForAMeasuringTool) {
   ASSERT_TRUE(test::runUntil([&] { return commands().scaleSheet() != nullptr; }));
   ScaleSheet* sheet = commands().scaleSheet();
   EXPECT_EQ(sheet->window().get_title(), "This Sheet Has No Scale");
-  EXPECT_TRUE(test::runUntil([&] { return doc->tool == "measureLength"; }));
+  EXPECT_TRUE(test::runUntil([&] { return doc->tool() == "measureLength"; }));
 
   click(sheet->calibrateButton());
-  ASSERT_TRUE(test::runUntil([&] { return doc->tool == "calibrate"; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "calibrate"; }));
   EXPECT_EQ(calls("setTool").back(), Json::array({"calibrate", {{"sticky", false}}}));
 
   commands().chooseTool("measureLength", false);
-  ASSERT_TRUE(test::runUntil([&] { return doc->tool == "measureLength"; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "measureLength"; }));
   test::pump(0.2);
   EXPECT_EQ(commands().scaleSheet(), nullptr);
 }

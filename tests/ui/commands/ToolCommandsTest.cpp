@@ -32,7 +32,7 @@ TEST_F(ToolCommandsTest, ChoosingAToolLeavesAFieldBeingEditedAndOtherwiseFocuses
   ASSERT_TRUE(test::runUntil([&] { return button->grab_focus() && focusInside(*button); }));
   commands().chooseTool("arrow", true);
   ASSERT_TRUE(test::runUntil([&] { return focusInside(*web); }));
-  ASSERT_TRUE(test::runUntil([&] { return doc->tool == "arrow"; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "arrow"; }));
   EXPECT_EQ(calls("setTool"), Json::array({Json::array({"cloud", {{"sticky", false}}}),
                                            Json::array({"arrow", {{"sticky", true}}})}));
 }

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "app/document/Doc.hpp"
-#include "app/sets/DocSets.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "core/shell/ProductName.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -73,7 +73,7 @@ class RunningInstance : public ::testing::Test {
                              return it == stored.end() ? std::nullopt : std::optional(it->second);
                            },
                            [this](std::string_view key, const Json& value) { stored[std::string(key)] = value; }});
-    delegate->setWorkingArea([] { return WindowFrame{0, 0, 1920, 1200}; });
+    delegate->placement().setWorkingArea([] { return WindowFrame{0, 0, 1920, 1200}; });
     delegate->listen();
     delegate->launch();
   }
@@ -90,7 +90,7 @@ class RunningInstance : public ::testing::Test {
   }
 
   bool loaded(Doc& doc) {
-    return test::runUntil([&] { return doc.url.has_value(); }, 30);
+    return test::runUntil([&] { return doc.url().has_value(); }, 30);
   }
 
   fs::path folder;
@@ -108,7 +108,7 @@ TEST_F(RunningInstance, ASecondLaunchHandsItsFileAndFolderToTheRunningInstance) 
   ASSERT_TRUE(test::runUntil([&] { return delegate->docs().size() == 2; }, 10));
   auto second = delegate->docs()[1];
   ASSERT_TRUE(loaded(*second));
-  EXPECT_EQ(second->url, kFixtures / "outline.pdf");
+  EXPECT_EQ(second->url(), kFixtures / "outline.pdf");
   EXPECT_TRUE(second->window().get_visible());
   EXPECT_EQ(second->window().get_application(), app);
 
@@ -117,9 +117,9 @@ TEST_F(RunningInstance, ASecondLaunchHandsItsFileAndFolderToTheRunningInstance) 
   ASSERT_TRUE(test::runUntil([&] { return delegate->docs().size() == 3; }, 10));
   auto set = delegate->docs()[2];
   ASSERT_TRUE(loaded(*set));
-  EXPECT_EQ(DocSets::of(*set).setFolder, fs::canonical(folder / "Set"));
-  EXPECT_EQ(DocSets::of(*set).setFiles.size(), 2u);
-  EXPECT_EQ(set->url->parent_path(), fs::canonical(folder / "Set"));
+  EXPECT_EQ(set->set().folder(), fs::canonical(folder / "Set"));
+  EXPECT_EQ(set->set().files().size(), 2u);
+  EXPECT_EQ(set->url()->parent_path(), fs::canonical(folder / "Set"));
 
   // The first file again, named another way: its window comes forward and nothing new opens.
   EXPECT_EQ(secondLaunch((kSample.parent_path() / "." / kSample.filename()).string()), 0);

@@ -6,15 +6,8 @@
 
 #include "app/document/Doc.hpp"
 #include "core/document/Autosave.hpp"
+#include "tests/support/DocTestAccess.hpp"
 #include "tests/support/UiTestSupport.hpp"
-
-namespace quova {
-// Reaches the window's own dialog, to answer it as a user would.
-class DocTestAccess {
- public:
-  static Gtk::Dialog* sheet(Doc& doc) { return dynamic_cast<Gtk::Dialog*>(doc.sheet_.get()); }
-};
-}  // namespace quova
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -78,11 +71,11 @@ TEST_F(DocFileTest, RecoverOpensAPrivateCopyAndSavesToTheDocument) {
   auto autosave = makeAutosave();
   g_setenv("QUOVA_RECOVER", "recover", TRUE);
   doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 1; }));  // the sample sheet: one page
-  EXPECT_TRUE(doc->recoveredFromAutosave);
-  EXPECT_EQ(doc->url, file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1; }));  // the sample sheet: one page
+  EXPECT_TRUE(doc->recoveredFromAutosave());
+  EXPECT_EQ(doc->url(), file);
   // Saves go to the document, the engine reads a copy in a private folder, marked as recovered.
-  EXPECT_EQ(doc->schemes().document(*doc->docID), file);
+  EXPECT_EQ(doc->schemes().document(*doc->docID()), file);
   auto opens = recordedOpens();
   ASSERT_EQ(opens.size(), 1u);
   EXPECT_EQ(opens[0][1], (Json{{"recovered", true}}));
@@ -93,12 +86,12 @@ TEST_F(DocFileTest, DiscardDeletesTheCopyAndOpensTheFile) {
   auto autosave = makeAutosave();
   g_setenv("QUOVA_RECOVER", "discard", TRUE);
   doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
-  EXPECT_FALSE(doc->recoveredFromAutosave);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
+  EXPECT_FALSE(doc->recoveredFromAutosave());
   EXPECT_FALSE(fs::exists(autosave));
   auto opens = recordedOpens();
   ASSERT_EQ(opens.size(), 1u);
-  EXPECT_EQ(opens[0][0], DocumentSchemeHandler::url(*doc->docID));
+  EXPECT_EQ(opens[0][0], DocumentSchemeHandler::url(*doc->docID()));
   EXPECT_EQ(opens[0].dump().find("recovered"), std::string::npos);
 }
 
@@ -106,19 +99,19 @@ TEST_F(DocFileTest, WithoutAnAnswerTheUserIsAskedAndRecoverLoadsTheCopy) {
   makeAutosave();
   doc->open(file);
   ASSERT_TRUE(test::runUntil([&] { return DocTestAccess::sheet(*doc) != nullptr; }));
-  EXPECT_EQ(doc->url, file);  // the window already names the file
+  EXPECT_EQ(doc->url(), file);  // the window already names the file
   DocTestAccess::sheet(*doc)->response(1000);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 1; }));
-  EXPECT_TRUE(doc->recoveredFromAutosave);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1; }));
+  EXPECT_TRUE(doc->recoveredFromAutosave());
 }
 
 TEST_F(DocFileTest, ClosingACleanWindowRemovesItsAutosave) {
   doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
   auto copy = Autosave::write(readAll(file), file);
   ASSERT_TRUE(copy.has_value());
   bool closed = false;
-  doc->onClosed = [&](Doc&) { closed = true; };
+  doc->setClosedHandler([&](Doc&) { closed = true; });
   EXPECT_TRUE(doc->shouldClose());
   doc->close();
   ASSERT_TRUE(test::runUntil([&] { return closed; }));
@@ -127,7 +120,7 @@ TEST_F(DocFileTest, ClosingACleanWindowRemovesItsAutosave) {
 
 TEST_F(DocFileTest, AClosedWindowFreesItsDocument) {
   doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
   const int before = Doc::liveCount();
   std::weak_ptr<Doc> weak = doc;
   // Nothing but its owner holds a document strongly: panes, the message proxy and callbacks hold it weakly.
@@ -140,12 +133,12 @@ TEST_F(DocFileTest, AClosedWindowFreesItsDocument) {
 
 TEST_F(DocFileTest, DontSaveClosesADirtyWindowAndCancelKeepsIt) {
   doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
   doc->call("window.quova.applyEdits([{ op: 'put', markup: { id: 'r1', type: 'rect', page: 0, "
             "geometry: { rect: [40, 40, 140, 100] } } }])");
   ASSERT_TRUE(test::runUntil([&] { return doc->isDirty(); }));
   bool closed = false;
-  doc->onClosed = [&](Doc&) { closed = true; };
+  doc->setClosedHandler([&](Doc&) { closed = true; });
 
   doc->window().close();  // the window's close button
   ASSERT_TRUE(test::runUntil([&] { return DocTestAccess::sheet(*doc) != nullptr; }));
@@ -164,11 +157,11 @@ TEST_F(DocFileTest, DontSaveClosesADirtyWindowAndCancelKeepsIt) {
 
 TEST_F(DocFileTest, SaveAsThatFailsKeepsTheOldFileAndTarget) {
   doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
-  const auto id = *doc->docID;
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
+  const auto id = *doc->docID();
   doc->saveAs(false, dir / "elsewhere.pdf");
-  EXPECT_EQ(doc->url, dir / "elsewhere.pdf");
+  EXPECT_EQ(doc->url(), dir / "elsewhere.pdf");
   doc->receive({{"type", "saveFailed"}, {"message", "The disk is full."}, {"status", 500}});
-  EXPECT_EQ(doc->url, file);
+  EXPECT_EQ(doc->url(), file);
   EXPECT_EQ(doc->schemes().document(id), file);
 }

@@ -5,6 +5,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
+#include "core/compare/Comparison.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
@@ -44,18 +45,18 @@ class DocTest : public ::testing::Test {
 TEST_F(DocTest, BodiesThatAreNoMessagesChangeNothing) {
   for (const char* text : {"\"page\"", "[\"page\"]", "{\"index\":3}", "{\"type\":7,\"index\":3}"}) {
     doc->receive(Json::parse(text));
-    EXPECT_EQ(doc->pageIndex, 0) << text;
+    EXPECT_EQ(doc->pageIndex(), 0) << text;
     EXPECT_FALSE(doc->isDirty()) << text;
   }
 }
 
 TEST_F(DocTest, PageAndDirtyFlagsWithMissingKeys) {
   doc->receive({{"type", "page"}, {"index", 2}, {"count", 5}});
-  EXPECT_EQ(doc->pageIndex, 2);
-  EXPECT_EQ(doc->pageCount, 5);
+  EXPECT_EQ(doc->pageIndex(), 2);
+  EXPECT_EQ(doc->pageCount(), 5);
   doc->receive({{"type", "page"}});
-  EXPECT_EQ(doc->pageIndex, 0);
-  EXPECT_EQ(doc->pageCount, 0);
+  EXPECT_EQ(doc->pageIndex(), 0);
+  EXPECT_EQ(doc->pageCount(), 0);
   EXPECT_EQ(doc->statusLeftText(), "Sheet 1 of 0  \u00B7  No scale");
 
   doc->receive({{"type", "markups"}});
@@ -77,11 +78,11 @@ TEST_F(DocTest, SelectionCountInTheStatusBand) {
 
 TEST_F(DocTest, CompareStateFollowsTheMessage) {
   doc->receive({{"type", "compare"}, {"active", true}, {"pageIndex", 1}, {"extra", "kept"}});
-  ASSERT_TRUE(doc->compareState.has_value());
-  EXPECT_EQ((*doc->compareState)["extra"], "kept");
+  ASSERT_NE(doc->comparison().state(), nullptr);
+  EXPECT_EQ((*doc->comparison().state())["extra"], "kept");
   EXPECT_NE(doc->statusLeftText().find("comparing with sheet 2 of other file"), std::string::npos);
   doc->receive({{"type", "compare"}});
-  EXPECT_FALSE(doc->compareState.has_value());
+  EXPECT_EQ(doc->comparison().state(), nullptr);
 }
 
 TEST_F(DocTest, BandsKeepTheirHeightsAndTheWindowItsMinimum) {
@@ -98,14 +99,14 @@ TEST_F(DocTest, BandsKeepTheirHeightsAndTheWindowItsMinimum) {
 TEST_F(DocTest, TwoOpensBeforeReadyOpenOnlyTheSecondOnce) {
   doc->open(kFixtures / "no-pages.pdf");
   doc->open(kFixtures / "outline.pdf");
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
-  EXPECT_EQ(doc->url, kFixtures / "outline.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
+  EXPECT_EQ(doc->url(), kFixtures / "outline.pdf");
   int opens = 0;
   std::string ready;
   for (const auto& call : recordedCalls()) {
     if (call["name"] == "open") {
       ++opens;
-      EXPECT_EQ(call["args"][0], DocumentSchemeHandler::url(*doc->docID));
+      EXPECT_EQ(call["args"][0], DocumentSchemeHandler::url(*doc->docID()));
     }
   }
   EXPECT_EQ(opens, 1);
@@ -113,7 +114,7 @@ TEST_F(DocTest, TwoOpensBeforeReadyOpenOnlyTheSecondOnce) {
 }
 
 TEST_F(DocTest, PageAsyncHandsBackValuesAndEngineErrors) {
-  ASSERT_TRUE(test::runUntil([&] { return doc->ready; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady(); }));
   struct Outcome {
     bool done = false;
     std::optional<Json> value;
@@ -146,7 +147,7 @@ TEST_F(DocTest, PageAsyncHandsBackValuesAndEngineErrors) {
 
 TEST_F(DocTest, ReadySendsTheSettingsInOrderBeforeTheParkedFileOpens) {
   doc->open(kFixtures / "outline.pdf");
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
   std::vector<std::string> names;
   for (const auto& call : recordedCalls()) names.push_back(call.value("name", ""));
   const std::vector<std::string> order = {"setShellCapabilities", "setReadOnly", "setStageInsets", "setAuthor",

@@ -32,7 +32,7 @@ TEST(MainRoad, MarkupsDrawnAndSavedComeBackInAFreshWindow) {
   auto doc = Doc::create(1200, 800);
   doc->window().present();
   doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
 
   doc->call(
       "window.quova.setScale(0, { name: '1/8\" = 1\\'-0\"', kind: 'architectural', paperValue: 0.125, "

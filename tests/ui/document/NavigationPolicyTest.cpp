@@ -28,7 +28,7 @@ TEST(NavigationPolicy, ThePageNeverLeavesItsScheme) {
   test::startGtk();
   auto doc = Doc::create(900, 600);
   doc->window().present();
-  ASSERT_TRUE(test::runUntil([&] { return doc->ready; }, 30));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady(); }, 30));
   const std::string start = pageURI(*doc);
   EXPECT_EQ(start.rfind("quova-res://app/viewer.html", 0), 0u) << start;
 
@@ -36,7 +36,7 @@ TEST(NavigationPolicy, ThePageNeverLeavesItsScheme) {
   doc->call("window.open('http://127.0.0.1:9/popup.html')");
   test::pump(1.0);
   EXPECT_EQ(pageURI(*doc), start);
-  EXPECT_TRUE(doc->ready);
+  EXPECT_TRUE(doc->isReady());
 
   // Network requests and scripts from elsewhere are refused by the page's policy.
   auto fetched = asyncResult(*doc,

@@ -87,7 +87,7 @@ TEST_F(LayoutWindow, EachPaneToggledFromTheMenuShowsInTheDescription) {
 
 TEST_F(LayoutWindow, TheLayoutChoicesOfTheViewMenu) {
   auto doc = focusedWindow();
-  MainMenuBar& bar = *delegate->menuBar();
+  MainMenuBar& bar = *delegate->menus().bar();
   EXPECT_EQ(bar.choice("placeSheets"), "bottom");
   EXPECT_EQ(bar.choice("overlay"), "auto");
   EXPECT_EQ(bar.title("placeSheets", "left"), "Sheets at Left");
@@ -121,7 +121,7 @@ TEST_F(LayoutWindow, TheEngineKeepsTheDrawingClearOfTheFloatingPanel) {
   auto doc = focusedWindow();
   delegate->openIn(*doc, test::kFixtures / "outline.pdf");
   ASSERT_TRUE(loaded(*doc));
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
   test::pump(0.5);
 
   Json calls = Json::array();

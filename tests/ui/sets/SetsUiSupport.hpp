@@ -1,6 +1,6 @@
 #pragma once
 // A document window with the real web view and engine for the set and feature-message tests, with the
-// feature routes restored after each test and the window's open dialogs at hand.
+// window's open dialogs at hand.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/document/Doc.hpp"
-#include "app/sets/FeatureRoutes.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/unit/disk/DiskTestSupport.hpp"
 
@@ -22,10 +22,8 @@ class SetsUiTest : public ::testing::Test {
     startGtk();
     doc = Doc::create(1200, 800);
     doc->window().present();
-    FeatureRoutes::shared().beep = [this](Doc&) { ++beeps; };
   }
   void TearDown() override {
-    FeatureRoutes::shared() = savedRoutes;
     closeDialogs();
     if (doc) doc->window().destroy();
     doc.reset();
@@ -40,7 +38,7 @@ class SetsUiTest : public ::testing::Test {
     return file;
   }
 
-  bool waitReady() { return runUntil([&] { return doc->ready; }); }
+  bool waitReady() { return runUntil([&] { return doc->isReady(); }); }
 
   // The message dialogs on screen.
   static std::vector<Gtk::MessageDialog*> dialogs() {
@@ -84,10 +82,8 @@ class SetsUiTest : public ::testing::Test {
     return out;
   }
 
-  FeatureRoutes savedRoutes = FeatureRoutes::shared();
   testing::TempFolder dir;
   std::shared_ptr<Doc> doc;
-  int beeps = 0;
 };
 
 }  // namespace quova::test

@@ -44,7 +44,7 @@ class SettingsWindowTest : public ::testing::Test {
     doc = Doc::create(1200, 800);
     doc->window().present();
     doc->open(folder / "A-101.pdf");
-    ASSERT_TRUE(test::runUntil([&] { return doc->ready && doc->url.has_value(); }, 30));
+    ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->url().has_value(); }, 30));
   }
 
   void openSettings() {

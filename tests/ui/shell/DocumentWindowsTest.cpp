@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/foundation/ThemeAppearance.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/foundation/Theme.hpp"
 #include "core/shell/Session.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
@@ -38,16 +40,16 @@ TEST_F(DocumentWindows, LaunchReopensTheSavedSessionSkippingMissingFiles) {
   EXPECT_EQ(delegate->openingPath(*second), test::kSample.string());
   // The first window takes its saved frame; a frame 100 points wide or less leaves the second where
   // a new window goes: 24 points right of and below the first.
-  EXPECT_EQ(delegate->frameOf(*first), (WindowFrame{100, 80, 1000, 700}));
-  EXPECT_EQ(delegate->frameOf(*second), (WindowFrame{124, 56, 1000, 700}));
+  EXPECT_EQ(delegate->placement().frameOf(*first), (WindowFrame{100, 80, 1000, 700}));
+  EXPECT_EQ(delegate->placement().frameOf(*second), (WindowFrame{124, 56, 1000, 700}));
   int w = 0, h = 0;
   first->window().get_default_size(w, h);
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 700);
   ASSERT_TRUE(loaded(*first));
   ASSERT_TRUE(loaded(*second));
-  EXPECT_EQ(first->url, test::kFixtures / "outline.pdf");
-  EXPECT_EQ(second->url, test::kSample);
+  EXPECT_EQ(first->url(), test::kFixtures / "outline.pdf");
+  EXPECT_EQ(second->url(), test::kSample);
   EXPECT_TRUE(first->window().get_visible());
   EXPECT_TRUE(second->window().get_visible());
 }
@@ -68,8 +70,8 @@ TEST_F(DocumentWindows, NewWindowsCascadeAndStayOnTheScreen) {
   auto second = delegate->newDoc();
   // The first: the area less 40 points, centred. The second would stand 24 points lower, below the
   // screen's bottom edge, and is pulled back inside.
-  EXPECT_EQ(delegate->frameOf(*first), (WindowFrame{20, 20, 1240, 760}));
-  EXPECT_EQ(delegate->frameOf(*second), (WindowFrame{40, 0, 1240, 760}));
+  EXPECT_EQ(delegate->placement().frameOf(*first), (WindowFrame{20, 20, 1240, 760}));
+  EXPECT_EQ(delegate->placement().frameOf(*second), (WindowFrame{40, 0, 1240, 760}));
   int w = 0, h = 0;
   second->window().get_default_size(w, h);
   EXPECT_EQ(w, 1240);
@@ -80,12 +82,12 @@ TEST_F(DocumentWindows, NewWindowsCascadeAndStayOnTheScreen) {
   second->close();
   ASSERT_TRUE(test::runUntil([&] { return delegate->docs().size() == 1; }, 5));
   auto third = delegate->newDoc();
-  EXPECT_EQ(delegate->frameOf(*third), (WindowFrame{40, 0, 1240, 760}));
+  EXPECT_EQ(delegate->placement().frameOf(*third), (WindowFrame{40, 0, 1240, 760}));
 }
 
 TEST_F(DocumentWindows, TheFirstWindowIsAtMost1360By900) {
   area = {0, 0, 2560, 1415};
-  EXPECT_EQ(delegate->frameOf(*delegate->newDoc()), (WindowFrame{600, 257.5, 1360, 900}));
+  EXPECT_EQ(delegate->placement().frameOf(*delegate->newDoc()), (WindowFrame{600, 257.5, 1360, 900}));
 }
 
 TEST_F(DocumentWindows, OneWindowPerFileWhateverPathNamesIt) {
@@ -143,7 +145,7 @@ TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksOnlyTheFirstDirtyDocument
   auto session = Session::decode(stored[std::string(Session::key)]);
   ASSERT_EQ(session.size(), 2u);
   EXPECT_EQ(session[0].path, (test::kFixtures / "outline.pdf").string());
-  EXPECT_EQ(session[0].frame, delegate->frameOf(*a));
+  EXPECT_EQ(session[0].frame, delegate->placement().frameOf(*a));
   EXPECT_EQ(session[1].path, test::kSample.string());
 
   // Cancel leaves the document open; the next quit ends the application once nothing is dirty.
@@ -191,6 +193,23 @@ TEST_F(DocumentWindows, TheFocusedDocumentIsTheActiveWindowsElseTheFrontmostElse
   other.hide();
 }
 
+// The "theme" setting is decided in one place: GTK's own widgets and our drawing tokens agree.
+TEST_F(DocumentWindows, TheLaunchGivesOurTokensTheAppearanceGtkShows) {
+  auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_application_prefer_dark_theme() = true;  // the desktop prefers dark
+  Settings::setTheme("auto");
+  start({(test::kFixtures / "outline.pdf").string()});
+  delegate->launch();
+  EXPECT_TRUE(settings->property_gtk_application_prefer_dark_theme().get_value());
+  EXPECT_TRUE(Theme::isDark()) << "the tokens follow the system as GTK does";
+
+  Settings::setTheme("light");
+  ThemeAppearance::apply(Settings::theme());
+  EXPECT_FALSE(settings->property_gtk_application_prefer_dark_theme().get_value());
+  EXPECT_FALSE(Theme::isDark());
+  Settings::setTheme("auto");
+}
+
 TEST(Appearance, OnlyExactlyDarkPrefersTheDarkVariant) {
   test::shellApp();
   auto settings = Gtk::Settings::get_default();
@@ -202,7 +221,7 @@ TEST(Appearance, OnlyExactlyDarkPrefersTheDarkVariant) {
                         Case{"", true, false}, Case{"auto", true, true}, Case{"auto", false, false}}) {
     settings->property_gtk_application_prefer_dark_theme() = c.before;
     Settings::setTheme(c.theme);
-    AppDelegate::applyTheme();
+    ThemeAppearance::apply(Settings::theme());
     EXPECT_EQ(settings->property_gtk_application_prefer_dark_theme().get_value(), c.after) << c.theme;
   }
   Settings::setTheme("auto");

@@ -105,7 +105,7 @@ class MenuBarOnTheApp : public test::ShellTest {
   void SetUp() override {
     test::ShellTest::SetUp();
     delegate->buildMenu();
-    bar = delegate->menuBar();
+    bar = delegate->menus().bar();
   }
   MainMenuBar* bar = nullptr;
 };
@@ -215,7 +215,7 @@ TEST_F(MenuBarOnTheApp, TheLayersMenuGroupsLayersByKind) {
 }
 
 TEST_F(MenuBarOnTheApp, ValidationFollowsTheDocumentWindows) {
-  delegate->refreshMenus();
+  delegate->menus().refresh();
   EXPECT_FALSE(bar->enabled("saveDocument"));
   auto doc = delegate->newDoc();
   ASSERT_TRUE(test::runUntil([&] { return bar->enabled("saveDocument"); }, 10));
@@ -234,7 +234,7 @@ TEST_F(MenuBarOnTheApp, ValidationFollowsTheDocumentWindows) {
   doc->receive({{"type", "editing"}, {"active", true}});
   ASSERT_TRUE(test::runUntil([&] { return !bar->enabled("deleteSelection"); }, 10));
   doc->receive({{"type", "editing"}, {"active", false}});
-  delegate->refreshMenus();
+  delegate->menus().refresh();
   EXPECT_TRUE(bar->enabled("deleteSelection"));
   doc->statusLeft().grab_focus();
   ASSERT_TRUE(test::runUntil([&] { return !bar->enabled("deleteSelection"); }, 10));
@@ -245,7 +245,7 @@ TEST_F(MenuBarOnTheApp, ValidationFollowsTheDocumentWindows) {
 }
 
 TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
-  delegate->refreshMenus();
+  delegate->menus().refresh();
   EXPECT_EQ(bar->checked("toggleMarkups"), true);
   app->activate_action("toggleMarkups");
   EXPECT_EQ(bar->checked("toggleMarkups"), false);
@@ -257,7 +257,7 @@ TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
 TEST_F(MenuBarOnTheApp, SnapToDrawingFlipsTheSetting) {
   Settings::setSnap(false);
   delegate->newDoc();
-  delegate->refreshMenus();
+  delegate->menus().refresh();
   app->activate_action("toggleSnap");
   EXPECT_TRUE(Settings::snap());
   EXPECT_EQ(bar->checked("toggleSnap"), true);

@@ -49,7 +49,7 @@ TEST_F(MenuCommands, GoToSheetTakesASheetNumberOrALabel) {
   auto doc = delegate->newDoc();
   delegate->openIn(*doc, test::kFixtures / "outline.pdf");
   ASSERT_TRUE(loaded(*doc));
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 2; }, 20));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }, 20));
   doc->mirror().takeModel(Json::parse(R"({"pages": [{"label": "S-201"}, {"label": "S-202"}]})"));
   doc->window().present();
   ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));

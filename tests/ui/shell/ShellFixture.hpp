@@ -45,7 +45,7 @@ class ShellTest : public ::testing::Test {
                              return it == stored.end() ? std::nullopt : std::optional(it->second);
                            },
                            [this](std::string_view key, const Json& value) { stored[std::string(key)] = value; }});
-    delegate->setWorkingArea([this] { return area; });
+    delegate->placement().setWorkingArea([this] { return area; });
   }
 
   void TearDown() override { closeAll(); }
@@ -64,7 +64,7 @@ class ShellTest : public ::testing::Test {
   }
 
   bool loaded(Doc& doc) {
-    return runUntil([&] { return doc.url.has_value(); }, 30);
+    return runUntil([&] { return doc.url().has_value(); }, 30);
   }
 
   Glib::RefPtr<Gtk::Application> app;

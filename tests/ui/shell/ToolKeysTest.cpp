@@ -92,7 +92,7 @@ TEST_F(ToolKeys, KeysOverTheDrawingChooseTools) {
 
   // "r" over the drawing chooses the rectangle tool, as the engine's "tool" message confirms.
   keyboard.chord({GDK_KEY_r});
-  EXPECT_TRUE(test::runUntil([&] { return doc->tool == "rect"; }, 10)) << doc->tool;
+  EXPECT_TRUE(test::runUntil([&] { return doc->tool() == "rect"; }, 10)) << doc->tool();
   std::vector<Json> wanted{Json::array({"rect", {{"sticky", false}}})};
 
   // Each further press, and the tool it chooses (none: the press goes on to the drawing).

@@ -1,7 +1,10 @@
-// Reading the engine messages that open the scale sheets and the context menu.
+// Reading the engine messages that open the scale sheets and the context menu, and answering the
+// engine's refusals.
 #include "core/commands/CommandMessages.hpp"
 
 #include <gtest/gtest.h>
+
+#include "tests/unit/commands/CommandFakes.hpp"
 
 using namespace quova;
 
@@ -32,4 +35,37 @@ TEST(CommandMessagesTest, ContextRequests) {
   EXPECT_EQ(bare.x, 0);
   EXPECT_TRUE(bare.ids.empty());
   EXPECT_FALSE(bare.text.has_value());
+}
+
+
+namespace {
+class RefusalsTest : public test::CommandsTest {};
+}  // namespace
+
+TEST_F(RefusalsTest, TypedLengthBeepsOnlyWhenRefused) {
+  struct Case {
+    Json body;
+    int beeps;
+  };
+  for (const auto& c : std::vector<Case>{{{{"ok", false}}, 1}, {{{"ok", true}}, 0}, {Json::object(), 0}, {{{"ok", "false"}}, 0}}) {
+    doc.beeps = 0;
+    CommandMessages::typedLength(doc, c.body);
+    EXPECT_EQ(doc.beeps, c.beeps) << c.body.dump();
+  }
+  EXPECT_TRUE(doc.alerts.empty());
+}
+
+TEST_F(RefusalsTest, AFailedCutoutBeepsAndSaysWhyUnlessADialogIsUp) {
+  CommandMessages::cutout(doc, {{"ok", true}, {"reason", "ignored"}});
+  CommandMessages::cutout(doc, {{"reason", "ignored"}});
+  EXPECT_EQ(doc.beeps, 0);
+  EXPECT_TRUE(doc.alerts.empty());
+
+  CommandMessages::cutout(doc, {{"ok", false}, {"reason", "the shapes do not overlap"}});
+  CommandMessages::cutout(doc, {{"ok", false}, {"reason", 3}});
+  doc.sheetShown = true;
+  CommandMessages::cutout(doc, {{"ok", false}, {"reason", "not said"}});
+  EXPECT_EQ(doc.beeps, 3);
+  using Alert = std::pair<std::string, std::string>;
+  EXPECT_EQ(doc.alerts, (std::vector<Alert>{{"Couldn't cut out", "The shapes do not overlap."}, {"Couldn't cut out", "."}}));
 }

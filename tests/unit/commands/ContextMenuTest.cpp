@@ -1,6 +1,7 @@
 // The context menu's forms and enabled states, and what its markup items send.
 #include "core/commands/ContextActions.hpp"
 #include "core/commands/ContextMenuModel.hpp"
+#include "core/shell/Commands.hpp"
 
 #include "CommandFakes.hpp"
 
@@ -62,7 +63,7 @@ TEST_F(ContextMenuTest, MarkupFormByNumberOfMarkups) {
   std::vector<std::string> titles;
   for (const auto& s : status.children) {
     titles.push_back(s.title);
-    EXPECT_EQ(s.action, "ctxStatus");
+    EXPECT_EQ(s.command, &Commands::contextSetStatus);
     EXPECT_EQ(s.value, s.title);
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"None", "Accepted", "Rejected", "Cancelled", "Completed"}));
@@ -76,7 +77,7 @@ TEST_F(ContextMenuTest, TextAndLinkForms) {
   EXPECT_EQ(text[2].value, "highlight");
   EXPECT_EQ(text[3].value, "underline");
   EXPECT_EQ(text[4].value, "strikeout");
-  EXPECT_EQ(text[7].action, "ctxSearchText");
+  EXPECT_EQ(text[7].command, &Commands::contextSearchText);
 
   EXPECT_EQ(ContextMenuModel::searchTitle(" \n\t\n"), "Search for \u201C\u201D");
   EXPECT_EQ(ContextMenuModel::searchTitle("  Door 4  "), "Search for \u201CDoor 4\u201D");

@@ -123,13 +123,7 @@ TEST(LaunchPlan, WhatShowsWhenNothingIsOpen) {
   EXPECT_EQ(whenNothingIsOpen(false, false), WhenNothingOpen::OpenPanel);
 }
 
-TEST(Appearance, OnlyExactValuesCount) {
-  EXPECT_EQ(appearanceForTheme("auto"), LaunchAppearance::System);
-  EXPECT_EQ(appearanceForTheme("dark"), LaunchAppearance::Dark);
-  EXPECT_EQ(appearanceForTheme("Dark"), LaunchAppearance::Light);
-  EXPECT_EQ(appearanceForTheme("Auto"), LaunchAppearance::Light);
-  EXPECT_EQ(appearanceForTheme("light"), LaunchAppearance::Light);
-  EXPECT_EQ(appearanceForTheme(""), LaunchAppearance::Light);
+TEST(Appearance, OnlyADarkScreenshotIsDark) {
   EXPECT_EQ(screenshotAppearance("dark"), LaunchAppearance::Dark);
   EXPECT_EQ(screenshotAppearance("auto"), LaunchAppearance::Light);
 }

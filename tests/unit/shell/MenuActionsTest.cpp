@@ -51,26 +51,6 @@ TEST(SearchTitle, ShortensLongQueries) {
   EXPECT_EQ(searchQuery(" \n\t "), "");
 }
 
-TEST(EngineScripts, CommandsThatRunAScript) {
-  ScriptContext ctx;
-  ctx.pageIndex = 4;
-  EXPECT_EQ(engineScript("actualSize", ctx), "window.quova.zoomTo(1.3333333333333333)");
-  EXPECT_EQ(engineScript("removeViewports", ctx), "window.quova.removeViewports(4)");
-  EXPECT_EQ(engineScript("flattenSelected", ctx), std::nullopt);
-  ctx.selection = {"m1", "m\"2"};
-  EXPECT_EQ(engineScript("flattenSelected", ctx), R"(window.quova.flatten(["m1","m\"2"]))");
-  EXPECT_EQ(engineScript("comparePrev", ctx), std::nullopt);
-  ctx.compareState = Json{{"pageIndex", 0}};
-  EXPECT_EQ(engineScript("comparePrev", ctx), "window.quova.compare.setPage(0)");
-  EXPECT_EQ(engineScript("compareNext", ctx), "window.quova.compare.setPage(1)");
-  ctx.compareState = Json{{"pageIndex", "x"}};
-  EXPECT_EQ(engineScript("compareNext", ctx), "window.quova.compare.setPage(1)");
-  ctx.markupsShown = false;
-  EXPECT_EQ(engineScript("toggleMarkups", ctx), "window.quova.setMarkupsVisible(false)");
-  EXPECT_EQ(engineScript("saveDocument", ctx), std::nullopt);
-  EXPECT_EQ(compareOpenScript("d7", 3), "window.quova.compare.open('quova-doc://doc/d7', 3)");
-}
-
 TEST(MenuActions, EditsAndNames) {
   Json locked{{"id", "a"}, {"locked", true}};
   Json unlocked{{"id", "b"}, {"locked", "yes"}};
@@ -81,7 +61,6 @@ TEST(MenuActions, EditsAndNames) {
   EXPECT_EQ(toggledLock(Json(3)), Json(3));
   EXPECT_EQ(summaryExportName("A-101 plan.pdf"), "A-101 plan markups summary.pdf");
   EXPECT_EQ(flattenedExportName("plan.v2.pdf"), "plan.v2 flattened.pdf");
-  EXPECT_EQ(markupKind(std::nullopt), "highlight");
   EXPECT_EQ(toolId(std::nullopt), "select");
 }
 

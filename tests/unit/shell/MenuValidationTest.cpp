@@ -148,21 +148,6 @@ TEST(MenuValidation, CheckMarks) {
   EXPECT_EQ(r.validate("toggleMarkups", s).checked, false);
 }
 
-TEST(MenuValidation, FeatureValidatorsAnswerFirst) {
-  auto r = CommandRegistry::standard();
-  r.addFeatureValidator([](std::string_view id, const MenuState& s) -> std::optional<Validation> {
-    if (id == "compareDocuments" || id == "saveDocument") return Validation{s.doc.has_value()};
-    return std::nullopt;
-  });
-  r.addFeatureValidator([](std::string_view id, const MenuState&) -> std::optional<Validation> {
-    if (id == "compareDocuments") return Validation{true};
-    return std::nullopt;
-  });
-  EXPECT_FALSE(r.validate("compareDocuments", noWindow()).enabled);
-  EXPECT_TRUE(r.validate("compareDocuments", emptyWindow()).enabled);
-  EXPECT_TRUE(r.validate("zoomIn", noWindow()).enabled);
-}
-
 TEST(CommandRegistry, OneEntryPerCommandAndParameter) {
   std::vector<KeyedTool> tools{{"rectangle", "Rectangle", "r"}, {"cloud", "Cloud", "r", KeyModifier::Shift}};
   auto r = CommandRegistry::standard(tools);

@@ -1,0 +1,188 @@
+#include "app/commands/WindowCommands.hpp"
+
+#include <filesystem>
+#include <type_traits>
+
+#include "app/chest/AddToToolChest.hpp"
+#include "app/chest/ToolSetImporter.hpp"
+#include "app/commands/DocCommands.hpp"
+#include "app/document/Doc.hpp"
+#include "app/shell/AppServices.hpp"
+#include "core/compare/Comparison.hpp"
+#include "core/shell/MenuActions.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+
+namespace {
+
+bool isTextWidget(GtkWidget* w) { return w && (GTK_IS_TEXT(w) || GTK_IS_TEXT_VIEW(w)); }
+
+// What follows an answer runs on the window again, while it lives.
+template <class... Args>
+auto onWindow(Doc& doc, std::type_identity_t<std::function<void(CommandWindow&, Args...)>> then) {
+  return [weak = std::weak_ptr<Doc>(doc.weak_from_this()), then = std::move(then)](Args... args) {
+    if (auto d = weak.lock()) {
+      WindowCommands again(*d);
+      then(again, args...);
+    }
+  };
+}
+
+// A message dialog of the window, released on the turn after it answered.
+Gtk::MessageDialog* dialogOn(Doc& doc, const std::string& title, Gtk::MessageType type) {
+  return new Gtk::MessageDialog(doc.window(), title, false, type, Gtk::ButtonsType::NONE, true);
+}
+void release(Gtk::MessageDialog* dialog) {
+  dialog->hide();
+  Glib::signal_idle().connect_once([dialog] { delete dialog; });
+}
+
+Glib::RefPtr<Gtk::FileFilter> pdfFilter() {
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("PDF documents");
+  filter->add_mime_type("application/pdf");
+  filter->add_suffix("pdf");
+  return filter;
+}
+
+// Runs a native file panel and hands its file to `done` when the user confirms one.
+void runPanel(Glib::RefPtr<Gtk::FileChooserNative> panel, std::function<void(const fs::path&)> done) {
+  auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
+  panel->signal_response().connect([keep, done](int response) {
+    auto p = *keep;
+    keep->reset();
+    if (response != Gtk::ResponseType::ACCEPT) return;
+    auto file = p->get_file();
+    if (file && !file->get_path().empty()) done(file->get_path());
+  });
+  panel->show();
+}
+
+}  // namespace
+
+CommandDocument& WindowCommands::document() { return doc_.commands(); }
+
+bool WindowCommands::editText(TextEdit edit) {
+  Gtk::Window& window = doc_.window();
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window.gobj()));
+  if (!window.is_active() || !isTextWidget(focus)) return false;
+  const char* action = edit == TextEdit::undo ? "text.undo" : edit == TextEdit::redo ? "text.redo" : "selection.select-all";
+  gtk_widget_activate_action(focus, action, nullptr);
+  return true;
+}
+
+bool WindowCommands::copyDrawingText() {
+  const std::string& text = doc_.commands().selectedText();
+  if (!doc_.window().is_active() || doc_.editingText() || !doc_.drawingHasFocus() || text.empty()) return false;
+  doc_.window().get_clipboard()->set_text(text);
+  return true;
+}
+
+bool WindowCommands::copySelectedText() { return doc_.commands().copySelectedText(); }
+void WindowCommands::markupSelectedText(const std::string& kind) { doc_.commands().markupSelectedText(kind); }
+void WindowCommands::addSelectionToToolChest() { AddToToolChest::addSelection(doc_); }
+
+std::optional<std::string> WindowCommands::fileName() const {
+  if (!doc_.url()) return std::nullopt;
+  return doc_.url()->filename().string();
+}
+
+void WindowCommands::save() { doc_.save(); }
+void WindowCommands::saveAs() { doc_.saveAs(); }
+
+void WindowCommands::revert() {
+  if (!doc_.url()) return;
+  fs::path file = *doc_.url();
+  doc_.setDirty(false);
+  doc_.app().openIn(doc_, file);
+}
+
+const Json* WindowCommands::comparison() const { return doc_.comparison().state(); }
+
+void WindowCommands::change(WindowChange change) {
+  Gtk::Window& window = doc_.window();
+  switch (change) {
+    case WindowChange::close:
+      return window.close();
+    case WindowChange::toggleFullScreen:
+      return window.is_fullscreen() ? window.unfullscreen() : window.fullscreen();
+    case WindowChange::minimize:
+      return window.minimize();
+    case WindowChange::zoom:
+      return window.is_maximized() ? window.unmaximize() : window.maximize();
+  }
+}
+
+void WindowCommands::togglePane(layout::Pane pane) { doc_.layout().togglePanel(pane); }
+
+void WindowCommands::importToolSet() { ToolSetImporter::importToolSet(doc_); }
+
+void WindowCommands::askForSheet(std::function<void(CommandWindow&, long long)> then) {
+  auto* dialog = dialogOn(doc_, "Go to Sheet", Gtk::MessageType::QUESTION);
+  dialog->set_secondary_text(MenuActions::goToSheetPrompt(doc_.pageCount()));
+  auto* field = Gtk::make_managed<Gtk::Entry>();
+  field->set_size_request(200, 24);
+  field->set_activates_default(true);
+  dialog->get_message_area()->append(*field);
+  dialog->add_button("Go", Gtk::ResponseType::OK);
+  dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
+  dialog->set_default_response(Gtk::ResponseType::OK);
+  auto go = onWindow<const std::string&>(doc_, [then = std::move(then)](CommandWindow& w, const std::string& text) {
+    Doc& doc = static_cast<WindowCommands&>(w).doc_;
+    if (auto target = MenuActions::goToSheetTarget(text, doc.pageCount(), Json(doc.pages()))) then(w, *target);
+    else doc.window().error_bell();
+  });
+  dialog->signal_response().connect([dialog, field, go](int response) {
+    std::string text = field->get_text();
+    release(dialog);
+    if (response == Gtk::ResponseType::OK) go(text);
+  });
+  dialog->present();
+  field->grab_focus();
+}
+
+void WindowCommands::confirm(const std::string& title, const std::string& detail, const std::string& confirm,
+                             std::function<void(CommandWindow&)> then) {
+  auto* dialog = dialogOn(doc_, title, Gtk::MessageType::WARNING);
+  dialog->set_secondary_text(detail);
+  dialog->add_button(confirm, Gtk::ResponseType::OK);
+  dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
+  dialog->set_default_response(Gtk::ResponseType::OK);
+  auto go = onWindow<>(doc_, std::move(then));
+  dialog->signal_response().connect([dialog, go](int response) {
+    release(dialog);
+    if (response == Gtk::ResponseType::OK) go();
+  });
+  dialog->present();
+}
+
+void WindowCommands::chooseOtherPdf(const std::string& prompt, const std::string& accept,
+                                    std::function<void(CommandWindow&, const std::string&)> then) {
+  auto panel = Gtk::FileChooserNative::create(prompt, doc_.window(), Gtk::FileChooser::Action::OPEN, accept, "Cancel");
+  panel->set_modal(true);
+  panel->add_filter(pdfFilter());
+  auto go = onWindow<const fs::path&>(doc_, [then = std::move(then)](CommandWindow& w, const fs::path& file) {
+    auto& again = static_cast<WindowCommands&>(w);
+    then(w, DocumentSchemeHandler::url(again.doc_.schemes().registerFile(file)));
+  });
+  runPanel(panel, go);
+}
+
+void WindowCommands::chooseExport(const std::string& title, const std::string& name,
+                                  std::function<void(CommandWindow&)> then) {
+  if (!doc_.url()) return;
+  auto panel = Gtk::FileChooserNative::create(title, doc_.window(), Gtk::FileChooser::Action::SAVE, "Export", "Cancel");
+  panel->set_modal(true);
+  panel->add_filter(pdfFilter());
+  panel->set_current_name(name);
+  panel->set_current_folder(Gio::File::create_for_path(doc_.url()->parent_path().string()));
+  auto go = onWindow<const fs::path&>(doc_, [then = std::move(then)](CommandWindow& w, const fs::path& file) {
+    static_cast<WindowCommands&>(w).doc_.schemes().exportTarget = file;
+    then(w);
+  });
+  runPanel(panel, go);
+}
+
+}  // namespace quova

@@ -1,0 +1,40 @@
+#pragma once
+// A document window as the command table acts on it: its commands' view of the document, its text
+// fields, the clipboard, and its own dialogs and panels. Made for one run of a command; what follows a
+// dialog's answer holds the window weakly and is dropped once the window has closed.
+#include "core/shell/CommandTarget.hpp"
+
+namespace quova {
+
+class Doc;
+
+class WindowCommands : public CommandWindow {
+ public:
+  explicit WindowCommands(Doc& doc) : doc_(doc) {}
+
+  CommandDocument& document() override;
+  bool editText(TextEdit edit) override;
+  bool copyDrawingText() override;
+  bool copySelectedText() override;
+  void markupSelectedText(const std::string& kind) override;
+  void addSelectionToToolChest() override;
+  std::optional<std::string> fileName() const override;
+  void save() override;
+  void saveAs() override;
+  void revert() override;
+  const Json* comparison() const override;
+  void change(WindowChange change) override;
+  void togglePane(layout::Pane pane) override;
+  void importToolSet() override;
+  void askForSheet(std::function<void(CommandWindow&, long long index)> then) override;
+  void confirm(const std::string& title, const std::string& detail, const std::string& confirm,
+               std::function<void(CommandWindow&)> then) override;
+  void chooseOtherPdf(const std::string& prompt, const std::string& accept,
+                      std::function<void(CommandWindow&, const std::string& url)> then) override;
+  void chooseExport(const std::string& title, const std::string& name, std::function<void(CommandWindow&)> then) override;
+
+ private:
+  Doc& doc_;
+};
+
+}  // namespace quova

@@ -1,0 +1,238 @@
+// The engine's messages that the document window handles itself: the handshake, the sheet shown, the
+// model and selection, the tool and view, saving, autosaving, failures to open, diagnostics. Features
+// register their own types; a type nobody registered is logged unless it belongs to a feature that is
+// not part of this build yet.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/commands/DocCommands.hpp"
+#include "app/document/Doc.hpp"
+#include "app/shell/AppServices.hpp"
+#include "app/shell/ScreenshotRun.hpp"
+#include "platform/files/DisplayName.hpp"
+
+namespace quova {
+
+namespace {
+// A value in its default textual form: text as it stands, numbers and containers as JSON.
+std::string textForm(const Json* v, const char* absent = "") {
+  if (!v) return absent;
+  if (v->is_string()) return v->get<std::string>();
+  return v->dump();
+}
+
+// The messages of features that are not part of this build yet: taken without a word. A feature that
+// registers one of them receives it.
+constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
+    "outline",          "thumbnail",      "perf",           "sequenceGap",        "form",
+    "formField",        "formAlert",      "editText",       "cropDrawn",          "cropCancelled",
+    "devSheetCommand",  "devSync",        "compareProgress", "spacesFromRoomsProgress", "overlayProgress",
+    "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
+    "presence",         "searchResults",  "searchProgress", "visualSearchPicked", "visualSearchProgress",
+    "searchIndex",      "ocrWanted",      "ocrEdited",      "batchProgress",      "docToolsProgress",
+    "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
+    "linkTarget",       "spaces",         "spaceAdded",     "markupsImported",
+});
+
+bool notBuiltYet(std::string_view type) {
+  return std::find(kNotBuiltYet.begin(), kNotBuiltYet.end(), type) != kNotBuiltYet.end();
+}
+}  // namespace
+
+void Doc::receive(const Json& body) {
+  auto type = json::str(body, "type");
+  if (!type) return;
+  if (!messages_.route(*type, body) && !notBuiltYet(*type)) std::fprintf(stderr, "[page] %s\n", type->c_str());
+}
+
+void Doc::handleCoreMessages() {
+  using Handle = std::function<void(const Json& body)>;
+  const std::pair<std::vector<std::string>, Handle> handlers[] = {
+      {{"ready"}, [this](const Json&) { onReady(); }},
+      {{"page"}, [this](const Json& body) { onPage(body); }},
+      {{"saved"}, [this](const Json& body) { onSaved(body); }},
+      {{"saveFailed"}, [this](const Json& body) { onSaveFailed(body); }},
+      {{"view"},
+       [this](const Json& body) {
+         if (auto z = json::num(body, "zoom")) zoom_ = *z;
+         toolbar_->setZoom(zoom_);
+         updateStatus();
+       }},
+      {{"selection"},
+       [this](const Json& body) {
+         mirror_->selectionChanged(body);
+         list_->select(selection());
+         updateInspector();
+         updateStatus();
+       }},
+      {{"markups"},
+       [this](const Json& body) {
+         setDirty(json::boolean(body, "dirty").value_or(true));
+         mirror_->markupsChanged(body);
+       }},
+      {{"tool"},
+       [this](const Json& body) {
+         tool_ = json::str(body, "name").value_or("select");
+         toolbar_->setTool(tool_);
+         commands_->updateOptionsBar();
+         if (selection().empty()) updateInspector();
+       }},
+      {{"editing"}, [this](const Json& body) { editingText_ = json::boolean(body, "active").value_or(false); }},
+      {{"measure", "pages"}, [this](const Json&) { mirror_->modelTouched(); }},
+      {{"sheetLabels"}, [this](const Json& body) { mirror_->sheetLabelsChanged(body); }},
+      {{"layers"}, [this](const Json& body) { mirror_->layersChanged(body); }},
+      {{"exported"},
+       [](const Json& body) {
+         std::fprintf(stderr, "[export] %s bytes\n", textForm(json::member(body, "bytes"), "0").c_str());
+       }},
+      {{"autosaved"},
+       [](const Json& body) {
+         std::fprintf(stderr, "[autosave] wrote %s bytes in %s ms\n", textForm(json::member(body, "bytes"), "0").c_str(),
+                      textForm(json::member(body, "ms"), "0").c_str());
+       }},
+      {{"autosaveFailed"},
+       [](const Json& body) {
+         const Json* message = json::member(body, "message");
+         std::fprintf(stderr, "[autosave] failed: %s\n",
+                      textForm(message ? message : json::member(body, "status")).c_str());
+       }},
+      {{"protected"},
+       [this](const Json& body) {
+         std::fprintf(stderr, "[protected] %s\n", textForm(json::member(body, "message")).c_str());
+         // A file encrypted without a user password is shown: only its markups are out of reach.
+         if (json::boolean(body, "viewable") != true) ScreenshotRun::openFailed(*this);
+         if (app_.devMode() || showsSheet()) return;
+         std::string name = url_ ? displayName(*url_) : std::string("This PDF");
+         alert("\u201C" + name + "\u201D is protected", json::str(body, "message").value_or(""));
+       }},
+      {{"openFailed"},
+       [this](const Json& body) {
+         std::string message = json::str(body, "message").value_or("");
+         std::fprintf(stderr, "[openFailed] %s\n", message.c_str());
+         ScreenshotRun::openFailed(*this);
+         if (app_.devMode() || showsSheet()) return;
+         std::string name = url_ ? displayName(*url_) : std::string("this document");
+         alert("Couldn't open \u201C" + name + "\u201D",
+               "Quova PDF could not read this PDF" + (message.empty() ? std::string(".") : ": " + message) +
+                   "\n\nThe file has not been changed.");
+       }},
+      {{"sheetDrawn"},
+       [this](const Json& body) {
+         auto index = json::integer(body, "index");
+         if (!index) return;
+         ScreenshotRun::sheetDrawn(*this, *index);
+         if (auto failed = json::str(body, "failed"))
+           std::fprintf(stderr, "[sheet] %lld could not be drawn: %s\n", static_cast<long long>(*index + 1),
+                        failed->c_str());
+       }},
+      {{"sheetsUnreadable"},
+       [this](const Json& body) {
+         std::string message = json::str(body, "message").value_or("");
+         std::fprintf(stderr, "[unreadable] %s\n", message.c_str());
+         if (app_.devMode() || showsSheet()) return;
+         std::string name = url_ ? displayName(*url_) : std::string("this document");
+         alert("Some sheets of \u201C" + name + "\u201D could not be read",
+               message + "\n\nThe other sheets are shown. The file has not been changed.");
+       }},
+      {{"log"},
+       [](const Json& body) { std::fprintf(stderr, "[page] %s\n", textForm(json::member(body, "text")).c_str()); }},
+      {{"bench"}, [](const Json& body) { std::fprintf(stderr, "[bench] %s\n", body.dump().c_str()); }},
+  };
+  for (const auto& [types, handle] : handlers)
+    coreMessages_.push_back(messages_.add(types, [handle](const Json& body, const std::string&) { handle(body); }));
+}
+
+void Doc::onPage(const Json& body) {
+  pageIndex_ = json::integer(body, "index").value_or(0);
+  pageCount_ = json::integer(body, "count").value_or(0);
+  panes_->markCurrentSheet();
+  updateTitle();
+  updateStatus();
+  mirror_->pageShown();
+  if (awaitingFirstPage_) {
+    awaitingFirstPage_ = false;
+    // QUOVA_TIMING: the benchmarks time the start-up by this line.
+    if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] first sheet of %lld\n", static_cast<long long>(pageCount_));
+    if (afterOpen_) {
+      std::weak_ptr<Doc> weak = weak_from_this();
+      mirror_->refreshModel(false, [weak] {
+        auto doc = weak.lock();
+        if (!doc || !doc->afterOpen_) return;
+        auto work = std::move(*doc->afterOpen_);
+        doc->afterOpen_.reset();
+        work();
+      });
+    }
+  }
+}
+
+void Doc::onSaved(const Json& body) {
+  setDirty(json::boolean(body, "dirty").value_or(false));
+  finishSaveAs(true);
+  if (closeAfterSave_) {
+    closeAfterSave_ = false;
+    if (!dirty_) close();
+  }
+  if (afterSave_) {
+    auto work = std::move(*afterSave_);
+    afterSave_.reset();
+    work();
+  }
+  std::string line = "[saved] " + textForm(json::member(body, "bytes"), "0") + " bytes in " +
+                     textForm(json::member(body, "ms"), "0") + " ms";
+  if (auto mode = json::str(body, "mode")) line += " (" + *mode + ")";
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void Doc::onSaveFailed(const Json& body) {
+  if (json::object(body, "certified") || json::boolean(body, "signed") == true) {
+    // Rewriting a signed or certified file is the signatures feature's question; until it is there
+    // the save stays refused, as when the user cancels that question.
+    std::fprintf(stderr, "[saveFailed] %s\n", json::object(body, "certified") ? "certified document" : "signed document");
+    closeAfterSave_ = false;
+    afterSave_.reset();
+    finishSaveAs(false);
+    if (!showsSheet()) {
+      std::string name = url_ ? displayName(*url_) : std::string("this document");
+      alert("Couldn't save \u201C" + name + "\u201D",
+            "This document carries digital signatures, and saving it here would invalidate them. The file on disk "
+            "has not been changed.");
+    }
+    return;
+  }
+  closeAfterSave_ = false;
+  afterSave_.reset();
+  finishSaveAs(false);
+  std::string message = json::str(body, "message").value_or("");
+  std::string status = textForm(json::member(body, "status"), "0");
+  std::string text;
+  if (message == "export" || message == "summary" || message == "extract")
+    text = "The copy could not be written (status " + status + ").";
+  else if (message.empty())
+    text = "The file could not be written (status " + status + ").";
+  else
+    text = message;
+  std::fprintf(stderr, "[saveFailed] %s %s\n", status.c_str(), text.c_str());
+  if (!showsSheet()) {
+    std::string name = url_ ? displayName(*url_) : std::string("this document");
+    alert("Couldn't save \u201C" + name + "\u201D",
+          text + "\n\nThe file on disk has not been changed, and your markups are still open here. Try File \u25B8 "
+                 "Save As\u2026 to save a copy somewhere else.");
+  }
+}
+
+void Doc::alert(const std::string& message, const std::string& detail) {
+  if (app_.devMode()) {
+    std::fprintf(stderr, "[alert] %s: %s\n", message.c_str(), detail.c_str());
+    return;
+  }
+  auto dialog = std::make_shared<Gtk::MessageDialog>(*window_, message, false, Gtk::MessageType::WARNING,
+                                                     Gtk::ButtonsType::OK, true);
+  dialog->set_secondary_text(detail);
+  showSheet(dialog, nullptr);
+}
+
+}  // namespace quova

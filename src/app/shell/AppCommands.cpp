@@ -1,0 +1,93 @@
+#include "app/shell/AppCommands.hpp"
+
+#include <webkit/webkit.h>
+
+#include "app/commands/WindowCommands.hpp"
+#include "app/document/Doc.hpp"
+#include "app/layout/LayoutMenu.hpp"
+#include "app/settings/AboutPanel.hpp"
+#include "app/settings/SettingsWindow.hpp"
+#include "app/settings/Updater.hpp"
+#include "app/shell/AppDelegate.hpp"
+
+namespace quova {
+
+void AppCommands::perform(const CommandRegistry& registry, std::string_view id,
+                          const std::optional<std::string>& parameter) {
+  const Command* command = registry.find(id, parameter);
+  if (!command) command = registry.findAny(id);
+  if (command) run(*command, parameter);
+}
+
+void AppCommands::run(const Command& command, const std::optional<std::string>& parameter) {
+  if (!command.perform) return;
+  auto doc = app_.focusedDoc();
+  std::optional<WindowCommands> window;
+  if (doc) window.emplace(*doc);
+  CommandContext context{this, window ? &*window : nullptr, parameter ? parameter : command.parameter};
+  command.perform(context);
+}
+
+void AppCommands::quit() { app_.requestQuit(); }
+
+void AppCommands::newWindow() {
+  app_.newDoc();
+  app_.openDocument();
+}
+
+void AppCommands::openDocument() { app_.openDocument(); }
+
+void AppCommands::bringAllToFront() {
+  for (const auto& d : app_.docs()) d->window().present();
+  if (auto doc = app_.focusedDoc()) doc->window().present();
+}
+
+// Cut, copy and paste of whatever has the focus: a text field, the web view, or another widget that
+// offers the standard clipboard actions.
+void AppCommands::clipboard(ClipboardEdit edit) {
+  auto gtkApp = app_.application();
+  Gtk::Window* window = gtkApp ? gtkApp->get_active_window() : nullptr;
+  if (!window) return;
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window->gobj()));
+  if (!focus) return;
+  for (const auto& doc : app_.docs()) {
+    GtkWidget* web = GTK_WIDGET(doc->web());
+    if (&doc->window() != window || !web || (focus != web && !gtk_widget_is_ancestor(focus, web))) continue;
+    const char* editing = edit == ClipboardEdit::cut    ? WEBKIT_EDITING_COMMAND_CUT
+                          : edit == ClipboardEdit::copy ? WEBKIT_EDITING_COMMAND_COPY
+                                                        : WEBKIT_EDITING_COMMAND_PASTE;
+    webkit_web_view_execute_editing_command(doc->web(), editing);
+    return;
+  }
+  const char* action = edit == ClipboardEdit::cut    ? "clipboard.cut"
+                       : edit == ClipboardEdit::copy ? "clipboard.copy"
+                                                     : "clipboard.paste";
+  gtk_widget_activate_action(focus, action, nullptr);
+}
+
+bool AppCommands::markupsShown() const { return app_.markupsShown(); }
+void AppCommands::setMarkupsShown(bool on) { app_.setMarkupsShown(on); }
+
+void AppCommands::show(AppPanel panel) {
+  auto gtkApp = app_.application();
+  Gtk::Window* parent = gtkApp ? gtkApp->get_active_window() : nullptr;
+  switch (panel) {
+    case AppPanel::settings:
+      SettingsWindow::show([&app = app_] { return app.docs(); }, parent);
+      break;
+    case AppPanel::about:
+      AboutPanel::show(parent);
+      break;
+    case AppPanel::updateCheck:
+      Updater::shared().checkForUpdates(parent);
+      break;
+  }
+}
+
+void AppCommands::chooseLayout(LayoutChoice choice, const std::string& value) { LayoutMenu::perform(app_, choice, value); }
+
+void AppCommands::setChecked(std::string_view command, bool on) {
+  if (auto* bar = app_.menus().bar()) bar->setChecked(command, on);
+}
+
+}  // namespace quova

@@ -1,0 +1,56 @@
+#include "app/shell/MenuRefresh.hpp"
+
+#include "app/document/Doc.hpp"
+#include "app/layout/LayoutMenu.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "app/shell/MenuValidation.hpp"
+#include "app/shell/ToolKeyMonitor.hpp"
+#include "core/foundation/InvertDrawing.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/layout/LayoutMenuItems.hpp"
+
+namespace quova {
+
+void MenuRefresh::build(MainMenuBar::Perform perform) {
+  auto tools = ToolKeyMonitor::catalogueTools();
+  std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems}};
+  bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
+  auto application = app_.application();
+  if (!application) return;
+  bar_->install(*application, std::move(perform));
+  LayoutMenu::refresh(*bar_);
+}
+
+void MenuRefresh::schedule() {
+  if (pending_) return;
+  pending_ = true;
+  Glib::signal_idle().connect_once(lifetime_.guard([this] { refresh(); }));
+}
+
+void MenuRefresh::refresh() {
+  pending_ = false;
+  if (!bar_) return;
+  MenuState state;
+  auto doc = app_.focusedDoc();
+  if (doc) state.doc = MenuValidation::snapshot(*doc);
+  state.anyWindow = !app_.docs().empty();
+  state.snap = Settings::snap();
+  state.showMarkups = app_.markupsShown();
+  state.drawingInverted = InvertDrawing::shared().isOn();
+  auto application = app_.application();
+  Gtk::Window* active = application ? application->get_active_window() : nullptr;
+  state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
+  Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
+  bar_->apply(state, doc ? &layers : nullptr);
+  LayoutMenu::refresh(*bar_);
+}
+
+void MenuRefresh::watch(Doc& doc) {
+  auto later = lifetime_.guard([this] { schedule(); });
+  auto& window = doc.window();
+  window.property_is_active().signal_changed().connect(later);
+  window.property_focus_widget().signal_changed().connect(later);
+  messageWatches_[&doc] = doc.messages().watch([later](const std::string&) mutable { later(); });
+}
+
+}  // namespace quova

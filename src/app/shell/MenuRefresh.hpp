@@ -1,0 +1,42 @@
+#pragma once
+// The menu bar and how it follows the application: its enabled states, check marks, titles and Layers
+// menu are computed again from a snapshot of the focused document window whenever something they read
+// may have changed (a window made or closed, its focus, an engine message), once per idle turn.
+#include <map>
+#include <memory>
+
+#include "app/shell/MainMenuBuilder.hpp"
+#include "core/foundation/Lifetime.hpp"
+#include "core/foundation/Subscription.hpp"
+
+namespace quova {
+
+class AppDelegate;
+class Doc;
+
+class MenuRefresh {
+ public:
+  explicit MenuRefresh(AppDelegate& app) : app_(app) {}
+
+  // Builds the bar from the command table and installs it on the application; its actions run
+  // `perform`.
+  void build(MainMenuBar::Perform perform);
+  MainMenuBar* bar() const { return bar_.get(); }
+
+  // Validation of every menu command, now or on the next idle turn.
+  void refresh();
+  void schedule();
+
+  // The menus follow this window's focus and its engine messages until it closes.
+  void watch(Doc& doc);
+  void forget(const Doc& doc) { messageWatches_.erase(&doc); }
+
+ private:
+  AppDelegate& app_;
+  std::unique_ptr<MainMenuBar> bar_;
+  std::map<const Doc*, Subscription> messageWatches_;
+  bool pending_ = false;
+  Lifetime lifetime_;
+};
+
+}  // namespace quova

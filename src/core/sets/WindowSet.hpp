@@ -1,0 +1,64 @@
+#pragma once
+// The set a document window shows: the folder opened as a set, its PDF files in set order, and the
+// batch slip-sheet that runs in it. For the batch, the newer issue's files are matched to the set's
+// files by name and each matched file is opened, slip-sheeted by the engine from its newer file and
+// saved, one after the other; the unattended variant ("--batchslip") asks nothing and ends the
+// application with its counts. The set takes the engine's "batchStep" and "slipSheet" and follows
+// "saved" and "saveFailed". Lives as long as its window.
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/document/MessageRouter.hpp"
+#include "core/sets/BatchSlipRun.hpp"
+#include "core/sets/SetsDocument.hpp"
+
+namespace quova {
+
+class WindowSet {
+ public:
+  WindowSet(SetsDocument& doc, MessageRouter& messages);
+  WindowSet(const WindowSet&) = delete;
+  WindowSet& operator=(const WindowSet&) = delete;
+
+  // The set's folder (standardized) and files in set order; none and empty before a set is opened.
+  const std::optional<std::filesystem::path>& folder() const { return folder_; }
+  const std::vector<std::filesystem::path>& files() const { return files_; }
+
+  // Makes `folder` the window's set (again, after its files were renamed or reordered) and opens its
+  // first file unless the window already shows one of the set's files.
+  void open(const std::filesystem::path& folder);
+  // A launch on a folder: opens it as the set and, given the newer issue of "--batchslip", runs the
+  // unattended batch slip-sheet on it 3 seconds later.
+  void launch(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& batchFrom);
+
+  // Matches the set with the newer issue in `folder`, asks, and starts.
+  void startBatch(const std::filesystem::path& folder);
+  // Matches and starts without asking.
+  void startUnattended(const std::filesystem::path& folder);
+  // Starts a batch of these pairs at once.
+  void runBatch(std::vector<SlipPair> pairs);
+  // The batch under way, or none.
+  BatchSlipRun* batch() { return batch_.get(); }
+  bool batchRunning() const { return batch_ != nullptr; }
+
+  // The batch's steps: open the next pair's file or finish; slip-sheet the file just opened once its
+  // model was read (the mirror says so); the engine's count of replaced pages; the end of a save.
+  void step();
+  void documentReady();
+  void stepDone(long long replaced);
+  void saved();
+  // A failed save of the document itself (not of a copy) abandons the batch.
+  void saveFailed(const Json& body);
+
+ private:
+  SetsDocument& doc_;
+  std::optional<std::filesystem::path> folder_;
+  std::vector<std::filesystem::path> files_;
+  std::shared_ptr<BatchSlipRun> batch_;
+  std::vector<Subscription> messages_;
+};
+
+}  // namespace quova

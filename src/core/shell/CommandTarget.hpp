@@ -1,0 +1,99 @@
+#pragma once
+// What the application's commands act on: the application itself, and a document window (its commands'
+// view of the document, with the window's own dialogs, panels and focus). The command table calls
+// these; the application and each window implement them.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/commands/CommandDocument.hpp"
+#include "core/foundation/Json.hpp"
+#include "core/layout/LayoutRules.hpp"
+
+namespace quova {
+
+// The clipboard commands of whatever has the keyboard focus.
+enum class ClipboardEdit { cut, copy, paste };
+// The edits a focused text field makes itself.
+enum class TextEdit { undo, redo, selectAll };
+enum class WindowChange { close, toggleFullScreen, minimize, zoom };
+// The application's own windows.
+enum class AppPanel { settings, about, updateCheck };
+// The layout choices that apply to every window at once.
+enum class LayoutChoice { sheetsPlacement, overlayPanels };
+
+class CommandWindow {
+ public:
+  virtual ~CommandWindow() = default;
+
+  // The document as the command logic sees it: engine, mirror, display effects.
+  virtual CommandDocument& document() = 0;
+  void call(const std::string& js) { document().engine().call(js); }
+
+  // A text field of the key window has the focus: it makes the edit itself (true).
+  virtual bool editText(TextEdit edit) = 0;
+  // The drawing of the key window has the focus, no text markup is being edited and PDF text is
+  // selected: that text goes to the clipboard (true).
+  virtual bool copyDrawingText() = 0;
+  // The selected PDF text, as the context menu copies it and marks it up.
+  virtual bool copySelectedText() = 0;
+  virtual void markupSelectedText(const std::string& kind) = 0;
+  virtual void addSelectionToToolChest() = 0;
+
+  // The file: its name (none for an empty window), saving, and opening it again as it is on disk.
+  virtual std::optional<std::string> fileName() const = 0;
+  virtual void save() = 0;
+  virtual void saveAs() = 0;
+  virtual void revert() = 0;
+  // The comparison the window shows, or none.
+  virtual const Json* comparison() const = 0;
+  virtual void change(WindowChange change) = 0;
+  // Shows or hides one of the window's panes.
+  virtual void togglePane(layout::Pane pane) = 0;
+  virtual void importToolSet() = 0;
+
+  // The window's dialogs and panels. What follows an answer gets the window again, and does not run
+  // once the window has closed.
+  // Asks for a sheet number or label: `then` gets the sheet's index; anything else beeps.
+  virtual void askForSheet(std::function<void(CommandWindow&, long long index)> then) = 0;
+  // Asks before an action: `confirm` is the default button's title, Cancel the other.
+  virtual void confirm(const std::string& title, const std::string& detail, const std::string& confirm,
+                       std::function<void(CommandWindow&)> then) = 0;
+  // The open panel for another PDF: `then` gets the address at which the window's engine reads it.
+  virtual void chooseOtherPdf(const std::string& prompt, const std::string& accept,
+                              std::function<void(CommandWindow&, const std::string& url)> then) = 0;
+  // The save panel for a copy of the document beside its file, proposing `name`: `then` runs once the
+  // engine's next copy goes to the chosen file.
+  virtual void chooseExport(const std::string& title, const std::string& name,
+                            std::function<void(CommandWindow&)> then) = 0;
+};
+
+class CommandApp {
+ public:
+  virtual ~CommandApp() = default;
+  virtual void quit() = 0;
+  // A new empty window, and the open panel.
+  virtual void newWindow() = 0;
+  virtual void openDocument() = 0;
+  virtual void bringAllToFront() = 0;
+  virtual void clipboard(ClipboardEdit edit) = 0;
+  // The application-wide "Show Markups".
+  virtual bool markupsShown() const = 0;
+  virtual void setMarkupsShown(bool on) = 0;
+  // Sets the check mark of a command's item at once.
+  virtual void setChecked(std::string_view command, bool on) = 0;
+  // The settings window, the About panel, or an update check the user asked for.
+  virtual void show(AppPanel panel) = 0;
+  // A layout choice for every open window, kept in the settings (also with none open).
+  virtual void chooseLayout(LayoutChoice choice, const std::string& value) = 0;
+};
+
+// One run of a command.
+struct CommandContext {
+  CommandApp* app = nullptr;             // none for the drawing's context menu
+  CommandWindow* window = nullptr;       // the focused document window (or the context menu's); none without one
+  std::optional<std::string> parameter;  // the item's parameter: a tool id, a markup kind, a status
+};
+
+}  // namespace quova

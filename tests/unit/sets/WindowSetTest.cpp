@@ -1,0 +1,161 @@
+// The set of a document window and its batch slip-sheet, on a window made of records.
+#include "core/sets/WindowSet.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/disk/DiskTestSupport.hpp"
+
+namespace fs = std::filesystem;
+using namespace quova;
+using quova::testing::TempFolder;
+using quova::testing::writeFile;
+
+namespace {
+
+// A window that records what the set asks of it; questions wait for an answer.
+class FakeSetsDocument : public SetsDocument {
+ public:
+  std::optional<fs::path> shown;
+  std::vector<fs::path> opened;
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, std::string>> alerts;
+  struct Question {
+    std::string title;
+    std::vector<std::string> buttons;
+    std::function<void(std::size_t)> done;
+  };
+  std::vector<Question> questions;
+  std::vector<std::function<void()>> waiting;
+  bool saves = true;
+  int saveRequests = 0;
+  int edits = 0;
+  bool runsUnattended = false;
+  std::optional<int> endStatus;
+
+  std::optional<fs::path> file() const override { return shown; }
+  void open(const fs::path& file) override {
+    opened.push_back(file);
+    shown = file;
+  }
+  bool save() override {
+    ++saveRequests;
+    return saves;
+  }
+  void engineEdited() override { ++edits; }
+  void call(const std::string& js) override { calls.push_back(js); }
+  std::string documentURL(const fs::path& file) override { return "quova-doc://doc/" + file.filename().string(); }
+  void alert(const std::string& title, const std::string& detail) override { alerts.emplace_back(title, detail); }
+  void ask(const std::string& title, const std::string&, const std::vector<std::string>& buttons,
+           std::function<void(std::size_t)> done) override {
+    questions.push_back({title, buttons, std::move(done)});
+  }
+  void later(unsigned, std::function<void()> work) override { waiting.push_back(std::move(work)); }
+  bool unattended() const override { return runsUnattended; }
+  void endRun(int status) override { endStatus = status; }
+};
+
+class WindowSetTest : public ::testing::Test {
+ protected:
+  fs::path pdf(const std::string& relative) {
+    auto file = dir / relative;
+    fs::create_directories(file.parent_path());
+    writeFile(file, "%PDF-1.4\n");
+    return file;
+  }
+  // The engine's answers to one opened file: its model is read, it replaced `pages` pages.
+  void slipSheeted(long long pages) {
+    set.documentReady();
+    messages.route("batchStep", {{"type", "batchStep"}, {"replaced", pages}});
+  }
+
+  TempFolder dir;
+  FakeSetsDocument doc;
+  MessageRouter messages;
+  WindowSet set{doc, messages};
+};
+
+}  // namespace
+
+TEST_F(WindowSetTest, ABatchSlipSheetsEachMatchedFileSavesItAndReportsItsCounts) {
+  auto a101 = pdf("Set/A-101.pdf");
+  auto a102 = pdf("Set/A-102.pdf");
+  auto a103 = pdf("Set/A-103.pdf");
+  pdf("Issue 2/A-101_R2.pdf");
+  pdf("Issue 2/A-102.pdf");
+  set.open(dir / "Set");
+  EXPECT_EQ(doc.opened, std::vector<fs::path>{a101}) << "the set shows its first file";
+
+  set.startBatch(dir / "Issue 2");
+  ASSERT_EQ(doc.questions.size(), 1u);
+  EXPECT_EQ(doc.questions[0].title, "Slip-sheet 2 of 3 sheets?");
+  EXPECT_EQ(doc.questions[0].buttons, (std::vector<std::string>{"Slip-Sheet", "Cancel"}));
+  doc.questions[0].done(0);
+  ASSERT_TRUE(set.batchRunning());
+  EXPECT_EQ(doc.opened.back(), a101);
+
+  // one page replaced from its newer file, then saved; the save moves the run on.
+  slipSheeted(1);
+  ASSERT_EQ(doc.calls.size(), 1u);
+  EXPECT_NE(doc.calls[0].find("quova-doc://doc/A-101_R2.pdf"), std::string::npos) << doc.calls[0];
+  EXPECT_EQ(doc.saveRequests, 1);
+  messages.route("saved", {{"type", "saved"}});
+  EXPECT_EQ(doc.opened.back(), a102);
+
+  // nothing replaced; skipped without a save, and the run ends.
+  slipSheeted(0);
+  EXPECT_EQ(doc.saveRequests, 1);
+  EXPECT_FALSE(set.batchRunning());
+  ASSERT_EQ(doc.alerts.size(), 1u);
+  EXPECT_EQ(doc.alerts[0].first, "Slip-sheet finished");
+  EXPECT_EQ(std::count(doc.opened.begin(), doc.opened.end(), a103), 0);
+  EXPECT_FALSE(doc.endStatus) << "a batch the user started leaves the application running";
+}
+
+TEST_F(WindowSetTest, TheUnattendedBatchRunsLaterWithoutAskingAndEndsTheRun) {
+  pdf("Set/A-101.pdf");
+  pdf("Issue 2/A-101.pdf");
+  doc.runsUnattended = true;
+  set.launch(dir / "Set", dir / "Issue 2");
+  EXPECT_FALSE(set.batchRunning()) << "the batch waits for its delay";
+  ASSERT_EQ(doc.waiting.size(), 1u);
+  doc.waiting[0]();
+  EXPECT_TRUE(doc.questions.empty());
+  ASSERT_TRUE(set.batchRunning());
+  slipSheeted(2);
+  messages.route("saved", {{"type", "saved"}});
+  EXPECT_FALSE(set.batchRunning());
+  EXPECT_EQ(doc.endStatus, 0);
+}
+
+TEST_F(WindowSetTest, AFailedSaveOfTheDocumentEndsTheBatchButAFailedCopyDoesNot) {
+  auto a = pdf("Set/A-101.pdf");
+  pdf("Issue 2/A-101.pdf");
+  doc.runsUnattended = true;
+  set.open(dir / "Set");
+  set.startUnattended(dir / "Issue 2");
+  slipSheeted(1);
+  ASSERT_TRUE(set.batch()->awaitingSave);
+  messages.route("saveFailed", {{"type", "saveFailed"}, {"message", "export"}});
+  EXPECT_TRUE(set.batchRunning()) << "a failed copy leaves the batch running";
+  messages.route("saveFailed", {{"type", "saveFailed"}, {"status", 500}});
+  EXPECT_FALSE(set.batchRunning());
+  EXPECT_TRUE(doc.alerts.empty()) << "no finished alert";
+  EXPECT_EQ(doc.endStatus, 1);
+}
+
+TEST_F(WindowSetTest, ABatchWhoseFileCannotBeSavedIsAbandoned) {
+  pdf("Set/A-101.pdf");
+  pdf("Issue 2/A-101.pdf");
+  doc.runsUnattended = true;
+  doc.saves = false;
+  set.open(dir / "Set");
+  set.startUnattended(dir / "Issue 2");
+  slipSheeted(1);
+  EXPECT_FALSE(set.batchRunning());
+  EXPECT_EQ(doc.endStatus, 1);
+}
+
+TEST_F(WindowSetTest, ASlipSheetByTheEngineCountsAsAnEdit) {
+  messages.route("slipSheet", {{"type", "slipSheet"}});
+  EXPECT_EQ(doc.edits, 1);
+}

@@ -1,0 +1,246 @@
+// The command table: what each command does to a window and the application made of records, and the
+// engine calls the commands make.
+#include "core/shell/Commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/unit/commands/CommandFakes.hpp"
+
+namespace quova {
+namespace {
+
+// A window that records what the commands ask of it; its dialogs answer at once.
+class FakeWindow : public CommandWindow {
+ public:
+  test::FakeDocument doc;
+  std::vector<std::string> events;
+  std::optional<Json> compared;
+  bool textFieldFocused = false;
+  bool drawingText = false;
+  long long sheetAnswer = 1;
+  bool confirms = true;
+
+  CommandDocument& document() override { return doc; }
+  bool editText(TextEdit edit) override {
+    if (textFieldFocused) events.push_back("text field edit");
+    return textFieldFocused;
+  }
+  bool copyDrawingText() override { return drawingText; }
+  bool copySelectedText() override {
+    events.push_back("copy selected text");
+    return true;
+  }
+  void markupSelectedText(const std::string& kind) override { events.push_back("mark up " + kind); }
+  void addSelectionToToolChest() override { events.push_back("add to tool chest"); }
+  std::optional<std::string> fileName() const override { return "A-101 plan.pdf"; }
+  void save() override { events.push_back("save"); }
+  void saveAs() override { events.push_back("save as"); }
+  void revert() override { events.push_back("revert"); }
+  const Json* comparison() const override { return compared ? &*compared : nullptr; }
+  void change(WindowChange change) override { events.push_back("window change " + std::to_string(int(change))); }
+  void togglePane(layout::Pane pane) override { events.push_back("toggle pane " + std::to_string(int(pane))); }
+  void importToolSet() override { events.push_back("import tool set"); }
+  void askForSheet(std::function<void(CommandWindow&, long long)> then) override { then(*this, sheetAnswer); }
+  void confirm(const std::string& title, const std::string&, const std::string& button,
+               std::function<void(CommandWindow&)> then) override {
+    events.push_back("asked " + title + " / " + button);
+    if (confirms) then(*this);
+  }
+  void chooseOtherPdf(const std::string&, const std::string& accept,
+                      std::function<void(CommandWindow&, const std::string&)> then) override {
+    events.push_back("chose with " + accept);
+    then(*this, "quova-doc://doc/d7");
+  }
+  void chooseExport(const std::string& title, const std::string& name, std::function<void(CommandWindow&)> then) override {
+    events.push_back(title + ": " + name);
+    then(*this);
+  }
+};
+
+class FakeApp : public CommandApp {
+ public:
+  std::vector<std::string> events;
+  bool shown = true;
+  std::map<std::string, bool, std::less<>> checks;
+
+  void quit() override { events.push_back("quit"); }
+  void newWindow() override { events.push_back("new window"); }
+  void openDocument() override { events.push_back("open"); }
+  void bringAllToFront() override { events.push_back("front"); }
+  void clipboard(ClipboardEdit edit) override { events.push_back("clipboard " + std::to_string(int(edit))); }
+  bool markupsShown() const override { return shown; }
+  void setMarkupsShown(bool on) override { shown = on; }
+  void setChecked(std::string_view command, bool on) override { checks[std::string(command)] = on; }
+  void show(AppPanel panel) override { events.push_back("show " + std::to_string(int(panel))); }
+  void chooseLayout(LayoutChoice choice, const std::string& value) override {
+    events.push_back("layout " + std::to_string(int(choice)) + " " + value);
+  }
+};
+
+class CommandTable : public test::CommandsTest {
+ protected:
+  void run(const Command& command, std::optional<std::string> parameter = std::nullopt, bool withWindow = true) {
+    ASSERT_TRUE(command.perform) << command.id;
+    CommandContext context{&app, withWindow ? &window : nullptr, parameter ? parameter : command.parameter};
+    command.perform(context);
+  }
+  const std::vector<std::string>& calls() { return window.doc.recorder.calls; }
+
+  FakeWindow window;
+  FakeApp app;
+};
+
+TEST_F(CommandTable, SimpleCommandsRunTheirScriptInTheFocusedWindow) {
+  window.doc.currentPage = 4;
+  run(Commands::actualSize);
+  run(Commands::removeViewports);
+  run(Commands::flattenSelected);  // nothing selected: nothing to flatten
+  window.doc.selected = {"m1", "m\"2"};
+  run(Commands::flattenSelected);
+  run(Commands::comparePrev);  // no comparison shown: nothing to page through
+  window.compared = Json{{"pageIndex", 0}};
+  run(Commands::comparePrev);
+  run(Commands::compareNext);
+  window.compared = Json{{"pageIndex", "x"}};
+  run(Commands::compareNext);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"window.quova.zoomTo(1.3333333333333333)",
+                                               "window.quova.removeViewports(4)", R"(window.quova.flatten(["m1","m\"2"]))",
+                                               "window.quova.compare.setPage(0)", "window.quova.compare.setPage(1)",
+                                               "window.quova.compare.setPage(1)"}));
+  window.doc.recorder.calls.clear();
+  run(Commands::saveDocument, std::nullopt, false);
+  run(Commands::zoomIn, std::nullopt, false);
+  EXPECT_TRUE(calls().empty()) << "without a window these commands do nothing";
+  EXPECT_TRUE(window.events.empty());
+}
+
+TEST_F(CommandTable, ATextFieldTakesUndoRedoAndSelectAll) {
+  window.textFieldFocused = true;
+  run(Commands::undo);
+  run(Commands::selectAll);
+  EXPECT_TRUE(calls().empty());
+  window.textFieldFocused = false;
+  run(Commands::redo);
+  EXPECT_EQ(calls(), std::vector<std::string>{"window.quova.redo()"});
+}
+
+TEST_F(CommandTable, CopyTakesTheDrawingsTextElseTheFocusedWidgetCopies) {
+  window.drawingText = true;
+  run(Commands::copyCommand);
+  EXPECT_TRUE(app.events.empty());
+  window.drawingText = false;
+  run(Commands::copyCommand);
+  run(Commands::copyCommand, std::nullopt, false);
+  EXPECT_EQ(app.events, (std::vector<std::string>{"clipboard 1", "clipboard 1"}));
+}
+
+TEST_F(CommandTable, ShowMarkupsFlipsTheCheckAndTellsTheFocusedWindow) {
+  run(Commands::toggleMarkups);
+  EXPECT_FALSE(app.shown);
+  EXPECT_EQ(app.checks["toggleMarkups"], false);
+  EXPECT_EQ(calls(), std::vector<std::string>{"window.quova.setMarkupsVisible(false)"});
+  run(Commands::toggleMarkups, std::nullopt, false);
+  EXPECT_TRUE(app.shown);
+  EXPECT_EQ(app.checks["toggleMarkups"], true);
+}
+
+// The layout choices go to the application with the item's value (or the default choice); the panes
+// are the focused window's; the application's own panels open without a window.
+TEST_F(CommandTable, LayoutChoicesPanesAndPanels) {
+  run(Commands::placeSheets, "left");
+  run(Commands::placeSheets);
+  run(Commands::overlayPanels, "never", false);
+  run(Commands::overlayPanels);
+  run(Commands::showSettings, std::nullopt, false);
+  run(Commands::showAbout, std::nullopt, false);
+  run(Commands::checkForUpdates, std::nullopt, false);
+  EXPECT_EQ(app.events, (std::vector<std::string>{"layout 0 left", "layout 0 bottom", "layout 1 never", "layout 1 auto",
+                                                  "show 0", "show 1", "show 2"}));
+  run(Commands::toggleList);
+  run(Commands::toggleSidebar, std::nullopt, false);  // no window: nothing to show
+  run(Commands::toggleInspector);
+  EXPECT_EQ(window.events, (std::vector<std::string>{"toggle pane 1", "toggle pane 2"}));
+}
+
+TEST_F(CommandTable, CommandsThatAskRunTheirScriptOnceAnswered) {
+  run(Commands::goToSheet);
+  run(Commands::flattenAll);
+  window.confirms = false;
+  run(Commands::flattenAll);
+  window.doc.currentPage = 3;
+  run(Commands::compareWith);
+  run(Commands::exportSummary);
+  run(Commands::exportFlattened);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"window.quova.goTo(1)", "window.quova.flatten()",
+                                               "window.quova.compare.open('quova-doc://doc/d7', 3)",
+                                               "window.quova.exportSummary()", "window.quova.exportFlattened()"}));
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"asked Flatten all markups? / Flatten", "asked Flatten all markups? / Flatten",
+                                      "chose with Compare", "Export Markups Summary PDF: A-101 plan markups summary.pdf",
+                                      "Export Flattened Copy: A-101 plan flattened.pdf"}));
+}
+
+TEST_F(CommandTable, ChooseToolArmsTheToolWhateverItsIdHoldsAndFocusesTheDrawing) {
+  run(Commands::chooseTool, "rect");
+  run(Commands::chooseTool, "a\"b");
+  run(Commands::cutOutFromArea);
+  EXPECT_EQ(calls(), (std::vector<std::string>{R"(window.quova.setTool(["rect"][0], {"sticky":false}))",
+                                               R"(window.quova.setTool(["a\"b"][0], {"sticky":false}))",
+                                               R"(window.quova.setTool(["cutout"][0], {"sticky":false}))"}));
+  EXPECT_EQ(window.doc.focusRequests, 3);
+}
+
+TEST_F(CommandTable, ContextMenuCommandsActOnTheWindowWithTheItemsValue) {
+  run(Commands::contextMarkupText, "underline");
+  run(Commands::contextMarkupText, "");
+  run(Commands::contextCopyText);
+  run(Commands::contextAddToToolChest);
+  run(Commands::contextFitPage);
+  EXPECT_EQ(window.events, (std::vector<std::string>{"mark up underline", "mark up highlight", "copy selected text",
+                                                     "add to tool chest"}));
+  EXPECT_EQ(calls(), std::vector<std::string>{"window.quova.fit()"});
+}
+
+TEST(CommandRegistry, EveryEntryOfTheMenuBarIsRegisteredOnce) {
+  std::vector<KeyedTool> tools{{"rect", "Rectangle", "r"}, {"cloud", "Cloud", "c"}};
+  auto registry = CommandRegistry::standard(tools);
+  // Choose Tool becomes one item per tool.
+  EXPECT_EQ(registry.all().size(), Commands::menuBar().size() - 1 + tools.size());
+  std::set<std::string> contextIds;
+  for (const Command* c : Commands::contextMenu()) {
+    EXPECT_FALSE(c->listed) << c->id;
+    EXPECT_TRUE(contextIds.insert(c->id).second) << c->id;
+    EXPECT_EQ(registry.findAny(c->id), nullptr) << "the context menu's commands are no menu bar actions: " << c->id;
+  }
+}
+
+// The engine functions the commands call, for the engine's listing of what it offers.
+TEST_F(CommandTable, TheEngineCallsOfAllCommands) {
+  window.doc.selected = {"m1"};
+  window.doc.markupRecords = {{{"id", "m1"}, {"type", "rect"}, {"page", 0}}};
+  window.compared = Json{{"pageIndex", 2}};
+  std::set<std::string> called;
+  for (const auto* list : {&Commands::menuBar(), &Commands::contextMenu()})
+    for (const Command* c : *list) {
+      if (!c->perform) continue;
+      window.doc.recorder.calls.clear();
+      run(*c, c->parameter ? c->parameter : std::optional<std::string>("select"));
+      for (const auto& js : calls()) {
+        auto name = js.substr(0, js.find('('));
+        called.insert(name);
+      }
+    }
+  EXPECT_EQ(called, (std::set<std::string>{
+                        "window.quova.applyEdits", "window.quova.arrange", "window.quova.compare.close", "window.quova.compare.open",
+                        "window.quova.compare.setPage", "window.quova.deleteSelection", "window.quova.duplicateSelection",
+                        "window.quova.exportFlattened", "window.quova.exportSummary", "window.quova.fit",
+                        "window.quova.fitWidth", "window.quova.flatten", "window.quova.goTo", "window.quova.links.drawFor",
+                        "window.quova.nextPage", "window.quova.redo", "window.quova.removeViewports",
+                        "window.quova.select", "window.quova.setMarkupsVisible", "window.quova.setTool",
+                        "window.quova.undo", "window.quova.unflatten", "window.quova.zoomBy", "window.quova.zoomTo"}));
+}
+
+}  // namespace
+}  // namespace quova
