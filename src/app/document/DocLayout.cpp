@@ -87,7 +87,7 @@ void Doc::buildLayout() {
   };
   list_->totals = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::vector<std::vector<std::string>>& batches,
                                                                 MarkupsListController::TotalsDone done) {
-    if (auto doc = weak.lock()) DocCommands::of(*doc).totals(batches, std::move(done));
+    if (auto doc = weak.lock()) doc->commands().totals(batches, std::move(done));
   };
 
   // Status band.

@@ -43,8 +43,7 @@ void Doc::pushAutosave() {
 
 void Doc::onReady() {
   ready_ = true;
-  if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] engine ready
-");
+  if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] engine ready\n");
   mirror_->announceShellCapabilities(thumbnailBudgetMB());
   call("window.quova.setReadOnly(false)");
   layout_->pushStageInsets();

@@ -74,13 +74,13 @@ void waitForSheet(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::string ou
                   bool wentTo) {
   auto d = weak.lock();
   if (!d) return;
-  if (sheet && !wentTo && d->pageCount > 0) {
+  if (sheet && !wentTo && d->pageCount() > 0) {
     d->call(MenuActions::goToScript(*sheet));
     wentTo = true;
   }
   // The engine keeps a sheet asked for within the document.
-  long long want = sheet ? std::clamp(*sheet, 0LL, std::max(0LL, d->pageCount - 1)) : d->pageIndex;
-  bool shown = d->pageCount > 0 && (!sheet || wentTo) && waiting.drawn.contains(want);
+  long long want = sheet ? std::clamp(*sheet, 0LL, std::max(0LL, d->pageCount() - 1)) : d->pageIndex();
+  bool shown = d->pageCount() > 0 && (!sheet || wentTo) && waiting.drawn.contains(want);
   if (shown || waiting.failed) {
     // The web view hands the frame it painted to the window a moment later; on a busy machine that
     // can take a second or more.

@@ -210,7 +210,7 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
   auto doc = Doc::create(1300, 900);
   doc->window().present();
   doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
   doc->call(kQuarterInch);
   doc->call("window.quova.setDefaultDepth(1, 'ft')");
   doc->call("window.quova.fit('page')");
@@ -252,7 +252,7 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
   sheet.drag(65, 456, 320, 476);
   tool("edittext");
   sheet.click(100, 424);
-  ASSERT_TRUE(test::runUntil([&] { return doc->editingText; }, 10)) << "the text editor opened";
+  ASSERT_TRUE(test::runUntil([&] { return doc->editingText(); }, 10)) << "the text editor opened";
   for (unsigned long k : {0x72ul, 0x65ul, 0x76ul, 0x20ul, 0x62ul}) {  // "rev b"
     input.type(k);
     test::pump(0.05);

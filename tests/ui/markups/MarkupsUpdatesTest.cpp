@@ -82,7 +82,7 @@ TEST_F(MarkupsUpdatesTest, AnEditedSubjectMovesItsRowToItsGroupWithoutARebuild) 
   const auto inPlace = MarkupRowModel::rowsInPlace;
   const auto rebuilt = MarkupRowModel::rowsRebuilt;
 
-  DocCommands::of(*doc).edit({id}, [](Json& m) { m["subject"] = "Window"; });
+  doc->commands().edit({id}, [](Json& m) { m["subject"] = "Window"; });
   ASSERT_TRUE(test::runUntil([&] { return groupOf(id) == "Window"; }, 20));
   EXPECT_EQ(MarkupRowModel::rowsInPlace, inPlace + 1);
   EXPECT_EQ(MarkupRowModel::rowsRebuilt, rebuilt);
