@@ -39,7 +39,7 @@ export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 printf '[Default Applications]\napplication/pdf=%s.desktop\ninode/directory=%s.desktop\n' "$APP_ID" "$APP_ID" \
   >"$XDG_CONFIG_HOME/mimeapps.list"
-gio mime application/pdf 2>&1 | grep -q "$APP_ID.desktop" || fail "the desktop does not find the entry for PDFs"
+gio mime application/pdf 2>&1 | grep "$APP_ID.desktop" >/dev/null || fail "the desktop does not find the entry for PDFs"
 
 mkdir -p "$E2E_TMP/docs/Set"
 cp "$SAMPLES/A-101 First Floor Plan.pdf" "$E2E_TMP/docs/First.pdf"

@@ -17,7 +17,7 @@ mkdir -p "$work"
 fixture make-info "$work/info-objstm.pdf" || fail "could not make the object-stream drawing"
 fixture make-utf8 "$work/pdf20-utf8.pdf" || fail "could not make the PDF 2.0 drawing"
 fixture make-poppler "$work/poppler-markups.pdf" || fail "could not make the poppler drawing"
-qpdf --show-xref "$work/info-objstm.pdf" | grep -q compressed || fail "the first drawing has no object streams"
+qpdf --show-xref "$work/info-objstm.pdf" | grep compressed >/dev/null || fail "the first drawing has no object streams"
 
 # starts_with ORIGINAL SAVED: the saved file begins with every byte of the original.
 starts_with() {
@@ -46,13 +46,13 @@ for name in info-objstm pdf20-utf8 poppler-markups; do
   [ "$before" = "$after" ] || fail "$name: poppler reads differently after the save
   before: $before
   after:  $after"
-  fixture labels "$copy" | grep -q '^\["A-101"[],]' || fail "$name: the first sheet is not labelled A-101"
+  fixture labels "$copy" | grep '^\["A-101"[],]' >/dev/null || fail "$name: the first sheet is not labelled A-101"
   grown=$(( $(stat -c %s "$copy") - $(stat -c %s "$original") ))
   [ "$grown" -lt 4096 ] || fail "$name: a label save appended $grown bytes"
   fixture changed "$original" "$copy" >"$E2E_TMP/changed" || fail "$name: could not compare the objects"
   ! grep -q '"annotation' "$E2E_TMP/changed" || fail "$name: a label save rewrote an annotation: $(cat "$E2E_TMP/changed")"
 done
-qpdf --show-xref "$work/info-objstm copy.pdf" | grep -q compressed || fail "the object streams are gone"
+qpdf --show-xref "$work/info-objstm copy.pdf" | grep compressed >/dev/null || fail "the object streams are gone"
 
 # One markup edited through the engine: only its annotation is new, with its appearance and the date.
 drawing="$work/poppler-markups.pdf"

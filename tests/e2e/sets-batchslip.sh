@@ -25,12 +25,12 @@ expect_line "[batch] a-101: A-101_R2.pdf over A-101_R1.pdf"
 expect_line '[batch] replaced 3 skipped ["A-102.pdf"]'
 
 for sheet in A-101.pdf C-1.pdf Structural/S-201.pdf; do
-  text_of "$set_dir/$sheet" | grep -q "ISSUE-2" || fail "$sheet does not show the newer issue"
-  text_of "$set_dir/$sheet" | grep -q "ISSUE-1" && fail "$sheet still shows the old issue"
+  text_of "$set_dir/$sheet" | grep "ISSUE-2" >/dev/null || fail "$sheet does not show the newer issue"
+  text_of "$set_dir/$sheet" | grep "ISSUE-1" >/dev/null && fail "$sheet still shows the old issue"
 done
 backup="$set_dir/.quova/A-101.pdf.bak"
 [ -f "$backup" ] || fail "no backup of A-101.pdf"
-text_of "$backup" | grep -q "ISSUE-1" || fail "the backup does not hold the old issue"
+text_of "$backup" | grep "ISSUE-1" >/dev/null || fail "the backup does not hold the old issue"
 cmp -s "$set_dir/A-102.pdf" "$E2E_TMP/A-102.before" || fail "A-102.pdf was changed although nothing matched"
 cmp -s "$set_dir/A-103.pdf" "$E2E_TMP/A-103.before" || fail "A-103.pdf without a newer file was changed"
 

@@ -1,5 +1,7 @@
 # Shared by the end-to-end scripts: run the application with a time limit and check what it printed.
 set -uo pipefail
+# With pipefail, `cmd | grep -q` fails now and then: grep stops at the first match and cmd, still
+# writing, dies of SIGPIPE. Checks read all of the output instead: `cmd | grep PATTERN >/dev/null`.
 : "${QUOVA_BIN:?QUOVA_BIN must point at the built application}"
 : "${QUOVA_SOURCE_DIR:?}"
 FIXTURES="$QUOVA_SOURCE_DIR/tests/fixtures"
