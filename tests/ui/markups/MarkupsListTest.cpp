@@ -12,6 +12,7 @@
 #include "core/foundation/Settings.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
+#include "tests/ui/markups/MarkupsWindow.hpp"
 #include "tests/ui/widgets/support/UiTest.hpp"
 
 using namespace quova;
@@ -47,42 +48,9 @@ MarkupsRow* rowWidget(Gtk::ListView& table, guint position) {
   }));
 }
 
-class MarkupsListTest : public ::testing::Test {
+class MarkupsListTest : public test::MarkupsWindow {
  protected:
-  void SetUp() override {
-    g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
-    test::startGtk();
-    dir = fs::path(g_get_tmp_dir()) / ("quova-list-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    drawing = dir / "A-101.pdf";
-    std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-markups.mjs' 40 '" +
-                       drawing.string() + "' --varied >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    Settings::setListGroupHeaders(true);
-    Settings::setListVisible(true);
-    doc = Doc::create(1280, 900);
-    doc->window().present();
-    doc->open(drawing);
-    ASSERT_TRUE(test::runUntil([&] { return doc->list().model().all().size() == 40; }, 60));
-    ASSERT_TRUE(test::runUntil([&] { return doc->list().table().get_height() > 100; }));
-    test::pump(0.3);
-  }
-  void TearDown() override {
-    if (doc) doc->window().destroy();
-    doc.reset();
-    test::pump(0.05);
-    fs::remove_all(dir);
-  }
-  // Where the pane's pictures go for checking by eye.
-  static fs::path captures() {
-    fs::path out = fs::path(QUOVA_BINARY_DIR) / "test-captures";
-    fs::create_directories(out);
-    return out;
-  }
-
-  fs::path dir;
-  fs::path drawing;
-  std::shared_ptr<Doc> doc;
+  MarkupsListTest() : MarkupsWindow("quova-list") {}
 };
 
 }  // namespace

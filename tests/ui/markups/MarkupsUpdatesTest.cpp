@@ -13,43 +13,16 @@
 #include "core/markups/MarkupRowModel.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
+#include "tests/ui/markups/MarkupsWindow.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
 
-class MarkupsUpdatesTest : public ::testing::Test {
+class MarkupsUpdatesTest : public test::MarkupsWindow {
  protected:
-  void SetUp() override {
-    g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
-    test::startGtk();
-    dir = fs::path(g_get_tmp_dir()) / ("quova-list-updates-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    drawing = dir / "A-101.pdf";
-    std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-markups.mjs' 40 '" +
-                       drawing.string() + "' --varied >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    Settings::setListGroupHeaders(true);
-    Settings::setListVisible(true);
-    doc = Doc::create(1280, 900);
-    doc->window().present();
-    doc->open(drawing);
-    ASSERT_TRUE(test::runUntil([&] { return doc->list().model().all().size() == 40; }, 60));
-    ASSERT_TRUE(test::runUntil([&] { return doc->list().table().get_height() > 100; }));
-    test::pump(0.3);
-  }
-  void TearDown() override {
-    if (doc) doc->window().destroy();
-    doc.reset();
-    test::pump(0.05);
-    fs::remove_all(dir);
-  }
-  static fs::path captures() {
-    fs::path out = fs::path(QUOVA_BINARY_DIR) / "test-captures";
-    fs::create_directories(out);
-    return out;
-  }
+  MarkupsUpdatesTest() : MarkupsWindow("quova-list-updates") {}
   // The title of the group whose rows hold markup `id`.
   std::string groupOf(const std::string& id) {
     for (const auto& g : doc->list().model().groups())
@@ -63,10 +36,6 @@ class MarkupsUpdatesTest : public ::testing::Test {
       if (call["name"] == name) ++n;
     return n;
   }
-
-  fs::path dir;
-  fs::path drawing;
-  std::shared_ptr<Doc> doc;
 };
 
 }  // namespace
