@@ -1,8 +1,8 @@
 // Shared pieces of the engine's tests: a document server behind a fake fetch, a view that draws
 // nothing, small PDFs made on the fly, and the shell's way of applying model deltas.
-import { createHash } from 'node:crypto';
 import { PDFDocument, PDFHexString, StandardFonts } from 'pdf-lib';
 import { createEngine } from '../src/engine.mjs';
+import { standardSecurity } from './encryption.mjs';
 
 // Serves documents by URL the way the document scheme does: ranged GETs, and PUTs that replace the
 // file (autosaves are kept apart). `reply` may answer a PUT with another status and a text body.
@@ -211,43 +211,14 @@ export class Mirror {
 
 // ---- An encrypted PDF (standard security handler, revision 2) with a user password.
 
-const PAD = Buffer.from('28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A', 'hex');
-
-function rc4(key, data) {
-  const S = [...Array(256).keys()];
-  let j = 0;
-  for (let i = 0; i < 256; i++) {
-    j = (j + S[i] + key[i % key.length]) & 255;
-    [S[i], S[j]] = [S[j], S[i]];
-  }
-  const out = Buffer.alloc(data.length);
-  let i = 0;
-  j = 0;
-  for (let k = 0; k < data.length; k++) {
-    i = (i + 1) & 255;
-    j = (j + S[i]) & 255;
-    [S[i], S[j]] = [S[j], S[i]];
-    out[k] = data[k] ^ S[(S[i] + S[j]) & 255];
-  }
-  return out;
-}
-
-const padded = (pw) => Buffer.concat([Buffer.from(pw, 'latin1'), PAD]).subarray(0, 32);
-const md5 = (...parts) => createHash('md5').update(Buffer.concat(parts)).digest();
-
 export function encryptedPdf(userPassword, ownerPassword = 'owner') {
   const id = Buffer.from('0123456789abcdef0123456789abcdef', 'hex');
-  const P = -44;
-  const pBytes = Buffer.alloc(4);
-  pBytes.writeInt32LE(P);
-  const O = rc4(md5(padded(ownerPassword)).subarray(0, 5), padded(userPassword));
-  const key = md5(padded(userPassword), O, pBytes, id).subarray(0, 5);
-  const U = rc4(key, PAD);
+  const { dictionary } = standardSecurity(userPassword, ownerPassword, id);
   const objects = [
     '<< /Type /Catalog /Pages 2 0 R >>',
     '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
     '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>',
-    `<< /Filter /Standard /V 1 /R 2 /O <${O.toString('hex')}> /U <${U.toString('hex')}> /P ${P} >>`,
+    dictionary,
   ];
   let body = '%PDF-1.4\n';
   const offsets = [];

@@ -7,11 +7,11 @@
 // circular-tree.pdf (a page tree whose second branch refers back to its root), no-xref.pdf (no
 // cross-reference table and no trailer), and owner-only.pdf (encrypted with an owner password only,
 // with an outline), each of them but no-xref.pdf with a plain second sheet.
-import { createHash } from 'node:crypto';
 import { deflateSync } from 'node:zlib';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { rc4, standardSecurity } from '../../engine/testkit/encryption.mjs';
 
 const PLAIN = 'BT /F1 24 Tf 72 700 Td (A plain sheet) Tj ET';
 const FONT = '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>';
@@ -86,41 +86,10 @@ export function noXref() {
   ], { xref: false });
 }
 
-// ---- Encryption with the standard security handler (revision 2, 40-bit RC4).
-
-const PAD = Buffer.from('28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A', 'hex');
-const padded = (pw) => Buffer.concat([Buffer.from(pw, 'latin1'), PAD]).subarray(0, 32);
-const md5 = (...parts) => createHash('md5').update(Buffer.concat(parts)).digest();
-
-function rc4(key, data) {
-  const S = [...Array(256).keys()];
-  let j = 0;
-  for (let i = 0; i < 256; i++) {
-    j = (j + S[i] + key[i % key.length]) & 255;
-    [S[i], S[j]] = [S[j], S[i]];
-  }
-  const out = Buffer.alloc(data.length);
-  let i = 0;
-  j = 0;
-  for (let k = 0; k < data.length; k++) {
-    i = (i + 1) & 255;
-    j = (j + S[i]) & 255;
-    [S[i], S[j]] = [S[j], S[i]];
-    out[k] = data[k] ^ S[(S[i] + S[j]) & 255];
-  }
-  return out;
-}
-
 // Encrypted with the owner password only: any reader opens it; its outline titles are encrypted strings.
 export function ownerOnly() {
   const id = Buffer.from('00112233445566778899aabbccddeeff', 'hex');
-  const P = -44;
-  const pBytes = Buffer.alloc(4);
-  pBytes.writeInt32LE(P);
-  const O = rc4(md5(padded('owner')).subarray(0, 5), padded(''));
-  const key = md5(padded(''), O, pBytes, id).subarray(0, 5);
-  const U = rc4(key, PAD);
-  const objectKey = (num) => md5(key, Buffer.from([num & 255, (num >> 8) & 255, (num >> 16) & 255, 0, 0])).subarray(0, 10);
+  const { objectKey, dictionary } = standardSecurity('', 'owner', id);
   const str = (num, text) => `<${rc4(objectKey(num), Buffer.from(text, 'latin1')).toString('hex')}>`;
   return handPdf([
     '<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>',
@@ -130,7 +99,7 @@ export function ownerOnly() {
     '<< /Type /Outlines /First 6 0 R /Last 7 0 R /Count 2 >>',
     `<< /Title ${str(6, 'E-101 Lighting Plan')} /Parent 5 0 R /Next 7 0 R /Dest [3 0 R /Fit] >>`,
     `<< /Title ${str(7, 'E-102 Power Plan')} /Parent 5 0 R /Prev 6 0 R /Dest [4 0 R /Fit] >>`,
-    `<< /Filter /Standard /V 1 /R 2 /O <${O.toString('hex')}> /U <${U.toString('hex')}> /P ${P} >>`,
+    dictionary,
   ], { trailer: `/Encrypt 8 0 R /ID [<${id.toString('hex')}> <${id.toString('hex')}>] ` });
 }
 
