@@ -87,6 +87,19 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+// Runs `body` in a forked child, which is expected to be killed by a signal on its way (a process
+// stopped in the middle of its work); answers whether it was.
+inline bool killedInChild(const std::function<void()>& body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status);
+}
+
 // Runs `body` in a forked child and returns the text it produced. With `unprivileged`, a child running
 // as root first becomes the user "nobody", whose file permissions are enforced; the text "skip" comes
 // back when that change is not possible here.

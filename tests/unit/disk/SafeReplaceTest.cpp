@@ -253,18 +253,13 @@ TEST(SafeReplace, AProcessKilledBeforeTheMoveLeavesTheOldDocument) {
   TempFolder dir;
   const fs::path doc = dir / "A.pdf";
   writeFile(doc, kOld);
-  pid_t pid = ::fork();
-  if (pid == 0) {
+  ASSERT_TRUE(killedInChild([&] {
     SafeReplace replace([](const fs::path&) {
       ::raise(SIGKILL);
       return true;
     });
     (void)replace.replace(doc, kNew, "id");
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  }));
   EXPECT_EQ(readFile(doc), kOld);
   EXPECT_EQ(readFile(dir / ".quova" / "A.pdf.bak"), kOld);
 }

@@ -159,18 +159,13 @@ TEST(LeftoversOfStoppedSaves, GoAtTheNextSaveOfTheSameDrawing) {
   const fs::path doc = dir / "A.pdf";
   writeFile(doc, kOld);
   // A save killed after it wrote its temporary file and its backup copy.
-  pid_t pid = ::fork();
-  if (pid == 0) {
+  ASSERT_TRUE(killedInChild([&] {
     SafeReplace replace([](const fs::path&) {
       ::raise(SIGKILL);
       return true;
     });
     (void)replace.replace(doc, kNew, "id");
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  }));
   const fs::path hidden = dir / ".quova";
   writeFile(hidden / ".A.pdf.bak-copy-0B4C3D2E-1F6A-4B7C-8D9E-A0B1C2D3E4F5", kOld);
   // Others that are no leftovers of this drawing's saves.
