@@ -156,14 +156,14 @@ LayoutController::LayoutController(Parts parts, Host host)
   for (Gtk::Paned* p : {&outerSplit_, &innerSplit_, &rightSplit_}) watchDrags(*p);
   innerSplit_.property_position().signal_changed().connect([this] { holdRightColumnMaximum(); });
 
-  std::weak_ptr<char> alive = alive_;
+  auto alive = lifetime_.witness();
   root_.onWidthChanged = [this, alive](int) {
     if (resolvePending_) return;
     resolvePending_ = true;
     // The tree is not changed in the middle of a layout pass, but before the next frame is drawn.
     Glib::signal_idle().connect_once(
         [this, alive] {
-          if (alive.expired()) return;
+          if (!alive) return;
           resolvePending_ = false;
           placeDividersOnce();
           resolve();
@@ -176,7 +176,7 @@ LayoutController::LayoutController(Parts parts, Host host)
 }
 
 LayoutController::~LayoutController() {
-  alive_.reset();
+  lifetime_.end();
   settingsObserver_.reset();
 }
 
@@ -190,9 +190,9 @@ std::vector<LayoutController*> LayoutController::windows() {
 
 void LayoutController::install(double windowWidth) {
   const auto settings = PaneSettings::current();
-  std::weak_ptr<char> alive = alive_;
+  auto alive = lifetime_.witness();
   parts_.strip.onSelect = [this, alive](long long index) {
-    if (!alive.expired() && host_.call) host_.call(MenuActions::goToScript(index));
+    if (alive && host_.call) host_.call(MenuActions::goToScript(index));
   };
   const bool stripShown = settings.sheetsAtBottom && settings.sidebarVisible;
   parts_.strip.view().set_visible(stripShown);
@@ -285,15 +285,15 @@ void LayoutController::slideFloating(PanelSide side, bool show, std::function<vo
     stage_.queue_allocate();
     leftPanel_.fadeInMaterial();
   }
-  std::weak_ptr<char> alive = alive_;
+  auto alive = lifetime_.witness();
   Motion::animate(
       [this, alive, offset, show](double p) {
-        if (alive.expired()) return;
+        if (!alive) return;
         floatingEdge_ = layout::floatingEdge(offset, p, show);
         stage_.queue_allocate();
       },
       [this, alive, show, done = std::move(done)] {
-        if (alive.expired()) return;
+        if (!alive) return;
         if (!show) {
           leftPanel_.set_visible(false);
           shade_.set_visible(false);
@@ -365,16 +365,16 @@ void LayoutController::slideDivider(Divider divider, Gtk::Widget& view, bool sho
     view.set_visible(true);
     p.set_position(static_cast<int>(fromStart ? 0 : total));
   }
-  std::weak_ptr<char> alive = alive_;
+  auto alive = lifetime_.witness();
   auto position = [total, handle, fromStart](double paneSize) {
     return static_cast<int>(std::lround(layout::dividerPosition(paneSize, total, fromStart, handle)));
   };
   Motion::animate(
       [alive, &p, position, size, show](double t) {
-        if (!alive.expired()) p.set_position(position(layout::slideSize(size, t, show)));
+        if (alive) p.set_position(position(layout::slideSize(size, t, show)));
       },
       [this, alive, &p, &view, atStart, minWidth, minHeight, position, size, show, done = std::move(done)] {
-        if (alive.expired()) return;
+        if (!alive) return;
         if (!show) view.set_visible(false);
         view.set_size_request(minWidth, minHeight);
         if (atStart) p.set_shrink_start_child(false);
@@ -414,13 +414,13 @@ void LayoutController::slideStrip(bool show) {
     strip.set_size_request(-1, 0);
     strip.set_visible(true);
   }
-  std::weak_ptr<char> alive = alive_;
+  auto alive = lifetime_.witness();
   Motion::animate(
       [alive, &strip, height, show](double p) {
-        if (!alive.expired()) strip.set_size_request(-1, static_cast<int>(std::lround(layout::slideSize(height, p, show))));
+        if (alive) strip.set_size_request(-1, static_cast<int>(std::lround(layout::slideSize(height, p, show))));
       },
       [alive, &strip, height, show] {
-        if (alive.expired()) return;
+        if (!alive) return;
         if (!show) strip.set_visible(false);
         strip.set_size_request(-1, static_cast<int>(height));
       });
@@ -451,11 +451,11 @@ void LayoutController::togglePanel(Pane pane) {
              : plan.move.divider == Divider::rightColumn ? static_cast<Gtk::Widget*>(&rightPane_)
                                                           : own;
     }
-    std::weak_ptr<char> alive = alive_;
+    auto alive = lifetime_.witness();
     auto hide = plan.hideAfter ? columnView(*plan.hideAfter) : nullptr;
     const bool place = plan.placeInspectorAfter;
     run(plan.move, slid, [this, alive, hide, place] {
-      if (alive.expired()) return;
+      if (!alive) return;
       if (hide) hide->set_visible(false);
       if (place) placeInspectorDivider();
     });

@@ -21,6 +21,7 @@
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/EdgeShade.hpp"
 #include "app/layout/LayoutRoot.hpp"
+#include "core/foundation/Lifetime.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/layout/LayoutRules.hpp"
 
@@ -165,7 +166,7 @@ class LayoutController {
   bool resolvePending_ = false;
   int rowHeight_ = layout::comfortableRowHeight;
   NotificationCenter::Observation settingsObserver_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

@@ -83,7 +83,7 @@ const std::vector<std::pair<std::string, std::string>>& MarkupsListController::s
   return items;
 }
 
-MarkupsListController::MarkupsListController() : self_(std::make_shared<MarkupsListController*>(this)) {
+MarkupsListController::MarkupsListController() {
   model_.setShowGroups(Settings::listGroupHeaders());
   model_.setShowModifiedBy(Settings::store().boolean(kShowModifiedBy, false));
   build();
@@ -93,7 +93,7 @@ MarkupsListController::MarkupsListController() : self_(std::make_shared<MarkupsL
 }
 
 MarkupsListController::~MarkupsListController() {
-  *self_ = nullptr;
+  lifetime_.end();
   // The root lets go of the pane's stack while the stack still exists.
   view_.reset();
 }
@@ -103,11 +103,7 @@ Gtk::Widget& MarkupsListController::view() { return *view_; }
 void MarkupsListController::build() {
   AppCss::install();
   installStyle();
-  std::weak_ptr<MarkupsListController*> weak = self_;
-  auto alive = [weak]() -> MarkupsListController* {
-    auto p = weak.lock();
-    return p ? *p : nullptr;
-  };
+  auto alive = [this, witness = lifetime_.witness()]() -> MarkupsListController* { return witness ? this : nullptr; };
 
   view_ = std::make_unique<Pane>();
   view_->add_css_class("pane");
@@ -250,11 +246,7 @@ void MarkupsListController::build() {
 }
 
 void MarkupsListController::buildActions() {
-  std::weak_ptr<MarkupsListController*> weak = self_;
-  auto alive = [weak]() -> MarkupsListController* {
-    auto p = weak.lock();
-    return p ? *p : nullptr;
-  };
+  auto alive = [this, witness = lifetime_.witness()]() -> MarkupsListController* { return witness ? this : nullptr; };
   actionGroup_ = Gio::SimpleActionGroup::create();
   sortAction_ = Gio::SimpleAction::create_radio_string("sort", model_.sortKey());
   sortAction_->signal_activate().connect([alive](const Glib::VariantBase& target) {
@@ -346,10 +338,7 @@ void MarkupsListController::setMarkups(const std::vector<Json>& markups, const s
   updateCaption();
   refreshTotals();
   // Ready the rows' searched texts while nothing happens, so that typing in the filter stays quick.
-  std::weak_ptr<MarkupsListController*> weak = self_;
-  Glib::signal_idle().connect_once([weak] {
-    if (auto p = weak.lock(); p && *p) (*p)->model_.prepareSearch();
-  });
+  Glib::signal_idle().connect_once(lifetime_.guard([this] { model_.prepareSearch(); }));
 }
 
 void MarkupsListController::redrawRow(std::size_t row) {
@@ -389,14 +378,11 @@ void MarkupsListController::refreshTotals() {
     showFooter("");
     return;
   }
-  std::weak_ptr<MarkupsListController*> weak = self_;
-  totals(request->batches, [weak, generation, keys = std::move(request->groupKeys)](Json answers) {
-    auto p = weak.lock();
-    if (!p || !*p) return;
-    auto& self = **p;
-    if (self.totalsGeneration_ != generation) return;
-    self.showFooter(self.model_.takeTotals(answers, keys));
-    self.redrawHeaders();
+  totals(request->batches, [this, alive = lifetime_.witness(), generation, keys = std::move(request->groupKeys)](Json answers) {
+    if (!alive) return;
+    if (totalsGeneration_ != generation) return;
+    showFooter(model_.takeTotals(answers, keys));
+    redrawHeaders();
   });
 }
 
@@ -470,11 +456,8 @@ void MarkupsListController::bindRow(Gtk::ListItem& listItem) {
   row->selectedWatch.disconnect();
   if (!row->changeWatch.connected() || !row->positionWatch.connected()) {
     // Filled again when the row's markup changes in place, and when rows above it come or go.
-    std::weak_ptr<MarkupsListController*> weak = self_;
     // The watches go at unbind, so the list item outlives them.
-    auto refill = [weak, item] {
-      if (auto p = weak.lock(); p && *p) (*p)->bindRow(*item);
-    };
+    auto refill = lifetime_.guard([this, item] { bindRow(*item); });
     row->changeWatch = entry->changed.connect(refill);
     row->positionWatch = item->property_position().signal_changed().connect(refill);
   }
@@ -590,11 +573,9 @@ void MarkupsListController::deleteSelected() {
   dialog->add_button("Delete", Gtk::ResponseType::ACCEPT);
   dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
   dialog->set_default_response(Gtk::ResponseType::ACCEPT);
-  std::weak_ptr<MarkupsListController*> weak = self_;
-  dialog->signal_response().connect([weak, ids = plan.ids](int response) {
-    auto p = weak.lock();
-    if (!p || !*p) return;
-    auto& self = **p;
+  dialog->signal_response().connect([this, alive = lifetime_.witness(), ids = plan.ids](int response) {
+    if (!alive) return;
+    auto& self = *this;
     if (auto shown = std::move(self.deleteQuestion_)) {
       shown->hide();
       // The dialog is inside its own signal: it goes once the signal is over.
@@ -659,11 +640,9 @@ void MarkupsListController::placeFilter(int width) {
   if (inline_ == filterInline_) return;
   filterInline_ = inline_;
   // The widget tree cannot change during a layout pass: move the field right after it.
-  std::weak_ptr<MarkupsListController*> weak = self_;
-  Glib::signal_idle().connect_once([weak] {
-    auto p = weak.lock();
-    if (!p || !*p) return;
-    auto& self = **p;
+  Glib::signal_idle().connect_once([this, alive = lifetime_.witness()] {
+    if (!alive) return;
+    auto& self = *this;
     auto* root = self.view_->get_root();
     auto* focus = root ? root->get_focus() : nullptr;
     const bool editing = focus && (focus == &self.filter_ || focus->is_ancestor(self.filter_));

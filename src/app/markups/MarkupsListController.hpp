@@ -20,6 +20,7 @@
 
 #include "core/foundation/Colour.hpp"
 #include "core/foundation/Json.hpp"
+#include "core/foundation/Lifetime.hpp"
 #include "core/markups/MarkupRowModel.hpp"
 
 namespace quova {
@@ -161,8 +162,8 @@ class MarkupsListController {
   std::vector<std::string> pageLabels_;
   std::vector<Json> columns_;
   std::unordered_map<std::string, std::pair<Colour, std::string>> presence_;
-  // Callbacks and deferred work hold this weakly and do nothing once the pane is gone.
-  std::shared_ptr<MarkupsListController*> self_;
+  // Callbacks and deferred work do nothing once the pane is gone.
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

@@ -67,7 +67,7 @@ SettingsWindow::SettingsWindow(Documents documents) : documents_(std::move(docum
 }
 
 SettingsWindow::~SettingsWindow() {
-  *alive_ = false;
+  lifetime_.end();
   if (instance() == this) instance() = nullptr;
 }
 
@@ -204,12 +204,12 @@ void SettingsWindow::themeChanged() {
 }
 
 void SettingsWindow::loadPresets() {
-  std::weak_ptr<bool> alive = alive_;
+  auto alive = lifetime_.witness();
   auto docs = documents_ ? documents_() : std::vector<std::shared_ptr<Doc>>{};
   if (docs.empty() || !docs.front()) return showPresets(C::enginePresets(std::nullopt));
   // The oldest open document's engine lists its presets.
   docs.front()->evaluateText("window.quova.presets()", [this, alive](std::optional<std::string> text) {
-    if (alive.expired()) return;
+    if (!alive) return;
     showPresets(C::enginePresets(text));
   });
 }

@@ -12,6 +12,7 @@
 
 #include "app/foundation/FormGrid.hpp"
 #include "core/foundation/Json.hpp"
+#include "core/foundation/Lifetime.hpp"
 
 namespace quova {
 
@@ -81,7 +82,7 @@ class SettingsWindow {
   bool presetsLoaded_ = false;
   // Selections made in code do not count as the user's.
   bool filling_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

@@ -138,12 +138,12 @@ void ModelMirror::refreshModel(bool full, std::function<void()> then) {
   else
     js = fromScratch ? "window.quova.getModel()" : "window.quova.getModelDelta(" + std::to_string(*modelRev_) + ")";
 
-  std::weak_ptr<char> alive = alive_;
+  auto alive = lifetime_.witness();
   engine_.evaluateText(js, [this, alive, full, start, file = file_, then = std::move(then)](std::optional<std::string> text) mutable {
     auto finish = [&] {
       if (then) then();
     };
-    if (alive.expired() || file != file_) return finish();
+    if (!alive || file != file_) return finish();
     double arrival = scheduler_.now();
     auto result = EngineChannel::jsonResult(text, EngineChannel::Shape::object);
     if (!result) return finish();
@@ -378,9 +378,9 @@ bool ModelMirror::applyPushedDelta(const Json& body) {
 
   if (!pendingPanels_) {
     pendingPanels_ = PendingPanels{std::move(*change), {t0, t0, t1}, text->size()};
-    std::weak_ptr<char> alive = alive_;
+    auto alive = lifetime_.witness();
     scheduler_.post([this, alive] {
-      if (alive.expired() || !pendingPanels_) return;
+      if (!alive || !pendingPanels_) return;
       PendingPanels pending = std::move(*pendingPanels_);
       pendingPanels_.reset();
       panelsFollowModel(pending.changed, "push", pending.bytes, pending.stamps);

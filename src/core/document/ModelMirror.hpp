@@ -19,6 +19,7 @@
 #include "core/document/ModelRecords.hpp"
 #include "core/document/ModelScheduler.hpp"
 #include "core/foundation/Json.hpp"
+#include "core/foundation/Lifetime.hpp"
 
 namespace quova {
 
@@ -135,8 +136,8 @@ class ModelMirror {
 
   // Id to position, built on demand; valid until the list changes shape.
   mutable std::optional<std::unordered_map<std::string, std::size_t>> idIndex_;
-  // Completions and posted work hold this weakly: they do nothing once the mirror is gone.
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  // Completions and posted work do nothing once the mirror is gone.
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

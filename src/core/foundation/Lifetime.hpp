@@ -29,6 +29,10 @@ class Lifetime {
 
   Witness witness() const { return Witness(flag_); }
 
+  // Ends the lifetime before the owner's members go, for an owner whose destructor tears down parts
+  // that may still call back into it. Witnesses given out later are born dead.
+  void end() { flag_.reset(); }
+
   // `work` wrapped so that it does nothing once the owner has gone.
   template <class Work>
   auto guard(Work work) const {

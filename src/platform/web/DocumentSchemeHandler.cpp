@@ -238,7 +238,7 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
 
   auto body = std::make_shared<RequestBody>(webkit_uri_scheme_request_get_http_body(request), maxBodyBytes);
   g_object_ref(request);
-  std::weak_ptr<int> life = life_;
+  auto life = lifetime_.witness();
   queue_->async([this, request, id, planned, flags, file, target, written, takenExport, life, body] {
     const SaveAction action = body->empty() ? SaveAction::NoBytes : planned;
     std::expected<fs::path, std::string> result;
@@ -274,7 +274,7 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
     if (!result && body->tooLarge()) result = std::unexpected(DocumentRequest::tooLarge(maxBodyBytes));
     const std::size_t bytes = result && action != SaveAction::NoBytes ? fileSize(*result) : 0;
     runOnMain([this, request, action, flags, file, written, takenExport, life, bytes, result = std::move(result)] {
-      const bool alive = !life.expired();
+      const bool alive = life.alive();
       // An empty export leaves the chosen target for the export that comes with bytes.
       if (alive && action == SaveAction::NoBytes && takenExport && !exportTarget) exportTarget = takenExport;
       if (!result) {

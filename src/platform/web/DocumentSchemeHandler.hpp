@@ -21,6 +21,7 @@
 
 #include "core/document/SafeReplace.hpp"
 #include "core/document/SaveError.hpp"
+#include "core/foundation/Lifetime.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/web/RequestBody.hpp"
 
@@ -111,7 +112,7 @@ class DocumentSchemeHandler {
   std::map<std::string, Registered> files_;
   SafeReplace replace_;  // used on the queue only
   std::map<std::filesystem::path, OpenFile> open_;  // used on the queue only
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  Lifetime lifetime_;  // written results reach the callbacks only while the handler lives
   std::unique_ptr<SerialQueue> queue_;  // declared last: joined before the members its tasks use go
 };
 
