@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova::test {
 
 class FeedServer {
@@ -16,15 +18,12 @@ class FeedServer {
   FeedServer() {
     server_ = soup_server_new(nullptr, nullptr);
     soup_server_add_handler(server_, nullptr, &FeedServer::handle, this, nullptr);
-    GError* error = nullptr;
-    GInetAddress* local = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-    GSocketAddress* address = g_inet_socket_address_new(local, 0);
-    soup_server_listen(server_, address, SoupServerListenOptions(0), &error);
-    g_object_unref(address);
-    g_object_unref(local);
+    GErrorPtr error;
+    GObjectPtr<GInetAddress> local(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+    GObjectPtr<GSocketAddress> address(g_inet_socket_address_new(local.get(), 0));
+    soup_server_listen(server_, address.get(), SoupServerListenOptions(0), outParam(error));
     if (error) {
       ADD_FAILURE() << error->message;
-      g_error_free(error);
       return;
     }
     GSList* uris = soup_server_get_uris(server_);

@@ -8,6 +8,7 @@
 #include "app/shell/AppServices.hpp"
 #include "core/chest/ToolSetFiles.hpp"
 #include "core/foundation/Settings.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/process/Unzip.hpp"
 
@@ -33,18 +34,16 @@ struct Run : std::enable_shared_from_this<Run> {
   std::weak_ptr<Doc> doc;
   std::vector<fs::path> files;
   Done done;
-  GCancellable* cancellable = g_cancellable_new();
+  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   std::atomic<bool> cancelled = false;
   std::unique_ptr<ImportProgress> progress;
   std::vector<PendingText> texts;
   std::size_t next = 0;
   ToolSetImportResult result;
 
-  ~Run() { g_object_unref(cancellable); }
-
   void cancel() {
     cancelled = true;
-    g_cancellable_cancel(cancellable);
+    g_cancellable_cancel(cancellable.get());
   }
 
   void start(Doc& d) {
@@ -53,7 +52,7 @@ struct Run : std::enable_shared_from_this<Run> {
       if (auto run = weak.lock()) run->cancel();
     });
     queue().async([self] {
-      Unzip unzip(std::string(Unzip::defaultProgram), self->cancellable);
+      Unzip unzip(std::string(Unzip::defaultProgram), self->cancellable.get());
       auto read = ToolSetFiles::read(self->files, unzip, [self](const std::string& what, double done) {
         runOnMain([self, what, done] {
           if (self->progress) self->progress->update(what, done / 2);
@@ -119,13 +118,9 @@ void importToolSet(Doc& doc) {
     std::vector<fs::path> files;
     auto list = chosen->get_files();
     for (guint i = 0; list && i < list->get_n_items(); ++i) {
-      auto* file = static_cast<GFile*>(g_list_model_get_item(list->gobj(), i));
+      GObjectPtr<GFile> file(static_cast<GFile*>(g_list_model_get_item(list->gobj(), i)));
       if (!file) continue;
-      if (char* path = g_file_get_path(file)) {
-        files.emplace_back(path);
-        g_free(path);
-      }
-      g_object_unref(file);
+      if (GCharPtr path{g_file_get_path(file.get())}) files.emplace_back(path.get());
     }
     if (files.empty()) return;
     importToolSets(*doc, std::move(files), [weak](ToolSetImportResult result) {

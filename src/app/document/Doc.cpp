@@ -14,6 +14,7 @@
 #include "core/compare/Comparison.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/document/ResourceFiles.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/MainLoopScheduler.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/JsonVariant.hpp"
@@ -75,10 +76,10 @@ void Doc::build(int width, int height) {
   mirror_ = std::make_unique<ModelMirror>(*engineChannel_, *scheduler_, *panes_, ModelDeltas::shared(app_.args()));
 
   auto& context = EngineWebContext::shared();
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   web_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context(),
-                                      "user-content-manager", manager, nullptr));
-  g_object_unref(manager);
+                                      "user-content-manager", manager.get(), nullptr));
+  manager.reset();
   g_object_ref_sink(web_);
   WebKitSettings* settings = webkit_web_view_get_settings(web_);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
@@ -151,13 +152,11 @@ void Doc::call(const std::string& js) {
       web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::string> head(static_cast<std::string*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        if (value) g_object_unref(value);
-        if (error) {
-          std::fprintf(stderr, "[js] %s: %s\n", head->c_str(), error->message);
-          g_error_free(error);
-        }
+        GErrorPtr error;
+        GObjectPtr<JSCValue> value(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, outParam(error)));
+        value.reset();
+        if (error) std::fprintf(stderr, "[js] %s: %s\n", head->c_str(), error->message);
       },
       logged);
 }
@@ -169,17 +168,14 @@ void Doc::evaluateJSON(const std::string& js, std::function<void(std::optional<J
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void(std::optional<Json>)>> finish(
             static_cast<std::function<void(std::optional<Json>)>*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
         std::optional<Json> out;
-        if (error) g_error_free(error);
-        if (value && jsc_value_is_string(value)) {
-          char* text = jsc_value_to_string(value);
-          if (auto parsed = json::parse(text ? text : ""); parsed && (parsed->is_object() || parsed->is_array()))
+        if (value && jsc_value_is_string(value.get())) {
+          GCharPtr text(jsc_value_to_string(value.get()));
+          if (auto parsed = json::parse(text ? text.get() : ""); parsed && (parsed->is_object() || parsed->is_array()))
             out = std::move(parsed);
-          g_free(text);
         }
-        if (value) g_object_unref(value);
+        value.reset();
         (*finish)(std::move(out));
       },
       pending);
@@ -192,16 +188,13 @@ void Doc::evaluateText(const std::string& js, std::function<void(std::optional<s
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::shared_ptr<std::function<void(std::optional<std::string>)>> finish(
             static_cast<std::function<void(std::optional<std::string>)>*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
         std::optional<std::string> out;
-        if (error) g_error_free(error);
-        if (value && jsc_value_is_string(value)) {
-          char* text = jsc_value_to_string(value);
-          if (text) out = std::string(text);
-          g_free(text);
+        if (value && jsc_value_is_string(value.get())) {
+          GCharPtr text(jsc_value_to_string(value.get()));
+          if (text) out = std::string(text.get());
         }
-        if (value) g_object_unref(value);
+        value.reset();
         (*finish)(std::move(out));
       },
       pending);
@@ -215,18 +208,14 @@ void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone do
       web_, script.c_str(), static_cast<gssize>(script.size()), namedArguments(args.texts), nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::shared_ptr<AsyncDone> finish(static_cast<AsyncDone*>(data));
-        GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        GErrorPtr error;
+        GObjectPtr<JSCValue> value(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, outParam(error)));
         std::optional<Json> out;
         std::optional<std::string> failure;
-        if (error) {
-          failure = engine::errorMessage(error->message);
-          g_error_free(error);
-        } else {
-          out = fromScriptValue(value);
-        }
-        if (value) g_object_unref(value);
+        if (error) failure = engine::errorMessage(error->message);
+        else out = fromScriptValue(value.get());
+        value.reset();
         runOnMain([finish, out = std::move(out), failure = std::move(failure)] {
           if (failure) (*finish)(std::nullopt, failure);
           else (*finish)(out, std::nullopt);

@@ -13,6 +13,7 @@
 #include "app/layout/LayoutMenu.hpp"
 #include "core/document/StatusText.hpp"
 #include "core/foundation/Settings.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace quova {
 
@@ -267,9 +268,9 @@ void Doc::updateStatus() {
     std::string markup;
     for (size_t i = 0; i < items.size(); ++i) {
       if (i) markup += "<b><span alpha=\"60%\">" + std::string(status::separator) + "</span></b>";
-      gchar* escaped = g_markup_escape_text(items[i].c_str(), -1);
-      markup += std::string(i == 0 ? "<span weight=\"semibold\">" : "<span weight=\"medium\">") + escaped + "</span>";
-      g_free(escaped);
+      GCharPtr escaped(g_markup_escape_text(items[i].c_str(), -1));
+      markup += std::string(i == 0 ? "<span weight=\"semibold\">" : "<span weight=\"medium\">") + escaped.get() +
+                "</span>";
     }
     label->set_markup(markup);
   }

@@ -11,6 +11,7 @@
 #include "core/document/EngineText.hpp"
 #include "platform/files/DisplayName.hpp"
 #include "platform/files/PrivateTemp.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,25 +24,17 @@ fs::path standardized(const fs::path& p) { return Autosave::standardized(p); }
 std::string relativeDate(fs::file_time_type when) {
   auto sys = std::chrono::file_clock::to_sys(when);
   auto secs = std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
-  GDateTime* at = g_date_time_new_from_unix_local(secs);
-  GDateTime* now = g_date_time_new_now_local();
-  if (!at || !now) {
-    if (at) g_date_time_unref(at);
-    if (now) g_date_time_unref(now);
-    return "an earlier session";
-  }
-  auto dayOf = [](GDateTime* t) { return g_date_time_get_year(t) * 400 + g_date_time_get_day_of_year(t); };
-  gchar* time = g_date_time_format(at, "%H:%M");
-  gchar* date = g_date_time_format(at, "%e %b %Y");
-  std::string out;
+  GDateTimePtr at(g_date_time_new_from_unix_local(secs));
+  GDateTimePtr now(g_date_time_new_now_local());
+  if (!at || !now) return "an earlier session";
+  auto dayOf = [](const GDateTimePtr& t) {
+    return g_date_time_get_year(t.get()) * 400 + g_date_time_get_day_of_year(t.get());
+  };
+  GCharPtr time(g_date_time_format(at.get(), "%H:%M"));
+  GCharPtr date(g_date_time_format(at.get(), "%e %b %Y"));
   int diff = dayOf(now) - dayOf(at);
-  std::string day = diff == 0 ? "Today" : diff == 1 ? "Yesterday" : std::string(g_strstrip(date));
-  out = day + " at " + time;
-  g_free(time);
-  g_free(date);
-  g_date_time_unref(at);
-  g_date_time_unref(now);
-  return out;
+  std::string day = diff == 0 ? "Today" : diff == 1 ? "Yesterday" : std::string(g_strstrip(date.get()));
+  return day + " at " + time.get();
 }
 }  // namespace
 

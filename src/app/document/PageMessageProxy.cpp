@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace quova {
 
@@ -17,10 +18,9 @@ void onMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
   auto* proxy = static_cast<Proxy*>(data);
   auto doc = proxy->doc.lock();
   if (!doc) return;
-  char* text = jsc_value_to_json(value, 0);
+  GCharPtr text(jsc_value_to_json(value, 0));
   if (!text) return;
-  auto body = json::parseChecked(text);
-  g_free(text);
+  auto body = json::parseChecked(text.get());
   if (body) doc->receive(*body);
   else std::fprintf(stderr, "[message] refused: %s\n", body.error().c_str());
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova {
 
 RovingFocus::RovingFocus(Members members) : members_(std::move(members)) { g_weak_ref_init(&focused_, nullptr); }
@@ -26,11 +28,9 @@ std::vector<Gtk::Widget*> RovingFocus::reachable() const {
 }
 
 Gtk::Widget* RovingFocus::focusedMember() const {
-  GObject* obj = static_cast<GObject*>(g_weak_ref_get(const_cast<GWeakRef*>(&focused_)));
+  GObjectPtr<GObject> obj(static_cast<GObject*>(g_weak_ref_get(const_cast<GWeakRef*>(&focused_))));
   if (!obj) return nullptr;
-  auto* widget = Glib::wrap(GTK_WIDGET(obj));
-  g_object_unref(obj);
-  return widget;
+  return Glib::wrap(GTK_WIDGET(obj.get()));
 }
 
 bool RovingFocus::isStop(const Gtk::Widget& member) const {

@@ -4,13 +4,13 @@
 
 #include <array>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova::ShortcutText {
 
 std::string label(guint key, GdkModifierType modifiers) {
-  gchar* text = gtk_accelerator_get_label(key, modifiers);
-  std::string out = text ? text : "";
-  g_free(text);
-  return out;
+  GCharPtr text(gtk_accelerator_get_label(key, modifiers));
+  return text ? text.get() : "";
 }
 
 std::string label(const Binding& binding) { return label(binding.key, binding.modifiers); }

@@ -1,5 +1,7 @@
 #include "app/foundation/WidgetCapture.hpp"
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova::WidgetCapture {
 
 Glib::RefPtr<Gdk::Texture> texture(Gtk::Widget& widget) {
@@ -10,11 +12,11 @@ Glib::RefPtr<Gdk::Texture> texture(Gtk::Widget& widget) {
   int w = widget.get_width();
   int h = widget.get_height();
   if (w <= 0 || h <= 0) return nullptr;
-  GdkPaintable* paintable = gtk_widget_paintable_new(widget.gobj());
+  GObjectPtr<GdkPaintable> paintable(gtk_widget_paintable_new(widget.gobj()));
   GtkSnapshot* snapshot = gtk_snapshot_new();
-  gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), w, h);
+  gdk_paintable_snapshot(paintable.get(), GDK_SNAPSHOT(snapshot), w, h);
   GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-  g_object_unref(paintable);
+  paintable.reset();
   if (!node) return nullptr;
   graphene_rect_t viewport;
   graphene_rect_init(&viewport, 0, 0, static_cast<float>(w), static_cast<float>(h));

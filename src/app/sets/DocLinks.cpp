@@ -7,6 +7,7 @@
 #include "app/document/Doc.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "core/sets/SheetLinks.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace fs = std::filesystem;
 
@@ -28,12 +29,9 @@ class DocLinks::Window : public LinksDocument {
     SheetQuestion::ask(doc_, title, detail, buttons, std::move(done));
   }
   void openAddress(const std::string& uri) override {
-    GError* error = nullptr;
-    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
-    if (error) {
-      std::fprintf(stderr, "[page] could not open %s: %s\n", uri.c_str(), error->message);
-      g_error_free(error);
-    }
+    GErrorPtr error;
+    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, outParam(error));
+    if (error) std::fprintf(stderr, "[page] could not open %s: %s\n", uri.c_str(), error->message);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shell/Commands.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace quova {
 
@@ -26,10 +27,8 @@ void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::op
 }
 
 bool isBool(Gio::SimpleAction& action) {
-  GVariant* state = g_action_get_state(G_ACTION(action.gobj()));
-  bool out = state && g_variant_is_of_type(state, G_VARIANT_TYPE_BOOLEAN);
-  if (state) g_variant_unref(state);
-  return out;
+  GVariantPtr state(g_action_get_state(G_ACTION(action.gobj())));
+  return state && g_variant_is_of_type(state.get(), G_VARIANT_TYPE_BOOLEAN);
 }
 
 }  // namespace
@@ -52,12 +51,8 @@ MainMenuBar::~MainMenuBar() {
 std::string MainMenuBar::detailedAction(std::string_view command, const std::optional<std::string>& parameter) {
   std::string name = "app." + std::string(command);
   if (!parameter) return name;
-  GVariant* target = g_variant_ref_sink(g_variant_new_string(parameter->c_str()));
-  gchar* detailed = g_action_print_detailed_name(name.c_str(), target);
-  std::string out = detailed;
-  g_free(detailed);
-  g_variant_unref(target);
-  return out;
+  GVariantPtr target(g_variant_ref_sink(g_variant_new_string(parameter->c_str())));
+  return GCharPtr(g_action_print_detailed_name(name.c_str(), target.get())).get();
 }
 
 Glib::RefPtr<Gio::MenuItem> MainMenuBar::makeItem(const MenuNode& node) const {
@@ -238,10 +233,9 @@ void MainMenuBar::setChoice(std::string_view command, const std::string& value) 
 std::optional<std::string> MainMenuBar::choice(std::string_view command) const {
   auto a = action(command);
   if (!a || !choices(registry_, command)) return std::nullopt;
-  GVariant* state = g_action_get_state(G_ACTION(a->gobj()));
+  GVariantPtr state(g_action_get_state(G_ACTION(a->gobj())));
   std::optional<std::string> out;
-  if (state && g_variant_is_of_type(state, G_VARIANT_TYPE_STRING)) out = g_variant_get_string(state, nullptr);
-  if (state) g_variant_unref(state);
+  if (state && g_variant_is_of_type(state.get(), G_VARIANT_TYPE_STRING)) out = g_variant_get_string(state.get(), nullptr);
   return out;
 }
 

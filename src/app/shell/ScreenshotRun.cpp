@@ -10,6 +10,7 @@
 #include "app/shell/WindowPlacement.hpp"
 #include "core/shell/LaunchPlan.hpp"
 #include "core/shell/MenuActions.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace quova::ScreenshotRun {
 
@@ -99,22 +100,20 @@ std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::strin
   if (width <= 0 || height <= 0 || !renderer) return std::nullopt;
   // At the display's own resolution.
   int scale = std::max(1, gtk_widget_get_scale_factor(widget));
-  GdkPaintable* paintable = gtk_widget_paintable_new(widget);
+  GObjectPtr<GdkPaintable> paintable(gtk_widget_paintable_new(widget));
   GtkSnapshot* snapshot = gtk_snapshot_new();
   gtk_snapshot_scale(snapshot, static_cast<float>(scale), static_cast<float>(scale));
-  gdk_paintable_snapshot(paintable, snapshot, width, height);
+  gdk_paintable_snapshot(paintable.get(), snapshot, width, height);
   GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-  g_object_unref(paintable);
+  paintable.reset();
   if (!node) return std::nullopt;
   graphene_rect_t area =
       GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale), static_cast<float>(height * scale));
-  GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &area);
+  GObjectPtr<GdkTexture> texture(gsk_renderer_render_texture(renderer, node, &area));
   gsk_render_node_unref(node);
   if (!texture) return std::nullopt;
-  std::pair<int, int> size{gdk_texture_get_width(texture), gdk_texture_get_height(texture)};
-  bool written = gdk_texture_save_to_png(texture, path.c_str());
-  g_object_unref(texture);
-  if (!written) return std::nullopt;
+  std::pair<int, int> size{gdk_texture_get_width(texture.get()), gdk_texture_get_height(texture.get())};
+  if (!gdk_texture_save_to_png(texture.get(), path.c_str())) return std::nullopt;
   return size;
 }
 

@@ -3,6 +3,7 @@
 #include "app/document/Doc.hpp"
 #include "core/layout/LayoutRules.hpp"
 #include "core/shell/DocumentWindows.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 #include <gdk/gdk.h>
 // After gtkmm: the X11 headers define macros (None, True, False …) that gtkmm's headers must not see.
@@ -54,14 +55,14 @@ std::optional<WindowFrame> WindowPlacement::screenWorkingArea() {
   if (!display) return std::nullopt;
   GListModel* monitors = gdk_display_get_monitors(display);
   if (!monitors || g_list_model_get_n_items(monitors) == 0) return std::nullopt;
-  auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, 0));
+  GObjectPtr<GdkMonitor> monitor(GDK_MONITOR(g_list_model_get_item(monitors, 0)));
   GdkRectangle screen{};
-  gdk_monitor_get_geometry(monitor, &screen);
+  gdk_monitor_get_geometry(monitor.get(), &screen);
   GdkRectangle visible = screen;
 #ifdef GDK_WINDOWING_X11
-  if (GDK_IS_X11_MONITOR(monitor)) gdk_x11_monitor_get_workarea(monitor, &visible);
+  if (GDK_IS_X11_MONITOR(monitor.get())) gdk_x11_monitor_get_workarea(monitor.get(), &visible);
 #endif
-  g_object_unref(monitor);
+  monitor.reset();
   if (visible.width <= 0 || visible.height <= 0) return std::nullopt;
   // GDK counts from the top left; frames count from the bottom left of the screen.
   double bottom = screen.y + screen.height - (visible.y + visible.height);
@@ -74,10 +75,8 @@ void WindowPlacement::place(Gtk::Window& window, const WindowFrame& frame) {
   if (!display || !GDK_IS_X11_DISPLAY(display)) return;
   GListModel* monitors = gdk_display_get_monitors(display);
   if (!monitors || g_list_model_get_n_items(monitors) == 0) return;
-  auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, 0));
   GdkRectangle screen{};
-  gdk_monitor_get_geometry(monitor, &screen);
-  g_object_unref(monitor);
+  gdk_monitor_get_geometry(GObjectPtr<GdkMonitor>(GDK_MONITOR(g_list_model_get_item(monitors, 0))).get(), &screen);
   // Back from the bottom-left origin of frames to the display's top-left one.
   const int left = static_cast<int>(std::lround(frame.x));
   const int top = static_cast<int>(std::lround(screen.y + screen.height - frame.maxY()));

@@ -2,13 +2,13 @@
 
 #include <glib.h>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova {
 
 std::string displayName(const std::filesystem::path& file) {
-  gchar* name = g_filename_display_basename(file.c_str());
-  std::string out = name ? name : "";
-  g_free(name);
-  return out;
+  GCharPtr name(g_filename_display_basename(file.c_str()));
+  return name ? name.get() : "";
 }
 
 }  // namespace quova

@@ -14,6 +14,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace fs = std::filesystem;
 
 namespace quova::PrivateTemp {
@@ -42,14 +44,9 @@ bool namedAsOurs(const std::string& name) {
 std::optional<fs::path> folder() {
   static std::once_flag once;
   std::call_once(once, [] {
-    GError* error = nullptr;
-    gchar* dir = g_dir_make_tmp("quova-XXXXXX", &error);  // created with mode 0700
-    if (!dir) {
-      if (error) g_error_free(error);
-      return;
-    }
-    made = fs::path(dir);
-    g_free(dir);
+    GCharPtr dir(g_dir_make_tmp("quova-XXXXXX", nullptr));  // created with mode 0700
+    if (!dir) return;
+    made = fs::path(dir.get());
     // Held (and never closed) for the life of the process; the kernel lets go of it when the process ends.
     int lock = ::open((*made / kLock).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock >= 0) ::flock(lock, LOCK_EX);
@@ -61,9 +58,7 @@ std::optional<fs::path> folder() {
 std::optional<fs::path> uniquePath(std::string_view prefix, std::string_view name) {
   auto dir = folder();
   if (!dir) return std::nullopt;
-  gchar* uuid = g_uuid_string_random();
-  std::string id(uuid, 8);
-  g_free(uuid);
+  std::string id(GCharPtr(g_uuid_string_random()).get(), 8);
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
   std::string file = std::string(prefix) + id + " " + std::string(name);
   // A name taken from a document never leaves the folder.

@@ -2,20 +2,16 @@
 
 #include <libsoup/soup.h>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova {
 
 struct FeedCheck::Pending {
-  SoupSession* session = nullptr;
-  SoupMessage* message = nullptr;
-  GCancellable* cancellable = nullptr;
+  GObjectPtr<GCancellable> cancellable;
+  GObjectPtr<SoupSession> session;
+  GObjectPtr<SoupMessage> message;
   std::string running;
   std::function<void(UpdateFeed::Outcome)> done;
-
-  ~Pending() {
-    if (message) g_object_unref(message);
-    if (session) g_object_unref(session);
-    if (cancellable) g_object_unref(cancellable);
-  }
 };
 
 std::shared_ptr<FeedCheck> FeedCheck::start(const std::string& address, const std::string& running,
@@ -26,7 +22,7 @@ std::shared_ptr<FeedCheck> FeedCheck::start(const std::string& address, const st
   pending->done = std::move(done);
   check->pending_ = pending;
 
-  pending->message = soup_message_new("GET", address.c_str());
+  pending->message.reset(soup_message_new("GET", address.c_str()));
   if (!pending->message) {
     auto finish = pending->done;
     g_idle_add_once([](gpointer data) {
@@ -36,39 +32,33 @@ std::shared_ptr<FeedCheck> FeedCheck::start(const std::string& address, const st
     pending->done = nullptr;
     return check;
   }
-  soup_message_add_flags(pending->message, SOUP_MESSAGE_NO_REDIRECT);
-  soup_message_headers_replace(soup_message_get_request_headers(pending->message), "Accept", "application/json");
-  pending->session = soup_session_new_with_options("timeout", timeoutSeconds, "idle-timeout", timeoutSeconds, nullptr);
-  pending->cancellable = g_cancellable_new();
+  soup_message_add_flags(pending->message.get(), SOUP_MESSAGE_NO_REDIRECT);
+  soup_message_headers_replace(soup_message_get_request_headers(pending->message.get()), "Accept", "application/json");
+  pending->session.reset(soup_session_new_with_options("timeout", timeoutSeconds, "idle-timeout", timeoutSeconds, nullptr));
+  pending->cancellable.reset(g_cancellable_new());
 
   // The callback owns a reference to the pending state; a dropped check has cancelled it.
   auto* keep = new std::shared_ptr<Pending>(pending);
   soup_session_send_and_read_async(
-      pending->session, pending->message, G_PRIORITY_DEFAULT, pending->cancellable,
+      pending->session.get(), pending->message.get(), G_PRIORITY_DEFAULT, pending->cancellable.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::shared_ptr<Pending>> owner(static_cast<std::shared_ptr<Pending>*>(data));
         Pending& p = **owner;
-        GError* error = nullptr;
-        GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
-        if (!p.done || g_cancellable_is_cancelled(p.cancellable)) {
-          if (error) g_error_free(error);
-          if (body) g_bytes_unref(body);
-          return;
-        }
+        GErrorPtr error;
+        GBytesPtr body(soup_session_send_and_read_finish(SOUP_SESSION(source), result, outParam(error)));
+        if (!p.done || g_cancellable_is_cancelled(p.cancellable.get())) return;
         UpdateFeed::Outcome outcome;
         if (error) {
-          bool timedOut = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+          bool timedOut = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
           outcome = UpdateFeed::failed(timedOut ? "The update feed did not answer in time."
                                                 : std::string("The update feed could not be reached: ") + error->message);
-          g_error_free(error);
         } else {
           gsize size = 0;
-          const char* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
-          int status = static_cast<int>(soup_message_get_status(p.message));
+          const char* bytes = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
+          int status = static_cast<int>(soup_message_get_status(p.message.get()));
           outcome = size > maxBytes ? UpdateFeed::failed("The update feed's answer is not readable.")
                                     : UpdateFeed::evaluate(status, std::string_view(bytes ? bytes : "", size), p.running);
         }
-        if (body) g_bytes_unref(body);
         auto finish = std::move(p.done);
         p.done = nullptr;
         finish(outcome);
@@ -78,7 +68,7 @@ std::shared_ptr<FeedCheck> FeedCheck::start(const std::string& address, const st
 }
 
 FeedCheck::~FeedCheck() {
-  if (pending_ && pending_->cancellable) g_cancellable_cancel(pending_->cancellable);
+  if (pending_ && pending_->cancellable) g_cancellable_cancel(pending_->cancellable.get());
   if (pending_) pending_->done = nullptr;
 }
 

@@ -3,20 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova::ChildProcess {
 
 namespace {
 
-struct Unref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Unref>;
-
 std::string taken(GError* error) {
-  std::string text = error ? error->message : "unknown error";
-  g_clear_error(&error);
-  return text;
+  GErrorPtr owned(error);
+  return owned ? owned->message : "unknown error";
 }
 
 // In the child, before the program starts: a session of its own, without a controlling terminal.
@@ -26,7 +21,7 @@ void detach(gpointer) { setsid(); }
 
 std::expected<std::string, std::string> run(const ChildRequest& request) {
   if (request.argv.empty()) return std::unexpected("no program");
-  Owned<GSubprocessLauncher> launcher(
+  GObjectPtr<GSubprocessLauncher> launcher(
       g_subprocess_launcher_new(GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
   g_subprocess_launcher_set_child_setup(launcher.get(), detach, nullptr, nullptr);
   if (request.descriptor3) {
@@ -38,7 +33,7 @@ std::expected<std::string, std::string> run(const ChildRequest& request) {
   for (const auto& arg : request.argv) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
   GError* error = nullptr;
-  Owned<GSubprocess> child(g_subprocess_launcher_spawnv(launcher.get(), argv.data(), &error));
+  GObjectPtr<GSubprocess> child(g_subprocess_launcher_spawnv(launcher.get(), argv.data(), &error));
   launcher.reset();  // closes our copy of descriptor 3
   if (!child) return std::unexpected(taken(error));
 

@@ -17,6 +17,7 @@
 #include "core/document/DiskFile.hpp"
 #include "core/document/DocumentRequest.hpp"
 #include "platform/files/PrivateTemp.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "platform/pdf/PdfProbe.hpp"
 #include "platform/web/RequestBody.hpp"
 #include "platform/web/SchemeResponse.hpp"
@@ -57,9 +58,7 @@ DocumentSchemeHandler::~DocumentSchemeHandler() {
 }
 
 std::string DocumentSchemeHandler::add(const fs::path& file, bool output) {
-  gchar* uuid = g_uuid_string_random();
-  std::string id(uuid);
-  g_free(uuid);
+  std::string id(GCharPtr(g_uuid_string_random()).get());
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
   files_[id] = Registered{file, output};
   return id;
@@ -82,10 +81,9 @@ std::optional<fs::path> DocumentSchemeHandler::document(const std::string& id) c
 }
 
 std::optional<std::string> DocumentSchemeHandler::name(std::string_view urlText) const {
-  GUri* uri = g_uri_parse(std::string(urlText).c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  GUriPtr uri(g_uri_parse(std::string(urlText).c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!uri) return std::nullopt;
-  std::string id = DocumentRequest::identifier(g_uri_get_path(uri));
-  g_uri_unref(uri);
+  std::string id = DocumentRequest::identifier(g_uri_get_path(uri.get()));
   auto it = files_.find(id);
   if (it == files_.end()) return std::nullopt;
   return it->second.file.filename().string();

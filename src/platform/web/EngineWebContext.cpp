@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/document/ResourceFiles.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "platform/web/ResourceSchemeHandler.hpp"
 
@@ -19,9 +20,8 @@ std::map<WebKitWebView*, Route>& routes() {
 }
 
 void failNotFound(WebKitURISchemeRequest* request) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The file does not exist.");
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The file does not exist."));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void onResourceRequest(WebKitURISchemeRequest* request, gpointer) {

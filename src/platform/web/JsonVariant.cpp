@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova {
 
 GVariant* toVariant(const Json& v) {
@@ -32,10 +34,9 @@ GVariant* namedArguments(const Json& object) {
 
 std::optional<Json> fromScriptValue(JSCValue* value) {
   if (!value || jsc_value_is_undefined(value)) return std::nullopt;
-  char* text = jsc_value_to_json(value, 0);
+  GCharPtr text(jsc_value_to_json(value, 0));
   if (!text) return std::nullopt;
-  auto parsed = json::parseChecked(text);
-  g_free(text);
+  auto parsed = json::parseChecked(text.get());
   if (!parsed) {
     std::fprintf(stderr, "[js] refused an answer: %s\n", parsed.error().c_str());
     return std::nullopt;

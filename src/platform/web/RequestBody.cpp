@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova {
 
 RequestBody::RequestBody(GInputStream* stream, std::uint64_t limit) : stream_(stream), limit_(limit) {}
 
 RequestBody::~RequestBody() {
-  if (!stream_) return;
-  g_input_stream_close(stream_, nullptr, nullptr);
-  g_object_unref(stream_);
+  GObjectPtr<GInputStream> stream(stream_);
+  if (stream) g_input_stream_close(stream.get(), nullptr, nullptr);
 }
 
 std::expected<std::size_t, std::error_code> RequestBody::pull(char* buffer, std::size_t capacity) {
   if (!stream_) return 0;
-  GError* error = nullptr;
-  gssize n = g_input_stream_read(stream_, buffer, capacity, nullptr, &error);
+  GErrorPtr error;
+  gssize n = g_input_stream_read(stream_, buffer, capacity, nullptr, outParam(error));
   if (n < 0) {
-    if (error) g_error_free(error);
     return std::unexpected(std::error_code(EIO, std::system_category()));
   }
   total_ += static_cast<std::uint64_t>(n);

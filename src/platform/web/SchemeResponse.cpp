@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "platform/glib/GLibPtr.hpp"
+
 namespace quova {
 
 namespace {
@@ -20,17 +22,19 @@ const char* reasonPhrase(int status) {
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
                          std::string body) {
   auto* owned = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-  finishSchemeRequest(request, status, headers, bytes);
-  g_bytes_unref(bytes);
+  GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer data) { delete static_cast<std::string*>(data); }, owned));
+  finishSchemeRequest(request, status, headers, bytes.get());
 }
 
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body) {
   const gsize size = g_bytes_get_size(body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  g_object_unref(stream);
+  GObjectPtr<WebKitURISchemeResponse> owned;
+  {
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+    owned.reset(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  }
+  WebKitURISchemeResponse* response = owned.get();
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reasonPhrase(status));
   SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : headers) {
@@ -42,13 +46,11 @@ void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const Head
   soup_message_headers_replace(h, "Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length");
   webkit_uri_scheme_response_set_http_headers(response, h);  // takes ownership of the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
 }
 
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* message) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 std::optional<std::string> requestHeader(WebKitURISchemeRequest* request, const char* name) {

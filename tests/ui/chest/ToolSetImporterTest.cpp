@@ -5,6 +5,7 @@
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/document/Doc.hpp"
 #include "core/foundation/Settings.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/unit/chest/ChestTestSupport.hpp"
 
@@ -15,17 +16,14 @@ namespace {
 
 // The hex text of zlib-compressed bytes, as tool sets store their titles and drawing data.
 std::string zlibHex(const std::string& bytes) {
-  GConverter* zlib = G_CONVERTER(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_ZLIB, -1));
-  GInputStream* in = g_memory_input_stream_new_from_data(g_memdup2(bytes.data(), bytes.size()),
-                                                         static_cast<gssize>(bytes.size()), g_free);
-  GInputStream* out = g_converter_input_stream_new(in, zlib);
+  GObjectPtr<GConverter> zlib(G_CONVERTER(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_ZLIB, -1)));
+  GObjectPtr<GInputStream> in(g_memory_input_stream_new_from_data(g_memdup2(bytes.data(), bytes.size()),
+                                                                  static_cast<gssize>(bytes.size()), g_free));
+  GObjectPtr<GInputStream> out(g_converter_input_stream_new(in.get(), zlib.get()));
   std::string compressed;
   char buffer[4096];
   gssize n;
-  while ((n = g_input_stream_read(out, buffer, sizeof buffer, nullptr, nullptr)) > 0) compressed.append(buffer, n);
-  g_object_unref(out);
-  g_object_unref(in);
-  g_object_unref(zlib);
+  while ((n = g_input_stream_read(out.get(), buffer, sizeof buffer, nullptr, nullptr)) > 0) compressed.append(buffer, n);
   static const char* digits = "0123456789abcdef";
   std::string hex;
   for (unsigned char c : compressed) hex += {digits[c >> 4], digits[c & 15]};

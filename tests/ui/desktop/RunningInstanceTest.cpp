@@ -12,6 +12,7 @@
 #include "core/sets/WindowSet.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "core/shell/ProductName.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -28,10 +29,10 @@ std::optional<int> secondLaunch(const std::string& path, double seconds = 30) {
   std::string program = (fs::path(QUOVA_BINARY_DIR) / "quova").string();
   std::vector<char*> argv{program.data(), const_cast<char*>(path.c_str()), nullptr};
   GPid pid = 0;
-  GError* error = nullptr;
-  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, &error)) {
+  GErrorPtr error;
+  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
+                     outParam(error))) {
     ADD_FAILURE() << error->message;
-    g_error_free(error);
     return std::nullopt;
   }
   std::optional<int> status;

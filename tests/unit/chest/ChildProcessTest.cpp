@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "platform/glib/GLibPtr.hpp"
 #include "platform/process/ChildProcess.hpp"
 #include "tests/unit/chest/ChestTestSupport.hpp"
 
@@ -44,14 +45,14 @@ TEST(ChildProcess, TheFileGoesInAsDescriptor3) {
 }
 
 TEST(ChildProcess, CancellingEndsTheChild) {
-  GCancellable* cancel = g_cancellable_new();
+  GObjectPtr<GCancellable> owned(g_cancellable_new());
+  GCancellable* cancel = owned.get();
   std::thread later([cancel] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     g_cancellable_cancel(cancel);
   });
   auto out = ChildProcess::run({.argv = {"/bin/sleep", "30"}, .cancellable = cancel});
   later.join();
-  g_object_unref(cancel);
   EXPECT_FALSE(out.has_value());
 }
 
