@@ -4,19 +4,18 @@
 #include "app/document/Doc.hpp"
 #include "core/chest/ToolSetImport.hpp"
 #include "core/document/EngineText.hpp"
+#include "core/foundation/WhileAlive.hpp"
 
 namespace quova::AddToToolChest {
 
 void addSelection(Doc& doc, std::function<void(std::shared_ptr<Gtk::MessageDialog>)> shown) {
   if (doc.selection().empty()) return;
-  std::weak_ptr<Doc> weak = doc.weak_from_this();
   // The id travels as a JSON value, so no character of it can end the call early.
   doc.evaluateJSON("window.quova.presetFrom(" + engine::single(doc.selection().front()) + ")",
-                   [weak, shown = std::move(shown)](std::optional<Json> entry) {
-                     auto doc = weak.lock();
-                     if (!doc || !entry || !entry->is_object()) return;
+                   whileAlive(doc.weak_from_this(), [shown = std::move(shown)](Doc& doc, std::optional<Json> entry) {
+                     if (!entry || !entry->is_object()) return;
                      auto dialog = std::make_shared<Gtk::MessageDialog>(
-                         doc->window(), "Add to Tool Chest", false, Gtk::MessageType::QUESTION,
+                         doc.window(), "Add to Tool Chest", false, Gtk::MessageType::QUESTION,
                          Gtk::ButtonsType::NONE, true);
                      dialog->set_secondary_text(ToolSetImport::addToolPrompt(*entry));
                      auto* field = Gtk::make_managed<Gtk::Entry>();
@@ -39,7 +38,7 @@ void addSelection(Doc& doc, std::function<void(std::shared_ptr<Gtk::MessageDialo
                      dialog->present();
                      field->grab_focus();
                      if (shown) shown(dialog);
-                   });
+                   }));
 }
 
 }  // namespace quova::AddToToolChest

@@ -9,6 +9,7 @@
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
+#include "core/foundation/WhileAlive.hpp"
 #include "core/shell/MenuActions.hpp"
 
 namespace fs = std::filesystem;
@@ -22,12 +23,10 @@ bool isTextWidget(GtkWidget* w) { return w && (GTK_IS_TEXT(w) || GTK_IS_TEXT_VIE
 // What follows an answer runs on the window again, while it lives.
 template <class... Args>
 auto onWindow(Doc& doc, std::type_identity_t<std::function<void(CommandWindow&, Args...)>> then) {
-  return [weak = std::weak_ptr<Doc>(doc.weak_from_this()), then = std::move(then)](Args... args) {
-    if (auto d = weak.lock()) {
-      WindowCommands again(*d);
-      then(again, args...);
-    }
-  };
+  return whileAlive(doc.weak_from_this(), [then = std::move(then)](Doc& d, Args... args) {
+    WindowCommands again(d);
+    then(again, args...);
+  });
 }
 
 // A message dialog of the window, released on the turn after it answered.

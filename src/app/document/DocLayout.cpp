@@ -12,6 +12,7 @@
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
 #include "core/document/StatusText.hpp"
+#include "core/foundation/WhileAlive.hpp"
 #include "core/foundation/Settings.hpp"
 #include "platform/glib/GLibPtr.hpp"
 
@@ -242,15 +243,13 @@ void Doc::updateInspector() {
 }
 
 void Doc::loadOutline() {
-  std::weak_ptr<Doc> weak = weak_from_this();
   auto file = url_;
   pageAsync("return JSON.parse(await window.quova.outline())", Json::object(),
-            [weak, file](std::optional<Json> value, std::optional<std::string> error) {
-              auto doc = weak.lock();
-              if (!doc || doc->url_ != file) return;
+            whileAlive(weak_from_this(), [file](Doc& doc, std::optional<Json> value, std::optional<std::string> error) {
+              if (doc.url_ != file) return;
               if (error) std::fprintf(stderr, "[outline] %s\n", error->c_str());
-              doc->sidebar().setOutline(value && value->is_array() ? *value : Json::array());
-            });
+              doc.sidebar().setOutline(value && value->is_array() ? *value : Json::array());
+            }));
 }
 
 void Doc::updateStatus() {

@@ -12,6 +12,7 @@
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "core/foundation/WhileAlive.hpp"
 #include "platform/files/DisplayName.hpp"
 
 namespace quova {
@@ -157,14 +158,12 @@ void Doc::onPage(const Json& body) {
     // QUOVA_TIMING: the benchmarks time the start-up by this line.
     if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] first sheet of %lld\n", static_cast<long long>(pageCount_));
     if (afterOpen_) {
-      std::weak_ptr<Doc> weak = weak_from_this();
-      mirror_->refreshModel(false, [weak] {
-        auto doc = weak.lock();
-        if (!doc || !doc->afterOpen_) return;
-        auto work = std::move(*doc->afterOpen_);
-        doc->afterOpen_.reset();
-        work();
-      });
+      mirror_->refreshModel(false, whileAlive(weak_from_this(), [](Doc& doc) {
+                              if (!doc.afterOpen_) return;
+                              auto work = std::move(*doc.afterOpen_);
+                              doc.afterOpen_.reset();
+                              work();
+                            }));
     }
   }
 }

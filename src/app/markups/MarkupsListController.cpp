@@ -378,12 +378,11 @@ void MarkupsListController::refreshTotals() {
     showFooter("");
     return;
   }
-  totals(request->batches, [this, alive = lifetime_.witness(), generation, keys = std::move(request->groupKeys)](Json answers) {
-    if (!alive) return;
+  totals(request->batches, lifetime_.guard([this, generation, keys = std::move(request->groupKeys)](Json answers) {
     if (totalsGeneration_ != generation) return;
     showFooter(model_.takeTotals(answers, keys));
     redrawHeaders();
-  });
+  }));
 }
 
 void MarkupsListController::showFooter(const std::string& text) {

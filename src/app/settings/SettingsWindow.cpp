@@ -204,14 +204,12 @@ void SettingsWindow::themeChanged() {
 }
 
 void SettingsWindow::loadPresets() {
-  auto alive = lifetime_.witness();
   auto docs = documents_ ? documents_() : std::vector<std::shared_ptr<Doc>>{};
   if (docs.empty() || !docs.front()) return showPresets(C::enginePresets(std::nullopt));
   // The oldest open document's engine lists its presets.
-  docs.front()->evaluateText("window.quova.presets()", [this, alive](std::optional<std::string> text) {
-    if (!alive) return;
+  docs.front()->evaluateText("window.quova.presets()", lifetime_.guard([this](std::optional<std::string> text) {
     showPresets(C::enginePresets(text));
-  });
+  }));
 }
 
 void SettingsWindow::showPresets(std::vector<Json> engine) {

@@ -1,5 +1,6 @@
 // Work handed out by an object runs while the object lives and is dropped, not run, once it has gone.
 #include "core/foundation/Lifetime.hpp"
+#include "core/foundation/WhileAlive.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,20 @@ TEST(Lifetime, EndingItEarlyDropsWorkBeforeTheOwnerGoes) {
   later();
   EXPECT_EQ(owner.ran, 0);
   EXPECT_FALSE(owner.lifetime.witness().alive());
+}
+
+TEST(Lifetime, AnAnswerReachesItsReceiverOnlyWhileTheReceiverLives) {
+  auto window = std::make_shared<std::string>("open");
+  std::optional<std::string> seen;
+  std::function<void(const std::string&)> answer =
+      whileAlive(std::weak_ptr<std::string>(window), [&seen](std::string& w, const std::string& text) { seen = w + ":" + text; });
+
+  answer("first");
+  EXPECT_EQ(seen, "open:first");
+
+  window.reset();
+  answer("second");
+  EXPECT_EQ(seen, "open:first");
 }
 
 }  // namespace
