@@ -1,10 +1,12 @@
 #include "core/layout/LayoutMenuItems.hpp"
 
+#include "core/shell/Commands.hpp"
+
 namespace quova::layout {
 
 namespace {
-MenuNode choice(const char* title, const char* command, const char* value) {
-  MenuNode item = MenuNode::item(title, command);
+MenuNode choice(const char* title, const Command& command, const char* value) {
+  MenuNode item = MenuNode::item(title, command.id);
   item.parameter = value;
   return item;
 }
@@ -12,12 +14,12 @@ MenuNode choice(const char* title, const char* command, const char* value) {
 
 void addLayoutItems(MenuNode& view) {
   view.children.push_back(MenuNode::separator());
-  view.children.push_back(choice("Sheets at Left", placeSheetsCommand, "left"));
-  view.children.push_back(choice("Sheets at Bottom", placeSheetsCommand, "bottom"));
+  view.children.push_back(choice("Sheets at Left", Commands::placeSheets, "left"));
+  view.children.push_back(choice("Sheets at Bottom", Commands::placeSheets, "bottom"));
   view.children.push_back(MenuNode::submenu("Panels Overlay the Drawing",
-                                            {choice("Automatic", overlayCommand, "auto"),
-                                             choice("Always", overlayCommand, "always"),
-                                             choice("Never", overlayCommand, "never")}));
+                                            {choice("Automatic", Commands::overlayPanels, "auto"),
+                                             choice("Always", Commands::overlayPanels, "always"),
+                                             choice("Never", Commands::overlayPanels, "never")}));
   view.children.push_back(MenuNode::separator());
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 // The View menu's two layout choices, which apply to every window at once: where the sheets stand
-// ("placeSheets" with "left" or "bottom") and when the left panel floats over the drawing ("overlay"
-// with "auto", "always" or "never"). Items carry their value as their parameter; none has a key.
+// (the command table's `placeSheets` with "left" or "bottom") and when the left panel floats over the
+// drawing (`overlayPanels` with "auto", "always" or "never"). Items carry their value as their parameter;
+// none has a key.
 #include <optional>
 #include <string>
 
 #include "core/shell/MainMenu.hpp"
 
 namespace quova::layout {
-
-inline constexpr const char* placeSheetsCommand = "placeSheets";
-inline constexpr const char* overlayCommand = "overlay";
 
 // Appends a separator, "Sheets at Left", "Sheets at Bottom", the submenu "Panels Overlay the Drawing"
 // ("Automatic", "Always", "Never") and a separator.

@@ -251,10 +251,10 @@ const Command toggleList{.id = "toggleList", .title = "Show Markups List", .key 
 const Command toggleInspector{.id = "toggleInspector", .title = "Show Properties", .key = key("p", M::Ctrl | M::Alt),
                               .perform = onWindow([](CommandWindow& w) { w.togglePane(layout::Pane::inspector); })};
 // The layout choices: their items (built with the View menu) carry the value chosen.
-const Command placeSheets{.id = layout::placeSheetsCommand, .title = "Sheets at Left", .listed = false,
+const Command placeSheets{.id = "placeSheets", .title = "Sheets at Left", .listed = false,
                           .perform = choosing(LayoutChoice::sheetsPlacement, layout::placementChoice),
                           .choice = true};
-const Command overlayPanels{.id = layout::overlayCommand, .title = "Panels Overlay the Drawing", .listed = false,
+const Command overlayPanels{.id = "overlay", .title = "Panels Overlay the Drawing", .listed = false,
                             .perform = choosing(LayoutChoice::overlayPanels, layout::overlayChoice),
                             .choice = true};
 const Command toggleMarkups{.id = "toggleMarkups", .title = "Show Markups",
