@@ -1,20 +1,24 @@
 #pragma once
-// What the engine of a document window was called with, when the window was made with
-// QUOVA_ENGINE_RECORD set: each call as {"name": …, "args": […]}, in order.
+// What a document window's engine page answers: a script's JSON answer, waited for on the main loop, and
+// the calls the engine received when the window was made with QUOVA_ENGINE_RECORD set: each call as
+// {"name": …, "args": […]}, in order.
 #include "app/document/Doc.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 namespace quova::test {
 
-inline Json recordedCalls(Doc& doc) {
-  std::optional<Json> calls;
+// The JSON answer to `js`, or nothing when it gave none within `seconds`.
+inline std::optional<Json> evaluate(Doc& doc, const std::string& js, double seconds = 20) {
+  std::optional<Json> answer;
   bool done = false;
-  doc.evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
-    calls = std::move(v);
+  doc.evaluateJSON(js, [&](std::optional<Json> value) {
+    answer = std::move(value);
     done = true;
   });
-  runUntil([&] { return done; });
-  return calls.value_or(Json::array());
+  runUntil([&] { return done; }, seconds);
+  return answer;
 }
+
+inline Json recordedCalls(Doc& doc) { return evaluate(doc, "window.quova.recordedCalls()").value_or(Json::array()); }
 
 }  // namespace quova::test

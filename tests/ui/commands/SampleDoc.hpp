@@ -8,6 +8,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 namespace quova::test {
@@ -39,15 +40,8 @@ class SampleDoc : public ::testing::Test {
 
   // The arguments of every engine call of this name received so far, in order.
   Json calls(const std::string& name) {
-    std::optional<Json> all;
-    bool done = false;
-    doc->evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
-      all = std::move(v);
-      done = true;
-    });
-    runUntil([&] { return done; });
     Json out = Json::array();
-    for (const auto& c : all.value_or(Json::array()))
+    for (const auto& c : test::recordedCalls(*doc))
       if (c.value("name", "") == name) out.push_back(c["args"]);
     return out;
   }

@@ -2,7 +2,7 @@
 #include "app/commands/CalibrateSheet.hpp"
 #include "app/commands/ScaleSheet.hpp"
 #include "SampleDoc.hpp"
-#include "tests/ui/widgets/support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 using namespace quova;
 

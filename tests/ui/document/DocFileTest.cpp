@@ -7,6 +7,7 @@
 #include "app/document/Doc.hpp"
 #include "core/document/Autosave.hpp"
 #include "tests/support/DocTestAccess.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -50,15 +51,8 @@ class DocFileTest : public ::testing::Test {
     return *copy;
   }
   Json recordedOpens() {
-    std::optional<Json> calls;
-    bool done = false;
-    doc->evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
-      calls = std::move(v);
-      done = true;
-    });
-    test::runUntil([&] { return done; });
     Json opens = Json::array();
-    for (const auto& c : calls.value_or(Json::array()))
+    for (const auto& c : test::recordedCalls(*doc))
       if (c.value("name", "") == "open") opens.push_back(c["args"]);
     return opens;
   }

@@ -7,6 +7,7 @@
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/foundation/Settings.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -28,16 +29,7 @@ class DocTest : public ::testing::Test {
     doc.reset();
     test::pump(0.05);
   }
-  Json recordedCalls() {
-    std::optional<Json> calls;
-    bool done = false;
-    doc->evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
-      calls = std::move(v);
-      done = true;
-    });
-    test::runUntil([&] { return done; });
-    return calls.value_or(Json::array());
-  }
+  Json recordedCalls() { return test::recordedCalls(*doc); }
   std::shared_ptr<Doc> doc;
 };
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/document/Doc.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 // From GDK's X11 backend, declared here so that no Xlib header (and its macros) comes in.
@@ -84,17 +85,7 @@ class Input {
   Root root_ = nullptr;
 };
 
-// Answers a script's JSON text from the engine page.
-std::optional<Json> evaluate(Doc& doc, const std::string& js) {
-  std::optional<Json> answer;
-  bool done = false;
-  doc.evaluateJSON(js, [&](std::optional<Json> value) {
-    answer = std::move(value);
-    done = true;
-  });
-  test::runUntil([&] { return done; }, 20);
-  return answer;
-}
+using test::evaluate;
 
 // Turns points of sheet 1 (PDF units) into places on the X screen, and works the pointer there.
 class Sheet {

@@ -1,4 +1,4 @@
-#include "../widgets/support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/ColourPill.hpp"
@@ -10,8 +10,8 @@
 namespace quova {
 namespace {
 
-using uitest::spin;
-using uitest::spinUntil;
+using uitest::pump;
+using uitest::runUntil;
 
 class FormTest : public uitest::UiTest {};
 
@@ -131,13 +131,13 @@ TEST_F(FormTest, DefaultButtonAnswersReturnAndCancelEscape) {
   auto window = uitest::showWindow(*stack, 360, 160);
   auto& x = input();
   entry->grab_focus();
-  spin(30);
+  pump(0.03);
   x.tap(GDK_KEY_Return);
   EXPECT_EQ(1, okClicks) << "Return in a text field presses the default button";
   x.tap(GDK_KEY_Escape);
   EXPECT_EQ(1, cancelClicks);
   cancel->grab_focus();
-  spin(30);
+  pump(0.03);
   x.tap(GDK_KEY_Return);
   EXPECT_EQ(2, okClicks) << "Return presses the default button, not the focused one";
   EXPECT_EQ(1, cancelClicks);

@@ -1,23 +1,23 @@
-#include "../widgets/support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include <gtk/gtktestatcontext.h>
 
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace quova {
 namespace {
 
-using uitest::spin;
-using uitest::spinUntil;
+using uitest::pump;
+using uitest::runUntil;
 
 class InvertBandTest : public uitest::UiTest {};
 
 bool valueIs(Gtk::Widget& w, const char* text) {
-  char* error = gtk_test_accessible_check_property(GTK_ACCESSIBLE(w.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text);
+  GCharPtr error(gtk_test_accessible_check_property(GTK_ACCESSIBLE(w.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text));
   bool ok = !error;
-  g_free(error);
   return ok;
 }
 
@@ -64,7 +64,7 @@ TEST_F(InvertBandTest, ASheetIsAModalWindowOnItsDocumentWindow) {
   Gtk::Window parent;
   parent.set_default_size(400, 300);
   parent.present();
-  spinUntil([&] { return parent.is_active(); });
+  runUntil([&] { return parent.is_active(); });
   auto style = FormStyle::sheet();
   int answer = -2;
   auto* ok = FormKit::button(style, "OK", nullptr);
@@ -74,13 +74,13 @@ TEST_F(InvertBandTest, ASheetIsAModalWindowOnItsDocumentWindow) {
   sheet->onEnd = [&](int a) { answer = a; };
   EXPECT_FALSE(Sheet::isShowingSheet(parent));
   sheet->begin();
-  spinUntil([&] { return sheet->is_active(); });
+  runUntil([&] { return sheet->is_active(); });
   EXPECT_TRUE(sheet->get_modal());
   EXPECT_EQ(&parent, sheet->get_transient_for());
   EXPECT_TRUE(Sheet::isShowingSheet(parent));
   input().tap(GDK_KEY_Return);
   EXPECT_EQ(1, answer);
-  spinUntil([&] { return !sheet->get_visible(); });
+  runUntil([&] { return !sheet->get_visible(); });
   EXPECT_FALSE(Sheet::isShowingSheet(parent));
   delete sheet;
 }

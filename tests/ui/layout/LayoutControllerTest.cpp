@@ -10,7 +10,7 @@
 #include "app/navigation/FilmstripController.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
-#include "tests/ui/widgets/support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 namespace quova {
 namespace {
@@ -49,8 +49,8 @@ struct TestWindow {
 
   // Waits until the content has the width and the layout has answered it.
   void settle(int width) {
-    uitest::spinUntil([&] { return layout->root().get_width() == width; });
-    uitest::spin(150);
+    uitest::runUntil([&] { return layout->root().get_width() == width; });
+    uitest::pump(0.15);
   }
   void resize(int width, int height) {
     window->set_default_size(width, height);
@@ -125,12 +125,12 @@ TEST_F(LayoutControllerTest, AHiddenFloatingPanelCoversNothingUntilASearchOpensI
 
   w.layout->revealSheetSearch();
   w.layout->revealSheetSearch();
-  uitest::spin(100);
+  uitest::pump(0.1);
   EXPECT_TRUE(w.layout->leftPanel().get_visible());
   EXPECT_EQ(w.insetCalls(), (std::vector<std::string>{"window.quova.setStageInsets(0, 0, 0, 0)",
                                                       "window.quova.setStageInsets(268, 0, 0, 0)"}));
   w.layout->closeSearch();
-  uitest::spin(100);
+  uitest::pump(0.1);
   EXPECT_FALSE(w.layout->leftPanel().get_visible());
   EXPECT_EQ(w.insetCalls().back(), "window.quova.setStageInsets(0, 0, 0, 0)");
 }
@@ -145,7 +145,7 @@ TEST_F(LayoutControllerTest, APinHoldsInEveryWindowUntilTheOverlaySettingIsChose
   EXPECT_EQ(first.layout->pin().accessibilityName(), "Dock the Sheets panel");
 
   first.layout->pin().signalAction().emit(first.layout->pin());
-  uitest::spin(100);
+  uitest::pump(0.1);
   for (auto* w : {&first, &second}) {
     EXPECT_TRUE(w->layout->state().floating.empty());
     EXPECT_NE(w->layout->description().find("floating [] pinned [\"left=dock\"]"), std::string::npos);
@@ -159,7 +159,7 @@ TEST_F(LayoutControllerTest, APinHoldsInEveryWindowUntilTheOverlaySettingIsChose
 
   all.push_back(third.layout.get());
   LayoutController::chooseOverlay("auto", all);
-  uitest::spin(100);
+  uitest::pump(0.1);
   for (auto* w : {&first, &second, &third}) {
     EXPECT_EQ(w->layout->state().floating, std::set<PanelSide>{PanelSide::left});
     EXPECT_NE(w->layout->description().find("floating [left] pinned []"), std::string::npos);
@@ -188,7 +188,7 @@ TEST_F(LayoutControllerTest, EachToggleSlidesItsPane) {
   };
   for (const auto& s : steps) {
     w.layout->togglePanel(s.pane);
-    uitest::spin(150);
+    uitest::pump(0.15);
     const std::string at = "after toggling " + std::to_string(static_cast<int>(s.pane));
     EXPECT_EQ(strip.get_visible(), s.stripShown) << at;
     EXPECT_EQ(w.layout->rightPane().get_visible(), s.rightShown) << at;
@@ -215,16 +215,16 @@ TEST_F(LayoutControllerTest, AnimatedSlidesEndWhereImmediateOnesDo) {
   w.layout->togglePanel(Pane::sidebar);
   w.layout->togglePanel(Pane::list);
   EXPECT_TRUE(w.layout->state().sliding);
-  ASSERT_TRUE(uitest::spinUntil([&] { return !w.layout->state().sliding && !w.layout->leftPanel().get_visible(); }));
-  uitest::spin(150);
+  ASSERT_TRUE(uitest::runUntil([&] { return !w.layout->state().sliding && !w.layout->leftPanel().get_visible(); }));
+  uitest::pump(0.15);
   EXPECT_EQ(w.insetCalls().back(), "window.quova.setStageInsets(0, 0, 0, 0)");
   EXPECT_TRUE(w.list.get_visible());
   EXPECT_EQ(w.inspector.get_height(), 300);
 
   w.layout->togglePanel(Pane::sidebar);
   EXPECT_TRUE(w.layout->leftPanel().get_visible());
-  ASSERT_TRUE(uitest::spinUntil([&] { return w.insetCalls().back() == "window.quova.setStageInsets(268, 0, 0, 0)"; }));
-  uitest::spin(150);
+  ASSERT_TRUE(uitest::runUntil([&] { return w.insetCalls().back() == "window.quova.setStageInsets(268, 0, 0, 0)"; }));
+  uitest::pump(0.15);
   EXPECT_EQ(w.inStage(w.layout->leftPanel()).origin.x, 0);
   Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
 }
@@ -255,7 +255,7 @@ TEST_F(LayoutControllerTest, OnlyADividerTheUserDragsIsRemembered) {
   auto& paned = w.layout->outerSplit();
   const double y = paned.get_height() / 2.0;
   input().drag(paned, 260.5, y, 300.5, y);
-  uitest::spin(150);
+  uitest::pump(0.15);
   const double stored = Settings::sidebarWidth();
   EXPECT_GT(stored, 280);
   EXPECT_EQ(w.layout->leftPanel().get_width(), stored);
@@ -264,7 +264,7 @@ TEST_F(LayoutControllerTest, OnlyADividerTheUserDragsIsRemembered) {
   w.resize(1300, 800);
   w.layout->togglePanel(Pane::sidebar);
   w.layout->togglePanel(Pane::sidebar);
-  uitest::spin(150);
+  uitest::pump(0.15);
   EXPECT_EQ(Settings::sidebarWidth(), stored);
   EXPECT_NEAR(w.layout->leftPanel().get_width(), stored, 1);
 
@@ -272,7 +272,7 @@ TEST_F(LayoutControllerTest, OnlyADividerTheUserDragsIsRemembered) {
   auto& inner = *dynamic_cast<Gtk::Paned*>(paned.get_end_child());
   const double divider = inner.get_position() + 0.5;
   input().drag(inner, divider, y, divider - 300, y);
-  uitest::spin(150);
+  uitest::pump(0.15);
   EXPECT_EQ(w.layout->rightPane().get_width(), 460);
   EXPECT_LE(Settings::inspectorWidth(), 460);
 }
@@ -294,7 +294,7 @@ TEST_F(LayoutControllerTest, TheRightColumnsOrderAndRowPitchFollowTheSettings) {
   Settings::setRowPitch("compact");
   EXPECT_EQ(w.layout->rowHeight(), 20);
   Settings::setRightColumnOrder("properties");
-  uitest::spin(100);
+  uitest::pump(0.1);
   EXPECT_EQ(column.get_start_child(), &w.inspector);
   EXPECT_EQ(w.inspector.get_height(), 300);
 }

@@ -7,6 +7,7 @@
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 // After gtkmm: the X11 headers define macros that gtkmm's headers must not see.
 #include <gdk/x11/gdkx.h>
@@ -124,15 +125,10 @@ TEST_F(LayoutWindow, TheEngineKeepsTheDrawingClearOfTheFloatingPanel) {
   ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
   test::pump(0.5);
 
-  Json calls = Json::array();
-  bool done = false;
-  doc->evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
-    calls = v.value_or(Json::array());
-    done = true;
-  });
-  ASSERT_TRUE(test::runUntil([&] { return done; }));
+  auto calls = test::evaluate(*doc, "window.quova.recordedCalls()");
+  ASSERT_TRUE(calls.has_value());
   Json insets;
-  for (const auto& c : calls)
+  for (const auto& c : *calls)
     if (c.value("name", "") == "setStageInsets") insets = c["args"];
   EXPECT_EQ(insets, Json::parse("[268, 0, 0, 0]"));
 

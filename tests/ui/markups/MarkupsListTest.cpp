@@ -10,10 +10,11 @@
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/markups/MarkupsTable.hpp"
 #include "core/foundation/Settings.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/markups/MarkupsWindow.hpp"
-#include "tests/ui/widgets/support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -32,10 +33,9 @@ Gtk::Widget* find(Gtk::Widget& root, const std::function<bool(Gtk::Widget&)>& ma
 Gtk::Widget* menuItem(Gtk::Widget& popover, const std::string& text) {
   return find(popover, [&](Gtk::Widget& w) {
     if (!g_object_class_find_property(G_OBJECT_GET_CLASS(w.gobj()), "text")) return false;
-    gchar* value = nullptr;
-    g_object_get(w.gobj(), "text", &value, nullptr);
-    bool same = value && text == value;
-    g_free(value);
+    GCharPtr value;
+    g_object_get(w.gobj(), "text", static_cast<gchar**>(outParam(value)), nullptr);
+    bool same = value && text == value.get();
     return same;
   });
 }

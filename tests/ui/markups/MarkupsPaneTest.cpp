@@ -4,13 +4,13 @@
 
 #include "app/markups/MarkupsListController.hpp"
 #include "app/markups/MarkupsTable.hpp"
-#include "tests/ui/widgets/support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 namespace quova {
 namespace {
 
-using uitest::spin;
-using uitest::spinUntil;
+using uitest::pump;
+using uitest::runUntil;
 
 class MarkupsPaneTest : public uitest::UiTest {};
 
@@ -29,22 +29,22 @@ TEST_F(MarkupsPaneTest, TheFilterSitsInTheHeaderRowFrom340PointsAndKeepsTheTypin
   auto window = uitest::showWindow(*split, 700, 300);
   auto widthTo = [&](int width) {
     split->set_position(width);
-    return spinUntil([&] { return list.view().get_width() == width; });
+    return runUntil([&] { return list.view().get_width() == width; });
   };
   ASSERT_TRUE(widthTo(339));
-  spin(100);
+  pump(0.1);
   EXPECT_FALSE(list.filterInline());
   EXPECT_FALSE(inHeaderRow(list));
 
   list.filterField().grab_focus();
   ASSERT_TRUE(widthTo(340));
-  ASSERT_TRUE(spinUntil([&] { return inHeaderRow(list); }));
+  ASSERT_TRUE(runUntil([&] { return inHeaderRow(list); }));
   EXPECT_TRUE(list.filterInline());
   auto* focus = window->get_focus();
   EXPECT_TRUE(focus && (focus == &list.filterField() || focus->is_ancestor(list.filterField())));
 
   ASSERT_TRUE(widthTo(300)) << "the pane cannot be made narrower with the field in the header row";
-  ASSERT_TRUE(spinUntil([&] { return !inHeaderRow(list); }));
+  ASSERT_TRUE(runUntil([&] { return !inHeaderRow(list); }));
   EXPECT_FALSE(list.filterInline());
   focus = window->get_focus();
   EXPECT_TRUE(focus && (focus == &list.filterField() || focus->is_ancestor(list.filterField())));
@@ -70,16 +70,16 @@ TEST_F(MarkupsPaneTest, RowsShowTheirTextsAndAClickOnAHeaderFoldsItWithoutSelect
   ASSERT_EQ(list.rowCount(), 4u);
   MarkupsRow* header = nullptr;
   MarkupsRow* door = nullptr;
-  ASSERT_TRUE(spinUntil([&] { return (header = rowAt(list.table(), 0)) && (door = rowAt(list.table(), 1)); }));
+  ASSERT_TRUE(runUntil([&] { return (header = rowAt(list.table(), 0)) && (door = rowAt(list.table(), 1)); }));
   EXPECT_TRUE(header->isHeader());
   EXPECT_EQ(header->headerTitle(), "DOOR");
   EXPECT_EQ(header->headerCount(), "\u00B7 1");
   EXPECT_EQ(door->titleText(), "Door");
   EXPECT_EQ(door->detailText(), "Total 5");
 
-  spin(300);
+  pump(0.3);
   input().click(*header, 40, header->get_height() / 2.0);
-  ASSERT_TRUE(spinUntil([&] { return list.rowCount() == 3; }));
+  ASSERT_TRUE(runUntil([&] { return list.rowCount() == 3; }));
   EXPECT_TRUE(list.selectedIds().empty());
   EXPECT_FALSE(list.table().get_model()->is_selected(0));
 

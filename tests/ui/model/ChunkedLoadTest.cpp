@@ -7,6 +7,7 @@
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "core/document/ModelDeltas.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -33,13 +34,7 @@ TEST(ChunkedLoad, ThreeThousandMarkupsInPartsOfTwoHundred) {
   ASSERT_TRUE(test::runUntil(
       [&] { return doc->markups().size() == 3000 && !doc->mirror().modelLoading(); }, 120));
 
-  std::optional<Json> full;
-  bool done = false;
-  doc->evaluateJSON("window.quova.getModel()", [&](std::optional<Json> v) {
-    full = std::move(v);
-    done = true;
-  });
-  ASSERT_TRUE(test::runUntil([&] { return done; }, 30));
+  auto full = test::evaluate(*doc, "window.quova.getModel()", 30);
   ASSERT_TRUE(full && full->is_object());
   const Json& markups = (*full)["markups"];
   ASSERT_EQ(markups.size(), doc->markups().size());

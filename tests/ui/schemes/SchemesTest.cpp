@@ -17,11 +17,14 @@
 
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Json.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "platform/pdf/PdfProbe.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/JsonVariant.hpp"
 #include "platform/web/RequestBody.hpp"
+#include "tests/support/MainLoop.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "platform/web/ResourceSchemeHandler.hpp"
 
 namespace fs = std::filesystem;
@@ -33,13 +36,6 @@ std::string readFile(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 void writeFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-
-// Spins the main loop until `done` holds.
-template <typename F>
-void spinUntil(F done) {
-  const gint64 giveUp = g_get_monotonic_time() + 120 * G_USEC_PER_SEC;
-  while (!done() && g_get_monotonic_time() < giveUp) g_main_context_iteration(nullptr, TRUE);
-}
 
 // Lets a save wait inside its PDF check until the test opens the gate.
 struct Gate {
@@ -67,8 +63,8 @@ class Schemes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     gtk_init();
-    std::string pattern = (fs::temp_directory_path() / "quova-schemes.XXXXXX").string();
-    base = ::mkdtemp(pattern.data());
+    temp.emplace("quova-schemes");
+    base = temp->path();
     root = base / "app";
     fs::create_directories(root / "src");
     writeFile(root / "test.html", "<!doctype html><html><body>schemes</body></html>");
@@ -94,7 +90,7 @@ class Schemes : public ::testing::Test {
                      }),
                      nullptr);
     webkit_web_view_load_uri(view, "quova-res://app/test.html");
-    spinUntil([] { return loaded; });
+    test::runUntil([] { return loaded; }, 120);
   }
 
   static void TearDownTestSuite() {
@@ -102,7 +98,7 @@ class Schemes : public ::testing::Test {
     gtk_window_destroy(GTK_WINDOW(window));
     delete documents;
     delete resources;
-    fs::remove_all(base);
+    temp.reset();
   }
 
   void SetUp() override {
@@ -134,19 +130,16 @@ class Schemes : public ::testing::Test {
         view, body.c_str(), -1, namedArguments(arguments), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* res, gpointer data) {
           auto* r = static_cast<Result*>(data);
-          GError* error = nullptr;
-          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &error);
-          if (error) {
-            r->value = Json{{"scriptError", error->message}};
-            g_error_free(error);
-          } else {
-            r->value = fromScriptValue(value).value_or(Json());
-          }
-          if (value) g_object_unref(value);
+          GErrorPtr error;
+          GObjectPtr<JSCValue> value(
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, outParam(error)));
+          if (error) r->value = Json{{"scriptError", error->message}};
+          else r->value = fromScriptValue(value.get()).value_or(Json());
+          value.reset();
           r->done = true;
         },
         &result);
-    spinUntil([&] { return result.done; });
+    test::runUntil([&] { return result.done; }, 120);
     return result.value;
   }
 
@@ -189,6 +182,7 @@ class Schemes : public ::testing::Test {
     return file;
   }
 
+  static inline std::optional<test::TempFolder> temp;
   static inline fs::path base, root;
   static inline ResourceSchemeHandler* resources = nullptr;
   static inline DocumentSchemeHandler* documents = nullptr;
@@ -406,11 +400,11 @@ TEST_F(Schemes, ASaveThePageGaveUpOnIsStillWritten) {
     return true;
   )JS",
        Json{{"url", docURL(id)}});
-  spinUntil([] { return gate.waiting.load(); });
+  test::runUntil([] { return gate.waiting.load(); }, 120);
   Json outcome = page("window.abortSave.abort(); return await window.abortedSave;");
   EXPECT_EQ(outcome, "rejected");
   gate.set(false);
-  spinUntil([&] { return !saved.empty(); });
+  test::runUntil([&] { return !saved.empty(); }, 120);
   EXPECT_EQ(saved, std::vector<fs::path>{doc});
   EXPECT_EQ(readFile(doc), readFile(root / "outline.pdf"));
   // The view goes on answering afterwards.
@@ -452,6 +446,6 @@ TEST_F(Schemes, CopiesOfTheDrawingKeepItsBitsAndPrintCopiesGoAfterTheirTime) {
   EXPECT_EQ(request(docURL(id, "print=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].parent_path().filename().string().substr(0, 6), "quova-");
-  spinUntil([&] { return !fs::exists(printed[0]); });
+  test::runUntil([&] { return !fs::exists(printed[0]); }, 120);
   EXPECT_FALSE(fs::exists(printed[0])) << "the print copy is removed once printing had its time";
 }

@@ -10,6 +10,7 @@
 
 #include "app/document/Doc.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/unit/disk/DiskTestSupport.hpp"
 
@@ -60,27 +61,9 @@ class SetsUiTest : public ::testing::Test {
     return shown.size() == 1 ? shown.front() : nullptr;
   }
 
-  Json recordedCalls() {
-    std::optional<Json> calls;
-    bool done = false;
-    doc->evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
-      calls = std::move(v);
-      done = true;
-    });
-    runUntil([&] { return done; });
-    return calls.value_or(Json::array());
-  }
+  Json recordedCalls() { return test::recordedCalls(*doc); }
   // Evaluates a script in the engine page and waits for its JSON answer.
-  std::optional<Json> evaluate(const std::string& js) {
-    std::optional<Json> out;
-    bool done = false;
-    doc->evaluateJSON(js, [&](std::optional<Json> v) {
-      out = std::move(v);
-      done = true;
-    });
-    runUntil([&] { return done; });
-    return out;
-  }
+  std::optional<Json> evaluate(const std::string& js) { return test::evaluate(*doc, js); }
 
   testing::TempFolder dir;
   std::shared_ptr<Doc> doc;

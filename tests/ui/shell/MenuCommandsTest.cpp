@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/MainMenuBuilder.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -10,16 +11,7 @@ namespace {
 
 class MenuCommands : public test::ShellTest {
  protected:
-  Json recordedCalls(Doc& doc) {
-    std::optional<Json> calls;
-    bool done = false;
-    doc.evaluateJSON("window.quova.recordedCalls()", [&](std::optional<Json> v) {
-      calls = std::move(v);
-      done = true;
-    });
-    test::runUntil([&] { return done; });
-    return calls.value_or(Json::array());
-  }
+  Json recordedCalls(Doc& doc) { return test::recordedCalls(doc); }
 
   std::vector<Json> goToCalls(Doc& doc) {
     std::vector<Json> out;

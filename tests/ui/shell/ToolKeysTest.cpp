@@ -4,6 +4,7 @@
 
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/shell/MenuKey.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 // From GDK's X11 backend, declared here so that no Xlib header (and its macros) comes in.
@@ -63,16 +64,7 @@ class ToolKeys : public test::ShellTest {
         " q.setTool = function (...a) { window.toolCalls.push(a);"
         " return original ? original.apply(this, a) : undefined; }; })()");
   }
-  Json toolCalls(Doc& doc) {
-    std::optional<Json> calls;
-    bool done = false;
-    doc.evaluateJSON("JSON.stringify(window.toolCalls || [])", [&](std::optional<Json> v) {
-      calls = std::move(v);
-      done = true;
-    });
-    test::runUntil([&] { return done; });
-    return calls.value_or(Json::array());
-  }
+  Json toolCalls(Doc& doc) { return test::evaluate(doc, "JSON.stringify(window.toolCalls || [])").value_or(Json::array()); }
 };
 
 TEST_F(ToolKeys, KeysOverTheDrawingChooseTools) {

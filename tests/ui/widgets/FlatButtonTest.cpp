@@ -1,4 +1,4 @@
-#include "support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include <gtk/gtktestatcontext.h>
 
@@ -7,12 +7,13 @@
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/ShortcutText.hpp"
 #include "core/foundation/Theme.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace quova {
 namespace {
 
-using uitest::spin;
-using uitest::spinUntil;
+using uitest::pump;
+using uitest::runUntil;
 
 class FlatButtonTest : public uitest::UiTest {
  protected:
@@ -98,7 +99,7 @@ TEST_F(FlatButtonTest, ADisabledButtonShowsNoHoverButItsPressFollowsTheHighlight
   box->append(*b);
   auto window = uitest::showWindow(*box);
   b->hover(true);
-  spinUntil([&] { return b->hoverAmount() == 1; });
+  runUntil([&] { return b->hoverAmount() == 1; });
   EXPECT_EQ(1, b->hoverAmount());
   EXPECT_EQ(nullptr, findLayer(b->look().background, "hover"));
   b->set_sensitive(true);
@@ -157,7 +158,7 @@ TEST_F(FlatButtonTest, AClickLeavesNoFocusRingTabDoes) {
   EXPECT_TRUE(b->look().focusRing.empty());
 
   x.tap(GDK_KEY_Tab);
-  ASSERT_TRUE(spinUntil([&] { return b->has_focus(); }));
+  ASSERT_TRUE(runUntil([&] { return b->has_focus(); }));
   auto look = b->look();
   ASSERT_EQ(1u, look.focusRing.size());
   EXPECT_EQ(Theme::barForeground(), look.focusRing[0].colour);
@@ -184,7 +185,7 @@ TEST_F(FlatButtonTest, ARovingGroupIsOneTabStopArrowsWrapAndSpacePresses) {
   auto window = uitest::showWindow(*box, 420);
   auto& x = input();
   before->grab_focus();
-  spin(30);
+  pump(0.03);
 
   x.tap(GDK_KEY_Tab);
   EXPECT_TRUE(members[0]->has_focus());
@@ -240,9 +241,8 @@ TEST_F(FlatButtonTest, TooltipGivesTheSpokenNameAndHelp) {
     if (c.label.empty()) {
       EXPECT_FALSE(gtk_test_accessible_has_property(acc, GTK_ACCESSIBLE_PROPERTY_LABEL));
     } else {
-      char* error = gtk_test_accessible_check_property(acc, GTK_ACCESSIBLE_PROPERTY_LABEL, c.label.c_str());
-      EXPECT_EQ(nullptr, error) << error;
-      g_free(error);
+      GCharPtr error(gtk_test_accessible_check_property(acc, GTK_ACCESSIBLE_PROPERTY_LABEL, c.label.c_str()));
+      EXPECT_EQ(nullptr, error.get()) << error.get();
     }
     EXPECT_EQ(c.help.has_value(), gtk_test_accessible_has_property(acc, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION) &&
                                       c.help.has_value());

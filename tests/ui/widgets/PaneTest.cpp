@@ -1,4 +1,4 @@
-#include "support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include <gtk/gtktestatcontext.h>
 
@@ -11,8 +11,8 @@
 namespace quova {
 namespace {
 
-using uitest::spin;
-using uitest::spinUntil;
+using uitest::pump;
+using uitest::runUntil;
 
 class PaneTest : public uitest::UiTest {
  protected:
@@ -36,13 +36,13 @@ TEST_F(PaneTest, ATranslucentPaneKeepsItsEdgeStripAfterResize) {
   pane->setTranslucent(true);
   EXPECT_EQ(material, pane->material()) << "one material, not two";
   EXPECT_FALSE(pane->isOpaque());
-  spin(50);
+  pump(0.05);
   EXPECT_EQ(pane->get_width() - 1, material->get_width());
   EXPECT_EQ(pane->get_height(), material->get_height());
 
   window->set_default_size(420, 260);
-  spinUntil([&] { return pane->get_width() >= 400; });
-  spin(50);
+  runUntil([&] { return pane->get_width() >= 400; });
+  pump(0.05);
   EXPECT_EQ(pane->get_width() - 1, material->get_width()) << "the 1-pt strip survives the resize";
   auto pixels = WidgetCapture::pixels(WidgetCapture::texture(*pane));
   ASSERT_TRUE(pixels);
@@ -110,14 +110,14 @@ TEST_F(PaneTest, AccentRowTellsItsCellsAndDrawsItsTint) {
   row->setSelected(true);
   EXPECT_EQ((std::vector<bool>{true, true}), cell->told);
   EXPECT_TRUE(gtk_test_accessible_has_state(GTK_ACCESSIBLE(row->gobj()), GTK_ACCESSIBLE_STATE_SELECTED));
-  spin(30);
+  pump(0.03);
   auto p = WidgetCapture::pixels(WidgetCapture::texture(*row));
   ASSERT_TRUE(p);
   EXPECT_TRUE(near(p->at(0, p->height - 6), Theme::accent())) << "the bar at the row's left edge";
   EXPECT_TRUE(near(p->at(150, 2), Theme::accentTint()));
   row->highlightNone = true;
   row->queue_draw();
-  spin(30);
+  pump(0.03);
   p = WidgetCapture::pixels(WidgetCapture::texture(*row));
   EXPECT_FALSE(near(p->at(0, p->height - 6), Theme::accent()));
 }
@@ -148,7 +148,7 @@ TEST_F(PaneTest, ThemeLayerFollowsTheAppearance) {
   ASSERT_TRUE(p);
   EXPECT_TRUE(near(p->at(20, 20), Theme::colour(Theme::Token::accentTint, Appearance::light)));
   ThemeAppearance::apply("dark");
-  spin(60);
+  pump(0.06);
   p = WidgetCapture::pixels(WidgetCapture::texture(*box));
   EXPECT_TRUE(near(p->at(20, 20), Theme::colour(Theme::Token::accentTint, Appearance::dark)));
   ThemeAppearance::apply("light");
@@ -163,7 +163,7 @@ TEST_F(PaneTest, BandCallsBackAfterEachLayout) {
   EXPECT_GE(layouts, 1);
   int before = layouts;
   window->set_default_size(500, 140);
-  spinUntil([&] { return layouts > before; });
+  runUntil([&] { return layouts > before; });
   EXPECT_GT(layouts, before);
   auto p = WidgetCapture::pixels(WidgetCapture::texture(*band));
   ASSERT_TRUE(p);
@@ -193,7 +193,7 @@ TEST_F(PaneTest, CaptionRingIsAddedOnceRemovedAndMadeAfresh) {
   EXPECT_EQ(Theme::colour(Theme::Token::accent, Appearance::dark), caption->ring()->colour) << "recoloured";
 
   caption->set_size_request(240, -1);
-  spinUntil([&] { return caption->get_width() >= 240; });
+  runUntil([&] { return caption->get_width() >= 240; });
   EXPECT_EQ(caption->get_width() + 10, caption->ring()->rect.width) << "follows the size";
 
   caption->setFocusRing(false);

@@ -1,4 +1,4 @@
-#include "support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include "app/foundation/FormRules.hpp"
 #include "app/foundation/PillButton.hpp"
@@ -11,8 +11,8 @@
 namespace quova {
 namespace {
 
-using uitest::spin;
-using uitest::spinUntil;
+using uitest::pump;
+using uitest::runUntil;
 
 class PillTest : public uitest::UiTest {};
 
@@ -28,13 +28,13 @@ TEST_F(PillTest, PillFieldOutlineAtRestAndWhileEdited) {
   box->append(*field);
   auto window = uitest::showWindow(*box);
   other->grab_focus();
-  spin(30);
+  pump(0.03);
   EXPECT_EQ((Colour{1, 0, 0, 1}), field->outlineColour());
   field->grab_focus();
-  spinUntil([&] { return field->isEditing(); });
+  runUntil([&] { return field->isEditing(); });
   EXPECT_EQ(Theme::accent(), field->outlineColour());
   other->grab_focus();
-  spinUntil([&] { return !field->isEditing(); });
+  runUntil([&] { return !field->isEditing(); });
   EXPECT_EQ((Colour{1, 0, 0, 1}), field->outlineColour());
   int min = 0, nat = 0, mb = -1, nb = -1;
   field->measure(Gtk::Orientation::VERTICAL, -1, min, nat, mb, nb);
@@ -64,7 +64,7 @@ TEST_F(PillTest, PopUpKeepsItsMinimumWidthAndCutsItsTitleBeforeTheChevron) {
   cut->set_size_request(90, -1);
   FormRules::pinWidth(*cut, 90);
   cut->queue_resize();
-  spinUntil([&] { return cut->get_width() == 90; });
+  runUntil([&] { return cut->get_width() == 90; });
   EXPECT_EQ(90, cut->get_width());
   EXPECT_TRUE(cut->titleIsTruncated());
   EXPECT_EQ(cut->chevronRect().x - 4, cut->titleRect().maxX());
@@ -85,10 +85,10 @@ TEST_F(PillTest, ComboEditorSitsClearOfTheChevron) {
   box->append(*combo);
   auto window = uitest::showWindow(*box);
   other->grab_focus();
-  spin(30);
+  pump(0.03);
   EXPECT_FALSE(combo->isEditing());
   combo->editor().grab_focus();
-  spinUntil([&] { return combo->isEditing(); });
+  runUntil([&] { return combo->isEditing(); });
   EXPECT_TRUE(combo->isEditing());
   auto r = combo->editorRect();
   EXPECT_EQ(6, r.x);
@@ -103,7 +103,7 @@ TEST_F(PillTest, WrapLabelWrapsAtItsLaidOutWidth) {
   label->set_size_request(263, -1);
   box->append(*label);
   auto window = uitest::showWindow(*box, 263);
-  spinUntil([&] { return label->preferredMaxLayoutWidth() != 140; });
+  runUntil([&] { return label->preferredMaxLayoutWidth() != 140; });
   EXPECT_EQ(std::floor(static_cast<double>(label->get_width())), label->preferredMaxLayoutWidth());
 }
 

@@ -1,4 +1,4 @@
-#include "support/UiTest.hpp"
+#include "tests/support/UiTest.hpp"
 
 #include <gtk/gtktestatcontext.h>
 
@@ -7,12 +7,13 @@
 #include "app/foundation/HotSwatch.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "core/foundation/Theme.hpp"
+#include "platform/glib/GLibPtr.hpp"
 
 namespace quova {
 namespace {
 
-using uitest::spin;
-using uitest::spinUntil;
+using uitest::pump;
+using uitest::runUntil;
 
 class SwatchTest : public uitest::UiTest {
  protected:
@@ -20,9 +21,8 @@ class SwatchTest : public uitest::UiTest {
 };
 
 bool hasValueText(Gtk::Widget& w, const char* text) {
-  char* error = gtk_test_accessible_check_property(GTK_ACCESSIBLE(w.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text);
+  GCharPtr error(gtk_test_accessible_check_property(GTK_ACCESSIBLE(w.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, text));
   bool ok = error == nullptr;
-  g_free(error);
   return ok;
 }
 
@@ -76,10 +76,9 @@ TEST_F(SwatchTest, SelectingAnnouncesTheCurrentStrokeColourOnce) {
   s.setSelected(false);
   EXPECT_FALSE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(s.gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT) &&
                hasValueText(s, "current stroke colour"));
-  char* error = gtk_test_accessible_check_property(GTK_ACCESSIBLE(s.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                                   "Magenta swatch, click for stroke, Alt-click for fill");
-  EXPECT_EQ(nullptr, error) << error;
-  g_free(error);
+  GCharPtr error(gtk_test_accessible_check_property(GTK_ACCESSIBLE(s.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                                    "Magenta swatch, click for stroke, Alt-click for fill"));
+  EXPECT_EQ(nullptr, error.get()) << error.get();
 }
 
 TEST_F(SwatchTest, AnInvalidHexDrawsABlackDot) {
@@ -142,9 +141,8 @@ TEST_F(SwatchTest, AccessibilityHelpersSetAndClear) {
   axValue(button, std::string("on"));
   EXPECT_TRUE(hasValueText(button, "on"));
   axValue(button, 3.0);
-  char* error = gtk_test_accessible_check_property(acc, GTK_ACCESSIBLE_PROPERTY_VALUE_NOW, 3.0);
-  EXPECT_EQ(nullptr, error) << error;
-  g_free(error);
+  GCharPtr error(gtk_test_accessible_check_property(acc, GTK_ACCESSIBLE_PROPERTY_VALUE_NOW, 3.0));
+  EXPECT_EQ(nullptr, error.get()) << error.get();
 
   Gtk::Box plain;
   axRole(plain, Gtk::Accessible::Role::GROUP);

@@ -1,9 +1,8 @@
 #pragma once
-// Test doubles of the document commands: a recording engine whose questions wait for an answer, and a
-// document made of plain JSON records that records the display effects it is asked for.
+// Test doubles of the document commands: a document made of plain JSON records, on the fake engine, that
+// records the display effects it is asked for.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,36 +13,13 @@
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "core/standards/Standards.hpp"
+#include "tests/support/FakeEngine.hpp"
 
 namespace quova::test {
 
-class RecordingEngine : public EngineChannel {
- public:
-  struct Question {
-    std::string js;
-    TextDone done;
-  };
-  std::vector<std::string> calls;
-  std::vector<std::string> questions;  // every script evaluated, answered or not
-  std::deque<Question> pending;
-
-  void call(const std::string& js) override { calls.push_back(js); }
-  void evaluateText(const std::string& js, TextDone done) override {
-    questions.push_back(js);
-    pending.push_back({js, std::move(done)});
-  }
-  // Answers the oldest waiting question.
-  void answer(std::optional<std::string> text) {
-    ASSERT_FALSE(pending.empty()) << "no question is waiting";
-    auto q = std::move(pending.front());
-    pending.pop_front();
-    q.done(std::move(text));
-  }
-};
-
 class FakeDocument : public CommandDocument {
  public:
-  RecordingEngine recorder;
+  FakeEngine recorder;
   std::vector<Json> pageRecords;
   std::vector<Json> markupRecords;
   std::vector<std::string> selected;

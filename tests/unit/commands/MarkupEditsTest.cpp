@@ -97,7 +97,7 @@ TEST_F(MarkupEditsTest, TotalsAnswerAtOnceWhenThereIsNothingToAsk) {
   doc.engineReady = false;
   MarkupEdits::totals(doc, {{"a"}, {"b", "c"}}, keep);
   EXPECT_EQ(answers, (std::vector<Json>{Json::array(), Json::array({Json::array(), Json::array()})}));
-  EXPECT_TRUE(doc.recorder.questions.empty());
+  EXPECT_TRUE(doc.recorder.evaluated.empty());
 }
 
 TEST_F(MarkupEditsTest, TotalsTakeOnlyAnAnswerOfTheRightShape) {
@@ -121,8 +121,8 @@ TEST_F(MarkupEditsTest, TotalsTakeOnlyAnAnswerOfTheRightShape) {
     std::optional<Json> answer;
     MarkupEdits::totals(d, {{"a", "b"}, {"c"}}, [&](Json a) { answer = std::move(a); });
     EXPECT_FALSE(answer.has_value()) << c.name;
-    ASSERT_EQ(d.recorder.questions.size(), 1u);
-    EXPECT_EQ(d.recorder.questions[0],
+    ASSERT_EQ(d.recorder.evaluated.size(), 1u);
+    EXPECT_EQ(d.recorder.evaluated[0],
               "JSON.stringify([[\"a\",\"b\"],[\"c\"]].map(ids => JSON.parse(window.quova.totals(ids))))");
     EXPECT_TRUE(d.recorder.calls.empty());
     d.recorder.answer(c.text);

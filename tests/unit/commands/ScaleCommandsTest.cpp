@@ -56,8 +56,8 @@ TEST_F(ScaleCommandsTest, TheSetScaleDialogFromTheEnginesAnswer) {
   doc.sheetCount = 4;
   doc.pageRecords = {Json::object(), {{"scaleName", "1:100"}}};
   auto dialog = askSetScale(std::nullopt, false, presetsAnswerText({1, 3}));
-  ASSERT_EQ(doc.recorder.questions.size(), 1u);
-  EXPECT_EQ(doc.recorder.questions[0],
+  ASSERT_EQ(doc.recorder.evaluated.size(), 1u);
+  EXPECT_EQ(doc.recorder.evaluated[0],
             "JSON.stringify({ presets: JSON.parse(window.quova.presets()), same: window.quova.sameSizeSheets ? "
             "JSON.parse(window.quova.sameSizeSheets(1)) : [1] })");
   ASSERT_TRUE(dialog.has_value());
@@ -137,7 +137,7 @@ TEST_F(ScaleCommandsTest, ARegionGetsItsOwnViewportWhateverTheChoice) {
   ScaleRegion region{3, Json::array({10.5, 20, 300, 400})};
   auto dialog = askSetScale(region, false, presetsAnswerText({3}));
   ASSERT_TRUE(dialog.has_value());
-  EXPECT_EQ(doc.recorder.questions[0].find("sameSizeSheets(3)") != std::string::npos, true);
+  EXPECT_EQ(doc.recorder.evaluated[0].find("sameSizeSheets(3)") != std::string::npos, true);
   EXPECT_EQ(dialog->title, "Scale for This Region");
   EXPECT_EQ(dialog->text,
             "Measurements that start inside the region you drew use this scale; the rest of the sheet keeps its own.");
@@ -160,7 +160,7 @@ TEST_F(ScaleCommandsTest, CalibrationCountsTheSheetsOfTheSameSize) {
     d.sheetCount = 6;
     std::optional<ScaleCommands::CalibrateDialog> opened;
     ScaleCommands::askCalibrate(d, 2, points, [&](ScaleCommands::CalibrateDialog dialog) { opened = dialog; });
-    EXPECT_EQ(d.recorder.questions,
+    EXPECT_EQ(d.recorder.evaluated,
               std::vector<std::string>{"window.quova.sameSizeSheets ? window.quova.sameSizeSheets(2) : '[2]'"});
     d.recorder.answer(c.answer);
     ASSERT_TRUE(opened.has_value());

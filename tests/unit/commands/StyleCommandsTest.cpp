@@ -214,7 +214,7 @@ TEST_F(StyleCommandsTest, OptionsBarInputFollowsTheSelectionOrTheTool) {
 }
 
 TEST_F(StyleCommandsTest, DefaultDepthGoesToTheSettingsAndEveryWindow) {
-  test::RecordingEngine first, second;
+  test::FakeEngine first, second;
   StyleCommands::setDefaultDepth(1.0, "ft", {&first, &second});
   EXPECT_EQ(Settings::volumeDepth(), 1.0);
   EXPECT_EQ(Settings::volumeDepthUnit(), "ft");

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.hpp"
+
 namespace quova::testing {
 
 // A well-formed PDF with `pages` empty pages; `tag` goes into a comment, so tags give different bytes.
@@ -48,24 +50,7 @@ inline std::string pdfBytes(int pages, const std::string& tag = "", size_t paddi
 }
 
 // A folder of its own under the temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quova-disk.XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using test::TempFolder;
 
 inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,6 @@
 #pragma once
-// Test doubles for the model mirror: a recording engine, a fake clock with timers and posted work,
-// and panes that record the order in which they are told.
+// Test doubles for the model mirror: a fake clock with timers and posted work, and panes that record the
+// order in which they are told. The engine is the shared FakeEngine.
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -16,33 +16,9 @@
 #include "core/document/ModelMirror.hpp"
 #include "core/document/ModelPanes.hpp"
 #include "core/document/ModelScheduler.hpp"
+#include "tests/support/FakeEngine.hpp"
 
 namespace quova::test {
-
-class FakeEngine : public EngineChannel {
- public:
-  struct Evaluation {
-    std::string js;
-    TextDone done;
-  };
-  std::vector<std::string> calls;
-  std::vector<std::string> evaluated;  // every script evaluated, answered or not
-  std::deque<Evaluation> pending;
-
-  void call(const std::string& js) override { calls.push_back(js); }
-  void evaluateText(const std::string& js, TextDone done) override {
-    evaluated.push_back(js);
-    pending.push_back({js, std::move(done)});
-  }
-  // Answers the oldest pending evaluation.
-  void answer(std::optional<std::string> text) {
-    ASSERT_FALSE(pending.empty()) << "no evaluation is waiting";
-    auto e = std::move(pending.front());
-    pending.pop_front();
-    e.done(std::move(text));
-  }
-  void answer(const Json& result) { answer(std::optional<std::string>(result.dump())); }
-};
 
 class FakeScheduler : public ModelScheduler {
  public:

@@ -1,9 +1,10 @@
 #include "core/document/ResourceFiles.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
+
+#include "tests/support/TempFolder.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -12,8 +13,7 @@ namespace {
 class Resources : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quova-res.XXXXXX").string();
-    base = ::mkdtemp(pattern.data());
+    base = temp.path();
     root = base / "app";
     fs::create_directories(root / "src");
     std::ofstream(root / "viewer.html") << "<html>";
@@ -23,7 +23,7 @@ class Resources : public ::testing::Test {
     fs::create_symlink(base / "secret.txt", root / "leak.txt");
     fs::create_symlink(root / "viewer.html", root / "alias.html");
   }
-  void TearDown() override { fs::remove_all(base); }
+  test::TempFolder temp{"quova-res"};
   fs::path base, root;
 };
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 
 #include "tests/support/FeedServer.hpp"
+#include "tests/support/MainLoop.hpp"
 
 using namespace quova;
 using Kind = UpdateFeed::Outcome::Kind;
@@ -18,8 +18,7 @@ namespace {
 UpdateFeed::Outcome check(const std::string& address, unsigned timeout = 5) {
   std::optional<UpdateFeed::Outcome> outcome;
   auto running = FeedCheck::start(address, "0.1.0", timeout, [&](UpdateFeed::Outcome o) { outcome = std::move(o); });
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!outcome && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, TRUE);
+  test::runUntil([&] { return outcome.has_value(); }, 30);
   return outcome.value_or(UpdateFeed::failed("no answer within 30 s"));
 }
 
@@ -51,7 +50,6 @@ TEST(FeedCheck, ADroppedCheckNeverAnswers) {
   FeedServer server;
   bool answered = false;
   FeedCheck::start(server.url("/same.json"), "0.1.0", 5, [&](UpdateFeed::Outcome) { answered = true; });
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, FALSE);
+  test::pump(0.5);
   EXPECT_FALSE(answered);
 }

@@ -5,38 +5,24 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 #include <gtkmm/init.h>
+
+#include "tests/support/UiTestSupport.hpp"
 // After gtkmm: the X11 headers define macros (None, True, False …) that gtkmm's headers must not see.
 #include <gdk/x11/gdkx.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 
 namespace quova::uitest {
 
 inline void initGtk() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   // Settings in memory: the colour chooser would otherwise start the desktop's settings service, which
   // outlives the test and keeps its output open.
   g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
-  gtk_init();
-  Gtk::init_gtkmm_internals();
+  test::startGtk();
 }
 
-// Runs the main loop until `until` holds or `ms` milliseconds have passed; returns the final answer.
-inline bool spinUntil(const std::function<bool()>& until, int ms = 3000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (until && until()) return true;
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-    if (until && until()) return true;
-    g_usleep(2000);
-  }
-  return until ? until() : true;
-}
-inline void spin(int ms) { spinUntil({}, ms); }
+using test::pump;
+using test::runUntil;
 
 // A window with `child`, shown, laid out and active.
 inline std::unique_ptr<Gtk::Window> showWindow(Gtk::Widget& child, int width = 320, int height = 120) {
@@ -44,8 +30,8 @@ inline std::unique_ptr<Gtk::Window> showWindow(Gtk::Widget& child, int width = 3
   window->set_default_size(width, height);
   window->set_child(child);
   window->present();
-  spinUntil([&] { return window->is_active() && child.get_width() > 0; });
-  spin(50);
+  runUntil([&] { return window->is_active() && child.get_width() > 0; });
+  pump(0.05);
   return window;
 }
 
@@ -63,29 +49,29 @@ class XInput {
     auto [rx, ry] = rootPoint(widget, x, y);
     fakeMotion_(display(), -1, rx, ry, 0);
     flush();
-    spin(60);
+    pump(0.06);
   }
   void click(Gtk::Widget& widget, double x, double y, guint modifierKeysym = 0) {
     moveTo(widget, x, y);
     if (modifierKeysym) keyEvent(modifierKeysym, true);
     fakeButton_(display(), 1, True, 0);
     flush();
-    spin(40);
+    pump(0.04);
     fakeButton_(display(), 1, False, 0);
     flush();
     if (modifierKeysym) keyEvent(modifierKeysym, false);
-    spin(80);
+    pump(0.08);
   }
   // Presses at (x0, y0), moves in steps to (x1, y1) and releases there, all in the widget's coordinates.
   void drag(Gtk::Widget& widget, double x0, double y0, double x1, double y1, int steps = 8) {
     moveTo(widget, x0, y0);
     fakeButton_(display(), 1, True, 0);
     flush();
-    spin(40);
+    pump(0.04);
     for (int i = 1; i <= steps; ++i) moveTo(widget, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     fakeButton_(display(), 1, False, 0);
     flush();
-    spin(80);
+    pump(0.08);
   }
   void clickCentre(Gtk::Widget& widget, guint modifierKeysym = 0) {
     click(widget, widget.get_width() / 2.0, widget.get_height() / 2.0, modifierKeysym);
@@ -98,7 +84,7 @@ class XInput {
       fakeButton_(display(), 1, False, 0);
     }
     flush();
-    spin(120);
+    pump(0.12);
   }
   // Presses and releases a key, with `modifier` (a keysym such as GDK_KEY_Shift_L) held when given.
   void tap(guint keysym, guint modifier = 0) {
@@ -106,7 +92,7 @@ class XInput {
     keyEvent(keysym, true);
     keyEvent(keysym, false);
     if (modifier) keyEvent(modifier, false);
-    spin(80);
+    pump(0.08);
   }
 
  private:
