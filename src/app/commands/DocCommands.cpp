@@ -44,6 +44,7 @@ DocCommands::DocCommands(Doc& doc) : doc_(doc), engine_(doc.weak_from_this()), s
   on("textSelection", [this](const Json& body) { selectedText_ = json::str(body, "text").value_or(""); });
   on("typedLength", [this](const Json& body) { CommandMessages::typedLength(*this, body); });
   on("cutout", [this](const Json& body) { CommandMessages::cutout(*this, body); });
+  on("dynamicFill", [this](const Json& body) { CommandMessages::dynamicFill(*this, body); });
   // The sheets changed: the scale prompt may be shown again.
   on("pages", [this](const Json&) { scalePrompted_.clear(); });
 }

@@ -10,6 +10,7 @@
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "core/shell/MenuActions.hpp"
 
 namespace fs = std::filesystem;
@@ -118,6 +119,10 @@ void WindowCommands::togglePane(layout::Pane pane) { doc_.layout().togglePanel(p
 
 void WindowCommands::importToolSet() { ToolSetImporter::importToolSet(doc_); }
 
+void WindowCommands::chooseTool(const std::string& tool) { doc_.commands().chooseTool(tool, false); }
+
+void WindowCommands::cutOutFromArea() { doc_.commands().cutOutFromArea(); }
+
 void WindowCommands::askForSheet(std::function<void(CommandWindow&, long long)> then) {
   auto* dialog = dialogOn(doc_, "Go to Sheet", Gtk::MessageType::QUESTION);
   dialog->set_secondary_text(MenuActions::goToSheetPrompt(doc_.pageCount()));
@@ -168,6 +173,18 @@ void WindowCommands::chooseOtherPdf(const std::string& prompt, const std::string
   });
   runPanel(panel, go);
 }
+
+void WindowCommands::chooseFolder(const std::string& title, const std::string& accept,
+                                  std::function<void(CommandWindow&, const std::string&)> then) {
+  auto panel = Gtk::FileChooserNative::create(title, doc_.window(), Gtk::FileChooser::Action::SELECT_FOLDER, accept, "Cancel");
+  panel->set_modal(true);
+  auto go = onWindow<const fs::path&>(doc_, [then = std::move(then)](CommandWindow& w, const fs::path& folder) {
+    then(w, folder.string());
+  });
+  runPanel(panel, go);
+}
+
+void WindowCommands::slipSheetSet(const std::string& folder) { doc_.set().startBatch(folder); }
 
 void WindowCommands::chooseExport(const std::string& title, const std::string& name,
                                   std::function<void(CommandWindow&)> then) {

@@ -26,11 +26,16 @@ class WindowCommands : public CommandWindow {
   void change(WindowChange change) override;
   void togglePane(layout::Pane pane) override;
   void importToolSet() override;
+  void chooseTool(const std::string& tool) override;
+  void cutOutFromArea() override;
   void askForSheet(std::function<void(CommandWindow&, long long index)> then) override;
   void confirm(const std::string& title, const std::string& detail, const std::string& confirm,
                std::function<void(CommandWindow&)> then) override;
   void chooseOtherPdf(const std::string& prompt, const std::string& accept,
                       std::function<void(CommandWindow&, const std::string& url)> then) override;
+  void chooseFolder(const std::string& title, const std::string& accept,
+                    std::function<void(CommandWindow&, const std::string& folder)> then) override;
+  void slipSheetSet(const std::string& folder) override;
   void chooseExport(const std::string& title, const std::string& name, std::function<void(CommandWindow&)> then) override;
 
  private:

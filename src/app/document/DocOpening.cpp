@@ -100,8 +100,11 @@ void Doc::offerRecovery(const fs::path& file, const fs::path& autosave, fs::file
     if (!doc) return;
     if (response == 1000) {
       doc->load(file, autosave);
-    } else {
+    } else if (response == 1001) {
       Autosave::remove(file);
+      doc->load(file, std::nullopt);
+    } else {
+      // Closed without an answer: the file opens as it is on disk and the changes stay for the next time.
       doc->load(file, std::nullopt);
     }
   });

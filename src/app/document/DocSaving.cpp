@@ -5,6 +5,7 @@
 
 #include "app/document/Doc.hpp"
 #include "core/document/SaveLog.hpp"
+#include "core/foundation/Settings.hpp"
 #include "platform/files/DisplayName.hpp"
 
 namespace fs = std::filesystem;
@@ -107,8 +108,7 @@ void Doc::appendSaveLog(const fs::path& written) {
                  std::optional<std::string> mode;
                  if (result->size() > 1 && (*result)[1].is_string()) mode = (*result)[1].get<std::string>();
                  SaveLog::Stamp stamp;
-                 const char* real = g_get_real_name();
-                 stamp.by = real && *real && std::string(real) != "Unknown" ? real : g_get_user_name();
+                 stamp.by = Settings::authorName();
                  SaveLog::write(written, (*result)[0].get<std::string>(), mode, stamp);
                });
 }

@@ -36,6 +36,7 @@ void AppCommands::newWindow() {
 }
 
 void AppCommands::openDocument() { app_.openDocument(); }
+void AppCommands::openFolder() { app_.openFolder(); }
 
 void AppCommands::bringAllToFront() {
   for (const auto& d : app_.docs()) d->window().present();

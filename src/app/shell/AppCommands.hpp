@@ -24,6 +24,7 @@ class AppCommands : public CommandApp {
   void quit() override;
   void newWindow() override;
   void openDocument() override;
+  void openFolder() override;
   void bringAllToFront() override;
   void clipboard(ClipboardEdit edit) override;
   bool markupsShown() const override;

@@ -10,6 +10,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
+#include "core/document/Autosave.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "app/settings/Updater.hpp"
 #include "app/shell/MenuValidation.hpp"
@@ -18,6 +19,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/shell/Commands.hpp"
 #include "core/shell/DevMode.hpp"
+#include "core/shell/EngineReadiness.hpp"
 #include "core/shell/LaunchFlags.hpp"
 #include "core/shell/DocumentWindows.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -80,7 +82,11 @@ void quitWhenNothingIsOpen(AppDelegate& app, Lifetime::Witness alive) {
 }
 }  // namespace
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+  // The switch outlives the delegate: it must not reach for windows that went with it.
+  InvertDrawing::shared().setWindows({});
+  InvertDrawing::shared().setDevMode({});
+}
 
 int AppDelegate::run(int argc, char** argv) {
   args_ = LaunchArgs::fromMain(argc, argv);
@@ -118,6 +124,7 @@ int AppDelegate::run(int argc, char** argv) {
 void AppDelegate::attach(Glib::RefPtr<Gtk::Application> app, LaunchArgs args) {
   app_ = std::move(app);
   args_ = std::move(args);
+  wireInvertDrawing();
 }
 
 void AppDelegate::listen() {
@@ -170,7 +177,6 @@ void AppDelegate::launch() {
     held_ = true;
   }
   ThemeAppearance::apply(Settings::theme());
-  wireInvertDrawing();
   LaunchContext context;
   context.probe = probe;
   context.env = environment;
@@ -236,6 +242,9 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
     case LaunchStep::ReopenSession:
       reopenSession();
       break;
+    case LaunchStep::ReopenAutosaves:
+      reopenAutosaves();
+      break;
     case LaunchStep::WelcomeOrOpenPanel:
       showWhenNothingIsOpen();
       break;
@@ -245,7 +254,7 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
     // Steps of features that are not built yet: keyboard navigation, profiles, the signature vault,
     // the sync token, the developer runs of samples, welcome, corpus and document tools (none of
     // which ends the launch), the set, document and common developer hooks, the flag-driven runs,
-    // recovery of autosaves, the crash-report offer, the tool palette and the after-launch aids.
+    // the crash-report offer, the tool palette and the after-launch aids.
     default:
       break;
   }
@@ -263,6 +272,22 @@ void AppDelegate::reopenSession() {
       placement_.setFrame(*doc, *w.frame);
       placement_.fitToScreen(*doc);
     }
+  }
+}
+
+void AppDelegate::reopenAutosaves() {
+  // A developer run recovers only when it says how to answer.
+  if (devMode() && !g_getenv("QUOVA_RECOVER")) return;
+  for (const auto& entry : Autosave::pending()) {
+    fs::path wanted = Autosave::standardized(entry.doc);
+    bool shown = std::any_of(docs_.begin(), docs_.end(), [&](const auto& d) {
+      auto path = openingPath(*d);
+      return path && Autosave::standardized(*path) == wanted;
+    });
+    if (shown) continue;
+    // A launch's one empty window takes the first document; every other opens in a window of its own.
+    auto doc = docs_.size() == 1 && !openingPath(*docs_.front()) ? docs_.front() : newDoc();
+    openIn(*doc, entry.doc);
   }
 }
 
@@ -395,6 +420,19 @@ void AppDelegate::openDocument() {
   panel->show();
 }
 
+void AppDelegate::openFolder() {
+  auto panel = Gtk::FileChooserNative::create("Open Folder as Set", Gtk::FileChooser::Action::SELECT_FOLDER, "Open", "Cancel");
+  auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
+  auto alive = lifetime_.witness();
+  panel->signal_response().connect([this, keep, alive](int response) {
+    auto p = *keep;
+    keep->reset();
+    if (!alive || response != Gtk::ResponseType::ACCEPT) return;
+    if (auto folder = p->get_file(); folder && !folder->get_path().empty()) openFiles({folder->get_path()});
+  });
+  panel->show();
+}
+
 bool AppDelegate::requestQuit() {
   std::vector<DocumentWindows::QuitSnapshot> snapshots;
   for (const auto& d : docs_)
@@ -452,6 +490,11 @@ bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window)
   focus.drawingHasFocus = doc && doc->drawingHasFocus();
   auto tool = toolForKey(press, focus, ToolKeyMonitor::catalogueTools());
   if (!tool) return false;
+  if (!EngineReadiness::toolBuilt(*tool)) {
+    // The key names a tool the drawing cannot draw with yet.
+    if (doc) doc->window().error_bell();
+    return true;
+  }
   commands_.run(Commands::chooseTool, *tool);
   return true;
 }

@@ -66,6 +66,8 @@ class AppDelegate : public AppServices {
   std::optional<std::string> openingPath(const Doc& doc) const;
   // The open panel (free-standing).
   void openDocument();
+  // The folder panel; the folder chosen opens as a set.
+  void openFolder();
   // The application was activated again: with no visible window, what shows when nothing is open.
   void reopen();
 
@@ -104,6 +106,8 @@ class AppDelegate : public AppServices {
  private:
   void runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch);
   void reopenSession();
+  // Opens every document with an autosaved copy newer than its file, so that the recovery question is asked.
+  void reopenAutosaves();
   void armHardTimeout();
   void showWhenNothingIsOpen();
   void watch(const std::shared_ptr<Doc>& doc);

@@ -3,6 +3,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "core/compare/Comparison.hpp"
+#include "core/sets/WindowSet.hpp"
 
 namespace quova::MenuValidation {
 
@@ -19,6 +20,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.selectedMarkups = doc.selection().size();
   s.comparing = doc.comparison().state() != nullptr;
   s.dirty = doc.isDirty();
+  s.isSet = doc.set().folder().has_value();
   return s;
 }
 

@@ -50,4 +50,13 @@ void cutout(CommandDocument& doc, const Json& body) {
   doc.alert("Couldn't cut out", FeatureBodies::cutoutDetail(json::str(body, "reason")));
 }
 
+void dynamicFill(CommandDocument& doc, const Json& body) {
+  if (json::boolean(body, "ok") != false) return;
+  doc.beep();
+  if (doc.showsSheet()) return;
+  auto reason = json::str(body, "reason");
+  doc.alert("Couldn't fill the region",
+            reason && !reason->empty() ? *reason : std::string("The drawing's lines do not close a region there."));
+}
+
 }  // namespace quova::CommandMessages

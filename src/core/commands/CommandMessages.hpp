@@ -2,7 +2,7 @@
 // The engine messages that open the document commands, read with typed look-ups: a region drawn for a
 // scale ("viewport"), the two points of a known length ("calibrate") and a context-menu request
 // ("context"); and the engine's refusals that the commands answer on the window ("typedLength",
-// "cutout").
+// "cutout", "dynamicFill").
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,5 +35,8 @@ ContextRequest context(const Json& body);
 void typedLength(CommandDocument& doc, const Json& body);
 // A refused cut-out beeps and, unless the window shows a dialog already, says why.
 void cutout(CommandDocument& doc, const Json& body);
+// A refused dynamic fill (a region the drawing's lines do not close) beeps and, unless the window shows
+// a dialog already, gives the engine's reason.
+void dynamicFill(CommandDocument& doc, const Json& body);
 
 }  // namespace quova::CommandMessages

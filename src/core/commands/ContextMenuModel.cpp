@@ -4,18 +4,20 @@
 #include <optional>
 
 #include "core/shell/Commands.hpp"
+#include "core/shell/EngineReadiness.hpp"
 #include "core/shell/MenuActions.hpp"
 
 namespace quova::ContextMenuModel {
 
 namespace {
-// An item of a command of the table, with the command's title unless the item has its own.
+// An item of a command of the table, with the command's title unless the item has its own. A command
+// that cannot act (its feature or its engine call is not built) is shown disabled.
 Entry item(const Command& command, bool enabled = true, std::string value = {}, std::string title = {}) {
   Entry e;
   e.title = title.empty() ? command.title : std::move(title);
   e.command = &command;
   e.value = std::move(value);
-  e.enabled = enabled;
+  e.enabled = enabled && command.perform && !EngineReadiness::waits(command.id);
   return e;
 }
 Entry separator() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shell/Commands.hpp"
+#include "core/shell/EngineReadiness.hpp"
 
 namespace quova {
 
@@ -40,15 +41,16 @@ Validation CommandRegistry::validate(std::string_view id, const MenuState& state
 
 bool CommandRegistry::available(std::string_view id) const {
   const Command* c = findAny(id);
-  return c && c->perform;
+  return c && c->perform && !EngineReadiness::waits(c->id);
 }
 
 CommandRegistry CommandRegistry::standard(const std::vector<KeyedTool>& tools) {
   CommandRegistry r;
   for (const Command* entry : Commands::menuBar()) {
     if (entry == &Commands::chooseTool) {
-      // One item per catalogue tool; its key is typed to the drawing, not registered.
+      // One item per catalogue tool the drawing draws with; its key is typed to the drawing, not registered.
       for (const auto& t : tools) {
+        if (!EngineReadiness::toolBuilt(t.id)) continue;
         Command c = *entry;
         c.parameter = t.id;
         c.title = t.title;

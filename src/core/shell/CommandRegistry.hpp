@@ -77,11 +77,11 @@ class CommandRegistry {
 
   // The command's rule (enabling, check mark, title); an unknown command is enabled.
   Validation validate(std::string_view id, const MenuState& state) const;
-  // Whether the command's feature is built: it has an action.
+  // Whether the command's feature is built: it has an action, and every engine call it makes is built.
   bool available(std::string_view id) const;
 
   // The menu bar's commands of the command table, in menu order, with one Choose Tool item per
-  // catalogue tool.
+  // catalogue tool the drawing engine draws with.
   static CommandRegistry standard(const std::vector<KeyedTool>& tools = {});
 
  private:

@@ -52,6 +52,10 @@ class CommandWindow {
   // Shows or hides one of the window's panes.
   virtual void togglePane(layout::Pane pane) = 0;
   virtual void importToolSet() = 0;
+  // Arms a drawing tool as the window's tool commands do: the scale is asked for once per sheet, the
+  // tool's saved style goes with it, and the drawing takes the keyboard.
+  virtual void chooseTool(const std::string& tool) = 0;
+  virtual void cutOutFromArea() = 0;
 
   // The window's dialogs and panels. What follows an answer gets the window again, and does not run
   // once the window has closed.
@@ -63,6 +67,11 @@ class CommandWindow {
   // The open panel for another PDF: `then` gets the address at which the window's engine reads it.
   virtual void chooseOtherPdf(const std::string& prompt, const std::string& accept,
                               std::function<void(CommandWindow&, const std::string& url)> then) = 0;
+  // The folder panel: `then` gets the folder chosen.
+  virtual void chooseFolder(const std::string& title, const std::string& accept,
+                            std::function<void(CommandWindow&, const std::string& folder)> then) = 0;
+  // Slip-sheets the window's set from the newer issue in `folder`, after asking (the batch slip-sheet).
+  virtual void slipSheetSet(const std::string& folder) = 0;
   // The save panel for a copy of the document beside its file, proposing `name`: `then` runs once the
   // engine's next copy goes to the chosen file.
   virtual void chooseExport(const std::string& title, const std::string& name,
@@ -76,6 +85,8 @@ class CommandApp {
   // A new empty window, and the open panel.
   virtual void newWindow() = 0;
   virtual void openDocument() = 0;
+  // The folder panel; the folder chosen opens as a set.
+  virtual void openFolder() = 0;
   virtual void bringAllToFront() = 0;
   virtual void clipboard(ClipboardEdit edit) = 0;
   // The application-wide "Show Markups".

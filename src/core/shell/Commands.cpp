@@ -94,12 +94,6 @@ Perform exportCopy(std::string title, std::string (*name)(std::string_view), std
     if (auto file = w.fileName()) w.chooseExport(title, name(*file), [js](CommandWindow& again) { again.call(js); });
   });
 }
-// Arms a tool in the window's engine (the engine answers with its "tool" message); the drawing takes
-// the keyboard unless a text field is being edited. The tool id arrives intact whatever it holds.
-void arm(CommandWindow& w, const std::string& tool) {
-  w.call("window.quova.setTool(" + json::containerText(Json::array({tool})) + "[0], {\"sticky\":false})");
-  w.document().focusDrawing();
-}
 // Pages through the comparison, never before its first sheet.
 std::function<void(CommandWindow&)> pageOfComparison(bool forward) {
   return [forward](CommandWindow& w) {
@@ -132,7 +126,8 @@ const Command newWindow{.id = "newWindow", .title = "New Window", .key = key("n"
                         .perform = onApp([](CommandApp& app, CommandWindow*) { app.newWindow(); })};
 const Command openDocument{.id = "openDocument", .title = "Open\u2026", .key = key("o"),
                            .perform = onApp([](CommandApp& app, CommandWindow*) { app.openDocument(); })};
-const Command openFolder{.id = "openFolder", .title = "Open Folder as Set\u2026", .key = key("o", M::Ctrl | M::Shift)};
+const Command openFolder{.id = "openFolder", .title = "Open Folder as Set\u2026", .key = key("o", M::Ctrl | M::Shift),
+                         .perform = onApp([](CommandApp& app, CommandWindow*) { app.openFolder(); })};
 const Command clearRecentDocuments{.id = "clearRecentDocuments", .title = "Clear Menu"};
 const Command closeWindow{.id = "closeWindow", .title = "Close", .key = key("w"),
                           .perform = windowChange(WindowChange::close)};
@@ -144,7 +139,11 @@ const Command revertDocument{.id = "revertDocument", .title = "Revert to Saved",
                              .perform = onWindow([](CommandWindow& w) { w.revert(); })};
 const Command slipSheet{.id = "slipSheet", .title = "Slip-Sheet from Newer Issue\u2026", .validate = needsDocument};
 const Command batchSlipSheet{.id = "batchSlipSheet", .title = "Slip-Sheet Set from Folder\u2026",
-                             .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->isSet}; }};
+                             .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->isSet}; },
+                             .perform = onWindow([](CommandWindow& w) {
+                               w.chooseFolder("Choose the folder of the newer issue", "Slip-Sheet",
+                                              [](CommandWindow& again, const std::string& folder) { again.slipSheetSet(folder); });
+                             })};
 const Command insertPages{.id = "insertPages", .title = "Insert Pages\u2026", .validate = onSheets};
 const Command extractSheets{
     .id = "extractSheets", .title = "Extract Sheets\u2026",
@@ -268,7 +267,7 @@ const Command toggleMarkups{.id = "toggleMarkups", .title = "Show Markups",
                             .checkable = true};
 // Kept in the standard settings, applied to every document window; offered with a window open.
 const Command toggleInvertDrawing{.id = "toggleInvertDrawing", .title = InvertDrawing::title,
-                                  .key = key("i", M::Ctrl | M::Super), .listed = false,
+                                  .key = key("i", M::Ctrl | M::Super),
                                   .validate = checkShows(&MenuState::drawingInverted,
                                                          [](const MenuState& s) { return s.anyWindow; }),
                                   .perform = onApp([](CommandApp& app, CommandWindow*) {
@@ -316,7 +315,7 @@ const Command deleteSheets{
 // --- Tools --------------------------------------------------------------------------------------------
 const Command chooseTool{.id = "chooseTool", .title = "Choose Tool", .keyIsShownOnly = true, .validate = needsDocument,
                          .perform = onWindowWith([](CommandWindow& w, const std::optional<std::string>& tool) {
-                           arm(w, MenuActions::toolId(tool));
+                           w.chooseTool(MenuActions::toolId(tool));
                          })};
 const Command useStamp{.id = "useStamp", .title = "Stamps", .listed = false, .validate = needsDocument};
 const Command createStamp{.id = "createStamp", .title = "Create Stamp\u2026", .validate = needsDocument};
@@ -342,7 +341,7 @@ const Command toggleSnap{.id = "toggleSnap", .title = "Snap to Drawing", .key = 
 // --- Markups ------------------------------------------------------------------------------------------
 const Command insertLegend{.id = "insertLegend", .title = "Insert Legend\u2026", .validate = needsDocument};
 const Command cutOutFromArea{.id = "cutOutFromArea", .title = "Cut Out from Area",
-                             .perform = onWindow([](CommandWindow& w) { arm(w, "cutout"); })};
+                             .perform = onWindow([](CommandWindow& w) { w.cutOutFromArea(); })};
 const Command revisionCloud{.id = "revisionCloud", .title = "Revision Cloud", .validate = needsDocument};
 const Command revisionSchedule{.id = "revisionSchedule", .title = "Revision Schedule\u2026", .validate = needsDocument};
 const Command insertRevisionSchedule{.id = "insertRevisionSchedule", .title = "Insert Revision Schedule",

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shell/Commands.hpp"
+#include "core/shell/EngineReadiness.hpp"
 #include "core/shell/ProductName.hpp"
 
 namespace quova {
@@ -109,6 +110,8 @@ MenuNode toolsMenu(const Builder& b, const std::vector<KeyedTool>& tools) {
     const auto& t = tools[i];
     if (i == 2 || t.id == "measureLength" || t.id == "link") m.children.push_back(MenuNode::separator());
     MenuNode item = b.cmd(Commands::chooseTool, t.id);
+    // A tool the engine cannot draw with yet is shown without an action: disabled.
+    if (!EngineReadiness::toolBuilt(t.id)) item.command.clear();
     item.title = t.title;
     item.key = t.key.empty() ? std::nullopt : std::optional(MenuKey{t.key, t.modifiers});
     m.children.push_back(std::move(item));
@@ -177,7 +180,7 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
   MenuNode markups = b.cmd(Commands::toggleMarkups);
   markups.checked = true;
   view.children.push_back(std::move(markups));
-  b.seam(MenuSeam::InvertDrawing, view);
+  view.children.push_back(b.cmd(Commands::toggleInvertDrawing));
   view.children.push_back(b.cmd(Commands::toggleCollaborators));
   view.children.push_back(MenuNode::submenu("Layers", {}, "layers"));
   b.seam(MenuSeam::SplitView, view);

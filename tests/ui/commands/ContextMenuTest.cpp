@@ -25,6 +25,17 @@ class ContextMenuTest : public test::SampleDoc {
     ASSERT_TRUE(test::runUntil([&] { return doc->selection().size() == 2; }));
   }
   const Json& record(const std::string& id) { return *doc->mirror().markup(id); }
+  // What the engine shows: its zoom and sheet.
+  Json engineState() {
+    std::optional<Json> state;
+    bool done = false;
+    doc->evaluateJSON("JSON.stringify(window.quova.state)", [&](std::optional<Json> v) {
+      state = std::move(v);
+      done = true;
+    });
+    test::runUntil([&] { return done; });
+    return state.value_or(Json::object());
+  }
 
   // The sensitivity of the menu row showing this title, as drawn in the open popover.
   static std::optional<bool> rowSensitive(Gtk::Widget& root, const std::string& title) {
@@ -57,8 +68,12 @@ TEST_F(ContextMenuTest, EmptyDrawingShowsTheMarkupFormDisabledAtTheEnginesPoint)
     EXPECT_TRUE(menu->isEnabled(title)) << title;
     EXPECT_EQ(rowSensitive(menu->popover(), title), true) << title;
   }
+  // Fit Page: the engine shows the whole sheet again, whatever the zoom was.
+  doc->call("window.quova.zoomTo(3)");
+  ASSERT_TRUE(test::runUntil([&] { return engineState().value("zoom", 0.0) == 3.0; }));
   ASSERT_TRUE(menu->activate("Fit Page"));
   ASSERT_TRUE(waitForCalls("fit", 1));
+  EXPECT_TRUE(test::runUntil([&] { return engineState().value("zoom", 3.0) < 3.0; })) << engineState();
   ASSERT_TRUE(menu->activate("Set Scale\u2026"));
   EXPECT_TRUE(test::runUntil([&] { return commands().scaleSheet() != nullptr; }));
   EXPECT_EQ(commands().scaleSheet()->window().get_title(), "Sheet Scale");
@@ -90,11 +105,28 @@ TEST_F(ContextMenuTest, StatusAndLockEditTheSelectedMarkups) {
 }
 
 TEST_F(ContextMenuTest, SelectedTextIsCopiedAndMarkedUpInItsStyle) {
+  // The user selects the title block's words on the sheet, as a drag over its text layer does.
+  ASSERT_TRUE(test::runUntil([&] {
+    std::optional<Json> found;
+    bool done = false;
+    doc->evaluateJSON(
+        "JSON.stringify((() => { const span = [...document.querySelectorAll('.text-layer span')]"
+        ".find((s) => s.textContent.includes('FIRST FLOOR PLAN')); if (!span) return []; const r = "
+        "document.createRange(); r.selectNodeContents(span); const s = getSelection(); s.removeAllRanges(); "
+        "s.addRange(r); return [s.toString()]; })())",
+        [&](std::optional<Json> v) {
+          found = std::move(v);
+          done = true;
+        });
+    test::runUntil([&] { return done; });
+    return found && !found->empty();
+  }));
   commands().contextMessage({{"type", "context"}, {"x", 50}, {"y", 60}, {"text", "  \nFIRST FLOOR PLAN\nA-101"}});
   EXPECT_EQ(doc->commands().selectedText(), "  \nFIRST FLOOR PLAN\nA-101");
   ContextMenu* menu = commands().contextMenu();
   ASSERT_NE(menu, nullptr);
-  EXPECT_TRUE(menu->isEnabled("Search for \u201CFIRST FLOOR PLAN\u201D"));
+  // Searching is not built yet: its item is shown, disabled.
+  EXPECT_FALSE(menu->isEnabled("Search for \u201CFIRST FLOOR PLAN\u201D"));
 
   ASSERT_TRUE(menu->activate("Copy"));
   auto clipboard = doc->window().get_display()->get_clipboard();
@@ -112,6 +144,12 @@ TEST_F(ContextMenuTest, SelectedTextIsCopiedAndMarkedUpInItsStyle) {
   ASSERT_TRUE(menu->activate("Underline"));
   ASSERT_TRUE(waitForCalls("markupTextSelection", 1));
   EXPECT_EQ(calls("markupTextSelection")[0], Json::array({"underline", commands().style("underline")}));
+  // The engine's answer: an underline markup in the model, not only the call received.
+  EXPECT_TRUE(test::runUntil([&] {
+    for (const auto& m : doc->markups())
+      if (json::str(m, "type") == "underline") return true;
+    return false;
+  }));
 }
 
 TEST_F(ContextMenuTest, OneMarkupGoesToTheToolChest) {
@@ -121,7 +159,8 @@ TEST_F(ContextMenuTest, OneMarkupGoesToTheToolChest) {
   commands().contextMessage({{"type", "context"}, {"x", 500}, {"y", 200}, {"ids", {"r2"}}});
   ContextMenu* menu = commands().contextMenu();
   ASSERT_NE(menu, nullptr);
-  EXPECT_TRUE(menu->isEnabled("Add Link to Markup\u2026"));
+  // Drawing a link for a markup is not built in the engine yet: the item is never offered.
+  EXPECT_FALSE(menu->isEnabled("Add Link to Markup\u2026"));
   ASSERT_TRUE(menu->activate("Add to Tool Chest\u2026"));
   ASSERT_TRUE(waitForCalls("presetFrom", 1));
   EXPECT_EQ(calls("presetFrom")[0], Json::array({"r2"}));
@@ -133,8 +172,4 @@ TEST_F(ContextMenuTest, OneMarkupGoesToTheToolChest) {
     return alert != nullptr;
   }));
   alert->close();
-
-  ASSERT_TRUE(menu->activate("Add Link to Markup\u2026"));
-  ASSERT_TRUE(waitForCalls("links.drawFor", 1));
-  EXPECT_EQ(calls("links.drawFor")[0], Json::array({"r2"}));
 }

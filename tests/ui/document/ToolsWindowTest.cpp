@@ -1,7 +1,6 @@
 // Every drawing tool of the catalogue used as a user uses it: pointer presses, drags and key presses made
 // by the X server's test extension over the drawing, the file saved and opened in a fresh window, and
 // the saved file read by poppler and drawn by pdftoppm.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,171 +9,16 @@
 #include <map>
 
 #include "app/document/Doc.hpp"
-#include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
-
-// From GDK's X11 backend, declared here so that no Xlib header (and its macros) comes in.
-extern "C" {
-GType gdk_x11_display_get_type(void);
-void* gdk_x11_display_get_xdisplay(GdkDisplay* display);
-unsigned long gdk_x11_surface_get_xid(GdkSurface* surface);
-}
+#include "tests/ui/document/PointerSheet.hpp"
 
 using namespace quova;
+using quova::test::Input;
+using quova::test::Sheet;
+using quova::test::evaluate;
 namespace fs = std::filesystem;
 
 namespace {
-
-using XDisplay = void;
-using XWindow = unsigned long;
-
-// The pointer and the keyboard of the X server's test extension.
-class Input {
- public:
-  Input() {
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (xtst) {
-      motion_ = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
-      button_ = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
-      key_ = reinterpret_cast<Key>(dlsym(xtst, "XTestFakeKeyEvent"));
-    }
-    if (x11) {
-      keycode_ = reinterpret_cast<ToCode>(dlsym(x11, "XKeysymToKeycode"));
-      flush_ = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-      translate_ = reinterpret_cast<Translate>(dlsym(x11, "XTranslateCoordinates"));
-      root_ = reinterpret_cast<Root>(dlsym(x11, "XDefaultRootWindow"));
-    }
-  }
-  bool usable() const { return motion_ && button_ && key_ && keycode_ && flush_ && translate_ && root_ && display(); }
-
-  // Where a point of an X window is on the screen.
-  std::pair<int, int> onScreen(XWindow window, int x, int y) const {
-    int rx = 0, ry = 0;
-    XWindow child = 0;
-    translate_(display(), window, root_(display()), x, y, &rx, &ry, &child);
-    return {rx, ry};
-  }
-  void moveTo(int x, int y) { motion_(display(), -1, x, y, 0); flush_(display()); }
-  void press(bool down) { button_(display(), 1, down ? 1 : 0, 0); flush_(display()); }
-  void type(unsigned long keysym) {
-    auto code = keycode_(display(), keysym);
-    key_(display(), code, 1, 0);
-    key_(display(), code, 0, 0);
-    flush_(display());
-  }
-
- private:
-  using Motion = int (*)(XDisplay*, int, int, int, unsigned long);
-  using Button = int (*)(XDisplay*, unsigned int, int, unsigned long);
-  using Key = int (*)(XDisplay*, unsigned int, int, unsigned long);
-  using ToCode = unsigned char (*)(XDisplay*, unsigned long);
-  using Flush = int (*)(XDisplay*);
-  using Translate = int (*)(XDisplay*, XWindow, XWindow, int, int, int*, int*, XWindow*);
-  using Root = XWindow (*)(XDisplay*);
-  static XDisplay* display() {
-    GdkDisplay* d = gdk_display_get_default();
-    return d && G_TYPE_CHECK_INSTANCE_TYPE(d, gdk_x11_display_get_type()) ? gdk_x11_display_get_xdisplay(d) : nullptr;
-  }
-  Motion motion_ = nullptr;
-  Button button_ = nullptr;
-  Key key_ = nullptr;
-  ToCode keycode_ = nullptr;
-  Flush flush_ = nullptr;
-  Translate translate_ = nullptr;
-  Root root_ = nullptr;
-};
-
-using test::evaluate;
-
-// Turns points of sheet 1 (PDF units) into places on the X screen, and works the pointer there.
-class Sheet {
- public:
-  Sheet(Doc& doc, Input& input) : doc_(doc), input_(input) {}
-
-  bool measure() {
-    auto m = evaluate(doc_,
-                      "JSON.stringify((() => { const s = document.querySelector('.sheet'); const r = "
-                      "s.getBoundingClientRect(); const t = s.querySelector('svg.overlay g').getAttribute('transform'); "
-                      "return { left: r.left, top: r.top, m: t.slice(7, -1).split(' ').map(Number) }; })())");
-    if (!m) return false;
-    left_ = (*m)["left"].get<double>();
-    top_ = (*m)["top"].get<double>();
-    for (int i = 0; i < 6; i++) m_[i] = (*m)["m"][i].get<double>();
-    auto* web = GTK_WIDGET(doc_.web());
-    auto* window = GTK_WIDGET(doc_.window().gobj());
-    graphene_point_t zero = GRAPHENE_POINT_INIT(0, 0);
-    graphene_point_t at;
-    if (!gtk_widget_compute_point(web, window, &zero, &at)) return false;
-    double sx = 0, sy = 0;
-    gtk_native_get_surface_transform(GTK_NATIVE(window), &sx, &sy);
-    xid_ = gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window)));
-    webX_ = at.x + sx;
-    webY_ = at.y + sy;
-    return true;
-  }
-
-  bool calibrate() {
-    if (!measure()) return false;
-    // Where the pointer lands in the page, against where it was sent: what the window manager's frame
-    // and the window's own margins move it by.
-    evaluate(doc_, "window.addEventListener('pointermove', (e) => { window.lastPointer = [e.clientX, e.clientY]; }); '[]'");
-    for (int k = 0; k < 2; k++) {
-      auto [px, py] = input_.onScreen(xid_, static_cast<int>(webX_ + 300 + k), static_cast<int>(webY_ + 200 + k));
-      input_.moveTo(px, py);
-      test::pump(0.2);
-    }
-    auto landed = evaluate(doc_, "JSON.stringify(window.lastPointer || null)");
-    if (!landed || !landed->is_array()) return false;
-    offsetX_ = 301 - (*landed)[0].get<double>();
-    offsetY_ = 201 - (*landed)[1].get<double>();
-    return true;
-  }
-
-  std::pair<int, int> screen(double x, double y) const {
-    double cx = left_ + m_[0] * x + m_[2] * y + m_[4] + offsetX_;
-    double cy = top_ + m_[1] * x + m_[3] * y + m_[5] + offsetY_;
-    return input_.onScreen(xid_, static_cast<int>(webX_ + cx + 0.5), static_cast<int>(webY_ + cy + 0.5));
-  }
-
-  void move(double x, double y) {
-    auto [sx, sy] = screen(x, y);
-    input_.moveTo(sx, sy);
-    test::pump(0.03);
-  }
-  void click(double x, double y) {
-    move(x, y);
-    input_.press(true);
-    test::pump(0.03);
-    input_.press(false);
-    test::pump(0.6);  // longer than a double click takes
-  }
-  void drag(double x1, double y1, double x2, double y2) {
-    move(x1, y1);
-    input_.press(true);
-    test::pump(0.05);
-    for (int k = 1; k <= 8; k++) move(x1 + (x2 - x1) * k / 8, y1 + (y2 - y1) * k / 8);
-    input_.press(false);
-    test::pump(0.6);
-  }
-  void doubleClickEnd(double x, double y) {
-    move(x, y);
-    for (int k = 0; k < 2; k++) {
-      input_.press(true);
-      test::pump(0.02);
-      input_.press(false);
-      test::pump(0.02);
-    }
-    test::pump(0.6);
-  }
-
- private:
-  Doc& doc_;
-  Input& input_;
-  double left_ = 0, top_ = 0, m_[6] = {};
-  double webX_ = 0, webY_ = 0, offsetX_ = 0, offsetY_ = 0;
-  XWindow xid_ = 0;
-};
 
 std::map<std::string, std::string> byType(const std::vector<Json>& markups) {
   std::map<std::string, std::string> out;
@@ -235,6 +79,23 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
   sheet.click(510, 372);
   tool("dynamicfill");
   sheet.click(490, 160);  // the room open on its right is refused
+  {
+    // The refusal is shown with the engine's reason, and the user dismisses it.
+    Gtk::MessageDialog* refusal = nullptr;
+    ASSERT_TRUE(test::runUntil(
+        [&] {
+          for (auto* w : Gtk::Window::list_toplevels())
+            if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w);
+                d && d->get_visible() && std::string(d->property_text().get_value()) == "Couldn't fill the region")
+              refusal = d;
+          return refusal != nullptr;
+        },
+        10));
+    EXPECT_TRUE(std::string(refusal->property_secondary_text().get_value()).starts_with("The region is not closed"))
+        << std::string(refusal->property_secondary_text().get_value());
+    refusal->response(Gtk::ResponseType::OK);
+    test::pump(0.3);
+  }
   tool("highlight");
   sheet.drag(65, 536, 300, 556);
   tool("underline");

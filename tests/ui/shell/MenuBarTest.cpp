@@ -142,7 +142,9 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"saveDocument", false, true, true},
            EnabledCase{"undo", false, true, true},
            EnabledCase{"chooseTool", false, true, true},
-           EnabledCase{"compareWith", false, false, true},
+           // Its validation wants a file, but the engine cannot compare yet: never enabled.
+           EnabledCase{"compareWith", false, false, false},
+           EnabledCase{"flattenAll", false, false, false},
            EnabledCase{"zoomIn", true, true, true},
            EnabledCase{"goToSheet", true, true, true},
            EnabledCase{"quit", true, true, true},
@@ -219,12 +221,9 @@ TEST_F(MenuBarOnTheApp, ValidationFollowsTheDocumentWindows) {
   EXPECT_FALSE(bar->enabled("saveDocument"));
   auto doc = delegate->newDoc();
   ASSERT_TRUE(test::runUntil([&] { return bar->enabled("saveDocument"); }, 10));
-  EXPECT_FALSE(bar->enabled("compareWith"));  // an empty window
 
   delegate->openIn(*doc, test::kFixtures / "outline.pdf");
   ASSERT_TRUE(loaded(*doc));
-  // Engine messages bring the menus up to date.
-  ASSERT_TRUE(test::runUntil([&] { return bar->enabled("compareWith"); }, 10));
 
   // The Delete key's command acts only while the drawing has the focus and no text is edited.
   doc->window().present();

@@ -69,3 +69,17 @@ TEST_F(RefusalsTest, AFailedCutoutBeepsAndSaysWhyUnlessADialogIsUp) {
   using Alert = std::pair<std::string, std::string>;
   EXPECT_EQ(doc.alerts, (std::vector<Alert>{{"Couldn't cut out", "The shapes do not overlap."}, {"Couldn't cut out", "."}}));
 }
+
+TEST_F(RefusalsTest, ARefusedDynamicFillBeepsAndGivesTheEnginesReason) {
+  CommandMessages::dynamicFill(doc, {{"ok", true}, {"id", "m1"}});
+  EXPECT_EQ(doc.beeps, 0);
+  const std::string open = "The region is not closed: the fill runs out to the edge of the sheet.";
+  CommandMessages::dynamicFill(doc, {{"ok", false}, {"reason", open}});
+  CommandMessages::dynamicFill(doc, {{"ok", false}, {"reason", 7}});
+  doc.sheetShown = true;
+  CommandMessages::dynamicFill(doc, {{"ok", false}, {"reason", "not said"}});
+  EXPECT_EQ(doc.beeps, 3);
+  using Alert = std::pair<std::string, std::string>;
+  EXPECT_EQ(doc.alerts, (std::vector<Alert>{{"Couldn't fill the region", open},
+                                            {"Couldn't fill the region", "The drawing's lines do not close a region there."}}));
+}

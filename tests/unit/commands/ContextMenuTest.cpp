@@ -46,11 +46,12 @@ TEST_F(ContextMenuTest, MarkupFormByNumberOfMarkups) {
        {"(Delete)", "(Duplicate)", "-", "(Add to Tool Chest\u2026)", "(Add Link to Markup\u2026)",
         "(Bookmark This Markup)", "-", "(Bring to Front)", "(Send to Back)", "-", "(Set Status)", "(Lock)", "-",
         "Fit Page", "Set Scale\u2026"}},
+      // Bookmarks and links on markups are not built yet, and never offered.
       {{"a"},
-       {"Delete", "Duplicate", "-", "Add to Tool Chest\u2026", "Add Link to Markup\u2026", "Bookmark This Markup", "-",
-        "Bring to Front", "Send to Back", "-", "Set Status", "Lock", "-", "Fit Page", "Set Scale\u2026"}},
+       {"Delete", "Duplicate", "-", "Add to Tool Chest\u2026", "(Add Link to Markup\u2026)", "(Bookmark This Markup)",
+        "-", "Bring to Front", "Send to Back", "-", "Set Status", "Lock", "-", "Fit Page", "Set Scale\u2026"}},
       {{"a", "b"},
-       {"Delete", "Duplicate", "-", "(Add to Tool Chest\u2026)", "(Add Link to Markup\u2026)", "Bookmark This Markup",
+       {"Delete", "Duplicate", "-", "(Add to Tool Chest\u2026)", "(Add Link to Markup\u2026)", "(Bookmark This Markup)",
         "-", "Bring to Front", "Send to Back", "-", "Set Status", "Lock", "-", "Fit Page", "Set Scale\u2026"}},
   };
   for (const auto& c : cases) {
@@ -72,8 +73,8 @@ TEST_F(ContextMenuTest, MarkupFormByNumberOfMarkups) {
 TEST_F(ContextMenuTest, TextAndLinkForms) {
   auto text = ContextMenuModel::build({{}, "\n   \nA-101 FIRST FLOOR PLAN AND REFLECTED CEILING\nmore", true, {}});
   EXPECT_EQ(outline(text),
-            (std::vector<std::string>{"Copy", "-", "Highlight", "Underline", "Strikeout", "Mark for Redaction", "-",
-                                      "Search for \u201CA-101 FIRST FLOOR PLAN AND \u2026\u201D", "-", "Fit Page"}));
+            (std::vector<std::string>{"Copy", "-", "Highlight", "Underline", "Strikeout", "(Mark for Redaction)", "-",
+                                      "(Search for \u201CA-101 FIRST FLOOR PLAN AND \u2026\u201D)", "-", "Fit Page"}));
   EXPECT_EQ(text[2].value, "highlight");
   EXPECT_EQ(text[3].value, "underline");
   EXPECT_EQ(text[4].value, "strikeout");
@@ -84,7 +85,7 @@ TEST_F(ContextMenuTest, TextAndLinkForms) {
 
   auto link = ContextMenuModel::build({{}, "", true, {}});
   EXPECT_EQ(outline(link),
-            (std::vector<std::string>{"Follow Link", "Edit Link\u2026", "Remove Link", "-", "Fit Page"}));
+            (std::vector<std::string>{"(Follow Link)", "(Edit Link\u2026)", "(Remove Link)", "-", "Fit Page"}));
 }
 
 TEST_F(ContextMenuTest, StatusChoices) {

@@ -1,11 +1,13 @@
 // The command table: what each command does to a window and the application made of records, and the
 // engine calls the commands make.
 #include "core/shell/Commands.hpp"
+#include "core/shell/EngineReadiness.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "core/commands/StyleCommands.hpp"
 #include "tests/unit/commands/CommandFakes.hpp"
 
 namespace quova {
@@ -15,6 +17,7 @@ namespace {
 class FakeWindow : public CommandWindow {
  public:
   test::FakeDocument doc;
+  StyleCommands styles{doc};
   std::vector<std::string> events;
   std::optional<Json> compared;
   bool textFieldFocused = false;
@@ -42,6 +45,8 @@ class FakeWindow : public CommandWindow {
   void change(WindowChange change) override { events.push_back("window change " + std::to_string(int(change))); }
   void togglePane(layout::Pane pane) override { events.push_back("toggle pane " + std::to_string(int(pane))); }
   void importToolSet() override { events.push_back("import tool set"); }
+  void chooseTool(const std::string& tool) override { styles.chooseTool(tool, false); }
+  void cutOutFromArea() override { styles.cutOutFromArea(); }
   void askForSheet(std::function<void(CommandWindow&, long long)> then) override { then(*this, sheetAnswer); }
   void confirm(const std::string& title, const std::string&, const std::string& button,
                std::function<void(CommandWindow&)> then) override {
@@ -53,6 +58,12 @@ class FakeWindow : public CommandWindow {
     events.push_back("chose with " + accept);
     then(*this, "quova-doc://doc/d7");
   }
+  void chooseFolder(const std::string& title, const std::string& accept,
+                    std::function<void(CommandWindow&, const std::string&)> then) override {
+    events.push_back("chose folder with " + accept);
+    then(*this, "/drawings/issue 2");
+  }
+  void slipSheetSet(const std::string& folder) override { events.push_back("slip-sheet set from " + folder); }
   void chooseExport(const std::string& title, const std::string& name, std::function<void(CommandWindow&)> then) override {
     events.push_back(title + ": " + name);
     then(*this);
@@ -68,6 +79,7 @@ class FakeApp : public CommandApp {
   void quit() override { events.push_back("quit"); }
   void newWindow() override { events.push_back("new window"); }
   void openDocument() override { events.push_back("open"); }
+  void openFolder() override { events.push_back("open folder"); }
   void bringAllToFront() override { events.push_back("front"); }
   void clipboard(ClipboardEdit edit) override { events.push_back("clipboard " + std::to_string(int(edit))); }
   bool markupsShown() const override { return shown; }
@@ -182,14 +194,37 @@ TEST_F(CommandTable, CommandsThatAskRunTheirScriptOnceAnswered) {
                                       "Export Flattened Copy: A-101 plan flattened.pdf"}));
 }
 
-TEST_F(CommandTable, ChooseToolArmsTheToolWhateverItsIdHoldsAndFocusesTheDrawing) {
+// Choose Tool (the Tools menu and the tool keys) arms the tool as the window's tool commands do: with the
+// tool's saved style, the scale asked for once on a sheet without one, and the drawing focused.
+TEST_F(CommandTable, ChooseToolArmsTheToolWithItsStyleAndAsksForTheScaleOnce) {
+  window.styles.setToolStyles({{"rect", {{"stroke", "#0000FF"}}}});
+  window.doc.pageRecords = {{{"scaleSet", false}}};
   run(Commands::chooseTool, "rect");
   run(Commands::chooseTool, "a\"b");
+  run(Commands::chooseTool, "measureLength");
+  run(Commands::chooseTool, "measureLength");
   run(Commands::cutOutFromArea);
-  EXPECT_EQ(calls(), (std::vector<std::string>{R"(window.quova.setTool(["rect"][0], {"sticky":false}))",
-                                               R"(window.quova.setTool(["a\"b"][0], {"sticky":false}))",
-                                               R"(window.quova.setTool(["cutout"][0], {"sticky":false}))"}));
-  EXPECT_EQ(window.doc.focusRequests, 3);
+  EXPECT_EQ(calls(), (std::vector<std::string>{R"(window.quova.setStyle({"stroke":"#0000FF"}))",
+                                               R"(window.quova.setTool(["rect"][0], {sticky: false}))",
+                                               R"(window.quova.setTool(["a\"b"][0], {sticky: false}))",
+                                               R"(window.quova.setTool(["measureLength"][0], {sticky: false}))",
+                                               R"(window.quova.setTool(["measureLength"][0], {sticky: false}))",
+                                               "window.quova.setTool('cutout', {sticky: false})"}));
+  EXPECT_EQ(window.doc.scalePrompts.size(), 1u);
+  EXPECT_EQ(window.doc.focusRequests, 5);
+}
+
+TEST_F(CommandTable, OpenFolderAndTheSetsSlipSheetAskForAFolder) {
+  run(Commands::openFolder, std::nullopt, false);
+  run(Commands::batchSlipSheet);
+  EXPECT_EQ(app.events, std::vector<std::string>{"open folder"});
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"chose folder with Slip-Sheet", "slip-sheet set from /drawings/issue 2"}));
+  MenuState state;
+  state.doc = DocSnapshot{};
+  EXPECT_FALSE(Commands::batchSlipSheet.validate(state).enabled) << "a window that shows no set";
+  state.doc->isSet = true;
+  EXPECT_TRUE(Commands::batchSlipSheet.validate(state).enabled);
 }
 
 TEST_F(CommandTable, ContextMenuCommandsActOnTheWindowWithTheItemsValue) {
@@ -240,6 +275,43 @@ TEST_F(CommandTable, TheEngineCallsOfAllCommands) {
                         "window.quova.nextPage", "window.quova.redo", "window.quova.removeViewports",
                         "window.quova.select", "window.quova.setMarkupsVisible", "window.quova.setTool",
                         "window.quova.undo", "window.quova.unflatten", "window.quova.zoomBy", "window.quova.zoomTo"}));
+}
+
+// A command that makes an engine call the engine does not build is known to wait for it, and its item
+// stays disabled whatever its validation says; one that makes only built calls is offered.
+TEST_F(CommandTable, ACommandWhoseEngineCallIsNotBuiltCannotAct) {
+  window.doc.selected = {"m1"};
+  window.doc.markupRecords = {{{"id", "m1"}, {"type", "rect"}, {"page", 0}}};
+  window.compared = Json{{"pageIndex", 2}};
+  auto registry = CommandRegistry::standard({{"rect", "Rectangle", "r"}});
+  std::set<std::string> waiting;
+  for (const auto* list : {&Commands::menuBar(), &Commands::contextMenu()})
+    for (const Command* c : *list) {
+      if (!c->perform) continue;
+      window.doc.recorder.calls.clear();
+      run(*c, c->parameter ? c->parameter : std::optional<std::string>("rect"));
+      bool waits = false;
+      for (const auto& js : calls()) {
+        std::string name = js.substr(0, js.find('('));
+        name.erase(0, std::string_view("window.quova.").size());
+        if (!EngineReadiness::built(name)) waits = true;
+        // A tool armed by name is one the stage must draw with.
+        if (const std::string armed = "window.quova.setTool('"; js.starts_with(armed)) {
+          std::string tool = js.substr(armed.size(), js.find('\'', armed.size()) - armed.size());
+          if (!EngineReadiness::toolBuilt(tool)) waits = true;
+        }
+      }
+      EXPECT_EQ(EngineReadiness::waits(c->id), waits) << c->id;
+      if (waits) waiting.insert(c->id);
+      if (registry.findAny(c->id)) {
+        EXPECT_EQ(registry.available(c->id), !waits) << c->id;
+      }
+    }
+  EXPECT_TRUE(waiting.contains(Commands::flattenAll.id));
+  EXPECT_TRUE(waiting.contains(Commands::contextAddLink.id));
+  EXPECT_TRUE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine cannot cut out yet";
+  EXPECT_FALSE(waiting.contains(Commands::zoomIn.id));
+  EXPECT_FALSE(registry.available(Commands::printDocument.id)) << "no action: its feature is not built";
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// What a launch shows: the desktop's dark preference in a document window's colours, at launch and when
+// the desktop changes it while the application runs; and the recovery question for a document whose
+// autosaved copy is newer than its file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/foundation/WidgetCapture.hpp"
+#include "core/document/Autosave.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/foundation/Theme.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LaunchWindows : public test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    dir = fs::path(g_get_tmp_dir()) / ("quova-launch-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "autosave");
+    g_setenv("QUOVA_AUTOSAVE_DIR", (dir / "autosave").c_str(), TRUE);
+  }
+  void TearDown() override {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (auto* d = dynamic_cast<Gtk::Dialog*>(w); d && d->get_visible()) d->response(Gtk::ResponseType::CANCEL);
+    ShellTest::TearDown();
+    g_unsetenv("QUOVA_AUTOSAVE_DIR");
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+    Settings::setTheme("auto");
+    fs::remove_all(dir);
+  }
+
+  // The mean brightness (0–255) of the window's right pane (Properties) as it is drawn.
+  static double paneBrightness(Doc& doc) {
+    auto pixels = WidgetCapture::pixels(WidgetCapture::texture(doc.rightPane()));
+    if (!pixels || pixels->width == 0) return -1;
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < pixels->height; y += 2)
+      for (int x = 0; x < pixels->width; x += 7) {
+        auto p = pixels->at(x, y);
+        sum += (p.r + p.g + p.b) / 3.0;
+        ++n;
+      }
+    return n ? sum / n : -1;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(LaunchWindows, TheDesktopsDarkPreferenceShowsInTheWindowAtLaunchAndWhileRunning) {
+  auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_application_prefer_dark_theme() = true;  // the desktop prefers dark
+  Settings::setTheme("auto");
+  fs::copy_file(test::kFixtures / "outline.pdf", dir / "outline.pdf");
+  start({(dir / "outline.pdf").string()});
+  delegate->launch();
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  auto doc = delegate->docs().front();
+  ASSERT_TRUE(loaded(*doc));
+  test::pump(0.3);
+  EXPECT_TRUE(Theme::isDark());
+  const Colour dark = Theme::colour(Theme::Token::canvas, Appearance::dark);
+  EXPECT_EQ(Theme::canvas().hex(), dark.hex()) << "the tokens in force are the dark ones";
+  double darkPane = paneBrightness(*doc);
+  EXPECT_GE(darkPane, 0);
+  EXPECT_LT(darkPane, 60) << "the pane is drawn dark";
+
+  // The desktop turns to light while the application runs.
+  settings->property_gtk_application_prefer_dark_theme() = false;
+  ASSERT_TRUE(test::runUntil([] { return !Theme::isDark(); }, 5));
+  test::pump(0.3);
+  EXPECT_EQ(Theme::canvas().hex(), Theme::colour(Theme::Token::canvas, Appearance::light).hex());
+  double lightPane = paneBrightness(*doc);
+  EXPECT_GT(lightPane, 200) << "the pane is drawn light";
+
+  // And back to dark.
+  settings->property_gtk_application_prefer_dark_theme() = true;
+  ASSERT_TRUE(test::runUntil([] { return Theme::isDark(); }, 5));
+  EXPECT_TRUE(settings->property_gtk_application_prefer_dark_theme().get_value());
+}
+
+// A document whose autosaved copy is newer than its file opens at launch and asks whether to recover.
+TEST_F(LaunchWindows, ALaunchWithAPendingAutosaveAsksTheRecoveryQuestion) {
+  const fs::path file = dir / "A-101.pdf";
+  fs::copy_file(test::kSample, file);
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(Autosave::write(bytes, file).has_value());
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  ASSERT_EQ(Autosave::pending().size(), 1u);
+
+  start({});
+  delegate->launch();
+  ASSERT_EQ(delegate->docs().size(), 1u) << "the document opens in a window of its own";
+  Gtk::MessageDialog* question = nullptr;
+  ASSERT_TRUE(test::runUntil(
+      [&] {
+        for (auto* w : Gtk::Window::list_toplevels())
+          if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w);
+              d && d->get_visible() && std::string(d->property_text().get_value()).starts_with("Recover unsaved changes"))
+            question = d;
+        return question != nullptr;
+      },
+      60));
+  EXPECT_EQ(question->get_transient_for(), &delegate->docs().front()->window());
+  // Closing the question without an answer opens the file as it is and keeps the changes for later.
+  question->response(Gtk::ResponseType::DELETE_EVENT);
+  ASSERT_TRUE(test::runUntil([&] { return delegate->docs().front()->pageCount() > 0; }, 60));
+  EXPECT_FALSE(delegate->docs().front()->recoveredFromAutosave());
+  EXPECT_TRUE(Autosave::existing(file).has_value()) << "only Discard deletes the autosaved changes";
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Every menu item a user can choose with the sample drawing open acts: none reaches an engine call that
+// fails or answers that it "isn't available"; and the View menu's zoom, fit and sheet items change what
+// the engine shows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/shell/MainMenuBuilder.hpp"
+#include "core/shell/Commands.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the process writes to standard error while it lives.
+class StderrCapture {
+ public:
+  explicit StderrCapture(fs::path file) : file_(std::move(file)) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~StderrCapture() { restore(); }
+  // Stops capturing and answers what was written.
+  std::string restore() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, 2);
+      ::close(saved_);
+      saved_ = -1;
+    }
+    std::ifstream in(file_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  fs::path file_;
+  int saved_ = -1;
+};
+
+// The lines of `text` that tell of a failed engine call.
+std::vector<std::string> failures(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("[js]") || line.find("isn't available") != std::string::npos) out.push_back(line);
+  return out;
+}
+
+class MenuWalk : public test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    dir = fs::path(g_get_tmp_dir()) / ("quova-menuwalk-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    closeDialogs();
+    ShellTest::TearDown();
+    fs::remove_all(dir);
+  }
+
+  // A window showing a private copy of `source`, focused, with the menu bar built.
+  std::shared_ptr<Doc> openCopy(const fs::path& source) {
+    fs::path file = dir / source.filename();
+    fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+    delegate->buildMenu();
+    auto doc = delegate->newDoc();
+    delegate->openIn(*doc, file);
+    EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() > 0 && doc->mirror().modelRev().has_value(); }, 60));
+    doc->window().present();
+    EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+    delegate->menus().refresh();
+    return doc;
+  }
+
+  // Closes every window but the documents': dialogs are cancelled, other windows hidden.
+  void closeDialogs() {
+    std::set<Gtk::Window*> documents;
+    if (delegate)
+      for (const auto& d : delegate->docs()) documents.insert(&d->window());
+    // One window at a time: answering a dialog may free it and others.
+    for (int round = 0; round < 12; ++round) {
+      Gtk::Window* open = nullptr;
+      for (auto* w : Gtk::Window::list_toplevels())
+        if (w->get_visible() && !documents.contains(w)) open = w;
+      if (!open) break;
+      if (auto* dialog = dynamic_cast<Gtk::Dialog*>(open)) dialog->response(Gtk::ResponseType::CANCEL);
+      else open->close();
+      test::pump(0.1);
+      for (auto* w : Gtk::Window::list_toplevels())
+        if (w == open && w->get_visible()) w->hide();
+    }
+  }
+
+  Json engineState(Doc& doc) {
+    std::optional<Json> state;
+    bool done = false;
+    doc.evaluateJSON("JSON.stringify(window.quova.state)", [&](std::optional<Json> v) {
+      state = std::move(v);
+      done = true;
+    });
+    test::runUntil([&] { return done; });
+    return state.value_or(Json::object());
+  }
+
+  fs::path dir;
+};
+
+// Items skipped, and why: Quit ends the application; New Window, Open…, Open Folder as Set…, Save As…
+// and Import Tool Set… open the desktop's modal file chooser, which a test cannot answer; Check for
+// Updates reaches the network; Close closes the window the walk runs in.
+const std::set<std::string>& skipped() {
+  static const std::set<std::string> ids = {
+      Commands::quit.id,           Commands::newWindow.id,     Commands::openDocument.id,    Commands::openFolder.id,
+      Commands::saveDocumentAs.id, Commands::importToolSet.id, Commands::checkForUpdates.id, Commands::closeWindow.id,
+  };
+  return ids;
+}
+
+TEST_F(MenuWalk, EveryEnabledMenuItemActsWithoutAFailedEngineCall) {
+  auto doc = openCopy(test::kSample);
+  auto* bar = delegate->menus().bar();
+  ASSERT_NE(bar, nullptr);
+
+  StderrCapture captured(dir / "stderr.txt");
+  std::vector<std::string> walked;
+  for (const Command& c : bar->registry().all()) {
+    if (skipped().contains(c.id)) continue;
+    // Keep the walk's window the focused one and the menu's enabling current.
+    doc->window().present();
+    delegate->menus().refresh();
+    if (!bar->enabled(c.id)) continue;
+    std::string item = c.id + (c.parameter ? "(" + *c.parameter + ")" : "");
+    walked.push_back(item);
+    auto action = bar->action(c.id);
+    if (c.parameter) action->activate(Glib::Variant<Glib::ustring>::create(*c.parameter));
+    else action->activate();
+    test::pump(0.25);
+    closeDialogs();
+    // Revert to Saved opens the file again: the next item waits until the engine shows it.
+    test::runUntil([&] { return engineState(*doc).value("pageCount", 0) > 0; }, 20);
+  }
+  // The answers of the last calls.
+  test::pump(1.5);
+  closeDialogs();
+  std::string text = captured.restore();
+  EXPECT_EQ(failures(text), std::vector<std::string>{}) << text;
+  EXPECT_GT(walked.size(), 40u);
+  // The walk reached items of every kind: engine calls, tools, checks, dialogs and the window's panes.
+  for (std::string item : {"zoomIn", "nextSheet", "chooseTool(rect)", "toggleMarkups", "toggleInvertDrawing",
+                           "goToSheet", "setScale", "toggleList", "undo"})
+    EXPECT_NE(std::find(walked.begin(), walked.end(), item), walked.end()) << item;
+  // Items whose feature or engine call is not built are not offered.
+  for (const Command* off : {&Commands::flattenAll, &Commands::unflatten, &Commands::exportFlattened,
+                             &Commands::compareWith, &Commands::cutOutFromArea, &Commands::printDocument})
+    EXPECT_FALSE(bar->enabled(off->id)) << off->id;
+  EXPECT_EQ(std::find(walked.begin(), walked.end(), "chooseTool(stamp)"), walked.end())
+      << "the drawing cannot draw stamps yet";
+}
+
+// Zoom In, Fit Width and Next Sheet, chosen in the View menu, each change what the engine shows.
+TEST_F(MenuWalk, ZoomFitWidthAndNextSheetThroughTheViewMenu) {
+  auto doc = openCopy(test::kFixtures / "outline.pdf");
+  ASSERT_EQ(doc->pageCount(), 2);
+  Json before = engineState(*doc);
+  ASSERT_TRUE(before.contains("zoom")) << before;
+  double zoom = before["zoom"].get<double>();
+  EXPECT_EQ(before["pageIndex"], 0);
+
+  app->activate_action(Commands::zoomIn.id);
+  ASSERT_TRUE(test::runUntil([&] { return std::abs(engineState(*doc)["zoom"].get<double>() - zoom * 1.25) < 1e-6; }, 10))
+      << engineState(*doc);
+
+  app->activate_action(Commands::fitWidth.id);
+  ASSERT_TRUE(test::runUntil([&] { return std::abs(engineState(*doc)["zoom"].get<double>() - zoom * 1.25) > 1e-6; }, 10))
+      << "fitting the sheet's width sets a zoom of its own: " << engineState(*doc);
+  double fitted = engineState(*doc)["zoom"].get<double>();
+
+  app->activate_action(Commands::nextSheet.id);
+  ASSERT_TRUE(test::runUntil([&] { return engineState(*doc)["pageIndex"] == 1; }, 10)) << engineState(*doc);
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 1; }, 10)) << "the window hears of the sheet shown";
+
+  // At the last sheet Next Sheet stays; Previous Sheet goes back.
+  app->activate_action(Commands::nextSheet.id);
+  test::pump(0.3);
+  EXPECT_EQ(engineState(*doc)["pageIndex"], 1);
+  app->activate_action(Commands::previousSheet.id);
+  EXPECT_TRUE(test::runUntil([&] { return engineState(*doc)["pageIndex"] == 0; }, 10)) << engineState(*doc);
+  EXPECT_GT(fitted, 0);
+}
+
+}  // namespace
