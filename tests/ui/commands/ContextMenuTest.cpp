@@ -2,6 +2,7 @@
 #include "app/commands/ContextMenu.hpp"
 #include "app/commands/ScaleSheet.hpp"
 #include "SampleDoc.hpp"
+#include "tests/support/EngineRecord.hpp"
 
 using namespace quova;
 
@@ -26,16 +27,7 @@ class ContextMenuTest : public test::SampleDoc {
   }
   const Json& record(const std::string& id) { return *doc->mirror().markup(id); }
   // What the engine shows: its zoom and sheet.
-  Json engineState() {
-    std::optional<Json> state;
-    bool done = false;
-    doc->evaluateJSON("JSON.stringify(window.quova.state)", [&](std::optional<Json> v) {
-      state = std::move(v);
-      done = true;
-    });
-    test::runUntil([&] { return done; });
-    return state.value_or(Json::object());
-  }
+  Json engineState() { return test::evaluate(*doc, "JSON.stringify(window.quova.state)").value_or(Json::object()); }
 
   // The sensitivity of the menu row showing this title, as drawn in the open popover.
   static std::optional<bool> rowSensitive(Gtk::Widget& root, const std::string& title) {
@@ -107,18 +99,12 @@ TEST_F(ContextMenuTest, StatusAndLockEditTheSelectedMarkups) {
 TEST_F(ContextMenuTest, SelectedTextIsCopiedAndMarkedUpInItsStyle) {
   // The user selects the title block's words on the sheet, as a drag over its text layer does.
   ASSERT_TRUE(test::runUntil([&] {
-    std::optional<Json> found;
-    bool done = false;
-    doc->evaluateJSON(
+    auto found = test::evaluate(
+        *doc,
         "JSON.stringify((() => { const span = [...document.querySelectorAll('.text-layer span')]"
         ".find((s) => s.textContent.includes('FIRST FLOOR PLAN')); if (!span) return []; const r = "
         "document.createRange(); r.selectNodeContents(span); const s = getSelection(); s.removeAllRanges(); "
-        "s.addRange(r); return [s.toString()]; })())",
-        [&](std::optional<Json> v) {
-          found = std::move(v);
-          done = true;
-        });
-    test::runUntil([&] { return done; });
+        "s.addRange(r); return [s.toString()]; })())");
     return found && !found->empty();
   }));
   commands().contextMessage({{"type", "context"}, {"x", 50}, {"y", 60}, {"text", "  \nFIRST FLOOR PLAN\nA-101"}});

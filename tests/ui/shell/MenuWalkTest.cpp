@@ -11,6 +11,7 @@
 
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/shell/Commands.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -105,16 +106,7 @@ class MenuWalk : public test::ShellTest {
     }
   }
 
-  Json engineState(Doc& doc) {
-    std::optional<Json> state;
-    bool done = false;
-    doc.evaluateJSON("JSON.stringify(window.quova.state)", [&](std::optional<Json> v) {
-      state = std::move(v);
-      done = true;
-    });
-    test::runUntil([&] { return done; });
-    return state.value_or(Json::object());
-  }
+  Json engineState(Doc& doc) { return test::evaluate(doc, "JSON.stringify(window.quova.state)").value_or(Json::object()); }
 
   fs::path dir;
 };
