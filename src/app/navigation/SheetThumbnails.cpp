@@ -93,7 +93,8 @@ void SheetThumbnails::benchScroll() {
     }
     const long long count = host_.pageCount ? host_.pageCount() : 0;
     const double waited = static_cast<double>(g_get_monotonic_time()) / 1000.0 - bench_->start;
-    if (bench_->received < count && waited < 300000) {
+    // Every sheet once, and sheet 0 once more for the recents card.
+    if (bench_->received < count + 1 && waited < 300000) {
       benchScroll();
       return;
     }
