@@ -805,6 +805,18 @@ export function makeDomView(host, { stage, pagesEl }) {
       drawSelection();
     },
     thumbnail,
+    // Settles once the stage has drawn the sheet it shows and has no render queued (waits 10 s at most
+    // for a sheet that does not come).
+    async idle() {
+      for (let i = 0; i < 400; i++) {
+        const chain = renderChain;
+        await chain;
+        const s = sheets[current];
+        const waiting = s && !s.failed && !s.renderedAt;
+        if (chain === renderChain && !waiting) return;
+        if (chain === renderChain) await new Promise((r) => win.setTimeout(r, 25));
+      }
+    },
     // Sheet `index` drawn without any markup, at `scale` pixels a point or less for a large sheet:
     // { width, height, data (RGBA), scale, toPdf([x, y]), fromPdf([x, y]) }.
     async sheetRaster(index, want = 2) {

@@ -8,6 +8,7 @@
 #include "app/document/LaunchHooks.hpp"
 #include "app/document/PageMessageProxy.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/navigation/SheetThumbnails.hpp"
 #include "app/sets/DocLinks.hpp"
 #include "app/sets/DocSets.hpp"
 #include "app/shell/AppServices.hpp"
@@ -124,6 +125,23 @@ void Doc::build(int width, int height) {
   sets_ = std::make_unique<DocSets>(*this);
   links_ = std::make_unique<DocLinks>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
+  SheetThumbnails::Host thumbs;
+  thumbs.call = [weak](const std::string& js) {
+    if (auto doc = weak.lock()) doc->call(js);
+  };
+  thumbs.ready = [weak] {
+    auto doc = weak.lock();
+    return doc && doc->isReady();
+  };
+  thumbs.scale = [weak] {
+    auto doc = weak.lock();
+    return doc ? static_cast<double>(doc->window().get_scale_factor()) : 1.0;
+  };
+  thumbs.pageCount = [weak] {
+    auto doc = weak.lock();
+    return doc ? static_cast<long long>(doc->pages().size()) : 0LL;
+  };
+  thumbnails_ = std::make_unique<SheetThumbnails>(*filmstrip_, messages_, std::move(thumbs), scheduler_->timer());
 
   updateTitle();
   updateStatus();
@@ -132,6 +150,7 @@ void Doc::build(int width, int height) {
 Doc::~Doc() {
   --live;
   // The features go first: their dialogs and menus stand on the window.
+  thumbnails_.reset();
   launchHooks_.reset();
   links_.reset();
   sets_.reset();

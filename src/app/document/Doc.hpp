@@ -40,6 +40,7 @@ class DocCommands;
 class DocLinks;
 class DocSets;
 class LaunchHooks;
+class SheetThumbnails;
 class WindowSet;
 
 class Doc : public std::enable_shared_from_this<Doc> {
@@ -117,6 +118,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // The window's features.
   DocCommands& commands() { return *commands_; }
   WindowSet& set();
+  SheetThumbnails& thumbnails() { return *thumbnails_; }
   Comparison& comparison() { return *comparison_; }
 
   // The window's panes.
@@ -253,6 +255,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocSets> sets_;
   std::unique_ptr<DocLinks> links_;
   std::unique_ptr<LaunchHooks> launchHooks_;
+  std::unique_ptr<SheetThumbnails> thumbnails_;
 };
 
 }  // namespace quova

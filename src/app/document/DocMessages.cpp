@@ -28,7 +28,7 @@ std::string textForm(const Json* v, const char* absent = "") {
 // The messages of features that are not part of this build yet: taken without a word. A feature that
 // registers one of them receives it.
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
-    "outline",          "thumbnail",      "perf",           "sequenceGap",        "form",
+    "outline",          "perf",           "sequenceGap",        "form",
     "formField",        "formAlert",      "editText",       "cropDrawn",          "cropCancelled",
     "devSheetCommand",  "devSync",        "compareProgress", "spacesFromRoomsProgress", "overlayProgress",
     "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",

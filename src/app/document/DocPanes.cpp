@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/navigation/SheetThumbnails.hpp"
 #include "core/sets/WindowSet.hpp"
 
 namespace quova {
@@ -63,8 +64,11 @@ void DocPanes::inspectorColumns(const std::vector<Json>& columns) {
   if (auto doc = doc_.lock()) doc->inspector().columnDefs = Json(columns);
 }
 
-void DocPanes::firstSheetsKnown(std::size_t) {
-  if (auto doc = doc_.lock()) doc->loadOutline();
+void DocPanes::firstSheetsKnown(std::size_t pageCount) {
+  auto doc = doc_.lock();
+  if (!doc) return;
+  doc->thumbnails().firstSheetsKnown(static_cast<long long>(pageCount));
+  doc->loadOutline();
 }
 
 void DocPanes::batchDocumentReady() {

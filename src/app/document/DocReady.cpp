@@ -11,17 +11,10 @@
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/EnginePushes.hpp"
+#include "core/navigation/SheetThumbnail.hpp"
 #include "core/standards/Standards.hpp"
 
 namespace quova {
-
-namespace {
-// The thumbnail caches' memory budget: QUOVA_THUMB_BUDGET_MB when it is an integer, else 160 MB.
-long long thumbnailBudgetMB() {
-  const char* text = g_getenv("QUOVA_THUMB_BUDGET_MB");
-  return text ? decimalInteger(text).value_or(160) : 160;
-}
-}  // namespace
 
 InvertDrawing::Window Doc::invertWindow() {
   std::weak_ptr<Doc> weak = weak_from_this();
@@ -44,7 +37,7 @@ void Doc::pushAutosave() {
 void Doc::onReady() {
   ready_ = true;
   if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] engine ready\n");
-  mirror_->announceShellCapabilities(thumbnailBudgetMB());
+  mirror_->announceShellCapabilities(SheetThumbnail::budgetMB());
   call("window.quova.setReadOnly(false)");
   layout_->pushStageInsets();
   call(layout::authorCall(Settings::authorName()));

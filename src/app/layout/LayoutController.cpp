@@ -196,7 +196,7 @@ void LayoutController::install(double windowWidth) {
   };
   const bool stripShown = settings.sheetsAtBottom && settings.sidebarVisible;
   parts_.strip.view().set_visible(stripShown);
-  parts_.strip.view().set_size_request(-1, static_cast<int>(Settings::filmstripHeight()));
+  parts_.strip.view().set_size_request(-1, static_cast<int>(FilmstripController::height()));
   leftPanel_.set_visible(layout::panelVisible(PanelSide::left, settings, state_));
   parts_.inspector.set_visible(settings.inspectorVisible);
   parts_.list.set_visible(settings.listVisible);
@@ -409,7 +409,7 @@ void LayoutController::slideLeft(bool show) {
 
 void LayoutController::slideStrip(bool show) {
   Gtk::Widget& strip = parts_.strip.view();
-  const double height = Settings::filmstripHeight();
+  const double height = FilmstripController::height();
   if (show) {
     strip.set_size_request(-1, 0);
     strip.set_visible(true);

@@ -8,12 +8,14 @@
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
+#include "core/navigation/ThumbnailMenu.hpp"
 
 namespace quova {
 
 void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto tools = ToolKeyMonitor::catalogueTools();
-  std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems}};
+  std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems},
+                                         {MenuSeam::Thumbnails, navigation::addThumbnailItems}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;

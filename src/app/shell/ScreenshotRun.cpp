@@ -35,6 +35,8 @@ struct Waiting {
   const Doc* doc = nullptr;
   std::set<long long> drawn;
   bool failed = false;
+  // Turns spent waiting for the sheet strip's thumbnails once the sheet was drawn.
+  int stripTurns = 0;
 };
 Waiting waiting;
 
@@ -82,6 +84,8 @@ void waitForSheet(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::string ou
   // The engine keeps a sheet asked for within the document.
   long long want = sheet ? std::clamp(*sheet, 0LL, std::max(0LL, d->pageCount() - 1)) : d->pageIndex();
   bool shown = d->pageCount() > 0 && (!sheet || wentTo) && waiting.drawn.contains(want);
+  // A shown sheet strip is captured with its thumbnails (10 s at most).
+  if (shown && !d->filmstrip().visibleThumbnailsShown() && ++waiting.stripTurns < 100) shown = false;
   if (shown || waiting.failed) {
     // The web view hands the frame it painted to the window a moment later; on a busy machine that
     // can take a second or more.

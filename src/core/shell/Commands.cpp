@@ -4,6 +4,7 @@
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
+#include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
 
@@ -256,6 +257,13 @@ const Command placeSheets{.id = "placeSheets", .title = "Sheets at Left", .liste
 const Command overlayPanels{.id = "overlay", .title = "Panels Overlay the Drawing", .listed = false,
                             .perform = choosing(LayoutChoice::overlayPanels, layout::overlayChoice),
                             .choice = true};
+// View ▸ Sheets: a step of the thumbnail size, the strip's with the sheets at the bottom, else the list's.
+const Command largerThumbnails{.id = "largerThumbnails", .title = "Larger Thumbnails",
+                               .validate = [](const MenuState&) { return Validation{SheetThumbnailSize::canStep(1)}; },
+                               .perform = onApp([](CommandApp&, CommandWindow*) { SheetThumbnailSize::step(1); })};
+const Command smallerThumbnails{.id = "smallerThumbnails", .title = "Smaller Thumbnails",
+                                .validate = [](const MenuState&) { return Validation{SheetThumbnailSize::canStep(-1)}; },
+                                .perform = onApp([](CommandApp&, CommandWindow*) { SheetThumbnailSize::step(-1); })};
 const Command toggleMarkups{.id = "toggleMarkups", .title = "Show Markups",
                             .validate = checkShows(&MenuState::showMarkups),
                             .perform = onApp([](CommandApp& app, CommandWindow* w) {
@@ -439,7 +447,7 @@ const std::vector<const Command*>& menuBar() {
       &undo, &redo, &cut, &copyCommand, &paste, &duplicateSelection, &deleteSelection, &find, &findNext, &findPrevious,
       &searchSelectedText, &highlightText, &underlineText, &strikeoutText, &selectAll, &deselect,
       &zoomIn, &zoomOut, &fitPage, &fitWidth, &actualSize, &nextSheet, &previousSheet, &firstSheet, &lastSheet,
-      &goToSheet, &toggleToolPalette, &toggleSidebar, &toggleList, &toggleInspector, &placeSheets, &overlayPanels, &toggleMarkups,
+      &goToSheet, &toggleToolPalette, &toggleSidebar, &toggleList, &toggleInspector, &placeSheets, &overlayPanels, &largerThumbnails, &smallerThumbnails, &toggleMarkups,
       &toggleInvertDrawing, &toggleCollaborators, &toggleLayer, &compareWith, &compareDocuments, &comparePrev,
       &compareNext, &compareStop, &toggleFullScreen,
       &rotateSheetsRight, &rotateSheetsLeft, &moveSheetsUp, &moveSheetsDown, &moveSheetsTo, &deleteSheets,

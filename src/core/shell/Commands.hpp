@@ -24,7 +24,7 @@ extern const Command undo, redo, cut, copyCommand, paste, duplicateSelection, de
 extern const Command zoomIn, zoomOut, fitPage, fitWidth, actualSize, nextSheet, previousSheet, firstSheet, lastSheet,
     goToSheet, toggleToolPalette, toggleSidebar, toggleList, toggleInspector, placeSheets, overlayPanels, toggleMarkups, toggleInvertDrawing,
     toggleCollaborators, toggleLayer, compareWith, compareDocuments, comparePrev, compareNext, compareStop,
-    toggleFullScreen;
+    toggleFullScreen, largerThumbnails, smallerThumbnails;
 // Sheets.
 extern const Command rotateSheetsRight, rotateSheetsLeft, moveSheetsUp, moveSheetsDown, moveSheetsTo, deleteSheets;
 // Tools; Choose Tool takes the tool's id and has one item per catalogue tool.

@@ -1,0 +1,85 @@
+#pragma once
+// The drawing surface of the sheet strip: one tile per sheet, left to right, each a white paper sized
+// from the sheet's proportions with its thumbnail, a markup badge and the label (and title) under it;
+// the current sheet is ringed in the accent colour and the tile under the pointer rises a point. A
+// click, Left, Right, Home and End choose a sheet; Ctrl+= and Ctrl+- step the thumbnail size. The
+// thumbnails live in the strip's own cache, resampled to the tiles' device pixels.
+//
+// Made and placed by FilmstripController; main thread only.
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "core/document/ModelRecords.hpp"
+#include "core/navigation/FilmstripLayout.hpp"
+#include "core/navigation/ScaledThumbnails.hpp"
+
+namespace quova {
+
+class FilmstripView : public Gtk::Widget {
+ public:
+  FilmstripView();
+  ~FilmstripView() override;
+
+  std::function<void(long long index)> onSelect;
+  std::function<void()> onLayout;
+  std::function<void(int direction)> onStep;
+  // The horizontal span of the strip that its scroll view shows (the whole strip when not set).
+  std::function<std::pair<double, double>()> visibleSpan;
+
+  void setRows(std::vector<SheetRow> rows, std::vector<double> aspects);
+  const std::vector<FilmstripLayout::Tile>& tiles() const { return tiles_; }
+  const std::vector<SheetRow>& rows() const { return rows_; }
+  long long current() const { return current_; }
+  void setCurrent(long long index);
+  double paperHeight() const { return paperHeight_; }
+  void setPaperHeight(double paper);
+
+  void setThumbnail(long long index, const DeliveredThumb& delivered);
+  void clearThumbnails();
+  void remapThumbnails(const std::vector<std::optional<long long>>& order, const std::set<long long>& refresh);
+  std::vector<long long> takeEvicted(const std::vector<long long>& visible) { return thumbs_.takeEvicted(visible); }
+  ScaledThumbnails& thumbs() { return thumbs_; }
+
+  double contentWidth() const { return FilmstripLayout::contentWidth(tiles_); }
+  std::optional<Gdk::Rectangle> tileRect(long long index) const;
+  double paperTop() const;
+  // The device-pixel size of a sheet's thumbnail of the given shape; none without a tile or a window.
+  std::optional<ThumbSize> tilePixels(long long index, ThumbSize shape) const;
+  // Chooses a sheet as a click on its tile does.
+  void pressTile(long long index);
+  // A click at x: the strip takes the keyboard and the tile hit, if any, is chosen.
+  void clickAt(double x);
+  // The strip's height for its paper.
+  int stripHeight() const { return static_cast<int>(paperHeight_ + 31); }
+
+ protected:
+  void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+  void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                     int& naturalBaseline) const override;
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+
+ private:
+  void layoutTiles();
+  void drawTile(cairo_t* cr, const FilmstripLayout::Tile& tile, double top, double scale);
+  double scale() const;
+  bool keyPressed(guint keyval, Gdk::ModifierType state);
+  void setHover(std::optional<long long> index);
+
+  std::vector<SheetRow> rows_;
+  std::vector<double> aspects_;
+  std::vector<FilmstripLayout::Tile> tiles_;
+  ScaledThumbnails thumbs_;
+  long long current_ = 0;
+  double paperHeight_ = 72;
+  bool hasTitles_ = false;
+  std::optional<long long> hover_;
+  int lastHeight_ = 0;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quova

@@ -1,0 +1,148 @@
+#include "app/navigation/SheetThumbnails.hpp"
+
+#include <gdk/gdk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "app/navigation/FilmstripController.hpp"
+#include "app/navigation/ThumbnailPicture.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/navigation/ThumbnailSizes.hpp"
+
+namespace quova {
+
+namespace {
+ThumbnailRequests::Host requestHost(const SheetThumbnails::Host& host) {
+  ThumbnailRequests::Host h;
+  h.call = host.call;
+  h.ready = host.ready;
+  h.scale = host.scale;
+  h.box = [] { return SheetThumbnails::box(); };
+  return h;
+}
+}  // namespace
+
+ThumbSize SheetThumbnails::box() {
+  if (Settings::sheetsAtBottom())
+    return {static_cast<double>(FilmstripController::thumbnailWidth()), FilmstripController::thumbHeight()};
+  const auto list = ListThumbnailSize::of(Settings::sheetsListThumbnails());
+  return {list.wellWidth, list.wellHeight};
+}
+
+SheetThumbnails::SheetThumbnails(FilmstripController& strip, MessageRouter& messages, Host host,
+                                 std::unique_ptr<ModelTimer> timer)
+    : strip_(strip), host_(std::move(host)), requests_(requestHost(host_), std::move(timer)) {
+  messages_.push_back(messages.add({"thumbnail"}, [this](const Json& body, const std::string&) { thumbnail(body); }));
+  messages_.push_back(messages.add({"pages"}, [this](const Json& body, const std::string&) { pages(body); }));
+  strip_.onVisibleTiles = [this](const std::vector<long long>& sheets) { requests_.prioritize(sheets); };
+  strip_.onNeedThumbnails = [this](const std::vector<long long>& sheets) { requests_.request(sheets); };
+  strip_.onStep = [](int direction) {
+    if (!SheetThumbnailSize::step(direction))
+      if (auto* display = gdk_display_get_default()) gdk_display_beep(display);
+  };
+  if (std::getenv("QUOVA_BENCH_STRIP")) {
+    bench_ = std::make_unique<Bench>();
+    bench_->start = static_cast<double>(g_get_monotonic_time()) / 1000.0;
+  }
+  sizeObserver_ = NotificationCenter::defaultCenter().observe(std::string(SheetThumbnailSize::didChange),
+                                                              [this](const Notification&) { sizeChanged(); });
+}
+
+SheetThumbnails::~SheetThumbnails() {
+  strip_.onVisibleTiles = nullptr;
+  strip_.onNeedThumbnails = nullptr;
+  strip_.onStep = nullptr;
+}
+
+void SheetThumbnails::firstSheetsKnown(long long count) { requests_.first(count); }
+
+void SheetThumbnails::clear() { strip_.clearThumbnails(); }
+
+void SheetThumbnails::thumbnail(const Json& body) {
+  auto index = json::integer(body, "index");
+  if (!index) return;
+  auto delivered = ThumbnailPicture::fromMessage(body);
+  if (!delivered) return;
+  strip_.setThumbnail(*index, *delivered);
+  if (bench_) benchThumbnail(body);
+}
+
+void SheetThumbnails::benchThumbnail(const Json& body) {
+  ++bench_->received;
+  bench_->engineMs += json::num(body, "ms").value_or(0);
+  if (bench_->received == 20) {
+    std::fprintf(stderr, "[bench-strip] first 20 thumbnails %.0f ms\n",
+                 static_cast<double>(g_get_monotonic_time()) / 1000.0 - bench_->start);
+    bench_->scrolling = true;
+    benchScroll();
+  }
+}
+
+void SheetThumbnails::benchScroll() {
+  std::weak_ptr<char> alive = alive_;
+  Glib::signal_timeout().connect_once([this, alive] {
+    if (alive.expired() || !bench_) return;
+    auto h = strip_.hadjustment();
+    const double end = h->get_upper() - h->get_page_size();
+    if (h->get_value() < end) {
+      h->set_value(std::min(end, h->get_value() + h->get_page_size() / 2));
+      benchScroll();
+      return;
+    }
+    const long long count = host_.pageCount ? host_.pageCount() : 0;
+    const double waited = static_cast<double>(g_get_monotonic_time()) / 1000.0 - bench_->start;
+    // Every sheet once, and sheet 0 once more for the recents card.
+    if (bench_->received < count + 1 && waited < 300000) {
+      benchScroll();
+      return;
+    }
+    if (bench_->reported) return;
+    bench_->reported = true;
+    auto& cache = strip_.strip().thumbs();
+    std::fprintf(stderr,
+                 "[bench-strip] sheets %lld thumbnails %lld peak cache bytes %lld budget %lld held %lld in %zu entries "
+                 "engine %.1f ms per thumbnail paper %.0f\n",
+                 count, bench_->received, static_cast<long long>(cache.peakBytes()), static_cast<long long>(cache.budget),
+                 static_cast<long long>(cache.bytes()), cache.size(),
+                 bench_->received ? bench_->engineMs / static_cast<double>(bench_->received) : 0.0,
+                 strip_.strip().paperHeight());
+  }, 100);
+}
+
+void SheetThumbnails::pages(const Json& body) {
+  const long long count = host_.pageCount ? host_.pageCount() : 0;
+  std::vector<std::optional<long long>> order;
+  std::vector<long long> again;
+  if (const Json* list = json::array(body, "order")) {
+    for (std::size_t n = 0; n < list->size(); ++n) {
+      auto old = json::asInteger((*list)[n]);
+      order.push_back(old ? std::optional<long long>(*old) : std::nullopt);
+      if (!old) again.push_back(static_cast<long long>(n));
+    }
+  } else {
+    const long long n = json::integer(body, "count").value_or(count);
+    for (long long i = 0; i < n; ++i) order.push_back(i);
+  }
+  std::set<long long> refresh;
+  for (const char* key : {"rotated", "resized"})
+    if (const Json* list = json::array(body, key))
+      for (const auto& v : *list)
+        if (auto i = json::asInteger(v); i && *i >= 0 && *i < static_cast<long long>(order.size())) refresh.insert(*i);
+  if (!json::array(body, "order") && refresh.empty()) return;
+  strip_.remapThumbnails(order, refresh);
+  again.insert(again.end(), refresh.begin(), refresh.end());
+  std::sort(again.begin(), again.end());
+  requests_.request(again);
+}
+
+void SheetThumbnails::sizeChanged() {
+  strip_.applyHeight();
+  const long long count = host_.pageCount ? host_.pageCount() : 0;
+  if (!host_.ready || !host_.ready() || count <= 0) return;
+  const auto visible = Settings::sheetsAtBottom() ? strip_.visibleSheets() : std::vector<long long>{};
+  requests_.sizeChanged(visible, count);
+}
+
+}  // namespace quova

@@ -1,0 +1,153 @@
+// The sheet strip in a real document window with the engine: a generated drawing of 12 sheets, the
+// sheets at the bottom.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/Doc.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/navigation/ThumbnailPicture.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/foundation/SettingsKey.hpp"
+#include "core/navigation/ThumbnailSizes.hpp"
+#include "tests/support/UiTestSupport.hpp"
+
+namespace quova::test {
+namespace {
+
+class FilmstripWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::startGtk();
+    dir = std::filesystem::path(g_get_tmp_dir()) / ("quova-strip-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    drawing = dir / "twelve.pdf";
+    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' 12 '" +
+                             drawing.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    Settings::setSheetsPlacement("bottom");
+    Settings::setSidebarVisible(true);
+    doc = Doc::create(1280, 900);
+    watch = doc->messages().watch([this](const std::string& type) { types.push_back(type); });
+    doc->window().present();
+    doc->open(drawing);
+    ASSERT_TRUE(test::runUntil([&] { return doc->filmstrip().strip().tiles().size() == 12; }, 60));
+  }
+  void TearDown() override {
+    watch.reset();
+    if (doc) doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+    std::filesystem::remove_all(dir);
+  }
+  // Every visible tile has its thumbnail.
+  bool visibleThumbnails() {
+    auto& strip = doc->filmstrip();
+    const auto visible = strip.visibleSheets();
+    if (visible.size() < 3) return false;
+    for (long long i : visible)
+      if (!strip.strip().thumbs().entry(i)) return false;
+    return true;
+  }
+
+  std::filesystem::path dir;
+  std::filesystem::path drawing;
+  std::shared_ptr<Doc> doc;
+  Subscription watch;
+  std::vector<std::string> types;
+};
+
+// The share of a picture's pixels that are not white.
+double inked(const ThumbPictureRef& ref) {
+  auto* picture = dynamic_cast<const ThumbnailPicture*>(ref.get());
+  if (!picture) return 0;
+  cairo_surface_t* s = picture->surface();
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  long long ink = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+      if ((px & 0xFFFFFF) != 0xFFFFFF) ++ink;
+    }
+  return static_cast<double>(ink) / (static_cast<double>(w) * h);
+}
+
+TEST_F(FilmstripWindow, ShowsRenderedThumbnailsAndClickingTheThirdGoesToSheet3) {
+  ASSERT_TRUE(test::runUntil([&] { return visibleThumbnails(); }, 60));
+  auto& strip = doc->filmstrip().strip();
+
+  // Real renders of the sheets, resampled to their tiles' pixels.
+  const auto* first = strip.thumbs().entry(0);
+  ASSERT_NE(first, nullptr);
+  const double ink = inked(first->picture);
+  EXPECT_GT(ink, 0.01);
+  EXPECT_LT(ink, 0.9);
+  const auto px = strip.tilePixels(0, first->shape);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(first->picture->pixelWidth(), static_cast<int>(std::lround(px->width)));
+  EXPECT_EQ(first->picture->pixelHeight(), static_cast<int>(std::lround(px->height)));
+  EXPECT_LE(strip.thumbs().bytes(), strip.thumbs().budget);
+
+  // The first sheet was drawn on the stage before any thumbnail came.
+  const auto drawn = std::find(types.begin(), types.end(), "sheetDrawn");
+  const auto thumb = std::find(types.begin(), types.end(), "thumbnail");
+  ASSERT_NE(drawn, types.end());
+  ASSERT_NE(thumb, types.end());
+  EXPECT_LT(drawn - types.begin(), thumb - types.begin());
+
+  test::pump(0.3);
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  // The strip's picture, for checking by eye (a busy display may refuse a capture now and then).
+  WidgetCapture::savePng(doc->filmstrip().view(), captures / "filmstrip-12-sheets.png");
+
+  // A click in the middle of the third tile.
+  const auto& third = strip.tiles()[2];
+  strip.clickAt(third.x + third.width / 2);
+  EXPECT_EQ(strip.current(), 2);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 2; }, 20));
+  std::optional<std::string> engineIndex;
+  bool answered = false;
+  doc->evaluateText("String(window.quova.state.pageIndex)", [&](std::optional<std::string> text) {
+    engineIndex = text;
+    answered = true;
+  });
+  ASSERT_TRUE(test::runUntil([&] { return answered; }, 10));
+  EXPECT_EQ(engineIndex, "2");
+  EXPECT_EQ(strip.current(), 2);
+
+  // A click in the gap after the last tile changes nothing.
+  strip.clickAt(strip.contentWidth() - 4);
+  EXPECT_EQ(strip.current(), 2);
+}
+
+TEST_F(FilmstripWindow, ASizeStepRelaysTheStripAndAsksForEverySheetAgain) {
+  ASSERT_TRUE(test::runUntil([&] { return visibleThumbnails(); }, 60));
+  auto& strip = doc->filmstrip().strip();
+  const int before = static_cast<int>(std::count(types.begin(), types.end(), "thumbnail"));
+  ASSERT_TRUE(SheetThumbnailSize::step(1));
+  EXPECT_EQ(strip.paperHeight(), 96);
+  // Twelve more thumbnails at the new size.
+  ASSERT_TRUE(test::runUntil([&] { return std::count(types.begin(), types.end(), "thumbnail") >= before + 12; }, 60));
+  test::pump(0.2);
+  const auto* first = strip.thumbs().entry(0);
+  ASSERT_NE(first, nullptr);
+  const auto px = strip.tilePixels(0, first->shape);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(first->picture->pixelHeight(), static_cast<int>(std::lround(px->height)));
+  EXPECT_GE(first->picture->pixelHeight(), 90);
+  Settings::store().removeObject(SettingsKey::filmstripHeight);
+}
+
+}  // namespace
+}  // namespace quova::test
