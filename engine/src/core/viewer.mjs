@@ -52,7 +52,10 @@ export function makeDomView(host, { stage, pagesEl }) {
       const s = sheets[Number(e.target.dataset.index)];
       if (!s) continue;
       s.visible = e.isIntersecting;
-      if (s.visible) queueRender(s);
+      if (s.visible) {
+        s.build();
+        queueRender(s);
+      }
     }
   }, { root: stage, rootMargin: '600px' });
 
@@ -87,8 +90,8 @@ export function makeDomView(host, { stage, pagesEl }) {
   }
 
   // A sheet of the stage: its box at once, so that every sheet takes its place; its overlay and text
-  // layer only once something uses them (it comes into view, or has markups to show), so that a
-  // document of thousands of sheets is laid out as quickly as one of a few.
+  // layer (`build`) once it is shown or comes into view, or something else uses them (it has markups
+  // to draw), so that a document of thousands of sheets is laid out as quickly as one of a few.
   function makeSheet(index, size, visible) {
     const el = doc.createElement('div');
     el.className = 'sheet';
@@ -101,6 +104,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     const s = {
       index, page: null, size, el, rotate: size.rotate, renderedAt: 0, visible, canvas: null, read, settle,
       get built() { return parts !== null; },
+      build: () => build(),
       get svg() { return build().svg; },
       get marks() { return build().marks; },
       get tools() { return build().tools; },
@@ -742,6 +746,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       pdf = doc_;
       Viewport = page.getViewport({ scale: 1 }).constructor;
       sheets = Array.from({ length: count }, (x, index) => makeSheet(index, size, index === first));
+      sheets[first].build();
       sheets[first].page = page;
       sheets[first].settle();
       current = first;
