@@ -128,12 +128,14 @@ test('saving PUTs the file with the changes appended to the document URL and rep
   await quova.save();
   assert.equal(server.puts.length, 1);
   const put = server.puts[0];
-  assert.equal(put.url, `${DOC}?mode=append`);
-  assert.deepEqual(put.bytes.subarray(0, original.length), original, 'the file as it was comes first');
+  assert.equal(put.url, `${DOC}?mode=append&base=${original.length}`, 'only what follows the file is sent');
+  const file = server.store.get(DOC);
+  assert.deepEqual(file.subarray(0, original.length), original, 'the file as it was comes first');
+  assert.deepEqual(file.subarray(original.length), put.bytes);
   const saved = of('saved');
   assert.equal(saved.length, 1);
   assert.equal(saved[0].dirty, false);
-  assert.equal(saved[0].bytes, put.bytes.length);
+  assert.equal(saved[0].bytes, file.length);
   assert.equal(saved[0].mode, 'append');
   assert.ok(Number.isFinite(saved[0].ms));
   assert.deepEqual(quova.savePlan(), { mode: 'append', signed: false, reasons: [], last: { mode: 'append' } });
@@ -250,7 +252,7 @@ test('a signed file takes appended saves, which keep its signed bytes', async ()
   await quova.save();
   assert.equal(of('saveFailed').length, 0);
   assert.equal(of('saved')[0].mode, 'append');
-  assert.deepEqual(server.puts[0].bytes.subarray(0, original.length), original);
+  assert.deepEqual(server.store.get(DOC).subarray(0, original.length), original);
   // Writing it whole is the rewrite that needs leave.
   quova.applyEdits([rect('r2')]);
   await assert.rejects(quova.save({ rewrite: true }));

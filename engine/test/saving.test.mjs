@@ -191,3 +191,58 @@ test('an autosave writes the same appended form', async () => {
   assert.deepEqual(put.bytes.subarray(0, original.length), original);
   quova.setAutosave(0);
 });
+
+test('saves one after another build on the file as read once, and write what a fresh read would', async () => {
+  const now = () => new Date('2026-03-02T10:00:00Z');
+  const original = await threeRectangles();
+  const recolour = (quova, id, stroke) => {
+    const m = markups(quova).find((r) => r.id === id);
+    quova.applyEdits([{ op: 'put', markup: { ...m, style: { ...m.style, stroke } } }]);
+  };
+  const { quova, server } = await opened(original, { now });
+  const load = PDFDocument.load;
+  let reads = 0;
+  PDFDocument.load = (...args) => { reads++; return load.apply(PDFDocument, args); };
+  try {
+    recolour(quova, 'a', '#00A000');
+    quova.applyEdits([rect('d', 420)]);
+    await quova.save();
+    recolour(quova, 'b', '#0000FF');
+    await quova.save();
+  } finally {
+    PDFDocument.load = load;
+  }
+  assert.equal(reads, 0, 'neither save read the file with pdf-lib again');
+  const twice = saved(server);
+  assert.equal(qpdfCheck(twice).status, 0);
+
+  // The second save from a fresh read of the file the first one wrote.
+  const first = server.puts[0];
+  const once = twice.subarray(0, Number(first.params.get('base')) + first.bytes.length);
+  const fresh = await opened(once, { now });
+  recolour(fresh.quova, 'b', '#0000FF');
+  await fresh.quova.save();
+  // The second part of the identifier is new for every save.
+  const text = (bytes) => Buffer.from(bytes.subarray(once.length)).toString('latin1').replace(/<[0-9A-F]{32}>\s*\]/g, '<ID>]');
+  assert.equal(text(twice), text(saved(fresh.server)));
+  const again = await opened(twice);
+  assert.deepEqual(markups(again.quova).map((m) => [m.id, m.style.stroke]),
+    [['a', '#00A000'], ['b', '#0000FF'], ['c', '#E00000'], ['d', '#E00000']]);
+});
+
+test('a file that changed on disk since it was read is written whole, never added to', async () => {
+  const original = await makePdf({ count: 1 });
+  const { quova, server, of } = await opened(original);
+  // Another program writes the file meanwhile.
+  server.store.set(DOC, await makePdf({ count: 2 }));
+  quova.applyEdits([rect('a')]);
+  await quova.save();
+  assert.equal(server.puts.length, 2);
+  assert.equal(server.puts[0].params.get('base'), String(original.length));
+  assert.equal(server.puts[1].params.has('base'), false);
+  const bytes = saved(server);
+  assert.deepEqual(bytes, server.puts[1].bytes, 'the whole file was sent');
+  assert.deepEqual(bytes.subarray(0, original.length), original);
+  assert.equal(qpdfCheck(bytes).status, 0);
+  assert.equal(of('saved')[0].bytes, bytes.length);
+});

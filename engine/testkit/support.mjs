@@ -5,7 +5,7 @@ import { createEngine } from '../src/engine.mjs';
 import { standardSecurity } from './encryption.mjs';
 
 // Serves documents by URL the way the document scheme does: ranged GETs, and PUTs that replace the
-// file (autosaves are kept apart). `reply` may answer a PUT with another status and a text body.
+// file or, with "base", add to a file of that length (autosaves are kept apart). `reply` may answer a PUT with another status and a text body.
 export function documentServer(files = {}) {
   const store = new Map(Object.entries(files));
   const puts = [];
@@ -26,6 +26,18 @@ export function documentServer(files = {}) {
         if (answer && answer.throws) throw new TypeError(answer.throws);
         if (answer && answer.status !== 200) {
           return new Response(answer.text || '', { status: answer.status, headers: { 'Content-Type': 'text/plain; charset=utf-8' } });
+        }
+        if (params.has('base')) {
+          // Bytes that follow the file: taken only while the stored file is the one of that length.
+          const current = store.get(path);
+          if (!current || current.length !== Number(params.get('base'))) {
+            return new Response('The file on disk is not the one the page read.', { status: 409, headers: { 'Content-Type': 'text/plain; charset=utf-8' } });
+          }
+          const whole = new Uint8Array(current.length + bytes.length);
+          whole.set(current);
+          whole.set(bytes, current.length);
+          store.set(path, whole);
+          return new Response(null, { status: 200 });
         }
         if (!params.has('autosave')) store.set(path, bytes);
         return new Response(null, { status: 200 });

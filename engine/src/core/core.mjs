@@ -60,6 +60,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     origin: new Map(),     // markup id -> where its annotation lives in baseBytes
     passive: new Set(),    // markups the engine keeps but does not draw
     baseBytes: null,
+    parsed: null,          // { bytes, pdf }: what pdf-lib read of baseBytes, for the next save
     file: { signed: false, certified: false, encrypted: false, unreadable: null },
     pagesEdited: { labels: false, rotations: false },
     dirty: false,

@@ -116,6 +116,7 @@ export function documentOf(core) {
       doc.origin = new Map();
       doc.passive = new Set();
       doc.baseBytes = null;
+      doc.parsed = null;
       doc.file = { signed: false, certified: false, encrypted: false, unreadable: null };
       doc.pagesEdited = { labels: false, rotations: false };
       doc.dirty = false;
@@ -305,6 +306,7 @@ export function documentOf(core) {
       if (pdfDoc) {
         read = readDocument(PDFLib, pdfDoc);
         doc.baseBytes = bytes;
+        doc.parsed = { bytes, pdf: pdfDoc };
         doc.origin = read.origin;
         doc.passive = new Set([...read.origin].filter(([, o]) => !o.drawn).map(([id]) => id));
         doc.file.signed = read.signed;

@@ -31,9 +31,12 @@ export function saveMode(lib, bytes, { rewrite = false } = {}) {
 }
 
 // Writes the model `state` (as writeDocument takes it) into the file `bytes` and stamps the document's
-// modification date. Returns the new file's bytes, where each markup now lives and the mode used.
-export async function buildSave(lib, bytes, state, { rewrite = false, now = new Date() } = {}) {
-  const doc = await lib.PDFDocument.load(bytes, { updateMetadata: false });
+// modification date. `parsed`, when given, is the document pdf-lib already read from exactly these
+// bytes; the save changes it (so it is the new file's from then on) and spares reading the file again.
+// Returns the new file's bytes, `appended` (for an appended save: the part that follows the old bytes,
+// a view into the new ones, else null), where each markup now lives, the mode used and the document.
+export async function buildSave(lib, bytes, state, { rewrite = false, now = new Date(), parsed = null } = {}) {
+  const doc = parsed || await lib.PDFDocument.load(bytes, { updateMetadata: false });
   const { mode } = saveMode(lib, bytes, { rewrite });
   const tail = mode === 'append' ? beginUpdate(lib, bytes, doc) : null;
   if (!tail) {
@@ -42,10 +45,11 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
   }
   const { origin, changes } = writeDocument(lib, doc, { ...state, incremental: !!tail });
   doc.setModificationDate(now);
-  if (!tail) return { bytes: keepVersion(bytes, await doc.save({ useObjectStreams: false })), origin, mode };
+  if (!tail) return { bytes: keepVersion(bytes, await doc.save({ useObjectStreams: false })), appended: null, origin, mode, doc };
   const info = doc.context.trailerInfo.Info;
   if (info instanceof lib.PDFRef) changes.add(info);
-  return { bytes: appendUpdate(lib, bytes, doc, changes, tail), origin, mode };
+  const out = appendUpdate(lib, bytes, doc, changes, tail);
+  return { bytes: out, appended: out.subarray(bytes.length), origin, mode, doc };
 }
 
 const HEADER = /^%PDF-(\d)\.(\d)/;
@@ -85,15 +89,22 @@ export function savingOf(core) {
   }
 
   // The one place where the model becomes the file's bytes: the changes appended to the file as last
-  // read or saved, or the file written whole when asked or when it can't take an update.
-  // Answer: { bytes, written, mode } (written: where each markup now lives in the bytes).
-  async function writeBytes({ rewrite = false } = {}) {
+  // read or saved, or the file written whole when asked or when it can't take an update. `reuse`: the
+  // document pdf-lib read of the file may be used (and is changed); only a save that becomes the new
+  // file asks for it, so an autosave never leaves it out of step with the file.
+  // Answer: { bytes, appended, base, written, mode, parsed } (written: where each markup now lives in
+  // the bytes; base: the length of the file the changes follow; parsed: the document of the new bytes).
+  async function writeBytes({ rewrite = false, reuse = false } = {}) {
     await doc.loaded;
     core.document.requireDocument();
     if (doc.file.encrypted) throw new Error('This PDF is encrypted, so markups can\'t be saved into it.');
     if (!doc.baseBytes) throw new Error(`This PDF could not be read for saving${doc.file.unreadable ? `: ${doc.file.unreadable}` : '.'}`);
-    const { bytes, origin, mode } = await buildSave(await libs.pdfLib(), doc.baseBytes, writeState(), { rewrite, now: now() });
-    return { bytes, written: origin, mode };
+    const base = doc.baseBytes;
+    let parsed = null;
+    if (reuse && doc.parsed && doc.parsed.bytes === base) parsed = doc.parsed.pdf;
+    if (reuse) doc.parsed = null;  // taken: whatever happens next, it no longer matches the file as read
+    const built = await buildSave(await libs.pdfLib(), base, writeState(), { rewrite, now: now(), parsed });
+    return { bytes: built.bytes, appended: built.appended, base: base.length, written: built.origin, mode: built.mode, parsed: built.doc };
   }
 
   function saveUrl(flags) {
@@ -168,14 +179,19 @@ export function savingOf(core) {
     }
     let built;
     try {
-      built = await writeBytes({ rewrite: opts.rewrite === true });
+      built = await writeBytes({ rewrite: opts.rewrite === true, reuse: true });
     } catch (e) {
       throw fail({ message: messageOf(e) });
     }
     const { bytes, written, mode } = built;
-    const result = await put(saveUrl({ mode }), bytes);
+    // An appended save sends only what follows the file; the document scheme puts it after the file on
+    // disk when that is still the file these bytes came from, and answers 409 otherwise: then the whole
+    // file is sent.
+    let result = built.appended ? await put(saveUrl({ mode, base: built.base }), built.appended) : null;
+    if (!result || result.status === 409) result = await put(saveUrl({ mode }), bytes);
     if (!result.ok) throw fail({ message: result.message, status: result.status });
     doc.baseBytes = bytes;
+    doc.parsed = mode === 'append' ? { bytes, pdf: built.parsed } : null;
     doc.origin = written;
     doc.passive = new Set([...written].filter(([, o]) => !o.drawn).map(([id]) => id));
     doc.pagesEdited = { labels: false, rotations: false };

@@ -52,7 +52,10 @@ export function makeDomView(host, { stage, pagesEl }) {
       const s = sheets[Number(e.target.dataset.index)];
       if (!s) continue;
       s.visible = e.isIntersecting;
-      if (s.visible) queueRender(s);
+      if (s.visible) {
+        s.build();
+        queueRender(s);
+      }
     }
   }, { root: stage, rootMargin: '600px' });
 
@@ -78,15 +81,59 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.problem = box;
   }
 
+  // The overlay of a sheet (markups, tools, handles) laid out for its viewport.
+  function placeOverlay(s) {
+    s.svg.setAttribute('width', String(Math.floor(s.viewport.width)));
+    s.svg.setAttribute('height', String(Math.floor(s.viewport.height)));
+    s.marks.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
+    s.tools.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
+  }
+
+  // A sheet of the stage: its box at once, so that every sheet takes its place; its overlay and text
+  // layer (`build`) once it is shown or comes into view, or something else uses them (it has markups
+  // to draw), so that a document of thousands of sheets is laid out as quickly as one of a few.
+  function makeSheet(index, size, visible) {
+    const el = doc.createElement('div');
+    el.className = 'sheet';
+    el.dataset.index = String(index);
+    pagesEl.appendChild(el);
+    observer.observe(el);
+    let settle;
+    const read = new Promise((resolve) => { settle = resolve; });
+    let parts = null;
+    const s = {
+      index, page: null, size, el, rotate: size.rotate, renderedAt: 0, visible, canvas: null, read, settle,
+      get built() { return parts !== null; },
+      build: () => build(),
+      get svg() { return build().svg; },
+      get marks() { return build().marks; },
+      get tools() { return build().tools; },
+      get handles() { return build().handles; },
+      get text() { return build().text; },
+    };
+    function build() {
+      if (parts) return parts;
+      const svg = doc.createElementNS(SVG, 'svg');
+      svg.setAttribute('class', 'overlay');
+      const marks = doc.createElementNS(SVG, 'g');
+      const tools = doc.createElementNS(SVG, 'g');
+      const handles = doc.createElementNS(SVG, 'g');
+      svg.append(marks, tools, handles);
+      el.appendChild(svg);
+      parts = { svg, marks, tools, handles, text: null };
+      parts.text = makeTextLayer(doc, el, svg);
+      if (s.viewport) placeOverlay(s);
+      return parts;
+    }
+    return s;
+  }
+
   function layout() {
     for (const s of sheets) {
       s.viewport = viewportOf(s);
       s.el.style.width = `${Math.floor(s.viewport.width)}px`;
       s.el.style.height = `${Math.floor(s.viewport.height)}px`;
-      s.svg.setAttribute('width', String(Math.floor(s.viewport.width)));
-      s.svg.setAttribute('height', String(Math.floor(s.viewport.height)));
-      s.marks.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
-      s.tools.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
+      if (s.built) placeOverlay(s);
     }
   }
 
@@ -216,8 +263,10 @@ export function makeDomView(host, { stage, pagesEl }) {
   // ---- Markups.
 
   function drawMarkups(s) {
+    const records = host.records(s.index);
+    if (!s.built && !records.length) return;
     s.marks.textContent = '';
-    for (const record of host.records(s.index)) {
+    for (const record of records) {
       if (!shown(record)) continue;
       const g = svgForShape(doc, G.shapeOf(record, measure));
       g.dataset.id = record.id;
@@ -226,7 +275,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   }
 
   function drawSelection() {
-    for (const s of sheets) s.handles.textContent = '';
+    for (const s of sheets) if (s.built) s.handles.textContent = '';
     const selected = host.selection.map((id) => host.model.get(id)).filter(Boolean);
     for (const record of selected) {
       const s = sheets[record.page];
@@ -696,24 +745,8 @@ export function makeDomView(host, { stage, pagesEl }) {
     show(doc_, { count, size, first, page }) {
       pdf = doc_;
       Viewport = page.getViewport({ scale: 1 }).constructor;
-      sheets = Array.from({ length: count }, (x, index) => {
-        const el = doc.createElement('div');
-        el.className = 'sheet';
-        el.dataset.index = String(index);
-        const svg = doc.createElementNS(SVG, 'svg');
-        svg.setAttribute('class', 'overlay');
-        const marks = doc.createElementNS(SVG, 'g');
-        const tools = doc.createElementNS(SVG, 'g');
-        const handles = doc.createElementNS(SVG, 'g');
-        svg.append(marks, tools, handles);
-        el.appendChild(svg);
-        const text = makeTextLayer(doc, el, svg);
-        pagesEl.appendChild(el);
-        observer.observe(el);
-        let settle;
-        const read = new Promise((resolve) => { settle = resolve; });
-        return { index, page: null, size, el, svg, marks, tools, handles, rotate: size.rotate, renderedAt: 0, visible: index === first, canvas: null, read, settle, text };
-      });
+      sheets = Array.from({ length: count }, (x, index) => makeSheet(index, size, index === first));
+      sheets[first].build();
       sheets[first].page = page;
       sheets[first].settle();
       current = first;
@@ -866,7 +899,7 @@ export function makeDomView(host, { stage, pagesEl }) {
         let text = '';
         for (let i = 0; i < sel.rangeCount; i++) {
           const range = sel.getRangeAt(i);
-          if (!range.intersectsNode(s.text.el)) continue;
+          if (!s.built || !range.intersectsNode(s.text.el)) continue;
           rects.push(...s.text.selectedRects(range, s.viewport));
           const part = range.cloneRange();
           if (!s.text.el.contains(range.startContainer)) part.setStart(s.text.el, 0);
@@ -910,7 +943,7 @@ export function makeDomView(host, { stage, pagesEl }) {
         if (timer) win.clearTimeout(timer);
         timer = win.setTimeout(() => {
           const sel = win.getSelection();
-          const inText = sel && sel.rangeCount && sheets.some((s) => sel.getRangeAt(0).intersectsNode(s.text.el));
+          const inText = sel && sel.rangeCount && sheets.some((s) => s.built && sel.getRangeAt(0).intersectsNode(s.text.el));
           const text = inText ? sel.toString() : '';
           if (text !== last) fn(last = text);
         }, 120);

@@ -119,7 +119,12 @@ std::expected<void, std::error_code> DiskFile::copyNew(const fs::path& from, con
   return finish(*out, to, true);
 }
 
-std::expected<void, std::error_code> DiskFile::copyContent(int from, int to) {
+FileIdentity FileIdentity::of(const struct stat& st) {
+  return FileIdentity{st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_size),
+                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::expected<void, std::error_code> DiskFile::copyContent(int from, int to, bool flush) {
   // The same blocks shared by both files: nothing is copied until one of them changes.
   const bool cloned = ::ioctl(to, FICLONE, from) == 0;
   off_t at = 0;
@@ -146,7 +151,9 @@ std::expected<void, std::error_code> DiskFile::copyContent(int from, int to) {
     if (!writeAll(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return std::unexpected(lastError());
     at += n;
   }
-  if (::fsync(to) != 0) return std::unexpected(lastError());
+  // A clone leaves the offset where it was.
+  if (cloned && ::lseek(to, 0, SEEK_END) < 0) return std::unexpected(lastError());
+  if (flush && ::fsync(to) != 0) return std::unexpected(lastError());
   return {};
 }
 
@@ -204,11 +211,11 @@ std::expected<Poured, std::error_code> DiskFile::pour(int fd, ByteSource& bytes)
   return out;
 }
 
-std::expected<std::array<unsigned char, 32>, std::error_code> DiskFile::digest(int fd) {
+std::expected<std::array<unsigned char, 32>, std::error_code> DiskFile::digest(int fd, off_t from) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> sha(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!sha || EVP_DigestInit_ex(sha.get(), EVP_sha256(), nullptr) != 1) return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
   std::vector<char> buffer(1 << 20);
-  off_t at = 0;
+  off_t at = from;
   for (;;) {
     ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
     if (n < 0 && errno == EINTR) continue;

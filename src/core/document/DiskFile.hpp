@@ -1,6 +1,7 @@
 #pragma once
 // Small, careful file operations shared by the writers of documents and their side files: whole
 // writes that reach the disk before they count, atomic replacement, and link resolution.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -45,6 +46,17 @@ class BytesOfFile final : public ByteSource {
   int fd_;
 };
 
+// Which file an open file or a path is, and whether it changed: its device and inode, size and time of
+// last change. A file written in place or put in its place by a rename no longer matches.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  static FileIdentity of(const struct stat& st);
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // What went into a file: how many bytes, the first and the last of them, and their SHA-256 digest.
 struct Poured {
   static constexpr std::size_t kHead = 8;
@@ -82,15 +94,16 @@ struct DiskFile {
   static std::expected<void, std::error_code> writeAtomically(const std::filesystem::path& file, ByteSource& bytes,
                                                               std::optional<mode_t> mode = std::nullopt);
 
-  // Copies the whole content of the open file `from` (from its start) to the open, empty file `to` and
-  // flushes it to the disk: shared blocks (a reflink) where the file system allows, else a copy in
-  // the kernel (copy_file_range), else read and written here.
-  static std::expected<void, std::error_code> copyContent(int from, int to);
+  // Copies the whole content of the open file `from` (from its start) to the open, empty file `to` and,
+  // unless `flush` is false, flushes it to the disk: shared blocks (a reflink) where the file system
+  // allows, else a copy in the kernel (copy_file_range), else read and written here. Afterwards `to`
+  // stands at its end.
+  static std::expected<void, std::error_code> copyContent(int from, int to, bool flush = true);
 
   // Writes everything the source gives to the open file `fd` and flushes it to the disk.
   static std::expected<Poured, std::error_code> pour(int fd, ByteSource& bytes);
-  // The SHA-256 digest of the whole content of the open file `fd`, read from its start.
-  static std::expected<std::array<unsigned char, 32>, std::error_code> digest(int fd);
+  // The SHA-256 digest of the content of the open file `fd`, read from `from` (its start) to its end.
+  static std::expected<std::array<unsigned char, 32>, std::error_code> digest(int fd, off_t from = 0);
 
   // Creates the file `name` in the open folder `folderFd` (it must not exist, and a link there is not
   // followed) with `mode`, and holds an exclusive lock on it for as long as the answer stays open: a

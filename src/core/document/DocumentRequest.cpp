@@ -22,6 +22,18 @@ void forEachItem(std::string_view query, F item) {
   }
 }
 
+// A length in decimal digits; anything else is a length that no file has.
+std::uint64_t lengthOf(const std::optional<std::string>& value) {
+  constexpr std::uint64_t none = ~std::uint64_t{0};
+  if (!value || value->empty() || value->size() > 18) return none;
+  std::uint64_t n = 0;
+  for (char c : *value) {
+    if (c < '0' || c > '9') return none;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n;
+}
+
 // Keeps a value that goes onto a diagnostic line on that one line.
 std::string oneLine(std::string text) {
   for (char& c : text)
@@ -62,6 +74,7 @@ SaveFlags DocumentRequest::flags(std::optional<std::string_view> rawQuery) {
     else if (name == "autosave") f.autosave = true;
     else if (name == "file") f.file = true;
     else if (name == "mode" && value && !f.mode) f.mode = *value;
+    else if (name == "base" && !f.base) f.base = lengthOf(value);
   });
   return f;
 }

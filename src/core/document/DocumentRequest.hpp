@@ -19,6 +19,9 @@ struct SaveFlags {
   bool autosave = false;
   bool file = false;
   std::optional<std::string> mode;  // the value of "mode", for the log line
+  // "base": the body follows the first this many bytes of the document (an appended save). A value
+  // that is no length counts as one that no file has.
+  std::optional<std::uint64_t> base;
 };
 
 // What a PUT writes, the first that applies:

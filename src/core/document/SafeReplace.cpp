@@ -84,6 +84,20 @@ bool isBackupCopyOf(std::string_view entry, const std::string& name) {
   return true;
 }
 
+// Up to `length` bytes of the open file `fd` from `at` (fewer at its end or on a failure).
+std::string readAt(int fd, off_t at, std::size_t length) {
+  std::string out(length, '\0');
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd, out.data() + got, length - got, at + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
 // Moves `from` to `to`, which must not exist: a file that appeared there meanwhile is not overwritten.
 int moveToNewName(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -155,6 +169,37 @@ std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, std::
 
 std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, ByteSource& data,
                                                     const std::string& backupID) {
+  return write(given, backupID, [&](int temp, const fs::path& url, const struct stat*) -> std::expected<Filled, SaveError> {
+    auto poured = DiskFile::pour(temp, data);
+    if (!poured) return std::unexpected(SaveError::describe(poured.error(), url));
+    return Filled{poured->head, poured->tail, 0, poured->digest};
+  });
+}
+
+std::expected<void, SaveError> SafeReplace::append(const fs::path& given, const FileIdentity& known,
+                                                   ByteSource& appended, const std::string& backupID) {
+  return write(given, backupID, [&](int temp, const fs::path& url, const struct stat* existing) -> std::expected<Filled, SaveError> {
+    const auto stale = [] { return std::unexpected(SaveError{std::string(notTheFileRead), true}); };
+    if (!existing) return stale();
+    Descriptor document(::open(DiskFile::resolveLinks(url).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (document.get() < 0 || ::fstat(document.get(), &st) != 0 || FileIdentity::of(st) != known) return stale();
+    if (auto copied = DiskFile::copyContent(document.get(), temp, false); !copied)
+      return std::unexpected(SaveError::describe(copied.error(), url));
+    // A program that added to the file in the meantime.
+    const off_t base = static_cast<off_t>(known.size);
+    if (::lseek(temp, 0, SEEK_CUR) != base) return stale();
+    auto poured = DiskFile::pour(temp, appended);
+    if (!poured) return std::unexpected(SaveError::describe(poured.error(), url));
+    const off_t size = base + static_cast<off_t>(poured->size);
+    Filled filled{readAt(temp, 0, Poured::kHead), {}, base, poured->digest};
+    const off_t tail = std::min<off_t>(size, static_cast<off_t>(Poured::kTail));
+    filled.tail = readAt(temp, size - tail, static_cast<std::size_t>(tail));
+    return filled;
+  });
+}
+
+std::expected<void, SaveError> SafeReplace::write(const fs::path& given, const std::string& backupID, const Fill& fill) {
   std::error_code ec;
   fs::path url = fs::absolute(given, ec).lexically_normal();
   if (ec) url = given;
@@ -190,9 +235,9 @@ std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, ByteS
   if (!fd) return std::unexpected(SaveError::describe(fd.error(), url));
   TemporaryFile temp(folderFd.get(), tempName, *fd);
 
-  auto poured = DiskFile::pour(temp.fd(), data);
-  if (!poured) return std::unexpected(SaveError::describe(poured.error(), url));
-  if (!isCompletePdf(poured->head, poured->tail)) return fail(std::string(kNotComplete));
+  auto filled = fill(temp.fd(), url, existed ? &st : nullptr);
+  if (!filled) return std::unexpected(filled.error());
+  if (!isCompletePdf(filled->head, filled->tail)) return fail(std::string(kNotComplete));
 
   if (existed && !backedUp_.contains(backupID)) {
     backUp(url, target, st.st_mode & 07777);
@@ -205,8 +250,8 @@ std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, ByteS
     if (::fchown(temp.fd(), st.st_uid, st.st_gid) == 0 && mode) ::fchmod(temp.fd(), *mode);
   }
 
-  auto readBack = DiskFile::digest(temp.fd());
-  if (!readBack || *readBack != poured->digest)
+  auto readBack = DiskFile::digest(temp.fd(), filled->sentFrom);
+  if (!readBack || *readBack != filled->digest)
     return fail("The saved copy of " + inQuotes(name) + " didn't read back the same; the original is unchanged.");
 
   if (!opensWithPages_ || !opensWithPages_(folder / tempName))

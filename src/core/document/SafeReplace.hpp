@@ -3,9 +3,13 @@
 // file and its folder must be writable; the first save of each document in a session leaves the
 // previous file as ".quova/<name>.bak" (when that hidden folder is this user's own); the bytes stream
 // into a temporary file beside the document, which is flushed, read back, compared and opened as a
-// PDF with pages before it is renamed over the document. Whatever fails or stops the process, the
+// PDF with pages before it is renamed over the document. An appended save builds the temporary file
+// from the document's own blocks and the bytes that follow them. Whatever fails or stops the process, the
 // document is the old file or the new one; the temporary files that a stopped save left are removed
 // by the next save of the same document.
+#include <sys/stat.h>
+
+#include <array>
 #include <atomic>
 #include <expected>
 #include <filesystem>
@@ -26,6 +30,9 @@ class SafeReplace {
 
   explicit SafeReplace(PdfCheck opensWithPages);
 
+  // The sentence of an appended save refused because the file on disk changed.
+  static constexpr std::string_view notTheFileRead = "The file on disk is not the one the page read.";
+
   // Replaces `url` with `data`. `backupID` names the backup slot: one backup attempt per slot for
   // the life of this object. A symbolic link at `url` stays; the file it names is replaced.
   std::expected<void, SaveError> replace(const std::filesystem::path& url, std::string_view data,
@@ -33,6 +40,13 @@ class SafeReplace {
   // The same with bytes that arrive in pieces (a request body), never held whole.
   std::expected<void, SaveError> replace(const std::filesystem::path& url, ByteSource& data,
                                          const std::string& backupID);
+  // Replaces `url` with its present content followed by `appended`, when the file there is still
+  // `known` (which the caller took when it handed the file out whole); otherwise fails with a `stale`
+  // error and writes nothing. The present content is shared or copied by the file system, not
+  // passed through here; the checks are those of replace, except that only the appended bytes are
+  // read back.
+  std::expected<void, SaveError> append(const std::filesystem::path& url, const FileIdentity& known,
+                                        ByteSource& appended, const std::string& backupID);
 
   // Makes the next replace of the process fail once. Starts true exactly when QUOVA_FAIL_SAVE is "1".
   static std::atomic<bool>& failNextWrite();
@@ -49,6 +63,19 @@ class SafeReplace {
 
  private:
   void backUp(const std::filesystem::path& url, const std::filesystem::path& target, mode_t mode);
+
+  // What a save put into its temporary file: its first and last bytes, and the digest of what it wrote
+  // from `sentFrom` on (all of it, or the appended part), which is read back and compared.
+  struct Filled {
+    std::string head;
+    std::string tail;
+    off_t sentFrom = 0;
+    std::array<unsigned char, 32> digest{};
+  };
+  // Fills the open temporary file; `existing` is the document's status, when there is one.
+  using Fill = std::function<std::expected<Filled, SaveError>(int temp, const std::filesystem::path& target,
+                                                              const struct stat* existing)>;
+  std::expected<void, SaveError> write(const std::filesystem::path& url, const std::string& backupID, const Fill& fill);
 
   PdfCheck opensWithPages_;
   std::set<std::string> backedUp_;

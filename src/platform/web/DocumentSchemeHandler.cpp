@@ -124,7 +124,7 @@ void DocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
   const auto query = DocumentRequest::rawQuery(uri ? uri : "");
   if (verb == "PUT" && DocumentRequest::isSigning(queryOf(query))) return handleSign(request);
   if (verb == "PUT") return handleSave(request, it->first, it->second, queryOf(query));
-  serveRead(request, it->second.file);
+  serveRead(request, it->first, it->second.file);
 }
 
 void DocumentSchemeHandler::prefetch(const fs::path& file) {
@@ -169,11 +169,11 @@ void DocumentSchemeHandler::closeOpen(const fs::path& file) {
   }
 }
 
-void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const fs::path& file) {
+void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std::string& id, const fs::path& file) {
   const auto header = requestHeader(request, "Range");
   g_object_ref(request);
   // The file is opened, measured and read on the queue; the main loop only answers.
-  queue_->async([this, request, file, header] {
+  queue_->async([this, request, id, file, header] {
     const int fd = openForReading(file);
     struct stat st {};
     const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
@@ -193,6 +193,9 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const fs:
         got += static_cast<std::size_t>(n);
       }
       bytes = g_bytes_new_take(buffer, got);
+      // The engine now holds this file whole: its appended saves follow it, while it stays unchanged.
+      if (read && range.status != 416 && range.start == 0 && static_cast<std::int64_t>(got) == st.st_size)
+        known_[id] = Known{file, FileIdentity::of(st)};
     }
     runOnMain([request, range, read, bytes] {
       if (!read) {
@@ -240,41 +243,69 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
   queue_->async([this, request, id, planned, flags, file, target, written, takenExport, life, body] {
     const SaveAction action = body->empty() ? SaveAction::NoBytes : planned;
     std::expected<fs::path, std::string> result;
+    bool stale = false;  // answered 409: the engine sends the whole file
     auto atomically = [&](const fs::path& to, std::optional<mode_t> mode) -> std::expected<fs::path, std::string> {
       if (auto ok = DiskFile::writeAtomically(to, *body, mode); !ok)
         return std::unexpected(SaveError::describe(ok.error(), to).message);
       return to;
     };
-    switch (action) {
-      case SaveAction::NoBytes: result = std::unexpected(std::string(DocumentRequest::noBytes)); break;
-      case SaveAction::Print:
-      case SaveAction::Export:
-        // Copies of the drawing are no easier to read than the drawing.
-        result = atomically(written, DiskFile::permissions(file));
-        break;
-      case SaveAction::File: result = atomically(written, std::nullopt); break;
-      case SaveAction::Autosave: {
-        auto copy = Autosave::write(*body, target);
-        if (copy) result = *copy;
-        else result = std::unexpected(SaveError::describe(copy.error(), written).message);
-        break;
-      }
-      case SaveAction::FileReplace:
-      case SaveAction::Replace: {
-        auto replaced = replace_.replace(target, *body, id);
-        // The old file is not held open: its space is freed now.
-        closeOpen(target);
-        if (replaced) result = target;
-        else result = std::unexpected(replaced.error().message);
-        break;
+    // Bytes that follow a file are only ever added to the document itself.
+    const bool addsToCopy = flags.base && action != SaveAction::NoBytes && action != SaveAction::Replace &&
+                            action != SaveAction::FileReplace;
+    if (addsToCopy) {
+      result = std::unexpected(std::string("Only a save of the document can add to the file."));
+      stale = true;
+    } else {
+      switch (action) {
+        case SaveAction::NoBytes: result = std::unexpected(std::string(DocumentRequest::noBytes)); break;
+        case SaveAction::Print:
+        case SaveAction::Export:
+          // Copies of the drawing are no easier to read than the drawing.
+          result = atomically(written, DiskFile::permissions(file));
+          break;
+        case SaveAction::File: result = atomically(written, std::nullopt); break;
+        case SaveAction::Autosave: {
+          auto copy = Autosave::write(*body, target);
+          if (copy) result = *copy;
+          else result = std::unexpected(SaveError::describe(copy.error(), written).message);
+          break;
+        }
+        case SaveAction::FileReplace:
+        case SaveAction::Replace: {
+          std::expected<void, SaveError> replaced;
+          if (flags.base) {
+            // Only the same file the engine holds can take what follows it.
+            auto known = known_.find(id);
+            if (known == known_.end() || known->second.file != target || known->second.identity.size != std::int64_t(*flags.base))
+              replaced = std::unexpected(SaveError{std::string(SafeReplace::notTheFileRead), true});
+            else
+              replaced = replace_.append(target, known->second.identity, *body, id);
+          } else {
+            replaced = replace_.replace(target, *body, id);
+          }
+          // The old file is not held open: its space is freed now.
+          if (replaced || !replaced.error().stale) closeOpen(target);
+          struct stat st {};
+          if (replaced && ::stat(target.c_str(), &st) == 0) known_[id] = Known{target, FileIdentity::of(st)};
+          if (replaced) result = target;
+          else result = std::unexpected(replaced.error().message);
+          stale = !replaced && replaced.error().stale;
+          break;
+        }
       }
     }
     if (!result && body->tooLarge()) result = std::unexpected(DocumentRequest::tooLarge(maxBodyBytes));
     const std::size_t bytes = result && action != SaveAction::NoBytes ? fileSize(*result) : 0;
-    runOnMain([this, request, action, flags, file, written, takenExport, life, bytes, result = std::move(result)] {
+    runOnMain([this, request, action, flags, file, written, takenExport, life, bytes, stale, result = std::move(result)] {
       const bool alive = life.alive();
       // An empty export leaves the chosen target for the export that comes with bytes.
       if (alive && action == SaveAction::NoBytes && takenExport && !exportTarget) exportTarget = takenExport;
+      if (stale) {
+        std::fprintf(stderr, "[save] not appended: %s\n", result.error().c_str());
+        respond(request, 409, result.error());
+        g_object_unref(request);
+        return;
+      }
       if (!result) {
         std::fprintf(stderr, "[save] failed: %s\n", result.error().c_str());
         if (alive && action == SaveAction::Autosave && onAutosaved) onAutosaved(std::nullopt, result.error());

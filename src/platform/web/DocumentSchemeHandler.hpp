@@ -1,7 +1,9 @@
 #pragma once
 // A window's handler of "quova-doc": serves registered files to the engine with byte ranges, receives
 // the bytes the engine saves (the document through the safe replace, autosaves, print and export
-// copies, output files) and signs bytes for it. Reads, writes and signing run one at a time on the
+// copies, output files) and signs bytes for it. A save of the document may send only the bytes that
+// follow the file ("base" = the length of the file they follow): they are added to the file on disk
+// when it is still the one the engine read or last wrote, and answered 409 otherwise. Reads, writes and signing run one at a time on the
 // window's own queue "quova.doc"; answers and callbacks come back on the main loop.
 #include <sys/types.h>
 #include <webkit/webkit.h>
@@ -93,7 +95,7 @@ class DocumentSchemeHandler {
     bool output = false;
   };
   std::string add(const std::filesystem::path& file, bool output);
-  void serveRead(WebKitURISchemeRequest* request, const std::filesystem::path& file);
+  void serveRead(WebKitURISchemeRequest* request, const std::string& id, const std::filesystem::path& file);
   void handleSave(WebKitURISchemeRequest* request, const std::string& id, const Registered& registered,
                   std::optional<std::string_view> query);
   void handleSign(WebKitURISchemeRequest* request);
@@ -112,6 +114,13 @@ class DocumentSchemeHandler {
   std::map<std::string, Registered> files_;
   SafeReplace replace_;  // used on the queue only
   std::map<std::filesystem::path, OpenFile> open_;  // used on the queue only
+  // The file the engine last had whole under each identifier (read whole, or written by its save): the
+  // file its appended saves follow. Used on the queue only.
+  struct Known {
+    std::filesystem::path file;
+    FileIdentity identity;
+  };
+  std::map<std::string, Known> known_;
   Lifetime lifetime_;  // written results reach the callbacks only while the handler lives
   std::unique_ptr<SerialQueue> queue_;  // declared last: joined before the members its tasks use go
 };

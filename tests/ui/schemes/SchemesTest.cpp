@@ -5,7 +5,10 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <atomic>
 #include <chrono>
@@ -155,6 +158,7 @@ class Schemes : public ::testing::Test {
         init.body.set(text.encode('%PDF-1.4\n'), 0);
         init.body.set(text.encode('%%EOF\n'), init.body.length - 6);
       }
+      else if (bodyFrom.startsWith('text:')) init.body = new TextEncoder().encode(bodyFrom.slice(5));
       else if (bodyFrom) init.body = new Uint8Array(await (await fetch(bodyFrom)).arrayBuffer());
       try {
         const r = await fetch(url, init);
@@ -288,6 +292,46 @@ TEST_F(Schemes, ASaveReplacesTheDocumentAndReportsIt) {
   Json batch = request(docURL(id, "batch=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf");
   EXPECT_EQ(batch["status"], 200);
   EXPECT_TRUE(saved.empty()) << "a batch save is not reported";
+}
+
+TEST_F(Schemes, AnAppendedSaveFollowsTheFileThePageHasWholeAndNoOther) {
+  const fs::path doc = pdfCopy("A-101.pdf");
+  const std::string original = readFile(doc);
+  const std::string id = documents->registerFile(doc);
+  const std::string more = "text:% a note\n%%EOF\n";
+  auto appendTo = [&](std::size_t base, const std::string& flags = "") {
+    return request(docURL(id, "mode=append&base=" + std::to_string(base) + flags), {{"method", "PUT"}}, more);
+  };
+
+  // Read only in ranges so far: the page holds no whole file to add to.
+  request(docURL(id), {{"headers", {{"Range", "bytes=0-99"}}}});
+  Json unread = appendTo(original.size());
+  EXPECT_EQ(unread["status"], 409);
+  EXPECT_EQ(unread["text"], "The file on disk is not the one the page read.");
+  EXPECT_EQ(readFile(doc), original);
+
+  ASSERT_EQ(request(docURL(id))["size"], original.size());
+  EXPECT_EQ(appendTo(original.size() + 1)["status"], 409) << "a length that is not the file's";
+  EXPECT_EQ(appendTo(original.size(), "&autosave=1")["status"], 409) << "an autosave is written whole";
+  Json added = appendTo(original.size());
+  EXPECT_EQ(added["status"], 200);
+  const std::string once = original + "% a note\n%%EOF\n";
+  EXPECT_EQ(readFile(doc), once);
+  EXPECT_EQ(readFile(folder / ".quova" / "A-101.pdf.bak"), original);
+  EXPECT_EQ(saved, std::vector<fs::path>{doc});
+  // What the save wrote is the file the page now holds.
+  EXPECT_EQ(appendTo(once.size())["status"], 200);
+  const std::string twice = once + "% a note\n%%EOF\n";
+  EXPECT_EQ(readFile(doc), twice);
+
+  // Another program writes the file: the page's changes are not added to it.
+  writeFile(doc, twice);
+  const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
+  ::utimensat(AT_FDCWD, doc.c_str(), later, 0);
+  EXPECT_EQ(appendTo(twice.size())["status"], 409);
+  EXPECT_EQ(readFile(doc), twice);
+  EXPECT_EQ(request(docURL(id, "mode=append"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200)
+      << "the whole file that follows is written";
 }
 
 TEST_F(Schemes, SaveAsWritesTheTargetAndDropsTheAutosavesOfBothFiles) {

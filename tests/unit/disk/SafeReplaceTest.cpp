@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 #include "DiskTestSupport.hpp"
 #include "core/document/SaveError.hpp"
@@ -246,6 +250,112 @@ TEST(SafeReplace, TheTemporaryFileIsRemovedWhenTheCheckFails) {
   EXPECT_TRUE(seen.filename().string().starts_with(".A.pdf.quova-"));
   EXPECT_FALSE(fs::exists(seen));
   EXPECT_EQ(readFile(doc), kOld);
+}
+
+namespace {
+// An incremental update of `pdf` (as pdfBytes makes it): object 1 written again after the file, with a
+// cross-reference section whose /Prev points back at the file's own.
+std::string updateOf(const std::string& pdf, const std::string& tag) {
+  const auto at = pdf.rfind("startxref\n");
+  const std::string prev = pdf.substr(at + 10, pdf.find('\n', at + 10) - (at + 10));
+  std::string out = "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Tag (" + tag + ") >>\nendobj\n";
+  const size_t xref = pdf.size() + out.size();
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+  out += std::string("xref\n1 1\n") + entry + "trailer\n<< /Size 4 /Root 1 0 R /Prev " + prev + " >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+FileIdentity identityOf(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0);
+  return FileIdentity::of(st);
+}
+
+std::expected<void, SaveError> append(SafeReplace& replace, const fs::path& doc, const FileIdentity& known,
+                                      const std::string& bytes) {
+  BytesInMemory source(bytes);
+  return replace.append(doc, known, source, "id");
+}
+}  // namespace
+
+TEST(SafeReplace, AnAppendedSaveFollowsTheFileItKnowsAndIsCheckedWhole) {
+  TempFolder dir;
+  const fs::path doc = dir / "A-101.pdf";
+  writeFile(doc, kOld);
+  std::string expected = kOld;
+  SafeReplace replace([&](const fs::path& temp) {
+    EXPECT_EQ(readFile(temp), expected) << "the check sees the whole new file";
+    return PdfProbe::hasPages(temp);
+  });
+  const std::string first = updateOf(kOld, "first");
+  expected = kOld + first;
+  const FileIdentity read = identityOf(doc);
+  ASSERT_TRUE(append(replace, doc, read, first));
+  EXPECT_EQ(readFile(doc), expected);
+  EXPECT_EQ(readFile(dir / ".quova" / "A-101.pdf.bak"), kOld);
+  EXPECT_FALSE(hasTemporaryFiles(dir.path()));
+
+  const std::string second = updateOf(expected, "second");
+  const std::string before = expected;
+  expected = before + second;
+  auto old = append(replace, doc, read, second);
+  ASSERT_FALSE(old) << "the file as first read is gone";
+  EXPECT_TRUE(old.error().stale);
+  ASSERT_TRUE(append(replace, doc, identityOf(doc), second));
+  EXPECT_EQ(readFile(doc), expected);
+  EXPECT_EQ(readFile(dir / ".quova" / "A-101.pdf.bak"), kOld) << "one backup per session";
+}
+
+TEST(SafeReplace, AFileThatChangedSinceItWasReadIsNeverAddedTo) {
+  const std::string other = pdfBytes(3, "another program's");
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    std::optional<std::string> after;
+  } cases[] = {
+      {"written in place", [&](const fs::path& doc) {
+         writeFile(doc, pdfBytes(1, "old"));  // the same bytes, written again later
+         const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
+         ::utimensat(AT_FDCWD, doc.c_str(), later, 0);
+       }, kOld},
+      {"put in its place", [&](const fs::path& doc) {
+         writeFile(doc.parent_path() / "other.pdf", other);
+         fs::rename(doc.parent_path() / "other.pdf", doc);
+       }, other},
+      {"added to", [&](const fs::path& doc) { std::ofstream(doc, std::ios::app) << "% more\n%%EOF\n"; },
+       kOld + "% more\n%%EOF\n"},
+      {"removed", [&](const fs::path& doc) { fs::remove(doc); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    const fs::path doc = dir / "A.pdf";
+    writeFile(doc, kOld);
+    const FileIdentity read = identityOf(doc);
+    c.change(doc);
+    SafeReplace replace(PdfProbe::check());
+    auto result = append(replace, doc, read, updateOf(kOld, "mine"));
+    ASSERT_FALSE(result) << c.what;
+    EXPECT_TRUE(result.error().stale) << c.what;
+    EXPECT_EQ(result.error().message, SafeReplace::notTheFileRead) << c.what;
+    EXPECT_EQ(readFile(doc), c.after) << c.what;
+    EXPECT_FALSE(fs::exists(dir / ".quova")) << c.what << ": nothing was written, not even the backup";
+    EXPECT_FALSE(hasTemporaryFiles(dir.path())) << c.what;
+  }
+}
+
+TEST(SafeReplace, AppendedBytesThatLeaveNoCompletePdfAreRefused) {
+  TempFolder dir;
+  const fs::path doc = dir / "A.pdf";
+  writeFile(doc, kOld);
+  SafeReplace replace(alwaysPages());
+  auto result = append(replace, doc, identityOf(doc), std::string(3000, ' '));
+  ASSERT_FALSE(result);
+  EXPECT_FALSE(result.error().stale);
+  EXPECT_EQ(result.error().message, "The page produced bytes that are not a complete PDF; nothing was written.");
+  EXPECT_EQ(readFile(doc), kOld);
+  EXPECT_FALSE(hasTemporaryFiles(dir.path()));
 }
 
 // A process killed while it saves leaves the old document or the new one, and the backup.

@@ -49,6 +49,26 @@ TEST(DocumentRequest, QueryFlagsChooseWhatAPutWrites) {
   }
 }
 
+TEST(DocumentRequest, TheBaseOfAnAppendedSaveIsALengthOrNoneThatAFileHas) {
+  constexpr std::uint64_t none = ~std::uint64_t{0};
+  struct Case {
+    const char* query;
+    std::optional<std::uint64_t> base;
+  } cases[] = {
+      {"mode=append", std::nullopt},
+      {"mode=append&base=51234567", 51234567},
+      {"base=0", 0},
+      {"base=", none},
+      {"base", none},
+      {"base=-5", none},
+      {"base=12abc", none},
+      {"base=%31%32", 12},
+      {"base=99999999999999999999", none},
+      {"base=7&base=9", 7},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DocumentRequest::flags(std::string_view(c.query)).base, c.base) << c.query;
+}
+
 TEST(DocumentRequest, WhatFollowsEachKindOfWrite) {
   struct Case {
     const char* query;
