@@ -467,6 +467,19 @@ test('sheet labels and slip-sheeting read the same sheet numbers from the title 
   assert.deepEqual(matched.map((m) => [m.to, m.label]), [[0, 'A-101'], [1, 'A-102']]);
 });
 
+test('the sheet-number calls made while another document opens wait for it and read it, not the one before', async () => {
+  const { quova, server } = await opened(await drawingPdf(PDFLib, [{ number: 'A-101' }]));
+  server.store.set('quova-doc://doc/NEXT', await drawingPdf(PDFLib, [{ number: 'S-201' }, { number: 'S-202' }]));
+  server.store.set('quova-doc://doc/NEWER', await drawingPdf(PDFLib, [{ number: 'S-202' }]));
+  // The shell asks for the next file and, at once, for its sheet numbers (as the batch slip-sheet does
+  // when a signal of the document before reaches it late).
+  const opening = quova.open('quova-doc://doc/NEXT');
+  assert.equal(await quova.detectSheetLabels(), 2);
+  const matched = JSON.parse(await quova.matchSheets('quova-doc://doc/NEWER')).matches;
+  assert.deepEqual(matched.map((m) => [m.to, m.label]), [[1, 'S-202']]);
+  await opening;
+});
+
 test('a model read while a document opens says that it is loading, not that the document is empty', async () => {
   const server = documentServer({ [DOC]: await makePdf({ count: 2 }), 'quova-doc://doc/TEXT': new TextEncoder().encode('no drawing') });
   const { engine, quova } = newEngine({ server });

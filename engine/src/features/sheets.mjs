@@ -78,9 +78,9 @@ export function install(ctx) {
         if (!changedCount) ctx.changed([]);
         return JSON.stringify({ found: rename.length, changed: changedCount, pages: numbers.length });
       },
-      // Reads the sheet numbers into the sheets' records; answers how many sheets have one.
+      // Reads the sheet numbers into the sheets' records; answers how many sheets have one. Called while
+      // a document opens, it waits for that document (readNumbers), not failing on the one before.
       async detectSheetLabels() {
-        requireOpen();
         const numbers = await readNumbers();
         ctx.changed([], { dirty: false });
         return numbers.filter(Boolean).length;

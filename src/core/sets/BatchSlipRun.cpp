@@ -1,5 +1,7 @@
 #include "core/sets/BatchSlipRun.hpp"
 
+#include "core/document/Autosave.hpp"
+
 namespace quova {
 
 std::optional<std::filesystem::path> BatchSlipRun::next() {
@@ -8,8 +10,9 @@ std::optional<std::filesystem::path> BatchSlipRun::next() {
   return pairs[index].current;
 }
 
-std::optional<std::filesystem::path> BatchSlipRun::documentReady() {
-  if (!awaitingOpen || index >= pairs.size()) return std::nullopt;
+std::optional<std::filesystem::path> BatchSlipRun::documentReady(const std::optional<std::filesystem::path>& shown) {
+  if (!awaitingOpen || index >= pairs.size() || !shown) return std::nullopt;
+  if (Autosave::standardized(*shown) != Autosave::standardized(pairs[index].current)) return std::nullopt;
   awaitingOpen = false;
   return pairs[index].newer;
 }

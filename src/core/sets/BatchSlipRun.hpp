@@ -24,8 +24,10 @@ class BatchSlipRun {
 
   // The file to open next (waiting for it from now on); none when every pair was worked on.
   std::optional<std::filesystem::path> next();
-  // The opened file's model was read: the newer file to slip-sheet from, when the run waits for it.
-  std::optional<std::filesystem::path> documentReady();
+  // The model of the file the window shows (`shown`) was read: the newer file to slip-sheet from, when
+  // the run waits for that very file. A read of the file shown before, or one taken while the window
+  // has yet to open the pair's file, is none of the run's business.
+  std::optional<std::filesystem::path> documentReady(const std::optional<std::filesystem::path>& shown);
   // The engine replaced `pages` pages: true when the file is to be saved now (the run waits for the
   // save); false when it was skipped and the run moved on to the next pair.
   bool stepDone(long long pages);

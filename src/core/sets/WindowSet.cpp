@@ -91,7 +91,7 @@ void WindowSet::step() {
 
 void WindowSet::documentReady() {
   if (!batch_) return;
-  auto newer = batch_->documentReady();
+  auto newer = batch_->documentReady(doc_.file());
   if (!newer) return;
   doc_.call(BatchSlipRun::engineScript(doc_.documentURL(*newer)));
 }

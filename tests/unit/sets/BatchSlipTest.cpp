@@ -136,20 +136,25 @@ TEST(BatchSlipText, SingularAndPluralForms) {
 }
 
 TEST(BatchSlipRun, OpensSlipSheetsAndSavesOrSkipsEachPair) {
-  BatchSlipRun run({{"/set/A-101.pdf", "/new/A-101_R2.pdf"}, {"/set/A-102.pdf", "/new/A-102.pdf"}});
-  EXPECT_FALSE(run.documentReady()) << "nothing was opened yet";
+  const fs::path a101 = "/set/A-101.pdf", a102 = "/set/A-102.pdf";
+  BatchSlipRun run({{a101, "/new/A-101_R2.pdf"}, {a102, "/new/A-102.pdf"}});
+  EXPECT_FALSE(run.documentReady(a101)) << "nothing was opened yet";
 
-  EXPECT_EQ(run.next(), fs::path("/set/A-101.pdf"));
+  EXPECT_EQ(run.next(), a101);
   EXPECT_TRUE(run.awaitingOpen);
-  EXPECT_EQ(run.documentReady(), fs::path("/new/A-101_R2.pdf"));
-  EXPECT_FALSE(run.documentReady()) << "a later model read of the same file starts nothing";
+  EXPECT_FALSE(run.documentReady(std::nullopt)) << "an empty window";
+  EXPECT_FALSE(run.documentReady(a102)) << "the model of another file";
+  EXPECT_TRUE(run.awaitingOpen);
+  EXPECT_EQ(run.documentReady(a101), fs::path("/new/A-101_R2.pdf"));
+  EXPECT_FALSE(run.documentReady(a101)) << "a later model read of the same file starts nothing";
   EXPECT_FALSE(run.stepDone(0)) << "0 replaced pages: skipped without a save";
   EXPECT_EQ(run.skipped, std::vector<std::string>{"A-101.pdf"});
   EXPECT_FALSE(run.saved()) << "a save the run did not ask for moves nothing";
   EXPECT_EQ(run.index, 1u);
 
-  EXPECT_EQ(run.next(), fs::path("/set/A-102.pdf"));
-  EXPECT_EQ(run.documentReady(), fs::path("/new/A-102.pdf"));
+  EXPECT_EQ(run.next(), a102);
+  EXPECT_FALSE(run.documentReady(a101)) << "a late read of the file before";
+  EXPECT_EQ(run.documentReady(a102), fs::path("/new/A-102.pdf"));
   EXPECT_TRUE(run.stepDone(3));
   EXPECT_EQ(run.replaced, 1) << "a file counts once however many pages were replaced";
   EXPECT_TRUE(run.awaitingSave);

@@ -32,10 +32,13 @@ class FakeSetsDocument : public SetsDocument {
   bool runsUnattended = false;
   std::optional<int> endStatus;
 
+  // When set, an open waits (for the engine or an answer) and the window goes on showing its file.
+  bool opensLater = false;
+
   std::optional<fs::path> file() const override { return shown; }
   void open(const fs::path& file) override {
     opened.push_back(file);
-    shown = file;
+    if (!opensLater) shown = file;
   }
   bool save() override {
     ++saveRequests;
@@ -158,4 +161,29 @@ TEST_F(WindowSetTest, ABatchWhoseFileCannotBeSavedIsAbandoned) {
 TEST_F(WindowSetTest, ASlipSheetByTheEngineCountsAsAnEdit) {
   messages.route("slipSheet", {{"type", "slipSheet"}});
   EXPECT_EQ(doc.edits, 1);
+}
+
+TEST_F(WindowSetTest, AStepWaitsForTheModelOfItsOwnFileNotALateReadOfTheFileBefore) {
+  auto a101 = pdf("Set/A-101.pdf");
+  auto a102 = pdf("Set/A-102.pdf");
+  pdf("Issue 2/A-102_R2.pdf");
+  pdf("Issue 2/A-101_R2.pdf");
+  doc.runsUnattended = true;
+  set.open(dir / "Set");
+  set.startUnattended(dir / "Issue 2");
+  ASSERT_EQ(doc.opened.back(), a101);
+  slipSheeted(1);
+  doc.opensLater = true;
+  messages.route("saved", {{"type", "saved"}});
+  ASSERT_EQ(doc.opened.back(), a102);
+
+  // The model of A-101 is read again after the run asked for A-102, which is not open yet.
+  set.documentReady();
+  EXPECT_EQ(doc.calls.size(), 1u) << "nothing is slip-sheeted before A-102 is open";
+  EXPECT_TRUE(set.batch()->awaitingOpen);
+
+  doc.shown = a102;
+  set.documentReady();
+  ASSERT_EQ(doc.calls.size(), 2u);
+  EXPECT_NE(doc.calls[1].find("quova-doc://doc/A-102_R2.pdf"), std::string::npos) << doc.calls[1];
 }
