@@ -86,6 +86,11 @@ class XInput {
     flush();
     pump(0.12);
   }
+  // Presses the keys in order and releases them in reverse order, as a hand makes a chord.
+  void chord(std::initializer_list<guint> keysyms) {
+    for (guint k : keysyms) keyEvent(k, true);
+    for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) keyEvent(*it, false);
+  }
   // Presses and releases a key, with `modifier` (a keysym such as GDK_KEY_Shift_L) held when given.
   void tap(guint keysym, guint modifier = 0) {
     if (modifier) keyEvent(modifier, true);

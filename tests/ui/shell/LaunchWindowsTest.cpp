@@ -9,6 +9,7 @@
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -20,9 +21,6 @@ class LaunchWindows : public test::ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    dir = fs::path(g_get_tmp_dir()) / ("quova-launch-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     fs::create_directories(dir / "autosave");
     g_setenv("QUOVA_AUTOSAVE_DIR", (dir / "autosave").c_str(), TRUE);
   }
@@ -33,7 +31,6 @@ class LaunchWindows : public test::ShellTest {
     g_unsetenv("QUOVA_AUTOSAVE_DIR");
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
     Settings::setTheme("auto");
-    fs::remove_all(dir);
   }
 
   // The mean brightness (0–255) of the window's right pane (Properties) as it is drawn.
@@ -51,7 +48,8 @@ class LaunchWindows : public test::ShellTest {
     return n ? sum / n : -1;
   }
 
-  fs::path dir;
+  test::TempFolder folder{"quova-launch"};
+  const fs::path dir = folder.path();
 };
 
 TEST_F(LaunchWindows, TheDesktopsDarkPreferenceShowsInTheWindowAtLaunchAndWhileRunning) {

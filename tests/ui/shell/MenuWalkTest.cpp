@@ -12,6 +12,7 @@
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/shell/Commands.hpp"
 #include "tests/support/EngineRecord.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -60,17 +61,9 @@ std::vector<std::string> failures(const std::string& text) {
 
 class MenuWalk : public test::ShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    dir = fs::path(g_get_tmp_dir()) / ("quova-menuwalk-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
   void TearDown() override {
     closeDialogs();
     ShellTest::TearDown();
-    fs::remove_all(dir);
   }
 
   // A window showing a private copy of `source`, focused, with the menu bar built.
@@ -108,7 +101,8 @@ class MenuWalk : public test::ShellTest {
 
   Json engineState(Doc& doc) { return test::evaluate(doc, "JSON.stringify(window.quova.state)").value_or(Json::object()); }
 
-  fs::path dir;
+  test::TempFolder folder{"quova-menuwalk"};
+  const fs::path dir = folder.path();
 };
 
 // Items skipped, and why: Quit ends the application; New Window, Open…, Open Folder as Set…, Save As…

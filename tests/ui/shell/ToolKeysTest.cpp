@@ -1,59 +1,16 @@
 // Single keys typed over the drawing choose tools: real key presses through the X server.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/shell/MenuKey.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
-
-// From GDK's X11 backend, declared here so that no Xlib header (and its macros) comes in.
-extern "C" {
-GType gdk_x11_display_get_type(void);
-void* gdk_x11_display_get_xdisplay(GdkDisplay* display);
-}
+// Last: it brings the X11 headers and their macros.
+#include "tests/support/UiTest.hpp"
 
 using namespace quova;
 
 namespace {
-
-using KeySym = unsigned long;
-
-// Key presses made by the X server's test extension, as a user's keyboard would make them.
-class Keyboard {
- public:
-  Keyboard() {
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (xtst) fake_ = reinterpret_cast<Fake>(dlsym(xtst, "XTestFakeKeyEvent"));
-    if (x11) {
-      keycode_ = reinterpret_cast<ToCode>(dlsym(x11, "XKeysymToKeycode"));
-      flush_ = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-    }
-  }
-  bool usable() const { return fake_ && keycode_ && flush_ && display(); }
-
-  // Presses the keys in order and releases them in reverse order.
-  void chord(std::initializer_list<KeySym> keys) {
-    Display* d = display();
-    for (KeySym k : keys) fake_(d, keycode_(d, k), 1, 0);
-    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) fake_(d, keycode_(d, *it), 0, 0);
-    flush_(d);
-  }
-
- private:
-  using Display = void;
-  using Fake = int (*)(Display*, unsigned int, int, unsigned long);
-  using ToCode = unsigned char (*)(Display*, KeySym);
-  using Flush = int (*)(Display*);
-  static Display* display() {
-    GdkDisplay* d = gdk_display_get_default();
-    return d && G_TYPE_CHECK_INSTANCE_TYPE(d, gdk_x11_display_get_type()) ? gdk_x11_display_get_xdisplay(d) : nullptr;
-  }
-  Fake fake_ = nullptr;
-  ToCode keycode_ = nullptr;
-  Flush flush_ = nullptr;
-};
 
 class ToolKeys : public test::ShellTest {
  protected:
@@ -68,8 +25,8 @@ class ToolKeys : public test::ShellTest {
 };
 
 TEST_F(ToolKeys, KeysOverTheDrawingChooseTools) {
-  Keyboard keyboard;
-  ASSERT_TRUE(keyboard.usable());
+  auto& keyboard = uitest::XInput::get();
+  ASSERT_TRUE(keyboard.available());
   start({(test::kFixtures / "outline.pdf").string()});
   delegate->launch();
   ASSERT_TRUE(delegate->keyMonitorInstalled());
@@ -89,7 +46,7 @@ TEST_F(ToolKeys, KeysOverTheDrawingChooseTools) {
 
   // Each further press, and the tool it chooses (none: the press goes on to the drawing).
   struct Case {
-    std::initializer_list<KeySym> keys;
+    std::initializer_list<guint> keys;
     std::optional<std::string> tool;
   };
   for (const auto& c : {Case{{GDK_KEY_Shift_L, GDK_KEY_r}, {}}, Case{{GDK_KEY_Shift_L, GDK_KEY_v}, "pan"},
