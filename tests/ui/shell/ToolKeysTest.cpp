@@ -7,6 +7,7 @@
 #include "tests/ui/shell/ShellFixture.hpp"
 // Last: it brings the X11 headers and their macros.
 #include "tests/support/UiTest.hpp"
+#undef KeyPress  // X11's event code; ours is the key press type
 
 using namespace quova;
 
