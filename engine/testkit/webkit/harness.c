@@ -1,13 +1,13 @@
 /* Runs the drawing engine in a real WebKit web view, outside the application, for checks during
  * development: serves the engine's files and one document the way the application's schemes do
- * (ranged GETs, PUTs that replace the document), prints every message the engine posts, and once the
- * engine is ready runs a script (an async function body) and prints its result.
+ * (ranged GETs, PUTs that replace the document or add to it), prints every message the engine posts,
+ * and once the engine is ready runs a script (an async function body) and prints its result.
  *
  *   harness <resources-dir> <document.pdf> <script.js> [<saved-dir>]
  *
  * Output lines: "[msg] <json>", "[result] <json>" or "[error] <text>". Exit status 0 when the script
- * returned, 1 when it threw or timed out. Saved bytes go to <saved-dir>/put-N.pdf. With HARNESS_SNAPSHOT
- * set to a path, a picture of the web view is written there after the script.
+ * returned, 1 when it threw or timed out. Each saved document goes whole to <saved-dir>/put-N.pdf.
+ * With HARNESS_SNAPSHOT set to a path, a picture of the web view is written there after the script.
  */
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -86,6 +86,20 @@ static void on_doc(WebKitURISchemeRequest *req, gpointer data) {
       while ((n = g_input_stream_read(in, buf, sizeof buf, NULL, NULL)) > 0) g_byte_array_append(all, buf, (guint)n);
       g_object_unref(in);
     }
+    /* An appended save ("?…base=N"): the body follows the document of N bytes the page read. */
+    const char *base = strstr(uri, "base=");
+    const gboolean autosave = strstr(uri, "autosave") != NULL;
+    if (base && !autosave) {
+      guint64 length = g_ascii_strtoull(base + 5, NULL, 10);
+      if (length != doc_len) {
+        g_byte_array_unref(all);
+        const char *why = "The file on disk is not the one the page read.";
+        printf("[put] %s refused: base %" G_GUINT64_FORMAT " of a %" G_GSIZE_FORMAT "-byte document\n", uri, length, doc_len);
+        finish(req, 409, "text/plain; charset=utf-8", why, strlen(why), NULL);
+        return;
+      }
+      g_byte_array_prepend(all, doc_bytes, (guint)doc_len);
+    }
     char name[64];
     g_snprintf(name, sizeof name, "put-%d.pdf", ++puts_count);
     if (saved_dir) {
@@ -94,7 +108,7 @@ static void on_doc(WebKitURISchemeRequest *req, gpointer data) {
       g_free(out);
     }
     printf("[put] %s %u bytes\n", uri, all->len);
-    if (!strstr(uri, "autosave") && all->len) {
+    if (!autosave && all->len) {
       g_free(doc_bytes);
       doc_len = all->len;
       doc_bytes = g_memdup2(all->data, all->len);
