@@ -20,6 +20,20 @@ cairo_t* canvasOf(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double w, double 
   graphene_rect_init(&bounds, 0, 0, static_cast<float>(w), static_cast<float>(h));
   return gtk_snapshot_append_cairo(snapshot->gobj(), &bounds);
 }
+
+// Keeps `hot` true while the pointer is over `widget`, redrawing it at each change.
+void trackHover(Gtk::Widget& widget, bool& hot) {
+  auto motion = Gtk::EventControllerMotion::create();
+  motion->signal_enter().connect([&widget, &hot](double, double) {
+    hot = true;
+    widget.queue_draw();
+  });
+  motion->signal_leave().connect([&widget, &hot] {
+    hot = false;
+    widget.queue_draw();
+  });
+  widget.add_controller(motion);
+}
 }  // namespace
 
 // --- FilmstripArrow ---------------------------------------------------------------------------------------
@@ -30,16 +44,7 @@ FilmstripArrow::FilmstripArrow(bool forward) : Glib::ObjectBase("QuovaFilmstripA
   set_visible(false);
   set_focusable(false);
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name, -1);
-  auto motion = Gtk::EventControllerMotion::create();
-  motion->signal_enter().connect([this](double, double) {
-    hot_ = true;
-    queue_draw();
-  });
-  motion->signal_leave().connect([this] {
-    hot_ = false;
-    queue_draw();
-  });
-  add_controller(motion);
+  trackHover(*this, hot_);
   auto click = Gtk::GestureClick::create();
   click->signal_pressed().connect([this](int, double, double) {
     pressed_ = true;
@@ -112,16 +117,7 @@ FilmstripGrip::FilmstripGrip(FilmstripController& controller)
   set_valign(Gtk::Align::START);
   set_tooltip_text("Drag to resize the Sheets strip; double-click to reset it");
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Sheets strip height", -1);
-  auto motion = Gtk::EventControllerMotion::create();
-  motion->signal_enter().connect([this](double, double) {
-    hot = true;
-    queue_draw();
-  });
-  motion->signal_leave().connect([this] {
-    hot = false;
-    queue_draw();
-  });
-  add_controller(motion);
+  trackHover(*this, hot);
   auto twice = Gtk::GestureClick::create();
   twice->signal_pressed().connect([this](int count, double, double) {
     if (count == 2) controller_.gripMoved(StripGeometry::minPane, true);
