@@ -1,5 +1,10 @@
 // Loads the engine; a failure to load is told to the native side instead of leaving it waiting.
 import { post, messageOf } from './core/bridge.mjs';
+import { startPdfWorker } from './core/pdfWorker.mjs';
+
+// pdf.js's worker fetches and compiles its module on a thread of its own while the engine's modules
+// load; libs.mjs hands it to pdf.js.
+startPdfWorker();
 
 import('./main.mjs').catch((e) => {
   post({ type: 'log', text: `the drawing engine failed to load: ${messageOf(e)}` });

@@ -1,6 +1,8 @@
 // The two PDF libraries: the vendored copies in the page, the npm packages under Node. pdf.js draws the
 // first sheet and is loaded with the engine; pdf-lib reads the markups and writes saves, so the page
 // loads it the first time it is asked for (`libs.pdfLib()`), behind the first sheet.
+import { startPdfWorker } from './pdfWorker.mjs';
+
 const inNode = typeof process !== 'undefined' && !!process.versions?.node && typeof window === 'undefined';
 
 let pdfLibModule = null;
@@ -34,8 +36,17 @@ async function load() {
   pdfjs.GlobalWorkerOptions.workerSrc = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
   // One worker for every document the page reads: starting one loads and compiles pdf.js's whole worker
   // module, which takes seconds on a busy machine. Destroying a document leaves a worker it was handed.
-  const worker = new pdfjs.PDFWorker();
-  return { pdfjs, inNode, worker };
+  // The worker the page started as it loaded serves; pdf.js starts its own where that one could not be
+  // started or its module failed to load (its own falls back to reading on the page's thread).
+  const early = startPdfWorker();
+  const out = { pdfjs, inNode, worker: early.worker ? new pdfjs.PDFWorker({ port: early.worker }) : new pdfjs.PDFWorker() };
+  early.loaded.then((ok) => {
+    if (ok || !early.worker) return;
+    out.worker.destroy();
+    early.worker.terminate();
+    out.worker = new pdfjs.PDFWorker();
+  });
+  return out;
 }
 
 // { pdfjs, inNode, worker (in the page), pdfLib(): a promise of pdf-lib, loadedPdfLib(): pdf-lib once
@@ -62,7 +73,8 @@ export function pdfjsDataOptions() {
     };
   }
   return {
-    worker: libs.worker,
+    // Read when the options are used: a worker whose module failed to load is replaced once that is known.
+    get worker() { return libs.worker; },
     cMapUrl: new URL('../../vendor/pdfjs/cmaps/', import.meta.url).href,
     cMapPacked: true,
     standardFontDataUrl: new URL('../../vendor/pdfjs/standard_fonts/', import.meta.url).href,

@@ -1,0 +1,36 @@
+// pdf.js's worker thread for the page. boot.mjs starts it before the engine's modules load, so that
+// the worker fetches and compiles pdf.js's worker module (the larger half of pdf.js) on a thread of
+// its own while the page loads the rest, instead of once pdf.js itself has loaded.
+const WORKER_URL = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
+
+let started = null;
+
+// A worker of pdf.js's worker module made with `WorkerClass`: { worker (null where none could be
+// made), loaded: a promise of true once its module runs, false when it failed to load }.
+export function openPdfWorker(WorkerClass = globalThis.Worker, url = WORKER_URL) {
+  let worker = null;
+  try {
+    worker = new WorkerClass(url, { type: 'module' });
+  } catch {
+    worker = null;
+  }
+  const loaded = !worker ? Promise.resolve(false) : new Promise((resolve) => {
+    const settle = (ok) => {
+      worker.removeEventListener('message', onMessage);
+      worker.removeEventListener('error', onError);
+      resolve(ok);
+    };
+    // The worker's first message ("ready") tells that its module runs.
+    const onMessage = (e) => { if (e.data?.action === 'ready') settle(true); };
+    const onError = () => settle(false);
+    worker.addEventListener('message', onMessage);
+    worker.addEventListener('error', onError);
+  });
+  return { worker, loaded };
+}
+
+// The page's one worker, started on the first call.
+export function startPdfWorker() {
+  started ??= openPdfWorker();
+  return started;
+}
