@@ -264,7 +264,7 @@ Json endingChange(bool start, int index) {
 }
 
 std::optional<Json> sizeChange(std::string_view text) {
-  std::string_view t = trimmed(text, true);
+  std::string_view t = unicode::trimmed(text, true);
   if (t.empty()) return std::nullopt;
   double value = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
