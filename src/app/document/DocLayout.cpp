@@ -237,6 +237,7 @@ std::vector<std::string> Doc::layoutReport() {
                   std::to_string(toolbar_->get_height()));
   lines.push_back("[layout] panes: sidebar " + b(layout_->leftPanel().get_visible()) + " right " +
                   b(layout_->rightPane().get_visible()) + " status \"" + statusLeftText_ + "\"");
+  lines.push_back("[layout] options bar " + optionsBar_->rowDescription() + " shown " + optionsBar_->shownDescription());
   lines.push_back("[layout] " + layout_->description());
   return lines;
 }

@@ -41,9 +41,14 @@ class OptionsRow : public Gtk::Widget {
     set_overflow(Gtk::Overflow::HIDDEN);
     axRole(*this, Gtk::Accessible::Role::GROUP);
     axLabel(*this, "Tool options");
+    signal_destroy().connect([this] { release(); });
   }
-  ~OptionsRow() override {
+  ~OptionsRow() override { release(); }
+
+  // The groups leave with the row (a widget must not be finalized with children).
+  void release() {
     for (auto& [opt, view] : groups_) view->unparent();
+    groups_.clear();
   }
 
   void add(Opt opt, Gtk::Widget& view) {
@@ -178,17 +183,21 @@ class OptionsRow : public Gtk::Widget {
 
 namespace {
 
-Gtk::Label* mutedLabel(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
+// A label in the 11-point system font and a theme colour.
+void styleLabel(Gtk::Label& label, const Colour& c) {
   Pango::AttrList attrs;
   auto font = Pango::Attribute::create_attr_font_desc(Painter::systemFont(11));
   attrs.insert(font);
-  auto c = Theme::textMuted();
   auto fg = Pango::Attribute::create_attr_foreground(static_cast<guint16>(c.red * 65535),
                                                      static_cast<guint16>(c.green * 65535),
                                                      static_cast<guint16>(c.blue * 65535));
   attrs.insert(fg);
-  label->set_attributes(attrs);
+  label.set_attributes(attrs);
+}
+
+Gtk::Label* mutedLabel(const std::string& text) {
+  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  styleLabel(*label, Theme::textMuted());
   axElement(*label, false);
   return label;
 }
@@ -404,14 +413,8 @@ void OptionsBar::build() {
   gapValue_.set_text("4 pt");
   gapValue_.set_size_request(34, -1);
   gapValue_.set_xalign(0);
-  {
-    Pango::AttrList attrs;
-    auto font = Pango::Attribute::create_attr_font_desc(Painter::systemFont(11));
-    attrs.insert(font);
-    gapValue_.set_attributes(attrs);
-    gapValue_.add_css_class("dim-label");
-    axElement(gapValue_, false);
-  }
+  styleLabel(gapValue_, Theme::textMuted());
+  axElement(gapValue_, false);
 
   // The groups, in display order.
   if (row) {
@@ -577,14 +580,8 @@ void OptionsBar::update(const std::string& tool, const Json& selection, const Js
       caption_.set_tooltip_text(*tip);
     else
       caption_.set_has_tooltip(false);
-    if (!s.groups.empty()) {
-      titleLabel_.set_text(s.title);
-      titleLabel_.remove_css_class("dim-label");
-      titleLabel_.set_opacity(0.75);
-    } else {
-      titleLabel_.set_text(s.title + ": no options");
-      titleLabel_.set_opacity(0.5);
-    }
+    titleLabel_.set_text(s.groups.empty() ? s.title + ": no options" : s.title);
+    styleLabel(titleLabel_, s.groups.empty() ? Theme::textFaint() : Theme::textMuted());
     for (auto& [opt, view] : groups_) {
       const bool visible = std::find(s.groups.begin(), s.groups.end(), opt) != s.groups.end();
       if (view->get_visible() != visible) view->set_visible(visible);

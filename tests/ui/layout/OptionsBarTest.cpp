@@ -78,11 +78,13 @@ TEST_F(OptionsBarTest, TheTextToolsGroupsGiveWayInOrderAsTheWindowNarrows) {
 TEST_F(OptionsBarTest, TheFirstControlStartsAtTheAnchorWhateverTheTitle) {
   OptionsBar bar(OptionsBar::Mode::row);
   auto window = uitest::showWindow(bar, 1200, 32);
+  // The title column has one width for every title, so the first control (inside its group's 4-point
+  // inset) never moves.
+  const std::string expected = "first control x " + std::to_string(OptionsBar::anchorX() + 4) + " ";
   for (const std::string tool : {"rect", "measurePolylength", "highlight"}) {
     bar.update(tool, Json::array(), Json::object(), false);
     pump(0.1);
-    EXPECT_NE(bar.rowDescription().find("first control x " + std::to_string(OptionsBar::anchorX())), std::string::npos)
-        << bar.rowDescription();
+    EXPECT_NE(bar.rowDescription().find(expected), std::string::npos) << bar.rowDescription();
   }
   bar.update("select", Json::array(), Json::object(), false);
   pump(0.05);

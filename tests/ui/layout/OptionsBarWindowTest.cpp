@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/document/Doc.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -137,6 +138,26 @@ TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsTh
 
   ASSERT_TRUE(doc->save());
   ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 30));
+
+  // With QUOVA_CAPTURE_DIR set, the window is captured with the bar of the selection and of two tools.
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    auto shot = [&](const std::string& name) {
+      test::pump(1.0);
+      EXPECT_TRUE(ScreenshotRun::capture(doc->window(), (fs::path(captures) / (name + ".png")).string()));
+      std::fprintf(stderr, "[capture] %s: %s\n", name.c_str(), bar.rowDescription().c_str());
+    };
+    shot("bar-rect-selected");
+    doc->call("window.quova.select([])");
+    for (const std::string tool : {"text", "arrow", "dynamicfill"}) {
+      doc->call("window.quova.setTool('" + tool + "', {sticky: true})");
+      ASSERT_TRUE(test::runUntil([&] { return doc->tool() == tool; }, 10));
+      shot("bar-" + tool);
+    }
+    doc->window().set_default_size(900, 900);
+    doc->call("window.quova.setTool('text', {sticky: true})");
+    shot("bar-text-900");
+    doc->call("window.quova.setTool('select', {sticky: false})");
+  }
 
   auto again = Doc::create(1400, 900);
   again->window().present();
