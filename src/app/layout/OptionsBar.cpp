@@ -8,6 +8,7 @@
 #include "app/foundation/Glyphs.hpp"
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/ThemeText.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/Tool.hpp"
@@ -242,14 +243,17 @@ std::string upper(std::string text) {
 int OptionsBar::titleColumnWidth() {
   static std::optional<int> cached;
   if (cached) return *cached;
-  CaptionField probe;
-  probe.setShowsTick(false);
+  // One layout in the caption style, measured for every title (as a caption field measures its text).
+  Gtk::Label probe;
+  auto layout = probe.create_pango_layout("");
+  auto attributes = ThemeText::captionAttributes(Theme::textFaint());
+  layout->set_attributes(attributes);
   int widest = 0;
   auto measure = [&](const std::string& title) {
-    probe.setCaption(title);
-    int min = 0, nat = 0, mb = -1, nb = -1;
-    probe.measure(Gtk::Orientation::HORIZONTAL, -1, min, nat, mb, nb);
-    widest = std::max(widest, nat);
+    layout->set_text(ThemeText::captionText(title));
+    int w = 0, h = 0;
+    layout->get_pixel_size(w, h);
+    widest = std::max(widest, w + 1);
   };
   for (const auto& tool : Tool::all()) measure(tool.title);
   for (const auto& tool : Tool::offMenu()) measure(tool.title);
