@@ -523,7 +523,14 @@ function pathOps(segs) {
 }
 
 // The standard fonts a text run may ask for besides Helvetica, with their resource names.
-const OTHER_FONTS = { 'Times-Roman': 'TiRo', Courier: 'Cour' };
+const OTHER_FONTS = {
+  'Helvetica-Bold': 'HeBo', 'Helvetica-Oblique': 'HeOb', 'Helvetica-BoldOblique': 'HeBO',
+  'Times-Roman': 'TiRo', 'Times-Bold': 'TiBo', 'Times-Italic': 'TiIt', 'Times-BoldItalic': 'TiBI',
+  Courier: 'Cour', 'Courier-Bold': 'CoBo', 'Courier-Oblique': 'CoOb', 'Courier-BoldOblique': 'CoBO',
+  Symbol: 'Symb', ZapfDingbats: 'ZaDb',
+};
+// Fonts with an encoding of their own: written without WinAnsiEncoding.
+const SYMBOLIC_FONTS = new Set(['Symbol', 'ZapfDingbats']);
 
 // The content of an appearance stream for a shape, and the graphics states it needs. `fonts` gives the
 // embedder of each other standard font a run names ({ 'Times-Roman': embedder ... }).
@@ -566,12 +573,20 @@ export function appearanceOps(shape, embedder, fonts = {}) {
   return { ops, states: [...states.values()] };
 }
 
+// Measures runs in the standard fonts (Helvetica unless a run names another).
 export function helveticaMeasure(lib) {
   const embedder = lib.StandardFontEmbedder.for(lib.StandardFonts.Helvetica);
+  const others = {};
+  const embedderOf = (font) => {
+    if (!font || !OTHER_FONTS[font]) return embedder;
+    if (!others[font]) others[font] = lib.StandardFontEmbedder.for(font);
+    return others[font];
+  };
   return {
     embedder,
-    measure: (text, size) => {
-      try { return embedder.widthOfTextAtSize(sanitize(embedder, text), size); } catch { return String(text).length * size * 0.5; }
+    measure: (text, size, font) => {
+      const e = embedderOf(font);
+      try { return e.widthOfTextAtSize(sanitize(e, text), size); } catch { return String(text).length * size * 0.5; }
     },
   };
 }
@@ -631,7 +646,7 @@ class Writer {
   font(name = 'Helvetica') {
     if (!this.fontRefs[name]) {
       this.fontRefs[name] = this.register(this.ctx.obj({
-        Type: 'Font', Subtype: 'Type1', BaseFont: name, Encoding: 'WinAnsiEncoding',
+        Type: 'Font', Subtype: 'Type1', BaseFont: name, ...(SYMBOLIC_FONTS.has(name) ? {} : { Encoding: 'WinAnsiEncoding' }),
       }));
     }
     return this.fontRefs[name];
@@ -754,6 +769,7 @@ class Writer {
       entries.LE = [LE_NAMES[st.lineStart] || 'None', LE_NAMES[st.lineEnd && st.lineEnd !== 'none' ? st.lineEnd : (record.type === 'arrow' ? 'openArrow' : 'none')] || 'None'];
       if (record.type === 'measureLength') { entries.IT = 'LineDimension'; entries.Cap = true; }
     }
+    if (st.cloud === true && (record.type === 'rect' || record.type === 'polygon')) entries.BE = { S: 'C', I: 1 };
     if (subtype === 'PolyLine' || subtype === 'Polygon') {
       entries.Vertices = g.points.flat();
       if (subtype === 'PolyLine') entries.LE = [LE_NAMES[st.lineStart] || 'None', LE_NAMES[st.lineEnd] || 'None'];

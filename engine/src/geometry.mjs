@@ -381,8 +381,31 @@ export function wrapText(text, width, measure) {
   return out;
 }
 
+// The standard PDF font a text style is written in: Times and Courier by their own family, Symbol and
+// ZapfDingbats as they are, every other font (a system font the PDF cannot name) as Helvetica; bold and
+// italic choose the family's variant.
+export function standardFont(font, bold, italic) {
+  const name = typeof font === 'string' ? font : '';
+  if (name === 'Symbol' || name === 'ZapfDingbats') return name;
+  const family = /^Times/.test(name) ? 'Times' : /^Courier/.test(name) ? 'Courier' : 'Helvetica';
+  const b = bold === true;
+  const i = italic === true;
+  if (family === 'Times') return b && i ? 'Times-BoldItalic' : b ? 'Times-Bold' : i ? 'Times-Italic' : 'Times-Roman';
+  const slant = 'Oblique';
+  if (!b && !i) return family;
+  return `${family}-${b ? 'Bold' : ''}${i ? slant : ''}`;
+}
+
+// Where a line of text starts in a box from `left` `room` wide, by the style's alignment.
+function alignedX(left, room, lineWidth, align) {
+  if (align === 'center') return left + Math.max(0, (room - lineWidth) / 2);
+  if (align === 'right') return left + Math.max(0, room - lineWidth);
+  return left;
+}
+
 // Everything a markup draws: stroked or filled paths and text runs, all in PDF units.
-// `measureText(s, size)` gives the width of a Helvetica run (needed for text boxes and labels).
+// `measureText(s, size, font)` gives the width of a run in a standard font (Helvetica when none is
+// named), needed for text boxes and labels.
 export function shapeOf(record, measureText) {
   const g = record.geometry || {};
   const st = record.style || {};
@@ -398,7 +421,12 @@ export function shapeOf(record, measureText) {
   switch (record.type) {
     case 'rect':
     case 'viewport':
-      items.push({ ...body, path: rectPath(g.rect) });
+      if (record.type === 'rect' && st.cloud === true) {
+        const [x1, y1, x2, y2] = normRect(g.rect);
+        items.push({ ...body, path: cloudPath([[x1, y1], [x2, y1], [x2, y2], [x1, y2]], cloudBump(width)) });
+      } else {
+        items.push({ ...body, path: rectPath(g.rect) });
+      }
       break;
     case 'ellipse':
       items.push({ ...body, path: ellipsePath(g.rect) });
@@ -481,9 +509,12 @@ export function shapeOf(record, measureText) {
       items.push({ ...body, stroke: width > 0 ? stroke : null, path: rectPath(r) });
       const size = st.fontSize || 12;
       const pad = 3 + width;
-      const lines = wrapText(record.contents || '', Math.max(1, r[2] - r[0] - 2 * pad), (t) => measureText(t, size));
+      const font = standardFont(st.font, st.bold, st.italic);
+      const room = Math.max(1, r[2] - r[0] - 2 * pad);
+      const lines = wrapText(record.contents || '', room, (t) => measureText(t, size, font));
       lines.forEach((line, i) => {
-        texts.push({ x: r[0] + pad, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity });
+        const x = alignedX(r[0] + pad, room, measureText(line, size, font), st.align);
+        texts.push({ x, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity, font });
       });
       break;
     }
@@ -502,9 +533,12 @@ export function shapeOf(record, measureText) {
       items.push({ ...body, stroke: width > 0 ? stroke : null, path: rectPath(r) });
       const size = st.fontSize || 12;
       const pad = 3 + width;
-      const lines = wrapText(record.contents || '', Math.max(1, r[2] - r[0] - 2 * pad), (s) => measureText(s, size));
+      const font = standardFont(st.font, st.bold, st.italic);
+      const room = Math.max(1, r[2] - r[0] - 2 * pad);
+      const lines = wrapText(record.contents || '', room, (s) => measureText(s, size, font));
       lines.forEach((line, i) => {
-        texts.push({ x: r[0] + pad, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity });
+        const x = alignedX(r[0] + pad, room, measureText(line, size, font), st.align);
+        texts.push({ x, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity, font });
       });
       break;
     }
@@ -519,7 +553,8 @@ export function shapeOf(record, measureText) {
     default:
       if (kind === 'line' || kind === 'open' || kind === 'closed') {
         const pts = g.points;
-        items.push({ ...body, fill: kind === 'closed' ? fill : null, path: polyPath(pts, kind === 'closed') });
+        const cloudy = record.type === 'polygon' && st.cloud === true && pts.length >= 3;
+        items.push({ ...body, fill: kind === 'closed' ? fill : null, path: cloudy ? cloudPath(pts, cloudBump(width)) : polyPath(pts, kind === 'closed') });
         if (kind !== 'closed') {
           const defaults = record.type === 'arrow' ? 'openArrow' : 'none';
           const end = lineEnding(st.lineEnd && st.lineEnd !== 'none' ? st.lineEnd : defaults, pts[pts.length - 1], pts[pts.length - 2], width);

@@ -126,3 +126,52 @@ test('sheet labels and turned sheets are written when they were changed', async 
   assert.equal((await pdf.getPage(1)).rotate, 90);
   await pdf.destroy();
 });
+
+// The content of a markup's normal appearance in a saved file, and the fonts its resources name.
+function appearanceOf(doc, id) {
+  for (const page of doc.getPages()) {
+    const annots = page.node.lookup(PDFName.of('Annots'));
+    for (let i = 0; annots && i < annots.size(); i++) {
+      const a = doc.context.lookup(annots.get(i));
+      if (a.lookup(PDFName.of('NM'))?.decodeText() !== id) continue;
+      const stream = a.lookup(PDFName.of('AP')).lookup(PDFName.of('N'));
+      const fonts = stream.dict.lookup(PDFName.of('Resources'))?.lookup(PDFName.of('Font'));
+      const baseFonts = fonts ? fonts.keys().map((k) => fonts.lookup(k).lookup(PDFName.of('BaseFont')).decodeText()) : [];
+      const text = new TextDecoder().decode(PDFLib.decodePDFRawStream(stream).decode());
+      return { annot: a, text, baseFonts };
+    }
+  }
+  return null;
+}
+
+test('every style key of the options bar shows in the saved appearance and reads back', async () => {
+  const boxed = { ...style, color: '#E00000', fontSize: 10, font: 'Times-Roman', bold: true, italic: true, align: 'right', fill: '#FFFFCC' };
+  const records = [
+    { id: 'tl', type: 'text', page: 0, contents: 'Left', geometry: { rect: [100, 600, 300, 640] }, style: { ...boxed, align: 'left' } },
+    { id: 'tr', type: 'text', page: 0, contents: 'Left', geometry: { rect: [100, 500, 300, 540] }, style: boxed },
+    { id: 'co', type: 'callout', page: 0, contents: 'Lintel', geometry: { rect: [350, 500, 450, 540], points: [[300, 450], [350, 500]] }, style: { ...style, color: '#E00000', font: 'Courier', bold: true, lineEnd: 'closedArrow', align: 'center' } },
+    { id: 'rc', type: 'rect', page: 0, geometry: { rect: [100, 100, 200, 180] }, style: { ...style, cloud: true } },
+    { id: 'pc', type: 'polygon', page: 0, geometry: { points: [[300, 100], [380, 100], [340, 170]] }, style: { ...style, cloud: true } },
+    { id: 'rp', type: 'rect', page: 0, geometry: { rect: [400, 100, 480, 180] }, style: { ...style, width: 3, opacity: 0.5 } },
+  ].map((r) => ({ ...base, ...r }));
+  const { bytes, read } = await roundTrip(records);
+  for (const r of records) assert.deepEqual(read.markups.find((m) => m.id === r.id), r, `${r.id} changed on the way`);
+
+  const doc = await PDFDocument.load(bytes);
+  const left = appearanceOf(doc, 'tl');
+  const right = appearanceOf(doc, 'tr');
+  assert.deepEqual(left.baseFonts.filter((f) => f !== 'Helvetica'), ['Times-BoldItalic'], 'bold italic Times');
+  assert.match(right.text, /\/TiBI 10 Tf/);
+  const x = (a) => Number(/([\d.]+) [\d.]+ Td/.exec(a.text)[1]);
+  assert.ok(x(right) > x(left) + 100, `right-aligned text starts further right (${x(left)} → ${x(right)})`);
+  const callout = appearanceOf(doc, 'co');
+  assert.deepEqual(callout.baseFonts.filter((f) => f !== 'Helvetica'), ['Courier-Bold']);
+  assert.equal(callout.annot.lookup(PDFName.of('LE')).decodeText(), 'ClosedArrow');
+  for (const id of ['rc', 'pc']) {
+    const cloud = appearanceOf(doc, id);
+    assert.match(cloud.text, / c\n/, `${id} is drawn with cloud bumps`);
+    assert.equal(cloud.annot.lookup(PDFName.of('BE')).lookup(PDFName.of('S')).decodeText(), 'C');
+  }
+  assert.doesNotMatch(appearanceOf(doc, 'rp').text, / c\n/, 'a plain rectangle has straight sides');
+  assert.match(appearanceOf(doc, 'rp').text, /\n3 w\n/);
+});

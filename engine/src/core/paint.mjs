@@ -2,9 +2,11 @@
 
 export const SVG = 'http://www.w3.org/2000/svg';
 
-// The families a standard PDF font is shown in.
-const FAMILIES = { 'Times-Roman': 'Times, "Times New Roman", serif', Courier: 'Courier, "Courier New", monospace' };
-const familyOf = (font) => FAMILIES[font] || 'Helvetica, Arial, sans-serif';
+// The families a standard PDF font is shown in, and the weight and slant of its variants.
+const FAMILIES = { Times: 'Times, "Times New Roman", serif', Courier: 'Courier, "Courier New", monospace', Symbol: 'Symbol, serif' };
+const familyOf = (font) => FAMILIES[String(font || '').split('-')[0]] || 'Helvetica, Arial, sans-serif';
+const isBold = (font) => /Bold/.test(String(font || ''));
+const isItalic = (font) => /Italic|Oblique/.test(String(font || ''));
 
 export function svgPathData(segs) {
   let d = '';
@@ -41,6 +43,8 @@ export function svgForShape(doc, shape, cls = 'markup') {
     text.setAttribute('transform', `matrix(1 0 0 -1 ${t.x} ${t.y})`);
     text.setAttribute('font-size', String(t.size));
     text.setAttribute('font-family', familyOf(t.font));
+    if (isBold(t.font)) text.setAttribute('font-weight', 'bold');
+    if (isItalic(t.font)) text.setAttribute('font-style', 'italic');
     text.setAttribute('fill', t.color || '#000');
     if (t.opacity !== undefined && t.opacity < 1) text.setAttribute('fill-opacity', String(t.opacity));
     if (t.label) text.setAttribute('class', 'label');
@@ -87,7 +91,7 @@ export function drawShapeOnCanvas(ctx, shape) {
     ctx.scale(1, -1);
     ctx.globalAlpha = t.opacity ?? 1;
     ctx.fillStyle = t.color || '#000';
-    ctx.font = `${t.size}px ${familyOf(t.font)}`;
+    ctx.font = `${isItalic(t.font) ? 'italic ' : ''}${isBold(t.font) ? 'bold ' : ''}${t.size}px ${familyOf(t.font)}`;
     ctx.fillText(t.text, 0, 0);
     ctx.restore();
   }

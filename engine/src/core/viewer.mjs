@@ -21,9 +21,9 @@ export function makeDomView(host, { stage, pagesEl }) {
   const { pdfjs } = libs;
   // Text is measured with pdf-lib's Helvetica widths once pdf-lib is loaded (with the markups).
   let helvetica = null;
-  const measure = (text, size) => {
+  const measure = (text, size, font) => {
     if (!helvetica && libs.loadedPdfLib()) helvetica = helveticaMeasure(libs.loadedPdfLib());
-    return helvetica ? helvetica.measure(text, size) : String(text).length * size * 0.5;
+    return helvetica ? helvetica.measure(text, size, font) : String(text).length * size * 0.5;
   };
   const doc = stage.ownerDocument;
   const win = doc.defaultView;

@@ -107,8 +107,8 @@ export function install(ctx) {
   return {
     calls: {
       setTool,
-      // The current tool's style, or with { edit: true } the selected markups' style. A null value
-      // removes a key; a null style resets the tool.
+      // The current tool's style, and with { edit: true } the selected markups' style as well. A null
+      // value removes a key; a null style resets the tool.
       setStyle(changes, opts) {
         const edit = !!(opts && opts.edit);
         if (changes === null || changes === undefined) {
@@ -129,8 +129,8 @@ export function install(ctx) {
           const puts = ctx.selection.map((id) => ctx.model.get(id)).filter((m) => m && !m.locked)
             .map((m) => ctx.derive(ctx.touched({ ...m, style: mergeInto(m.style || {}) })));
           if (puts.length) ctx.commit(puts, [], 'Style');
-          return;
         }
+        // The current tool draws its next markups in the changed style too.
         styles[tool] = mergeInto(styles[tool] || {});
       },
       // A tool chest entry drawn like the markup `id`: JSON text of { name, type, style, preset }.

@@ -11,6 +11,7 @@
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
+#include "app/shell/AppServices.hpp"
 #include "core/document/StatusText.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "core/foundation/Settings.hpp"
@@ -76,6 +77,15 @@ void Doc::buildLayout() {
   installWindowStyle();
   toolbar_ = std::make_unique<ToolbarView>();
   optionsBar_ = std::make_unique<OptionsBar>(OptionsBar::Mode::row);
+  optionsBar_->changeStyle = [weak = std::weak_ptr<Doc>(weak_from_this())](const Json& changes) {
+    if (auto doc = weak.lock()) doc->commands().changeStyle(changes);
+  };
+  optionsBar_->everyDocument = [app = &app_, weak = std::weak_ptr<Doc>(weak_from_this())](const std::string& js) {
+    if (app->docs().empty()) {
+      if (auto doc = weak.lock()) doc->call(js);
+    }
+    for (const auto& doc : app->docs()) doc->call(js);
+  };
   sidebar_ = std::make_unique<SidebarController>();
   filmstrip_ = std::make_unique<FilmstripController>();
   inspector_ = std::make_unique<InspectorController>();
@@ -227,6 +237,7 @@ std::vector<std::string> Doc::layoutReport() {
                   std::to_string(toolbar_->get_height()));
   lines.push_back("[layout] panes: sidebar " + b(layout_->leftPanel().get_visible()) + " right " +
                   b(layout_->rightPane().get_visible()) + " status \"" + statusLeftText_ + "\"");
+  lines.push_back("[layout] options bar " + optionsBar_->rowDescription() + " shown " + optionsBar_->shownDescription());
   lines.push_back("[layout] " + layout_->description());
   return lines;
 }
@@ -239,7 +250,7 @@ void Doc::updateInspector() {
   if (pageIndex_ >= 0 && pageIndex_ < static_cast<long long>(mirror_->pages().size()))
     scale = json::str(mirror_->pages()[static_cast<size_t>(pageIndex_)], "scaleName").value_or("");
   inspector_->show(records, tool_, scale);
-  optionsBar_->update(tool_, records, Json::object(), false);
+  if (commands_) commands_->updateOptionsBar();
 }
 
 void Doc::loadOutline() {

@@ -1,6 +1,7 @@
 #include "app/foundation/ColourPill.hpp"
 
 #include "app/foundation/Painter.hpp"
+#include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/ui/Pill.hpp"
 
@@ -70,6 +71,15 @@ void ColourPill::activate(bool) {
   }
   s.well = this;
   active_ = true;
+  // The colours most recently applied as a stroke, offered first, as one row.
+  std::vector<GdkRGBA> recent;
+  for (const auto& text : Settings::recentColors())
+    if (auto c = Colour::fromHex(text)) recent.push_back(*Painter::rgba(*c).gobj());
+  auto* chooser = GTK_COLOR_CHOOSER(s.dialog->gobj());
+  gtk_color_chooser_add_palette(chooser, GTK_ORIENTATION_HORIZONTAL, 0, 0, nullptr);
+  if (!recent.empty())
+    gtk_color_chooser_add_palette(chooser, GTK_ORIENTATION_HORIZONTAL, static_cast<int>(recent.size()),
+                                  static_cast<int>(recent.size()), recent.data());
   s.dialog->set_use_alpha(true);
   s.dialog->set_rgba(Painter::rgba(colour_));
   if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) s.dialog->set_transient_for(*window);

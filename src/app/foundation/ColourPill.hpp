@@ -1,6 +1,7 @@
 #pragma once
 // The application's colour well: a small pill filled with its colour; a click connects it to the shared
-// colour chooser, whose choice arrives as the well's colour.
+// colour chooser, which offers the recently applied colours as its palette and whose choice arrives as
+// the well's colour.
 #include <gtkmm.h>
 
 #include "app/foundation/ChromeControl.hpp"

@@ -32,12 +32,15 @@ PillComboBox::PillComboBox() : Glib::ObjectBase("QuovaPillComboBox") {
     queue_draw();
     changed_.emit();
   });
+  g_signal_connect(text_->gobj(), "activate",
+                   G_CALLBACK(+[](GtkText*, gpointer self) { static_cast<PillComboBox*>(self)->chosen_.emit(); }), this);
 
   list_ = Gtk::make_managed<Gtk::ListBox>();
   list_->set_selection_mode(Gtk::SelectionMode::NONE);
   list_->signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
     popover_->popdown();
     setText(items_[static_cast<size_t>(row->get_index())]);
+    chosen_.emit();
   });
   popover_ = new Gtk::Popover();
   popover_->set_child(*list_);

@@ -25,6 +25,8 @@ class PillComboBox : public Gtk::Widget {
   // Where the editor sits within the combo box.
   Rect editorRect() const;
   sigc::signal<void()>& signalChanged() { return changed_; }
+  // The user settled on a value: chose an item of the list, or pressed Return in the editor.
+  sigc::signal<void()>& signalChosen() { return chosen_; }
 
  protected:
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
@@ -44,6 +46,7 @@ class PillComboBox : public Gtk::Widget {
   Glib::RefPtr<Gdk::Paintable> chevron_;
   bool editing_ = false;
   sigc::signal<void()> changed_;
+  sigc::signal<void()> chosen_;
 };
 
 }  // namespace quova

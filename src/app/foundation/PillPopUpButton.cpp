@@ -27,7 +27,13 @@ PillPopUpButton::PillPopUpButton(bool pullsDown)
     changed_.emit(row->get_index());
   });
   popover_ = new Gtk::Popover();
-  popover_->set_child(*list_);
+  // Long lists (every font family) scroll inside a popover no taller than a screenful.
+  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+  scroller->set_propagate_natural_height(true);
+  scroller->set_max_content_height(480);
+  scroller->set_child(*list_);
+  popover_->set_child(*scroller);
   popover_->set_has_arrow(false);
   popover_->set_parent(*this);
 
@@ -76,6 +82,7 @@ void PillPopUpButton::detach() {
 
 void PillPopUpButton::setItems(std::vector<std::string> items) {
   items_ = std::move(items);
+  kinds_.assign(items_.size(), RowKind::item);
   if (!list_) return;
   while (auto* row = list_->get_row_at_index(0)) list_->remove(*row);
   for (const auto& item : items_) {
@@ -89,6 +96,32 @@ void PillPopUpButton::setItems(std::vector<std::string> items) {
   queue_resize();
 }
 
+void PillPopUpButton::setRowKind(int index, RowKind kind) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  kinds_[static_cast<size_t>(index)] = kind;
+  auto* row = list_ ? list_->get_row_at_index(index) : nullptr;
+  if (!row) return;
+  const bool choosable = kind == RowKind::item || kind == RowKind::indented;
+  row->set_activatable(choosable);
+  row->set_selectable(false);
+  row->set_sensitive(choosable);
+  if (kind == RowKind::separator) {
+    row->set_child(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+  } else if (auto* label = dynamic_cast<Gtk::Label*>(row->get_child())) {
+    label->set_margin_start(kind == RowKind::indented ? 12 : 0);
+  }
+}
+
+PillPopUpButton::RowKind PillPopUpButton::rowKind(int index) const {
+  if (index < 0 || index >= static_cast<int>(kinds_.size())) return RowKind::item;
+  return kinds_[static_cast<size_t>(index)];
+}
+
+void PillPopUpButton::setUnlistedTitle(std::string title) {
+  unlistedTitle_ = std::move(title);
+  queue_draw();
+}
+
 void PillPopUpButton::selectIndex(int index) {
   selected_ = (index >= 0 && index < static_cast<int>(items_.size())) ? index : -1;
   queue_draw();
@@ -97,7 +130,7 @@ void PillPopUpButton::selectIndex(int index) {
 std::string PillPopUpButton::title() const {
   if (items_.empty()) return "";
   if (pullsDown_) return items_.front();
-  return selected_ >= 0 ? items_[static_cast<size_t>(selected_)] : "";
+  return selected_ >= 0 ? items_[static_cast<size_t>(selected_)] : unlistedTitle_;
 }
 
 void PillPopUpButton::setFont(const Pango::FontDescription& font) {
@@ -167,6 +200,10 @@ void PillPopUpButton::measure_vfunc(Gtk::Orientation o, int, int& min, int& nat,
   mb = nb = -1;
   if (o == Gtk::Orientation::VERTICAL) {
     min = nat = static_cast<int>(Pill::height);
+    return;
+  }
+  if (auto pinned = FormRules::width(*this)) {
+    min = nat = static_cast<int>(*pinned);
     return;
   }
   int widest = 0;

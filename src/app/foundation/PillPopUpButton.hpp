@@ -18,6 +18,13 @@ class PillPopUpButton : public Gtk::Widget {
 
   void setItems(std::vector<std::string> items);
   const std::vector<std::string>& items() const { return items_; }
+  // How an item shows in the list: a plain item, an item indented one level, a header that cannot be
+  // chosen, or a separator line (its text is not shown).
+  enum class RowKind { item, indented, header, separator };
+  void setRowKind(int index, RowKind kind);
+  RowKind rowKind(int index) const;
+  // The title shown while no item is selected (a value that none of the items lists); empty by default.
+  void setUnlistedTitle(std::string title);
   // The selected item; -1 for none.
   int selectedIndex() const { return selected_; }
   void selectIndex(int index);
@@ -47,6 +54,8 @@ class PillPopUpButton : public Gtk::Widget {
 
   bool pullsDown_;
   std::vector<std::string> items_;
+  std::vector<RowKind> kinds_;
+  std::string unlistedTitle_;
   int selected_ = -1;
   bool highlighted_ = false;
   Pango::FontDescription font_;

@@ -1,0 +1,176 @@
+// The options bar of a real document window: a rectangle drawn and selected with the pointer takes a new
+// line width and colour from the bar's own widgets, clicked through the X server's test extension, and
+// keeps them through a save and a fresh opening.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/document/Doc.hpp"
+#include "app/shell/ScreenshotRun.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/foundation/SettingsKey.hpp"
+#include "tests/support/UiTestSupport.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
+
+using namespace quova;
+using quova::test::Input;
+using quova::test::Sheet;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Clicks the middle of a widget, in whichever window or popover shows it.
+void clickWidget(Input& input, Gtk::Widget& widget) {
+  auto* native = gtk_widget_get_native(widget.gobj());
+  ASSERT_NE(native, nullptr);
+  graphene_point_t mid = GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0),
+                                             static_cast<float>(widget.get_height() / 2.0));
+  graphene_point_t at;
+  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &mid, &at));
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(native, &sx, &sy);
+  auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+  auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
+  input.moveTo(x, y);
+  test::pump(0.1);
+  input.press(true);
+  test::pump(0.05);
+  input.press(false);
+  test::pump(0.3);
+}
+
+// The row of an open pop-up's list that shows `title`.
+Gtk::Widget* popupRow(PillPopUpButton& popup, const std::string& title) {
+  const auto& items = popup.items();
+  auto it = std::find(items.begin(), items.end(), title);
+  if (it == items.end()) return nullptr;
+  const int index = static_cast<int>(it - items.begin());
+  // The pop-up's popover holds a scrolled list; find the list among the button's children.
+  for (auto* child = popup.get_first_child(); child; child = child->get_next_sibling()) {
+    auto* popover = dynamic_cast<Gtk::Popover*>(child);
+    if (!popover || !popover->get_visible()) continue;
+    std::vector<Gtk::Widget*> todo{popover};
+    while (!todo.empty()) {
+      auto* w = todo.back();
+      todo.pop_back();
+      if (auto* list = dynamic_cast<Gtk::ListBox*>(w)) return list->get_row_at_index(index);
+      for (auto* c = w->get_first_child(); c; c = c->get_next_sibling()) todo.push_back(c);
+    }
+  }
+  return nullptr;
+}
+
+const Json* markupOfType(const std::vector<Json>& markups, const std::string& type) {
+  for (const auto& m : markups)
+    if (json::str(m, "type") == type) return &m;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsThemThroughASave) {
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  test::startGtk();
+  Settings::store().removeObject(SettingsKey::toolDefaults);
+  Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-options-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path file = dir / "A-101.pdf";
+  fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf", file);
+
+  auto doc = Doc::create(1400, 900);
+  doc->window().present();
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  doc->call("window.quova.fit('page')");
+  test::pump(1.0);
+  Sheet sheet(*doc, input);
+  ASSERT_TRUE(sheet.calibrate());
+
+  // Draw a rectangle, then pick it with the select tool.
+  doc->call("window.quova.setTool('rect', {sticky: false})");
+  test::pump(0.3);
+  ASSERT_TRUE(sheet.measure());
+  sheet.drag(200, 200, 360, 300);
+  ASSERT_TRUE(test::runUntil([&] { return markupOfType(doc->markups(), "rect") != nullptr; }, 20));
+  const std::string id = json::str(*markupOfType(doc->markups(), "rect"), "id").value_or("");
+  doc->call("window.quova.setTool('select', {sticky: false})");
+  doc->call("window.quova.select([])");
+  ASSERT_TRUE(test::runUntil([&] { return doc->selection().empty(); }, 10));
+  test::pump(0.3);
+  ASSERT_TRUE(sheet.measure());
+  sheet.click(200, 250);  // on its left side
+  ASSERT_TRUE(test::runUntil([&] { return doc->selection() == std::vector<std::string>{id}; }, 10))
+      << "the click selected the rectangle";
+
+  auto& bar = doc->optionsBar();
+  ASSERT_TRUE(test::runUntil([&] { return bar.shownDescription() == "colour,fill,width,opacity,cloud"; }, 10))
+      << bar.shownDescription();
+  EXPECT_NE(bar.rowDescription().find("\"RECTANGLE\""), std::string::npos) << bar.rowDescription();
+
+  // The width pop-up: open it and choose "3 pt".
+  clickWidget(input, bar.widthPopup());
+  Gtk::Widget* row = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (row = popupRow(bar.widthPopup(), "3 pt")) != nullptr && row->get_mapped(); }, 5));
+  clickWidget(input, *row);
+  // A hot colour swatch that is not the rectangle's colour.
+  HotSwatch* swatch = nullptr;
+  for (auto* s : bar.swatches())
+    if (!s->selected() && s->hex() != "#E00000") swatch = s;
+  ASSERT_NE(swatch, nullptr);
+  const std::string hex = swatch->hex();
+  clickWidget(input, *swatch);
+
+  auto styleOf = [&](const std::vector<Json>& markups) {
+    const Json* m = markupOfType(markups, "rect");
+    const Json* style = m ? json::object(*m, "style") : nullptr;
+    return style ? *style : Json::object();
+  };
+  ASSERT_TRUE(test::runUntil([&] {
+    auto s = styleOf(doc->markups());
+    return json::num(s, "width") == 3.0 && json::str(s, "stroke") == hex;
+  }, 10)) << styleOf(doc->markups()).dump();
+  EXPECT_EQ(json::str(styleOf(doc->markups()), "color"), hex);
+  EXPECT_EQ(bar.widthPopup().title(), "3 pt") << "the bar follows the changed markup";
+  EXPECT_TRUE(swatch->selected());
+
+  ASSERT_TRUE(doc->save());
+  ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 30));
+
+  // With QUOVA_CAPTURE_DIR set, the window is captured with the bar of the selection and of two tools.
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    auto shot = [&](const std::string& name) {
+      test::pump(1.0);
+      EXPECT_TRUE(ScreenshotRun::capture(doc->window(), (fs::path(captures) / (name + ".png")).string()));
+      std::fprintf(stderr, "[capture] %s: %s\n", name.c_str(), bar.rowDescription().c_str());
+    };
+    shot("bar-rect-selected");
+    doc->call("window.quova.select([])");
+    for (const std::string tool : {"text", "arrow", "dynamicfill"}) {
+      doc->call("window.quova.setTool('" + tool + "', {sticky: true})");
+      ASSERT_TRUE(test::runUntil([&] { return doc->tool() == tool; }, 10));
+      shot("bar-" + tool);
+    }
+    doc->window().set_default_size(900, 900);
+    doc->call("window.quova.setTool('text', {sticky: true})");
+    shot("bar-text-900");
+    doc->call("window.quova.setTool('select', {sticky: false})");
+  }
+
+  auto again = Doc::create(1400, 900);
+  again->window().present();
+  again->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return markupOfType(again->markups(), "rect") != nullptr; }, 60));
+  auto saved = styleOf(again->markups());
+  EXPECT_EQ(json::num(saved, "width"), 3.0) << saved.dump();
+  EXPECT_EQ(json::str(saved, "stroke"), hex) << saved.dump();
+
+  again->window().destroy();
+  doc->window().destroy();
+  again.reset();
+  doc.reset();
+  test::pump(0.1);
+  fs::remove_all(dir);
+}
