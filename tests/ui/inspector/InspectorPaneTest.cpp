@@ -27,7 +27,9 @@ TEST_F(InspectorPaneTest, EveryRowIsRegisteredWithItsLabelFirstAndTheFirstStateI
   for (const auto& spec : inspector::rows()) {
     const auto& views = pane.rowViews(spec.key);
     ASSERT_EQ(views.size(), spec.label.empty() ? 1u : 2u) << spec.key;
-    if (!spec.label.empty()) EXPECT_EQ(dynamic_cast<Gtk::Label*>(views.front())->get_text(), spec.label);
+    if (!spec.label.empty()) {
+      EXPECT_EQ(std::string(dynamic_cast<Gtk::Label*>(views.front())->get_text()), spec.label);
+    }
   }
   for (const char* key : {"position", "positionSize", "positionScaled", "redaction", "redactionColour", "redactionNote",
                           "link", "spaces"})

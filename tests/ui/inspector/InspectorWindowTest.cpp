@@ -1,16 +1,16 @@
-// The Properties pane of a real document window: markups drawn with the pointer on a sheet at
-// 1/4" = 1'-0", selected in turn, and the current tool's defaults with nothing selected.
+// The Properties pane of a real document window: markups the engine draws on a sheet at 1/4" = 1'-0",
+// selected in turn, and the current tool's defaults with nothing selected.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "app/document/Doc.hpp"
 #include "tests/support/UiTestSupport.hpp"
-#include "tests/ui/document/PointerSheet.hpp"
+#include "tests/support/EngineRecord.hpp"
 
 using namespace quova;
-using quova::test::Input;
-using quova::test::Sheet;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,10 +27,8 @@ const Json* ofType(Doc& doc, const std::string& type) {
 
 }  // namespace
 
-TEST(InspectorWindow, ADrawnRectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolItsDefaults) {
+TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolItsDefaults) {
   test::startGtk();
-  Input input;
-  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
   fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-inspector-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -43,18 +41,17 @@ TEST(InspectorWindow, ADrawnRectangleAndALengthShowTheirRowsAndValuesAndTheCloud
   ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
   doc->call(kQuarterInch);
   doc->call("window.quova.fit('page')");
-  test::pump(1.0);
-  Sheet sheet(*doc, input);
-  ASSERT_TRUE(sheet.calibrate());
-  auto tool = [&](const std::string& id) {
-    doc->call("window.quova.setTool('" + id + "', {sticky: false})");
-    test::pump(0.2);
-    ASSERT_TRUE(sheet.measure());
-  };
-  tool("rect");
-  sheet.drag(100, 100, 250, 180);
-  tool("measureLength");
-  sheet.drag(100, 300, 280, 300);  // 180 points: 10 feet at 1/4" = 1'-0"
+  test::pump(0.5);
+  // A rectangle and a length of 180 points: 10 feet at 1/4" = 1'-0".
+  doc->call("window.quova.applyEdits(" +
+            Doc::json(Json::array(
+                {{{"op", "put"},
+                  {"markup", {{"id", "rect-1"}, {"type", "rect"}, {"page", 0}, {"geometry", {{"rect", {100, 100, 250, 180}}}}}}},
+                 {{"op", "put"},
+                  {"markup",
+                   {{"id", "length-1"}, {"type", "measureLength"}, {"page", 0},
+                    {"geometry", {{"points", {{100, 300}, {280, 300}}}}}}}}})) +
+            ")");
   ASSERT_TRUE(test::runUntil([&] { return ofType(*doc, "rect") && ofType(*doc, "measureLength"); }, 20));
   const std::string rectId = *json::str(*ofType(*doc, "rect"), "id");
   const std::string lengthId = *json::str(*ofType(*doc, "measureLength"), "id");
@@ -73,10 +70,10 @@ TEST(InspectorWindow, ADrawnRectangleAndALengthShowTheirRowsAndValuesAndTheCloud
   EXPECT_EQ(pane.text("opacityLabel"), "100%");
   EXPECT_EQ(pane.text("cloudy"), "off");
   EXPECT_TRUE(pane.text("dates").starts_with("Created ")) << pane.text("dates");
-  // The box from the engine: 150 by 80 points, 8'-4" by 4'-5 3/8" at the sheet's scale (within a pixel).
+  // The box from the engine: 150 by 80 points, 8'-4" by 4'-5 5/16" at the sheet's scale.
   ASSERT_TRUE(test::runUntil([&] { return !pane.text("positionScaled").empty(); }, 10));
-  EXPECT_NE(pane.text("positionSize").find(" \u00D7 "), std::string::npos) << pane.text("positionSize");
-  EXPECT_TRUE(pane.text("positionScaled").starts_with("8'-")) << pane.text("positionScaled");
+  EXPECT_EQ(pane.text("positionSize"), "150 \u00D7 80 pt");
+  EXPECT_EQ(pane.text("positionScaled"), "8'-4\" \u00D7 4'-5 5/16\"");
 
   doc->call("window.quova.select(" + Doc::json(Json::array({lengthId})) + ")");
   ASSERT_TRUE(test::runUntil([&] { return pane.title() == "Length"; }, 10)) << pane.title();
@@ -87,7 +84,7 @@ TEST(InspectorWindow, ADrawnRectangleAndALengthShowTheirRowsAndValuesAndTheCloud
     EXPECT_FALSE(pane.rowShown(key)) << key;
   const std::string measured = json::str(*ofType(*doc, "measureLength"), "measureText").value_or("");
   EXPECT_EQ(pane.text("measure"), measured);
-  EXPECT_TRUE(measured.starts_with("10'-0") || measured.starts_with("9'-11")) << measured;
+  EXPECT_EQ(measured, "10'-0\"");
   EXPECT_EQ(pane.text("scale"), "1/4\" = 1'-0\"");
   EXPECT_EQ(pane.text("lineStart"), "Butt");
   EXPECT_EQ(pane.text("measureStyle"), "Plain");
