@@ -19,9 +19,10 @@ import * as devtools from './features/devtools.mjs';
 import * as view from './features/view.mjs';
 import * as preferences from './features/preferences.mjs';
 import * as textMarkup from './features/textMarkup.mjs';
+import * as position from './features/position.mjs';
 
 // The feature modules, by the area each owns.
-export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup };
+export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
 // A name owned twice is a mistake of the assembly, found at once.

@@ -144,6 +144,12 @@ export function install(ctx) {
         const targets = apply === 'all' ? model.pages.map((x, i) => i) : apply === 'sameSize' ? sameSize(p) : [p];
         applyScaleTo(targets, scale);
       },
+      // The scale a markup is measured in, as JSON text: { name, worldUnit, perPoint, display, precision }.
+      markupScale(id) {
+        const record = model.get(id);
+        if (!record) throw new Error('There is no such markup.');
+        return JSON.stringify(scaleFor(record));
+      },
       totals(ids) {
         const list = Array.isArray(ids) ? ids : [];
         return JSON.stringify(M.listTotals(list.map((id) => model.get(id)).filter(Boolean), model.columns));

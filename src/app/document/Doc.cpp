@@ -125,6 +125,7 @@ void Doc::build(int width, int height) {
   sets_ = std::make_unique<DocSets>(*this);
   links_ = std::make_unique<DocLinks>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
+  connectInspector();
   SheetThumbnails::Host thumbs;
   thumbs.call = [weak](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);

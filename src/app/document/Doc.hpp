@@ -180,6 +180,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   void releaseAfterClose();
 
   void buildLayout();
+  // Gives the Properties pane the document functions it uses.
+  void connectInspector();
 
   // The engine's messages the window handles itself.
   void handleCoreMessages();

@@ -249,8 +249,35 @@ void Doc::updateInspector() {
   std::string scale;
   if (pageIndex_ >= 0 && pageIndex_ < static_cast<long long>(mirror_->pages().size()))
     scale = json::str(mirror_->pages()[static_cast<size_t>(pageIndex_)], "scaleName").value_or("");
-  inspector_->show(records, tool_, scale);
+  std::vector<Json> selected(records.begin(), records.end());
+  inspector_->show(selected, tool_, commands_ ? commands_->style(tool_) : Json::object(), scale);
   if (commands_) commands_->updateOptionsBar();
+}
+
+void Doc::connectInspector() {
+  std::weak_ptr<Doc> weak = weak_from_this();
+  InspectorController::Host host;
+  host.editSelection = [weak](std::function<void(Json&)> change) {
+    if (auto doc = weak.lock()) doc->commands().editSelection(change);
+  };
+  host.geometry = [weak](const std::vector<std::string>& ids, std::function<void(std::optional<Json>)> done) {
+    auto doc = weak.lock();
+    if (!doc || !doc->isReady()) return done(std::nullopt);
+    doc->evaluateJSON("window.quova.selectionGeometry(" + json::containerText(Json(ids)) + ")",
+                      [weak, done = std::move(done)](std::optional<Json> answer) {
+                        if (weak.lock()) done(std::move(answer));
+                      });
+  };
+  host.setScale = [weak] {
+    if (auto doc = weak.lock()) doc->commands().showSetScale(std::nullopt, false);
+  };
+  host.calibrate = [weak] {
+    if (auto doc = weak.lock()) doc->commands().chooseTool("calibrate", false);
+  };
+  host.cutOut = [weak] {
+    if (auto doc = weak.lock()) doc->commands().cutOutFromArea();
+  };
+  inspector_->setHost(std::move(host));
 }
 
 void Doc::loadOutline() {

@@ -1,23 +1,680 @@
 #include "app/inspector/InspectorController.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/foundation/Accessibility.hpp"
+#include "app/foundation/AppCss.hpp"
+#include "app/foundation/CaptionField.hpp"
+#include "app/foundation/ColourPill.hpp"
+#include "app/foundation/FormGrid.hpp"
+#include "app/foundation/FormKit.hpp"
+#include "app/foundation/PaneView.hpp"
+#include "app/foundation/PillComboBox.hpp"
+#include "app/foundation/PillField.hpp"
+#include "app/foundation/PillPopUpButton.hpp"
+#include "app/foundation/WrapLabel.hpp"
+#include "core/commands/ContextMenuModel.hpp"
+#include "core/commands/StandardChecks.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/foundation/SettingsKey.hpp"
+#include "core/foundation/Tool.hpp"
+#include "core/inspector/InspectorTables.hpp"
+#include "core/inspector/Legend.hpp"
+#include "core/standards/StandardLocks.hpp"
+
 namespace quova {
 
-InspectorController::InspectorController() {
-  view_.add_css_class("pane");
-  heading_.set_text("Properties");
-  heading_.set_xalign(0);
-  heading_.set_margin(10);
-  heading_.add_css_class("heading");
-  summary_.set_xalign(0);
-  summary_.set_margin_start(10);
-  view_.append(heading_);
-  view_.append(summary_);
+namespace {
+
+using inspector::Option;
+
+const FormStyle& pane() {
+  static const FormStyle style = FormStyle::pane();
+  return style;
 }
 
-void InspectorController::show(const Json& records, const std::string& tool, const std::string& scaleName) {
-  const size_t n = records.is_array() ? records.size() : 0;
-  if (n > 0) summary_.set_text(std::to_string(n) + " selected");
-  else summary_.set_text("Tool: " + tool + (scaleName.empty() ? "" : "  \u00B7  " + scaleName));
+Gtk::Label* makeLabel(double size = 11, std::optional<Theme::Token> colour = Theme::Token::textMuted) {
+  auto* l = Gtk::make_managed<Gtk::Label>();
+  l->set_xalign(0);
+  AppCss::addFont(*l, size);
+  if (colour) AppCss::addColour(*l, *colour);
+  return l;
+}
+
+Gtk::Entry* makeField(const std::string& placeholder = "") {
+  auto* e = Gtk::make_managed<Gtk::Entry>();
+  if (!placeholder.empty()) e->set_placeholder_text(placeholder);
+  AppCss::addFont(*e, 11);
+  return e;
+}
+
+PillField* makePill() {
+  auto* p = Gtk::make_managed<PillField>();
+  p->pill();
+  return p;
+}
+
+PillPopUpButton* makePopUp(const std::vector<std::string>& items) {
+  auto* p = Gtk::make_managed<PillPopUpButton>();
+  p->setFont(FormKit::font(pane()));
+  p->setItems(items);
+  return p;
+}
+
+Gtk::Button* makeButton(const std::string& title, const std::string& tip = "") {
+  auto* b = Gtk::make_managed<Gtk::Button>(title);
+  AppCss::addFont(*b, 11);
+  if (!tip.empty()) b->set_tooltip_text(tip);
+  return b;
+}
+
+Gtk::CheckButton* makeCheck(const std::string& title, const std::string& tip = "") {
+  auto* c = Gtk::make_managed<Gtk::CheckButton>(title);
+  AppCss::addFont(*c, 11);
+  if (!tip.empty()) c->set_tooltip_text(tip);
+  return c;
+}
+
+std::vector<std::string> entryTitles(const std::vector<Legend::Entry>& table) {
+  std::vector<std::string> out;
+  for (const auto& e : table) out.push_back(e.title);
+  return out;
+}
+
+void setText(Gtk::Editable& e, const std::string& text) {
+  if (std::string(e.get_text()) != text) e.set_text(text);
+}
+
+// The grid cell's widget a view sits in: the view itself or its ancestor that is a child of the grid.
+Gtk::Widget* cellOf(Gtk::Widget* view, Gtk::Grid& grid) {
+  while (view && view->get_parent() != &grid) view = view->get_parent();
+  return view;
+}
+
+}  // namespace
+
+InspectorController::InspectorController() {
+  build();
+  settingsObserver_ = NotificationCenter::defaultCenter().observe(
+      std::string(Settings::didChange), lifetime_.guard([this](const Notification&) {
+        comments_->set_input_hints(Settings::checkSpelling() ? Gtk::InputHints::SPELLCHECK
+                                                             : Gtk::InputHints::NO_SPELLCHECK);
+      }));
+}
+
+InspectorController::~InspectorController() {
+  settingsObserver_.reset();
+  lifetime_.end();
+}
+
+Gtk::Widget& InspectorController::view() { return *view_; }
+
+void InspectorController::addRow(const std::string& key, const std::string& label, Gtk::Widget& control,
+                                 FormWidth width, bool tall) {
+  auto [labelView, row] = tall ? form_->tallRow(label, control, 16) : form_->row(label, control, width);
+  std::vector<Gtk::Widget*> views;
+  if (labelView) views.push_back(labelView);
+  views.push_back(&control);
+  rowsByKey_[key] = views;
+  gridRows_[key] = row->index();
+  order_.push_back(key);
+}
+
+void InspectorController::build() {
+  view_ = std::make_unique<PaneView>(PaneEdge::left);
+  form_ = std::make_unique<FormGrid>(pane(), 2);
+
+  // The controls.
+  title_ = makeLabel(12, Theme::Token::text);
+  AppCss::addFont(*title_, 12, 600);
+  title_->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+  subtitle_ = makeLabel(11);
+  subtitle_->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+  subject_ = makeField();
+  status_ = makePopUp(ContextMenuModel::statusChoices(
+      StandardChecks::statusList(), Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{})));
+  status_->signalChanged().connect([this](int index) { statusChosen(index); });
+  comments_ = Gtk::make_managed<Gtk::TextView>();
+  comments_->set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
+  comments_->set_left_margin(2);
+  comments_->set_right_margin(2);
+  comments_->set_top_margin(4);
+  comments_->set_bottom_margin(4);
+  AppCss::addFont(*comments_, 11);
+  comments_->set_input_hints(Settings::checkSpelling() ? Gtk::InputHints::SPELLCHECK : Gtk::InputHints::NO_SPELLCHECK);
+  auto* commentsBox = Gtk::make_managed<Gtk::ScrolledWindow>();
+  commentsBox->set_child(*comments_);
+  commentsBox->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+  commentsBox->set_has_frame(true);
+  commentsBox->set_size_request(-1, 64);
+  stroke_ = Gtk::make_managed<ColourPill>();
+  fill_ = Gtk::make_managed<ColourPill>();
+  fillOn_ = makeCheck("");
+  axLabel(*fillOn_, "Fill on");
+  width_ = makePill();
+  opacity_ = Gtk::make_managed<Gtk::Scale>(Gtk::Orientation::HORIZONTAL);
+  opacity_->set_range(0, 1);
+  opacity_->set_draw_value(false);
+  opacity_->set_hexpand(true);
+  opacityLabel_ = makeLabel(10);
+  opacityLabel_->add_css_class("numeric");
+  opacityLabel_->set_size_request(34, -1);
+  axElement(*opacityLabel_, false);
+  fontSize_ = makePill();
+  depth_ = makePill();
+  depth_->set_tooltip_text("Depth of the volume (area \u00D7 depth)");
+  depth_->set_placeholder_text("0");
+  depthUnit_ = makePopUp(inspector::titles(inspector::depthUnits()));
+  axLabel(*depthUnit_, "Depth unit");
+  slope_ = makeField("1:12, 8 %, 4.5\u00B0 or a rise");
+  axLabel(*slope_, "Slope");
+  slope_->set_tooltip_text(
+      "A slope (1:12, 8 %, 4.5\u00B0) or a rise (3'-6\"): the measurement shows its true 3D length too, and the list "
+      "and totals use it");
+  slopeSegments_ = makeLabel();
+  stampTitle_ = makeField();
+  stampSubtitle_ = makeField("e.g. by {author}");
+  stampSubtitle_->set_tooltip_text(
+      "Second line; {date}, {time}, {author}, {file}, {sheet} and {page} are filled in when the stamp is placed");
+  stampShape_ = makePopUp(inspector::titles(inspector::stampShapes()));
+  restamp_ = makeButton("Update Fields", "Fill the stamp's date, time, author and other fields in again, now");
+  lineStart_ = makePopUp(inspector::titles(inspector::endings()));
+  lineEnd_ = makePopUp(inspector::titles(inspector::endings()));
+  align_ = makePopUp(inspector::titles(inspector::aligns()));
+  valign_ = makePopUp(inspector::titles(inspector::valigns()));
+  valign_->set_tooltip_text("Where the text sits in the box: top, middle or bottom");
+  margin_ = makePill();
+  margin_->set_tooltip_text("Space between the box's edge and its text, in points (Revu's margin)");
+  cloudy_ = makeCheck("Cloud border");
+  locked_ = makeCheck("Locked");
+  layer_ = makeField();
+  label_ = makeField();
+  space_ = Gtk::make_managed<PillComboBox>();
+  space_->setFont(FormKit::font(pane()));
+  space_->editor().set_placeholder_text("From where it is");
+  space_->set_tooltip_text(
+      "The space this markup is in: filled in from the sheet's spaces as it is drawn and moved, unless you choose or "
+      "type one here (clear it to go back to automatic)");
+  measure_ = makeLabel(13, Theme::Token::text);
+  AppCss::addFont(*measure_, 13, 600);
+  measure_->add_css_class("numeric");
+  measure_->set_ellipsize(Pango::EllipsizeMode::END);
+  scale_ = makeLabel();
+  scale_->add_css_class("numeric");
+  measureStyle_ = makePopUp(inspector::titles(inspector::measureStyles()));
+  measureStyle_->set_tooltip_text(
+      "Dimension: extension lines at both ends, ticks or arrows (Start / End), the value on or above the line");
+  labelPlace_ = makePopUp(inspector::titles(inspector::labelPlaces()));
+  dimOffset_ = makePill();
+  dimOffset_->set_tooltip_text(
+      "How far the dimension line sits from the measured points, in points (negative: the other side)");
+  radiusShow_ = makePopUp(inspector::titles(inspector::radiusShows()));
+  radiusPick_ = makePopUp(inspector::titles(inspector::radiusPicks()));
+  radiusPick_->set_tooltip_text(
+      "How the Radius tool takes its points: the centre then a point on the circle, or three points on an arc");
+  arcCount_ = makeLabel();
+  arcCount_->add_css_class("numeric");
+  straighten_ = makeButton("Straighten", "Make every arc segment straight again (\u2325-click while drawing makes one)");
+  calibrate_ = makeButton("Calibrate\u2026");
+  setScale_ = makeButton("Set Scale\u2026");
+  calibrate_->signal_clicked().connect([this] {
+    if (host_.calibrate) host_.calibrate();
+  });
+  setScale_->signal_clicked().connect([this] {
+    if (host_.setScale) host_.setScale();
+  });
+  author_ = makeLabel(10);
+  author_->set_ellipsize(Pango::EllipsizeMode::END);
+  author_->set_lines(2);
+  dates_ = makeLabel(10);
+  dates_->set_ellipsize(Pango::EllipsizeMode::END);
+  dates_->set_lines(2);
+  replies_ = WrapLabel::make("");
+  AppCss::addFont(*replies_, 11);
+  replies_->set_xalign(0);
+  replyField_ = makeField("Write a reply");
+  axLabel(*replyField_, "Reply");
+  replyButton_ = makeButton("Reply");
+  legendTitle_ = makeField();
+  legendGroup_ = makePopUp(entryTitles(Legend::groups()));
+  legendScope_ = makePopUp(entryTitles(Legend::scopes()));
+  legendFont_ = makePill();
+  legendLive_ = makeCheck("Live (follows the markups)");
+  legendRefresh_ = makeButton("Refresh", "Recompute the rows from the markups now");
+  for (const auto& column : Legend::columns()) legendColumns_.push_back(makeCheck(column.title));
+  revision_ = makePopUp({});
+  revision_->set_tooltip_text("The revision this change belongs to (Markups \u25B8 Revision Schedule\u2026 lists them)");
+  revDescription_ = makeField("What changed");
+  revShape_ = makePopUp(inspector::titles(inspector::revisionShapes()));
+  cutoutCount_ = makeLabel();
+  cutoutCount_->add_css_class("numeric");
+  cutoutAdd_ = makeButton("Cut Out",
+                          "Draw a polygon to subtract from this area (Markups \u25B8 Cut Out from Area; \u2325 with the "
+                          "Area tool)");
+  cutoutAdd_->signal_clicked().connect([this] {
+    if (host_.cutOut) host_.cutOut();
+  });
+  cutoutRemove_ = makeButton("Remove", "Remove this area's cut-outs");
+  cutoutEdges_ = makeCheck("Cut-out edges in perimeter",
+                           "Count the cut-outs' edges in the perimeter (length) as well as the outline");
+  position_ = makeLabel(11, Theme::Token::text);
+  positionSize_ = makeLabel(11, Theme::Token::text);
+  positionScaled_ = makeLabel();
+  for (auto* l : {position_, positionSize_, positionScaled_}) l->add_css_class("numeric");
+  redaction_ = makeField();
+  redactionColour_ = Gtk::make_managed<ColourPill>();
+  redactionNote_ = makeLabel(10);
+  linkPanel_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+  spacesPanel_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+
+  // Composite rows.
+  auto line = [](std::vector<Gtk::Widget*> views, bool fill = false) {
+    return FormKit::line(pane(), views, -1, fill);
+  };
+  FormKit::fit(pane(), *stroke_, FormWidth::number());
+  FormKit::fit(pane(), *fill_, FormWidth::number());
+  FormKit::fit(pane(), *fillOn_);
+  auto* fillLine = line({fill_, fillOn_});
+  auto* opacityLine = line({opacity_, opacityLabel_}, true);
+  FormKit::fit(pane(), *depth_, FormWidth::number());
+  FormKit::fit(pane(), *depthUnit_);
+  auto* depthLine = line({depth_, depthUnit_});
+  FormKit::fit(pane(), *calibrate_);
+  FormKit::fit(pane(), *setScale_);
+  auto* scaleLine = line({calibrate_, setScale_});
+  FormKit::fit(pane(), *straighten_);
+  auto* arcsLine = line({arcCount_, straighten_});
+  FormKit::fit(pane(), *cutoutAdd_);
+  FormKit::fit(pane(), *cutoutRemove_);
+  auto* cutoutLine = line({cutoutCount_, cutoutAdd_, cutoutRemove_});
+  FormKit::fit(pane(), *replyField_, FormWidth::full());
+  FormKit::fit(pane(), *replyButton_);
+  replyField_->set_hexpand(true);
+  auto* replyLine = line({replyField_, replyButton_}, true);
+  auto* columns = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, static_cast<int>(pane().rowSpacing));
+  for (size_t i = 0; i < legendColumns_.size(); i += 2) {
+    std::vector<Gtk::Widget*> pair{legendColumns_[i]};
+    if (i + 1 < legendColumns_.size()) pair.push_back(legendColumns_[i + 1]);
+    columns->append(*line(pair));
+  }
+
+  const std::map<std::string, Gtk::Widget*> byKey{
+      {"revision", revision_},       {"revDescription", revDescription_}, {"revShape", revShape_},
+      {"subject", subject_},         {"status", status_},                 {"comments", commentsBox},
+      {"legendTitle", legendTitle_}, {"legendGroup", legendGroup_},       {"legendScope", legendScope_},
+      {"legendColumns", columns},    {"legendFont", legendFont_},         {"legendLive", legendLive_},
+      {"legendRefresh", legendRefresh_}, {"stampTitle", stampTitle_},     {"stampSubtitle", stampSubtitle_},
+      {"stampShape", stampShape_},   {"restamp", restamp_},               {"stroke", stroke_},
+      {"fill", fillLine},            {"width", width_},                   {"opacity", opacityLine},
+      {"fontSize", fontSize_},       {"lineStart", lineStart_},           {"lineEnd", lineEnd_},
+      {"cloud", cloudy_},            {"align", align_},                   {"valign", valign_},
+      {"margin", margin_},           {"measureStyle", measureStyle_},     {"labelPlace", labelPlace_},
+      {"dimOffset", dimOffset_},     {"radiusShow", radiusShow_},         {"radiusPick", radiusPick_},
+      {"depth", depthLine},          {"slope", slope_},                   {"slopeSegments", slopeSegments_},
+      {"cutouts", cutoutLine},       {"cutoutEdges", cutoutEdges_},       {"arcs", arcsLine},
+      {"measure", measure_},         {"scale", scale_},                   {"scaleButtons", scaleLine},
+      {"layer", layer_},             {"space", space_},                   {"label", label_},
+      {"locked", locked_},           {"author", author_},                 {"dates", dates_},
+      {"replies", replies_},         {"reply", replyLine},                {"history", Gtk::make_managed<Gtk::Box>()},
+  };
+  const std::map<std::string, Gtk::Widget*> panelRows{{"position", position_},
+                                                      {"positionSize", positionSize_},
+                                                      {"positionScaled", positionScaled_},
+                                                      {"redaction", redaction_},
+                                                      {"redactionColour", redactionColour_},
+                                                      {"redactionNote", redactionNote_}};
+  for (const auto& spec : inspector::rows()) {
+    addRow(spec.key, spec.label, *byKey.at(spec.key), spec.width, spec.tall);
+    if (spec.key == inspector::positionAnchor)
+      for (const auto& r : inspector::positionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
+    if (spec.key == inspector::redactionAnchor)
+      for (const auto& r : inspector::redactionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
+  }
+  rowsByKey_[std::string(inspector::linkKey)] = {linkPanel_};
+  rowsByKey_[std::string(inspector::spacesKey)] = {spacesPanel_};
+  order_.push_back(std::string(inspector::linkKey));
+  order_.push_back(std::string(inspector::spacesKey));
+
+  controls_ = {{"subject", subject_},       {"status", status_},         {"comments", comments_},
+               {"stroke", stroke_},         {"fill", fill_},             {"fillOn", fillOn_},
+               {"width", width_},           {"opacity", opacity_},       {"opacityLabel", opacityLabel_},
+               {"fontSize", fontSize_},     {"depth", depth_},           {"depthUnit", depthUnit_},
+               {"slope", slope_},           {"stampTitle", stampTitle_}, {"stampSubtitle", stampSubtitle_},
+               {"stampShape", stampShape_}, {"restamp", restamp_},       {"lineStart", lineStart_},
+               {"lineEnd", lineEnd_},       {"align", align_},           {"valign", valign_},
+               {"margin", margin_},         {"cloudy", cloudy_},         {"locked", locked_},
+               {"layer", layer_},           {"label", label_},           {"space", space_},
+               {"measure", measure_},       {"scale", scale_},           {"measureStyle", measureStyle_},
+               {"labelPlace", labelPlace_}, {"dimOffset", dimOffset_},   {"radiusShow", radiusShow_},
+               {"radiusPick", radiusPick_}, {"arcCount", arcCount_},     {"straighten", straighten_},
+               {"calibrate", calibrate_},   {"setScale", setScale_},     {"author", author_},
+               {"dates", dates_},           {"replies", replies_},       {"replyField", replyField_},
+               {"legendTitle", legendTitle_}, {"legendGroup", legendGroup_}, {"legendScope", legendScope_},
+               {"legendFont", legendFont_}, {"legendLive", legendLive_}, {"legendRefresh", legendRefresh_},
+               {"revision", revision_},     {"revDescription", revDescription_}, {"revShape", revShape_},
+               {"cutoutCount", cutoutCount_}, {"cutoutAdd", cutoutAdd_}, {"cutoutRemove", cutoutRemove_},
+               {"cutoutEdges", cutoutEdges_}, {"position", position_},   {"positionSize", positionSize_},
+               {"positionScaled", positionScaled_}};
+
+  // The pane: caption, title, subtitle, the grid and the panels below it, scrolling as one.
+  caption_ = Gtk::make_managed<CaptionField>("Properties");
+  auto* stack = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
+  stack->set_margin_top(7);
+  stack->set_margin_start(10);
+  stack->set_margin_end(10);
+  stack->set_margin_bottom(10);
+  caption_->set_halign(Gtk::Align::START);
+  stack->append(*caption_);
+  title_->set_margin_top(-4);
+  stack->append(*title_);
+  subtitle_->set_margin_top(-5);
+  stack->append(*subtitle_);
+  auto& grid = form_->view();
+  grid.set_halign(Gtk::Align::FILL);
+  grid.set_hexpand(true);
+  stack->append(grid);
+  stack->append(*linkPanel_);
+  stack->append(*spacesPanel_);
+  auto* scroll = Gtk::make_managed<OverlayScrollView>();
+  scroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+  scroll->set_child(*stack);
+  scroll->set_vexpand(true);
+  scrollView_ = scroll;
+  view_->setChild(scroll);
+  show({}, "select", Json::object(), "");
+}
+
+void InspectorController::show(const std::vector<Json>& selection, const std::string& tool, const Json& toolStyle,
+                               const std::string& pageScale) {
+  updating_ = true;
+  selection_ = selection;
+  inspector::ShowInput input;
+  input.selection = selection_;
+  input.tool = tool;
+  input.toolStyle = toolStyle.is_object() ? toolStyle : Json::object();
+  input.pageScale = pageScale;
+  auto catalogued = Tool::by(tool);
+  input.toolTitle = catalogued ? catalogued->title : tool;
+  auto plan = inspector::plan(input);
+
+  // The history panel is not part of this form yet: its row stays hidden.
+  plan.rows.erase("history");
+  const auto shown = inspector::withCompanions(plan.rows);
+  auto& grid = form_->view();
+  for (const auto& [key, views] : rowsByKey_) {
+    const bool visible = shown.contains(key);
+    for (auto* v : views) v->set_visible(visible);
+    if (auto it = gridRows_.find(key); it != gridRows_.end())
+      for (auto* cell : form_->rowAt(it->second).cells()) cell->set_visible(visible);
+    else if (auto* cell = cellOf(views.back(), grid))
+      cell->set_visible(visible);
+  }
+  bool empty = true;
+  for (const auto& [key, index] : gridRows_)
+    if (shown.contains(key)) empty = false;
+  if (grid.get_visible() == empty) grid.set_visible(!empty);
+
+  fill(plan, input);
+  applyLocks(input);
+
+  title_->set_text(plan.title);
+  title_->set_tooltip_text(plan.title);
+  subtitle_->set_text(plan.subtitle);
+  subtitle_->set_visible(!plan.subtitle.empty());
+  if (plan.subtitle.empty())
+    subtitle_->set_has_tooltip(false);
+  else
+    subtitle_->set_tooltip_text(plan.subtitle);
+
+  if (plan.rows.contains("position"))
+    showPosition(plan.positionIds);
+  else
+    ++positionRequest_;
+
+  if (g_getenv("QUOVA_SCREENSHOT_MEASURE")) {
+    Gtk::Widget* target = nullptr;
+    for (const char* key : {"arcs", "radiusShow", "measureStyle", "measure"})
+      if (!target && shown.contains(key)) target = rowsByKey_[key].back();
+    if (target)
+      Glib::signal_timeout().connect_once(lifetime_.guard([this, target] {
+                                            graphene_point_t zero = GRAPHENE_POINT_INIT(0, 0), at;
+                                            auto* child = scrollView_->get_child();
+                                            if (!child || !gtk_widget_compute_point(target->gobj(), child->gobj(),
+                                                                                    &zero, &at))
+                                              return;
+                                            auto adj = scrollView_->get_vadjustment();
+                                            const double top = std::max(0.0, static_cast<double>(at.y) - 150);
+                                            const double bottom = at.y + target->get_height() + 150;
+                                            if (top < adj->get_value()) adj->set_value(top);
+                                            else if (bottom > adj->get_value() + adj->get_page_size())
+                                              adj->set_value(bottom - adj->get_page_size());
+                                          }),
+                                          300);
+  }
+  updating_ = false;
+}
+
+void InspectorController::fill(const inspector::ShowPlan& plan, const inspector::ShowInput& input) {
+  inspector::ValueInput settings;
+  settings.volumeDepth = Settings::volumeDepth();
+  settings.volumeDepthUnit = Settings::volumeDepthUnit();
+  const auto v = inspector::values(plan, input, settings);
+
+  setText(*stampTitle_, v.stampTitle);
+  setText(*stampSubtitle_, v.stampSubtitle);
+  stampShape_->selectIndex(static_cast<int>(v.stampShape));
+  setText(*subject_, v.subject);
+  const auto statuses = ContextMenuModel::statusChoices(
+      StandardChecks::statusList(), Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{}));
+  if (status_->items() != statuses) status_->setItems(statuses);
+  int statusIndex = -1;
+  for (size_t i = 0; i < statuses.size(); ++i)
+    if (statuses[i] == v.status) statusIndex = static_cast<int>(i);
+  status_->selectIndex(statusIndex);
+  if (std::string(comments_->get_buffer()->get_text()) != v.comments) comments_->get_buffer()->set_text(v.comments);
+  if (v.stroke) stroke_->setColour(*v.stroke);
+  if (v.fill) fill_->setColour(*v.fill);
+  fillOn_->set_active(v.fillOn);
+  setText(*width_, v.width);
+  opacity_->set_value(v.opacity);
+  opacityLabel_->set_text(v.opacityLabel);
+  setText(*fontSize_, v.fontSize);
+  align_->selectIndex(static_cast<int>(v.align));
+  valign_->selectIndex(static_cast<int>(v.valign));
+  setText(*margin_, v.margin);
+  lineStart_->selectIndex(static_cast<int>(v.lineStart));
+  lineEnd_->selectIndex(static_cast<int>(v.lineEnd));
+  measureStyle_->selectIndex(static_cast<int>(v.measureStyle));
+  labelPlace_->selectIndex(static_cast<int>(v.labelPlace));
+  setText(*dimOffset_, v.dimOffset);
+  radiusShow_->selectIndex(static_cast<int>(v.radiusShow));
+  radiusPick_->selectIndex(static_cast<int>(v.radiusPick));
+  arcCount_->set_text(v.arcCount);
+  cloudy_->set_active(v.cloudy);
+  locked_->set_active(v.locked);
+  setText(*layer_, v.layer);
+  setText(*label_, v.label);
+  space_->setItems(v.spaceItems);
+  space_->setText(v.space);
+  measure_->set_text(v.measure);
+  setText(*depth_, v.depth);
+  const auto units = inspector::titles(inspector::depthUnits());
+  int unitIndex = -1;
+  for (size_t i = 0; i < units.size(); ++i)
+    if (units[i] == v.depthUnit) unitIndex = static_cast<int>(i);
+  depthUnit_->selectIndex(unitIndex);
+  setText(*slope_, v.slope);
+  scale_->set_text(v.scale.empty() ? "Not set" : v.scale);
+  cutoutCount_->set_text(v.cutoutCount);
+  cutoutRemove_->set_visible(!v.cutoutRemoveHidden);
+  cutoutEdges_->set_active(v.cutoutEdges);
+  setText(*legendTitle_, v.legendTitle);
+  legendGroup_->selectIndex(static_cast<int>(v.legendGroup));
+  legendScope_->selectIndex(static_cast<int>(v.legendScope));
+  for (size_t i = 0; i < legendColumns_.size() && i < v.legendColumns.size(); ++i)
+    legendColumns_[i]->set_active(v.legendColumns[i]);
+  setText(*legendFont_, v.legendFont);
+  legendLive_->set_active(v.legendLive);
+  if (v.revisionNumber) {
+    setText(*revDescription_, v.revDescription);
+    revShape_->selectIndex(static_cast<int>(v.revShape));
+    revision_->setItems({*v.revisionNumber});
+    revision_->selectIndex(0);
+  } else {
+    setText(*revDescription_, "");
+    revShape_->selectIndex(0);
+  }
+  author_->set_text(v.author);
+  dates_->set_text(v.dates);
+  replies_->set_text(v.replies);
+  setText(*replyField_, "");
+  if (plan.redaction) {
+    setText(*redaction_, json::str(plan.shownStyle, "overlayText").value_or(""));
+    if (auto colour = Colour::fromHex(json::str(plan.shownStyle, "fill").value_or(""))) redactionColour_->setColour(*colour);
+  }
+
+  // Every editable control is enabled again; the locks below are applied afresh.
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{
+           stampTitle_, stampSubtitle_, stampShape_, restamp_, subject_, status_, stroke_, fill_, fillOn_, width_,
+           opacity_, fontSize_, align_, valign_, margin_, depth_, depthUnit_, lineStart_, lineEnd_, cloudy_, locked_,
+           layer_, space_, label_, calibrate_, setScale_, legendTitle_, legendGroup_, legendScope_, legendFont_,
+           legendLive_, legendRefresh_, revision_, revDescription_, revShape_, measureStyle_, labelPlace_,
+           dimOffset_, radiusShow_, radiusPick_})
+    w->set_sensitive(true);
+  cloudy_->set_sensitive(v.cloudyEnabled);
+  comments_->set_editable(true);
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{straighten_, slope_, slopeSegments_, cutoutAdd_,
+                                                            cutoutRemove_, cutoutEdges_})
+    w->set_sensitive(v.geometryEditable);
+  for (auto* c : legendColumns_) c->set_sensitive(true);
+}
+
+void InspectorController::applyLocks(const inspector::ShowInput& input) {
+  const auto lockTip = StandardLocks::lockTip(Settings::store());
+  const auto keys = StandardLocks::lockedKeys(inspector::lockTypes(input));
+  for (const auto& [name, locked] : inspector::lockPlan(keys, StandardLocks::hotColoursLocked())) {
+    Gtk::Widget* w = controls_.count(name) ? controls_.at(name) : nullptr;
+    if (name == "cloudy") w = cloudy_;
+    if (!w) continue;
+    const std::string current = w->get_has_tooltip() ? std::string(w->get_tooltip_text()) : "";
+    auto change = lockedTips_.apply(name, locked, current, lockTip);
+    if (!change.enabled) w->set_sensitive(false);
+    if (change.setTooltip) {
+      if (change.tooltip)
+        w->set_tooltip_text(*change.tooltip);
+      else
+        w->set_has_tooltip(false);
+    }
+  }
+  const auto subjects = StandardLocks::subjects();
+  if (auto tip = inspector::subjectTooltip(subjects.values, subjects.onlyListed, lockTip))
+    subject_->set_tooltip_text(*tip);
+  else
+    subject_->set_has_tooltip(false);
+}
+
+void InspectorController::showPosition(const std::vector<std::string>& ids) {
+  const unsigned request = ++positionRequest_;
+  position_->set_text("");
+  positionSize_->set_text("");
+  positionScaled_->set_text("");
+  if (!host_.geometry || ids.empty()) return;
+  host_.geometry(ids, lifetime_.guard([this, request](std::optional<Json> answer) {
+    if (request != positionRequest_ || !answer) return;
+    auto number = [](const Json& j, const char* key) {
+      return inspector::wholeOrDecimal(std::round(json::num(j, key).value_or(0) * 100) / 100);
+    };
+    position_->set_text("X " + number(*answer, "x") + "  Y " + number(*answer, "y") + " pt");
+    positionSize_->set_text(number(*answer, "w") + " \u00D7 " + number(*answer, "h") + " pt");
+    if (const Json* scaled = json::object(*answer, "scaled"))
+      positionScaled_->set_text(json::str(*scaled, "w").value_or("") + " \u00D7 " + json::str(*scaled, "h").value_or(""));
+  }));
+}
+
+void InspectorController::statusChosen(int index) {
+  if (updating_ || index < 0 || index >= static_cast<int>(status_->items().size()) || !host_.editSelection) return;
+  const Json value = inspector::statusValue(status_->items()[static_cast<size_t>(index)]);
+  host_.editSelection([value](Json& record) {
+    if (value.is_null())
+      record.erase("status");
+    else
+      record["status"] = value;
+  });
+}
+
+std::string InspectorController::title() const { return title_->get_text(); }
+std::string InspectorController::subtitle() const { return subtitle_->get_text(); }
+bool InspectorController::subtitleShown() const { return subtitle_->get_visible(); }
+
+bool InspectorController::rowShown(const std::string& key) const {
+  auto it = rowsByKey_.find(key);
+  return it != rowsByKey_.end() && it->second.back()->get_visible();
+}
+
+std::vector<std::string> InspectorController::shownRows() const {
+  std::vector<std::string> out;
+  for (const auto& key : order_)
+    if (rowShown(key)) out.push_back(key);
+  return out;
+}
+
+std::string InspectorController::text(const std::string& key) const {
+  auto it = controls_.find(key);
+  if (it == controls_.end()) return "";
+  Gtk::Widget* w = it->second;
+  if (auto* e = dynamic_cast<Gtk::Editable*>(w)) return e->get_text();
+  if (auto* l = dynamic_cast<Gtk::Label*>(w)) return l->get_text();
+  if (auto* p = dynamic_cast<PillPopUpButton*>(w)) return p->title();
+  if (auto* c = dynamic_cast<PillComboBox*>(w)) return c->text();
+  if (auto* c = dynamic_cast<Gtk::CheckButton*>(w)) return c->get_active() ? "on" : "off";
+  if (auto* t = dynamic_cast<Gtk::TextView*>(w)) return t->get_buffer()->get_text();
+  if (auto* s = dynamic_cast<Gtk::Scale*>(w)) return inspector::wholeOrDecimal(s->get_value());
+  if (auto* c = dynamic_cast<ColourPill*>(w)) return c->colour().hex();
+  return "";
+}
+
+bool InspectorController::enabled(const std::string& name) const {
+  auto it = controls_.find(name);
+  return it != controls_.end() && it->second->get_sensitive();
+}
+
+std::optional<std::string> InspectorController::tooltip(const std::string& name) const {
+  auto it = controls_.find(name);
+  if (it == controls_.end() || !it->second->get_has_tooltip()) return std::nullopt;
+  return std::string(it->second->get_tooltip_text());
+}
+
+const std::vector<Gtk::Widget*>& InspectorController::rowViews(const std::string& key) const {
+  static const std::vector<Gtk::Widget*> none;
+  auto it = rowsByKey_.find(key);
+  return it == rowsByKey_.end() ? none : it->second;
+}
+
+Gtk::Widget* InspectorController::control(const std::string& name) const {
+  auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+bool InspectorController::gridShown() const { return form_->view().get_visible(); }
+
+std::string InspectorController::qaRowWidths() const {
+  std::string out = "pane " + std::to_string(view_->get_width()) + ":";
+  for (int i = 0; i < form_->rowCount(); ++i) {
+    auto& row = form_->rowAt(i);
+    const auto& cells = row.cells();
+    if (cells.size() < 2 || !cells[1]->get_visible()) continue;
+    auto* label = dynamic_cast<Gtk::Label*>(cells[0]);
+    std::string name = label && !label->get_text().empty() ? std::string(label->get_text()) : "\u00B7";
+    int min = 0, nat = 0, mb = -1, nb = -1;
+    cells[1]->measure(Gtk::Orientation::HORIZONTAL, -1, min, nat, mb, nb);
+    std::string entry = " " + name + "=" + std::to_string(nat);
+    auto* editable = dynamic_cast<Gtk::Editable*>(cells[1]);
+    if (!cells[1]->get_sensitive() || (editable && !editable->get_editable())) entry += "/ro";
+    out += entry;
+  }
+  return out;
 }
 
 }  // namespace quova

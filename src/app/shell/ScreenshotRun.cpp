@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
@@ -39,6 +41,17 @@ struct Waiting {
   int stripTurns = 0;
 };
 Waiting waiting;
+
+// Runs a developer's script once the engine has the document's sheets and markups (at most 20 s later).
+void runScript(std::weak_ptr<Doc> weak, std::string script, int triesLeft = 100) {
+  auto d = weak.lock();
+  if (!d) return;
+  if ((d->isReady() && d->pageCount() > 0 && d->mirror().modelRev().has_value()) || triesLeft <= 1) {
+    d->call(script);
+    return;
+  }
+  after(0.2, weak, [weak, script, triesLeft](Doc&) { runScript(weak, script, triesLeft - 1); });
+}
 
 }  // namespace
 
@@ -140,6 +153,14 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
   std::optional<long long> sheet;
   if (auto text = env("QUOVA_SCREENSHOT_SHEET"))
     if (auto n = parseLaunchInteger(*text)) sheet = *n - 1;
+
+  // A script of the developer's, run in the drawing once the document is shown (selecting markups
+  // for the capture, for example); a file that cannot be read schedules nothing.
+  if (auto file = env("QUOVA_SCREENSHOT_JS")) {
+    std::ifstream in(*file, std::ios::binary);
+    std::stringstream text;
+    if (in && (text << in.rdbuf())) after(2.6, weak, [weak, script = text.str()](Doc&) { runScript(weak, script); });
+  }
 
   // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
   // legend, columns, palette cycle and the rest) are theirs to read once they are in.

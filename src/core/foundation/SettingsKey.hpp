@@ -59,6 +59,8 @@ inline constexpr std::string_view firmProfileApplied = "firmProfileApplied";
 inline constexpr std::string_view profileColumns = "profileColumns";
 inline constexpr std::string_view profileStatuses = "profileStatuses";
 inline constexpr std::string_view profileScalePresets = "profileScalePresets";
+// The name of the profile whose firm standard is installed.
+inline constexpr std::string_view profileStandardsName = "profileStandardsName";
 
 // Every key above, in the order of declaration.
 inline constexpr std::array all{
@@ -71,7 +73,7 @@ inline constexpr std::array all{
     overlayPanelsBelow, toolDefaults,    toolPaletteVisible,  toolChest,           projectTools,
     recentColors,    sampleCardHidden,   syncServers,         syncClientID,        activeProfile,
     profileFirm,     firmProfilePath,    firmProfileApplied,  profileColumns,      profileStatuses,
-    profileScalePresets, automaticUpdateChecks,
+    profileScalePresets, automaticUpdateChecks, profileStandardsName,
 };
 
 }  // namespace quova::SettingsKey
