@@ -98,3 +98,13 @@ test('pages taking their size from a node between them and the root keep it when
   assert.equal(qpdfCheck(saved).status, 0);
   assert.deepEqual(await widths(saved), [250, 250, 100]);
 });
+
+test('an empty label clears the sheet\'s own label, so it is known by its position again', async () => {
+  const { quova, server } = await opened(await sized(2, ['A-1', 'A-2']));
+  quova.setPageLabel(1, '');
+  assert.deepEqual(model(quova).pages.map((p) => p.label), ['A-1', undefined]);
+  quova.setPageLabel(1, '');
+  await quova.save();
+  const again = await opened(server.store.get(DOC));
+  assert.deepEqual(model(again.quova).pages.map((p) => p.label), ['A-1', undefined], 'saved as the plain page number');
+});

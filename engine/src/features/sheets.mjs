@@ -20,13 +20,15 @@ export function install(ctx) {
     throw new Error('A sheet is named by its index or its sheet number.');
   }
 
-  // Gives sheets new labels: [[index, label]]; answers how many changed.
+  // Gives sheets new labels: [[index, label]] ("" for none); answers how many changed.
   function relabel(map) {
     const labels = {};
     const pages = model.pages.map((p) => ({ ...p }));
     for (const [i, label] of map) {
-      if (pages[i].label === label) continue;
-      pages[i].label = label;
+      if ((pages[i].label ?? '') === label) continue;
+      // An empty label clears the sheet's own label: the sheet is known by its position again.
+      if (label === '') delete pages[i].label;
+      else pages[i].label = label;
       pages[i].labelFromFile = false;
       labels[String(i)] = label;
     }
