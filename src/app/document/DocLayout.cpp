@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/navigation/SidebarWiring.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "core/compare/Comparison.hpp"
@@ -77,6 +78,7 @@ void Doc::buildLayout() {
   toolbar_ = std::make_unique<ToolbarView>();
   optionsBar_ = std::make_unique<OptionsBar>(OptionsBar::Mode::row);
   sidebar_ = std::make_unique<SidebarController>();
+  SidebarWiring::install(*this);
   filmstrip_ = std::make_unique<FilmstripController>();
   inspector_ = std::make_unique<InspectorController>();
   list_ = std::make_unique<MarkupsListController>();

@@ -133,6 +133,14 @@ RenameEnd endRename(std::string_view original, std::string_view typed, bool comm
   return end;
 }
 
+bool isPictureName(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  for (auto& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* known : {".jpg", ".jpeg", ".jpe", ".png", ".heic", ".heif", ".tif", ".tiff", ".bmp", ".gif"})
+    if (ext == known) return true;
+  return false;
+}
+
 long long moveDestination(const std::vector<long long>& moved, long long dropRow) {
   long long n = 0;
   for (long long i = 0; i < dropRow; ++i)

@@ -79,6 +79,10 @@ struct RenameEnd {
 // label before the edit (also when empty, which clears the label); the row never shows an empty label.
 RenameEnd endRename(std::string_view original, std::string_view typed, bool commit);
 
+// Whether a file's name says it is a picture the sheets list takes: JPEG, PNG, HEIC, HEIF, TIFF, BMP or
+// GIF, by its extension in any case. (Its content is checked as well before it is used.)
+bool isPictureName(const std::filesystem::path& file);
+
 // Where sheets dragged within an unfiltered list go: the number of sheets above the drop row
 // (`dropRow`, the row the drop goes above; the row count for the end) that are not moved.
 long long moveDestination(const std::vector<long long>& moved, long long dropRow);
