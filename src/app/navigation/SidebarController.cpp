@@ -188,6 +188,7 @@ class SidebarController::Cell : public Gtk::Box {
 SidebarController::SidebarController() { build(); }
 
 SidebarController::~SidebarController() {
+  lifetime_.end();
   // Cells go with the list; they must not reach back into a controller being taken apart.
   list_.set_factory(nullptr);
   menu_.unparent();
@@ -215,9 +216,8 @@ void SidebarController::build() {
   filter_.set_placeholder_text(SheetList::placeholder(SidebarMode::sheets));
   axLabel(filter_, std::string("Filter sheets"));
   axHelp(filter_, std::string("Type to filter the list; Return searches the drawings' text"));
-  filter_.signal_changed().connect([this] {
-    if (currentMode() == SidebarMode::sheets) applyFilter();
-  });
+  // The sheets narrow as the user types, also while the Set list shows (they show so when it returns).
+  filter_.signal_changed().connect([this] { applyFilter(); });
   filter_.signal_activate().connect([this] {
     const std::string text = filter_.get_text();
     if (!text.empty() && onSearch) onSearch(text);
@@ -645,8 +645,13 @@ void SidebarController::beginRename(long long row) {
   cell->field.set_text(editing_->original);
   cell->label.set_visible(false);
   cell->field.set_visible(true);
-  cell->field.grab_focus();
-  cell->field.select_region(0, -1);
+  // The field takes the focus once the click or key that started the rename is done with it (the
+  // list's row takes the focus on a press).
+  Glib::signal_idle().connect_once([this, cell, alive = lifetime_.witness()] {
+    if (!alive || !editing_ || editing_->cell != cell) return;
+    cell->field.grab_focus();
+    cell->field.select_region(0, -1);
+  });
 }
 
 void SidebarController::endRename(bool commit, bool refocus) {
@@ -743,8 +748,9 @@ bool SidebarController::canDrag(long long row) const {
          row < static_cast<long long>(shown_.size());
 }
 
-bool SidebarController::ownDrag(const Glib::RefPtr<Gdk::Drop>& drop) const {
-  return drop && drag_ && gdk_drop_get_drag(drop->gobj()) == drag_;
+bool SidebarController::ownDrag(const Glib::RefPtr<Gdk::Drop>&) const {
+  // While a drag of this list's sheets is under way, the pointer carries no other drag.
+  return drag_ != nullptr;
 }
 
 long long SidebarController::dropRowAt(double y) const {

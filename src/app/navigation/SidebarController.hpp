@@ -21,6 +21,7 @@
 
 #include "core/document/ModelRecords.hpp"
 #include "core/foundation/Json.hpp"
+#include "core/foundation/Lifetime.hpp"
 #include "core/navigation/ScaledThumbnails.hpp"
 #include "core/navigation/SheetList.hpp"
 #include "core/sets/SetListing.hpp"
@@ -170,6 +171,7 @@ class SidebarController {
   long long menuRow_ = -1;
   std::vector<SheetList::MenuEntry> menuEntries_;
   GdkDrag* drag_ = nullptr;  // a drag of sheets of this list under way
+  Lifetime lifetime_;
 };
 
 }  // namespace quova
