@@ -17,6 +17,7 @@
 #include "core/document/MessageRouter.hpp"
 #include "core/document/ModelScheduler.hpp"
 #include "core/foundation/NotificationCenter.hpp"
+#include "core/navigation/ScaledThumbnails.hpp"
 #include "core/navigation/ThumbnailRequests.hpp"
 
 namespace quova {

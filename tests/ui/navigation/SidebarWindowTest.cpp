@@ -133,8 +133,9 @@ TEST_F(SidebarWindow, EscapeEndsARenameWithoutTellingTheEngine) {
   input.tap(GDK_KEY_Escape);
   EXPECT_FALSE(sidebar().renaming());
   EXPECT_EQ(sidebar().cellText(3)->first, "Sheet 4");
-  EXPECT_TRUE(sidebar().list().has_focus() || sidebar().list().is_focus() ||
-              sidebar().list().get_focus_child() != nullptr);
+  // The keyboard focus is back on the list.
+  auto* focus = doc->window().get_focus();
+  EXPECT_TRUE(focus && (focus == &sidebar().list() || focus->is_ancestor(sidebar().list())));
   pump(0.3);
   EXPECT_EQ(std::count(types.begin(), types.end(), "sheetLabels"), 0);
 }
