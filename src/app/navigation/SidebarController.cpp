@@ -355,7 +355,6 @@ void SidebarController::rebuildModes() {
 void SidebarController::modeChanged(SidebarMode) {
   endRename(true, false);
   chosen_ = currentMode();
-  caption_.set_text(std::string(SheetList::title(chosen_)));
   filter_.set_placeholder_text(SheetList::placeholder(chosen_));
   selecting_ = true;
   selection_->unselect_all();
@@ -550,9 +549,9 @@ void SidebarController::clicked(Cell& cell, int presses, Gdk::ModifierType state
     if (!SheetList::clickNavigates(held(state, Gdk::ModifierType::CONTROL_MASK), held(state, Gdk::ModifierType::SHIFT_MASK)))
       return;
     if (row >= 0 && row < static_cast<long long>(shown_.size()) && onSelect) onSelect(shown_[static_cast<std::size_t>(row)].index);
-  } else if (currentMode() == SidebarMode::set) {
-    if (row >= 0 && row < static_cast<long long>(files_.size()) && onSelectFile) onSelectFile(files_[static_cast<std::size_t>(row)].url);
   }
+  // A file row opens its file when it becomes the selection (selectionChanged): opening it twice for one
+  // click would ask twice about unsaved changes.
 }
 
 void SidebarController::selectionChanged() {

@@ -49,6 +49,12 @@ class SidebarWindow : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
   SidebarController& sidebar() { return doc->sidebar(); }
+  // The rename field has the keyboard focus (it takes it once the click that started the rename is done).
+  bool fieldFocused() {
+    auto* field = sidebar().renameField();
+    auto* focus = doc->window().get_focus();
+    return field && focus && (focus == field || focus->is_ancestor(*field));
+  }
   std::vector<std::string> labels() {
     std::vector<std::string> out;
     for (const auto& r : sidebar().rows()) out.push_back(r.label);
@@ -90,7 +96,7 @@ TEST_F(SidebarWindow, RenamesInPlaceDragsASheetAboveTheFirstAndSavesTheNewOrder)
   auto* second = sidebar().cell(1);
   ASSERT_NE(second, nullptr);
   input.doubleClick(*second, second->get_width() / 2.0, second->get_height() / 2.0);
-  ASSERT_TRUE(runUntil([&] { return sidebar().renaming(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return sidebar().renaming() && fieldFocused(); }, 5));
   for (guint key : {GDK_KEY_L, GDK_KEY_2}) input.tap(key, key == GDK_KEY_L ? GDK_KEY_Shift_L : 0);
   input.tap(GDK_KEY_Return);
   EXPECT_FALSE(sidebar().renaming());
@@ -128,7 +134,7 @@ TEST_F(SidebarWindow, EscapeEndsARenameWithoutTellingTheEngine) {
   ASSERT_TRUE(input.available());
   sidebar().beginRename(3);
   ASSERT_TRUE(sidebar().renaming());
-  ASSERT_NE(sidebar().renameField(), nullptr);
+  ASSERT_TRUE(runUntil([&] { return fieldFocused(); }, 5));
   sidebar().renameField()->set_text("Nothing");
   input.tap(GDK_KEY_Escape);
   EXPECT_FALSE(sidebar().renaming());
