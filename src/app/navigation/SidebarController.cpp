@@ -20,6 +20,11 @@ namespace quova {
 namespace {
 ListThumbnailSize listSize() { return ListThumbnailSize::of(Settings::sheetsListThumbnails()); }
 
+// The search entry's own placeholder (it is no GtkEntry).
+void setPlaceholder(Gtk::SearchEntry& entry, const std::string& text) {
+  g_object_set(G_OBJECT(entry.gobj()), "placeholder-text", text.c_str(), nullptr);
+}
+
 bool held(Gdk::ModifierType state, Gdk::ModifierType mask) { return (state & mask) == mask; }
 
 bool sameFile(const fs::path& a, const std::optional<fs::path>& b) {
@@ -213,7 +218,7 @@ void SidebarController::build() {
   axLabel(modeBox_, std::string("Show"));
   view_.append(modeBox_);
 
-  filter_.set_placeholder_text(SheetList::placeholder(SidebarMode::sheets));
+  setPlaceholder(filter_, SheetList::placeholder(SidebarMode::sheets));
   axLabel(filter_, std::string("Filter sheets"));
   axHelp(filter_, std::string("Type to filter the list; Return searches the drawings' text"));
   // The sheets narrow as the user types, also while the Set list shows (they show so when it returns).
@@ -349,13 +354,13 @@ void SidebarController::rebuildModes() {
     modeButtons_.push_back(b);
   }
   modeBox_.set_visible(modes_.size() >= 2);
-  filter_.set_placeholder_text(SheetList::placeholder(currentMode()));
+  setPlaceholder(filter_, SheetList::placeholder(currentMode()));
 }
 
 void SidebarController::modeChanged(SidebarMode) {
   endRename(true, false);
   chosen_ = currentMode();
-  filter_.set_placeholder_text(SheetList::placeholder(chosen_));
+  setPlaceholder(filter_, SheetList::placeholder(chosen_));
   selecting_ = true;
   selection_->unselect_all();
   selecting_ = false;
@@ -421,7 +426,8 @@ void SidebarController::reload() {
 
 void SidebarController::setCurrent(long long index) {
   current_ = index;
-  if (currentMode() != SidebarMode::sheets) return;
+  // A rename keeps its row where it is; the selection follows when it ends.
+  if (currentMode() != SidebarMode::sheets || editing_) return;
   auto row = SheetList::rowOf(shown_, index);
   if (!row) return;
   if (auto rows = SheetList::selectionForCurrent(selectedRows(), *row)) select(*rows);
