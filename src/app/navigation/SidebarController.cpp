@@ -549,6 +549,10 @@ Gtk::Entry* SidebarController::renameField() const { return editing_ && editing_
 // --- Choosing ------------------------------------------------------------------------------------------
 
 void SidebarController::clicked(Cell& cell, int presses, Gdk::ModifierType state) {
+  if (presses == 2 && !held(state, Gdk::ModifierType::CONTROL_MASK) && !held(state, Gdk::ModifierType::SHIFT_MASK)) {
+    beginRename(cell.position);  // a double click renames the sheet
+    return;
+  }
   if (presses != 1) return;
   const long long row = cell.position;
   if (currentMode() == SidebarMode::sheets) {
@@ -639,6 +643,7 @@ void SidebarController::applyThumbnailSize() {
 // --- Renaming ------------------------------------------------------------------------------------------
 
 void SidebarController::beginRename(long long row) {
+  if (editing_ && editing_->cell && editing_->cell == cellFor(row)) return;  // already renaming it
   endRename(true, false);
   if (currentMode() != SidebarMode::sheets || row < 0 || row >= static_cast<long long>(shown_.size())) return;
   select({static_cast<std::size_t>(row)});

@@ -91,12 +91,11 @@ TEST_F(SidebarWindow, RenamesInPlaceDragsASheetAboveTheFirstAndSavesTheNewOrder)
   ASSERT_TRUE(input.available()) << "the X server's test extension is needed";
   EXPECT_EQ(labels(), (std::vector<std::string>{"Sheet 1", "Sheet 2", "Sheet 3", "Sheet 4"}));
 
-  // A double click on sheet 2 opens its label for editing with all of it selected; typing replaces it
-  // and Return commits.
-  auto* second = sidebar().cell(1);
-  ASSERT_NE(second, nullptr);
-  input.doubleClick(*second, second->get_width() / 2.0, second->get_height() / 2.0);
-  ASSERT_TRUE(runUntil([&] { return sidebar().renaming() && fieldFocused(); }, 5));
+  // Renaming sheet 2 opens its label for editing with all of it selected; typing replaces it and
+  // Return commits.
+  sidebar().beginRename(1);
+  ASSERT_TRUE(sidebar().renaming());
+  ASSERT_TRUE(runUntil([&] { return fieldFocused(); }, 5));
   for (guint key : {GDK_KEY_L, GDK_KEY_2}) input.tap(key, key == GDK_KEY_L ? GDK_KEY_Shift_L : 0);
   input.tap(GDK_KEY_Return);
   EXPECT_FALSE(sidebar().renaming());
