@@ -822,7 +822,9 @@ export function signOrigin(origin, records, scaleFor) {
 // differs from the document is written: markups whose records are unchanged keep their annotations,
 // and pages, the catalog and popups are changed only where their values change.
 // state: { markups, origin, pages: [{ label, rotate }], scales: [{ scale, viewports }], columns,
-//          labelsEdited, rotations: bool, scaleFor(record), incremental: bool }
+//          labelsEdited, rotations: bool, scaleFor(record), incremental: bool, pageOrder }
+// `pageOrder`, when given, puts the pages in a new order first: for each new position, the index of the
+// page in `doc`; everything else in `state` is in the new order.
 // `incremental` leaves replaced appearance streams in place (the appended save keeps the original bytes
 // anyway, and another annotation may share them).
 // Returns where each markup now lives (`origin`) and the objects written, added or removed (`changes`).
@@ -830,6 +832,7 @@ export function writeDocument(lib, doc, state) {
   const w = new Writer(lib, doc);
   const { PDFDict } = lib;
   const ctx = doc.context;
+  if (state.pageOrder) writePageOrder(w, doc, state.pageOrder);
   const pages = doc.getPages();
   const origin = state.origin || new Map();
   const live = new Set(state.markups.map((m) => m.id));
@@ -938,6 +941,61 @@ export function writeDocument(lib, doc, state) {
     });
   }
   return { origin: written, changes: w.changes };
+}
+
+// Values a page takes from the nodes above it in the page tree when it has none of its own.
+const INHERITED = ['Resources', 'MediaBox', 'CropBox', 'Rotate'];
+
+// Puts the pages in the order `order` (for each new position, the page's index now): the page tree
+// becomes one node holding every page in that order. A page that took a value from a node in between
+// gets it as its own first, so it looks the same; nodes in between are dropped.
+function writePageOrder(w, doc, order) {
+  const { PDFDict, PDFRef, PDFArray } = w.lib;
+  const pages = doc.getPages();
+  const n = pages.length;
+  if (order.length !== n || new Set(order).size !== n || !order.every((k) => Number.isInteger(k) && k >= 0 && k < n)) {
+    throw new Error('The order of the sheets does not match the file\'s pages.');
+  }
+  if (order.every((k, i) => k === i)) return;
+  const rootRef = doc.catalog.get(w.N('Pages'));
+  const root = w.ctx.lookup(rootRef);
+  if (!(rootRef instanceof PDFRef) || !(root instanceof PDFDict)) throw new Error('The file\'s page tree can\'t be reordered.');
+  // The nodes in between, to drop once no page hangs from them.
+  const between = new Set();
+  const walk = (node) => {
+    const kids = w.ctx.lookup(node.get(w.N('Kids')));
+    if (!(kids instanceof PDFArray)) return;
+    for (let k = 0; k < kids.size(); k++) {
+      const ref = kids.get(k);
+      const kid = w.ctx.lookup(ref);
+      if (kid instanceof PDFDict && w.ctx.lookup(kid.get(w.N('Type')))?.toString() === '/Pages' && ref instanceof PDFRef) {
+        between.add(ref);
+        walk(kid);
+      }
+    }
+  };
+  walk(root);
+  for (const page of pages) {
+    let changed = false;
+    for (const key of INHERITED) {
+      if (page.node.get(w.N(key)) !== undefined) continue;
+      const value = page.node.getInheritableAttribute(w.N(key));
+      if (value === undefined) continue;
+      page.node.set(w.N(key), value);
+      changed = true;
+    }
+    if (page.node.get(w.N('Parent')) !== rootRef) {
+      page.node.set(w.N('Parent'), rootRef);
+      changed = true;
+    }
+    if (changed) w.touch(page.ref);
+  }
+  root.set(w.N('Kids'), w.ctx.obj(order.map((k) => pages[k].ref)));
+  root.set(w.N('Count'), w.ctx.obj(n));
+  w.touch(rootRef);
+  for (const ref of between) w.remove(ref);
+  // pdf-lib lists the pages from the tree again.
+  doc.pageCache.invalidate();
 }
 
 // The metadata of an annotation the engine does not draw follow the record; keys that already say the

@@ -87,6 +87,11 @@ export function quietView(log = []) {
       fit(mode) { zoom = mode === 'width' ? 1.5 : 1; log.push(['fit', mode]); host.zoom(zoom); },
       setZoom(z) { zoom = Math.max(0.05, Math.min(32, z)); host.zoom(zoom); },
       setRotations() {},
+      reorder(order) {
+        log.push(['reorder', order]);
+        const now = order.indexOf(current);
+        if (now !== current) { current = now; host.page(now); }
+      },
       async reveal() {},
       async thumbnail(i, width) { return `data:image/png;base64,${i}-${width}`; },
       setReadOnly() {},

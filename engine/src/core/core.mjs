@@ -19,8 +19,9 @@ import * as G from '../geometry.mjs';
 // ("reset"); its first sheet is shown ({ pdf, current() }, "opened"); its file was read ("read", what
 // annotations.mjs read from it); a markup record is completed ("record", the record to add to); a
 // sheet's record is made for the shell ("page", the record and its index); the file is written ("write":
-// answers what to add to what annotations.mjs writes).
-const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write'];
+// answers what to add to what annotations.mjs writes); the sheets were put in another order ("reorder":
+// for each new position the former index, to reorder what a module keeps per sheet).
+const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder'];
 
 // What the stage draws with until a module provides the tools: selection only.
 const NO_TOOLS = {
@@ -63,6 +64,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     parsed: null,          // { bytes, pdf }: what pdf-lib read of baseBytes, for the next save
     file: { signed: false, certified: false, encrypted: false, unreadable: null },
     pagesEdited: { labels: false, rotations: false },
+    // For each sheet position, the index of its page in the file as last read or saved (fileOrder) and
+    // in the document pdf.js reads (pdfOrder); null while the sheets are in the file's order.
+    fileOrder: null,
+    pdfOrder: null,
     dirty: false,
     loaded: Promise.resolve(),
     lastSaveMode: null,
@@ -213,6 +218,34 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     setAutosave: saving.setAutosave,
   };
 
+  // Puts the sheets in a new order: `order` holds, for each new position, the sheet's former index (a
+  // permutation of the positions). The page records, the markups' sheets (their undo history too),
+  // where the file's annotations live, the stage and what the modules keep per sheet all follow; the
+  // page tree is written in the new order by the next save. Answers whether anything moved.
+  function reorderPages(order) {
+    const n = state.pageCount;
+    if (!Array.isArray(order) || order.length !== n || new Set(order).size !== n ||
+        !order.every((k) => Number.isInteger(k) && k >= 0 && k < n)) {
+      throw new Error('A new order of the sheets names every sheet once.');
+    }
+    if (order.every((k, i) => k === i)) return false;
+    const position = new Array(n);
+    order.forEach((k, i) => { position[k] = i; });
+    const moved = (page) => (Number.isInteger(page) && page >= 0 && page < n ? position[page] : page);
+    const compose = (list) => order.map((k) => (list ? list[k] : k));
+    doc.fileOrder = compose(doc.fileOrder);
+    doc.pdfOrder = compose(doc.pdfOrder);
+    doc.pages = order.map((k) => doc.pages[k]);
+    for (const o of doc.origin.values()) o.page = moved(o.page);
+    // Labels are written by position, so the file's page labels are written again in the new order.
+    doc.pagesEdited = { ...doc.pagesEdited, labels: true };
+    model.renumberPages(order, moved);
+    for (const hook of hooks.reorder) hook(order);
+    core.view.reorder(order);
+    markups.changed(model.markups.map((m) => m.id));
+    return true;
+  }
+
   // ---- What a feature module sees of the core.
 
   const context = {
@@ -230,6 +263,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       requireOpen: document.requireDocument,
       requireEditable: document.requireEditable,
       requirePage: document.requirePage,
+      // The page of pdf.js's document that sheet `i` shows, and the sheet that shows pdf.js's page `k`
+      // (0-based both): they differ once sheets were moved.
+      pdfPage: (i) => (doc.pdfOrder ? doc.pdfOrder[i] : i),
+      sheetOfPdfPage: (k) => (doc.pdfOrder ? doc.pdfOrder.indexOf(k) : k),
     },
     // The name new and edited markups carry.
     get author() { return settings.author; },
@@ -238,6 +275,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     commit: markups.commit,
     changed: markups.changed,
     setPages: markups.setPages,
+    reorderPages,
     derive: markups.derive,
     pageRecord: markups.pageRecord,
     newRecord: markups.newRecord,

@@ -119,6 +119,8 @@ export function documentOf(core) {
       doc.parsed = null;
       doc.file = { signed: false, certified: false, encrypted: false, unreadable: null };
       doc.pagesEdited = { labels: false, rotations: false };
+      doc.fileOrder = null;
+      doc.pdfOrder = null;
       doc.dirty = false;
       doc.lastSaveMode = null;
       doc.autosavedRev = -1;

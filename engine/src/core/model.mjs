@@ -185,6 +185,23 @@ export class MarkupModel {
     return this.note(ids, true);
   }
 
+  // The sheets were put in a new order (`order`: for each new position the former index; `moved`: a
+  // former sheet index to its new one): the page records follow, every markup keeps its sheet under
+  // that sheet's new index, the markups stay in sheet order, and the undo history brings markups back
+  // onto the sheets they were on. One revision.
+  renumberPages(order, moved) {
+    this.pages = order.map((k) => this.pages[k]);
+    for (const m of this.markups) m.page = moved(m.page ?? 0);
+    this.markups = this.markups.map((m, i) => ({ m, i })).sort((a, b) => a.m.page - b.m.page || a.i - b.i).map((x) => x.m);
+    this.positions = null;
+    for (const step of [...this.undoStack, ...this.redoStack]) {
+      for (const states of [step.before, step.after]) {
+        for (const st of states.values()) if (st.record) st.record.page = moved(st.record.page ?? 0);
+      }
+    }
+    return this.note(this.markups.map((m) => m.id), true);
+  }
+
   // Column definitions travel only in full snapshots: a change of them makes the next delta one.
   setColumns(columns) {
     this.columns = columns;

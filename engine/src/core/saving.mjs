@@ -77,6 +77,7 @@ export function savingOf(core) {
       columns: model.columns,
       labelsEdited: doc.pagesEdited.labels,
       rotations: doc.pagesEdited.rotations,
+      pageOrder: doc.fileOrder,
     };
     for (const hook of hooks.write) Object.assign(state, hook());
     return state;
@@ -195,6 +196,8 @@ export function savingOf(core) {
     doc.origin = written;
     doc.passive = new Set([...written].filter(([, o]) => !o.drawn).map(([id]) => id));
     doc.pagesEdited = { labels: false, rotations: false };
+    // The saved file has the sheets in the order shown.
+    doc.fileOrder = null;
     doc.lastSaveMode = mode;
     if (model.rev === startRev) doc.dirty = false;
     doc.autosavedRev = model.rev;

@@ -818,6 +818,22 @@ export function makeDomView(host, { stage, pagesEl }) {
     },
     fit(mode) { fit(mode); },
     setZoom,
+    // The sheets in a new order (`order`: for each new position the former index): each sheet keeps its
+    // drawing and moves with it; the sheet shown stays in view under its new index.
+    reorder(order) {
+      const shownSheet = sheets[current];
+      sheets = order.map((k) => sheets[k]);
+      sheets.forEach((s, i) => {
+        s.index = i;
+        s.el.dataset.index = String(i);
+        pagesEl.appendChild(s.el);
+      });
+      const now = Math.max(0, sheets.indexOf(shownSheet));
+      const changed = now !== current;
+      current = now;
+      relayout(false);
+      if (changed) host.page(current);
+    },
     setRotations(rotations) {
       rotations.forEach((r, i) => { if (sheets[i]) { sheets[i].rotate = r; sheets[i].renderedAt = 0; } });
       relayout(false);

@@ -1,5 +1,6 @@
 // The document's bookmarks as a flat list of entries with their depth.
-export async function readOutline(pdf) {
+// `sheetOf` turns pdf.js's page index into the sheet that shows it (they differ once sheets were moved).
+export async function readOutline(pdf, sheetOf = (k) => k) {
   const items = (await pdf.getOutline()) || [];
   const out = [];
   const walk = async (list, depth) => {
@@ -9,7 +10,8 @@ export async function readOutline(pdf) {
         let dest = item.dest;
         if (typeof dest === 'string') dest = await pdf.getDestination(dest);
         if (Array.isArray(dest) && dest[0]) {
-          entry.page = typeof dest[0] === 'number' ? dest[0] : await pdf.getPageIndex(dest[0]);
+          const k = typeof dest[0] === 'number' ? dest[0] : await pdf.getPageIndex(dest[0]);
+          entry.page = sheetOf(k) < 0 ? null : sheetOf(k);
           entry.dest = dest.slice(1).map((d) => (d && typeof d === 'object' && 'name' in d ? d.name : d));
         }
       } catch {
@@ -29,7 +31,7 @@ export function install(ctx) {
       // The bookmarks: JSON text of [{ title, depth, page, url, dest }].
       async outline() {
         ctx.document.requireOpen();
-        return JSON.stringify(await readOutline(ctx.document.pdf));
+        return JSON.stringify(await readOutline(ctx.document.pdf, ctx.document.sheetOfPdfPage));
       },
       goToOutline(item) {
         ctx.document.requireOpen();

@@ -27,6 +27,7 @@ export function install(ctx) {
 
   ctx.on('reset', () => { scales = []; });
   ctx.on('read', (read) => { scales = read.scales; });
+  ctx.on('reorder', (order) => { scales = order.map((k) => scales[k]); });
   // A volume's depth: its own ("depth" and "depthUnit" of the record) or the default depth.
   const depthOf = (r) => (Number(r.depth) > 0 && typeof r.depthUnit === 'string' ? { depth: Number(r.depth), unit: r.depthUnit } : depth);
 

@@ -1,5 +1,5 @@
-// Sheets: their labels, set by hand or read from the sheet numbers in the title blocks, and their
-// rotation. Both are kept in the file's page tree.
+// Sheets: their labels, set by hand or read from the sheet numbers in the title blocks, their rotation
+// and their order. All are kept in the file's page tree.
 
 import { readSheetNumbers } from '../sheetNumbers.mjs';
 import { isObject } from '../core/bridge.mjs';
@@ -20,13 +20,15 @@ export function install(ctx) {
     throw new Error('A sheet is named by its index or its sheet number.');
   }
 
-  // Gives sheets new labels: [[index, label]]; answers how many changed.
+  // Gives sheets new labels: [[index, label]] ("" for none); answers how many changed.
   function relabel(map) {
     const labels = {};
     const pages = model.pages.map((p) => ({ ...p }));
     for (const [i, label] of map) {
-      if (pages[i].label === label) continue;
-      pages[i].label = label;
+      if ((pages[i].label ?? '') === label) continue;
+      // An empty label clears the sheet's own label: the sheet is known by its position again.
+      if (label === '') delete pages[i].label;
+      else pages[i].label = label;
       pages[i].labelFromFile = false;
       labels[String(i)] = label;
     }
@@ -43,7 +45,9 @@ export function install(ctx) {
   async function readNumbers() {
     await ctx.document.loaded;
     requireOpen();
-    const numbers = await readSheetNumbers(ctx.document.pdf);
+    const pdf = ctx.document.pdf;
+    // pdf.js reads the file as it was opened: its pages are taken in the order of the sheets.
+    const numbers = await readSheetNumbers({ numPages: pdf.numPages, getPage: (n) => pdf.getPage(ctx.document.pdfPage(n - 1) + 1) });
     const pages = model.pages.map((p) => ({ ...p }));
     numbers.forEach((number, i) => { if (number) pages[i].sheet = number; });
     ctx.setPages(pages);
@@ -84,6 +88,25 @@ export function install(ctx) {
         const numbers = await readNumbers();
         ctx.changed([], { dirty: false });
         return numbers.filter(Boolean).length;
+      },
+      // Moves the sheets `indices` together, in their order, to just after the first `dest` of the sheets
+      // that stay; the saved file has its pages in the new order. Posts "pages" with, for each new
+      // position, the sheet's former index. Answers whether anything moved.
+      async movePages(indices, dest) {
+        requireEditable();
+        if (!Array.isArray(indices) || !indices.length || !Number.isInteger(dest)) throw new Error('movePages needs sheet indexes and a destination.');
+        const gen = ctx.document.generation;
+        // Every sheet's page is read before the sheets are put in another order.
+        await ctx.document.loaded;
+        if (gen !== ctx.document.generation) throw new Error('Another document was opened.');
+        requireEditable();
+        const moving = [...new Set(indices.map(requirePage))].sort((a, b) => a - b);
+        const staying = model.pages.map((p, i) => i).filter((i) => !moving.includes(i));
+        const at = Math.max(0, Math.min(staying.length, dest));
+        const order = [...staying.slice(0, at), ...moving, ...staying.slice(at)];
+        if (!ctx.reorderPages(order)) return false;
+        ctx.post({ type: 'pages', reason: 'moved', count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: [] });
+        return true;
       },
       rotatePages(indices, degrees) {
         requireEditable();

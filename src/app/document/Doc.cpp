@@ -142,6 +142,15 @@ void Doc::build(int width, int height) {
     auto doc = weak.lock();
     return doc ? static_cast<long long>(doc->pages().size()) : 0LL;
   };
+  thumbs.listThumbnail = [weak](long long index, const DeliveredThumb& thumb) {
+    if (auto doc = weak.lock()) doc->sidebar().setThumbnail(index, thumb);
+  };
+  thumbs.listRemap = [weak](const std::vector<std::optional<long long>>& order, const std::set<long long>& refresh) {
+    if (auto doc = weak.lock()) doc->sidebar().remapThumbnails(order, refresh);
+  };
+  thumbs.listResized = [weak] {
+    if (auto doc = weak.lock()) doc->sidebar().applyThumbnailSize();
+  };
   thumbnails_ = std::make_unique<SheetThumbnails>(*filmstrip_, messages_, std::move(thumbs), scheduler_->timer());
 
   updateTitle();

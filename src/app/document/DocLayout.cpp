@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/navigation/SidebarWiring.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "core/compare/Comparison.hpp"
@@ -87,6 +88,7 @@ void Doc::buildLayout() {
     for (const auto& doc : app->docs()) doc->call(js);
   };
   sidebar_ = std::make_unique<SidebarController>();
+  SidebarWiring::install(*this);
   filmstrip_ = std::make_unique<FilmstripController>();
   inspector_ = std::make_unique<InspectorController>();
   list_ = std::make_unique<MarkupsListController>();

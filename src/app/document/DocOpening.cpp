@@ -115,6 +115,7 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   url_ = file;
   recoveredFromAutosave_ = recoveredFrom.has_value();
   sidebar_->clearThumbnails();
+  sidebar_->setCurrentFile(file);
   filmstrip_->clearThumbnails();
   sidebar_->setOutline(Json::array());
   mirror_->resetForNewFile();

@@ -65,6 +65,7 @@ void SheetThumbnails::thumbnail(const Json& body) {
   if (!index) return;
   auto delivered = ThumbnailPicture::fromMessage(body);
   if (!delivered) return;
+  if (host_.listThumbnail) host_.listThumbnail(*index, *delivered);
   strip_.setThumbnail(*index, *delivered);
   if (bench_) benchThumbnail(body);
 }
@@ -132,6 +133,7 @@ void SheetThumbnails::pages(const Json& body) {
         if (auto i = json::asInteger(v); i && *i >= 0 && *i < static_cast<long long>(order.size())) refresh.insert(*i);
   if (!json::array(body, "order") && refresh.empty()) return;
   strip_.remapThumbnails(order, refresh);
+  if (host_.listRemap) host_.listRemap(order, refresh);
   again.insert(again.end(), refresh.begin(), refresh.end());
   std::sort(again.begin(), again.end());
   requests_.request(again);
@@ -139,6 +141,7 @@ void SheetThumbnails::pages(const Json& body) {
 
 void SheetThumbnails::sizeChanged() {
   strip_.applyHeight();
+  if (host_.listResized) host_.listResized();
   const long long count = host_.pageCount ? host_.pageCount() : 0;
   if (!host_.ready || !host_.ready() || count <= 0) return;
   const auto visible = Settings::sheetsAtBottom() ? strip_.visibleSheets() : std::vector<long long>{};

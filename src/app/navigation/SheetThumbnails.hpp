@@ -9,12 +9,15 @@
 // registers its messages on the window's router. Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/document/MessageRouter.hpp"
 #include "core/document/ModelScheduler.hpp"
 #include "core/foundation/NotificationCenter.hpp"
+#include "core/navigation/ScaledThumbnails.hpp"
 #include "core/navigation/ThumbnailRequests.hpp"
 
 namespace quova {
@@ -28,6 +31,10 @@ class SheetThumbnails {
     std::function<bool()> ready;
     std::function<double()> scale;  // the window's device pixels per point
     std::function<long long()> pageCount;
+    // The sheets list's share: each thumbnail, the remapping after sheets moved, a size change.
+    std::function<void(long long index, const DeliveredThumb& thumb)> listThumbnail;
+    std::function<void(const std::vector<std::optional<long long>>& order, const std::set<long long>& refresh)> listRemap;
+    std::function<void()> listResized;
   };
 
   SheetThumbnails(FilmstripController& strip, MessageRouter& messages, Host host, std::unique_ptr<ModelTimer> timer);

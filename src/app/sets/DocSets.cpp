@@ -5,6 +5,7 @@
 #include "app/document/Doc.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "app/shell/AppServices.hpp"
+#include "core/sets/SetListing.hpp"
 #include "core/sets/WindowSet.hpp"
 
 namespace fs = std::filesystem;
@@ -17,6 +18,9 @@ class DocSets::Window : public SetsDocument {
 
   std::optional<fs::path> file() const override { return doc_.url(); }
   void open(const fs::path& file) override { doc_.open(file); }
+  void setOpened(const std::vector<fs::path>& files, const fs::path& folder) override {
+    doc_.sidebar().setFiles(SetListing::entries(files, folder), doc_.url());
+  }
   bool save() override { return doc_.save(); }
   void engineEdited() override { doc_.engineEdited(); }
   void call(const std::string& js) override { doc_.call(js); }

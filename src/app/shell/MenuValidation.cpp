@@ -1,5 +1,7 @@
 #include "app/shell/MenuValidation.hpp"
 
+#include <algorithm>
+
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "core/compare/Comparison.hpp"
@@ -14,8 +16,8 @@ DocSnapshot snapshot(Doc& doc) {
   s.editingText = doc.editingText();
   s.drawingFocused = doc.drawingHasFocus();
   s.selectedText = doc.commands().selectedText();
-  // The sidebar's sheet selection is not offered yet: sheet commands act on the current sheet.
-  s.selectedSheets = 1;
+  // Sheet commands act on the sheets selected in the sidebar, else on the current sheet.
+  s.selectedSheets = std::max<long long>(1, static_cast<long long>(doc.sidebar().selectedSheets().size()));
   s.pageCount = doc.pageCount();
   s.selectedMarkups = doc.selection().size();
   s.comparing = doc.comparison().state() != nullptr;

@@ -13,7 +13,7 @@ struct SetFile {
   std::filesystem::path url;
   std::string label;              // the file name without its extension
   std::string folder;             // empty in the set's own folder, else the subfolder's name
-  std::optional<long long> count; // the file's sheets; not counted when the set is opened
+  std::optional<long long> count; // the file's markups; not counted when the set is opened
   bool operator==(const SetFile&) const = default;
 };
 

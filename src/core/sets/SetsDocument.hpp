@@ -18,6 +18,8 @@ class SetsDocument {
   // The file the window shows or is opening; none for an empty window.
   virtual std::optional<std::filesystem::path> file() const = 0;
   virtual void open(const std::filesystem::path& file) = 0;
+  // The window's set is (again) these files of `folder`, in set order: its sidebar lists them.
+  virtual void setOpened(const std::vector<std::filesystem::path>& files, const std::filesystem::path& folder) = 0;
   // Starts saving the file; false when there is nothing to save.
   virtual bool save() = 0;
   // The engine changed the file itself: it counts as edited and the model is read again.

@@ -29,6 +29,7 @@ void WindowSet::open(const fs::path& folder) {
   const fs::path base = Autosave::standardized(folder);
   folder_ = base;
   files_ = SetListing::ordered(SetListing::list(base), base);
+  doc_.setOpened(files_, base);
   std::optional<fs::path> current;
   if (auto file = doc_.file()) current = Autosave::standardized(*file);
   bool showsOne = current && std::any_of(files_.begin(), files_.end(), [&](const fs::path& f) {

@@ -36,6 +36,8 @@ class FakeSetsDocument : public SetsDocument {
   bool opensLater = false;
 
   std::optional<fs::path> file() const override { return shown; }
+  std::vector<fs::path> listed;
+  void setOpened(const std::vector<fs::path>& files, const fs::path&) override { listed = files; }
   void open(const fs::path& file) override {
     opened.push_back(file);
     if (!opensLater) shown = file;
@@ -87,6 +89,7 @@ TEST_F(WindowSetTest, ABatchSlipSheetsEachMatchedFileSavesItAndReportsItsCounts)
   pdf("Issue 2/A-102.pdf");
   set.open(dir / "Set");
   EXPECT_EQ(doc.opened, std::vector<fs::path>{a101}) << "the set shows its first file";
+  EXPECT_EQ(doc.listed, (std::vector<fs::path>{a101, a102, a103})) << "the sidebar lists the set's files";
 
   set.startBatch(dir / "Issue 2");
   ASSERT_EQ(doc.questions.size(), 1u);

@@ -1,0 +1,149 @@
+// The sheets list of the sidebar in a real document window with the engine, worked with the pointer
+// and the keyboard through the X server's test extension: a sheet renamed in place, a sheet dragged
+// above another, the file saved and read back by poppler.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <poppler.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/Doc.hpp"
+#include "core/foundation/Settings.hpp"
+#include "platform/glib/GLibPtr.hpp"
+#include "tests/support/UiTest.hpp"
+
+namespace quova::test {
+namespace {
+
+class SidebarWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uitest::initGtk();
+    dir = std::filesystem::path(g_get_tmp_dir()) / ("quova-sidebar-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    drawing = dir / "four.pdf";
+    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' 4 '" +
+                             drawing.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    Settings::setSheetsPlacement("left");
+    Settings::setSidebarVisible(true);
+    doc = Doc::create(1500, 900);
+    watch = doc->messages().watch([this](const std::string& type) { types.push_back(type); });
+    doc->window().present();
+    doc->open(drawing);
+    ASSERT_TRUE(runUntil([&] { return sidebar().shown().size() == 4 && sidebar().cell(3); }, 60));
+  }
+  void TearDown() override {
+    watch.reset();
+    if (doc) doc->window().destroy();
+    doc.reset();
+    pump(0.05);
+    Settings::setSheetsPlacement("bottom");
+    std::filesystem::remove_all(dir);
+  }
+  SidebarController& sidebar() { return doc->sidebar(); }
+  // The rename field has the keyboard focus (it takes it once the click that started the rename is done).
+  bool fieldFocused() {
+    auto* field = sidebar().renameField();
+    auto* focus = doc->window().get_focus();
+    return field && focus && (focus == field || focus->is_ancestor(*field));
+  }
+  std::vector<std::string> labels() {
+    std::vector<std::string> out;
+    for (const auto& r : sidebar().rows()) out.push_back(r.label);
+    return out;
+  }
+
+  std::filesystem::path dir;
+  std::filesystem::path drawing;
+  std::shared_ptr<Doc> doc;
+  Subscription watch;
+  std::vector<std::string> types;
+};
+
+// Each page of a PDF as poppler reads it: its label and whether its text holds `mark`.
+std::vector<std::pair<std::string, std::string>> pagesOf(const std::filesystem::path& file) {
+  std::vector<std::pair<std::string, std::string>> out;
+  GCharPtr uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+  GObjectPtr<PopplerDocument> pdf(poppler_document_new_from_file(uri.get(), nullptr, nullptr));
+  if (!pdf) return out;
+  for (int i = 0; i < poppler_document_get_n_pages(pdf.get()); ++i) {
+    GObjectPtr<PopplerPage> page(poppler_document_get_page(pdf.get(), i));
+    GCharPtr label(poppler_page_get_label(page.get()));
+    GCharPtr text(poppler_page_get_text(page.get()));
+    std::string number;
+    for (const char* n : {"A-101", "A-102", "A-103", "A-104"})
+      if (text && std::string(text.get()).find(n) != std::string::npos) number = n;
+    out.emplace_back(label ? label.get() : "", number);
+  }
+  return out;
+}
+
+TEST_F(SidebarWindow, RenamesInPlaceDragsASheetAboveTheFirstAndSavesTheNewOrder) {
+  auto& input = uitest::XInput::get();
+  ASSERT_TRUE(input.available()) << "the X server's test extension is needed";
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Sheet 1", "Sheet 2", "Sheet 3", "Sheet 4"}));
+
+  // Renaming sheet 2 opens its label for editing with all of it selected; typing replaces it and
+  // Return commits.
+  sidebar().beginRename(1);
+  ASSERT_TRUE(sidebar().renaming());
+  ASSERT_TRUE(runUntil([&] { return fieldFocused(); }, 5));
+  for (guint key : {GDK_KEY_L, GDK_KEY_2}) input.tap(key, key == GDK_KEY_L ? GDK_KEY_Shift_L : 0);
+  input.tap(GDK_KEY_Return);
+  EXPECT_FALSE(sidebar().renaming());
+  ASSERT_TRUE(runUntil([&] { return labels()[1] == "L2"; }, 20)) << "the engine's new page records";
+
+  // Sheet 3 is chosen, then dragged above sheet 1.
+  auto* third = sidebar().cell(2);
+  ASSERT_NE(third, nullptr);
+  input.clickCentre(*third);
+  ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == 2; }, 20));
+  ASSERT_EQ(sidebar().selectedSheets(), std::vector<long long>{2});
+  ASSERT_TRUE(runUntil([&] { return sidebar().hasThumbnail(2); }, 60));
+  auto* first = sidebar().cell(0);
+  ASSERT_NE(first, nullptr);
+  double fx = 0, fy = 0;
+  ASSERT_TRUE(first->translate_coordinates(*third, first->get_width() / 2.0, 2, fx, fy));
+  input.drag(*third, third->get_width() / 2.0, third->get_height() / 2.0, fx, fy, 12);
+  ASSERT_TRUE(runUntil([&] { return labels() == std::vector<std::string>{"Sheet 1", "Sheet 2", "L2", "Sheet 4"} &&
+                                    std::count(types.begin(), types.end(), "pages") == 1; },
+                       20));
+  // The moved sheet stays chosen at its new place, and the drawing shows it there; its thumbnail
+  // moved with it.
+  EXPECT_EQ(sidebar().selectedSheets(), std::vector<long long>{0});
+  EXPECT_TRUE(runUntil([&] { return doc->pageIndex() == 0; }, 10));
+  EXPECT_TRUE(sidebar().hasThumbnail(0));
+
+  ASSERT_TRUE(doc->save());
+  ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "saved") == 1 && !doc->isDirty(); }, 30));
+  EXPECT_EQ(pagesOf(drawing), (std::vector<std::pair<std::string, std::string>>{
+                                  {"1", "A-103"}, {"2", "A-101"}, {"L2", "A-102"}, {"4", "A-104"}}));
+}
+
+TEST_F(SidebarWindow, EscapeEndsARenameWithoutTellingTheEngine) {
+  auto& input = uitest::XInput::get();
+  ASSERT_TRUE(input.available());
+  sidebar().beginRename(3);
+  ASSERT_TRUE(sidebar().renaming());
+  ASSERT_TRUE(runUntil([&] { return fieldFocused(); }, 5));
+  sidebar().renameField()->set_text("Nothing");
+  input.tap(GDK_KEY_Escape);
+  EXPECT_FALSE(sidebar().renaming());
+  EXPECT_EQ(sidebar().cellText(3)->first, "Sheet 4");
+  // The keyboard focus is back on the list.
+  auto* focus = doc->window().get_focus();
+  EXPECT_TRUE(focus && (focus == &sidebar().list() || focus->is_ancestor(sidebar().list())));
+  pump(0.3);
+  EXPECT_EQ(std::count(types.begin(), types.end(), "sheetLabels"), 0);
+}
+
+}  // namespace
+}  // namespace quova::test
