@@ -1,4 +1,5 @@
 // Tool choice, styles and the options bar in a real document window.
+#include <functional>
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/Settings.hpp"
 #include "SampleDoc.hpp"
@@ -19,7 +20,16 @@ class ToolCommandsTest : public test::SampleDoc {
 TEST_F(ToolCommandsTest, ChoosingAToolLeavesAFieldBeingEditedAndOtherwiseFocusesTheDrawing) {
   auto* field = Gtk::make_managed<Gtk::Entry>();
   auto* button = Gtk::make_managed<Gtk::Button>("Other");
-  auto& pane = dynamic_cast<Gtk::Box&>(doc->inspector().view());
+  // The field and the button go into the first box inside the Properties pane.
+  std::function<Gtk::Box*(Gtk::Widget&)> firstBox = [&](Gtk::Widget& widget) -> Gtk::Box* {
+    if (auto* box = dynamic_cast<Gtk::Box*>(&widget)) return box;
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
+      if (auto* box = firstBox(*child)) return box;
+    return nullptr;
+  };
+  auto* box = firstBox(doc->inspector().view());
+  ASSERT_NE(box, nullptr);
+  auto& pane = *box;
   pane.append(*field);
   pane.append(*button);
   Gtk::Widget* web = Glib::wrap(GTK_WIDGET(doc->web()));
