@@ -3,21 +3,15 @@ import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import { PDFDocument, PDFHexString, PDFName } from 'pdf-lib';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
-import { documentServer, newEngine, settled, makePdf, tick, Mirror, encryptedPdf, manualTimers } from '../testkit/support.mjs';
+import { documentServer, newEngine, settled, makePdf, tick, Mirror, encryptedPdf, manualTimers, openedEngine } from '../testkit/support.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000000001';
 const QUARTER = { name: '1/4" = 1\'-0"', kind: 'architectural', paperValue: 0.25, paperUnit: 'in', worldValue: 1, worldUnit: 'ft', precision: 16, display: 'ftin' };
 const rect = (id, page = 0) => ({ op: 'put', markup: { id, type: 'rect', page, geometry: { rect: [50, 50, 150, 120] } } });
 const length = (id, page = 0) => ({ op: 'put', markup: { id, type: 'measureLength', page, geometry: { points: [[100, 100], [172, 100]] } } });
 
-async function opened(bytes, { caps = { modelDeltas: true, geometryText: false, chunkedLoad: false }, ...opts } = {}) {
-  const server = documentServer({ [DOC]: bytes });
-  const e = newEngine({ server, ...opts });
-  if (caps) e.quova.setShellCapabilities(caps);
-  await e.quova.open(DOC);
-  await settled(e.engine);
-  return { server, ...e };
-}
+const opened = (bytes, { caps = { modelDeltas: true, geometryText: false, chunkedLoad: false }, ...options } = {}) =>
+  openedEngine(DOC, bytes, { caps, ...options });
 
 const model = (quova) => JSON.parse(quova.getModel());
 const stripTimes = (m) => { const { created, modified, ...rest } = m; return rest; };

@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { PDFDocument } from 'pdf-lib';
-import { documentServer, newEngine, settled, quietView } from '../testkit/support.mjs';
+import { documentServer, settled, quietView, openedEngine } from '../testkit/support.mjs';
 import { circularTree, noXref, ownerOnly, handPdf } from '../../tests/support/make-realworld.mjs';
 import { damageOf, unreadableSheetsText } from '../src/core/damage.mjs';
 import { createEngine } from '../src/engine.mjs';
@@ -9,13 +9,7 @@ import { createEngine } from '../src/engine.mjs';
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000000000A';
 const enc = (s) => new Uint8Array(Buffer.from(s, 'latin1'));
 
-async function opened(bytes) {
-  const e = newEngine({ server: documentServer({ [DOC]: bytes }) });
-  e.quova.setShellCapabilities({ modelDeltas: true });
-  await e.quova.open(DOC);
-  await settled(e.engine);
-  return e;
-}
+const opened = (bytes) => openedEngine(DOC, bytes);
 
 test('a page tree that refers back to itself opens the sheets that can be read and names the others', async () => {
   const { posted, quova, of } = await opened(circularTree());

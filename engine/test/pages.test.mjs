@@ -2,20 +2,13 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
-import { documentServer, newEngine, settled, makePdf } from '../testkit/support.mjs';
+import { makePdf, openedEngine } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000F1';
 const rect = (id, page) => ({ op: 'put', markup: { id, type: 'rect', page, geometry: { rect: [50, 50, 150, 120] } } });
 
-async function opened(bytes) {
-  const server = documentServer({ [DOC]: bytes });
-  const e = newEngine({ server });
-  e.quova.setShellCapabilities({ modelDeltas: true });
-  await e.quova.open(DOC);
-  await settled(e.engine);
-  return { server, ...e };
-}
+const opened = (bytes) => openedEngine(DOC, bytes);
 
 const model = (quova) => JSON.parse(quova.getModel());
 const widths = async (bytes) => (await PDFDocument.load(bytes)).getPages().map((p) => p.getWidth());

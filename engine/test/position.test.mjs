@@ -1,19 +1,12 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { scaleFrom, PRESETS } from '../src/measure.mjs';
-import { documentServer, newEngine, settled, makePdf } from '../testkit/support.mjs';
+import { makePdf, openedEngine } from '../testkit/support.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
 const QUARTER = scaleFrom(PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));
 
-async function opened(bytes) {
-  const server = documentServer({ [DOC]: bytes });
-  const e = newEngine({ server });
-  e.quova.setShellCapabilities({ modelDeltas: true });
-  await e.quova.open(DOC);
-  await settled(e.engine);
-  return e;
-}
+const opened = (bytes) => openedEngine(DOC, bytes);
 
 test('the selection\'s box is given from the sheet\'s top left, and sized in the scale of its markups', async () => {
   const { quova } = await opened(await makePdf({ count: 1, size: [792, 612] }));

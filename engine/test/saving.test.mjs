@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
-import { documentServer, newEngine, settled, makePdf, manualTimers } from '../testkit/support.mjs';
+import { makePdf, manualTimers, openedEngine } from '../testkit/support.mjs';
 import { qpdfCheck, xrefOf, appendedObjects } from '../testkit/pdfCheck.mjs';
 import { readTail } from '../src/core/incremental.mjs';
 import { PRESETS } from '../src/measure.mjs';
@@ -10,14 +10,8 @@ const { PDFDocument, PDFName, PDFHexString, PDFRef } = PDFLib;
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000000002';
 const rect = (id, at = 50) => ({ op: 'put', markup: { id, type: 'rect', page: 0, geometry: { rect: [at, 50, at + 100, 120] } } });
 
-async function opened(bytes, opts = {}) {
-  const server = documentServer({ [DOC]: bytes });
-  const e = newEngine({ server, ...opts });
-  e.quova.setShellCapabilities({ modelDeltas: true, geometryText: false, chunkedLoad: false });
-  await e.quova.open(DOC);
-  await settled(e.engine);
-  return { server, ...e };
-}
+const opened = (bytes, options = {}) =>
+  openedEngine(DOC, bytes, { caps: { modelDeltas: true, geometryText: false, chunkedLoad: false }, ...options });
 
 const saved = (server) => server.store.get(DOC);
 const markups = (quova) => JSON.parse(quova.getModel()).markups;

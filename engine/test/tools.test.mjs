@@ -4,7 +4,7 @@ import * as PDFLib from 'pdf-lib';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import * as G from '../src/geometry.mjs';
 import { measureOf, scaleFrom, PRESETS, angleAt } from '../src/measure.mjs';
-import { documentServer, newEngine, settled, makePdf } from '../testkit/support.mjs';
+import { makePdf, openedEngine } from '../testkit/support.mjs';
 import { runsOf, textIn, linesOf } from '../src/core/textLayer.mjs';
 import { fillRegion } from '../src/fill.mjs';
 
@@ -12,14 +12,7 @@ const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
 const QUARTER = scaleFrom(PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));
 const METRIC = scaleFrom(PRESETS.find((p) => p.name === '1:100'));
 
-async function opened(bytes) {
-  const server = documentServer({ [DOC]: bytes });
-  const e = newEngine({ server });
-  e.quova.setShellCapabilities({ modelDeltas: true });
-  await e.quova.open(DOC);
-  await settled(e.engine);
-  return { server, ...e };
-}
+const opened = (bytes) => openedEngine(DOC, bytes);
 
 const model = (quova) => JSON.parse(quova.getModel());
 

@@ -146,6 +146,17 @@ export function newEngine({ server, recording = false, now, timers } = {}) {
   return { engine, view, quova: engine.api, posted, of: (type) => posted.filter((m) => m.type === type) };
 }
 
+// An engine that has opened `bytes`, served at `doc`, and settled. The shell's capabilities default to model
+// deltas; `caps: null` sends none.
+export async function openedEngine(doc, bytes, { caps = { modelDeltas: true }, ...options } = {}) {
+  const server = documentServer({ [doc]: bytes });
+  const e = newEngine({ server, ...options });
+  if (caps) e.quova.setShellCapabilities(caps);
+  await e.quova.open(doc);
+  await settled(e.engine);
+  return { server, ...e };
+}
+
 export const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits until the engine has read the markups and sent what it had to send.
