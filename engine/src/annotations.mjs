@@ -5,7 +5,7 @@
 import { geometryKind, shapeOf, shapeBounds, normRect, bbox, unionRect, calloutLeader } from './geometry.mjs';
 import { toolTitle } from './tools.mjs';
 import { DISPLAY_KEYS } from './core/model.mjs';
-import { scaleFrom } from './measure.mjs';
+import { scaleFrom, ownMeasure } from './measure.mjs';
 import { textObject, textOf, textOptions } from './core/pdfText.mjs';
 
 const PRIVATE = 'QuovaMarkup';
@@ -419,6 +419,8 @@ function readMarkup(rd, dict, subtype, pageIndex) {
     style,
     geometry,
   });
+  const ownMeasureKeys = ownMeasure(priv.measure);
+  if (Object.keys(ownMeasureKeys).length) record.measure = ownMeasureKeys;
   if (type === 'unknown' && !rd.text(dict, 'Subj') && !priv.subject) record.subject = '';
   if (!Array.isArray(record.replies)) record.replies = Object.assign([], { fromFile: true });
   if (!record.columns || typeof record.columns !== 'object') record.columns = {};
@@ -603,6 +605,9 @@ function privateOf(record) {
     if (DISPLAY_KEYS.includes(k) || k === 'measure') continue;
     out[k] = v;
   }
+  // Of the measure, what the user set (depth, slopes ...); the rest is worked out again on reading.
+  const own = ownMeasure(record.measure);
+  if (Object.keys(own).length) out.measure = own;
   return JSON.stringify(out);
 }
 

@@ -20,9 +20,10 @@ import * as view from './features/view.mjs';
 import * as preferences from './features/preferences.mjs';
 import * as textMarkup from './features/textMarkup.mjs';
 import * as position from './features/position.mjs';
+import * as columns from './features/columns.mjs';
 
 // The feature modules, by the area each owns.
-export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position };
+export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
 // A name owned twice is a mistake of the assembly, found at once.

@@ -253,7 +253,7 @@ export function listTotals(records, columns = []) {
 
 // A column total as text: the column's decimals (two when it has none and a currency unit), with a
 // currency sign before the number and any other unit after it.
-function columnText(sum, column) {
+export function columnText(sum, column) {
   const unit = typeof column.unit === 'string' ? column.unit : '';
   const currency = ['$', '£', '€'].includes(unit);
   const decimals = Number.isInteger(column.decimals) && column.decimals >= 0 && column.decimals <= 4
@@ -261,4 +261,94 @@ function columnText(sum, column) {
   const number = decimals === null ? String(Math.round(sum * 100) / 100) : sum.toFixed(decimals);
   if (currency) return `${unit}${number}`;
   return unit ? `${number} ${unit}` : number;
+}
+
+// ---- Slopes of length measurements.
+
+const NUMBER = '[-+]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)';
+const RATIO = new RegExp(`^(${NUMBER})\\s*:\\s*(${NUMBER})$`);
+const PERCENT = new RegExp(`^(${NUMBER})\\s*%$`);
+const DEGREES = new RegExp(`^(${NUMBER})\\s*(?:°|deg)$`, 'i');
+const FEET_INCHES = new RegExp(`^(?:(${NUMBER})\\s*')?\\s*-?\\s*(?:(${NUMBER})\\s*")?$`);
+const WITH_UNIT = new RegExp(`^(${NUMBER})\\s*(mm|cm|m|in|ft|yd)$`, 'i');
+
+// A slope text as the user types it: a ratio of rise to run ("1:12"), a percentage ("8 %"), an angle in
+// degrees ("4.5°"), or a rise as a length ("3'-6\"", "1.2 m", or a bare number in the scale's unit).
+// Answers { gradient } or { rise } (in the scale's world unit), { gradient: 0 } for an empty text, and
+// null for a text that is none of these.
+export function parseSlope(text, scale) {
+  const t = typeof text === 'string' ? text.trim() : '';
+  if (!t) return { gradient: 0 };
+  let m = RATIO.exec(t);
+  if (m) {
+    const run = Number(m[2]);
+    return run > 0 ? { gradient: Number(m[1]) / run } : null;
+  }
+  if ((m = PERCENT.exec(t))) return { gradient: Number(m[1]) / 100 };
+  if ((m = DEGREES.exec(t))) {
+    const deg = Number(m[1]);
+    return Math.abs(deg) < 90 ? { gradient: Math.tan((deg * Math.PI) / 180) } : null;
+  }
+  if ((m = WITH_UNIT.exec(t))) return { rise: convert(Number(m[1]), m[2].toLowerCase(), scale.worldUnit) };
+  if (/^[-+]?(?:\d|\.\d)/.test(t) && !/['"]/.test(t) && Number.isFinite(Number(t))) {
+    const unit = scale.display === 'ftin' ? 'ft' : scale.display;
+    return { rise: convert(Number(t), unit, scale.worldUnit) };
+  }
+  if ((m = FEET_INCHES.exec(t)) && (m[1] !== undefined || m[2] !== undefined)) {
+    const feet = Number(m[1] || 0) + Number(m[2] || 0) / 12;
+    return { rise: convert(feet, 'ft', scale.worldUnit) };
+  }
+  return null;
+}
+
+const flat = (s) => !s || (s.gradient === 0 && s.rise === undefined) || s.rise === 0;
+const trueLength = (plan, s) => (!s ? plan : s.rise !== undefined ? Math.hypot(plan, s.rise) : plan * Math.hypot(1, s.gradient));
+
+// The display texts of a length measurement's slopes: the whole measurement's "slope" (or "rise"), or one
+// slope per segment ("slopes"). Answers { slopeText, length3dText, slopeSegments } where slopeSegments is
+// given for polylines only; length3dText is empty for a flat measurement and slopeText is "mixed" when
+// the segments differ.
+export function slopeTexts(type, geometry, scale, own = {}) {
+  const pts = geometry?.points || [];
+  const segments = [];
+  for (let i = 0; i + 1 < pts.length; i++) segments.push(Math.hypot(pts[i + 1][0] - pts[i][0], pts[i + 1][1] - pts[i][1]) * scale.perPoint);
+  const plan = segments.reduce((a, b) => a + b, 0);
+  const whole = typeof own.slope === 'string' ? own.slope.trim() : typeof own.rise === 'string' ? own.rise.trim() : '';
+  const perSegment = Array.isArray(own.slopes) && own.slopes.length && type === 'measurePolylength'
+    ? segments.map((x, i) => (typeof own.slopes[i] === 'string' ? own.slopes[i].trim() : '')) : null;
+  const texts = perSegment || segments.map(() => whole);
+  let total = 0;
+  let sloped = false;
+  const rows = segments.map((length, i) => {
+    // A rise of the whole measurement is shared along it by length.
+    let s = parseSlope(texts[i], scale);
+    if (!perSegment && s && s.rise !== undefined) s = { gradient: plan > 0 ? s.rise / plan : 0 };
+    const t = trueLength(length, s);
+    total += t;
+    if (!flat(s)) sloped = true;
+    return { planText: formatLength(length, scale), slopeText: texts[i], length3dText: flat(s) ? '' : formatLength(t, scale) };
+  });
+  const distinct = new Set(texts);
+  const out = {
+    slopeText: perSegment ? (distinct.size === 1 ? texts[0] : 'mixed') : whole,
+    length3dText: sloped ? formatLength(total, scale) : '',
+  };
+  if (type === 'measurePolylength') out.slopeSegments = rows;
+  return out;
+}
+
+// The keys of a markup's measure that the user sets (kept in the file), as against those worked out.
+export const OWN_MEASURE_KEYS = ['depth', 'depthUnit', 'slope', 'slopes', 'rise', 'includeHolePerimeter'];
+
+export function ownMeasure(measure) {
+  const out = {};
+  if (!measure || typeof measure !== 'object') return out;
+  for (const key of OWN_MEASURE_KEYS) if (Object.hasOwn(measure, key) && measure[key] !== null && measure[key] !== undefined) out[key] = measure[key];
+  // A depth the engine took from the default depth ("depthFrom") is not the markup's own.
+  const from = measure.depthFrom;
+  if (from && typeof from === 'object' && from.depth === out.depth && from.unit === out.depthUnit) {
+    delete out.depth;
+    delete out.depthUnit;
+  }
+  return out;
 }

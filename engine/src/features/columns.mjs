@@ -1,0 +1,50 @@
+// Custom columns as the markups show them: the display text of every formula column ("columnText"),
+// worked out from the markup's measurement and its other columns; "#ERR" when it cannot be.
+
+import { evaluate } from '../formula.mjs';
+import { columnText } from '../measure.mjs';
+
+const ERROR = '#ERR';
+const MEASURES = { length: ['length', 'perimeter'], area: ['area'], volume: ['volume'], count: ['count'] };
+
+function valueOf(record, columns, name, seen) {
+  if (Object.hasOwn(MEASURES, name)) {
+    const m = record.measure;
+    return m && MEASURES[name].includes(m.kind) && typeof m.value === 'number' ? m.value : 0;
+  }
+  const inner = /^\[(.*)\]$/.exec(name);
+  if (!inner) throw new Error(`"${name}" is not a measurement.`);
+  const wanted = inner[1].toLowerCase();
+  const column = columns.find((c) => (typeof c.name === 'string' && c.name.toLowerCase() === wanted) || c.key.toLowerCase() === wanted);
+  if (!column) throw new Error(`There is no column [${inner[1]}].`);
+  if (column.type === 'formula') {
+    if (seen.has(column.key)) throw new Error('The formula refers to itself.');
+    return evaluate(column.formula, (n) => valueOf(record, columns, n, new Set([...seen, column.key])));
+  }
+  const raw = record.columns?.[column.key];
+  if (raw === undefined || raw === null || (typeof raw === 'string' && raw.trim() === '')) return 0;
+  const v = typeof raw === 'number' ? raw : Number(String(raw).replace(/[,\s$£€¥]/g, ''));
+  if (!Number.isFinite(v)) throw new Error(`[${inner[1]}] is not a number.`);
+  return v;
+}
+
+export function install(ctx) {
+  ctx.on('record', (r) => {
+    const formulas = (ctx.model.columns || []).filter((c) => c && typeof c.key === 'string' && c.type === 'formula');
+    if (!formulas.length) {
+      delete r.columnText;
+      return;
+    }
+    const texts = {};
+    for (const c of formulas) {
+      try {
+        const v = evaluate(c.formula, (n) => valueOf(r, ctx.model.columns, n, new Set([c.key])));
+        texts[c.key] = columnText(Math.round(v * 1e6) / 1e6, c);
+      } catch {
+        texts[c.key] = ERROR;
+      }
+    }
+    r.columnText = texts;
+  });
+  return { calls: {}, messages: [] };
+}
