@@ -23,7 +23,7 @@ bool notBuilt() { return false; }
 
 }  // namespace
 
-void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta) {
+void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
   if (ran) return;
   using FirstPageHooks::Hook;
   if (auto pick = FirstPageHooks::pick(app.args())) {
@@ -43,12 +43,12 @@ void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDe
   const FirstPageHooks::Seam chain[] = {
       {"Doc.runFormDevFlags", notBuilt},      {"Doc.runLinkDevFlags", notBuilt},
       {"Corpus.pageShown", notBuilt},         {"Doc.runBookmarkDevFlag", notBuilt},
-      {"Doc.runSignatureDevFlag", notBuilt},  {"Doc.runEditOpsDevFlag", notBuilt},
+      {"Doc.runSignatureDevFlag", notBuilt},  {"Doc.runEditOpsDevFlag", hooks.editOps ? hooks.editOps : std::function<bool()>(notBuilt)},
       {"Doc.runSequenceDevFlags", notBuilt},  {"Doc.runHistoryDevFlag", notBuilt},
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},
       {"Compact.runDevFlag", notBuilt},       {"Doc.runXlsxDevFlag", notBuilt},
       {"ListViews.runDevFlag", notBuilt},     {"RevuProfiles.runDevFlag", notBuilt},
-      {"Doc.runDxfDevFlag", notBuilt},        {"Doc.runModelDeltaDevFlag", modelDelta ? modelDelta : std::function<bool()>(notBuilt)},
+      {"Doc.runDxfDevFlag", notBuilt},        {"Doc.runModelDeltaDevFlag", hooks.modelDelta ? hooks.modelDelta : std::function<bool()>(notBuilt)},
   };
   FirstPageHooks::runChain(ran, chain);
 }

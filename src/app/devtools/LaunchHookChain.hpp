@@ -10,9 +10,15 @@ class AppServices;
 
 namespace LaunchHookChain {
 
-// Runs after the window's own first-page hooks, on every "page" message. `modelDelta` runs the
-// window's Markups List delta check when its flag is given (empty: none in this window).
-void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta);
+// The hooks the window itself provides; each answers whether its flag was given and it ran (empty:
+// none in this window).
+struct WindowHooks {
+  std::function<bool()> editOps;     // the edit-script run
+  std::function<bool()> modelDelta;  // the Markups List delta check
+};
+
+// Runs after the window's own first-page hooks, on every "page" message.
+void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks);
 
 }  // namespace LaunchHookChain
 }  // namespace quova

@@ -8,6 +8,7 @@
 #include "app/navigation/SidebarWiring.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "core/document/EngineText.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
@@ -278,6 +279,31 @@ void Doc::connectInspector() {
   };
   host.cutOut = [weak] {
     if (auto doc = weak.lock()) doc->commands().cutOutFromArea();
+  };
+  host.changeStyle = [weak](const Json& change) {
+    if (auto doc = weak.lock()) doc->commands().changeStyle(change);
+  };
+  host.setDefaultDepth = [weak](double depth, const std::string& unit) {
+    if (auto doc = weak.lock()) doc->commands().setDefaultDepth(depth, unit);
+  };
+  host.setTagRevision = [weak](const Json& change) {
+    auto doc = weak.lock();
+    if (!doc) return;
+    doc->call("window.quova.setTagRevision(" + json::containerText(Json(doc->selection())) + ", " +
+              json::containerText(change) + ")");
+  };
+  host.newRevision = [weak] {
+    // The revision schedule has no dialog of its own yet.
+    if (auto doc = weak.lock()) doc->commands().beep();
+  };
+  host.restamp = [weak] {
+    if (auto doc = weak.lock()) doc->call("window.quova.restamp()");
+  };
+  host.refreshLegend = [weak](const std::string& id) {
+    if (auto doc = weak.lock()) doc->call("window.quova.refreshLegend(" + engine::single(id) + ")");
+  };
+  host.beep = [weak] {
+    if (auto doc = weak.lock()) doc->commands().beep();
   };
   inspector_->setHost(std::move(host));
 }

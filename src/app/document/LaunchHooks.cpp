@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
 #include "app/document/Doc.hpp"
@@ -48,7 +49,8 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
 }  // namespace
 
 LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc)), window_(*own_), app_(doc.app()) {
-  modelDelta_ = [&doc] { return ModelDeltaCheck::run(doc); };
+  hooks_.modelDelta = [&doc] { return ModelDeltaCheck::run(doc); };
+  hooks_.editOps = [&doc] { return EditOpsRun::run(doc); };
   listen(doc.messages());
 }
 
@@ -106,7 +108,7 @@ void LaunchHooks::firstPage() {
   using FirstPageHooks::Hook;
   const LaunchArgs& args = app_.args();
   const auto pick = FirstPageHooks::pick(args);
-  if (!pick || pick->hook > Hook::Outline) return LaunchHookChain::firstPage(app_, ran_, modelDelta_);
+  if (!pick || pick->hook > Hook::Outline) return LaunchHookChain::firstPage(app_, ran_, hooks_);
   ran_ = true;
   const std::string argument = pick->argument.value_or("");
   AppServices* app = &app_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/devtools/LaunchHookChain.hpp"
 #include "core/document/MessageRouter.hpp"
 #include "core/foundation/Json.hpp"
 
@@ -51,8 +52,8 @@ class LaunchHooks {
   AppServices& app_;
   // A first-page hook has run in this window.
   bool ran_ = false;
-  // The window's Markups List delta check (--modeldelta); empty without a document window.
-  std::function<bool()> modelDelta_;
+  // The first-page runs of this window's own (none when it was made without a document).
+  LaunchHookChain::WindowHooks hooks_;
   std::vector<Subscription> messages_;
 };
 

@@ -15,11 +15,14 @@
 #include "app/foundation/PillField.hpp"
 #include "app/foundation/PillPopUpButton.hpp"
 #include "app/foundation/WrapLabel.hpp"
+#include "app/inspector/SlopeSegmentsTable.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/StandardChecks.hpp"
+#include "core/foundation/UnicodeText.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "core/foundation/Tool.hpp"
+#include "core/inspector/InspectorEdits.hpp"
 #include "core/inspector/InspectorTables.hpp"
 #include "core/inspector/Legend.hpp"
 #include "core/standards/StandardLocks.hpp"
@@ -173,7 +176,8 @@ void InspectorController::build() {
   slope_->set_tooltip_text(
       "A slope (1:12, 8 %, 4.5\u00B0) or a rise (3'-6\"): the measurement shows its true 3D length too, and the list "
       "and totals use it");
-  slopeSegments_ = makeLabel();
+  slopeTable_ = std::make_unique<SlopeSegmentsTable>();
+  slopeTable_->onCommit = lifetime_.guard([this](const std::vector<std::string>& texts) { slopeSegmentsChanged(texts); });
   stampTitle_ = makeField();
   stampSubtitle_ = makeField("e.g. by {author}");
   stampSubtitle_->set_tooltip_text(
@@ -312,7 +316,7 @@ void InspectorController::build() {
       {"cloud", cloudy_},            {"align", align_},                   {"valign", valign_},
       {"margin", margin_},           {"measureStyle", measureStyle_},     {"labelPlace", labelPlace_},
       {"dimOffset", dimOffset_},     {"radiusShow", radiusShow_},         {"radiusPick", radiusPick_},
-      {"depth", depthLine},          {"slope", slope_},                   {"slopeSegments", slopeSegments_},
+      {"depth", depthLine},          {"slope", slope_},                   {"slopeSegments", &slopeTable_->view()},
       {"cutouts", cutoutLine},       {"cutoutEdges", cutoutEdges_},       {"arcs", arcsLine},
       {"measure", measure_},         {"scale", scale_},                   {"scaleButtons", scaleLine},
       {"layer", layer_},             {"space", space_},                   {"label", label_},
@@ -325,7 +329,13 @@ void InspectorController::build() {
                                                       {"redaction", redaction_},
                                                       {"redactionColour", redactionColour_},
                                                       {"redactionNote", redactionNote_}};
+  columnsHolder_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
   for (const auto& spec : inspector::rows()) {
+    // The custom columns' rows stand before the legend's title (after the comments).
+    if (spec.key == "legendTitle") {
+      form_->span(*columnsHolder_, true);
+      columnsHolder_->set_visible(false);
+    }
     addRow(spec.key, spec.label, *byKey.at(spec.key), spec.width, spec.tall);
     if (spec.key == inspector::positionAnchor)
       for (const auto& r : inspector::positionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
@@ -383,12 +393,14 @@ void InspectorController::build() {
   scroll->set_vexpand(true);
   scrollView_ = scroll;
   view_->setChild(scroll);
+  connectEdits();
   show({}, "select", Json::object(), "");
 }
 
 void InspectorController::show(const std::vector<Json>& selection, const std::string& tool, const Json& toolStyle,
                                const std::string& pageScale) {
   updating_ = true;
+  lastShown_ = Shown{selection, tool, toolStyle, pageScale};
   selection_ = selection;
   inspector::ShowInput input;
   input.selection = selection_;
@@ -418,6 +430,8 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
 
   fill(plan, input);
   applyLocks(input);
+  showColumns(selection_);
+  rememberShownTexts();
 
   title_->set_text(plan.title);
   title_->set_tooltip_text(plan.title);
@@ -520,8 +534,13 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
   if (v.revisionNumber) {
     setText(*revDescription_, v.revDescription);
     revShape_->selectIndex(static_cast<int>(v.revShape));
-    revision_->setItems({*v.revisionNumber});
-    revision_->selectIndex(0);
+    // The schedule's own entries join when the engine keeps a revision schedule; until then the pop-up
+    // offers the tag's number, a separator and "New Revision…".
+    auto items = inspector::revisionItems(Json::array(), *v.revisionNumber);
+    revision_->setItems(items.titles);
+    revision_->setRowKind(static_cast<int>(items.separator), PillPopUpButton::RowKind::separator);
+    revision_->selectIndex(static_cast<int>(items.selected));
+    revisionNumbers_ = items.numbers;
   } else {
     setText(*revDescription_, "");
     revShape_->selectIndex(0);
@@ -545,7 +564,8 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
     w->set_sensitive(true);
   cloudy_->set_sensitive(v.cloudyEnabled);
   comments_->set_editable(true);
-  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{straighten_, slope_, slopeSegments_, cutoutAdd_,
+  slopeTable_->show(plan.single ? plan.markup : nullptr, v.geometryEditable);
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{straighten_, slope_, cutoutAdd_,
                                                             cutoutRemove_, cutoutEdges_})
     w->set_sensitive(v.geometryEditable);
   for (auto* c : legendColumns_) c->set_sensitive(true);
@@ -569,6 +589,7 @@ void InspectorController::applyLocks(const inspector::ShowInput& input) {
     }
   }
   const auto subjects = StandardLocks::subjects();
+  offerSubjects(subjects.values);
   if (auto tip = inspector::subjectTooltip(subjects.values, subjects.onlyListed, lockTip))
     subject_->set_tooltip_text(*tip);
   else
@@ -675,6 +696,508 @@ std::string InspectorController::qaRowWidths() const {
     out += entry;
   }
   return out;
+}
+
+// ---- Edits ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::string trimmedText(const std::string& text) { return std::string(unicode::trimmed(text, true)); }
+
+struct SubjectColumns : Gtk::TreeModel::ColumnRecord {
+  Gtk::TreeModelColumn<Glib::ustring> text;
+  SubjectColumns() { add(text); }
+};
+
+const SubjectColumns& subjectColumns() {
+  static const SubjectColumns columns;
+  return columns;
+}
+
+const Json* styleOf(const std::vector<Json>& selection) {
+  return selection.empty() ? nullptr : json::object(selection.front(), "style");
+}
+
+// The option's value at a pop-up's index; no selected item counts as the first.
+const Json& optionAt(const std::vector<inspector::Option>& table, int index) {
+  return table[index >= 0 && static_cast<std::size_t>(index) < table.size() ? static_cast<std::size_t>(index) : 0].value;
+}
+
+}  // namespace
+
+void InspectorController::beep() {
+  if (host_.beep)
+    host_.beep();
+  else if (auto display = view_->get_display())
+    display->beep();
+}
+
+void InspectorController::changeStyle(const Json& change) {
+  if (updating_ || !host_.changeStyle) return;
+  host_.changeStyle(change);
+}
+
+void InspectorController::editSelection(std::function<void(Json& record)> body) {
+  if (updating_ || selection_.empty() || !host_.editSelection) return;
+  host_.editSelection(std::move(body));
+}
+
+void InspectorController::field(const std::string& key, const Json& value) {
+  editSelection([key, value](Json& record) { record[key] = value; });
+}
+
+void InspectorController::connectEdits() {
+  // The style route.
+  stroke_->signalColourChanged().connect([this](const Colour& colour) {
+    changeStyle({{"stroke", colour.hex()}, {"color", colour.hex()}});
+  });
+  fill_->signalColourChanged().connect([this](const Colour& colour) {
+    Json change = {{"fill", colour.hex()}};
+    const bool was = updating_;
+    updating_ = true;
+    fillOn_->set_active(true);
+    updating_ = was;
+    changeStyle(change);
+  });
+  fillOn_->signal_toggled().connect([this] {
+    changeStyle({{"fill", fillOn_->get_active() ? Json(fill_->colour().hex()) : Json(nullptr)}});
+  });
+  opacity_->signal_value_changed().connect([this] {
+    opacityLabel_->set_text(inspector::nearestWhole(opacity_->get_value() * 100) + "%");
+    changeStyle({{"opacity", opacity_->get_value()}});
+  });
+  auto popUp = [this](PillPopUpButton* control, const char* key, const std::vector<inspector::Option>& table) {
+    control->signalChanged().connect([this, key, &table](int index) { changeStyle({{key, optionAt(table, index)}}); });
+  };
+  popUp(lineStart_, "lineStart", inspector::endings());
+  popUp(lineEnd_, "lineEnd", inspector::endings());
+  popUp(labelPlace_, "labelPlace", inspector::labelPlaces());
+  popUp(radiusShow_, "diameter", inspector::radiusShows());
+  popUp(radiusPick_, "radiusPick", inspector::radiusPicks());
+  popUp(align_, "align", inspector::aligns());
+  popUp(valign_, "valign", inspector::valigns());
+  measureStyle_->signalChanged().connect([this](int index) {
+    const bool dimension = optionAt(inspector::measureStyles(), index) == true;
+    changeStyle(inspector::dimensionChange(dimension, styleOf(selection_)));
+  });
+  cloudy_->signal_toggled().connect([this] { changeStyle({{"cloud", cloudy_->get_active()}}); });
+
+  // The markup route.
+  locked_->signal_toggled().connect([this] { field("locked", locked_->get_active()); });
+  cutoutEdges_->signal_toggled().connect([this] {
+    if (updating_ || selection_.empty()) return;
+    Json measure = json::object(selection_.front(), "measure") ? selection_.front()["measure"] : Json::object();
+    measure["includeHolePerimeter"] = cutoutEdges_->get_active();
+    field("measure", measure);
+  });
+  auto dropGeometryKey = [this](const char* key) {
+    editSelection([key](Json& record) {
+      Json geometry = json::object(record, "geometry") ? record["geometry"] : Json::object();
+      geometry.erase(key);
+      record["geometry"] = geometry;
+    });
+  };
+  cutoutRemove_->signal_clicked().connect([dropGeometryKey] { dropGeometryKey("holes"); });
+  straighten_->signal_clicked().connect([dropGeometryKey] { dropGeometryKey("bulges"); });
+  replyButton_->signal_clicked().connect([this] { addReply(); });
+  space_->signalChosen().connect([this] { setSpace(space_->text()); });
+
+  // Depth, revision tag, stamp and legend rows.
+  depthUnit_->signalChanged().connect([this](int) { depthChanged(); });
+  revision_->signalChanged().connect([this](int index) { revisionChosen(index); });
+  revShape_->signalChanged().connect([this](int index) {
+    if (updating_ || !host_.setTagRevision) return;
+    host_.setTagRevision({{"shape", optionAt(inspector::revisionShapes(), index)}});
+  });
+  stampShape_->signalChanged().connect([this](int index) {
+    const Json& shape = optionAt(inspector::stampShapes(), index);
+    stampField({{"shape", shape}, {"border", shape != "none"}});
+  });
+  restamp_->signal_clicked().connect([this] {
+    if (host_.restamp) host_.restamp();
+  });
+  legendGroup_->signalChanged().connect([this](int index) {
+    const auto& t = Legend::groups();
+    legend("groupBy", t[index >= 0 && static_cast<std::size_t>(index) < t.size() ? index : 0].key);
+  });
+  legendScope_->signalChanged().connect([this](int index) {
+    const auto& t = Legend::scopes();
+    legend("scope", t[index >= 0 && static_cast<std::size_t>(index) < t.size() ? index : 0].key);
+  });
+  legendLive_->signal_toggled().connect([this] { legend("live", legendLive_->get_active()); });
+  for (auto* box : legendColumns_) box->signal_toggled().connect([this] { legendColumnsChanged(); });
+  legendRefresh_->signal_clicked().connect([this] {
+    if (selection_.empty() || !host_.refreshLegend) return;
+    if (auto id = json::str(selection_.front(), "id")) host_.refreshLegend(*id);
+  });
+
+  // The text controls commit at the end of editing.
+  for (auto& [name, control] : std::initializer_list<std::pair<std::string, Gtk::Widget*>>{
+           {"subject", subject_},           {"revDescription", revDescription_}, {"stampTitle", stampTitle_},
+           {"stampSubtitle", stampSubtitle_}, {"width", width_},                 {"fontSize", fontSize_},
+           {"dimOffset", dimOffset_},       {"depth", depth_},                   {"slope", slope_},
+           {"margin", margin_},             {"layer", layer_},                   {"space", space_},
+           {"label", label_},               {"legendTitle", legendTitle_},       {"legendFont", legendFont_},
+           {"comments", comments_}})
+    watchEditing(*control, name);
+}
+
+void InspectorController::watchEditing(Gtk::Widget& control, const std::string& name) {
+  textControls_[name] = &control;
+  if (auto* entry = dynamic_cast<Gtk::Entry*>(&control))
+    entry->signal_activate().connect([this, name] { endEditing(name); });
+  else if (auto* combo = dynamic_cast<PillComboBox*>(&control))
+    combo->editor().signal_activate().connect([this, name] { endEditing(name); });
+  auto focus = Gtk::EventControllerFocus::create();
+  focus->signal_leave().connect([this, name] { endEditing(name); });
+  control.add_controller(focus);
+  auto keys = Gtk::EventControllerKey::create();
+  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  keys->signal_key_pressed().connect(
+      [this, name](guint keyval, guint, Gdk::ModifierType) {
+        if (keyval != GDK_KEY_Escape) return false;
+        cancelEditing(name);
+        return true;
+      },
+      false);
+  control.add_controller(keys);
+}
+
+std::string InspectorController::editedText(const std::string& name) const {
+  auto it = textControls_.find(name);
+  if (it == textControls_.end()) return "";
+  if (auto* e = dynamic_cast<Gtk::Editable*>(it->second)) return e->get_text();
+  if (auto* c = dynamic_cast<PillComboBox*>(it->second)) return c->text();
+  if (auto* t = dynamic_cast<Gtk::TextView*>(it->second)) return t->get_buffer()->get_text();
+  return "";
+}
+
+void InspectorController::rememberShownTexts() {
+  for (const auto& [name, control] : textControls_) shownTexts_[name] = editedText(name);
+  for (const auto& [key, control] : columnControls_)
+    if (auto* e = dynamic_cast<Gtk::Editable*>(control)) shownTexts_["col:" + key] = e->get_text();
+}
+
+void InspectorController::cancelEditing(const std::string& name) {
+  cancellingEdit_ = true;
+  endEditing(name);
+  // The field gives up the keyboard, as when editing ends.
+  if (auto* window = dynamic_cast<Gtk::Window*>(view_->get_root())) window->unset_focus();
+}
+
+void InspectorController::endEditing(const std::string& name) {
+  if (updating_) return;
+  if (cancellingEdit_) {
+    cancellingEdit_ = false;
+    if (lastShown_) {
+      auto shown = *lastShown_;
+      show(shown.selection, shown.tool, shown.toolStyle, shown.pageScale);
+    }
+    return;
+  }
+  const bool column = name.starts_with("col:");
+  std::string text;
+  Gtk::Editable* columnField = nullptr;
+  if (column) {
+    for (const auto& [key, control] : columnControls_)
+      if ("col:" + key == name) columnField = dynamic_cast<Gtk::Editable*>(control);
+    if (!columnField) return;
+    text = columnField->get_text();
+  } else {
+    text = editedText(name);
+  }
+  // Leaving a field that was not changed commits nothing (Return and then Tab send one edit).
+  if (auto it = shownTexts_.find(name); it != shownTexts_.end() && it->second == text) return;
+  shownTexts_[name] = text;
+  if (column)
+    commitColumn(name.substr(4), *columnField);
+  else if (name == "comments")
+    commitComments();
+  else
+    commitText(name, text);
+}
+
+void InspectorController::commitText(const std::string& name, const std::string& text) {
+  if (name == "subject") {
+    const auto subjects = StandardLocks::subjects();
+    if (!inspector::subjectAllowed(subjects.values, subjects.onlyListed, text)) {
+      beep();
+      const std::string stored = selection_.empty() ? "" : json::str(selection_.front(), "subject").value_or("");
+      updating_ = true;
+      subject_->set_text(stored);
+      updating_ = false;
+      shownTexts_[name] = stored;
+      return;
+    }
+    field("subject", text);
+  } else if (name == "revDescription") {
+    if (host_.setTagRevision) host_.setTagRevision({{"description", trimmedText(text)}});
+  } else if (name == "stampTitle") {
+    if (auto title = inspector::stampTitle(text)) stampField({{"title", *title}});
+  } else if (name == "stampSubtitle") {
+    stampField({{"subtitle", trimmedText(text)}});
+  } else if (name == "width" || name == "fontSize" || name == "dimOffset" || name == "margin") {
+    if (auto n = inspector::styleNumber(name, text)) changeStyle({{name, *n}});
+  } else if (name == "depth") {
+    depthChanged();
+  } else if (name == "slope") {
+    slopeChanged();
+  } else if (name == "layer" || name == "label") {
+    field(name, text.empty() ? Json(nullptr) : Json(text));
+  } else if (name == "space") {
+    setSpace(text);
+  } else if (name == "legendTitle") {
+    legend("title", inspector::legendTitle(text));
+  } else if (name == "legendFont") {
+    if (auto size = inspector::legendFontSize(text)) legend("fontSize", *size);
+  }
+}
+
+void InspectorController::offerSubjects(const std::vector<std::string>& values) {
+  if (values == subjectList_ && subjectCompletion_) return;
+  subjectList_ = values;
+  if (!subjectCompletion_) {
+    subjectValues_ = Gtk::ListStore::create(subjectColumns());
+    subjectCompletion_ = Gtk::EntryCompletion::create();
+    subjectCompletion_->set_model(subjectValues_);
+    subjectCompletion_->set_text_column(subjectColumns().text);
+    subjectCompletion_->set_minimum_key_length(0);
+    // The values whose lower-cased form begins with what is typed up to the cursor, in the list's order.
+    subjectCompletion_->set_match_func([this](const Glib::ustring&, const Gtk::TreeModel::const_iterator& row) {
+      const std::string typed = subject_->get_text();
+      const int cursor = subject_->get_position();
+      const std::string prefix = Glib::ustring(typed).substr(0, static_cast<Glib::ustring::size_type>(std::max(0, cursor)));
+      const std::string value = Glib::ustring((*row)[subjectColumns().text]);
+      return !inspector::subjectCompletions({value}, prefix).empty();
+    });
+  }
+  subjectValues_->clear();
+  for (const auto& v : values) (*subjectValues_->append())[subjectColumns().text] = v;
+  subject_->set_completion(values.empty() ? Glib::RefPtr<Gtk::EntryCompletion>() : subjectCompletion_);
+}
+
+void InspectorController::commitComments() {
+  const std::string text = comments_->get_buffer()->get_text();
+  field("contents", text);
+}
+
+void InspectorController::setSpace(const std::string& text) {
+  if (updating_ || selection_.empty()) return;
+  const std::string name = trimmedText(text);
+  if (inspector::spaceUnchanged(selection_, name)) return;
+  editSelection([name](Json& record) { inspector::setSpace(record, name); });
+}
+
+void InspectorController::addReply() {
+  const std::string text = trimmedText(replyField_->get_text());
+  if (updating_ || text.empty() || selection_.size() != 1) return;
+  gchar* uuid = g_uuid_string_random();
+  Json reply = inspector::reply(text, Settings::authorName(), inspector::internetTimeNow(), uuid);
+  g_free(uuid);
+  editSelection([reply](Json& record) {
+    Json replies = record.contains("replies") && record["replies"].is_array() ? record["replies"] : Json::array();
+    replies.push_back(reply);
+    record["replies"] = replies;
+  });
+  replyField_->set_text("");
+}
+
+void InspectorController::depthChanged() {
+  if (updating_) return;
+  const auto& units = inspector::depthUnits();
+  const std::string unit = optionAt(units, depthUnit_->selectedIndex()).get<std::string>();
+  auto depth = inspector::depthNumber(depth_->get_text());
+  if (!depth) return;
+  const double value = *depth;
+  if (!selection_.empty()) editSelection([value, unit](Json& record) { inspector::setDepth(record, value, unit); });
+  if (value > 0 && host_.setDefaultDepth) host_.setDefaultDepth(value, unit);
+}
+
+void InspectorController::slopeChanged() {
+  if (selection_.empty()) return;
+  const std::string text = trimmedText(slope_->get_text());
+  if (text == "mixed") return;
+  editSelection([text](Json& record) { inspector::setSlope(record, text); });
+}
+
+void InspectorController::slopeSegmentsChanged(const std::vector<std::string>& texts) {
+  if (selection_.size() != 1) return;
+  editSelection([texts](Json& record) { inspector::setSegmentSlopes(record, texts); });
+}
+
+void InspectorController::revisionChosen(int index) {
+  if (updating_ || index < 0 || static_cast<std::size_t>(index) >= revisionNumbers_.size()) return;
+  const std::string& number = revisionNumbers_[static_cast<std::size_t>(index)];
+  if (number == "+new") {
+    if (host_.newRevision) host_.newRevision();
+  } else if (!number.empty() && host_.setTagRevision) {
+    host_.setTagRevision({{"number", number}});
+  }
+}
+
+void InspectorController::stampField(const Json& fields) {
+  if (updating_ || selection_.size() != 1 || json::str(selection_.front(), "type") != "stamp") return;
+  editSelection([fields](Json& record) { inspector::setStampFields(record, fields); });
+}
+
+void InspectorController::legend(const std::string& key, const Json& value) {
+  editSelection([key, value](Json& record) { inspector::setLegend(record, key, value); });
+}
+
+void InspectorController::legendColumnsChanged() {
+  if (updating_ || selection_.empty()) return;
+  std::vector<bool> boxes;
+  for (auto* box : legendColumns_) boxes.push_back(box->get_active());
+  const Json* current = json::object(selection_.front(), "legend");
+  legend("columns", inspector::legendColumns(boxes, current));
+}
+
+// ---- Custom columns ------------------------------------------------------------------------------------
+
+void InspectorController::showColumns(const std::vector<Json>& selection) {
+  addColumnRows(selection);
+  if (columnControls_.empty() || qaGridProbing_ || !g_getenv("QUOVA_QA_GRIDVIEWS")) return;
+  // A developer check that rebuilding the rows leaves no views behind.
+  qaGridProbing_ = true;
+  const int before = gridViewCount();
+  addColumnRows(selection);
+  const int again = gridViewCount();
+  std::printf("[qa-grid] columns=%zu subviews=%d again=%d\n", columnDefs.is_array() ? columnDefs.size() : 0, before,
+              again);
+  std::fflush(stdout);
+}
+
+void InspectorController::addColumnRows(const std::vector<Json>& selection) {
+  columnControls_.clear();
+  if (columnForm_) {
+    columnsHolder_->remove(columnForm_->view());
+    columnForm_.reset();
+  }
+  columnsHolder_->set_visible(false);
+  if (selection.empty() || !columnDefs.is_array() || columnDefs.empty()) return;
+  const Json& first = selection.front();
+  const Json values = json::object(first, "columns") ? first["columns"] : Json::object();
+  const Json texts = json::object(first, "columnText") ? first["columnText"] : Json::object();
+  columnForm_ = std::make_unique<FormGrid>(pane(), 2);
+  for (const auto& def : columnDefs) {
+    auto key = json::str(def, "key");
+    if (!key) continue;
+    const std::string name = json::str(def, "name").value_or(*key);
+    const std::string type = json::str(def, "type").value_or("text");
+    const std::string value = json::str(values, *key).value_or("");
+    Gtk::Widget* control = nullptr;
+    FormWidth width = FormWidth::full();
+    if (type == "formula") {
+      auto* label = makeLabel(11, std::nullopt);
+      const std::string text = json::str(texts, *key).value_or("");
+      label->set_text(text);
+      label->add_css_class("numeric");
+      AppCss::addFont(*label, 11, 600);
+      // The theme's error colour, the system red, for a formula the engine cannot work out.
+      if (text == "#ERR")
+        label->add_css_class("error");
+      else
+        AppCss::addColour(*label, Theme::Token::text);
+      label->set_ellipsize(Pango::EllipsizeMode::END);
+      label->set_tooltip_text("= " + json::str(def, "formula").value_or("") + " (computed)");
+      control = label;
+      width = FormWidth::natural();
+    } else if (type == "choice") {
+      std::vector<std::string> items{"\u2014"};
+      for (const auto& option : json::strings(def, "options").value_or(std::vector<std::string>{})) items.push_back(option);
+      if (!value.empty() && std::find(items.begin() + 1, items.end(), value) == items.end()) items.push_back(value);
+      auto* popUp = makePopUp(items);
+      int selected = 0;
+      for (std::size_t i = 1; i < items.size(); ++i)
+        if (!value.empty() && items[i] == value) selected = static_cast<int>(i);
+      popUp->selectIndex(selected);
+      popUp->signalChanged().connect([this, key = *key, popUp](int index) {
+        setColumn(key, index > 0 ? popUp->items()[static_cast<std::size_t>(index)] : "");
+      });
+      control = popUp;
+    } else if (type == "checkbox") {
+      auto* box = makeCheck("");
+      box->set_active(inspector::columnChecked(value));
+      box->signal_toggled().connect([this, key = *key, box] { setColumn(key, box->get_active() ? "yes" : ""); });
+      axLabel(*box, name);
+      control = box;
+      width = FormWidth::natural();
+    } else {
+      auto* entry = makeField();
+      entry->set_text(value);
+      if (type == "number") {
+        const std::string unit = json::str(def, "unit").value_or("");
+        entry->set_placeholder_text(unit.empty() ? "0" : unit + " 0");
+        entry->set_tooltip_text(unit.empty() ? "A number" : "A number (" + unit + ")");
+      }
+      axLabel(*entry, name);
+      control = entry;
+    }
+    control->set_name("col:" + *key);
+    columnForm_->row(name, *control, width);
+    columnControls_.emplace_back(*key, control);
+    if (dynamic_cast<Gtk::Entry*>(control)) {
+      const std::string fieldName = "col:" + *key;
+      auto* entry = static_cast<Gtk::Entry*>(control);
+      entry->signal_activate().connect([this, fieldName] { endEditing(fieldName); });
+      auto focus = Gtk::EventControllerFocus::create();
+      focus->signal_leave().connect([this, fieldName] { endEditing(fieldName); });
+      entry->add_controller(focus);
+      auto keys = Gtk::EventControllerKey::create();
+      keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+      keys->signal_key_pressed().connect(
+          [this, fieldName](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape) return false;
+            cancelEditing(fieldName);
+            return true;
+          },
+          false);
+      entry->add_controller(keys);
+      shownTexts_[fieldName] = value;
+    }
+  }
+  if (columnControls_.empty()) {
+    columnForm_.reset();
+    return;
+  }
+  auto& grid = columnForm_->view();
+  grid.set_halign(Gtk::Align::FILL);
+  grid.set_hexpand(true);
+  columnsHolder_->append(grid);
+  columnsHolder_->set_visible(true);
+}
+
+void InspectorController::setColumn(const std::string& key, const std::string& value) {
+  editSelection([key, value](Json& record) { inspector::setColumn(record, key, value); });
+}
+
+void InspectorController::commitColumn(const std::string& key, Gtk::Editable& field) {
+  const std::string text = trimmedText(field.get_text());
+  const Json* def = inspector::columnDefinition(columnDefs, key);
+  if (!def || json::str(*def, "type") != "number" || text.empty()) {
+    setColumn(key, text);
+    return;
+  }
+  if (auto stored = inspector::columnNumberText(text)) {
+    setColumn(key, *stored);
+    return;
+  }
+  beep();
+  const Json* columns = selection_.empty() ? nullptr : json::object(selection_.front(), "columns");
+  const std::string stored = columns ? json::str(*columns, key).value_or("") : "";
+  field.set_text(stored);
+  shownTexts_["col:" + key] = stored;
+}
+
+std::vector<std::pair<std::string, Gtk::Widget*>> InspectorController::columnControls() const { return columnControls_; }
+
+int InspectorController::gridViewCount() const {
+  std::function<int(Gtk::Widget&)> count = [&](Gtk::Widget& w) {
+    int n = 0;
+    for (auto* child = w.get_first_child(); child; child = child->get_next_sibling()) n += 1 + count(*child);
+    return n;
+  };
+  return count(form_->view());
 }
 
 }  // namespace quova

@@ -34,6 +34,7 @@ class PaneView;
 class PillComboBox;
 class PillField;
 class PillPopUpButton;
+class SlopeSegmentsTable;
 class WrapLabel;
 
 class InspectorController {
@@ -48,6 +49,19 @@ class InspectorController {
     std::function<void()> setScale;
     std::function<void()> calibrate;
     std::function<void()> cutOut;
+    // A style change for the selection, or with nothing selected for the current tool.
+    std::function<void(const Json& change)> changeStyle;
+    // The default depth of new volume measurements, in every open document.
+    std::function<void(double depth, const std::string& unit)> setDefaultDepth;
+    // Changes the selected revision tags' revision: {"number"}, {"shape"} or {"description"}.
+    std::function<void(const Json& change)> setTagRevision;
+    // Asks for a new revision and tags the selected markups with it.
+    std::function<void()> newRevision;
+    // Fills the stamp's fields in again.
+    std::function<void()> restamp;
+    std::function<void(const std::string& id)> refreshLegend;
+    // The system beep.
+    std::function<void()> beep;
   };
 
   InspectorController();
@@ -80,10 +94,16 @@ class InspectorController {
   // The views registered for a row, the label first.
   const std::vector<Gtk::Widget*>& rowViews(const std::string& key) const;
   Gtk::Widget* control(const std::string& name) const;
+  SlopeSegmentsTable& slopeTable() { return *slopeTable_; }
   bool gridShown() const;
 
   // "pane W: Label=w[/ro] …" for the visible rows of the grid.
   std::string qaRowWidths() const;
+
+  // The custom-column rows shown now: (key, control), in definition order.
+  std::vector<std::pair<std::string, Gtk::Widget*>> columnControls() const;
+  // The number of views inside the form's grid, however deep.
+  int gridViewCount() const;
 
  private:
   void build();
@@ -92,6 +112,37 @@ class InspectorController {
   void applyLocks(const inspector::ShowInput& input);
   void showPosition(const std::vector<std::string>& ids);
   void statusChosen(int index);
+
+  // How edits leave the form (the style route and the markup route), and their guards.
+  void connectEdits();
+  void changeStyle(const Json& change);
+  void editSelection(std::function<void(Json& record)> body);
+  void field(const std::string& key, const Json& value);
+  // A text control's editing ends (Return, Tab, or the focus going elsewhere): commits it, or after
+  // Escape restores the form. Commits only a text that differs from the one shown or last committed.
+  void watchEditing(Gtk::Widget& control, const std::string& name);
+  void endEditing(const std::string& name);
+  void cancelEditing(const std::string& name);
+  std::string editedText(const std::string& name) const;
+  void commitText(const std::string& name, const std::string& text);
+  void commitComments();
+  void setSpace(const std::string& text);
+  void addReply();
+  void depthChanged();
+  void slopeChanged();
+  void slopeSegmentsChanged(const std::vector<std::string>& texts);
+  void revisionChosen(int index);
+  void stampField(const Json& fields);
+  void legend(const std::string& key, const Json& value);
+  void legendColumnsChanged();
+  void beep();
+  void rememberShownTexts();
+  void offerSubjects(const std::vector<std::string>& values);
+  // The custom-column rows, made again for every selection.
+  void showColumns(const std::vector<Json>& selection);
+  void addColumnRows(const std::vector<Json>& selection);
+  void setColumn(const std::string& key, const std::string& value);
+  void commitColumn(const std::string& key, Gtk::Editable& field);
 
   Host host_;
   std::unique_ptr<PaneView> view_;
@@ -114,7 +165,7 @@ class InspectorController {
   PillField* depth_ = nullptr;
   PillPopUpButton* depthUnit_ = nullptr;
   Gtk::Entry* slope_ = nullptr;
-  Gtk::Label* slopeSegments_ = nullptr;
+  std::unique_ptr<SlopeSegmentsTable> slopeTable_;
   Gtk::Entry* stampTitle_ = nullptr;
   Gtk::Entry* stampSubtitle_ = nullptr;
   PillPopUpButton* stampShape_ = nullptr;
@@ -176,6 +227,29 @@ class InspectorController {
 
   std::vector<Json> selection_;
   bool updating_ = false;
+  // Set by Escape; the end of editing that follows restores the form instead of committing.
+  bool cancellingEdit_ = false;
+  struct Shown {
+    std::vector<Json> selection;
+    std::string tool;
+    Json toolStyle;
+    std::string pageScale;
+  };
+  std::optional<Shown> lastShown_;
+  // The text controls that commit at the end of editing, by name, and the text each showed or last sent.
+  std::map<std::string, Gtk::Widget*> textControls_;
+  std::map<std::string, std::string> shownTexts_;
+  // The custom columns' rows live in a form of their own inside the grid, made again on every showing.
+  Gtk::Box* columnsHolder_ = nullptr;
+  std::unique_ptr<FormGrid> columnForm_;
+  std::vector<std::pair<std::string, Gtk::Widget*>> columnControls_;
+  bool qaGridProbing_ = false;
+  // The firm standard's subjects offered while typing a subject.
+  Glib::RefPtr<Gtk::EntryCompletion> subjectCompletion_;
+  Glib::RefPtr<Gtk::ListStore> subjectValues_;
+  std::vector<std::string> subjectList_;
+  // The revision behind each item of the revision pop-up ("" for the separator, "+new" for the last).
+  std::vector<std::string> revisionNumbers_;
   inspector::LockedTips lockedTips_;
   // Answers about the selection's geometry that belong to an older call are dropped.
   unsigned positionRequest_ = 0;

@@ -36,6 +36,7 @@ constexpr std::array kArities{
     FlagArity{"--redact", 1},
     FlagArity{"--sequence", 1},
     FlagArity{"--count", 1},
+    FlagArity{"--editops", 1},
     FlagArity{"--btx", 1},
     FlagArity{"--history", 1},
     FlagArity{"--links", 1},
@@ -103,7 +104,7 @@ constexpr std::array kArities{
     FlagArity{"--detectrevisions", 0, 1, S::Json, true},
 };
 
-constexpr std::array<std::string_view, 46> kDeveloper{
+constexpr std::array<std::string_view, 47> kDeveloper{
     "--selftest",   "--bench",        "--screenshot", "--slip",      "--batchslip",    "--printtest",
     "--exportflat", "--autolink",     "--importbtx",  "--importbpx", "--textsel",      "--labels",
     "--outline",    "--pageops",      "--legend",     "--revcloud",  "--stamp",        "--compare",
@@ -111,15 +112,15 @@ constexpr std::array<std::string_view, 46> kDeveloper{
     "--corpus",     "--autosavetest", "--search",     "--signature", "--outline-set",  "--split",
     "--redact",     "--sequence",     "--count",      "--history",   "--pagejs",       "--xlsx",
     "--dxf",        "--listview",     "--ocr",        "--sign",      "--signatures",   "--sign-identities",
-    "--compact",    "--sample-dry",   "--signature-vault", "--modeldelta",
+    "--compact",    "--sample-dry",   "--signature-vault", "--modeldelta", "--editops",
 };
 
-constexpr std::array<std::string_view, 28> kHardTimeout{
+constexpr std::array<std::string_view, 29> kHardTimeout{
     "--selftest", "--bench",     "--screenshot", "--slip",        "--batchslip", "--printtest", "--exportflat",
     "--autolink", "--importbtx", "--importbpx",  "--textsel",     "--labels",    "--outline",   "--pageops",
     "--legend",   "--revcloud",  "--stamp",      "--compare",     "--fillform",  "--flattenform",
     "--readform", "--printcompose", "--printjob", "--autosavetest", "--search",  "--signature",
-    "--outline-set", "--detectrevisions",
+    "--outline-set", "--detectrevisions", "--editops",
 };
 
 constexpr std::array<std::string_view, 23> kUnattended{
@@ -143,9 +144,9 @@ constexpr std::array<std::string_view, 4> kProfiles{
     "--profile-export", "--profile-import", "--profile-firm", "--standards-dry",
 };
 // Switches read by the runs above and the engine's set-up that no other list names.
-constexpr std::array<std::string_view, 18> kOtherSwitches{
+constexpr std::array<std::string_view, 17> kOtherSwitches{
     "--help",         "--benchfull",        "--bugreport-dry",   "--comparesets", "--columns",      "--flatten",
-    "--measure",      "--no-chunked-load",  "--no-model-deltas", "--editops",     "--headers",      "--links",
+    "--measure",      "--no-chunked-load",  "--no-model-deltas", "--headers",      "--links",
     "--welcome",      "--sample-dry",       "--signature-vault", "--compact",     "--sign-identities", "--split",
 };
 

@@ -1,0 +1,41 @@
+#include "app/devtools/EditOpsRun.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/document/Doc.hpp"
+#include "app/shell/AppServices.hpp"
+
+namespace quova::EditOpsRun {
+
+bool run(Doc& doc) {
+  AppServices& app = doc.app();
+  auto path = app.args().after("--editops");
+  if (!path) return false;
+  std::ifstream in(*path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "[editops] can't read %s\n", path->c_str());
+    app.terminate(1);
+    return true;
+  }
+  const bool save = app.args().has("--out");
+  const std::string body = text.str() + "\nif (save && out.ok) await R.save();\nreturn out;";
+  AppServices* services = &app;
+  doc.pageAsync(body, Json{{"save", save}}, [services, save](std::optional<Json> value, std::optional<std::string> error) {
+    const Json result = value ? *value : Json::object();
+    std::string line = "[editops] " + Doc::json(result);
+    if (error) line += " error " + *error;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    const bool ok = !error && result.is_object() && json::boolean(result, "ok") == true;
+    // A run that saves ends when the engine reports the save done ("saved").
+    if (ok && save) return;
+    services->terminate(ok ? 0 : 1);
+  });
+  return true;
+}
+
+}  // namespace quova::EditOpsRun
