@@ -800,7 +800,10 @@ void InspectorController::connectEdits() {
   cutoutRemove_->signal_clicked().connect([dropGeometryKey] { dropGeometryKey("holes"); });
   straighten_->signal_clicked().connect([dropGeometryKey] { dropGeometryKey("bulges"); });
   replyButton_->signal_clicked().connect([this] { addReply(); });
-  space_->signalChosen().connect([this] { setSpace(space_->text()); });
+  space_->signalChosen().connect([this] {
+    shownTexts_["space"] = space_->text();
+    setSpace(space_->text());
+  });
 
   // Depth, revision tag, stamp and legend rows.
   depthUnit_->signalChanged().connect([this](int) { depthChanged(); });
@@ -844,10 +847,9 @@ void InspectorController::connectEdits() {
 
 void InspectorController::watchEditing(Gtk::Widget& control, const std::string& name) {
   textControls_[name] = &control;
+  // Return in the space box chooses its text (its "chosen" signal); in an entry it ends the editing.
   if (auto* entry = dynamic_cast<Gtk::Entry*>(&control))
     entry->signal_activate().connect([this, name] { endEditing(name); });
-  else if (auto* combo = dynamic_cast<PillComboBox*>(&control))
-    combo->editor().signal_activate().connect([this, name] { endEditing(name); });
   auto focus = Gtk::EventControllerFocus::create();
   focus->signal_leave().connect([this, name] { endEditing(name); });
   control.add_controller(focus);
@@ -1006,7 +1008,7 @@ void InspectorController::depthChanged() {
   if (updating_) return;
   const auto& units = inspector::depthUnits();
   const std::string unit = optionAt(units, depthUnit_->selectedIndex()).get<std::string>();
-  auto depth = inspector::depthNumber(depth_->get_text());
+  auto depth = inspector::depthNumber(std::string(depth_->get_text()));
   if (!depth) return;
   const double value = *depth;
   if (!selection_.empty()) editSelection([value, unit](Json& record) { inspector::setDepth(record, value, unit); });
