@@ -360,7 +360,7 @@ void InspectorController::build() {
                {"labelPlace", labelPlace_}, {"dimOffset", dimOffset_},   {"radiusShow", radiusShow_},
                {"radiusPick", radiusPick_}, {"arcCount", arcCount_},     {"straighten", straighten_},
                {"calibrate", calibrate_},   {"setScale", setScale_},     {"author", author_},
-               {"dates", dates_},           {"replies", replies_},       {"replyField", replyField_},
+               {"dates", dates_},           {"replies", replies_},       {"replyField", replyField_}, {"replyButton", replyButton_},
                {"legendTitle", legendTitle_}, {"legendGroup", legendGroup_}, {"legendScope", legendScope_},
                {"legendFont", legendFont_}, {"legendLive", legendLive_}, {"legendRefresh", legendRefresh_},
                {"revision", revision_},     {"revDescription", revDescription_}, {"revShape", revShape_},
