@@ -143,9 +143,16 @@ TEST_F(InspectorEditsWindow, EditsThroughTheFormAreSavedAndReadBackFromTheReopen
   EXPECT_EQ(Settings::volumeDepth(), 2.5);
   EXPECT_EQ(pane.text("depth"), "2.5");
 
+  ASSERT_TRUE(doc->isDirty());
+  bool saved = false;
+  auto watch = doc->messages().watch([&](const std::string& type) { saved = saved || type == "saved"; });
   ASSERT_TRUE(doc->save());
-  ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 30)) << "the save completes";
+  ASSERT_TRUE(test::runUntil([&] { return saved && !doc->isDirty(); }, 30)) << "the save completes";
+  watch.reset();
 
+  doc->window().destroy();
+  doc.reset();
+  test::pump(0.2);
   again = Doc::create(1400, 1000);
   again->window().present();
   again->open(file);
