@@ -4,22 +4,45 @@
 #include <fstream>
 #include <sstream>
 
+#include <glibmm/main.h>
+
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
 
 namespace quova::EditOpsRun {
 
+namespace {
+
+void start(Doc& doc, const std::string& path);
+
+// The script runs once the file's markups are in the engine's model as well as its first sheet shown.
+void whenRead(std::weak_ptr<Doc> weak, std::string path) {
+  auto doc = weak.lock();
+  if (!doc) return;
+  if (doc->mirror().modelRev().has_value()) return start(*doc, path);
+  Glib::signal_timeout().connect_once([weak, path] { whenRead(weak, path); }, 100);
+}
+
+}  // namespace
+
 bool run(Doc& doc) {
-  AppServices& app = doc.app();
-  auto path = app.args().after("--editops");
+  auto path = doc.app().args().after("--editops");
   if (!path) return false;
-  std::ifstream in(*path, std::ios::binary);
+  whenRead(doc.weak_from_this(), *path);
+  return true;
+}
+
+namespace {
+
+void start(Doc& doc, const std::string& path) {
+  AppServices& app = doc.app();
+  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   if (in) text << in.rdbuf();
   if (!in || in.bad()) {
-    std::fprintf(stderr, "[editops] can't read %s\n", path->c_str());
+    std::fprintf(stderr, "[editops] can't read %s\n", path.c_str());
     app.terminate(1);
-    return true;
+    return;
   }
   const bool save = app.args().has("--out");
   const std::string body = text.str() + "\nif (save && out.ok) await R.save();\nreturn out;";
@@ -35,7 +58,8 @@ bool run(Doc& doc) {
     if (ok && save) return;
     services->terminate(ok ? 0 : 1);
   });
-  return true;
 }
+
+}  // namespace
 
 }  // namespace quova::EditOpsRun

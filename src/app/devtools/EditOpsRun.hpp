@@ -1,6 +1,6 @@
 #pragma once
 // The edit-script developer run ("--editops SCRIPT"): runs the script file once against the document
-// when it first shows a sheet, as the body of an asynchronous function in the engine page with the
+// when it first shows a sheet and its markups have been read, as the body of an asynchronous function in the engine page with the
 // named argument `save` (whether "--out" was given). The script leaves its result in `out`, whose "ok"
 // says whether the edits went through, and names the engine `R`; with `save` and a good result the
 // document is saved. One line "[editops] <result JSON>[ error <text>]" goes to standard error. A run
