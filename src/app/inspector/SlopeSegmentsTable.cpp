@@ -2,6 +2,7 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
+#include "app/foundation/PillField.hpp"
 #include "core/foundation/UnicodeText.hpp"
 
 namespace quova {
@@ -27,7 +28,8 @@ SlopeSegmentsTable::SlopeSegmentsTable() {
   axLabel(*table_, "Segments");
   auto* frame = Gtk::make_managed<Gtk::Frame>();
   frame->set_child(*table_);
-  all_ = Gtk::make_managed<Gtk::Entry>();
+  all_ = Gtk::make_managed<PillField>();
+  static_cast<PillField*>(all_)->pill();
   all_->set_placeholder_text("1:12, 8 %, 4.5\u00B0 or a rise");
   all_->set_tooltip_text("Give every segment the slope or rise typed here (blank makes the whole run flat)");
   all_->set_hexpand(true);
@@ -61,9 +63,15 @@ void SlopeSegmentsTable::show(const Json* markup, bool enabled) {
     const auto& row = rows_[i];
     const int y = static_cast<int>(i);
     auto* plan = cellLabel(std::to_string(i + 1) + ".  " + row.plan, false);
-    plan->set_size_request(70, -1);
+    plan->set_size_request(64, -1);
+    plan->set_margin_start(4);
     table_->attach(*plan, 0, y);
-    auto* field = Gtk::make_managed<Gtk::Entry>();
+    auto* field = Gtk::make_managed<PillField>();
+    field->pill();
+    field->set_size_request(52, -1);
+    field->set_width_chars(4);
+    field->set_margin_top(1);
+    field->set_margin_bottom(1);
     field->set_text(row.slope);
     field->set_placeholder_text("flat");
     field->set_width_chars(6);
@@ -79,6 +87,7 @@ void SlopeSegmentsTable::show(const Json* markup, bool enabled) {
     fields_.push_back(field);
     auto* length = cellLabel(row.slope.empty() ? "" : "3D " + row.true3d, true);
     length->set_hexpand(true);
+    length->set_margin_end(4);
     table_->attach(*length, 2, y);
   }
 }
