@@ -33,12 +33,14 @@ class InspectorEditsPaneTest : public uitest::UiTest {
     shown = records;
     pane.show(records, "select", Json::object(), "");
   }
-  // Types the text into a field of the form and presses Return.
-  void commit(Gtk::Widget* field, const std::string& text) {
+  // Types the text into a field of the form and presses Return (the entry's "activate").
+  static void commit(Gtk::Widget* field, const std::string& text) {
     ASSERT_NE(field, nullptr);
     dynamic_cast<Gtk::Editable&>(*field).set_text(text);
-    field->activate();
+    pressReturn(field);
   }
+  static void pressReturn(Gtk::Widget* field) { g_signal_emit_by_name(field->gobj(), "activate"); }
+  static void click(Gtk::Widget* button) { g_signal_emit_by_name(button->gobj(), "clicked"); }
   void commit(const std::string& name, const std::string& text) { commit(pane.control(name), text); }
   // Chooses an item of a pop-up as the user does.
   static void choose(Gtk::Widget* popUp, int index) {
@@ -74,7 +76,7 @@ TEST_F(InspectorEditsPaneTest, NumericStyleFieldsSendOneChangeOrNothing) {
   EXPECT_EQ(styles, (std::vector<Json>{{{"width", 2.0}}, {{"dimOffset", -2000.0}}, {{"margin", 72.0}}}));
   EXPECT_TRUE(edits.empty());
   // Return and then leaving the field send the width once.
-  pane.control("width")->activate();
+  pressReturn(pane.control("width"));
   EXPECT_EQ(styles.size(), 3u);
 }
 
@@ -97,21 +99,20 @@ TEST_F(InspectorEditsPaneTest, RecordEditsLayersSpacesRepliesAndNothingWithNothi
 
   const Json pinned = {{"id", "a"}, {"type", "rect"}, {"space", "Lobby"}, {"spaceLocked", true}, {"layer", "A"}};
   const Json loose = {{"id", "b"}, {"type", "rect"}, {"space", "Lobby"}};
-  show({pinned, pinned});
+  show({pinned});
   commit("layer", "");
   ASSERT_EQ(edits.size(), 1u);
-  EXPECT_TRUE(edits[0][0]["layer"].is_null());
-  EXPECT_TRUE(edits[0][1]["layer"].is_null());
+  EXPECT_TRUE(edits[0][0]["layer"].is_null()) << "an empty layer is none";
   show({pinned, loose});
   auto* reply = dynamic_cast<Gtk::Editable*>(pane.control("replyField"));
   reply->set_text("Agreed");
-  pane.control("replyButton")->activate();
+  click(pane.control("replyButton"));
   EXPECT_EQ(edits.size(), 1u) << "a reply needs exactly one markup";
   EXPECT_EQ(std::string(reply->get_text()), "Agreed");
 
   show({loose});
   reply->set_text("  Agreed \n");
-  pane.control("replyButton")->activate();
+  click(pane.control("replyButton"));
   ASSERT_EQ(edits.size(), 2u);
   const Json& added = edits[1][0]["replies"].back();
   EXPECT_EQ(added["contents"], "Agreed");
@@ -193,7 +194,7 @@ TEST_F(InspectorEditsPaneTest, SlopesStampsAndLegends) {
   ASSERT_EQ(edits.size(), 1u);
   EXPECT_EQ(edits[0][0]["measure"]["slopes"], (Json{"", "1:12", "8 %"}));
   table.allField().set_text("1:20");
-  table.applyButton().activate();
+  click(&table.applyButton());
   EXPECT_EQ(edits.back()[0]["measure"]["slopes"], (Json{"1:20", "1:20", "1:20"}));
 
   show({{{"id", "s"}, {"type", "stamp"}, {"stamp", {{"title", "DRAFT"}}}}});

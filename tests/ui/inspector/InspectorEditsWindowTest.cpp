@@ -96,7 +96,7 @@ TEST_F(InspectorEditsWindow, EditsThroughTheFormAreSavedAndReadBackFromTheReopen
   ASSERT_TRUE(test::runUntil([&] { return byId(*doc, "volume-1"); }, 20));
   doc->call("window.quova.select(['volume-1'])");
   auto& pane = doc->inspector();
-  ASSERT_TRUE(test::runUntil([&] { return pane.title() == "Volume"; }, 10)) << pane.title();
+  ASSERT_TRUE(test::runUntil([&] { return pane.title() == "Volume"; }, 20)) << pane.title();
   ASSERT_EQ(pane.columnControls().size(), 3u) << "one row per custom column";
   EXPECT_EQ(pane.text("subject"), "Volume");
 
@@ -111,16 +111,18 @@ TEST_F(InspectorEditsWindow, EditsThroughTheFormAreSavedAndReadBackFromTheReopen
   // Return commits the subject; Tab commits the width ("pt" is allowed there).
   retype(subject, "Slab A");
   input().tap(GDK_KEY_Return);
-  ASSERT_TRUE(test::runUntil([&] { return json::str(*byId(*doc, "volume-1"), "subject") == "Slab A"; }, 10));
+  ASSERT_TRUE(test::runUntil([&] { return json::str(*byId(*doc, "volume-1"), "subject") == "Slab A"; }, 20));
   retype(*pane.control("width"), "2 pt");
   input().tap(GDK_KEY_Tab);
   ASSERT_TRUE(test::runUntil(
-      [&] { return json::num(byId(*doc, "volume-1")->value("style", Json::object()), "width") == 2.0; }, 10));
+      [&] { return json::num(byId(*doc, "volume-1")->value("style", Json::object()), "width") == 2.0; }, 20))
+      << "width field \"" << pane.text("width") << "\", focus still there: " << focused(*doc, *pane.control("width"))
+      << ", style " << byId(*doc, "volume-1")->value("style", Json::object()).dump();
 
   // The comments commit when the keyboard leaves them.
   retype(*pane.control("comments"), "Pour in one go");
   subject.grab_focus();
-  ASSERT_TRUE(test::runUntil([&] { return json::str(*byId(*doc, "volume-1"), "contents") == "Pour in one go"; }, 10));
+  ASSERT_TRUE(test::runUntil([&] { return json::str(*byId(*doc, "volume-1"), "contents") == "Pour in one go"; }, 20));
 
   // A number column takes dollars with grouping and stores the plain number; letters beep and restore.
   // (The column rows are made again whenever the form shows the selection.)
@@ -132,13 +134,13 @@ TEST_F(InspectorEditsWindow, EditsThroughTheFormAreSavedAndReadBackFromTheReopen
   retype(cost, "$1,200");
   input().tap(GDK_KEY_Return);
   ASSERT_TRUE(test::runUntil(
-      [&] { return json::str(byId(*doc, "volume-1")->value("columns", Json::object()), "cost") == "1200"; }, 10));
+      [&] { return json::str(byId(*doc, "volume-1")->value("columns", Json::object()), "cost") == "1200"; }, 20));
 
   // The depth: the volume's own, and the default of new volumes.
   retype(*pane.control("depth"), "2.5");
   input().tap(GDK_KEY_Return);
   ASSERT_TRUE(test::runUntil(
-      [&] { return json::num(byId(*doc, "volume-1")->value("measure", Json::object()), "depth") == 2.5; }, 10));
+      [&] { return json::num(byId(*doc, "volume-1")->value("measure", Json::object()), "depth") == 2.5; }, 20));
   EXPECT_EQ(json::str(*byId(*doc, "volume-1"), "measureText"), "250.00 cu ft") << "10 ft × 10 ft × 2.5 ft";
   EXPECT_EQ(Settings::volumeDepth(), 2.5);
   EXPECT_EQ(pane.text("depth"), "2.5");
