@@ -62,19 +62,26 @@ void SlopeSegmentsTable::show(const Json* markup, bool enabled) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const auto& row = rows_[i];
     const int y = static_cast<int>(i);
+    // The pane is narrow: each segment's true length stands under its plan length, beside the slope.
     auto* plan = cellLabel(std::to_string(i + 1) + ".  " + row.plan, false);
-    plan->set_size_request(64, -1);
     plan->set_margin_start(4);
-    table_->attach(*plan, 0, y);
+    auto* length = cellLabel(row.slope.empty() ? "" : "3D " + row.true3d, true);
+    length->set_margin_start(4);
+    length->set_visible(!row.slope.empty());
+    auto* lengths = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+    lengths->set_hexpand(true);
+    lengths->set_valign(Gtk::Align::CENTER);
+    lengths->append(*plan);
+    lengths->append(*length);
+    table_->attach(*lengths, 0, y);
     auto* field = Gtk::make_managed<PillField>();
     field->pill();
-    field->set_size_request(52, -1);
-    field->set_width_chars(4);
+    field->set_width_chars(6);
+    field->set_max_width_chars(6);
     field->set_margin_top(1);
     field->set_margin_bottom(1);
     field->set_text(row.slope);
     field->set_placeholder_text("flat");
-    field->set_width_chars(6);
     field->set_editable(enabled);
     field->set_tooltip_text("This segment's slope (1:12, 8 %, 4.5\u00B0) or rise (3'-6\"); blank is flat");
     AppCss::addFont(*field, 11);
@@ -83,12 +90,10 @@ void SlopeSegmentsTable::show(const Json* markup, bool enabled) {
     auto focus = Gtk::EventControllerFocus::create();
     focus->signal_leave().connect([this, i] { commitRow(i); });
     field->add_controller(focus);
+    field->set_margin_end(2);
+    field->set_valign(Gtk::Align::CENTER);
     table_->attach(*field, 1, y);
     fields_.push_back(field);
-    auto* length = cellLabel(row.slope.empty() ? "" : "3D " + row.true3d, true);
-    length->set_hexpand(true);
-    length->set_margin_end(4);
-    table_->attach(*length, 2, y);
   }
 }
 

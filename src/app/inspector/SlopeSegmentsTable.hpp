@@ -1,6 +1,6 @@
 #pragma once
 // The per-segment slope table of a polyline measurement in the Properties pane: one row per segment
-// with its plan length, its slope (editable) and its true 3D length, a field whose slope "Apply to all"
+// with its plan length and, under it, its true 3D length, beside its slope (editable), a field whose slope "Apply to all"
 // gives every segment, and the total under the table. The table changes nothing itself: every change
 // goes out through `onCommit` with the slope texts of all segments, and comes back as a new showing.
 //
