@@ -108,6 +108,7 @@ TEST_F(FileSettingsStoreTest, AFailedWriteKeepsTheValueInMemory) {
 
 TEST(FileSettingsStoreNames, SuiteNamesBecomeSafeFileNamesInTheFolderAndNeverTheStandardFile) {
   const fs::path folder = "/home/u/.config/quova-pdf";
+  const std::string longName(300, 'x');
   const struct {
     std::optional<std::string_view> suite;
     std::string file;
@@ -120,7 +121,7 @@ TEST(FileSettingsStoreNames, SuiteNamesBecomeSafeFileNamesInTheFolderAndNeverThe
       {"..", "_..json"},                 {".hidden", "_hidden.json"},
       {"a/b", "a_b.json"},               {"../escape", "_._escape.json"},
       {"/etc/passwd", "_etc_passwd.json"}, {"caf\u00E9*?", "caf____.json"},
-      {std::string_view("nul\0x", 5), "nul_x.json"}, {std::string(300, 'x'), std::string(250, 'x') + ".json"},
+      {std::string_view("nul\0x", 5), "nul_x.json"}, {longName, std::string(250, 'x') + ".json"},
   };
   for (const auto& c : cases) {
     fs::path file = FileSettingsStore::fileFor(folder, c.suite);
