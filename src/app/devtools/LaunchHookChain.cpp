@@ -23,7 +23,8 @@ bool notBuilt() { return false; }
 
 }  // namespace
 
-void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta) {
+void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta,
+               const std::function<bool()>& listView) {
   if (ran) return;
   using FirstPageHooks::Hook;
   if (auto pick = FirstPageHooks::pick(app.args())) {
@@ -47,7 +48,7 @@ void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDe
       {"Doc.runSequenceDevFlags", notBuilt},  {"Doc.runHistoryDevFlag", notBuilt},
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},
       {"Compact.runDevFlag", notBuilt},       {"Doc.runXlsxDevFlag", notBuilt},
-      {"ListViews.runDevFlag", notBuilt},     {"RevuProfiles.runDevFlag", notBuilt},
+      {"ListViews.runDevFlag", listView ? listView : std::function<bool()>(notBuilt)},     {"RevuProfiles.runDevFlag", notBuilt},
       {"Doc.runDxfDevFlag", notBuilt},        {"Doc.runModelDeltaDevFlag", modelDelta ? modelDelta : std::function<bool()>(notBuilt)},
   };
   FirstPageHooks::runChain(ran, chain);

@@ -53,6 +53,7 @@ class LaunchHooks {
   bool ran_ = false;
   // The window's Markups List delta check (--modeldelta); empty without a document window.
   std::function<bool()> modelDelta_;
+  std::function<bool()> listView_;
   std::vector<Subscription> messages_;
 };
 
