@@ -71,13 +71,6 @@ bool choose(Gtk::Widget& popover, const std::string& text) {
   return true;
 }
 
-fs::path captures() {
-  fs::path out = "/work/captures/markups";
-  std::error_code ec;
-  fs::create_directories(out, ec);
-  return ec ? fs::path(QUOVA_BINARY_DIR) / "test-captures" : out;
-}
-
 void forgetViews() {
   ListViews::setStored(Settings::store(), {});
   ListViews::setLastName(Settings::store(), std::nullopt);
@@ -98,7 +91,13 @@ class ListViewsWindowTest : public test::MarkupsWindow {
 };
 
 // The second start of the application in the view test below: runs only in the process that test starts.
-class ListViewsRestartTest : public ListViewsWindowTest {};
+class ListViewsRestartTest : public ListViewsWindowTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv(kRestarted)) GTEST_SKIP() << "started by the view test";
+    ListViewsWindowTest::SetUp();
+  }
+};
 
 }  // namespace
 
@@ -115,6 +114,7 @@ TEST_F(ListViewsWindowTest, AViewSavedThroughTheMenuIsTickedAfterTheApplicationS
   popover = open(list.actions());
   ASSERT_TRUE(popover);
   ASSERT_TRUE(choose(*popover, "Views"));
+  test::pump(0.5);  // the submenu slides in
   EXPECT_TRUE(WidgetCapture::savePng(*popover, captures() / "views-submenu-before.png"));
   ASSERT_TRUE(choose(*popover, "Save View\u2026"));
   ASSERT_TRUE(test::runUntil([&] { return list.viewsMenu().alert() && list.viewsMenu().nameField(); }));
@@ -124,7 +124,7 @@ TEST_F(ListViewsWindowTest, AViewSavedThroughTheMenuIsTickedAfterTheApplicationS
   list.viewsMenu().nameField()->set_text("  Site walk ");
   test::pump(0.2);
   EXPECT_TRUE(WidgetCapture::savePng(alert->window(), captures() / "save-view-sheet.png"));
-  gtk_widget_activate(alert->button(0).gobj());
+  alert->button(0).activate();
   ASSERT_TRUE(test::runUntil([&] { return !list.viewsMenu().alert(); }));
 
   EXPECT_EQ(ListViews::lastName(Settings::store()), "Site walk");
@@ -162,7 +162,6 @@ TEST_F(ListViewsWindowTest, AViewSavedThroughTheMenuIsTickedAfterTheApplicationS
 }
 
 TEST_F(ListViewsRestartTest, FindsTheSavedViewTicked) {
-  if (!std::getenv(kRestarted)) GTEST_SKIP() << "started by the view test";
   auto& list = doc->list();
   EXPECT_TRUE(list.model().showModifiedBy());
   EXPECT_EQ(ListViews::lastName(Settings::store()), "Site walk");
@@ -179,6 +178,7 @@ TEST_F(ListViewsRestartTest, FindsTheSavedViewTicked) {
   Gtk::Widget* update = menuItem(*popover, "Update \u201CSite walk\u201D");
   ASSERT_TRUE(update);
   EXPECT_FALSE(update->get_sensitive());
+  test::pump(0.5);  // the submenu slides in
   EXPECT_TRUE(menuItem(*popover, "Rename View\u2026"));
   EXPECT_TRUE(menuItem(*popover, "Delete View"));
   EXPECT_TRUE(WidgetCapture::savePng(*popover, captures() / "views-submenu-after-restart.png"));
@@ -239,7 +239,7 @@ TEST_F(ListViewsWindowTest, TheManageViewsSheetDescribesAndAppliesTheSelectedVie
             "By Subject \u00B7 grouped \u00B7 measurements only \u00B7 4 columns");
   test::pump(0.2);
   EXPECT_TRUE(WidgetCapture::savePng(views.alert()->window(), captures() / "manage-views-sheet.png"));
-  gtk_widget_activate(views.alert()->button(1).gobj());  // Apply
+  views.alert()->button(1).activate();  // Apply
   ASSERT_TRUE(test::runUntil([&] { return !views.alert(); }));
   EXPECT_EQ(ListViews::lastName(Settings::store()), "Take-off");
   EXPECT_EQ(list.model().sortKey(), "subject");
