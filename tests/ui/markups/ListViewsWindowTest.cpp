@@ -247,3 +247,39 @@ TEST_F(ListViewsWindowTest, TheManageViewsSheetDescribesAndAppliesTheSelectedVie
   EXPECT_EQ(list.filterMenu().count(), 1);
   EXPECT_EQ(views.currentName(), "Take-off");
 }
+
+TEST_F(ListViewsWindowTest, ChangedSinceIsAskedOnTheWindowAndClearedFromTheActionsMenu) {
+  if (std::getenv(kRestarted)) GTEST_SKIP() << "the first start only";
+  auto& list = doc->list();
+  auto* popover = open(list.filterMenu().button());
+  ASSERT_TRUE(popover);
+  ASSERT_TRUE(choose(*popover, "Changed Since\u2026"));
+  ASSERT_TRUE(test::runUntil([&] { return list.changedSinceQuestion() != nullptr; }));
+  auto* question = list.changedSinceQuestion();
+  EXPECT_EQ(question->title(), "List Markups Changed Since");
+  // A moment far ahead: no markup has changed since.
+  auto* year = dynamic_cast<Gtk::SpinButton*>(find(question->window(), [](Gtk::Widget& w) {
+    return dynamic_cast<Gtk::SpinButton*>(&w) != nullptr;
+  }));
+  ASSERT_TRUE(year);
+  year->set_value(2999);
+  test::pump(0.2);
+  EXPECT_TRUE(WidgetCapture::savePng(question->window(), captures() / "changed-since-sheet.png"));
+  question->button(0).activate();  // Show
+  ASSERT_TRUE(test::runUntil([&] { return list.changedSince().has_value(); }));
+  EXPECT_EQ(list.model().rows().size(), 0u);
+  EXPECT_EQ(list.filterMenu().count(), 1);
+  EXPECT_TRUE(json::str(list.arrangement(), "changedSince").value_or("").starts_with("2999-"));
+
+  popover = open(list.actions());
+  ASSERT_TRUE(popover);
+  // The item names the date it lists from.
+  EXPECT_TRUE(find(*popover, [](Gtk::Widget& w) {
+    const std::string text = textProperty(w);
+    return text.starts_with("Changed Since ") && text.find("2999") != std::string::npos;
+  }));
+  ASSERT_TRUE(choose(*popover, "Show All Markups"));
+  ASSERT_TRUE(test::runUntil([&] { return !list.changedSince(); }));
+  EXPECT_EQ(list.model().rows().size(), 40u);
+  EXPECT_EQ(list.filterMenu().count(), 0);
+}
