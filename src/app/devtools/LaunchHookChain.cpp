@@ -47,7 +47,7 @@ void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
       {"Doc.runSequenceDevFlags", notBuilt},  {"Doc.runHistoryDevFlag", notBuilt},
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},
       {"Compact.runDevFlag", notBuilt},       {"Doc.runXlsxDevFlag", notBuilt},
-      {"ListViews.runDevFlag", notBuilt},     {"RevuProfiles.runDevFlag", notBuilt},
+      {"ListViews.runDevFlag", hooks.listView ? hooks.listView : std::function<bool()>(notBuilt)},     {"RevuProfiles.runDevFlag", notBuilt},
       {"Doc.runDxfDevFlag", notBuilt},        {"Doc.runModelDeltaDevFlag", hooks.modelDelta ? hooks.modelDelta : std::function<bool()>(notBuilt)},
   };
   FirstPageHooks::runChain(ran, chain);

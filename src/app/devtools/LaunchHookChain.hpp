@@ -15,6 +15,7 @@ namespace LaunchHookChain {
 struct WindowHooks {
   std::function<bool()> editOps;     // the edit-script run
   std::function<bool()> modelDelta;  // the Markups List delta check
+  std::function<bool()> listView;    // the list views self-test
 };
 
 // Runs after the window's own first-page hooks, on every "page" message.

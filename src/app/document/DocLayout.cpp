@@ -9,6 +9,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "core/document/EngineText.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
@@ -99,6 +100,14 @@ void Doc::buildLayout() {
   };
   list_->callEngine = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);
+  };
+  list_->pageIndex = [weak = std::weak_ptr<Doc>(weak_from_this())]() -> long long {
+    auto doc = weak.lock();
+    return doc ? doc->pageIndex() : 0;
+  };
+  list_->inSet = [weak = std::weak_ptr<Doc>(weak_from_this())] {
+    auto doc = weak.lock();
+    return doc && doc->set().folder().has_value();
   };
   list_->totals = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::vector<std::vector<std::string>>& batches,
                                                                 MarkupsListController::TotalsDone done) {

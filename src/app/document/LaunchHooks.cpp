@@ -7,6 +7,7 @@
 
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
+#include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
@@ -51,6 +52,7 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
 LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc)), window_(*own_), app_(doc.app()) {
   hooks_.modelDelta = [&doc] { return ModelDeltaCheck::run(doc); };
   hooks_.editOps = [&doc] { return EditOpsRun::run(doc); };
+  hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
   listen(doc.messages());
 }
 

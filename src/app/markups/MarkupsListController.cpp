@@ -1,13 +1,21 @@
 #include "app/markups/MarkupsListController.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/CaptionField.hpp"
 #include "app/foundation/PaneView.hpp"
+#include "app/commands/PopUpChoice.hpp"
 #include "app/foundation/ShortcutText.hpp"
+#include "app/markups/ListAlert.hpp"
+#include "app/markups/ListFilterMenu.hpp"
+#include "app/markups/ListViewsMenu.hpp"
 #include "app/markups/MarkupsTable.hpp"
+#include "core/markups/ListFilter.hpp"
+#include "core/markups/ListViews.hpp"
 #include "core/markups/ListSelection.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/UnicodeText.hpp"
@@ -94,8 +102,25 @@ MarkupsListController::MarkupsListController() {
 
 MarkupsListController::~MarkupsListController() {
   lifetime_.end();
+  sinceQuestion_.reset();
+  if (filterMenu_) head_.remove(filterMenu_->button());
+  filterMenu_.reset();
+  viewsMenu_.reset();
   // The root lets go of the pane's stack while the stack still exists.
   view_.reset();
+}
+
+ListViewsMenu& MarkupsListController::viewsMenu() {
+  if (!viewsMenu_) {
+    viewsMenu_ = std::make_unique<ListViewsMenu>(*this);
+    if (view_) view_->insert_action_group("views", viewsMenu_->actions());
+  }
+  return *viewsMenu_;
+}
+
+ListFilterMenu& MarkupsListController::filterMenu() {
+  if (!filterMenu_) filterMenu_ = std::make_unique<ListFilterMenu>(*this);
+  return *filterMenu_;
 }
 
 Gtk::Widget& MarkupsListController::view() { return *view_; }
@@ -219,6 +244,7 @@ void MarkupsListController::build() {
   buildActions();
   head_.append(*captionField_);
   head_.append(spacer_);
+  head_.append(filterMenu().button());
   head_.append(actions_);
   head_.set_valign(Gtk::Align::CENTER);
 
@@ -251,8 +277,12 @@ void MarkupsListController::buildActions() {
   sortAction_ = Gio::SimpleAction::create_radio_string("sort", model_.sortKey());
   sortAction_->signal_activate().connect([alive](const Glib::VariantBase& target) {
     auto* self = alive();
-    if (!self || !target.is_of_type(Glib::VARIANT_TYPE_STRING)) return;
-    self->setSort(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(target).get());
+    if (!self) return;
+    // A choice that is not text sorts as drawn.
+    std::string key = "order";
+    if (target.is_of_type(Glib::VARIANT_TYPE_STRING))
+      key = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(target).get();
+    self->setSort(key);
   });
   groupsAction_ = Gio::SimpleAction::create_bool("groups", model_.showGroups());
   groupsAction_->signal_activate().connect([alive](const Glib::VariantBase&) {
@@ -262,23 +292,21 @@ void MarkupsListController::buildActions() {
   modifiedByAction_->signal_activate().connect([alive](const Glib::VariantBase&) {
     if (auto* self = alive()) self->toggleModifiedBy();
   });
+  changedSinceAction_ = Gio::SimpleAction::create_bool("changedSince", false);
+  changedSinceAction_->signal_activate().connect([alive](const Glib::VariantBase&) {
+    if (auto* self = alive()) self->askChangedSince();
+  });
+  auto showAll = Gio::SimpleAction::create("showAll");
+  showAll->signal_activate().connect([alive](const Glib::VariantBase&) {
+    if (auto* self = alive()) self->clearChangedSince();
+  });
   actionGroup_->add_action(sortAction_);
   actionGroup_->add_action(groupsAction_);
   actionGroup_->add_action(modifiedByAction_);
+  actionGroup_->add_action(changedSinceAction_);
+  actionGroup_->add_action(showAll);
   view_->insert_action_group("list", actionGroup_);
-
-  auto menu = Gio::Menu::create();
-  auto sorts = Gio::Menu::create();
-  for (const auto& [title, key] : sortItems()) {
-    auto item = Gio::MenuItem::create(title, "");
-    item->set_action_and_target("list.sort", Glib::Variant<Glib::ustring>::create(key));
-    sorts->append_item(item);
-  }
-  menu->append_section(sorts);
-  auto switches = Gio::Menu::create();
-  switches->append("Show Group Headers", "list.groups");
-  switches->append("Show Modified By", "list.modifiedBy");
-  menu->append_section(switches);
+  viewsMenu();
 
   auto* face = Gtk::make_managed<Gtk::Label>("\u2026");
   AppCss::addFont(*face, 13, 600);
@@ -288,15 +316,61 @@ void MarkupsListController::buildActions() {
   actions_.add_css_class("markups-actions");
   actions_.set_size_request(34, 22);
   actions_.set_valign(Gtk::Align::CENTER);
-  actions_.set_menu_model(menu);
-  actions_.set_tooltip_text("Sort, group, custom columns, export");
+  actionsMenu_ = Gio::Menu::create();
+  actions_.set_menu_model(actionsMenu_);
+  // The views on offer and the tick follow the stored views and the list of the moment.
+  actions_.set_create_popup_func([alive] {
+    if (auto* self = alive()) self->rebuildActions();
+  });
+  actions_.set_tooltip_text("Sort, group, views, changed since");
   axLabel(actions_, "Markups List actions");
+  rebuildActions();
 }
 
-void MarkupsListController::updateActions() {
+void MarkupsListController::rebuildActions() {
+  if (!actionsMenu_) return;
   sortAction_->set_state(Glib::Variant<Glib::ustring>::create(model_.sortKey()));
   groupsAction_->set_state(Glib::Variant<bool>::create(model_.showGroups()));
   modifiedByAction_->set_state(Glib::Variant<bool>::create(model_.showModifiedBy()));
+  const auto since = model_.changedSinceDate();
+  changedSinceAction_->set_state(Glib::Variant<bool>::create(since.has_value()));
+  viewsMenu().refill();
+
+  // The Views item stays: the open menu keeps one page per submenu item it has seen. The sections
+  // after it are filled anew.
+  if (actionsMenu_->get_n_items() == 0) {
+    auto views = Gio::Menu::create();
+    views->append_item(Gio::MenuItem::create(ListViewsMenu::title, viewsMenu().submenu()));
+    actionsMenu_->append_section(views);
+  }
+  while (actionsMenu_->get_n_items() > 1) actionsMenu_->remove(actionsMenu_->get_n_items() - 1);
+  auto sorts = Gio::Menu::create();
+  const bool wholeSet = model_.scope() == MarkupRowModel::Scope::set;
+  for (const auto& [title, key] : sortItems()) {
+    auto item = Gio::MenuItem::create(key == "page" && wholeSet ? "By Sheet (By File)" : title, "");
+    item->set_action_and_target("list.sort", Glib::Variant<Glib::ustring>::create(key));
+    sorts->append_item(item);
+  }
+  actionsMenu_->append_section(sorts);
+  auto switches = Gio::Menu::create();
+  switches->append("Show Group Headers", "list.groups");
+  switches->append("Show Modified By", "list.modifiedBy");
+  switches->append(since ? "Changed Since " + unicode::dateText(*since, unicode::DateStyle::mediumDate) + "\u2026"
+                         : std::string("Changed Since\u2026"),
+                   "list.changedSince");
+  if (since) switches->append("Show All Markups", "list.showAll");
+  actionsMenu_->append_section(switches);
+}
+
+void MarkupsListController::updateRowFilter() {
+  if (!ListViews::hasRowFilters(appliedView_)) {
+    model_.setRowFilter(nullptr);
+    return;
+  }
+  auto filter = std::make_shared<ListViews::RowFilter>(appliedView_);
+  model_.setRowFilter([filter](const Json& row, const std::string& sheet, bool measures) {
+    return filter->admits(row, sheet, measures);
+  });
 }
 
 // --- Model hand-over and arrangement ------------------------------------------------------------
@@ -398,21 +472,21 @@ void MarkupsListController::redrawHeaders() {
 
 void MarkupsListController::setSort(const std::string& key) {
   model_.setSortKey(key);
-  updateActions();
+  rebuildActions();
   refilter();
 }
 
 void MarkupsListController::toggleGroups() {
   model_.setShowGroups(!model_.showGroups());
   Settings::setListGroupHeaders(model_.showGroups());
-  updateActions();
+  rebuildActions();
   refilter();
 }
 
 void MarkupsListController::toggleModifiedBy() {
   model_.setShowModifiedBy(!model_.showModifiedBy());
   Settings::store().set(kShowModifiedBy, model_.showModifiedBy());
-  updateActions();
+  rebuildActions();
   refilter();
 }
 
@@ -431,6 +505,7 @@ void MarkupsListController::refilter() {
   select(keep);
   updateCaption();
   refreshTotals();
+  if (filterMenu_) filterMenu_->update();
 }
 
 // --- The table ----------------------------------------------------------------------------------
@@ -705,6 +780,192 @@ void MarkupsListController::setFilterForCheck(const std::string& text) {
   if (model_.filterText() == text) return;
   model_.setFilterText(text);
   refilter();
+}
+
+}  // namespace quova
+
+namespace quova {
+
+// --- Views, filters and Changed Since ------------------------------------------------------------
+
+void MarkupsListController::setChangedSince(std::optional<double> millis) {
+  model_.setChangedSince(millis);
+  rebuildActions();
+  refilter();
+}
+
+void MarkupsListController::clearChangedSince() { setChangedSince(std::nullopt); }
+
+void MarkupsListController::askChangedSince() {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window) return;
+  // The moment shown first: the date set now, else the start of today.
+  Glib::DateTime start = Glib::DateTime::create_now_local();
+  if (auto since = model_.changedSinceDate())
+    start = Glib::DateTime::create_now_local(static_cast<gint64>(std::floor(*since / 1000)));
+  else
+    start = Glib::DateTime::create_local(start.get_year(), start.get_month(), start.get_day_of_month(), 0, 0, 0);
+
+  auto* form = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+  auto* mode = Gtk::make_managed<PopUpChoice>(
+      std::vector<PopUpChoice::Item>{{"Since a date and time", "date", true},
+                                     {"Since the last revision tag (none)", "revision", false}},
+      0);
+  mode->setAccessibleLabel("Changed since");
+  form->append(*mode);
+  auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
+  struct Part {
+    const char* name;
+    double low, high, value;
+    const char* after;
+  };
+  const Part parts[] = {{"Year", 1970, 9999, double(start.get_year()), "-"},
+                        {"Month", 1, 12, double(start.get_month()), "-"},
+                        {"Day", 1, 31, double(start.get_day_of_month()), "  "},
+                        {"Hours", 0, 23, double(start.get_hour()), ":"},
+                        {"Minutes", 0, 59, double(start.get_minute()), ""}};
+  auto fields = std::make_shared<std::vector<Gtk::SpinButton*>>();
+  for (const auto& part : parts) {
+    auto* spin = Gtk::make_managed<Gtk::SpinButton>(Gtk::Adjustment::create(part.value, part.low, part.high, 1, 10), 1, 0);
+    spin->set_numeric(true);
+    axLabel(*spin, part.name);
+    line->append(*spin);
+    fields->push_back(spin);
+    if (*part.after) line->append(*Gtk::make_managed<Gtk::Label>(part.after));
+  }
+  form->append(*line);
+  sinceQuestion_ = std::make_unique<ListAlert>(window, "List Markups Changed Since",
+                                               "Markups created or modified at or after this time.", form,
+                                               std::vector<std::string>{"Show", "Cancel"}, 1);
+  sinceQuestion_->onEnd = [this, alive = lifetime_.witness(), fields](int response) {
+    if (!alive) return;
+    std::optional<double> chosen;
+    if (response == ListAlert::first) {
+      auto value = [&](std::size_t i) { return (*fields)[i]->get_value_as_int(); };
+      auto at = Glib::DateTime::create_local(value(0), value(1), value(2), value(3), value(4), 0);
+      if (at) chosen = static_cast<double>(at.to_unix()) * 1000.0;
+    }
+    Glib::signal_idle().connect_once([old = std::shared_ptr<ListAlert>(std::move(sinceQuestion_))] {});
+    if (chosen) setChangedSince(chosen);
+  };
+  sinceQuestion_->begin();
+}
+
+Json MarkupsListController::arrangement() const {
+  Json record = appliedView_.is_object() ? appliedView_ : Json::object();
+  record["name"] = "x";
+  record["sort"] = ListViews::sharedSort(model_.sortKey());
+  record["groups"] = model_.showGroups();
+  record["modifiedBy"] = model_.showModifiedBy();
+  record["filter"] = std::string(unicode::trimmed(std::string(filter_.get_text()), false));
+  record["wholeSet"] = model_.scope() == MarkupRowModel::Scope::set;
+  if (auto since = model_.changedSinceDate()) record["changedSince"] = ListViews::isoOut(*since);
+  else record.erase("changedSince");
+  return ListViews::normalized(record).value_or(record);
+}
+
+void MarkupsListController::apply(const Json& view) {
+  Json record = view.is_object() ? view : Json::object();
+  if (!record.contains("name")) record["name"] = "x";
+  auto clean = ListViews::normalized(record);
+  if (!clean) return;
+  appliedView_ = *clean;
+  model_.setSortKey(ListViews::macSort(json::str(appliedView_, "sort").value_or("order")));
+  const bool groups = json::boolean(appliedView_, "groups").value_or(true);
+  model_.setShowGroups(groups);
+  Settings::setListGroupHeaders(groups);
+  const bool modifiedBy = json::boolean(appliedView_, "modifiedBy").value_or(false);
+  model_.setShowModifiedBy(modifiedBy);
+  Settings::store().set(kShowModifiedBy, modifiedBy);
+  const std::string text = json::str(appliedView_, "filter").value_or("");
+  model_.setFilterText(text);
+  if (std::string(filter_.get_text()) != text) filter_.set_text(text);
+  auto since = ListViews::date(json::str(appliedView_, "changedSince"));
+  if (since != model_.changedSinceDate()) model_.setChangedSince(since);
+  // The whole set is listed only where its rows can be loaded; this window lists its own file.
+  updateRowFilter();
+  rebuildActions();
+  refilter();
+}
+
+void MarkupsListController::setRowFilters(const std::function<Json(Json)>& change) {
+  Json record = appliedView_.is_object() ? appliedView_ : Json::object();
+  if (!record.contains("name")) record["name"] = "x";
+  if (auto clean = ListViews::normalized(change(std::move(record)))) {
+    appliedView_ = *clean;
+    updateRowFilter();
+  }
+  refilter();
+}
+
+void MarkupsListController::clearFilters() {
+  if (!appliedView_.empty()) appliedView_ = ListFilter::cleared(appliedView_);
+  updateRowFilter();
+  if (model_.changedSinceDate()) clearChangedSince();
+  else refilter();
+}
+
+MarkupsListController::FilterChoices MarkupsListController::filterChoices() const {
+  FilterChoices out;
+  const auto& all = model_.all();
+  std::vector<std::size_t> order(all.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (const Json& record : all) {
+    out.statuses.push_back(json::str(record, "status").value_or(""));
+    out.authors.push_back(json::str(record, "author").value_or(""));
+  }
+  auto place = [&](std::size_t i) {
+    return std::make_pair(json::integer(all[i], "_fileIndex").value_or(0), json::integer(all[i], "page").value_or(0));
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return place(a) < place(b); });
+  std::set<std::string> seen;
+  for (std::size_t i : order) {
+    std::string label = model_.value(all[i], "page");
+    if (label.empty() || !seen.insert(unicode::loweredCanonical(label)).second) continue;
+    out.sheets.push_back(std::move(label));
+  }
+  return out;
+}
+
+std::string MarkupsListController::currentSheetName() const {
+  const long long index = pageIndex ? pageIndex() : 0;
+  const auto& labels = model_.labels();
+  if (auto found = labels.find(index); found != labels.end() && !found->second.empty()) return found->second;
+  return std::to_string(index + 1);
+}
+
+}  // namespace quova
+
+namespace quova {
+
+Json MarkupsListController::rowsForCheck(bool all) const {
+  Json out = Json::array();
+  auto add = [&](const Json& row) {
+    out.push_back({{"id", json::str(row, "id").value_or("")},
+                   {"status", json::str(row, "status").value_or("")},
+                   {"author", json::str(row, "author").value_or("")},
+                   {"sheet", model_.value(row, "page")},
+                   {"measures", model_.measures(row)}});
+  };
+  if (all)
+    for (const Json& row : model_.all()) add(row);
+  else
+    for (std::size_t i : model_.rows()) add(model_.all()[i]);
+  return out;
+}
+
+Json MarkupsListController::viewReport() const {
+  const auto& rows = model_.rows();
+  const bool allMeasures = !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](std::size_t i) {
+    return model_.measures(model_.all()[i]);
+  });
+  Json titles = Json::array();
+  for (std::size_t g = 0; g < model_.groups().size() && g < 8; ++g) titles.push_back(model_.groups()[g].title);
+  return {{"rows", rows.size()},
+          {"all", model_.all().size()},
+          {"groups", model_.groups().size()},
+          {"allMeasures", allMeasures},
+          {"groupTitles", titles}};
 }
 
 }  // namespace quova

@@ -26,6 +26,9 @@
 namespace quova {
 
 class CaptionField;
+class ListAlert;
+class ListFilterMenu;
+class ListViewsMenu;
 class MarkupsRow;
 
 class MarkupsListController {
@@ -74,12 +77,53 @@ class MarkupsListController {
   // the answer to the latest request is shown.
   void refreshTotals();
 
+  // The index of the document's current sheet, from 0.
+  std::function<long long()> pageIndex;
+  // Whether the document window has a set open.
+  std::function<bool()> inSet;
+
   // --- Arrangement --------------------------------------------------------------------------------
+  // Each change rebuilds the actions menu and filters the rows again.
   void setSort(const std::string& key);
   // Flips the group headers and stores the choice in the settings.
   void toggleGroups();
   // Flips "Show Modified By" and stores it.
   void toggleModifiedBy();
+  // Only markups created or modified at or after this moment (milliseconds since 1970, UTC) are listed.
+  std::optional<double> changedSince() const { return model_.changedSinceDate(); }
+  void setChangedSince(std::optional<double> millis);
+  // Asks for a Changed Since moment on the window ("List Markups Changed Since"); Cancel changes nothing.
+  void askChangedSince();
+  // "Show All Markups": no Changed Since moment.
+  void clearChangedSince();
+  // The list as a view record named "x": the applied view (its row filters and columns) with the
+  // sort, group headers, Modified By, filter text and Changed Since of the moment.
+  Json arrangement() const;
+  // Applies a view record; one that does not normalise changes nothing. The group headers and
+  // Modified By switches are stored in the settings as the user's own.
+  void apply(const Json& view);
+  // The view last applied, with the row filters changed since; empty before any.
+  const Json& appliedView() const { return appliedView_; }
+  // Changes the applied view's row filters; a result that does not normalise is ignored.
+  void setRowFilters(const std::function<Json(Json)>& change);
+  // Row filters off and no Changed Since moment; the filter text stays.
+  void clearFilters();
+  // What the Filter menu offers: every markup's status and author (blank when it has none), and the
+  // sheet labels in use, each once (in the letter case first met).
+  struct FilterChoices {
+    std::vector<std::string> statuses, authors, sheets;
+  };
+  FilterChoices filterChoices() const;
+  // The label of the document's current sheet, else its number from 1.
+  std::string currentSheetName() const;
+  bool setOpen() const { return inSet && inSet(); }
+  ListViewsMenu& viewsMenu();
+  ListFilterMenu& filterMenu();
+  // The Changed Since question while it is shown.
+  ListAlert* changedSinceQuestion() { return sinceQuestion_.get(); }
+  // Rebuilds the actions menu from the state of the moment.
+  void rebuildActions();
+
   // Folds a group away or opens it (under the current sort).
   void toggleGroup(std::size_t groupIndex);
   // Reveals the selected markups of this document (the row at `item` when it is not selected).
@@ -103,6 +147,11 @@ class MarkupsListController {
   // Developer runs: the sort and group headers, and the filter text (neither stored in the settings).
   void setSortForCheck(const std::string& key, bool groups);
   void setFilterForCheck(const std::string& text);
+  // The rows ("id", "status", "author", "sheet", "measures") of every markup the list holds, or of
+  // those it lists.
+  Json rowsForCheck(bool all) const;
+  // {"rows", "all", "groups", "allMeasures", "groupTitles" (the first 8)}.
+  Json viewReport() const;
   // The footer: its text, whether it shows, its tooltip.
   std::string footerText() const { return totalsLabel_.get_text(); }
   bool footerShown() const { return footer_.get_visible(); }
@@ -114,7 +163,7 @@ class MarkupsListController {
   class Pane;
   void build();
   void buildActions();
-  void updateActions();
+  void updateRowFilter();
   void refilter();
   void reload();
   void updateCaption();
@@ -152,6 +201,12 @@ class MarkupsListController {
   Glib::RefPtr<Gio::SimpleAction> sortAction_;
   Glib::RefPtr<Gio::SimpleAction> groupsAction_;
   Glib::RefPtr<Gio::SimpleAction> modifiedByAction_;
+  Glib::RefPtr<Gio::SimpleAction> changedSinceAction_;
+  Glib::RefPtr<Gio::Menu> actionsMenu_;
+  Json appliedView_ = Json::object();
+  std::unique_ptr<ListViewsMenu> viewsMenu_;
+  std::unique_ptr<ListFilterMenu> filterMenu_;
+  std::unique_ptr<ListAlert> sinceQuestion_;
 
   std::string caption_;
   std::optional<ListTexts::Empty> empty_;

@@ -1,5 +1,7 @@
 #include "core/foundation/FileSettingsStore.hpp"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -147,15 +149,30 @@ fs::path FileSettingsStore::folder() {
   return base / "quova-pdf";
 }
 
-bool FileSettingsStore::isSuiteName(std::string_view suite) {
-  if (suite.empty() || suite.front() == '.') return false;
-  if (suite.find('/') != std::string_view::npos || suite.find('\0') != std::string_view::npos) return false;
-  if (suite.size() + 5 > 255) return false;  // "<suite>.json" must fit a file name
-  return std::string(suite) + ".json" != standardFileName;
+std::optional<std::string> FileSettingsStore::suiteFileName(std::string_view suite) {
+  // "<suite>.json" must fit a file name of 255 bytes.
+  constexpr std::size_t longest = 250;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  if (std::all_of(suite.begin(), suite.end(), blank)) return std::nullopt;
+  std::string name;
+  for (char c : suite.substr(0, longest)) {
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                      c == '-' || c == '_' || c == '.' || c == '+' || c == '@';
+    name += safe ? c : '_';
+  }
+  if (name.front() == '.') name.front() = '_';
+  std::string lowered = name;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  if (lowered + ".json" == standardFileName) return std::nullopt;
+  return name + ".json";
 }
 
+bool FileSettingsStore::isSuiteName(std::string_view suite) { return suiteFileName(suite).has_value(); }
+
 fs::path FileSettingsStore::fileFor(const fs::path& folder, std::optional<std::string_view> suite) {
-  if (suite && isSuiteName(*suite)) return folder / (std::string(*suite) + ".json");
+  if (suite)
+    if (auto name = suiteFileName(*suite)) return folder / *name;
   return folder / std::string(standardFileName);
 }
 

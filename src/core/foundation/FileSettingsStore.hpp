@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/foundation/SettingsStore.hpp"
@@ -27,11 +28,15 @@ class FileSettingsStore final : public SettingsStore {
 
   // The folder of the settings files, from the environment of the process.
   static std::filesystem::path folder();
-  // Whether a suite of this name can be opened: a plain file name, not empty, not hidden ("." and ".."
-  // included), without "/", and not the standard settings' own name.
+  // The file name of a suite: "<suite>.json" with every character outside letters and digits of
+  // ASCII, the space and "-_.+@" written as "_", a leading "." as "_" (never hidden, never "." or
+  // ".."), cut to a length the file system takes. None for a blank name and for the standard
+  // settings' own name ("standard" in any letter case), so that a suite never is the standard file.
+  static std::optional<std::string> suiteFileName(std::string_view suite);
+  // Whether a suite of this name can be opened (it has a file name of its own).
   static bool isSuiteName(std::string_view suite);
-  // The file that holds a suite in `folder`: "<suite>.json", or the standard file when the suite is
-  // absent or its name cannot be opened.
+  // The file that holds a suite in `folder`: its suite file name there, or the standard file when the
+  // suite is absent or refused.
   static std::filesystem::path fileFor(const std::filesystem::path& folder,
                                        std::optional<std::string_view> suite);
   // The standard settings of this user, made at first use and kept for the life of the process.

@@ -40,11 +40,16 @@ std::optional<double> decimalNumber(std::string_view text) {
 
 }  // namespace
 
+bool usesSuite() {
+  const char* suite = std::getenv("QUOVA_DEFAULTS_SUITE");
+  return suite && FileSettingsStore::isSuiteName(suite);
+}
+
 SettingsStore& store() {
   static SettingsStore& chosen = []() -> SettingsStore& {
-    const char* suite = std::getenv("QUOVA_DEFAULTS_SUITE");
-    if (suite && FileSettingsStore::isSuiteName(suite))
-      return *new FileSettingsStore(FileSettingsStore::fileFor(FileSettingsStore::folder(), suite));
+    if (usesSuite())
+      return *new FileSettingsStore(
+          FileSettingsStore::fileFor(FileSettingsStore::folder(), std::getenv("QUOVA_DEFAULTS_SUITE")));
     return FileSettingsStore::standard();
   }();
   return chosen;

@@ -19,6 +19,9 @@ namespace quova::Settings {
 // by QUOVA_DEFAULTS_SUITE when it can be opened, else the standard settings. Other subsystems keep
 // their own keys in it too.
 SettingsStore& store();
+// Whether the store is a suite of its own rather than the standard settings: QUOVA_DEFAULTS_SUITE
+// names one that can be opened (a blank name, or the standard settings' own, is refused).
+bool usesSuite();
 
 inline constexpr std::string_view didChange = "QuovaSettingsChanged";
 

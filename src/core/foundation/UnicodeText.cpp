@@ -1,6 +1,8 @@
 #include "core/foundation/UnicodeText.hpp"
 
 #include <unicode/bytestream.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
 #include <unicode/casemap.h>
 #include <unicode/normalizer2.h>
 #include <unicode/ucol.h>
@@ -11,7 +13,10 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace quova::unicode {
@@ -267,6 +272,28 @@ std::string_view trimmed(std::string_view text, bool lineBreaks) {
   return text.substr(start, end - start);
 }
 
+std::string firstCharacters(std::string_view text, std::size_t count) {
+  if (count == 0) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+  UBreakIterator* bi = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  std::size_t end = text.size();
+  if (U_SUCCESS(status)) {
+    ubrk_setUText(bi, ut, &status);
+    std::size_t seen = 0;
+    int32_t at = ubrk_first(bi);
+    while (U_SUCCESS(status) && (at = ubrk_next(bi)) != UBRK_DONE) {
+      if (++seen == count) {
+        end = static_cast<std::size_t>(at);
+        break;
+      }
+    }
+  }
+  if (bi) ubrk_close(bi);
+  if (ut) utext_close(ut);
+  return std::string(text.substr(0, std::min(end, text.size())));
+}
+
 std::string dateText(double millis, DateStyle style) {
   thread_local Format shortFormat = makeFormat(DateStyle::shortDate, nullptr, nullptr, -1);
   thread_local Format mediumFormat = makeFormat(DateStyle::mediumDate, nullptr, nullptr, -1);
@@ -320,6 +347,21 @@ std::optional<double> parseInternetTime(std::string_view s) {
   double seconds = static_cast<double>(sys_days(date).time_since_epoch().count()) * 86400.0 + hour * 3600.0 +
                    minute * 60.0 + second - offsetMinutes * 60.0 + fraction;
   return seconds * 1000.0;
+}
+
+std::string internetTimeText(double millis) {
+  using namespace std::chrono;
+  const auto seconds = static_cast<long long>(std::floor(millis / 1000.0));
+  const sys_seconds at{std::chrono::seconds(seconds)};
+  const auto day = floor<days>(at);
+  const year_month_day date{day};
+  const hh_mm_ss<std::chrono::seconds> time{at - day};
+  char out[32];
+  std::snprintf(out, sizeof out, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
+                static_cast<long long>(time.seconds().count()));
+  return out;
 }
 
 }  // namespace quova::unicode

@@ -5,6 +5,7 @@
 //
 // The collator and date formatters are made once per thread and reused; every function may be called
 // from any thread.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ std::string standardSortKey(std::string_view text);
 // Trims white space at both ends: the Unicode space separators and the tab, and when `lineBreaks` is
 // set also line feeds, carriage returns, vertical tabs, form feeds, U+0085, U+2028 and U+2029.
 std::string_view trimmed(std::string_view text, bool lineBreaks);
+// The first `count` user-perceived characters (extended grapheme clusters) of a text: an accented
+// letter written as two code points, or a flag of two, counts as one.
+std::string firstCharacters(std::string_view text, std::size_t count);
 // Whether a code point is a space separator or the tab (horizontal white space).
 bool isHorizontalSpace(char32_t c);
 
@@ -46,5 +50,8 @@ std::string dateText(double millis, DateStyle style, const char* locale, std::st
 // Reads an internet date-time (RFC 3339: "2024-03-05T15:07:00Z", "…T15:07:00.250+01:00"), with or
 // without fractional seconds; none for any other text. Milliseconds from 1970 in UTC.
 std::optional<double> parseInternetTime(std::string_view text);
+// The internet date-time in UTC with whole seconds ("2024-03-05T14:07:00Z"); a fraction of a second
+// is dropped (the moment is rounded down to its second).
+std::string internetTimeText(double millis);
 
 }  // namespace quova::unicode

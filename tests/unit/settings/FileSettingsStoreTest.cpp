@@ -106,19 +106,22 @@ TEST_F(FileSettingsStoreTest, AFailedWriteKeepsTheValueInMemory) {
   EXPECT_FALSE(fs::exists(folder_ / "blocked" / "standard.json"));
 }
 
-TEST(FileSettingsStoreNames, ASuiteNameThatIsNoPlainFileNameGivesTheStandardFile) {
+TEST(FileSettingsStoreNames, SuiteNamesBecomeSafeFileNamesInTheFolderAndNeverTheStandardFile) {
   const fs::path folder = "/home/u/.config/quova-pdf";
+  const std::string longName(300, 'x');
   const struct {
     std::optional<std::string_view> suite;
-    const char* file;
+    std::string file;
   } cases[] = {
-      {std::nullopt, "standard.json"}, {"t", "t.json"},
+      {std::nullopt, "standard.json"},   {"t", "t.json"},
       {"Review Suite", "Review Suite.json"}, {"t.json", "t.json.json"},
-      {"", "standard.json"},           {".", "standard.json"},
-      {"..", "standard.json"},         {".hidden", "standard.json"},
-      {"a/b", "standard.json"},        {"../escape", "standard.json"},
-      {"/etc/passwd", "standard.json"}, {"standard", "standard.json"},
-      {std::string_view("nul\0x", 5), "standard.json"},
+      {"qa-views", "qa-views.json"},     {"", "standard.json"},
+      {"  ", "standard.json"},           {"standard", "standard.json"},
+      {"STANDARD", "standard.json"},     {".", "_.json"},
+      {"..", "_..json"},                 {".hidden", "_hidden.json"},
+      {"a/b", "a_b.json"},               {"../escape", "_._escape.json"},
+      {"/etc/passwd", "_etc_passwd.json"}, {"caf\u00E9*?", "caf____.json"},
+      {std::string_view("nul\0x", 5), "nul_x.json"}, {longName, std::string(250, 'x') + ".json"},
   };
   for (const auto& c : cases) {
     fs::path file = FileSettingsStore::fileFor(folder, c.suite);
@@ -126,7 +129,8 @@ TEST(FileSettingsStoreNames, ASuiteNameThatIsNoPlainFileNameGivesTheStandardFile
     EXPECT_EQ(file.parent_path(), folder);
   }
   EXPECT_FALSE(FileSettingsStore::isSuiteName("standard"));
-  EXPECT_EQ(FileSettingsStore::fileFor(folder, std::string(300, 'x')), folder / "standard.json");
+  EXPECT_FALSE(FileSettingsStore::isSuiteName(""));
+  EXPECT_TRUE(FileSettingsStore::isSuiteName("../x"));
 }
 
 TEST(FileSettingsStoreNames, TheFolderComesFromTheConfigurationHomeOrTheHomeFolder) {
