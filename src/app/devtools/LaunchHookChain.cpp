@@ -23,7 +23,8 @@ bool notBuilt() { return false; }
 
 }  // namespace
 
-void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta) {
+void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta,
+               const std::function<bool()>& bookmarks) {
   if (ran) return;
   using FirstPageHooks::Hook;
   if (auto pick = FirstPageHooks::pick(app.args())) {
@@ -42,7 +43,7 @@ void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDe
   }
   const FirstPageHooks::Seam chain[] = {
       {"Doc.runFormDevFlags", notBuilt},      {"Doc.runLinkDevFlags", notBuilt},
-      {"Corpus.pageShown", notBuilt},         {"Doc.runBookmarkDevFlag", notBuilt},
+      {"Corpus.pageShown", notBuilt},         {"Doc.runBookmarkDevFlag", bookmarks ? bookmarks : std::function<bool()>(notBuilt)},
       {"Doc.runSignatureDevFlag", notBuilt},  {"Doc.runEditOpsDevFlag", notBuilt},
       {"Doc.runSequenceDevFlags", notBuilt},  {"Doc.runHistoryDevFlag", notBuilt},
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},

@@ -11,8 +11,10 @@ class AppServices;
 namespace LaunchHookChain {
 
 // Runs after the window's own first-page hooks, on every "page" message. `modelDelta` runs the
-// window's Markups List delta check when its flag is given (empty: none in this window).
-void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta);
+// window's Markups List delta check when its flag is given, `bookmarks` its bookmark flag (empty:
+// none in this window).
+void firstPage(AppServices& app, bool& ran, const std::function<bool()>& modelDelta,
+               const std::function<bool()>& bookmarks = {});
 
 }  // namespace LaunchHookChain
 }  // namespace quova

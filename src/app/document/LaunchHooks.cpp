@@ -8,6 +8,7 @@
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
 #include "app/document/Doc.hpp"
+#include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
 
@@ -49,6 +50,7 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
 
 LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc)), window_(*own_), app_(doc.app()) {
   modelDelta_ = [&doc] { return ModelDeltaCheck::run(doc); };
+  bookmarks_ = [&doc] { return doc.bookmarks().runDevFlag(); };
   listen(doc.messages());
 }
 
@@ -106,7 +108,7 @@ void LaunchHooks::firstPage() {
   using FirstPageHooks::Hook;
   const LaunchArgs& args = app_.args();
   const auto pick = FirstPageHooks::pick(args);
-  if (!pick || pick->hook > Hook::Outline) return LaunchHookChain::firstPage(app_, ran_, modelDelta_);
+  if (!pick || pick->hook > Hook::Outline) return LaunchHookChain::firstPage(app_, ran_, modelDelta_, bookmarks_);
   ran_ = true;
   const std::string argument = pick->argument.value_or("");
   AppServices* app = &app_;

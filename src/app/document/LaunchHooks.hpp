@@ -53,6 +53,8 @@ class LaunchHooks {
   bool ran_ = false;
   // The window's Markups List delta check (--modeldelta); empty without a document window.
   std::function<bool()> modelDelta_;
+  // The window's bookmark flag (--outline-set); empty without a document window.
+  std::function<bool()> bookmarks_;
   std::vector<Subscription> messages_;
 };
 
