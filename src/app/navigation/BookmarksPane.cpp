@@ -506,10 +506,21 @@ void BookmarksPane::insert(const Json& record, bool child) {
   commit();
   reloadTree();
   reveal(node);
-  Glib::signal_idle().connect_once(lifetime_.guard([this, weak = std::weak_ptr<BookmarkNode>(node)] {
-    if (auto n = weak.lock())
-      if (auto row = rowOf(n)) beginRename(*row);
-  }));
+  // The rename starts on a later turn of the loop; a list just shown makes its rows' cells a moment
+  // later, so it waits for the row's cell (two seconds at most).
+  auto attempt = std::make_shared<std::function<void(int)>>();
+  *attempt = [this, weak = std::weak_ptr<BookmarkNode>(node), attempt = std::weak_ptr<std::function<void(int)>>(attempt)](int tries) {
+    auto n = weak.lock();
+    auto row = n ? rowOf(n) : std::nullopt;
+    if (!row) return;
+    if (!cell(*row) && tries > 0) {
+      if (auto again = attempt.lock())
+        Glib::signal_timeout().connect_once(lifetime_.guard([again, tries] { (*again)(tries - 1); }), 50);
+      return;
+    }
+    beginRename(*row);
+  };
+  Glib::signal_idle().connect_once(lifetime_.guard([attempt] { (*attempt)(40); }));
 }
 
 void BookmarksPane::setAll(const Json& records, bool replace) {
@@ -609,32 +620,40 @@ bool BookmarksPane::dropSelected(long long row, DropPlace place) {
 
 // --- Menus -----------------------------------------------------------------------------------------
 
+// The menu's entries in order, each with its action and whether it is enabled; an empty title is a
+// separator.
+namespace {
+struct Entry {
+  std::string title;
+  std::string action;
+  bool enabled = true;
+};
+}  // namespace
+
 Glib::RefPtr<Gio::Menu> BookmarksPane::menuModel(bool withGo) {
   const auto selected = selectedNodes().size();
+  std::vector<Entry> entries;
+  if (withGo) entries.insert(entries.end(), {{"Go to Bookmark", "go"}, {"", ""}});
+  entries.insert(entries.end(), {{"Add Bookmark", "add"},
+                                 {"Add Child Bookmark", "addChild", selected > 0},
+                                 {"Rename Bookmark", "rename", selected > 0 && !tree_.filtering()},
+                                 {selected >= 2 ? "Delete Bookmarks" : "Delete Bookmark", "delete", selected > 0},
+                                 {"", ""},
+                                 {"Bookmarks from Sheet Labels\u2026", "fromLabels"}});
   auto menu = Gio::Menu::create();
-  auto enable = [this](const char* name, bool on) {
-    if (auto a = std::dynamic_pointer_cast<Gio::SimpleAction>(actions_->lookup_action(name))) a->set_enabled(on);
-  };
-  if (withGo) {
-    auto go = Gio::Menu::create();
-    go->append("Go to Bookmark", "bookmarks.go");
-    menu->append_section(go);
+  auto section = Gio::Menu::create();
+  menuEntries_.clear();
+  for (const auto& e : entries) {
+    if (e.title.empty()) {
+      menu->append_section(section);
+      section = Gio::Menu::create();
+      continue;
+    }
+    if (auto a = std::dynamic_pointer_cast<Gio::SimpleAction>(actions_->lookup_action(e.action))) a->set_enabled(e.enabled);
+    section->append(e.title, "bookmarks." + e.action);
+    menuEntries_.emplace_back(e.title, e.enabled);
   }
-  auto edits = Gio::Menu::create();
-  edits->append("Add Bookmark", "bookmarks.add");
-  edits->append("Add Child Bookmark", "bookmarks.addChild");
-  edits->append("Rename Bookmark", "bookmarks.rename");
-  edits->append(selected >= 2 ? "Delete Bookmarks" : "Delete Bookmark", "bookmarks.delete");
-  menu->append_section(edits);
-  auto labels = Gio::Menu::create();
-  labels->append("Bookmarks from Sheet Labels\u2026", "bookmarks.fromLabels");
-  menu->append_section(labels);
-  enable("go", true);
-  enable("add", true);
-  enable("addChild", selected > 0);
-  enable("rename", selected > 0 && !tree_.filtering());
-  enable("delete", selected > 0);
-  enable("fromLabels", true);
+  menu->append_section(section);
   return menu;
 }
 
@@ -647,20 +666,8 @@ std::vector<std::pair<std::string, bool>> BookmarksPane::prepareMenu(long long r
     auto nodes = selectedNodes();
     menuNode_ = nodes.empty() ? nullptr : nodes.front();
   }
-  auto model = menuModel(menuNode_ != nullptr);
-  std::vector<std::pair<std::string, bool>> out;
-  for (int s = 0; s < model->get_n_items(); ++s) {
-    auto section = std::dynamic_pointer_cast<Gio::MenuModel>(model->get_item_link(s, Gio::MenuModel::Link::SECTION));
-    for (int i = 0; section && i < section->get_n_items(); ++i) {
-      Glib::VariantBase title, action;
-      section->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VariantType("s"), title);
-      section->get_item_attribute(i, Gio::MenuModel::Attribute::ACTION, Glib::VariantType("s"), action);
-      const std::string name = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(action).get().raw();
-      out.emplace_back(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(title).get().raw(),
-                       actions_->lookup_action(name.substr(name.find('.') + 1))->get_enabled());
-    }
-  }
-  return out;
+  menuModel(menuNode_ != nullptr);
+  return menuEntries_;
 }
 
 void BookmarksPane::openMenu(long long row, double x, double y) {

@@ -140,6 +140,7 @@ class BookmarksPane {
   std::optional<Editing> editing_;
   std::set<Cell*> cells_;
   BookmarkRef menuNode_;
+  std::vector<std::pair<std::string, bool>> menuEntries_;
   // The bookmarks of a drag under way in this list.
   std::vector<BookmarkRef> dragged_;
   bool reloading_ = false;

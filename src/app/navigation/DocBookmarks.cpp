@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/document/Doc.hpp"
 #include "app/navigation/BookmarksPane.hpp"
@@ -116,6 +117,12 @@ void DocBookmarks::reload() {
                      return;
                    }
                    doc.sidebar().setOutline(recordList(value) ? *value : Json::array());
+                   // A screenshot run's aid: the Bookmarks list with row n (from 1) selected.
+                   if (!doc.app().args().has("--screenshot")) return;
+                   if (const char* row = g_getenv("QUOVA_SCREENSHOT_BOOKMARKS"); row && std::atoll(row) > 0) {
+                     doc.sidebar().showBookmarks();
+                     doc.sidebar().bookmarksPane().selectRow(std::atoll(row) - 1);
+                   }
                  }));
 }
 
