@@ -154,7 +154,8 @@ bool DocBookmarks::runDevFlag() {
     app->terminate(1);
     return true;
   }
-  doc_.pageAsync("const R = window.quova, n = R.setOutline(tree); await R.save(); return n + ' ' + await R.outline()",
+  doc_.pageAsync("const n = window.quova.setOutline(tree); await window.quova.save(); "
+                 "return n + ' ' + await window.quova.outline()",
                  Json{{"tree", *tree}}, [app](std::optional<Json> value, std::optional<std::string> error) {
                    const std::string text = value && value->is_string() ? value->get<std::string>()
                                             : error                     ? *error
