@@ -7,6 +7,7 @@
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -122,6 +123,14 @@ void WindowCommands::importToolSet() { ToolSetImporter::importToolSet(doc_); }
 void WindowCommands::chooseTool(const std::string& tool) { doc_.commands().chooseTool(tool, false); }
 
 void WindowCommands::cutOutFromArea() { doc_.commands().cutOutFromArea(); }
+
+void WindowCommands::bookmark(BookmarkCommand command) {
+  switch (command) {
+    case BookmarkCommand::addForView: doc_.bookmarks().addBookmark(false); break;
+    case BookmarkCommand::fromSheetLabels: doc_.bookmarks().bookmarksFromSheetLabels(); break;
+    case BookmarkCommand::forSelectedMarkup: doc_.bookmarks().bookmarkSelectedMarkup(); break;
+  }
+}
 
 void WindowCommands::askForSheet(std::function<void(CommandWindow&, long long)> then) {
   auto* dialog = dialogOn(doc_, "Go to Sheet", Gtk::MessageType::QUESTION);

@@ -28,6 +28,7 @@ class WindowCommands : public CommandWindow {
   void importToolSet() override;
   void chooseTool(const std::string& tool) override;
   void cutOutFromArea() override;
+  void bookmark(BookmarkCommand command) override;
   void askForSheet(std::function<void(CommandWindow&, long long index)> then) override;
   void confirm(const std::string& title, const std::string& detail, const std::string& confirm,
                std::function<void(CommandWindow&)> then) override;

@@ -42,7 +42,7 @@ void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
   }
   const FirstPageHooks::Seam chain[] = {
       {"Doc.runFormDevFlags", notBuilt},      {"Doc.runLinkDevFlags", notBuilt},
-      {"Corpus.pageShown", notBuilt},         {"Doc.runBookmarkDevFlag", notBuilt},
+      {"Corpus.pageShown", notBuilt},         {"Doc.runBookmarkDevFlag", hooks.bookmarks ? hooks.bookmarks : std::function<bool()>(notBuilt)},
       {"Doc.runSignatureDevFlag", notBuilt},  {"Doc.runEditOpsDevFlag", hooks.editOps ? hooks.editOps : std::function<bool()>(notBuilt)},
       {"Doc.runSequenceDevFlags", notBuilt},  {"Doc.runHistoryDevFlag", notBuilt},
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},

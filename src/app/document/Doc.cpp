@@ -8,6 +8,7 @@
 #include "app/document/LaunchHooks.hpp"
 #include "app/document/PageMessageProxy.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
 #include "app/sets/DocLinks.hpp"
 #include "app/sets/DocSets.hpp"
@@ -124,6 +125,7 @@ void Doc::build(int width, int height) {
   commands_ = std::make_unique<DocCommands>(*this);
   sets_ = std::make_unique<DocSets>(*this);
   links_ = std::make_unique<DocLinks>(*this);
+  bookmarks_ = std::make_unique<DocBookmarks>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
   connectInspector();
   SheetThumbnails::Host thumbs;
@@ -162,6 +164,7 @@ Doc::~Doc() {
   // The features go first: their dialogs and menus stand on the window.
   thumbnails_.reset();
   launchHooks_.reset();
+  bookmarks_.reset();
   links_.reset();
   sets_.reset();
   commands_.reset();

@@ -37,6 +37,7 @@ namespace quova {
 class AppServices;
 class Comparison;
 class DocCommands;
+class DocBookmarks;
 class DocLinks;
 class DocSets;
 class LaunchHooks;
@@ -120,6 +121,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   WindowSet& set();
   SheetThumbnails& thumbnails() { return *thumbnails_; }
   Comparison& comparison() { return *comparison_; }
+  DocBookmarks& bookmarks() { return *bookmarks_; }
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -256,6 +258,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocCommands> commands_;
   std::unique_ptr<DocSets> sets_;
   std::unique_ptr<DocLinks> links_;
+  std::unique_ptr<DocBookmarks> bookmarks_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarWiring.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
@@ -317,15 +318,7 @@ void Doc::connectInspector() {
   inspector_->setHost(std::move(host));
 }
 
-void Doc::loadOutline() {
-  auto file = url_;
-  pageAsync("return JSON.parse(await window.quova.outline())", Json::object(),
-            whileAlive(weak_from_this(), [file](Doc& doc, std::optional<Json> value, std::optional<std::string> error) {
-              if (doc.url_ != file) return;
-              if (error) std::fprintf(stderr, "[outline] %s\n", error->c_str());
-              doc.sidebar().setOutline(value && value->is_array() ? *value : Json::array());
-            }));
-}
+void Doc::loadOutline() { bookmarks_->reload(); }
 
 void Doc::updateStatus() {
   status::SheetInputs in;

@@ -117,7 +117,7 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   sidebar_->clearThumbnails();
   sidebar_->setCurrentFile(file);
   filmstrip_->clearThumbnails();
-  sidebar_->setOutline(Json::array());
+  sidebar_->forgetOutline();
   mirror_->resetForNewFile();
 
   fs::path chosen = file;

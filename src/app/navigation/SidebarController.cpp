@@ -197,6 +197,8 @@ SidebarController::~SidebarController() {
   // Cells go with the list; they must not reach back into a controller being taken apart.
   list_.set_factory(nullptr);
   menu_.unparent();
+  view_.remove(bookmarks_->view());
+  bookmarks_.reset();
 }
 
 void SidebarController::build() {
@@ -314,6 +316,13 @@ void SidebarController::build() {
   scroller_.set_has_frame(false);
   view_.append(scroller_);
 
+  bookmarks_ = std::make_unique<BookmarksPane>();
+  bookmarks_->view().set_visible(false);
+  bookmarks_->onFollow = [this](const BookmarkRow& row) {
+    if (onSelectBookmark) onSelectBookmark(row);
+  };
+  view_.append(bookmarks_->view());
+
   actions_ = Gio::SimpleActionGroup::create();
   actions_->add_action_with_parameter("entry", Glib::Variant<int>::variant_type(), [this](const Glib::VariantBase& v) {
     const int k = Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(v).get();
@@ -334,8 +343,7 @@ SidebarMode SidebarController::currentMode() const {
 }
 
 void SidebarController::rebuildModes() {
-  // The bookmarks are offered once the bookmarks pane shows them.
-  modes_ = SheetList::modes(!files_.empty(), false);
+  modes_ = SheetList::modes(!files_.empty(), !bookmarks_->isEmpty() || bookmarks_->edited());
   for (auto* b : modeButtons_) modeBox_.remove(*b);
   modeButtons_.clear();
   auto chosen = std::find(modes_.begin(), modes_.end(), chosen_);
@@ -375,6 +383,27 @@ void SidebarController::showMode(SidebarMode mode) {
   modeButtons_[static_cast<std::size_t>(it - modes_.begin())]->set_active(true);
 }
 
+void SidebarController::setOutline(const Json& outline) {
+  bookmarks_->load(outline);
+  rebuildModes();
+  applyFilter();
+}
+
+void SidebarController::forgetOutline() {
+  bookmarks_->forget();
+  rebuildModes();
+  applyFilter();
+}
+
+void SidebarController::showBookmarks() {
+  if (!filter_.get_text().empty()) {
+    filter_.set_text("");
+    applyFilter();
+  }
+  rebuildModes();
+  if (currentMode() != SidebarMode::bookmarks) showMode(SidebarMode::bookmarks);
+}
+
 // --- Rows ----------------------------------------------------------------------------------------------
 
 void SidebarController::setRows(std::vector<SheetRow> rows) {
@@ -392,6 +421,7 @@ void SidebarController::setRows(std::vector<SheetRow> rows) {
 
 void SidebarController::applyFilter() {
   shown_ = SheetList::filtered(rows_, filter_.get_text().raw());
+  bookmarks_->filter(filter_.get_text().raw());
   reload();
   setCurrent(current_);
 }
@@ -406,6 +436,9 @@ long long SidebarController::rowCount() const {
 }
 
 void SidebarController::reload() {
+  const bool bookmarks = currentMode() == SidebarMode::bookmarks;
+  scroller_.set_visible(!bookmarks);
+  bookmarks_->view().set_visible(bookmarks);
   if (editing_) {
     reloadPending_ = true;
     return;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/document/ModelRecords.hpp"
+#include "app/navigation/BookmarksPane.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/foundation/Lifetime.hpp"
 #include "core/navigation/ScaledThumbnails.hpp"
@@ -56,6 +57,8 @@ class SidebarController {
   // Picture files were dropped: after that sheet (−1 before the first, none for the end); answers
   // whether they were taken.
   std::function<bool(const std::vector<std::filesystem::path>& files, std::optional<long long> after)> onDropPictures;
+  // A bookmark was followed.
+  std::function<void(const BookmarkRow&)> onSelectBookmark;
 
   // Sheet indices to select once the next rows arrive (page operations set it before they run).
   std::optional<std::vector<long long>> pendingSelection;
@@ -77,8 +80,12 @@ class SidebarController {
   const std::vector<SetFile>& files() const { return files_; }
   void setFileCounts(const std::map<std::string, long long>& counts);
   void setCurrentFile(const std::optional<std::filesystem::path>& file);
-  // The bookmarks are kept until the bookmarks pane shows them.
-  void setOutline(const Json& outline) { outline_ = outline; }
+  // The outline read from the engine, for the bookmarks pane; none read yet for the file shown.
+  void setOutline(const Json& outline);
+  void forgetOutline();
+  BookmarksPane& bookmarksPane() { return *bookmarks_; }
+  // Shows the Bookmarks list (after a bookmark was added): the filter is emptied first.
+  void showBookmarks();
 
   // Modes: the Set mode is offered while a set is open.
   SidebarMode currentMode() const;
@@ -159,7 +166,7 @@ class SidebarController {
   long long current_ = 0;
   std::vector<SetFile> files_;
   std::optional<std::filesystem::path> currentFile_;
-  Json outline_ = Json::array();
+  std::unique_ptr<BookmarksPane> bookmarks_;
   std::vector<SidebarMode> modes_{SidebarMode::sheets};
   SidebarMode chosen_ = SidebarMode::sheets;
   std::vector<Gtk::ToggleButton*> modeButtons_;

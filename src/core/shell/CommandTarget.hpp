@@ -22,6 +22,8 @@ enum class WindowChange { close, toggleFullScreen, minimize, zoom };
 enum class AppPanel { settings, about, updateCheck };
 // The layout choices that apply to every window at once.
 enum class LayoutChoice { sheetsPlacement, overlayPanels };
+// The bookmark commands of the Sheets and Markups menus.
+enum class BookmarkCommand { addForView, fromSheetLabels, forSelectedMarkup };
 
 class CommandWindow {
  public:
@@ -56,6 +58,8 @@ class CommandWindow {
   // tool's saved style goes with it, and the drawing takes the keyboard.
   virtual void chooseTool(const std::string& tool) = 0;
   virtual void cutOutFromArea() = 0;
+  // Adds bookmarks as the window's bookmarks pane does.
+  virtual void bookmark(BookmarkCommand command) = 0;
 
   // The window's dialogs and panels. What follows an answer gets the window again, and does not run
   // once the window has closed.

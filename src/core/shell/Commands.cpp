@@ -132,6 +132,15 @@ const Command openFolder{.id = "openFolder", .title = "Open Folder as Set\u2026"
 const Command clearRecentDocuments{.id = "clearRecentDocuments", .title = "Clear Menu"};
 const Command closeWindow{.id = "closeWindow", .title = "Close", .key = key("w"),
                           .perform = windowChange(WindowChange::close)};
+// The bookmark commands need a document with a file.
+Perform bookmarking(BookmarkCommand command) {
+  return onWindow([command](CommandWindow& w) { w.bookmark(command); });
+}
+Validation needsFile(const MenuState& s) { return {s.doc && s.doc->hasFile}; }
+const Command addBookmark{.id = "addBookmark", .title = "Add Bookmark", .validate = needsFile,
+                          .perform = bookmarking(BookmarkCommand::addForView)};
+const Command bookmarksFromSheetLabels{.id = "bookmarksFromSheetLabels", .title = "Bookmarks from Sheet Labels\u2026",
+                                       .validate = needsFile, .perform = bookmarking(BookmarkCommand::fromSheetLabels)};
 const Command saveDocument{.id = "saveDocument", .title = "Save", .key = key("s"), .validate = needsDocument,
                            .perform = onWindow([](CommandWindow& w) { w.save(); })};
 const Command saveDocumentAs{.id = "saveDocumentAs", .title = "Save As\u2026", .key = key("s", M::Ctrl | M::Shift),
@@ -354,6 +363,9 @@ const Command revisionCloud{.id = "revisionCloud", .title = "Revision Cloud", .v
 const Command revisionSchedule{.id = "revisionSchedule", .title = "Revision Schedule\u2026", .validate = needsDocument};
 const Command insertRevisionSchedule{.id = "insertRevisionSchedule", .title = "Insert Revision Schedule",
                                      .validate = needsDocument};
+const Command bookmarkMarkup{.id = "bookmarkMarkup", .title = "Bookmark This Markup",
+                             .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && s.doc->selectedMarkups > 0}; },
+                             .perform = bookmarking(BookmarkCommand::forSelectedMarkup)};
 const Command bringToFront{.id = "bringToFront", .title = "Bring to Front", .key = key("bracketright", M::Ctrl | M::Shift),
                            .validate = needsDocument};
 const Command sendToBack{.id = "sendToBack", .title = "Send to Back", .key = key("bracketleft", M::Ctrl | M::Shift),
@@ -422,7 +434,8 @@ const Command contextAddToToolChest{.id = "ctxChest", .title = "Add to Tool Ches
                                     .perform = onWindow([](CommandWindow& w) { w.addSelectionToToolChest(); })};
 const Command contextAddLink{.id = "ctxAddLink", .title = "Add Link to Markup\u2026", .listed = false,
                              .perform = onWindow([](CommandWindow& w) { ContextActions::addLinkToSelection(w.document()); })};
-const Command contextBookmark{.id = "ctxBookmark", .title = "Bookmark This Markup", .listed = false};
+const Command contextBookmark{.id = "ctxBookmark", .title = "Bookmark This Markup", .listed = false,
+                               .perform = bookmarking(BookmarkCommand::forSelectedMarkup)};
 const Command contextBringToFront{.id = "ctxFront", .title = "Bring to Front", .listed = false,
                                   .perform = onWindow([](CommandWindow& w) { ContextActions::arrange(w.document(), "front"); })};
 const Command contextSendToBack{.id = "ctxBack", .title = "Send to Back", .listed = false,
@@ -450,10 +463,12 @@ const std::vector<const Command*>& menuBar() {
       &goToSheet, &toggleToolPalette, &toggleSidebar, &toggleList, &toggleInspector, &placeSheets, &overlayPanels, &largerThumbnails, &smallerThumbnails, &toggleMarkups,
       &toggleInvertDrawing, &toggleCollaborators, &toggleLayer, &compareWith, &compareDocuments, &comparePrev,
       &compareNext, &compareStop, &toggleFullScreen,
-      &rotateSheetsRight, &rotateSheetsLeft, &moveSheetsUp, &moveSheetsDown, &moveSheetsTo, &deleteSheets,
+      &rotateSheetsRight, &rotateSheetsLeft, &moveSheetsUp, &moveSheetsDown, &moveSheetsTo, &deleteSheets, &addBookmark,
+      &bookmarksFromSheetLabels,
       &chooseTool, &useStamp, &createStamp, &setScale, &removeViewports, &autoLink, &detectSheetNumbers,
       &showSheetIndex, &importToolSet, &toggleSnap,
-      &insertLegend, &cutOutFromArea, &revisionCloud, &revisionSchedule, &insertRevisionSchedule, &bringToFront,
+      &insertLegend, &cutOutFromArea, &revisionCloud, &revisionSchedule, &insertRevisionSchedule, &bookmarkMarkup,
+      &bringToFront,
       &sendToBack, &lockSelection, &flattenSelected, &flattenAll, &unflatten, &setStatus, &removeCompareClouds,
       &syncJoin, &syncConnectDoc, &syncPull, &syncHistory, &syncDisconnectDoc, &syncForget,
       &minimize, &zoom, &arrangeInFront, &showWelcome,

@@ -26,13 +26,15 @@ extern const Command zoomIn, zoomOut, fitPage, fitWidth, actualSize, nextSheet, 
     toggleCollaborators, toggleLayer, compareWith, compareDocuments, comparePrev, compareNext, compareStop,
     toggleFullScreen, largerThumbnails, smallerThumbnails;
 // Sheets.
-extern const Command rotateSheetsRight, rotateSheetsLeft, moveSheetsUp, moveSheetsDown, moveSheetsTo, deleteSheets;
+extern const Command rotateSheetsRight, rotateSheetsLeft, moveSheetsUp, moveSheetsDown, moveSheetsTo, deleteSheets,
+    addBookmark, bookmarksFromSheetLabels;
 // Tools; Choose Tool takes the tool's id and has one item per catalogue tool.
 extern const Command chooseTool, useStamp, createStamp, setScale, removeViewports, autoLink, detectSheetNumbers,
     showSheetIndex, importToolSet, toggleSnap;
 // Markups.
 extern const Command insertLegend, cutOutFromArea, revisionCloud, revisionSchedule, insertRevisionSchedule,
-    bringToFront, sendToBack, lockSelection, flattenSelected, flattenAll, unflatten, setStatus, removeCompareClouds;
+    bookmarkMarkup, bringToFront, sendToBack, lockSelection, flattenSelected, flattenAll, unflatten, setStatus,
+    removeCompareClouds;
 // Sync.
 extern const Command syncJoin, syncConnectDoc, syncPull, syncHistory, syncDisconnectDoc, syncForget;
 // Window.

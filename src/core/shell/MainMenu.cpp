@@ -195,7 +195,8 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
   MenuNode sheets = MenuNode::submenu(
       "Sheets", {b.cmd(Commands::rotateSheetsRight), b.cmd(Commands::rotateSheetsLeft), sep(), b.cmd(Commands::moveSheetsUp),
                  b.cmd(Commands::moveSheetsDown), b.cmd(Commands::moveSheetsTo), sep(), b.cmd(Commands::insertPages), b.cmd(Commands::extractSheets),
-                 sep(), b.cmd(Commands::deleteSheets)});
+                 sep(), b.cmd(Commands::deleteSheets), sep(), b.cmd(Commands::addBookmark),
+                 b.cmd(Commands::bookmarksFromSheetLabels)});
   bar.children.push_back(std::move(sheets));
 
   MenuNode tools_ = toolsMenu(b, tools);
@@ -204,7 +205,8 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
 
   MenuNode marks = MenuNode::submenu(
       "Markups", {b.cmd(Commands::insertLegend), b.cmd(Commands::cutOutFromArea), sep(), b.cmd(Commands::revisionCloud),
-                  b.cmd(Commands::revisionSchedule), b.cmd(Commands::insertRevisionSchedule), sep(), b.cmd(Commands::bringToFront),
+                  b.cmd(Commands::revisionSchedule), b.cmd(Commands::insertRevisionSchedule), sep(), b.cmd(Commands::bookmarkMarkup), sep(),
+                  b.cmd(Commands::bringToFront),
                   b.cmd(Commands::sendToBack), b.cmd(Commands::lockSelection), sep(), b.cmd(Commands::flattenSelected), b.cmd(Commands::flattenAll),
                   b.cmd(Commands::unflatten), MenuNode::submenu("Set Status", {}, "status")});
   b.seam(MenuSeam::Status, marks.children.back());

@@ -47,6 +47,7 @@ class FakeWindow : public CommandWindow {
   void importToolSet() override { events.push_back("import tool set"); }
   void chooseTool(const std::string& tool) override { styles.chooseTool(tool, false); }
   void cutOutFromArea() override { styles.cutOutFromArea(); }
+  void bookmark(BookmarkCommand command) override { events.push_back("bookmark " + std::to_string(int(command))); }
   void askForSheet(std::function<void(CommandWindow&, long long)> then) override { then(*this, sheetAnswer); }
   void confirm(const std::string& title, const std::string&, const std::string& button,
                std::function<void(CommandWindow&)> then) override {

@@ -55,8 +55,18 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuEnabled,
                                          EnabledCase{"batchSlipSheet", false, false, false},
                                          EnabledCase{"syncPull", false, false, false},
                                          EnabledCase{"markupSelectedText", false, false, false},
+                                         EnabledCase{"addBookmark", false, false, true},
+                                         EnabledCase{"bookmarksFromSheetLabels", false, false, true},
+                                         EnabledCase{"bookmarkMarkup", false, false, false},
                                          EnabledCase{"aFeatureAction", true, true, true}),
                          [](const auto& info) { return info.param.id; });
+
+TEST(MenuValidation, BookmarkThisMarkupNeedsASelectedMarkup) {
+  auto r = CommandRegistry::standard();
+  auto s = document();
+  s.doc->selectedMarkups = 2;
+  EXPECT_TRUE(r.validate("bookmarkMarkup", s).enabled);
+}
 
 TEST(MenuValidation, SheetCommandTitlesFollowTheSelectedSheets) {
   auto r = CommandRegistry::standard();
