@@ -94,7 +94,6 @@ Gtk::Widget* ToolPalette::grid(const std::vector<std::string>& ids) {
       b->set_name(id);
       b->set_size_request(ToolPaletteFrames::cell, ToolPaletteFrames::cellHeight);
       b->roving = toolKeys_;
-      axRole(*b, Gtk::Accessible::Role::RADIO);
       b->setAccessibilityName(ToolbarView::spokenName(*tool));
       if (!EngineReadiness::toolBuilt(id)) {
         b->set_sensitive(false);

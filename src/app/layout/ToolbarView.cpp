@@ -164,6 +164,7 @@ void ListMenu::rebuild() {
 void ListMenu::popup(const Gdk::Rectangle& anchor) {
   popover_->set_pointing_to(anchor);
   popover_->popup();
+  if (auto* owner = popover_->get_parent()) owner->queue_allocate();
 }
 
 void ListMenu::popdown() { popover_->popdown(); }
@@ -277,7 +278,6 @@ void ToolbarView::build() {
         button->set_name(tool->id);
         button->set_size_request(toolSize, toolSize);
         button->setAccessibilityName(spokenName(*tool));
-        axRole(*button, Gtk::Accessible::Role::RADIO);
         button->signalClicked().connect([this, id = tool->id](Gdk::ModifierType modifiers) {
           // The button shows the engine's tool, not the click.
           setTool(tool_);
@@ -301,7 +301,6 @@ void ToolbarView::build() {
                                                [this](FlatButton&) { moreAction(); }, false);
         more_->set_size_request(toolSize, toolSize);
         more_->setAccessibilityName("More tools");
-        axRole(*more_, Gtk::Accessible::Role::BUTTON);
         cell.widget = more_;
         break;
       }

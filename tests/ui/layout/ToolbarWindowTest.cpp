@@ -108,9 +108,13 @@ TEST(ToolbarWindow, TheRectangleButtonDrawsARectangleAndTheZoomPillZoomsTo200) {
   ASSERT_TRUE(sheet.measure());
   sheet.drag(200, 200, 360, 300);
   ASSERT_TRUE(test::runUntil([&] { return markupOfType(doc->markups(), "rect") != nullptr; }, 20));
-  const Json* rect = json::array(*json::object(*markupOfType(doc->markups(), "rect"), "geometry"), "rect");
-  ASSERT_NE(rect, nullptr);
-  EXPECT_NEAR(160, (*rect)[2].get<double>() - (*rect)[0].get<double>(), 3) << rect->dump();
+  // Drawn from (200, 200) to (360, 300) of the sheet.
+  const Json& drawn = *markupOfType(doc->markups(), "rect");
+  const Json geometry = Json::parse(json::str(drawn, "geometryText").value_or("{}"), nullptr, false);
+  const Json* box = json::array(geometry, "rect");
+  ASSERT_TRUE(box && box->size() == 4) << drawn.dump();
+  EXPECT_NEAR(160, (*box)[2].get<double>() - (*box)[0].get<double>(), 4) << drawn.dump();
+  EXPECT_NEAR(100, (*box)[3].get<double>() - (*box)[1].get<double>(), 4) << drawn.dump();
 
   // The zoom pill's menu: 200%.
   test::clickWidget(input, band.zoomPill());
@@ -206,5 +210,39 @@ TEST(ToolbarWindow, AZoomThatIsNotANumberLeavesThePillAsItWas) {
   w.band.setZoom(0.125);
   EXPECT_EQ("13%", w.band.zoomPill().title());
   w.window.destroy();
+  test::pump(0.1);
+}
+
+TEST(ToolbarWindow, ThePaletteChoosesToolsForItsDocumentAndKeepsTheDocumentsHighlight) {
+  test::startGtk();
+  auto& palette = ToolPalette::shared();
+  std::vector<std::pair<std::string, bool>> chosen;
+  ToolPalette::Target target;
+  target.chooseTool = [&chosen](const std::string& tool, bool sticky) { chosen.emplace_back(tool, sticky); };
+  target.currentTool = [] { return std::string("select"); };
+  const Json style = {{"stroke", "#E00000"}, {"width", 1.5}, {"opacity", 1}};
+  palette.show(std::nullopt);
+  palette.update(target, "select", Json::array(), style);
+  ASSERT_TRUE(test::runUntil([&] { return palette.button("ellipse")->get_width() > 0; }, 5));
+  EXPECT_EQ("Ellipse  (E)", palette.button("ellipse")->toolTip().value_or(""));
+  EXPECT_FALSE(palette.button("stamp")->is_sensitive());
+  EXPECT_EQ(52, palette.button("rect")->get_width());
+
+  Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  test::clickWidget(input, *palette.button("ellipse"));
+  ASSERT_TRUE(test::runUntil([&] { return !chosen.empty(); }, 5));
+  EXPECT_EQ((std::pair<std::string, bool>{"ellipse", false}), chosen.back());
+  EXPECT_TRUE(palette.button("select")->isOn()) << "the highlight waits for the engine's answer";
+  EXPECT_FALSE(palette.button("ellipse")->isOn());
+  palette.update(target, "ellipse", Json::array(), style);
+  EXPECT_TRUE(palette.button("ellipse")->isOn());
+
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(0.5);
+    EXPECT_TRUE(ScreenshotRun::capture(palette.window(), (fs::path(captures) / "palette.png").string()));
+  }
+  palette.update({}, "select", Json::array(), style);
+  palette.hide();
   test::pump(0.1);
 }
