@@ -164,12 +164,13 @@ TEST(ToolbarWindow, ToolsGiveWayIntoTheMoreMenuAndComeBack) {
 
   // The check follows the band's tool each time the menu opens; a row chooses its tool, not sticky.
   w.band.setTool("calibrate");
-  w.band.moreAction();
+  Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  test::clickWidget(input, w.band.moreButton());
   ASSERT_TRUE(test::runUntil([&] { return w.band.moreMenu().open(); }, 5));
   EXPECT_TRUE(w.band.moreMenu().rows()[1].checked);
   EXPECT_FALSE(w.band.moreMenu().rows()[0].checked);
-  Input input;
-  if (input.usable()) {
+  {
     auto* radius = w.band.moreMenu().rowWidget(0);
     ASSERT_TRUE(test::runUntil([&] { return radius->get_mapped(); }, 5));
     test::clickWidget(input, *radius);
