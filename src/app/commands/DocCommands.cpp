@@ -9,6 +9,7 @@
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/layout/ToolPalette.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/commands/CommandMessages.hpp"
 #include "core/commands/ContextActions.hpp"
@@ -57,8 +58,24 @@ void DocCommands::releaseLater(std::function<void()> release) { runOnMain(lifeti
 
 void DocCommands::updateOptionsBar(const std::optional<std::vector<Json>>& records) {
   auto input = styles_.optionsBarInput(records);
-  doc_.optionsBar().suppressed = Settings::toolPaletteVisible();
+  const bool paletteOut = Settings::toolPaletteVisible();
+  doc_.optionsBar().suppressed = paletteOut;
   doc_.optionsBar().update(doc_.tool(), input.records, input.style, false);
+  // While the palette is out it carries the options of the focused document.
+  if (!paletteOut || !ToolPalette::exists() || doc_.app().focusedDoc().get() != &doc_) return;
+  std::weak_ptr<Doc> weak = doc_.weak_from_this();
+  ToolPalette::Target target;
+  target.chooseTool = [weak](const std::string& tool, bool sticky) {
+    if (auto doc = weak.lock()) doc->commands().chooseTool(tool, sticky);
+  };
+  target.currentTool = [weak] {
+    auto doc = weak.lock();
+    return doc ? doc->tool() : std::string("select");
+  };
+  target.changeStyle = [weak](const Json& changes) {
+    if (auto doc = weak.lock()) doc->commands().changeStyle(changes);
+  };
+  ToolPalette::shared().update(std::move(target), doc_.tool(), input.records, input.style);
 }
 
 void DocCommands::setDefaultDepth(double depth, const std::string& unit) {

@@ -12,6 +12,8 @@
 #include "core/document/EngineText.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/compare/Comparison.hpp"
+#include "app/chest/AddToToolChest.hpp"
+#include "app/chest/ToolSetImporter.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
@@ -80,6 +82,38 @@ void traceLayout(std::weak_ptr<Doc> weak, int triesLeft, int lastWidth) {
 void Doc::buildLayout() {
   installWindowStyle();
   toolbar_ = std::make_unique<ToolbarView>();
+  {
+    std::weak_ptr<Doc> weak = weak_from_this();
+    ToolbarView::Host host;
+    host.chooseTool = [weak](const std::string& tool, bool sticky) {
+      if (auto doc = weak.lock()) doc->commands().chooseTool(tool, sticky);
+    };
+    host.call = [weak](const std::string& js) {
+      if (auto doc = weak.lock()) doc->call(js);
+    };
+    host.togglePalette = [app = &app_] { app->toggleToolPalette(); };
+    host.togglePanel = [weak](int pane) {
+      static constexpr layout::Pane panes[] = {layout::Pane::sidebar, layout::Pane::list, layout::Pane::inspector};
+      if (auto doc = weak.lock(); doc && pane >= 0 && pane < 3) doc->layout().togglePanel(panes[pane]);
+    };
+    host.setBandsHidden = [weak](bool hidden) {
+      if (auto doc = weak.lock()) doc->setToolBandsHidden(hidden);
+    };
+    host.usePreset = [weak](const Json& entry) {
+      if (auto doc = weak.lock()) doc->commands().usePreset(entry);
+    };
+    host.hasSelection = [weak] {
+      auto doc = weak.lock();
+      return doc && !doc->selection().empty();
+    };
+    host.addSelection = [weak] {
+      if (auto doc = weak.lock()) AddToToolChest::addSelection(*doc);
+    };
+    host.importSet = [weak] {
+      if (auto doc = weak.lock()) ToolSetImporter::importToolSet(*doc);
+    };
+    toolbar_->setHost(std::move(host));
+  }
   optionsBar_ = std::make_unique<OptionsBar>(OptionsBar::Mode::row);
   optionsBar_->changeStyle = [weak = std::weak_ptr<Doc>(weak_from_this())](const Json& changes) {
     if (auto doc = weak.lock()) doc->commands().changeStyle(changes);
@@ -182,6 +216,12 @@ void Doc::buildLayout() {
   window_->get_default_size(width, height);
   layout_->install(width);
 
+  // The band follows the palette's setting; a window that becomes active brings the palette to its tool.
+  toolbar_->setPaletteMode(Settings::toolPaletteVisible());
+  window_->property_is_active().signal_changed().connect([weak] {
+    auto doc = weak.lock();
+    if (doc && doc->window().is_active() && doc->commands_) doc->commands().updateOptionsBar(std::nullopt);
+  });
   if (g_getenv("QUOVA_LAYOUT_DEBUG")) Glib::signal_timeout().connect_once([weak] { traceLayout(weak, 32, -1); }, 2000);
 }
 

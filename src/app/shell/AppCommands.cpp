@@ -87,6 +87,8 @@ void AppCommands::show(AppPanel panel) {
 
 void AppCommands::chooseLayout(LayoutChoice choice, const std::string& value) { LayoutMenu::perform(app_, choice, value); }
 
+void AppCommands::toggleToolPalette() { app_.toggleToolPalette(); }
+
 void AppCommands::setChecked(std::string_view command, bool on) {
   if (auto* bar = app_.menus().bar()) bar->setChecked(command, on);
 }

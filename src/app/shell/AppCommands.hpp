@@ -32,6 +32,7 @@ class AppCommands : public CommandApp {
   void setChecked(std::string_view command, bool on) override;
   void show(AppPanel panel) override;
   void chooseLayout(LayoutChoice choice, const std::string& value) override;
+  void toggleToolPalette() override;
 
  private:
   AppDelegate& app_;

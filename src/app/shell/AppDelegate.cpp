@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "app/document/Doc.hpp"
+#include "app/commands/DocCommands.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
+#include "app/layout/ToolPalette.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "app/settings/Updater.hpp"
@@ -248,6 +250,9 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
     case LaunchStep::WelcomeOrOpenPanel:
       showWhenNothingIsOpen();
       break;
+    case LaunchStep::ToolPalette:
+      setToolPalette(true);
+      break;
     case LaunchStep::ToolKeyMonitor:
       keyMonitorInstalled_ = true;
       break;
@@ -295,6 +300,33 @@ void AppDelegate::showWhenNothingIsOpen() {
   // "showWelcomeAtLaunch" belongs to the welcome window; until that window exists, the open panel
   // stands in for it, so a launch never leaves the user with nothing on the screen.
   if (whenNothingIsOpen(!docs_.empty(), true) != WhenNothingOpen::Nothing) openDocument();
+}
+
+void AppDelegate::setToolPalette(bool out) {
+  Settings::setToolPaletteVisible(out);
+  for (const auto& doc : docs_) doc->toolbar().setPaletteMode(out);
+  auto& palette = ToolPalette::shared();
+  palette.onClosed = lifetime_.guard([this] { toolPaletteClosed(); });
+  if (out) {
+    auto doc = focusedDoc();
+    std::optional<WindowFrame> near;
+    if (doc) {
+      near = placement_.frameOf(*doc);
+      palette.window().set_transient_for(doc->window());
+    }
+    palette.show(near);
+  } else {
+    palette.hide();
+  }
+  for (const auto& doc : docs_) doc->commands().updateOptionsBar(std::nullopt);
+}
+
+void AppDelegate::toggleToolPalette() { setToolPalette(!Settings::toolPaletteVisible()); }
+
+void AppDelegate::toolPaletteClosed() {
+  Settings::setToolPaletteVisible(false);
+  for (const auto& doc : docs_) doc->toolbar().setPaletteMode(false);
+  for (const auto& doc : docs_) doc->commands().updateOptionsBar(std::nullopt);
 }
 
 void AppDelegate::reopen() {

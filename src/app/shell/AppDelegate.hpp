@@ -54,7 +54,7 @@ class AppDelegate : public AppServices {
 
   // Document windows, in the order they were made.
   std::shared_ptr<Doc> newDoc();
-  std::shared_ptr<Doc> focusedDoc() const;
+  std::shared_ptr<Doc> focusedDoc() const override;
   void docClosed(Doc& doc);
   const std::vector<std::shared_ptr<Doc>>& docs() const override { return docs_; }
   // Opens files handed to the application: an open file's window comes to the front, a single empty
@@ -96,6 +96,13 @@ class AppDelegate : public AppServices {
   MenuRefresh& menus() { return menus_; }
   bool markupsShown() const { return markupsShown_; }
   void setMarkupsShown(bool on) { markupsShown_ = on; }
+
+  // The floating tool palette: out (every window's toolbar band and options bar hidden, the palette beside
+  // the focused window) or in; the setting "toolPaletteVisible" keeps the choice for the next launch.
+  void setToolPalette(bool out);
+  void toggleToolPalette() override;
+  // The user closed the palette's window.
+  void toolPaletteClosed();
 
   // Tool keys: a press that chooses a tool in the focused document (answers true) or goes on.
   bool handleToolShortcut(const KeyPress& press, Gtk::Window& window);

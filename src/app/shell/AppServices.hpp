@@ -25,6 +25,10 @@ class AppServices {
   virtual void openIn(Doc& doc, const std::filesystem::path& file) = 0;
   // Ends the application with this exit status (the first status asked for wins).
   virtual void terminate(int status) = 0;
+  // The document whose window has the focus (else the one in front); none when no document is open.
+  virtual std::shared_ptr<Doc> focusedDoc() const = 0;
+  // Pops the floating tool palette out, or back in when it is out.
+  virtual void toggleToolPalette() = 0;
 
   // The application of this process, for windows made without one.
   static AppServices& process();

@@ -80,6 +80,15 @@ void captureWhenDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, const std:
   } else {
     std::fputs("[screenshot] capture failed\n", stderr);
   }
+  // With QUOVA_SCREENSHOT_MOREMENU the toolbar's More menu is captured beside it ("-moremenu.png").
+  if (g_getenv("QUOVA_SCREENSHOT_MOREMENU")) {
+    std::string menu = out;
+    if (menu.size() >= 4 && menu.compare(menu.size() - 4, 4, ".png") == 0) menu.resize(menu.size() - 4);
+    if (d->toolbar().showMoreForCapture(menu + "-moremenu.png")) {
+      after(1.8, weak, [delegate](Doc&) { delegate->quitAfterCapture(); });
+      return;
+    }
+  }
   delegate->quitAfterCapture();
 }
 

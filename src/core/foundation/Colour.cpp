@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/foundation/UnicodeText.hpp"
+
 namespace quova {
 
 namespace {
@@ -15,13 +17,11 @@ int hexDigit(char c) {
   return -1;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 }  // namespace
 
 std::optional<Colour> Colour::fromHex(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  // Tabs and space separators go; line breaks stay and make the text no colour.
+  text = unicode::trimmed(text, false);
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6) return std::nullopt;
   int bytes[3];

@@ -12,8 +12,9 @@ struct Colour {
   double blue = 0;
   double alpha = 1;
 
-  // "#E5007D" or "E5007D": blanks at both ends are trimmed and one leading "#" dropped; the rest must be
-  // exactly six hexadecimal digits. Any other text gives no colour.
+  // "#E5007D" or "E5007D": tabs and space separators (U+00A0 and the other Unicode ones included) at both
+  // ends are trimmed, line breaks are not, and one leading "#" is dropped; the rest must be exactly six
+  // hexadecimal digits. Any other text gives no colour.
   static std::optional<Colour> fromHex(std::string_view text);
   // The colour of hex text, or opaque black when the text is not a colour.
   static Colour fromHexOrBlack(std::string_view text);

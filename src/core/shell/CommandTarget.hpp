@@ -102,6 +102,8 @@ class CommandApp {
   virtual void show(AppPanel panel) = 0;
   // A layout choice for every open window, kept in the settings (also with none open).
   virtual void chooseLayout(LayoutChoice choice, const std::string& value) = 0;
+  // Pops the floating tool palette out, or back in.
+  virtual void toggleToolPalette() = 0;
 };
 
 // One run of a command.

@@ -252,7 +252,8 @@ const Command goToSheet{.id = "goToSheet", .title = "Go to Sheet\u2026", .key = 
                             again.call("window.quova.goTo(" + std::to_string(index) + ")");
                           });
                         })};
-const Command toggleToolPalette{.id = "toggleToolPalette", .title = "Tool Palette", .key = key("t", M::Ctrl | M::Alt)};
+const Command toggleToolPalette{.id = "toggleToolPalette", .title = "Tool Palette", .key = key("t", M::Ctrl | M::Alt),
+                                .perform = onApp([](CommandApp& app, CommandWindow*) { app.toggleToolPalette(); })};
 const Command toggleSidebar{.id = "toggleSidebar", .title = "Show Sheets", .key = key("s", M::Ctrl | M::Alt),
                             .perform = onWindow([](CommandWindow& w) { w.togglePane(layout::Pane::sidebar); })};
 const Command toggleList{.id = "toggleList", .title = "Show Markups List", .key = key("m", M::Ctrl | M::Alt),

@@ -2,6 +2,7 @@
 // The pointer and keyboard of the X server's test extension over a document window's drawing: points of
 // sheet 1, in PDF units, turned into places on the X screen, with clicks, drags and key presses there.
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -80,6 +81,26 @@ class Input {
   Translate translate_ = nullptr;
   Root root_ = nullptr;
 };
+
+// Clicks the middle of a widget, in whichever window or popover shows it, with the X server's pointer.
+inline void clickWidget(Input& input, Gtk::Widget& widget) {
+  auto* native = gtk_widget_get_native(widget.gobj());
+  ASSERT_NE(native, nullptr);
+  graphene_point_t mid = GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0),
+                                             static_cast<float>(widget.get_height() / 2.0));
+  graphene_point_t at;
+  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &mid, &at));
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(native, &sx, &sy);
+  auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+  auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
+  input.moveTo(x, y);
+  pump(0.1);
+  input.press(true);
+  pump(0.05);
+  input.press(false);
+  pump(0.3);
+}
 
 // Turns points of sheet 1 (PDF units) into places on the X screen, and works the pointer there.
 class Sheet {

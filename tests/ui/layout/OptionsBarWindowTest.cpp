@@ -19,26 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Clicks the middle of a widget, in whichever window or popover shows it.
-void clickWidget(Input& input, Gtk::Widget& widget) {
-  auto* native = gtk_widget_get_native(widget.gobj());
-  ASSERT_NE(native, nullptr);
-  graphene_point_t mid = GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0),
-                                             static_cast<float>(widget.get_height() / 2.0));
-  graphene_point_t at;
-  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &mid, &at));
-  double sx = 0, sy = 0;
-  gtk_native_get_surface_transform(native, &sx, &sy);
-  auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
-  auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
-  input.moveTo(x, y);
-  test::pump(0.1);
-  input.press(true);
-  test::pump(0.05);
-  input.press(false);
-  test::pump(0.3);
-}
-
 // The row of an open pop-up's list that shows `title`.
 Gtk::Widget* popupRow(PillPopUpButton& popup, const std::string& title) {
   const auto& items = popup.items();
@@ -111,17 +91,17 @@ TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsTh
   EXPECT_NE(bar.rowDescription().find("\"RECTANGLE\""), std::string::npos) << bar.rowDescription();
 
   // The width pop-up: open it and choose "3 pt".
-  clickWidget(input, bar.widthPopup());
+  test::clickWidget(input, bar.widthPopup());
   Gtk::Widget* row = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (row = popupRow(bar.widthPopup(), "3 pt")) != nullptr && row->get_mapped(); }, 5));
-  clickWidget(input, *row);
+  test::clickWidget(input, *row);
   // A hot colour swatch that is not the rectangle's colour.
   HotSwatch* swatch = nullptr;
   for (auto* s : bar.swatches())
     if (!s->selected() && s->hex() != "#E00000") swatch = s;
   ASSERT_NE(swatch, nullptr);
   const std::string hex = swatch->hex();
-  clickWidget(input, *swatch);
+  test::clickWidget(input, *swatch);
 
   auto styleOf = [&](const std::vector<Json>& markups) {
     const Json* m = markupOfType(markups, "rect");

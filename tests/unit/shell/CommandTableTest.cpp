@@ -87,6 +87,7 @@ class FakeApp : public CommandApp {
   void setMarkupsShown(bool on) override { shown = on; }
   void setChecked(std::string_view command, bool on) override { checks[std::string(command)] = on; }
   void show(AppPanel panel) override { events.push_back("show " + std::to_string(int(panel))); }
+  void toggleToolPalette() override { events.push_back("tool palette"); }
   void chooseLayout(LayoutChoice choice, const std::string& value) override {
     events.push_back("layout " + std::to_string(int(choice)) + " " + value);
   }

@@ -114,7 +114,9 @@ TEST(Colour, ReadsHexText) {
     std::optional<std::string> hex;
   };
   const Case cases[] = {
-      {"#E5007D", "#E5007D"},   {"E5007D", "#E5007D"},   {"  #e5007d\n", "#E5007D"},
+      {"#E5007D", "#E5007D"},   {"E5007D", "#E5007D"},   {"  #e5007d\t", "#E5007D"},
+      {"\u00A0#1a2B3c ", "#1A2B3C"}, {"#FF0000\n", std::nullopt}, {"\r#FF0000", std::nullopt},
+      {"12 AB34", std::nullopt},
       {"#000000", "#000000"},   {"##E5007D", std::nullopt}, {"#E5007", std::nullopt},
       {"#E5007D0", std::nullopt}, {"#GG0000", std::nullopt}, {"", std::nullopt},
       {"#", std::nullopt},      {"# E5007D", std::nullopt}, {"0x12AB", std::nullopt},
@@ -133,6 +135,11 @@ TEST(Colour, ReadsHexText) {
   EXPECT_DOUBLE_EQ(0, magenta.green);
   EXPECT_DOUBLE_EQ(125 / 255.0, magenta.blue);
   EXPECT_EQ((Colour{0, 0, 0, 1}), Colour::fromHexOrBlack("not a colour"));
+}
+
+TEST(Colour, WritesHalvesUpAndLeavesAlphaOut) {
+  EXPECT_EQ("#807F00", (Colour{0.5, 0.498, 0, 1}).hex());
+  EXPECT_EQ("#808080", Colour::fromHex("#808080")->withAlpha(0.5).hex());
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#include "app/foundation/Symbols.hpp"
+
+#include <gdk/gdk.h>
+
+#include <map>
+
+#include "app/foundation/Glyphs.hpp"
+
+extern "C" void quova_symbols_register_resource(void);
+
+namespace quova::Symbols {
+
+namespace {
+
+constexpr const char* prefix = "/com/brenmoor/quova/symbols/";
+// Images are rendered once at this many pixels a point, so they stay sharp when the display scales.
+constexpr int oversample = 3;
+
+void registerOnce() {
+  static bool done = [] {
+    quova_symbols_register_resource();
+    return true;
+  }();
+  (void)done;
+}
+
+// The symbol rendered into an alpha mask, kept for the process.
+Cairo::RefPtr<Cairo::ImageSurface> mask(const std::string& symbol, int pixels) {
+  static std::map<std::pair<std::string, int>, Cairo::RefPtr<Cairo::ImageSurface>> cache;
+  auto key = std::make_pair(symbol, pixels);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  Cairo::RefPtr<Cairo::ImageSurface> surface;
+  try {
+    auto pixbuf = Gdk::Pixbuf::create_from_resource(prefix + symbol + ".svg", pixels, pixels, true);
+    surface = Cairo::ImageSurface::create(Cairo::Surface::Format::ARGB32, pixbuf->get_width(), pixbuf->get_height());
+    auto cr = Cairo::Context::create(surface);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_cairo_set_source_pixbuf(cr->cobj(), pixbuf->gobj(), 0, 0);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    cr->paint();
+  } catch (const Glib::Error&) {
+    surface.reset();
+  }
+  cache[key] = surface;
+  return surface;
+}
+
+}  // namespace
+
+bool has(const std::string& symbol) {
+  registerOnce();
+  return g_resources_get_info((prefix + symbol + ".svg").c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr,
+                              nullptr);
+}
+
+Glib::RefPtr<Gdk::Paintable> image(const std::string& symbol, const std::string& fallback, int size) {
+  registerOnce();
+  if (has(symbol)) {
+    if (auto surface = mask(symbol, size * oversample)) {
+      return Glyphs::drawn(size, size, [surface](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {
+        cr->save();
+        cr->scale(w / surface->get_width(), h / surface->get_height());
+        cr->mask(surface, 0, 0);
+        cr->restore();
+      });
+    }
+  }
+  return Glyphs::drawn(size + 2, size + 2, [fallback](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {
+    cr->select_font_face("Sans", Cairo::ToyFontFace::Slant::NORMAL, Cairo::ToyFontFace::Weight::NORMAL);
+    cr->set_font_size(h * 0.78);
+    Cairo::TextExtents extents;
+    cr->get_text_extents(fallback, extents);
+    cr->move_to((w - extents.width) / 2 - extents.x_bearing, (h - extents.height) / 2 - extents.y_bearing);
+    cr->show_text(fallback);
+  });
+}
+
+}  // namespace quova::Symbols
