@@ -58,10 +58,12 @@ TEST(MainRoad, MarkupsDrawnWithThePointerAndSavedComeBackInAFreshWindow) {
   ASSERT_TRUE(sheet.calibrate());
   // The tools are chosen as the Tools menu chooses them; the drawing gets pointer drags.
   doc->commands().chooseTool("rect", false);
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "rect"; }, 10));
   test::pump(0.2);
   ASSERT_TRUE(sheet.measure());
   sheet.drag(240, 300, 816, 588);
   doc->commands().chooseTool("measureLength", false);
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "measureLength"; }, 10));
   test::pump(0.2);
   ASSERT_TRUE(sheet.measure());
   sheet.drag(240, 1400, 528, 1400);

@@ -131,13 +131,21 @@ class Sheet {
 
   bool calibrate() {
     if (!measure()) return false;
+    // What the page has seen of the pointer, counted before the drawing's own handlers run, so that each
+    // step waits for the page rather than for a fixed time: a loaded machine delivers late.
+    evaluate(doc_,
+             "window.seenPointer = { downs: 0, ups: 0 };"
+             "window.addEventListener('pointermove', (e) => { window.lastPointer = [e.clientX, e.clientY]; }, true);"
+             "window.addEventListener('pointerdown', () => { window.seenPointer.downs++; }, true);"
+             "window.addEventListener('pointerup', () => { window.seenPointer.ups++; }, true); '[]'");
+    watching_ = true;
     // Where the pointer lands in the page, against where it was sent: what the window manager's frame
     // and the window's own margins move it by.
-    evaluate(doc_, "window.addEventListener('pointermove', (e) => { window.lastPointer = [e.clientX, e.clientY]; }); '[]'");
     for (int k = 0; k < 2; k++) {
+      evaluate(doc_, "window.lastPointer = null; '[]'");
       auto [px, py] = input_.onScreen(xid_, static_cast<int>(webX_ + 300 + k), static_cast<int>(webY_ + 200 + k));
       input_.moveTo(px, py);
-      pump(0.2);
+      waitForPage("window.lastPointer");
     }
     auto landed = evaluate(doc_, "JSON.stringify(window.lastPointer || null)");
     if (!landed || !landed->is_array()) return false;
@@ -147,48 +155,83 @@ class Sheet {
   }
 
   std::pair<int, int> screen(double x, double y) const {
-    double cx = left_ + m_[0] * x + m_[2] * y + m_[4] + offsetX_;
-    double cy = top_ + m_[1] * x + m_[3] * y + m_[5] + offsetY_;
-    return input_.onScreen(xid_, static_cast<int>(webX_ + cx + 0.5), static_cast<int>(webY_ + cy + 0.5));
+    auto [cx, cy] = client(x, y);
+    return input_.onScreen(xid_, static_cast<int>(webX_ + cx + offsetX_ + 0.5),
+                           static_cast<int>(webY_ + cy + offsetY_ + 0.5));
   }
 
   void move(double x, double y) {
     auto [sx, sy] = screen(x, y);
     input_.moveTo(sx, sy);
-    pump(0.03);
+    auto [cx, cy] = client(x, y);
+    if (watching_)
+      waitForPage("(p => p && Math.abs(p[0] - " + std::to_string(cx) + ") <= 1.5 && Math.abs(p[1] - " +
+                std::to_string(cy) + ") <= 1.5)(window.lastPointer)");
   }
+  // A click is as quick as a hand's: what it sets off (a question, say) comes after the button is up.
   void click(double x, double y) {
     move(x, y);
+    int before = seen("ups");
     input_.press(true);
     pump(0.03);
     input_.press(false);
+    if (before >= 0) waitForPage("window.seenPointer.ups > " + std::to_string(before));
     pump(0.6);  // longer than a double click takes
   }
   void drag(double x1, double y1, double x2, double y2) {
     move(x1, y1);
-    input_.press(true);
-    pump(0.05);
+    press(true);
     for (int k = 1; k <= 8; k++) move(x1 + (x2 - x1) * k / 8, y1 + (y2 - y1) * k / 8);
-    input_.press(false);
+    press(false);
     pump(0.6);
   }
   void doubleClickEnd(double x, double y) {
     move(x, y);
+    int before = seen("ups");
     for (int k = 0; k < 2; k++) {
       input_.press(true);
       pump(0.02);
       input_.press(false);
       pump(0.02);
     }
+    if (before >= 0) waitForPage("window.seenPointer.ups >= " + std::to_string(before + 2));
     pump(0.6);
   }
 
  private:
+  // Where a point of sheet 1 is in the page's own coordinates.
+  std::pair<double, double> client(double x, double y) const {
+    return {left_ + m_[0] * x + m_[2] * y + m_[4], top_ + m_[1] * x + m_[3] * y + m_[5]};
+  }
+  int seen(const char* what) {
+    if (!watching_) return -1;
+    auto n = evaluate(doc_, std::string("JSON.stringify([window.seenPointer ? window.seenPointer.") + what + " : -1])");
+    return n && n->at(0).is_number() ? n->at(0).get<int>() : -1;
+  }
+  // Presses or lets go of the button, then waits until the page has had the event.
+  void press(bool down) {
+    const char* what = down ? "downs" : "ups";
+    int before = watching_ ? seen(what) : -1;
+    input_.press(down);
+    if (before >= 0) waitForPage(std::string("window.seenPointer.") + what + " > " + std::to_string(before));
+    pump(0.03);
+  }
+  // Polls the page until the condition holds; gives up after a few seconds and lets the test's own checks
+  // say what went wrong.
+  void waitForPage(const std::string& condition) {
+    for (int k = 0; k < 200; k++) {
+      auto ok = evaluate(doc_, "JSON.stringify([!!(" + condition + ")])");
+      if (ok && ok->at(0).is_boolean() && ok->at(0).get<bool>()) return;
+      pump(0.02);
+    }
+  }
+
   Doc& doc_;
   Input& input_;
   double left_ = 0, top_ = 0, m_[6] = {};
   double webX_ = 0, webY_ = 0, offsetX_ = 0, offsetY_ = 0;
   XWindow xid_ = 0;
+  bool watching_ = false;
 };
 
 }  // namespace quova::test

@@ -55,6 +55,7 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
   // The sheet moves when panes come and go: it is measured again for every tool.
   auto tool = [&](const std::string& id, const std::string& options = "{sticky: false}") {
     doc->call("window.quova.setTool('" + id + "', " + options + ")");
+    ASSERT_TRUE(test::runUntil([&] { return doc->tool() == id; }, 10)) << id;
     test::pump(0.2);
     ASSERT_TRUE(sheet.measure());
   };
@@ -115,7 +116,7 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
                                        "measureAngle", "measureRadius", "measureVolume", "note",
                                        "strikeout", "underline"};
   ASSERT_TRUE(test::runUntil([&] { return doc->markups().size() == types.size(); }, 20))
-      << "markups drawn: " << doc->markups().size();
+      << "markups drawn: " << ::testing::PrintToString(byType(doc->markups()));
   auto drawn = byType(doc->markups());
   std::vector<std::string> seen;
   for (auto& [type, text] : drawn) seen.push_back(type);
@@ -146,7 +147,8 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
   again->open(file);
   ASSERT_TRUE(test::runUntil([&] { return again->markups().size() == types.size(); }, 60));
   again->call("window.quova.setDefaultDepth(1, 'ft')");
-  test::pump(0.5);
+  // The volume is measured again once the depth arrives.
+  test::runUntil([&] { return byType(again->markups()) == drawn; }, 30);
   EXPECT_EQ(byType(again->markups()), drawn) << "each markup reads back as the same type with the same measurement";
 
   // Poppler lists the standard annotation kinds.
