@@ -69,6 +69,9 @@ class XInput {
     flush();
     pump(0.04);
     for (int i = 1; i <= steps; ++i) moveTo(widget, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    // A drop lands where the last motion the toolkit handled was: on a busy machine that can lag behind
+    // the pointer, so the pointer rests at the end before the button goes up.
+    pump(0.3);
     fakeButton_(display(), 1, False, 0);
     flush();
     pump(0.08);
