@@ -93,9 +93,10 @@ test('new column definitions replace the old ones and drop the values of removed
   quova.setColumns([{ key: 'a', name: 'A', type: 'text' }, { key: 'b', name: 'B', type: 'number' }]);
   const record = model(quova).markups.find((m) => m.id === ids[0]);
   quova.applyEdits([{ op: 'put', markup: { ...record, columns: { a: 'x', b: 3 } } }]);
-  quova.setColumns([{ key: 'b', name: 'Cost', type: 'number', unit: '$', decimals: 2, options: ['no'] }, { key: 'b' }, 7]);
+  quova.setColumns([{ key: 'b', name: 'Cost', type: 'number', unit: '$', decimals: 2, bluebeam: 'x' }, { key: 'b' }, 7, { key: 'c' }]);
   const after = model(quova);
-  assert.deepEqual(after.columns, [{ key: 'b', name: 'Cost', type: 'number', unit: '$', decimals: 2 }]);
+  assert.deepEqual(after.columns, [{ key: 'b', name: 'Cost', type: 'number', unit: '$', decimals: 2, bluebeam: 'x' },
+    { key: 'c', name: 'c', type: 'text' }]);
   assert.deepEqual(after.markups.find((m) => m.id === ids[0]).columns, { b: 3 });
   assert.throws(() => quova.setColumns('no'), /must be a list/);
 });

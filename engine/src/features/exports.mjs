@@ -14,7 +14,6 @@ const TITLES = {
   slopeText: 'Slope', space: 'Space', label: 'Label', layer: 'Layer',
 };
 const MEASURES = { length: 'Length', perimeter: 'Length', area: 'Area', volume: 'Volume', count: 'Count' };
-const COLUMN_TYPES = ['text', 'number', 'choice', 'date', 'formula'];
 const VARIABLES = ['length', 'area', 'volume', 'count'];
 
 // exceljs as the page loads it (a script that sets ExcelJS), or as a test hands it in.
@@ -266,11 +265,9 @@ export function install(ctx) {
     for (const d of list) {
       if (!isObject(d) || typeof d.key !== 'string' || !d.key || keys.has(d.key)) continue;
       keys.add(d.key);
-      const def = { key: d.key, name: typeof d.name === 'string' ? d.name : d.key, type: COLUMN_TYPES.includes(d.type) ? d.type : 'text' };
-      if (def.type === 'choice' && Array.isArray(d.options)) def.options = d.options.filter((x) => typeof x === 'string');
-      if (def.type === 'formula') def.formula = typeof d.formula === 'string' ? d.formula : '';
-      if ((def.type === 'number' || def.type === 'formula') && typeof d.unit === 'string' && d.unit) def.unit = d.unit;
-      if ((def.type === 'number' || def.type === 'formula') && Number.isInteger(d.decimals)) def.decimals = d.decimals;
+      // Keys this engine does not use pass through, so that definitions read from files survive.
+      const def = { ...JSON.parse(JSON.stringify(d)), name: typeof d.name === 'string' ? d.name : d.key };
+      if (typeof def.type !== 'string' || !def.type) def.type = 'text';
       defs.push(def);
     }
     const touched = [];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "app/foundation/Accessibility.hpp"
@@ -14,6 +15,8 @@
 #include "app/markups/ListFilterMenu.hpp"
 #include "app/markups/ListViewsMenu.hpp"
 #include "app/markups/MarkupsTable.hpp"
+#include "core/markups/CsvExport.hpp"
+#include "core/markups/ExportRequest.hpp"
 #include "core/markups/ListFilter.hpp"
 #include "core/markups/ListViews.hpp"
 #include "core/markups/ListSelection.hpp"
@@ -102,6 +105,10 @@ MarkupsListController::MarkupsListController() {
 
 MarkupsListController::~MarkupsListController() {
   lifetime_.end();
+  // Exports still waiting for the markups end now, so that no caller waits for ever.
+  auto waiting = std::move(waiting_);
+  for (auto& [work, done] : waiting)
+    if (done) done("The list was closed");
   sinceQuestion_.reset();
   if (filterMenu_) head_.remove(filterMenu_->button());
   filterMenu_.reset();
@@ -431,6 +438,8 @@ void MarkupsListController::setLoading(std::optional<std::pair<std::int64_t, std
     axValue(totalsLabel_, std::nullopt);
     totalsLabel_.set_tooltip_text(kTotalsTip);
     refreshTotals();
+    auto waiting = std::move(waiting_);
+    for (auto& [work, done] : waiting) work();
     return;
   }
   // An answer still on its way belongs to fewer markups: it is dropped.
@@ -966,6 +975,94 @@ Json MarkupsListController::viewReport() const {
           {"groups", model_.groups().size()},
           {"allMeasures", allMeasures},
           {"groupTitles", titles}};
+}
+
+// --- Exports --------------------------------------------------------------------------------------
+
+void MarkupsListController::whenLoaded(std::function<void()> work, ExportDone done) {
+  if (loading_) {
+    waiting_.emplace_back(std::move(work), std::move(done));
+    return;
+  }
+  work();
+}
+
+void MarkupsListController::writeCSV(const std::string& path, ExportDone done) {
+  auto write = [this, path, done] {
+    auto finish = [path, done](const MarkupsListController& list, const std::optional<Json>& totals) {
+      auto written = CsvExport::write(path, CsvExport::text(list.model_, totals));
+      if (!written) std::fprintf(stderr, "[list] csv %s failed: %s\n", path.c_str(), written.error().c_str());
+      if (done) done(written ? std::nullopt : std::optional<std::string>(written.error()));
+    };
+    if (!totals) return finish(*this, std::nullopt);
+    totals(CsvExport::totalsBatches(model_), [this, witness = lifetime_.witness(), finish, done](Json answers) {
+      if (!witness) {
+        if (done) done("The list was closed");
+        return;
+      }
+      finish(*this, answers);
+    });
+  };
+  whenLoaded(std::move(write), done);
+}
+
+Json MarkupsListController::exportRequest(bool sheetPerGroup) const {
+  return ExportRequest::build(model_, sheetPerGroup, documentPath_, setName ? setName() : std::nullopt);
+}
+
+void MarkupsListController::writeXlsx(const std::string& path, bool sheetPerGroup, std::optional<std::string> summary,
+                                      ExportDone done) {
+  whenLoaded(
+      [this, path, sheetPerGroup, summary, done] {
+        Json request = exportRequest(sheetPerGroup);
+        if (summary) request["summary"] = *summary;
+        writeEngineFile(path, false, std::move(request), done);
+      },
+      done);
+}
+
+void MarkupsListController::writeTakeoff(const std::string& path, const std::string& groupBy, ExportDone done) {
+  whenLoaded(
+      [this, path, groupBy, done] {
+        Json request = exportRequest(false);
+        request["groupBy"] = groupBy;
+        request.erase("groups");
+        writeEngineFile(path, true, std::move(request), done);
+      },
+      done);
+}
+
+void MarkupsListController::writeEngineFile(const std::string& path, bool takeoff, Json request, ExportDone done) {
+  const std::string unusable = takeoff ? "The page gave no take-off." : "The page gave no workbook.";
+  if (!pageAsync) {
+    if (done) done(unusable);
+    return;
+  }
+  const std::string body = takeoff ? "await window.quova.ensureLabels(); return window.quova.exportTakeoff(o)"
+                                   : "await window.quova.ensureLabels(); return window.quova.exportXlsx(o)";
+  pageAsync(body, Json{{"o", std::move(request)}},
+            [path, takeoff, unusable, done](std::optional<Json> value, std::optional<std::string> error) {
+              std::optional<Json> answer;
+              if (value && value->is_string())
+                if (auto parsed = json::parse(value->get<std::string>()); parsed && parsed->is_object()) answer = parsed;
+              if (!answer) {
+                if (done) done(error.value_or(unusable));
+                return;
+              }
+              auto bytes = ExportRequest::bytes(*answer, takeoff, path);
+              if (!bytes) {
+                if (done) done(unusable);
+                return;
+              }
+              auto written = CsvExport::write(path, *bytes);
+              if (!written) {
+                if (done) done(written.error());
+                return;
+              }
+              std::fprintf(stderr, "%s\n", ExportRequest::report(*answer, takeoff, path, bytes->size()).c_str());
+              std::fflush(stderr);
+              if (done) done(std::nullopt);
+            });
 }
 
 }  // namespace quova

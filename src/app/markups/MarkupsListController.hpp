@@ -77,6 +77,27 @@ class MarkupsListController {
   // the answer to the latest request is shown.
   void refreshTotals();
 
+  // Runs an asynchronous function body in the engine with named arguments; `done` runs once on the
+  // main loop with the value or the engine's error text.
+  using AsyncDone = std::function<void(std::optional<Json> value, std::optional<std::string> error)>;
+  std::function<void(const std::string& body, const Json& arguments, AsyncDone done)> pageAsync;
+  // The open set folder's name, while a set is open.
+  std::function<std::optional<std::string>()> setName;
+
+  // --- Exports --------------------------------------------------------------------------------------
+  // Each export runs once the markups are all loaded, with the list as it stands then, and calls `done`
+  // exactly once: no error, or the reason ("The list was closed" when the list goes away first).
+  using ExportDone = std::function<void(std::optional<std::string> error)>;
+  // The list as CSV, written atomically.
+  void writeCSV(const std::string& path, ExportDone done);
+  // The list as a workbook built by the engine, one sheet per group on request, with a take-off sheet
+  // grouped by `summary`.
+  void writeXlsx(const std::string& path, bool sheetPerGroup, std::optional<std::string> summary, ExportDone done);
+  // The take-off grouped by `groupBy`, as CSV text for a ".csv" path, else as a workbook.
+  void writeTakeoff(const std::string& path, const std::string& groupBy, ExportDone done);
+  // The engine's request for the list as it stands.
+  Json exportRequest(bool sheetPerGroup) const;
+
   // The index of the document's current sheet, from 0.
   std::function<long long()> pageIndex;
   // Whether the document window has a set open.
@@ -217,6 +238,10 @@ class MarkupsListController {
   std::vector<std::string> pageLabels_;
   std::vector<Json> columns_;
   std::unordered_map<std::string, std::pair<Colour, std::string>> presence_;
+  void whenLoaded(std::function<void()> work, ExportDone done);
+  void writeEngineFile(const std::string& path, bool takeoff, Json request, ExportDone done);
+  // Exports waiting for the markups to load, with their completions.
+  std::vector<std::pair<std::function<void()>, ExportDone>> waiting_;
   // Callbacks and deferred work do nothing once the pane is gone.
   Lifetime lifetime_;
 };
