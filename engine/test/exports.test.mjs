@@ -82,6 +82,8 @@ test('a formula check names what is wrong, and reads a good formula', async () =
   const cols = [{ key: 'c0', name: 'Unit Cost', type: 'number' }, { key: 'c1', name: 'Total', type: 'formula', formula: '' }];
   assert.equal(quova.checkFormula('area * [Unit Cost]', cols, 'c1'), '');
   assert.equal(quova.checkFormula('round(area, 2) + if(count > 1, 2, 3)', cols, 'c1'), '');
+  assert.equal(quova.checkFormula('min(area, 2) + max(length, 1, 3) + abs(-[Unit Cost])', cols, 'c1'), '');
+  assert.match(quova.checkFormula('abs(1, 2)', cols, 'c1'), /abs takes one value/);
   assert.match(quova.checkFormula('area * [Nope]', cols, 'c1'), /no column \[Nope\]/);
   assert.match(quova.checkFormula('[Total] + 1', cols, 'c1'), /refers to itself/);
   assert.notEqual(quova.checkFormula('area *', cols, 'c1'), '');
