@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
@@ -56,6 +57,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.editOps = [&doc] { return EditOpsRun::run(doc); };
   hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
   hooks_.xlsx = [&doc] { return XlsxRun::run(doc); };
+  ColumnsCapture::start(doc);
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   listen(doc.messages());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "app/foundation/Accessibility.hpp"
@@ -11,6 +12,7 @@
 #include "app/foundation/PaneView.hpp"
 #include "app/commands/PopUpChoice.hpp"
 #include "app/foundation/ShortcutText.hpp"
+#include "app/markups/ColumnsEditor.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/ListFilterMenu.hpp"
 #include "app/markups/ListViewsMenu.hpp"
@@ -312,6 +314,15 @@ void MarkupsListController::buildActions() {
   actionGroup_->add_action(modifiedByAction_);
   actionGroup_->add_action(changedSinceAction_);
   actionGroup_->add_action(showAll);
+  actionGroup_->add_action("manageColumns", [alive] {
+    if (auto* self = alive()) self->manageColumns(0);
+  });
+  actionGroup_->add_action("exportCSV", [alive] {
+    if (auto* self = alive()) self->exportCSV();
+  });
+  actionGroup_->add_action("exportExcel", [alive] {
+    if (auto* self = alive()) self->exportExcel();
+  });
   view_->insert_action_group("list", actionGroup_);
   viewsMenu();
 
@@ -367,6 +378,11 @@ void MarkupsListController::rebuildActions() {
                    "list.changedSince");
   if (since) switches->append("Show All Markups", "list.showAll");
   actionsMenu_->append_section(switches);
+  auto more = Gio::Menu::create();
+  more->append("Custom Columns\u2026", "list.manageColumns");
+  more->append("Export CSV\u2026", "list.exportCSV");
+  more->append("Export to Excel\u2026", "list.exportExcel");
+  actionsMenu_->append_section(more);
 }
 
 void MarkupsListController::updateRowFilter() {
@@ -1063,6 +1079,171 @@ void MarkupsListController::writeEngineFile(const std::string& path, bool takeof
               std::fflush(stderr);
               if (done) done(std::nullopt);
             });
+}
+
+// --- Custom columns and the export dialogs -----------------------------------------------------
+
+void MarkupsListController::manageColumns(long long select) {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window || columnsSheet_) return;
+  std::vector<Json> defs;
+  for (const auto& key : model_.customColumns()) {
+    auto def = model_.columnDefs().find(key);
+    if (def != model_.columnDefs().end()) {
+      defs.push_back(def->second);
+      continue;
+    }
+    auto name = model_.columnNames().find(key);
+    defs.push_back({{"key", key}, {"name", name != model_.columnNames().end() ? name->second : key}, {"type", "text"}});
+  }
+  auto check = [this, witness = lifetime_.witness()](const std::string& formula, const Json& cols,
+                                                     const std::string& key, ColumnsEditor::CheckDone done) {
+    if (!witness || !pageAsync) return;
+    pageAsync("return window.quova.checkFormula(formula, cols, key)",
+              Json{{"formula", formula}, {"cols", cols}, {"key", key}}, std::move(done));
+  };
+  columnsEditor_ = ColumnsEditor::create(std::move(defs), select, check);
+  columnsSheet_ = std::make_unique<ListAlert>(
+      window, "Custom Columns",
+      "Every markup gets these columns in the Markups List, the Properties pane and Bluebeam's custom column data. "
+      "Formula columns are computed from the markup's length, area, volume and count and the other columns. "
+      "Removing a column drops its values.",
+      &columnsEditor_->view(), std::vector<std::string>{"Save Columns", "Cancel"}, 1);
+  columnsSheet_->onEnd = [this, alive = lifetime_.witness()](int response) {
+    if (!alive) return;
+    auto editor = std::move(columnsEditor_);
+    if (response == ListAlert::first && editor && callEngine)
+      callEngine("window.quova.setColumns(" + Json(editor->result()).dump() + ")");
+    Glib::signal_idle().connect_once([old = std::shared_ptr<ListAlert>(std::move(columnsSheet_)), editor] {});
+  };
+  columnsSheet_->begin();
+  columnsEditor_->nameField().grab_focus();
+}
+
+void MarkupsListController::showExportFailure(const std::string& title, const std::string& reason) {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  failureAlert_ = std::make_unique<ListAlert>(window, title, reason, nullptr, std::vector<std::string>{"OK"}, 0);
+  failureAlert_->onEnd = [this, alive = lifetime_.witness()](int) {
+    if (!alive) return;
+    Glib::signal_idle().connect_once([old = std::shared_ptr<ListAlert>(std::move(failureAlert_))] {});
+  };
+  failureAlert_->begin();
+}
+
+std::string MarkupsListController::suggestedName(const std::string& tail) const {
+  if (model_.scope() == MarkupRowModel::Scope::set) {
+    auto name = setName ? setName() : std::nullopt;
+    return name.value_or("set") + " set " + tail;
+  }
+  return (documentPath_ ? std::filesystem::path(*documentPath_).stem().string() : std::string("markups")) + " " + tail;
+}
+
+namespace {
+
+// A save dialog on `window` for one kind of file; `chosen` gets the path on "Save".
+Glib::RefPtr<Gtk::FileChooserNative> saveDialog(Gtk::Window& window, const std::string& name, const std::string& filterName,
+                                                const std::string& pattern, std::function<void(std::string)> chosen) {
+  auto chooser = Gtk::FileChooserNative::create("Export", window, Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
+  chooser->set_modal(true);
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name(filterName);
+  filter->add_pattern(pattern);
+  chooser->add_filter(filter);
+  chooser->set_current_name(name);
+  chooser->signal_response().connect([chooser = chooser.get(), chosen = std::move(chosen)](int response) {
+    if (response != static_cast<int>(Gtk::ResponseType::ACCEPT)) return;
+    if (auto file = chooser->get_file(); file && !file->get_path().empty()) chosen(file->get_path());
+  });
+  chooser->show();
+  return chooser;
+}
+
+}  // namespace
+
+void MarkupsListController::exportCSV() {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window) return;
+  chooser_ = saveDialog(*window, suggestedName("markups.csv"), "Comma-separated text", "*.csv",
+                        [this, alive = lifetime_.witness()](std::string path) {
+                          if (!alive) return;
+                          writeCSV(path, [this, alive](std::optional<std::string> error) {
+                            if (alive && error && *error != "The list was closed")
+                              showExportFailure("Couldn't export the CSV", *error);
+                          });
+                        });
+}
+
+void MarkupsListController::exportExcel() {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window) return;
+  auto& store = Settings::store();
+  const bool grouped = model_.grouped();
+  auto chooser = saveDialog(*window, suggestedName("markups.xlsx"), "Excel workbook", "*.xlsx", [](std::string) {});
+  // The choices of the dialog: one sheet per group, and the take-off sheet's grouping.
+  chooser->add_choice("sheets", "One worksheet per group");
+  chooser->set_choice("sheets", grouped && store.boolean("xlsxSheetPerGroup", false) ? "true" : "false");
+  std::vector<Glib::ustring> keys{"none", "space", "layer", "page", "status"}, titles{"None", "Space", "Layer", "Sheet", "Status"};
+  const bool overSet = model_.scope() == MarkupRowModel::Scope::set;
+  if (overSet) {
+    keys.push_back("file");
+    titles.push_back("File");
+  }
+  chooser->add_choice("takeoff", "Take-off sheet by:", keys, titles);
+  const std::string remembered = store.string("xlsxTakeoffBy").value_or("space");
+  chooser->set_choice("takeoff", remembered == "none" || ExportRequest::takeoffKey(remembered, overSet) ? remembered : "space");
+  chooser->signal_response().connect([this, alive = lifetime_.witness(), chooser = chooser.get(), grouped](int response) {
+    if (!alive || response != static_cast<int>(Gtk::ResponseType::ACCEPT)) return;
+    auto file = chooser->get_file();
+    if (!file || file->get_path().empty()) return;
+    auto& store = Settings::store();
+    const bool sheets = chooser->get_choice("sheets") == "true";
+    if (grouped) store.set("xlsxSheetPerGroup", Json(sheets));
+    const std::string by = chooser->get_choice("takeoff");
+    store.set("xlsxTakeoffBy", Json(by.empty() ? std::string("none") : by));
+    std::optional<std::string> summary;
+    if (!by.empty() && by != "none") summary = by;
+    writeXlsx(file->get_path(), sheets, summary, [this, alive](std::optional<std::string> error) {
+      if (alive && error && *error != "The list was closed") showExportFailure("Couldn't export to Excel", *error);
+    });
+  });
+  chooser_ = chooser;
+}
+
+void MarkupsListController::exportTakeoff() {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window) return;
+  auto& store = Settings::store();
+  const bool csv = store.string("takeoffFormat").value_or("") == "csv";
+  auto chooser = saveDialog(*window, suggestedName("take-off.xlsx"), "Excel workbook or CSV", "*.xlsx", [](std::string) {});
+  std::vector<Glib::ustring> keys{"space", "layer", "page", "status"}, titles{"Space", "Layer", "Sheet", "Status"};
+  const bool overSet = model_.scope() == MarkupRowModel::Scope::set;
+  if (overSet) {
+    keys.push_back("file");
+    titles.push_back("File");
+  }
+  chooser->add_choice("by", "Group columns by:", keys, titles);
+  const std::string remembered = store.string("takeoffBy").value_or("space");
+  chooser->set_choice("by", ExportRequest::takeoffKey(remembered, overSet) ? remembered : "space");
+  chooser->add_choice("format", "Format:", {"xlsx", "csv"}, {"Excel Workbook (.xlsx)", "CSV (.csv)"});
+  chooser->set_choice("format", csv ? "csv" : "xlsx");
+  chooser->signal_response().connect([this, alive = lifetime_.witness(), chooser = chooser.get()](int response) {
+    if (!alive || response != static_cast<int>(Gtk::ResponseType::ACCEPT)) return;
+    auto file = chooser->get_file();
+    if (!file || file->get_path().empty()) return;
+    auto& store = Settings::store();
+    std::string by = chooser->get_choice("by");
+    if (by.empty()) by = "space";
+    store.set("takeoffBy", Json(by));
+    const bool csv = chooser->get_choice("format") == "csv";
+    store.set("takeoffFormat", Json(csv ? "csv" : "xlsx"));
+    // The file's extension follows the format chosen.
+    std::filesystem::path path = file->get_path();
+    path.replace_extension(csv ? ".csv" : ".xlsx");
+    writeTakeoff(path.string(), by, [this, alive](std::optional<std::string> error) {
+      if (alive && error && *error != "The list was closed") showExportFailure("Couldn't export the take-off", *error);
+    });
+  });
+  chooser_ = chooser;
 }
 
 }  // namespace quova

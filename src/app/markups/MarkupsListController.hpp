@@ -26,6 +26,7 @@
 namespace quova {
 
 class CaptionField;
+class ColumnsEditor;
 class ListAlert;
 class ListFilterMenu;
 class ListViewsMenu;
@@ -97,6 +98,20 @@ class MarkupsListController {
   void writeTakeoff(const std::string& path, const std::string& groupBy, ExportDone done);
   // The engine's request for the list as it stands.
   Json exportRequest(bool sheetPerGroup) const;
+  // The save dialogs of the actions menu and the File menu: each asks for a file on the list's window
+  // and writes it; a failure is shown in an alert ("Couldn't export the CSV", "Couldn't export to
+  // Excel", "Couldn't export the take-off") with the reason.
+  void exportCSV();
+  void exportExcel();
+  void exportTakeoff();
+
+  // --- Custom columns -------------------------------------------------------------------------------
+  // Opens the Custom Columns editor on the window with column `select` (clamped) selected; "Save
+  // Columns" hands the edited definitions to the engine.
+  void manageColumns(long long select);
+  // The editor's sheet while it is shown.
+  ListAlert* columnsSheet() { return columnsSheet_.get(); }
+  ColumnsEditor* columnsEditor() { return columnsEditor_.get(); }
 
   // The index of the document's current sheet, from 0.
   std::function<long long()> pageIndex;
@@ -238,6 +253,12 @@ class MarkupsListController {
   std::vector<std::string> pageLabels_;
   std::vector<Json> columns_;
   std::unordered_map<std::string, std::pair<Colour, std::string>> presence_;
+  void showExportFailure(const std::string& title, const std::string& reason);
+  std::string suggestedName(const std::string& tail) const;
+  std::shared_ptr<ColumnsEditor> columnsEditor_;
+  std::unique_ptr<ListAlert> columnsSheet_;
+  std::unique_ptr<ListAlert> failureAlert_;
+  Glib::RefPtr<Gtk::FileChooserNative> chooser_;
   void whenLoaded(std::function<void()> work, ExportDone done);
   void writeEngineFile(const std::string& path, bool takeoff, Json request, ExportDone done);
   // Exports waiting for the markups to load, with their completions.

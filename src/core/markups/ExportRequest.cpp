@@ -1,6 +1,7 @@
 #include "core/markups/ExportRequest.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "core/markups/CsvExport.hpp"

@@ -6,12 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/markups/CsvExport.hpp"
 #include "core/markups/MarkupRowModel.hpp"
-#include "support/TempFolder.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace quova {
 namespace {
@@ -93,7 +94,7 @@ TEST(CsvExport, AGroupedListWritesHeadersSubtotalsAndOneEmptyRecordPerGroup) {
   ASSERT_TRUE(model.grouped());
   auto batches = CsvExport::totalsBatches(model);
   ASSERT_EQ(batches.size(), 3u);
-  EXPECT_EQ(batches[0].size(), 3u);
+  EXPECT_TRUE(batches[0].empty());  // nothing measures
   Json totals = Json::array({Json::array({{{"kind", "count"}, {"text", "3"}, {"n", 3}}}),
                              Json::array({{{"kind", "count"}, {"text", "2"}, {"n", 2}}}), Json::array()});
   auto lines = records(CsvExport::text(model, totals));
@@ -131,19 +132,29 @@ TEST(CsvExport, CustomColumnsTakeTheirNamesOrKeysAndOnlySummableTotals) {
 TEST(CsvExport, AFailedWriteSaysWhyAndLeavesTheOldFile) {
   TempFolder folder;
   const auto file = folder.path() / "list.csv";
+  auto content = [&] {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   { std::ofstream(file) << "old"; }
-  ASSERT_TRUE(CsvExport::write(file, "new"));
-  { std::ifstream in(file); std::string s; std::getline(in, s); EXPECT_EQ(s, "new"); }
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  auto failed = CsvExport::write(file, "newer");
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  ASSERT_TRUE(CsvExport::write(file, "new\r\nrows"));
+  EXPECT_EQ(content(), "new\r\nrows");
+
+  // A folder that is a file: nothing can go there.
+  auto failed = CsvExport::write(file / "inside.csv", "x");
   ASSERT_FALSE(failed);
   EXPECT_FALSE(failed.error().empty());
-  std::ifstream in(file);
-  std::string s;
-  std::getline(in, s);
-  EXPECT_EQ(s, "new");
+
+  // A folder that can't be written: the old file stays whole (the system's administrator writes
+  // anywhere, so only other users see this one).
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    failed = CsvExport::write(file, "newer");
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(failed.error().empty());
+  }
+  EXPECT_EQ(content(), "new\r\nrows");
 }
 
 }  // namespace
