@@ -21,9 +21,20 @@ let excel = null;
 export function useExcel(lib) {
   excel = lib;
 }
+// The library is a classic browser script (not a module): the page loads it once with a script tag.
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('The workbook library did not load.'));
+    document.head.appendChild(script);
+  });
+}
 async function loadExcel() {
   if (excel) return excel;
-  if (!globalThis.ExcelJS) await import(new URL('../../vendor/exceljs/exceljs.js', import.meta.url).href);
+  if (!globalThis.ExcelJS && typeof document !== 'undefined')
+    await loadScript(new URL('../../vendor/exceljs/exceljs.js', import.meta.url).href);
   if (!globalThis.ExcelJS) throw new Error('The workbook library did not load.');
   excel = globalThis.ExcelJS;
   return excel;

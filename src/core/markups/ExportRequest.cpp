@@ -71,7 +71,7 @@ std::optional<std::string> bytes(const Json& answer, bool takeoff, std::string_v
   auto data = json::str(answer, "data");
   if (!data) return std::nullopt;
   auto decoded = SheetThumbnail::base64(*data);
-  if (!decoded) return std::nullopt;
+  if (!decoded || decoded->empty()) return std::nullopt;
   return std::string(decoded->begin(), decoded->end());
 }
 

@@ -26,7 +26,8 @@ Json build(const MarkupRowModel& model, bool sheetPerGroup, const std::optional<
 bool takeoffKey(std::string_view key, bool overSet);
 
 // The bytes to write from the engine's answer (JSON text of an object): the Base64 "data", or for a
-// take-off written to a ".csv" path (any letter case) the "csv" text. None when it is unusable.
+// take-off written to a ".csv" path (any letter case) the "csv" text. None when it is unusable
+// (missing, not text, not strict Base64, or no bytes at all).
 std::optional<std::string> bytes(const Json& answer, bool takeoff, std::string_view path);
 
 // The diagnostic line after a written file ("[list] xlsx …" or "[list] takeoff …"), without a line feed.
