@@ -36,7 +36,7 @@ with zipfile.ZipFile(f"{out}/o.xlsx") as z:
     for n in z.namelist():
         if n.startswith("xl/worksheets/"):
             assert "<f>" not in z.read(n).decode("utf-8"), n
-takeoff = open(f"{out}/t.csv", encoding="utf-8").read().split("\r\n")
+takeoff = open(f"{out}/t.csv", "rb").read().decode("utf-8").split("\r\n")
 assert takeoff[0].startswith("Quantity,"), takeoff
 assert "Kitchen" in takeoff[0] and "Hall" in takeoff[0], takeoff
 assert len(takeoff) >= 2, takeoff
