@@ -10,7 +10,9 @@ endforeach()
 
 set(pdfjs ${SRC}/engine/node_modules/pdfjs-dist)
 set(pdflib ${SRC}/engine/node_modules/pdf-lib)
-if(NOT EXISTS ${pdfjs}/legacy/build/pdf.min.mjs OR NOT EXISTS ${pdflib}/dist/pdf-lib.esm.min.js)
+set(exceljs ${SRC}/engine/node_modules/exceljs)
+if(NOT EXISTS ${pdfjs}/legacy/build/pdf.min.mjs OR NOT EXISTS ${pdflib}/dist/pdf-lib.esm.min.js
+   OR NOT EXISTS ${exceljs}/dist/exceljs.min.js)
   message(FATAL_ERROR "The engine's npm packages are missing: run scripts/install-deps (npm ci in engine/).")
 endif()
 # The minified builds of the libraries, under the names the engine imports: the page and the worker
@@ -25,6 +27,8 @@ foreach(dir cmaps standard_fonts)
   endforeach()
 endforeach()
 configure_file(${pdflib}/dist/pdf-lib.esm.min.js ${OUT}/vendor/pdf-lib/pdf-lib.esm.js COPYONLY)
+# The workbook writer: a browser script that sets ExcelJS when the engine first loads it.
+configure_file(${exceljs}/dist/exceljs.min.js ${OUT}/vendor/exceljs/exceljs.js COPYONLY)
 
 file(GLOB_RECURSE resource_files RELATIVE ${SRC}/resources ${SRC}/resources/*)
 foreach(f ${resource_files})

@@ -1,5 +1,6 @@
 // The formulas of custom columns: numbers, the markup's measurements (length, area, volume, count),
-// other columns as [Name], + - * / and parentheses, comparisons, round(x, n) and if(cond, a, b).
+// other columns as [Name], + - * / and parentheses, comparisons, round(x, n), if(cond, a, b),
+// min(a, b, …), max(a, b, …) and abs(x).
 // A formula is read by a small parser of its own; nothing of it is ever run as script.
 
 const TOKEN = /\s*(?:(\d+(?:\.\d*)?(?:[eE][-+]?\d+)?|\.\d+(?:[eE][-+]?\d+)?)|\[([^\]]*)\]|([A-Za-z_][A-Za-z0-9_]*)|(<=|>=|==|!=|<>|[-+*/(),<>=−×÷]))/y;
@@ -45,7 +46,7 @@ export function evaluate(formula, lookup) {
     }
     if (t.kind === 'op' && (t.op === '-' || t.op === '+')) return t.op === '-' ? -primary() : primary();
     if (t.kind === 'name') {
-      if (t.name === 'round' || t.name === 'if') {
+      if (['round', 'if', 'min', 'max', 'abs'].includes(t.name)) {
         expect('(');
         const args = [comparison()];
         while (isOp(',')) { i++; args.push(comparison()); }
@@ -53,6 +54,12 @@ export function evaluate(formula, lookup) {
         if (t.name === 'round') {
           const n = args.length > 1 ? Math.max(0, Math.min(10, Math.round(args[1]))) : 0;
           return Math.round(args[0] * 10 ** n) / 10 ** n;
+        }
+        if (t.name === 'min') return Math.min(...args);
+        if (t.name === 'max') return Math.max(...args);
+        if (t.name === 'abs') {
+          if (args.length !== 1) throw new Error('abs takes one value: abs(x).');
+          return Math.abs(args[0]);
         }
         if (args.length !== 3) throw new Error('if needs three parts: if(condition, then, else).');
         return args[0] ? args[1] : args[2];

@@ -46,7 +46,7 @@ void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
       {"Doc.runSignatureDevFlag", notBuilt},  {"Doc.runEditOpsDevFlag", hooks.editOps ? hooks.editOps : std::function<bool()>(notBuilt)},
       {"Doc.runSequenceDevFlags", notBuilt},  {"Doc.runHistoryDevFlag", notBuilt},
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},
-      {"Compact.runDevFlag", notBuilt},       {"Doc.runXlsxDevFlag", notBuilt},
+      {"Compact.runDevFlag", notBuilt},       {"Doc.runXlsxDevFlag", hooks.xlsx ? hooks.xlsx : std::function<bool()>(notBuilt)},
       {"ListViews.runDevFlag", hooks.listView ? hooks.listView : std::function<bool()>(notBuilt)},     {"RevuProfiles.runDevFlag", notBuilt},
       {"Doc.runDxfDevFlag", notBuilt},        {"Doc.runModelDeltaDevFlag", hooks.modelDelta ? hooks.modelDelta : std::function<bool()>(notBuilt)},
   };

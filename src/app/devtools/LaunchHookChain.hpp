@@ -16,6 +16,7 @@ struct WindowHooks {
   std::function<bool()> editOps;     // the edit-script run
   std::function<bool()> modelDelta;  // the Markups List delta check
   std::function<bool()> listView;    // the list views self-test
+  std::function<bool()> xlsx;        // the workbook export run
   std::function<bool()> bookmarks;   // the bookmark flag (--outline-set)
 };
 

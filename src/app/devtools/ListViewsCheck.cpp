@@ -211,21 +211,20 @@ void filterRun(AppServices& app, Doc& doc, const Json& filter) {
   finish(app);
 }
 
-// Waits until the document's model has been read in full and the list holds it.
-void whenListed(std::weak_ptr<Doc> weak, std::function<void(Doc&)> work, int attempt = 0) {
+}  // namespace
+
+void whenListed(std::weak_ptr<Doc> weak, std::function<void(Doc&)> work, const std::string& tag, int attempt) {
   auto doc = weak.lock();
   if (!doc) return;
   const auto& mirror = doc->mirror();
   if (mirror.modelRev() && !mirror.modelLoading() && !mirror.pendingPanels()) return work(*doc);
   if (attempt >= 400) {
-    std::fprintf(stderr, "[listview] no model\n");
+    std::fprintf(stderr, "[%s] no model\n", tag.c_str());
     doc->app().terminate(1);
     return;
   }
-  Glib::signal_timeout().connect_once([weak, work, attempt] { whenListed(weak, work, attempt + 1); }, 50);
+  Glib::signal_timeout().connect_once([weak, work, tag, attempt] { whenListed(weak, work, tag, attempt + 1); }, 50);
 }
-
-}  // namespace
 
 bool run(Doc& doc) {
   AppServices& app = doc.app();
@@ -243,7 +242,7 @@ bool run(Doc& doc) {
   whenListed(doc.weak_from_this(), [filter, &app](Doc& d) {
     if (filter) filterRun(app, d, *filter);
     else mainRun(app, d);
-  });
+  }, "listview");
   return true;
 }
 

@@ -7,11 +7,19 @@
 // The application quits 0.3 s after the last line, with status 0 whatever the findings.
 //
 // Main thread; the run holds the document weakly.
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace quova {
 
 class Doc;
 
 namespace ListViewsCheck {
+
+// Runs `work` once the document's model has been read in full and the list holds it; after 20 s
+// without that, prints "[tag] no model" and ends the application with status 1.
+void whenListed(std::weak_ptr<Doc> weak, std::function<void(Doc&)> work, const std::string& tag, int attempt = 0);
 
 // False, doing nothing, unless "--listview" was given; else starts the run on this document.
 bool run(Doc& doc);

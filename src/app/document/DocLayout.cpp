@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarWiring.hpp"
@@ -147,6 +148,16 @@ void Doc::buildLayout() {
   list_->totals = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::vector<std::vector<std::string>>& batches,
                                                                 MarkupsListController::TotalsDone done) {
     if (auto doc = weak.lock()) doc->commands().totals(batches, std::move(done));
+  };
+  list_->pageAsync = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::string& body, const Json& arguments,
+                                                                    MarkupsListController::AsyncDone done) {
+    if (auto doc = weak.lock()) doc->pageAsync(body, arguments, std::move(done));
+    else done(std::nullopt, std::string("No document"));
+  };
+  list_->setName = [weak = std::weak_ptr<Doc>(weak_from_this())]() -> std::optional<std::string> {
+    auto doc = weak.lock();
+    if (!doc || !doc->set().folder()) return std::nullopt;
+    return doc->set().folder()->filename().string();
   };
 
   // Status band.

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
+#include "app/devtools/XlsxRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -54,6 +56,8 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.modelDelta = [&doc] { return ModelDeltaCheck::run(doc); };
   hooks_.editOps = [&doc] { return EditOpsRun::run(doc); };
   hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
+  hooks_.xlsx = [&doc] { return XlsxRun::run(doc); };
+  ColumnsCapture::start(doc);
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   listen(doc.messages());
 }

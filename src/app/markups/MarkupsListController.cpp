@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "app/foundation/Accessibility.hpp"
@@ -10,10 +12,13 @@
 #include "app/foundation/PaneView.hpp"
 #include "app/commands/PopUpChoice.hpp"
 #include "app/foundation/ShortcutText.hpp"
+#include "app/markups/ColumnsEditor.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/ListFilterMenu.hpp"
 #include "app/markups/ListViewsMenu.hpp"
 #include "app/markups/MarkupsTable.hpp"
+#include "core/markups/CsvExport.hpp"
+#include "core/markups/ExportRequest.hpp"
 #include "core/markups/ListFilter.hpp"
 #include "core/markups/ListViews.hpp"
 #include "core/markups/ListSelection.hpp"
@@ -102,6 +107,10 @@ MarkupsListController::MarkupsListController() {
 
 MarkupsListController::~MarkupsListController() {
   lifetime_.end();
+  // Exports still waiting for the markups end now, so that no caller waits for ever.
+  auto waiting = std::move(waiting_);
+  for (auto& [work, done] : waiting)
+    if (done) done("The list was closed");
   sinceQuestion_.reset();
   if (filterMenu_) head_.remove(filterMenu_->button());
   filterMenu_.reset();
@@ -305,6 +314,15 @@ void MarkupsListController::buildActions() {
   actionGroup_->add_action(modifiedByAction_);
   actionGroup_->add_action(changedSinceAction_);
   actionGroup_->add_action(showAll);
+  actionGroup_->add_action("manageColumns", [alive] {
+    if (auto* self = alive()) self->manageColumns(0);
+  });
+  actionGroup_->add_action("exportCSV", [alive] {
+    if (auto* self = alive()) self->exportCSV();
+  });
+  actionGroup_->add_action("exportExcel", [alive] {
+    if (auto* self = alive()) self->exportExcel();
+  });
   view_->insert_action_group("list", actionGroup_);
   viewsMenu();
 
@@ -360,6 +378,11 @@ void MarkupsListController::rebuildActions() {
                    "list.changedSince");
   if (since) switches->append("Show All Markups", "list.showAll");
   actionsMenu_->append_section(switches);
+  auto more = Gio::Menu::create();
+  more->append("Custom Columns\u2026", "list.manageColumns");
+  more->append("Export CSV\u2026", "list.exportCSV");
+  more->append("Export to Excel\u2026", "list.exportExcel");
+  actionsMenu_->append_section(more);
 }
 
 void MarkupsListController::updateRowFilter() {
@@ -431,6 +454,8 @@ void MarkupsListController::setLoading(std::optional<std::pair<std::int64_t, std
     axValue(totalsLabel_, std::nullopt);
     totalsLabel_.set_tooltip_text(kTotalsTip);
     refreshTotals();
+    auto waiting = std::move(waiting_);
+    for (auto& [work, done] : waiting) work();
     return;
   }
   // An answer still on its way belongs to fewer markups: it is dropped.
@@ -966,6 +991,259 @@ Json MarkupsListController::viewReport() const {
           {"groups", model_.groups().size()},
           {"allMeasures", allMeasures},
           {"groupTitles", titles}};
+}
+
+// --- Exports --------------------------------------------------------------------------------------
+
+void MarkupsListController::whenLoaded(std::function<void()> work, ExportDone done) {
+  if (loading_) {
+    waiting_.emplace_back(std::move(work), std::move(done));
+    return;
+  }
+  work();
+}
+
+void MarkupsListController::writeCSV(const std::string& path, ExportDone done) {
+  auto write = [this, path, done] {
+    auto finish = [path, done](const MarkupsListController& list, const std::optional<Json>& totals) {
+      auto written = CsvExport::write(path, CsvExport::text(list.model_, totals));
+      if (!written) std::fprintf(stderr, "[list] csv %s failed: %s\n", path.c_str(), written.error().c_str());
+      if (done) done(written ? std::nullopt : std::optional<std::string>(written.error()));
+    };
+    if (!totals) return finish(*this, std::nullopt);
+    totals(CsvExport::totalsBatches(model_), [this, witness = lifetime_.witness(), finish, done](Json answers) {
+      if (!witness) {
+        if (done) done("The list was closed");
+        return;
+      }
+      finish(*this, answers);
+    });
+  };
+  whenLoaded(std::move(write), done);
+}
+
+Json MarkupsListController::exportRequest(bool sheetPerGroup) const {
+  return ExportRequest::build(model_, sheetPerGroup, documentPath_, setName ? setName() : std::nullopt);
+}
+
+void MarkupsListController::writeXlsx(const std::string& path, bool sheetPerGroup, std::optional<std::string> summary,
+                                      ExportDone done) {
+  whenLoaded(
+      [this, path, sheetPerGroup, summary, done] {
+        Json request = exportRequest(sheetPerGroup);
+        if (summary) request["summary"] = *summary;
+        writeEngineFile(path, false, std::move(request), done);
+      },
+      done);
+}
+
+void MarkupsListController::writeTakeoff(const std::string& path, const std::string& groupBy, ExportDone done) {
+  whenLoaded(
+      [this, path, groupBy, done] {
+        Json request = exportRequest(false);
+        request["groupBy"] = groupBy;
+        request.erase("groups");
+        writeEngineFile(path, true, std::move(request), done);
+      },
+      done);
+}
+
+void MarkupsListController::writeEngineFile(const std::string& path, bool takeoff, Json request, ExportDone done) {
+  const std::string unusable = takeoff ? "The page gave no take-off." : "The page gave no workbook.";
+  if (!pageAsync) {
+    if (done) done(unusable);
+    return;
+  }
+  const std::string body = takeoff ? "await window.quova.ensureLabels(); return window.quova.exportTakeoff(o)"
+                                   : "await window.quova.ensureLabels(); return window.quova.exportXlsx(o)";
+  pageAsync(body, Json{{"o", std::move(request)}},
+            [path, takeoff, unusable, done](std::optional<Json> value, std::optional<std::string> error) {
+              std::optional<Json> answer;
+              if (value && value->is_string())
+                if (auto parsed = json::parse(value->get<std::string>()); parsed && parsed->is_object()) answer = parsed;
+              if (!answer) {
+                if (done) done(error.value_or(unusable));
+                return;
+              }
+              auto bytes = ExportRequest::bytes(*answer, takeoff, path);
+              if (!bytes) {
+                if (done) done(unusable);
+                return;
+              }
+              auto written = CsvExport::write(path, *bytes);
+              if (!written) {
+                if (done) done(written.error());
+                return;
+              }
+              std::fprintf(stderr, "%s\n", ExportRequest::report(*answer, takeoff, path, bytes->size()).c_str());
+              std::fflush(stderr);
+              if (done) done(std::nullopt);
+            });
+}
+
+// --- Custom columns and the export dialogs -----------------------------------------------------
+
+void MarkupsListController::manageColumns(long long select) {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window || columnsSheet_) return;
+  std::vector<Json> defs;
+  for (const auto& key : model_.customColumns()) {
+    auto def = model_.columnDefs().find(key);
+    if (def != model_.columnDefs().end()) {
+      defs.push_back(def->second);
+      continue;
+    }
+    auto name = model_.columnNames().find(key);
+    defs.push_back({{"key", key}, {"name", name != model_.columnNames().end() ? name->second : key}, {"type", "text"}});
+  }
+  auto check = [this, witness = lifetime_.witness()](const std::string& formula, const Json& cols,
+                                                     const std::string& key, ColumnsEditor::CheckDone done) {
+    if (!witness || !pageAsync) return;
+    pageAsync("return window.quova.checkFormula(formula, cols, key)",
+              Json{{"formula", formula}, {"cols", cols}, {"key", key}}, std::move(done));
+  };
+  columnsEditor_ = ColumnsEditor::create(std::move(defs), select, check);
+  columnsSheet_ = std::make_unique<ListAlert>(
+      window, "Custom Columns",
+      "Every markup gets these columns in the Markups List, the Properties pane and Bluebeam's custom column data. "
+      "Formula columns are computed from the markup's length, area, volume and count and the other columns. "
+      "Removing a column drops its values.",
+      &columnsEditor_->view(), std::vector<std::string>{"Save Columns", "Cancel"}, 1);
+  columnsSheet_->onEnd = [this, alive = lifetime_.witness()](int response) {
+    if (!alive) return;
+    auto editor = std::move(columnsEditor_);
+    if (response == ListAlert::first && editor && callEngine)
+      callEngine("window.quova.setColumns(" + Json(editor->result()).dump() + ")");
+    Glib::signal_idle().connect_once([old = std::shared_ptr<ListAlert>(std::move(columnsSheet_)), editor] {});
+  };
+  columnsSheet_->begin();
+  columnsEditor_->nameField().grab_focus();
+}
+
+void MarkupsListController::showExportFailure(const std::string& title, const std::string& reason) {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  failureAlert_ = std::make_unique<ListAlert>(window, title, reason, nullptr, std::vector<std::string>{"OK"}, 0);
+  failureAlert_->onEnd = [this, alive = lifetime_.witness()](int) {
+    if (!alive) return;
+    Glib::signal_idle().connect_once([old = std::shared_ptr<ListAlert>(std::move(failureAlert_))] {});
+  };
+  failureAlert_->begin();
+}
+
+std::string MarkupsListController::suggestedName(const std::string& tail) const {
+  if (model_.scope() == MarkupRowModel::Scope::set) {
+    auto name = setName ? setName() : std::nullopt;
+    return name.value_or("set") + " set " + tail;
+  }
+  return (documentPath_ ? std::filesystem::path(*documentPath_).stem().string() : std::string("markups")) + " " + tail;
+}
+
+namespace {
+
+// A save dialog on `window` for one kind of file; `chosen` gets the path on "Save".
+Glib::RefPtr<Gtk::FileChooserNative> saveDialog(Gtk::Window& window, const std::string& name, const std::string& filterName,
+                                                const std::string& pattern, std::function<void(std::string)> chosen) {
+  auto chooser = Gtk::FileChooserNative::create("Export", window, Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
+  chooser->set_modal(true);
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name(filterName);
+  filter->add_pattern(pattern);
+  chooser->add_filter(filter);
+  chooser->set_current_name(name);
+  chooser->signal_response().connect([chooser = chooser.get(), chosen = std::move(chosen)](int response) {
+    if (response != static_cast<int>(Gtk::ResponseType::ACCEPT)) return;
+    if (auto file = chooser->get_file(); file && !file->get_path().empty()) chosen(file->get_path());
+  });
+  chooser->show();
+  return chooser;
+}
+
+}  // namespace
+
+void MarkupsListController::exportCSV() {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window) return;
+  chooser_ = saveDialog(*window, suggestedName("markups.csv"), "Comma-separated text", "*.csv",
+                        [this, alive = lifetime_.witness()](std::string path) {
+                          if (!alive) return;
+                          writeCSV(path, [this, alive](std::optional<std::string> error) {
+                            if (alive && error && *error != "The list was closed")
+                              showExportFailure("Couldn't export the CSV", *error);
+                          });
+                        });
+}
+
+void MarkupsListController::exportExcel() {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window) return;
+  auto& store = Settings::store();
+  const bool grouped = model_.grouped();
+  auto chooser = saveDialog(*window, suggestedName("markups.xlsx"), "Excel workbook", "*.xlsx", [](std::string) {});
+  // The choices of the dialog: one sheet per group, and the take-off sheet's grouping.
+  chooser->add_choice("sheets", "One worksheet per group");
+  chooser->set_choice("sheets", grouped && store.boolean("xlsxSheetPerGroup", false) ? "true" : "false");
+  std::vector<Glib::ustring> keys{"none", "space", "layer", "page", "status"}, titles{"None", "Space", "Layer", "Sheet", "Status"};
+  const bool overSet = model_.scope() == MarkupRowModel::Scope::set;
+  if (overSet) {
+    keys.push_back("file");
+    titles.push_back("File");
+  }
+  chooser->add_choice("takeoff", "Take-off sheet by:", keys, titles);
+  const std::string remembered = store.string("xlsxTakeoffBy").value_or("space");
+  chooser->set_choice("takeoff", remembered == "none" || ExportRequest::takeoffKey(remembered, overSet) ? remembered : "space");
+  chooser->signal_response().connect([this, alive = lifetime_.witness(), chooser = chooser.get(), grouped](int response) {
+    if (!alive || response != static_cast<int>(Gtk::ResponseType::ACCEPT)) return;
+    auto file = chooser->get_file();
+    if (!file || file->get_path().empty()) return;
+    auto& store = Settings::store();
+    const bool sheets = chooser->get_choice("sheets") == "true";
+    if (grouped) store.set("xlsxSheetPerGroup", Json(sheets));
+    const std::string by = chooser->get_choice("takeoff");
+    store.set("xlsxTakeoffBy", Json(by.empty() ? std::string("none") : by));
+    std::optional<std::string> summary;
+    if (!by.empty() && by != "none") summary = by;
+    writeXlsx(file->get_path(), sheets, summary, [this, alive](std::optional<std::string> error) {
+      if (alive && error && *error != "The list was closed") showExportFailure("Couldn't export to Excel", *error);
+    });
+  });
+  chooser_ = chooser;
+}
+
+void MarkupsListController::exportTakeoff() {
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window) return;
+  auto& store = Settings::store();
+  const bool csv = store.string("takeoffFormat").value_or("") == "csv";
+  auto chooser = saveDialog(*window, suggestedName("take-off.xlsx"), "Excel workbook or CSV", "*.xlsx", [](std::string) {});
+  std::vector<Glib::ustring> keys{"space", "layer", "page", "status"}, titles{"Space", "Layer", "Sheet", "Status"};
+  const bool overSet = model_.scope() == MarkupRowModel::Scope::set;
+  if (overSet) {
+    keys.push_back("file");
+    titles.push_back("File");
+  }
+  chooser->add_choice("by", "Group columns by:", keys, titles);
+  const std::string remembered = store.string("takeoffBy").value_or("space");
+  chooser->set_choice("by", ExportRequest::takeoffKey(remembered, overSet) ? remembered : "space");
+  chooser->add_choice("format", "Format:", {"xlsx", "csv"}, {"Excel Workbook (.xlsx)", "CSV (.csv)"});
+  chooser->set_choice("format", csv ? "csv" : "xlsx");
+  chooser->signal_response().connect([this, alive = lifetime_.witness(), chooser = chooser.get()](int response) {
+    if (!alive || response != static_cast<int>(Gtk::ResponseType::ACCEPT)) return;
+    auto file = chooser->get_file();
+    if (!file || file->get_path().empty()) return;
+    auto& store = Settings::store();
+    std::string by = chooser->get_choice("by");
+    if (by.empty()) by = "space";
+    store.set("takeoffBy", Json(by));
+    const bool csv = chooser->get_choice("format") == "csv";
+    store.set("takeoffFormat", Json(csv ? "csv" : "xlsx"));
+    // The file's extension follows the format chosen.
+    std::filesystem::path path = file->get_path();
+    path.replace_extension(csv ? ".csv" : ".xlsx");
+    writeTakeoff(path.string(), by, [this, alive](std::optional<std::string> error) {
+      if (alive && error && *error != "The list was closed") showExportFailure("Couldn't export the take-off", *error);
+    });
+  });
+  chooser_ = chooser;
 }
 
 }  // namespace quova

@@ -26,6 +26,7 @@
 namespace quova {
 
 class CaptionField;
+class ColumnsEditor;
 class ListAlert;
 class ListFilterMenu;
 class ListViewsMenu;
@@ -76,6 +77,41 @@ class MarkupsListController {
   // Asks again for the footer's and the groups' totals, in one request; nothing while loading. Only
   // the answer to the latest request is shown.
   void refreshTotals();
+
+  // Runs an asynchronous function body in the engine with named arguments; `done` runs once on the
+  // main loop with the value or the engine's error text.
+  using AsyncDone = std::function<void(std::optional<Json> value, std::optional<std::string> error)>;
+  std::function<void(const std::string& body, const Json& arguments, AsyncDone done)> pageAsync;
+  // The open set folder's name, while a set is open.
+  std::function<std::optional<std::string>()> setName;
+
+  // --- Exports --------------------------------------------------------------------------------------
+  // Each export runs once the markups are all loaded, with the list as it stands then, and calls `done`
+  // exactly once: no error, or the reason ("The list was closed" when the list goes away first).
+  using ExportDone = std::function<void(std::optional<std::string> error)>;
+  // The list as CSV, written atomically.
+  void writeCSV(const std::string& path, ExportDone done);
+  // The list as a workbook built by the engine, one sheet per group on request, with a take-off sheet
+  // grouped by `summary`.
+  void writeXlsx(const std::string& path, bool sheetPerGroup, std::optional<std::string> summary, ExportDone done);
+  // The take-off grouped by `groupBy`, as CSV text for a ".csv" path, else as a workbook.
+  void writeTakeoff(const std::string& path, const std::string& groupBy, ExportDone done);
+  // The engine's request for the list as it stands.
+  Json exportRequest(bool sheetPerGroup) const;
+  // The save dialogs of the actions menu and the File menu: each asks for a file on the list's window
+  // and writes it; a failure is shown in an alert ("Couldn't export the CSV", "Couldn't export to
+  // Excel", "Couldn't export the take-off") with the reason.
+  void exportCSV();
+  void exportExcel();
+  void exportTakeoff();
+
+  // --- Custom columns -------------------------------------------------------------------------------
+  // Opens the Custom Columns editor on the window with column `select` (clamped) selected; "Save
+  // Columns" hands the edited definitions to the engine.
+  void manageColumns(long long select);
+  // The editor's sheet while it is shown.
+  ListAlert* columnsSheet() { return columnsSheet_.get(); }
+  ColumnsEditor* columnsEditor() { return columnsEditor_.get(); }
 
   // The index of the document's current sheet, from 0.
   std::function<long long()> pageIndex;
@@ -217,6 +253,16 @@ class MarkupsListController {
   std::vector<std::string> pageLabels_;
   std::vector<Json> columns_;
   std::unordered_map<std::string, std::pair<Colour, std::string>> presence_;
+  void showExportFailure(const std::string& title, const std::string& reason);
+  std::string suggestedName(const std::string& tail) const;
+  std::shared_ptr<ColumnsEditor> columnsEditor_;
+  std::unique_ptr<ListAlert> columnsSheet_;
+  std::unique_ptr<ListAlert> failureAlert_;
+  Glib::RefPtr<Gtk::FileChooserNative> chooser_;
+  void whenLoaded(std::function<void()> work, ExportDone done);
+  void writeEngineFile(const std::string& path, bool takeoff, Json request, ExportDone done);
+  // Exports waiting for the markups to load, with their completions.
+  std::vector<std::pair<std::function<void()>, ExportDone>> waiting_;
   // Callbacks and deferred work do nothing once the pane is gone.
   Lifetime lifetime_;
 };

@@ -173,6 +173,8 @@ class MarkupRowModel {
   // The rows that count toward totals: every row, members of folded groups expanded, when custom
   // columns are summed; else the measurements.
   std::vector<Json> totalled(const std::vector<std::size_t>& rows) const;
+  // The ids of the totalled rows that belong to this document (the set's other files left out).
+  std::vector<std::string> totalledIds(const std::vector<std::size_t>& rows) const;
   // One request for the footer and the groups: the ids of the whole list, then of each group that
   // holds a measurement (every group when custom columns are summed), by group key; none when nothing
   // counts. Rows of the set's other files are left out.

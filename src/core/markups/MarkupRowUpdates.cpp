@@ -448,16 +448,18 @@ std::vector<Json> MarkupRowModel::totalled(const std::vector<std::size_t>& rows)
   return out;
 }
 
+std::vector<std::string> MarkupRowModel::totalledIds(const std::vector<std::size_t>& rows) const {
+  std::vector<std::string> out;
+  for (const auto& row : totalled(rows)) {
+    auto* file = textOf(row, "_file");
+    if (file && (!documentPath_ || *file != *documentPath_)) continue;
+    if (auto* id = textOf(row, "id")) out.push_back(*id);
+  }
+  return out;
+}
+
 std::optional<MarkupRowModel::TotalsRequest> MarkupRowModel::totalsRequest() const {
-  auto ids = [&](const std::vector<std::size_t>& rows) {
-    std::vector<std::string> out;
-    for (const auto& row : totalled(rows)) {
-      auto* file = textOf(row, "_file");
-      if (file && (!documentPath_ || *file != *documentPath_)) continue;
-      if (auto* id = textOf(row, "id")) out.push_back(*id);
-    }
-    return out;
-  };
+  auto ids = [&](const std::vector<std::size_t>& rows) { return totalledIds(rows); };
   TotalsRequest request;
   request.batches.push_back(ids(rows_));
   if (request.batches.front().empty()) return std::nullopt;

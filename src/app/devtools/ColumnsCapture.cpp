@@ -1,0 +1,46 @@
+#include "app/devtools/ColumnsCapture.hpp"
+
+#include <glib.h>
+#include <glibmm/main.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/devtools/ListViewsCheck.hpp"
+#include "app/document/Doc.hpp"
+#include "app/markups/ListAlert.hpp"
+#include "app/markups/MarkupsListController.hpp"
+#include "app/shell/AppServices.hpp"
+#include "app/shell/ScreenshotRun.hpp"
+
+namespace quova::ColumnsCapture {
+
+void start(Doc& doc) {
+  const char* column = g_getenv("QUOVA_SCREENSHOT_COLUMNS");
+  auto out = doc.app().args().after("--screenshot");
+  if (!column || !out) return;
+  std::string png = *out;
+  if (png.size() >= 4 && png.compare(png.size() - 4, 4, ".png") == 0) png.resize(png.size() - 4);
+  png += "-columns.png";
+  const long long select = std::atoll(column) - 1;
+  ListViewsCheck::whenListed(
+      doc.weak_from_this(),
+      [select, png](Doc& d) {
+        d.list().manageColumns(select);
+        Glib::signal_timeout().connect_once(
+            [weak = d.weak_from_this(), png] {
+              auto d = weak.lock();
+              if (!d || !d->list().columnsSheet()) return;
+              if (auto size = ScreenshotRun::capture(d->list().columnsSheet()->window(), png))
+                std::fprintf(stderr, "[screenshot] %s %dx%d\n", png.c_str(), size->first, size->second);
+              else
+                std::fprintf(stderr, "[screenshot] capture of the Custom Columns sheet failed\n");
+            },
+            1000);
+      },
+      "screenshot");
+}
+
+}  // namespace quova::ColumnsCapture
