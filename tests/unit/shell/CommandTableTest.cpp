@@ -289,6 +289,9 @@ TEST_F(CommandTable, TheEngineCallsOfAllCommands) {
       }
     }
   EXPECT_EQ(called, (std::set<std::string>{
+                        "window.quova.alignSelection", "window.quova.distributeSelection", "window.quova.flipSelection",
+                        "window.quova.groupSelection", "window.quova.matchSize", "window.quova.rotateSelection",
+                        "window.quova.selectSimilar", "window.quova.ungroupSelection",
                         "window.quova.applyEdits", "window.quova.arrange", "window.quova.compare.close", "window.quova.compare.open",
                         "window.quova.compare.setPage", "window.quova.deleteSelection", "window.quova.duplicateSelection",
                         "window.quova.exportFlattened", "window.quova.exportSummary", "window.quova.fit",
