@@ -39,10 +39,10 @@ Perform onWindow(std::function<void(CommandWindow&, const std::string& argument)
     if (c.window) act(*c.window, c.parameter.value_or(""));
   };
 }
-// A fire-and-forget call of `function` with the item's argument as a quoted string.
-Perform withArgument(std::string function) {
-  return onWindow([function = std::move(function)](CommandWindow& w, const std::string& argument) {
-    w.call("window.quova." + function + "(" + engine::single(argument) + ")");
+// A fire-and-forget call of the engine function `call` with the item's argument as a quoted string.
+Perform withArgument(std::string call) {
+  return onWindow([call = std::move(call)](CommandWindow& w, const std::string& argument) {
+    w.call(call + "(" + engine::single(argument) + ")");
   });
 }
 Perform plain(std::string js) {
@@ -94,17 +94,17 @@ const Command group{.id = "group", .title = "Group", .key = key("g", M::Ctrl | M
                     .perform = plain("window.quova.groupSelection()")};
 const Command ungroup{.id = "ungroup", .title = "Ungroup", .key = key("g", M::Ctrl | M::Super | M::Shift),
                       .validate = grouped, .perform = plain("window.quova.ungroupSelection()")};
-const Command align{.id = "align", .title = "Align", .validate = selecting(2), .perform = withArgument("alignSelection")};
+const Command align{.id = "align", .title = "Align", .validate = selecting(2), .perform = withArgument("window.quova.alignSelection")};
 const Command distribute{.id = "distribute", .title = "Distribute", .validate = selecting(3),
-                         .perform = withArgument("distributeSelection")};
-const Command match{.id = "match", .title = "Match", .validate = selecting(2), .perform = withArgument("matchSize")};
+                         .perform = withArgument("window.quova.distributeSelection")};
+const Command match{.id = "match", .title = "Match", .validate = selecting(2), .perform = withArgument("window.quova.matchSize")};
 const Command rotate{.id = "rotate", .title = "Rotate", .validate = selecting(1),
                      .perform = [](CommandContext& c) {
                        if (c.window) c.window->call("window.quova.rotateSelection(" + std::to_string(rotation(c.parameter)) + ")");
                      }};
-const Command flip{.id = "flip", .title = "Flip", .validate = selecting(1), .perform = withArgument("flipSelection")};
+const Command flip{.id = "flip", .title = "Flip", .validate = selecting(1), .perform = withArgument("window.quova.flipSelection")};
 const Command selectSimilar{.id = "selectSimilar", .title = "Select Similar", .validate = selecting(1),
-                            .perform = withArgument("selectSimilar")};
+                            .perform = withArgument("window.quova.selectSimilar")};
 const Command copyStyleCommand{.id = "copyStyle", .title = "Copy Style", .key = key("c", M::Ctrl | M::Alt),
                                .validate = selecting(1), .perform = onWindow(copyStyle)};
 const Command pasteStyleCommand{.id = "pasteStyle", .title = "Paste Style", .key = key("v", M::Ctrl | M::Alt),
