@@ -101,7 +101,8 @@ export function bbox(g) {
   return [x1, y1, x2, y2];
 }
 
-function mapPoints(g, f) {
+// A geometry with every point mapped by `f` (rectangles stay upright boxes around their mapped corners).
+export function mapPoints(g, f) {
   const out = { ...g };
   if (Array.isArray(g.rect)) {
     const a = f([g.rect[0], g.rect[1]]);

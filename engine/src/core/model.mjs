@@ -141,12 +141,31 @@ export class MarkupModel {
     return this.note([...before.keys()]);
   }
 
-  // Brings markups to the front of their sheet (drawn last) or sends them to the back.
+  // Brings markups to the front of their sheet (drawn last) or sends them to the back; "forward" and
+  // "backward" move each one step past the next markup of its sheet.
   arrange(ids, where, label = '') {
     const order = ids.filter((id) => this.has(id));
     if (!order.length) return this.rev;
     const before = this.snapshotOf(order);
     const moved = new Set(order);
+    if (where === 'forward' || where === 'backward') {
+      const list = [...this.markups];
+      const step = where === 'forward' ? 1 : -1;
+      const indexes = list.map((m, i) => i).filter((i) => moved.has(list[i].id));
+      if (step > 0) indexes.reverse();
+      for (const i of indexes) {
+        let j = i + step;
+        while (j >= 0 && j < list.length && list[j].page === list[i].page && moved.has(list[j].id)) j += step;
+        if (j < 0 || j >= list.length || list[j].page !== list[i].page) continue;
+        const [m] = list.splice(i, 1);
+        list.splice(j, 0, m);
+      }
+      this.markups = list;
+      this.positions = null;
+      this.undoStack.push({ label, before, after: this.snapshotOf(order) });
+      this.redoStack = [];
+      return this.note(order);
+    }
     const rank = (m) => (moved.has(m.id) ? (where === 'back' ? 0 : 2) : 1);
     this.markups = this.markups
       .map((m, i) => ({ m, i }))

@@ -1,4 +1,4 @@
-// Markup commands on the selection: duplicate it, bring it to the front of its sheet or send it back;
+// Markup commands on the selection: duplicate it, move it up or down the stack of its sheet;
 // and the markups of a sheet, for selecting them all.
 
 import * as G from '../geometry.mjs';
@@ -26,10 +26,11 @@ export function install(ctx) {
       },
       arrange(where) {
         ctx.document.requireEditable();
-        if (where !== 'front' && where !== 'back') throw new Error('Markups go to the "front" or the "back".');
+        const label = { front: 'Bring to Front', forward: 'Bring Forward', backward: 'Send Backward', back: 'Send to Back' }[where];
+        if (!label) throw new Error('Markups go to the "front", "forward", "backward" or the "back".');
         const ids = ctx.selection.filter((id) => model.has(id));
         if (!ids.length) return;
-        model.arrange(ids, where, where === 'front' ? 'Bring to Front' : 'Send to Back');
+        model.arrange(ids, where, label);
         ctx.changed(ids);
       },
     },

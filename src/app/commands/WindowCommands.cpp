@@ -40,6 +40,16 @@ void release(Gtk::MessageDialog* dialog) {
   Glib::signal_idle().connect_once([dialog] { delete dialog; });
 }
 
+// The one column of the layer names offered as completions.
+struct LayerColumns : Gtk::TreeModel::ColumnRecord {
+  Gtk::TreeModelColumn<Glib::ustring> name;
+  LayerColumns() { add(name); }
+};
+const LayerColumns& layerColumns() {
+  static const LayerColumns columns;
+  return columns;
+}
+
 Glib::RefPtr<Gtk::FileFilter> pdfFilter() {
   auto filter = Gtk::FileFilter::create();
   filter->set_name("PDF documents");
@@ -208,6 +218,46 @@ void WindowCommands::chooseExport(const std::string& title, const std::string& n
     then(w);
   });
   runPanel(panel, go);
+}
+
+void WindowCommands::ask(const std::string& js, std::function<void(CommandWindow&, std::optional<std::string>)> then) {
+  doc_.evaluateText(js, onWindow<std::optional<std::string>>(doc_, std::move(then)));
+}
+
+void WindowCommands::askForLayer(const std::vector<std::string>& names, const std::string& initial,
+                                 std::function<void(CommandWindow&, const std::string&)> then) {
+  if (doc_.showsSheet()) return;
+  auto* dialog = dialogOn(doc_, "Move to Layer", Gtk::MessageType::QUESTION);
+  dialog->set_secondary_text(
+      "The selected markups go on this layer (View \u25B8 Layers shows and hides it). Leave it empty for no layer.");
+  // A combo box with an entry: the document's layers to choose from, any name to type.
+  auto* combo = Gtk::make_managed<Gtk::ComboBoxText>(true);
+  for (const auto& name : names) combo->append(name);
+  combo->set_size_request(240, 26);
+  auto* entry = combo->get_entry();
+  entry->set_text(initial);
+  entry->set_placeholder_text("No layer");
+  entry->set_activates_default(true);
+  auto completion = Gtk::EntryCompletion::create();
+  auto model = Gtk::ListStore::create(layerColumns());
+  for (const auto& name : names) (*model->append())[layerColumns().name] = name;
+  completion->set_model(model);
+  completion->set_text_column(layerColumns().name);
+  completion->set_inline_completion(true);
+  entry->set_completion(completion);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(combo->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Layer", -1);
+  dialog->get_message_area()->append(*combo);
+  dialog->add_button("Move", Gtk::ResponseType::OK);
+  dialog->add_button("Cancel", Gtk::ResponseType::CANCEL);
+  dialog->set_default_response(Gtk::ResponseType::OK);
+  auto move = onWindow<const std::string&>(doc_, std::move(then));
+  dialog->signal_response().connect([dialog, entry, move](int response) {
+    std::string text = entry->get_text();
+    release(dialog);
+    if (response == Gtk::ResponseType::OK) move(text);
+  });
+  dialog->present();
+  entry->grab_focus();
 }
 
 }  // namespace quova

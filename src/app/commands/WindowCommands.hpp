@@ -38,6 +38,9 @@ class WindowCommands : public CommandWindow {
                     std::function<void(CommandWindow&, const std::string& folder)> then) override;
   void slipSheetSet(const std::string& folder) override;
   void chooseExport(const std::string& title, const std::string& name, std::function<void(CommandWindow&)> then) override;
+  void ask(const std::string& js, std::function<void(CommandWindow&, std::optional<std::string>)> then) override;
+  void askForLayer(const std::vector<std::string>& names, const std::string& initial,
+                   std::function<void(CommandWindow&, const std::string&)> then) override;
 
  private:
   Doc& doc_;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <gio/gio.h>
 #include <glibmm/main.h>
 
 #include "app/document/Doc.hpp"
@@ -45,9 +46,21 @@ void start(Doc& doc, const std::string& path) {
     return;
   }
   const bool save = app.args().has("--out");
+  // While the script runs it may choose a main-menu item as the user would, by posting
+  // {type: "devMenuItem", action, parameter}: the item's action is activated on the application, and
+  // does nothing while the item is disabled.
+  auto menuItems = std::make_shared<Subscription>(doc.messages().add({"devMenuItem"}, [](const Json& body, const std::string&) {
+    auto action = json::str(body, "action");
+    GApplication* application = g_application_get_default();
+    if (!action || !application || !g_action_group_has_action(G_ACTION_GROUP(application), action->c_str())) return;
+    auto parameter = json::str(body, "parameter");
+    g_action_group_activate_action(G_ACTION_GROUP(application), action->c_str(),
+                                   parameter ? g_variant_new_string(parameter->c_str()) : nullptr);
+  }));
   const std::string body = text.str() + "\nif (save && out.ok) await R.save();\nreturn out;";
   AppServices* services = &app;
-  doc.pageAsync(body, Json{{"save", save}}, [services, save](std::optional<Json> value, std::optional<std::string> error) {
+  doc.pageAsync(body, Json{{"save", save}}, [services, save, menuItems](std::optional<Json> value, std::optional<std::string> error) mutable {
+    menuItems.reset();
     const Json result = value ? *value : Json::object();
     std::string line = "[editops] " + Doc::json(result);
     if (error) line += " error " + *error;

@@ -9,6 +9,9 @@
 #include "app/settings/SettingsWindow.hpp"
 #include "app/settings/Updater.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "app/commands/DocCommands.hpp"
+#include "core/commands/EditOps.hpp"
+#include "core/foundation/Settings.hpp"
 
 namespace quova {
 
@@ -91,6 +94,19 @@ void AppCommands::toggleToolPalette() { app_.toggleToolPalette(); }
 
 void AppCommands::setChecked(std::string_view command, bool on) {
   if (auto* bar = app_.menus().bar()) bar->setChecked(command, on);
+}
+
+void AppCommands::setToolDefault(const std::string& tool, const Json& style) {
+  for (const auto& doc : app_.docs()) {
+    auto& styles = doc->commands().styles();
+    Json all = styles.toolStyles();
+    const Json* old = json::object(all, tool);
+    all[tool] = EditOps::mergedStyle(old ? *old : Json::object(), style);
+    styles.setToolStyles(std::move(all));
+  }
+  const Json defaults = Settings::toolDefaults();
+  const Json* old = json::object(defaults, tool);
+  Settings::setToolDefault(tool, EditOps::updatedDefault(old ? *old : Json::object(), style));
 }
 
 }  // namespace quova

@@ -5,6 +5,7 @@
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
+#include "core/commands/EditOps.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
@@ -15,7 +16,8 @@ namespace quova {
 void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto tools = ToolKeyMonitor::catalogueTools();
   std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems},
-                                         {MenuSeam::Thumbnails, navigation::addThumbnailItems}};
+                                         {MenuSeam::Thumbnails, navigation::addThumbnailItems},
+                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;

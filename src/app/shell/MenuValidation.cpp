@@ -4,6 +4,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "core/commands/EditOps.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/sets/WindowSet.hpp"
 
@@ -23,6 +24,10 @@ DocSnapshot snapshot(Doc& doc) {
   s.comparing = doc.comparison().state() != nullptr;
   s.dirty = doc.isDirty();
   s.isSet = doc.set().folder().has_value();
+  s.ready = doc.isReady();
+  const auto facts = EditOps::factsOf(doc.mirror().markups(), doc.selection());
+  s.selectionGrouped = facts.anyGroup;
+  s.firstSelectedType = facts.firstType;
   return s;
 }
 

@@ -32,6 +32,9 @@ struct DocSnapshot {
   bool comparing = false;
   bool isSet = false;
   bool dirty = false;
+  bool ready = false;           // the engine page has posted "ready"
+  bool selectionGrouped = false;     // a selected markup belongs to a group
+  std::string firstSelectedType;     // the type of the first selected markup in model order
 };
 
 struct MenuState {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/commands/CommandDocument.hpp"
 #include "core/foundation/Json.hpp"
@@ -80,6 +81,13 @@ class CommandWindow {
   // engine's next copy goes to the chosen file.
   virtual void chooseExport(const std::string& title, const std::string& name,
                             std::function<void(CommandWindow&)> then) = 0;
+  // Evaluates a script in the document's own web view; `then` gets its text result (none when it is not
+  // a string), and does not run once the window has closed.
+  virtual void ask(const std::string& js, std::function<void(CommandWindow&, std::optional<std::string>)> then) = 0;
+  // The Move to Layer sheet: the engine's layer names to choose from and the name it starts with; `then`
+  // gets the name typed or chosen. Nothing happens while the window already shows a sheet.
+  virtual void askForLayer(const std::vector<std::string>& names, const std::string& initial,
+                           std::function<void(CommandWindow&, const std::string&)> then) = 0;
 };
 
 class CommandApp {
@@ -104,6 +112,9 @@ class CommandApp {
   virtual void chooseLayout(LayoutChoice choice, const std::string& value) = 0;
   // Pops the floating tool palette out, or back in.
   virtual void toggleToolPalette() = 0;
+  // Makes `style` the default of `tool`: merged into every open window's tool styles and into the stored
+  // tool defaults.
+  virtual void setToolDefault(const std::string& tool, const Json& style) = 0;
 };
 
 // One run of a command.

@@ -1,6 +1,7 @@
 #include "core/shell/Commands.hpp"
 
 #include "core/commands/ContextActions.hpp"
+#include "core/commands/EditOps.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
@@ -368,9 +369,11 @@ const Command bookmarkMarkup{.id = "bookmarkMarkup", .title = "Bookmark This Mar
                              .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && s.doc->selectedMarkups > 0}; },
                              .perform = bookmarking(BookmarkCommand::forSelectedMarkup)};
 const Command bringToFront{.id = "bringToFront", .title = "Bring to Front", .key = key("bracketright", M::Ctrl | M::Shift),
-                           .validate = needsDocument};
+                           .validate = needsDocument,
+                           .perform = onWindow([](CommandWindow& w) { w.call(EditOps::arrangeScript("front")); })};
 const Command sendToBack{.id = "sendToBack", .title = "Send to Back", .key = key("bracketleft", M::Ctrl | M::Shift),
-                         .validate = needsDocument};
+                         .validate = needsDocument,
+                         .perform = onWindow([](CommandWindow& w) { w.call(EditOps::arrangeScript("back")); })};
 const Command lockSelection{.id = "lockSelection", .title = "Lock / Unlock", .key = key("l", M::Ctrl | M::Shift),
                             .validate = needsDocument};
 const Command flattenSelected{.id = "flattenSelected", .title = "Flatten Selected", .validate = needsDocument,
@@ -475,7 +478,12 @@ const std::vector<const Command*>& menuBar() {
       &minimize, &zoom, &arrangeInFront, &showWelcome,
       &showHelp, &toggleKeyboardShortcuts, &toggleCommandPalette, &showOnlineDocs, &reportBug,
   };
-  return entries;
+  static const std::vector<const Command*> withEditOps = [] {
+    std::vector<const Command*> all = entries;
+    all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
+    return all;
+  }();
+  return withEditOps;
 }
 
 const std::vector<const Command*>& contextMenu() {

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "core/commands/EditOps.hpp"
 #include "core/commands/StyleCommands.hpp"
 #include "tests/unit/commands/CommandFakes.hpp"
 
@@ -69,6 +70,21 @@ class FakeWindow : public CommandWindow {
     events.push_back(title + ": " + name);
     then(*this);
   }
+  // Questions to the engine are answered from `answers` by their script, at once.
+  std::map<std::string, std::string> answers;
+  void ask(const std::string& js, std::function<void(CommandWindow&, std::optional<std::string>)> then) override {
+    events.push_back("asked " + js);
+    auto it = answers.find(js);
+    then(*this, it == answers.end() ? std::nullopt : std::optional<std::string>(it->second));
+  }
+  std::optional<std::string> layerTyped;
+  void askForLayer(const std::vector<std::string>& names, const std::string& initial,
+                   std::function<void(CommandWindow&, const std::string&)> then) override {
+    std::string listed;
+    for (const auto& n : names) listed += "[" + n + "]";
+    events.push_back("layer sheet " + listed + " starting with [" + initial + "]");
+    if (layerTyped) then(*this, *layerTyped);
+  }
 };
 
 class FakeApp : public CommandApp {
@@ -88,6 +104,9 @@ class FakeApp : public CommandApp {
   void setChecked(std::string_view command, bool on) override { checks[std::string(command)] = on; }
   void show(AppPanel panel) override { events.push_back("show " + std::to_string(int(panel))); }
   void toggleToolPalette() override { events.push_back("tool palette"); }
+  void setToolDefault(const std::string& tool, const Json& style) override {
+    events.push_back("default for " + tool + " " + style.dump());
+  }
   void chooseLayout(LayoutChoice choice, const std::string& value) override {
     events.push_back("layout " + std::to_string(int(choice)) + " " + value);
   }
@@ -270,6 +289,9 @@ TEST_F(CommandTable, TheEngineCallsOfAllCommands) {
       }
     }
   EXPECT_EQ(called, (std::set<std::string>{
+                        "window.quova.alignSelection", "window.quova.distributeSelection", "window.quova.flipSelection",
+                        "window.quova.groupSelection", "window.quova.matchSize", "window.quova.rotateSelection",
+                        "window.quova.selectSimilar", "window.quova.ungroupSelection",
                         "window.quova.applyEdits", "window.quova.arrange", "window.quova.compare.close", "window.quova.compare.open",
                         "window.quova.compare.setPage", "window.quova.deleteSelection", "window.quova.duplicateSelection",
                         "window.quova.exportFlattened", "window.quova.exportSummary", "window.quova.fit",
@@ -314,6 +336,101 @@ TEST_F(CommandTable, ACommandWhoseEngineCallIsNotBuiltCannotAct) {
   EXPECT_TRUE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine cannot cut out yet";
   EXPECT_FALSE(waiting.contains(Commands::zoomIn.id));
   EXPECT_FALSE(registry.available(Commands::printDocument.id)) << "no action: its feature is not built";
+}
+
+}  // namespace
+}  // namespace quova
+
+namespace quova {
+namespace {
+
+const Command& editOp(std::string_view id) {
+  for (const Command* c : EditOps::commands())
+    if (c->id == id) return *c;
+  throw std::logic_error("no command " + std::string(id));
+}
+
+class EditOpsCommands : public CommandTable {
+ protected:
+  void SetUp() override {
+    CommandTable::SetUp();
+    EditOps::styleClipboard().reset();
+  }
+  void TearDown() override {
+    EditOps::styleClipboard().reset();
+    CommandTable::TearDown();
+  }
+};
+
+TEST_F(EditOpsCommands, EachItemSendsOneQuotedCall) {
+  run(editOp("align"), "left");
+  run(editOp("distribute"), "vertical");
+  run(editOp("match"), "size");
+  run(editOp("rotate"), "-90");
+  run(editOp("rotate"), "sideways");
+  run(editOp("flip"), "horizontal");
+  run(editOp("selectSimilar"), "similar");
+  run(editOp("group"));
+  run(editOp("ungroup"));
+  run(editOp("arrange"), "forward");
+  run(Commands::bringToFront);
+  run(editOp("align"), "left\")+alert(1");
+  EXPECT_EQ(calls(), (std::vector<std::string>{
+                         R"(window.quova.alignSelection(["left"][0]))", R"(window.quova.distributeSelection(["vertical"][0]))",
+                         R"(window.quova.matchSize(["size"][0]))", "window.quova.rotateSelection(-90)",
+                         "window.quova.rotateSelection(90)", R"(window.quova.flipSelection(["horizontal"][0]))",
+                         R"(window.quova.selectSimilar(["similar"][0]))", "window.quova.groupSelection()",
+                         "window.quova.ungroupSelection()", R"(window.quova.arrange(["forward"][0]))",
+                         R"(window.quova.arrange(["front"][0]))", R"(window.quova.alignSelection(["left\")+alert(1"][0]))"}));
+  window.doc.recorder.calls.clear();
+  run(editOp("align"), "left", false);
+  EXPECT_TRUE(calls().empty()) << "no focused window";
+}
+
+TEST_F(EditOpsCommands, CopiedStylePastesInAnyWindowAndAnUnreadableAnswerBeeps) {
+  window.answers["window.quova.copyStyle()"] = "not json";
+  run(editOp("copyStyle"));
+  EXPECT_EQ(window.doc.beeps, 1);
+  EXPECT_FALSE(EditOps::styleClipboard());
+  run(editOp("pasteStyle"));
+  EXPECT_TRUE(calls().empty()) << "nothing copied";
+
+  window.answers["window.quova.copyStyle()"] = R"({"color":"#FF0000","width":3})";
+  run(editOp("copyStyle"));
+  ASSERT_TRUE(EditOps::styleClipboard());
+  FakeWindow other;  // another window pastes what this one copied
+  CommandContext context{&app, &other, std::nullopt};
+  editOp("pasteStyle").perform(context);
+  EXPECT_EQ(other.doc.recorder.calls, std::vector<std::string>{R"(window.quova.pasteStyle({"color":"#FF0000","width":3}))"});
+}
+
+TEST_F(EditOpsCommands, SetAsDefaultHandsTheToolAndStyleToTheApplication) {
+  window.answers["window.quova.toolStyleFrom()"] = R"({"tool":"rect","style":{"color":"#00FF00","dash":null}})";
+  run(editOp("setDefaultForTool"));
+  EXPECT_EQ(app.events, std::vector<std::string>{R"(default for rect {"color":"#00FF00","dash":null})"});
+  window.answers["window.quova.toolStyleFrom()"] = R"({"tool":"rect"})";
+  run(editOp("setDefaultForTool"));
+  EXPECT_EQ(window.doc.beeps, 1);
+  EXPECT_EQ(app.events.size(), 1u);
+}
+
+TEST_F(EditOpsCommands, MoveToLayerOffersTheLayersAndSendsTheTrimmedName) {
+  window.doc.markupRecords = {{{"id", "a"}, {"layer", "Fire"}}, {{"id", "b"}, {"layer", "Fire"}}};
+  window.doc.selected = {"a", "b"};
+  window.answers["window.quova.markupLayers()"] = R"(["Electrical","Fire"])";
+  window.layerTyped = "\tFire alarm  ";
+  run(editOp("moveToLayer"));
+  EXPECT_EQ(window.events.back(), "layer sheet [Electrical][Fire] starting with [Fire]");
+  EXPECT_EQ(calls(), std::vector<std::string>{R"(window.quova.moveToLayer(["Fire alarm"][0]))"});
+
+  window.doc.recorder.calls.clear();
+  window.answers.erase("window.quova.markupLayers()");
+  window.doc.markupRecords.push_back({{"id", "c"}, {"layer", "Electrical"}});
+  window.doc.selected = {"a", "c"};
+  window.layerTyped = "";
+  run(editOp("moveToLayer"));
+  EXPECT_EQ(window.events.back(), "layer sheet  starting with []") << "an unreadable answer lists no layers";
+  EXPECT_EQ(calls(), std::vector<std::string>{R"(window.quova.moveToLayer([""][0]))"});
 }
 
 }  // namespace
