@@ -21,9 +21,10 @@ import * as preferences from './features/preferences.mjs';
 import * as textMarkup from './features/textMarkup.mjs';
 import * as position from './features/position.mjs';
 import * as columns from './features/columns.mjs';
+import * as sequences from './features/sequences.mjs';
 
 // The feature modules, by the area each owns.
-export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns };
+export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, sequences };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
 // A name owned twice is a mistake of the assembly, found at once.
