@@ -17,6 +17,7 @@ struct WindowHooks {
   std::function<bool()> modelDelta;  // the Markups List delta check
   std::function<bool()> listView;    // the list views self-test
   std::function<bool()> bookmarks;   // the bookmark flag (--outline-set)
+  std::function<bool()> sequence;    // the numbered-sequence and Count run
 };
 
 // Runs after the window's own first-page hooks, on every "page" message.

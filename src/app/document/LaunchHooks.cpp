@@ -9,6 +9,7 @@
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
+#include "app/devtools/SequenceRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -55,6 +56,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.editOps = [&doc] { return EditOpsRun::run(doc); };
   hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
+  hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
   listen(doc.messages());
 }
 
