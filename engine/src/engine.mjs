@@ -23,9 +23,10 @@ import * as position from './features/position.mjs';
 import * as columns from './features/columns.mjs';
 import * as exports from './features/exports.mjs';
 import * as editops from './features/editops.mjs';
+import * as sequences from './features/sequences.mjs';
 
 // The feature modules, by the area each owns.
-export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops };
+export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
 // A name owned twice is a mistake of the assembly, found at once.

@@ -20,14 +20,16 @@ import * as G from '../geometry.mjs';
 // annotations.mjs read from it); a markup record is completed ("record", the record to add to); a
 // sheet's record is made for the shell ("page", the record and its index); the file is written ("write":
 // answers what to add to what annotations.mjs writes); the sheets were put in another order ("reorder":
-// for each new position the former index, to reorder what a module keeps per sheet).
-const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder'];
+// for each new position the former index, to reorder what a module keeps per sheet); markups were
+// removed by an edit ("removed": their records as they were).
+const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder', 'removed'];
 
 // What the stage draws with until a module provides the tools: selection only.
 const NO_TOOLS = {
   tool: 'select',
   style: toolBaseStyle,
   presetContents: () => '',
+  presetRecord: () => ({}),
   drew() {},
   picked() {},
 };
@@ -96,7 +98,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // A markup drawn with the current tool.
     create(type, page, geometry, extra) {
       if (readOnly()) return null;
-      const record = markups.newRecord(type, page, geometry, extra);
+      const record = markups.newRecord(type, page, geometry, { ...core.pointer.presetRecord(type), ...extra });
       markups.commit([record], [], toolTitle(type));
       core.pointer.drew();
       markups.setSelection([record.id]);
@@ -293,7 +295,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       if (!hooks[name]) throw new Error(`The core has no "${name}" hook.`);
       hooks[name].push(fn);
     },
-    // The drawing tools the stage draws with: { tool, style(type), presetContents(), drew(), picked(kind, page, data) }.
+    // The drawing tools the stage draws with: { tool, style(type), presetContents(), presetRecord(type),
+    // drew(), picked(kind, page, data) }.
     provideTools(tools) { core.pointer = tools; },
   };
 

@@ -157,8 +157,10 @@ export function markupsOf(core) {
   // One user action: puts and removes as one revision and one undo step.
   function commit(puts, removes, label) {
     const ids = [...puts.map((r) => r.id), ...removes];
+    const removed = removes.map((id) => model.get(id)).filter(Boolean);
     model.commit({ puts: puts.map((record) => ({ record })), removes, label });
     changed(ids);
+    if (removed.length) for (const hook of hooks.removed) hook(removed);
     return ids;
   }
 

@@ -89,6 +89,14 @@ export function install(ctx) {
     get tool() { return tool; },
     style,
     presetContents() { return isObject(preset) && typeof preset.contents === 'string' ? preset.contents : ''; },
+    // What the armed preset gives the markups it draws besides their contents: a subject, a sequence.
+    presetRecord(type) {
+      if (!isObject(preset) || type !== tool) return {};
+      const out = {};
+      if (typeof preset.subject === 'string' && preset.subject) out.subject = preset.subject;
+      if (isObject(preset.sequence)) out.sequence = { ...preset.sequence };
+      return out;
+    },
     // A tool that is not sticky gives way to select once it drew or picked.
     drew() { if (!sticky) setTool('select'); },
     picked(kind, page, data) {

@@ -44,7 +44,7 @@ void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
       {"Doc.runFormDevFlags", notBuilt},      {"Doc.runLinkDevFlags", notBuilt},
       {"Corpus.pageShown", notBuilt},         {"Doc.runBookmarkDevFlag", hooks.bookmarks ? hooks.bookmarks : std::function<bool()>(notBuilt)},
       {"Doc.runSignatureDevFlag", notBuilt},  {"Doc.runEditOpsDevFlag", hooks.editOps ? hooks.editOps : std::function<bool()>(notBuilt)},
-      {"Doc.runSequenceDevFlags", notBuilt},  {"Doc.runHistoryDevFlag", notBuilt},
+      {"Doc.runSequenceDevFlags", hooks.sequence ? hooks.sequence : std::function<bool()>(notBuilt)},  {"Doc.runHistoryDevFlag", notBuilt},
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},
       {"Compact.runDevFlag", notBuilt},       {"Doc.runXlsxDevFlag", hooks.xlsx ? hooks.xlsx : std::function<bool()>(notBuilt)},
       {"ListViews.runDevFlag", hooks.listView ? hooks.listView : std::function<bool()>(notBuilt)},     {"RevuProfiles.runDevFlag", notBuilt},

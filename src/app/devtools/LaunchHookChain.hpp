@@ -18,6 +18,7 @@ struct WindowHooks {
   std::function<bool()> listView;    // the list views self-test
   std::function<bool()> xlsx;        // the workbook export run
   std::function<bool()> bookmarks;   // the bookmark flag (--outline-set)
+  std::function<bool()> sequence;    // the numbered-sequence and Count run
 };
 
 // Runs after the window's own first-page hooks, on every "page" message.

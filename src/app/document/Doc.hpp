@@ -156,6 +156,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // Sends the autosave interval (nothing before the engine is ready).
   void pushAutosave();
   void updateInspector();
+  // A deleted box left a gap in its numbered sequence ("sequenceGap"): asks whether to renumber the
+  // boxes that are left, or under a developer flag writes the gap to standard error.
+  void sequenceGap(const Json& message);
   void loadOutline();
 
   // Whether the window shows a modal dialog of its own right now.

@@ -366,6 +366,17 @@ void Doc::connectInspector() {
   host.beep = [weak] {
     if (auto doc = weak.lock()) doc->commands().beep();
   };
+  host.call = [weak](const std::string& js) {
+    if (auto doc = weak.lock()) doc->call(js);
+  };
+  host.evaluateText = [weak](const std::string& js, std::function<void(std::optional<std::string>)> done) {
+    auto doc = weak.lock();
+    if (!doc || !doc->isReady()) return done(std::nullopt);
+    doc->evaluateText(js, [weak, done = std::move(done)](std::optional<std::string> answer) {
+      if (weak.lock()) done(std::move(answer));
+    });
+  };
+  inspector_->logSections = app().args().has("--screenshot");
   inspector_->setHost(std::move(host));
 }
 

@@ -28,7 +28,7 @@ std::string textForm(const Json* v, const char* absent = "") {
 // The messages of features that are not part of this build yet: taken without a word. A feature that
 // registers one of them receives it.
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
-    "outline",          "perf",           "sequenceGap",        "form",
+    "outline",          "perf",                 "form",
     "formField",        "formAlert",      "editText",       "cropDrawn",          "cropCancelled",
     "devSheetCommand",  "devSync",        "compareProgress", "spacesFromRoomsProgress", "overlayProgress",
     "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
@@ -55,6 +55,7 @@ void Doc::handleCoreMessages() {
       {{"ready"}, [this](const Json&) { onReady(); }},
       {{"page"}, [this](const Json& body) { onPage(body); }},
       {{"saved"}, [this](const Json& body) { onSaved(body); }},
+      {{"sequenceGap"}, [this](const Json& body) { sequenceGap(body); }},
       {{"saveFailed"}, [this](const Json& body) { onSaveFailed(body); }},
       {{"view"},
        [this](const Json& body) {

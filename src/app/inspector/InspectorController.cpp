@@ -15,6 +15,8 @@
 #include "app/foundation/PillField.hpp"
 #include "app/foundation/PillPopUpButton.hpp"
 #include "app/foundation/WrapLabel.hpp"
+#include "app/inspector/SectionHeaderView.hpp"
+#include "app/inspector/SequenceCountRows.hpp"
 #include "app/inspector/SlopeSegmentsTable.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/StandardChecks.hpp"
@@ -23,6 +25,7 @@
 #include "core/foundation/SettingsKey.hpp"
 #include "core/foundation/Tool.hpp"
 #include "core/inspector/InspectorEdits.hpp"
+#include "core/inspector/InspectorSections.hpp"
 #include "core/inspector/InspectorTables.hpp"
 #include "core/inspector/Legend.hpp"
 #include "core/standards/StandardLocks.hpp"
@@ -104,6 +107,7 @@ InspectorController::InspectorController() {
       std::string(Settings::didChange), lifetime_.guard([this](const Notification&) {
         comments_->set_input_hints(Settings::checkSpelling() ? Gtk::InputHints::SPELLCHECK
                                                              : Gtk::InputHints::NO_SPELLCHECK);
+        applyPitch();
       }));
 }
 
@@ -113,6 +117,114 @@ InspectorController::~InspectorController() {
 }
 
 Gtk::Widget& InspectorController::view() { return *view_; }
+
+void InspectorController::setHost(Host host) {
+  host_ = std::move(host);
+  SequenceCountRows::Host rows;
+  rows.call = host_.call;
+  rows.evaluateText = host_.evaluateText;
+  rows.editSelection = host_.editSelection;
+  rows.changeStyle = host_.changeStyle;
+  rows.beep = host_.beep;
+  seqRows_->setHost(std::move(rows));
+}
+
+void InspectorController::installSections() {
+  members_ = inspector::sectionMembers(order_);
+  for (auto it = headers_.begin(); it != headers_.end();) {
+    if (members_.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    it->second->set_visible(false);
+    it = headers_.erase(it);
+  }
+  applyPitch();
+}
+
+void InspectorController::applyPitch() {
+  form_->view().set_row_spacing(inspector::rowSpacing(Settings::store().string(SettingsKey::rowPitch)));
+}
+
+SectionHeaderView* InspectorController::header(const std::string& id) const {
+  auto it = headers_.find(id);
+  return it == headers_.end() ? nullptr : it->second;
+}
+
+void InspectorController::follow(const std::vector<Json>& selection) {
+  const auto target = inspector::focusFor(selection);
+  const bool changed = target != lastFocus_;
+  lastFocus_ = target;
+  if (!target || !changed) return;
+  const auto collapsed = Settings::store().stringArray(SettingsKey::propertiesCollapsed).value_or(std::vector<std::string>{});
+  if (std::find(collapsed.begin(), collapsed.end(), *target) != collapsed.end()) return;
+  // Not while a field of the pane is being edited.
+  if (auto* root = view_->get_root())
+    for (auto* focus = root->get_focus(); focus; focus = focus->get_parent())
+      if (focus == view_.get()) return;
+  Glib::signal_idle().connect_once(lifetime_.guard([this, id = *target] { reveal(id); }));
+}
+
+void InspectorController::reveal(const std::string& id) {
+  const bool logging = logSections;
+  auto* header = this->header(id);
+  auto* child = scrollView_ ? scrollView_->get_child() : nullptr;
+  if (!header || !child || !header->get_visible()) {
+    if (logging) {
+      const auto* section = inspector::sectionById(id);
+      std::fprintf(stderr, "[properties] section %s not shown\n", section ? section->title.c_str() : id.c_str());
+    }
+    return;
+  }
+  graphene_point_t zero = GRAPHENE_POINT_INIT(0, 0), at;
+  if (!gtk_widget_compute_point(GTK_WIDGET(header->gobj()), child->gobj(), &zero, &at)) return logSection(id);
+  auto adj = scrollView_->get_vadjustment();
+  const double visibleTop = adj->get_value(), visibleBottom = visibleTop + adj->get_page_size();
+  double targetBottom = at.y + header->get_height();
+  for (const auto& key : members_[id]) {
+    auto* v = rowsByKey_[key].back();
+    graphene_point_t p;
+    if (v->get_visible() && v->get_root() && gtk_widget_compute_point(v->gobj(), child->gobj(), &zero, &p))
+      targetBottom = std::max(targetBottom, static_cast<double>(p.y) + v->get_height());
+  }
+  double offset = visibleTop;
+  if (at.y < visibleTop || targetBottom > visibleBottom)
+    offset = std::max(0.0, std::min(at.y - 4.0, adj->get_upper() - adj->get_page_size()));
+  if (std::fabs(offset - visibleTop) > 0.5) adj->set_value(offset);
+  logSection(id);
+}
+
+void InspectorController::logSection(const std::string& id) const {
+  if (!logSections) return;
+  auto* header = this->header(id);
+  auto* child = scrollView_ ? scrollView_->get_child() : nullptr;
+  const auto* section = inspector::sectionById(id);
+  if (!header || !child || !section) return;
+  auto adj = scrollView_->get_vadjustment();
+  const double top = adj->get_value() - 0.5, bottom = adj->get_value() + adj->get_page_size() + 0.5;
+  graphene_point_t zero = GRAPHENE_POINT_INIT(0, 0), at;
+  auto within = [&](Gtk::Widget& w) {
+    return w.get_visible() && gtk_widget_compute_point(w.gobj(), child->gobj(), &zero, &at) && at.y >= top &&
+           at.y + w.get_height() <= bottom;
+  };
+  const bool visible = within(*header);
+  std::string rows;
+  auto it = members_.find(id);
+  if (it != members_.end())
+    for (const auto& key : it->second) {
+      auto views = rowsByKey_.find(key);
+      if (views != rowsByKey_.end() && within(*views->second.back())) rows += (rows.empty() ? "" : ",") + key;
+    }
+  std::fprintf(stderr, "[properties] section %s %s rows %s\n", section->title.c_str(), visible ? "visible" : "not visible",
+               rows.c_str());
+}
+
+Json InspectorController::devTextValues() const {
+  Json out = Json::object();
+  for (const auto& key : shownRows()) out[key] = text(key);
+  for (const auto& [key, value] : seqRows_->devValues()) out[key] = value;
+  return out;
+}
 
 void InspectorController::addRow(const std::string& key, const std::string& label, Gtk::Widget& control,
                                  FormWidth width, bool tall) {
@@ -329,19 +441,41 @@ void InspectorController::build() {
                                                       {"redaction", redaction_},
                                                       {"redactionColour", redactionColour_},
                                                       {"redactionNote", redactionNote_}};
+  seqRows_ = std::make_unique<SequenceCountRows>();
+  auto addSeqRows = [this](std::size_t from, std::size_t to) {
+    const auto& seqRows = seqRows_->rows();
+    for (std::size_t i = from; i < to && i < seqRows.size(); ++i) {
+      FormKit::fit(pane(), *seqRows[i].view, seqRows[i].width);
+      addRow(seqRows[i].key, seqRows[i].title, *seqRows[i].view, seqRows[i].width);
+    }
+  };
   columnsHolder_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
   for (const auto& spec : inspector::rows()) {
+    // Each section's header stands directly above its first row.
+    for (const auto& section : inspector::sections())
+      if (section.first == spec.key) {
+        auto* header = Gtk::make_managed<SectionHeaderView>(section, lifetime_.guard([this] {
+          if (lastShown_) show(lastShown_->selection, lastShown_->tool, lastShown_->toolStyle, lastShown_->pageScale);
+        }));
+        form_->span(*header, true);
+        if (auto* cell = header->get_parent(); cell && cell != &form_->view()) cell->set_margin_top(4);
+        else header->set_margin_top(4);
+        headers_[section.id] = header;
+      }
     // The custom columns' rows stand before the legend's title (after the comments).
     if (spec.key == "legendTitle") {
       form_->span(*columnsHolder_, true);
       columnsHolder_->set_visible(false);
     }
     addRow(spec.key, spec.label, *byKey.at(spec.key), spec.width, spec.tall);
+    if (spec.key == inspector::sequenceAnchor) addSeqRows(0, 8);
+    if (spec.key == inspector::countAnchor) addSeqRows(8, 12);
     if (spec.key == inspector::positionAnchor)
       for (const auto& r : inspector::positionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
     if (spec.key == inspector::redactionAnchor)
       for (const auto& r : inspector::redactionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
   }
+  installSections();
   rowsByKey_[std::string(inspector::linkKey)] = {linkPanel_};
   rowsByKey_[std::string(inspector::spacesKey)] = {spacesPanel_};
   order_.push_back(std::string(inspector::linkKey));
@@ -409,11 +543,23 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   input.pageScale = pageScale;
   auto catalogued = Tool::by(tool);
   input.toolTitle = catalogued ? catalogued->title : tool;
+  input.sequenceKeys = seqRows_->keys(selection_, tool);
   auto plan = inspector::plan(input);
 
   // The history panel is not part of this form yet: its row stays hidden.
   plan.rows.erase("history");
-  const auto shown = inspector::withCompanions(plan.rows);
+  // The sections leave out the rows of collapsed sections and the empty rows they do not show.
+  auto& store = Settings::store();
+  const auto sectioned = inspector::filterSections(
+      plan.rows, selection_, members_, store.stringArray(SettingsKey::propertiesCollapsed).value_or(std::vector<std::string>{}),
+      store.stringArray(SettingsKey::propertiesShowEmpty).value_or(std::vector<std::string>{}));
+  for (auto& [id, header] : headers_) {
+    auto it = sectioned.headers.find(id);
+    const bool visible = it != sectioned.headers.end() && it->second.visible;
+    if (it != sectioned.headers.end()) header->show(it->second);
+    if (header->get_visible() != visible) header->set_visible(visible);
+  }
+  const auto shown = inspector::withCompanions(sectioned.keys);
   auto& grid = form_->view();
   for (const auto& [key, views] : rowsByKey_) {
     const bool visible = shown.contains(key);
@@ -429,6 +575,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   if (grid.get_visible() == empty) grid.set_visible(!empty);
 
   fill(plan, input);
+  seqRows_->show(selection_, plan.shownStyle);
   applyLocks(input);
   showColumns(selection_);
   rememberShownTexts();
@@ -468,6 +615,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
                                           300);
   }
   updating_ = false;
+  follow(selection_);
 }
 
 void InspectorController::fill(const inspector::ShowPlan& plan, const inspector::ShowInput& input) {

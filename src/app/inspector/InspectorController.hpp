@@ -34,6 +34,8 @@ class PaneView;
 class PillComboBox;
 class PillField;
 class PillPopUpButton;
+class SectionHeaderView;
+class SequenceCountRows;
 class SlopeSegmentsTable;
 class WrapLabel;
 
@@ -62,6 +64,9 @@ class InspectorController {
     std::function<void(const std::string& id)> refreshLegend;
     // The system beep.
     std::function<void()> beep;
+    // A call of the engine, and a script whose answer is text (none when there is none).
+    std::function<void(const std::string& js)> call;
+    std::function<void(const std::string& js, std::function<void(std::optional<std::string>)> done)> evaluateText;
   };
 
   InspectorController();
@@ -70,7 +75,10 @@ class InspectorController {
   InspectorController& operator=(const InspectorController&) = delete;
 
   Gtk::Widget& view();
-  void setHost(Host host) { host_ = std::move(host); }
+  void setHost(Host host);
+
+  // Whether revealing a section writes its "[properties] section" line (a screenshot run).
+  bool logSections = false;
 
   // The custom columns of the document (shown by the custom-column rows).
   Json columnDefs = Json::array();
@@ -95,6 +103,13 @@ class InspectorController {
   const std::vector<Gtk::Widget*>& rowViews(const std::string& key) const;
   Gtk::Widget* control(const std::string& name) const;
   SlopeSegmentsTable& slopeTable() { return *slopeTable_; }
+  SequenceCountRows& seqRows() { return *seqRows_; }
+  // The header of a section, by id; none for a section the form has no rows of.
+  SectionHeaderView* header(const std::string& id) const;
+  // Scrolls the form so that the section is in view (its header 4 points below the top).
+  void reveal(const std::string& id);
+  // The texts of the shown rows' controls by row key, with the line spacing, for developer runs.
+  Json devTextValues() const;
   bool gridShown() const;
 
   // "pane W: Label=w[/ro] …" for the visible rows of the grid.
@@ -111,6 +126,10 @@ class InspectorController {
   void fill(const inspector::ShowPlan& plan, const inspector::ShowInput& input);
   void applyLocks(const inspector::ShowInput& input);
   void showPosition(const std::vector<std::string>& ids);
+  void installSections();
+  void applyPitch();
+  void follow(const std::vector<Json>& selection);
+  void logSection(const std::string& id) const;
   void statusChosen(int index);
 
   // How edits leave the form (the style route and the markup route), and their guards.
@@ -166,6 +185,11 @@ class InspectorController {
   PillPopUpButton* depthUnit_ = nullptr;
   Gtk::Entry* slope_ = nullptr;
   std::unique_ptr<SlopeSegmentsTable> slopeTable_;
+  std::unique_ptr<SequenceCountRows> seqRows_;
+  // The sections: each one's header and its rows, and the section the selection last pointed to.
+  std::map<std::string, SectionHeaderView*> headers_;
+  std::map<std::string, std::set<std::string>> members_;
+  std::optional<std::string> lastFocus_;
   Gtk::Entry* stampTitle_ = nullptr;
   Gtk::Entry* stampSubtitle_ = nullptr;
   PillPopUpButton* stampShape_ = nullptr;
