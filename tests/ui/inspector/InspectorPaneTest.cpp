@@ -8,6 +8,7 @@
 #include "core/inspector/InspectorTables.hpp"
 #include "core/standards/Standards.hpp"
 #include "tests/support/UiTest.hpp"
+#include "tests/ui/inspector/EmptyRows.hpp"
 
 namespace quova {
 namespace {
@@ -40,6 +41,7 @@ TEST_F(InspectorPaneTest, EveryRowIsRegisteredWithItsLabelFirstAndTheFirstStateI
 }
 
 TEST_F(InspectorPaneTest, ValuesOfOneMarkupAndOfTwo) {
+  test::EmptyRowsShown emptyRows;
   InspectorController pane;
   auto window = uitest::showWindow(pane.view(), 300, 700);
   Json text = {{"id", "t"},

@@ -9,6 +9,7 @@
 #include "app/document/Doc.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/support/EngineRecord.hpp"
+#include "tests/ui/inspector/EmptyRows.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -28,6 +29,7 @@ const Json* ofType(Doc& doc, const std::string& type) {
 }  // namespace
 
 TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolItsDefaults) {
+  test::EmptyRowsShown emptyRows;
   test::startGtk();
   fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-inspector-" + std::to_string(::getpid()));
   fs::remove_all(dir);
