@@ -533,6 +533,7 @@ void InspectorController::build() {
 
 void InspectorController::show(const std::vector<Json>& selection, const std::string& tool, const Json& toolStyle,
                                const std::string& pageScale) {
+  const auto typing = typingFor(selection);
   updating_ = true;
   lastShown_ = Shown{selection, tool, toolStyle, pageScale};
   selection_ = selection;
@@ -579,6 +580,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   applyLocks(input);
   showColumns(selection_);
   rememberShownTexts();
+  if (typing) putText(*typing);
 
   title_->set_text(plan.title);
   title_->set_tooltip_text(plan.title);
@@ -1022,6 +1024,45 @@ std::string InspectorController::editedText(const std::string& name) const {
   return "";
 }
 
+std::optional<InspectorController::Typing> InspectorController::typingFor(const std::vector<Json>& next) const {
+  auto ids = [](const std::vector<Json>& markups) {
+    std::vector<std::string> out;
+    for (const auto& m : markups) out.push_back(json::str(m, "id").value_or(""));
+    return out;
+  };
+  if (selection_.empty() || ids(selection_) != ids(next)) return std::nullopt;
+  auto* root = view_->get_root();
+  auto* focus = root ? root->get_focus() : nullptr;
+  if (!focus) return std::nullopt;
+  for (const auto& [name, control] : textControls_) {
+    if (focus != control && !focus->is_ancestor(*control)) continue;
+    auto shown = shownTexts_.find(name);
+    const auto text = editedText(name);
+    if (shown == shownTexts_.end() || shown->second == text) return std::nullopt;
+    int position = 0;
+    if (auto* e = dynamic_cast<Gtk::Editable*>(control)) position = e->get_position();
+    if (auto* t = dynamic_cast<Gtk::TextView*>(control))
+      position = t->get_buffer()->get_insert()->get_iter().get_offset();
+    return Typing{name, text, position};
+  }
+  return std::nullopt;
+}
+
+void InspectorController::putText(const Typing& typing) {
+  if (editedText(typing.name) == typing.text) return;
+  auto* control = textControls_.at(typing.name);
+  if (auto* e = dynamic_cast<Gtk::Editable*>(control)) {
+    e->set_text(typing.text);
+    e->set_position(typing.position);
+  } else if (auto* c = dynamic_cast<PillComboBox*>(control)) {
+    c->setText(typing.text);
+  } else if (auto* t = dynamic_cast<Gtk::TextView*>(control)) {
+    auto buffer = t->get_buffer();
+    buffer->set_text(typing.text);
+    buffer->place_cursor(buffer->get_iter_at_offset(typing.position));
+  }
+}
+
 void InspectorController::rememberShownTexts() {
   for (const auto& [name, control] : textControls_) shownTexts_[name] = editedText(name);
   for (const auto& [key, control] : columnControls_)
@@ -1039,6 +1080,12 @@ void InspectorController::endEditing(const std::string& name) {
   if (updating_) return;
   if (cancellingEdit_) {
     cancellingEdit_ = false;
+    // The shown text goes back first, so that showing the selection again does not keep the typing.
+    if (auto it = shownTexts_.find(name); it != shownTexts_.end() && textControls_.contains(name)) {
+      updating_ = true;
+      putText({name, it->second, static_cast<int>(it->second.size())});
+      updating_ = false;
+    }
     if (lastShown_) {
       auto shown = *lastShown_;
       show(shown.selection, shown.tool, shown.toolStyle, shown.pageScale);

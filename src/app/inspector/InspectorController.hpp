@@ -143,6 +143,14 @@ class InspectorController {
   void endEditing(const std::string& name);
   void cancelEditing(const std::string& name);
   std::string editedText(const std::string& name) const;
+  // The text field the user is typing into: it has the keyboard and no longer shows what the form put
+  // in it. Its text is kept when the same markups' values arrive again while the user types.
+  struct Typing {
+    std::string name, text;
+    int position = 0;
+  };
+  std::optional<Typing> typingFor(const std::vector<Json>& next) const;
+  void putText(const Typing& typing);
   void commitText(const std::string& name, const std::string& text);
   void commitComments();
   void setSpace(const std::string& text);
