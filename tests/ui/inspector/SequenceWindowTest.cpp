@@ -16,6 +16,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -127,10 +128,14 @@ TEST_F(SequenceWindow, DoorTagsPlacedFromANewSequenceAreRenumberedAfterADeleteAn
   doc->call("window.quova.setTool('select')");
   doc->call("window.quova.select(" + Doc::json(Json::array({middle})) + ")");
   auto& pane = doc->inspector();
-  ASSERT_TRUE(test::runUntil([&] { return pane.rowShown("seqPrefix") && pane.text("seqNext") == "04"; }, 20))
-      << "next " << pane.text("seqNext");
+  ASSERT_TRUE(test::runUntil(
+      [&] { return pane.text("comments") == "D-02" && pane.rowShown("seqPrefix") && pane.text("seqNext") == "04"; }, 20))
+      << "next " << pane.text("seqNext") << " prefix shown " << pane.rowShown("seqPrefix") << " "
+      << Doc::json(pane.devTextValues()) << " list " << test::evaluate(*doc, "window.quova.sequence.list()").value_or(Json()).dump();
   EXPECT_EQ(pane.text("seqPrefix"), "D-");
-  EXPECT_TRUE(WidgetCapture::savePng(pane.view(), captures() / "sequence-properties.png"));
+  EXPECT_EQ(pane.text("seqOn"), "on");
+  EXPECT_EQ(pane.text("seqFormat"), "1, 2, 3");
+  EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(pane.view(), captures() / "sequence-properties.png"); }, 5));
 
   doc->call("window.quova.deleteSelection()");
   Gtk::MessageDialog* question = nullptr;

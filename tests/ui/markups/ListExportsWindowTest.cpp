@@ -15,7 +15,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "core/shell/Commands.hpp"
-#include "tests/support/UiTest.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/markups/MarkupsWindow.hpp"
 
 using namespace quova;
@@ -55,37 +55,41 @@ TEST_F(ListExportsWindowTest, TheFileMenuExportsTheListAsCSVThroughItsSaveDialog
   GtkFileChooser* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = shownFileDialog()) != nullptr; }, 10)) << "the save dialog opens";
   EXPECT_STREQ(gtk_file_chooser_get_current_name(dialog), "A-101 markups.csv");
-  auto folder = Gio::File::create_for_path(dir.string());
-  gtk_file_chooser_set_current_folder(dialog, folder->gobj(), nullptr);
-  gtk_file_chooser_set_current_name(dialog, "exported.csv");
+  const fs::path written = dir / "exported.csv";
+  // The whole path typed into the name field, as a user may type it.
+  gtk_file_chooser_set_current_name(dialog, written.c_str());
+  test::pump(0.3);
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
-  const fs::path written = dir / "exported.csv";
   ASSERT_TRUE(test::runUntil([&] { return fs::exists(written) && !fileText(written).empty(); }, 20)) << "the CSV is written";
   const std::string csv = fileText(written);
   EXPECT_TRUE(csv.starts_with("Subject,Sheet,Author,Date,Status,Comments,Replies,Measurement,Space,Label,Layer\r\n"))
       << csv.substr(0, 200);
-  EXPECT_NE(csv.find("Subject: Door (8 markups)"), std::string::npos) << "grouped by subject, as the list shows";
+  std::size_t records = 0;
+  for (std::size_t at = csv.find(",Sheet 1,"); at != std::string::npos; at = csv.find(",Sheet 1,", at + 1)) ++records;
+  EXPECT_EQ(records, 40u) << "one record per markup the list shows";
+  EXPECT_NE(csv.find("Room 9,Sheet 1,Ana Ortiz,"), std::string::npos) << csv.substr(0, 400);
 }
 
 TEST_F(ListExportsWindowTest, TheCustomColumnsEditorAddsAFormulaColumnForEveryMarkup) {
-  auto& input = uitest::XInput::get();
-  ASSERT_TRUE(input.available()) << "the X server's test extension is needed";
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
   auto& list = doc->list();
   ASSERT_TRUE(list.model().customColumns().empty());
   list.view().activate_action("list.manageColumns");
   ASSERT_TRUE(test::runUntil([&] { return list.columnsSheet() && list.columnsSheet()->window().is_active(); }, 10));
   ColumnsEditor& editor = *list.columnsEditor();
+  test::pump(0.5);
 
-  input.clickCentre(editor.addButton());
+  test::clickWidget(input, editor.addButton());
   ASSERT_TRUE(test::runUntil([&] { return editor.result().size() == 1; }, 5)) << "\"+\" adds a column";
   editor.nameField().set_text("Doors Due");
   editor.typeChoice().set_selected(3);  // Formula
   editor.formulaField().grab_focus();
-  for (char c : std::string("6*7")) input.tap(gdk_unicode_to_keyval(static_cast<unsigned char>(c)), c == '*' ? GDK_KEY_Shift_L : 0);
+  for (guint key : {GDK_KEY_6, GDK_KEY_KP_Multiply, GDK_KEY_7}) input.type(key);
   ASSERT_TRUE(test::runUntil([&] { return editor.checkText() == "\u2713 The formula reads"; }, 10)) << editor.checkText();
 
-  input.clickCentre(list.columnsSheet()->button(0));  // Save Columns
+  test::clickWidget(input, list.columnsSheet()->button(0));  // Save Columns
   ASSERT_TRUE(test::runUntil([&] { return list.model().customColumns() == std::vector<std::string>{"col0"}; }, 20))
       << "the list takes the engine's new column";
   const Json& def = list.model().columnDefs().at("col0");
@@ -97,10 +101,10 @@ TEST_F(ListExportsWindowTest, TheCustomColumnsEditorAddsAFormulaColumnForEveryMa
   // The engine works the formula out for every markup, and the list shows it.
   const auto& rows = list.model().all();
   ASSERT_EQ(rows.size(), 40u);
-  for (const auto& row : rows) {
-    EXPECT_EQ(json::str(row.value("columnText", Json::object()), "col0"), "42") << row.dump();
-    EXPECT_EQ(list.model().value(row, "col:col0"), "42") << row.dump();
-  }
+  std::size_t shown = 0;
+  for (const auto& row : rows)
+    if (json::str(row.value("columnText", Json::object()), "col0") == "42" && list.model().value(row, "col:col0") == "42") ++shown;
+  EXPECT_EQ(shown, rows.size()) << rows.front().dump();
 }
 
 }  // namespace
