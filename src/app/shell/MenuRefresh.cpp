@@ -7,8 +7,8 @@
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/foundation/InvertDrawing.hpp"
-#include "core/inspector/SequenceMenus.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
 
