@@ -461,7 +461,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (how === 'point') {
         const contents = host.presetContents();
         const record = host.create(tool, s.index, G.toolGeometry(tool, { points: [p] }), { contents });
-        if (record && !contents) editText(record);
+        if (record && !record.contents) editText(record);
         return;
       }
       if (how === 'freehand') {
@@ -589,11 +589,12 @@ export function makeDomView(host, { stage, pagesEl }) {
         }
         const extra = type === 'text' ? { contents: host.presetContents() } : {};
         const record = host.create(type, s.index, geometry, extra);
-        if (record && type === 'text' && !extra.contents) editText(record);
+        // A box that came with its text (a preset's, a sequence's label) is placed as it is.
+        if (record && type === 'text' && !record.contents) editText(record);
       } else if (how === 'segment' && !tiny) {
         const extra = type === 'callout' ? { contents: host.presetContents() } : {};
         const record = host.create(type, s.index, G.toolGeometry(type, { points: [a, b] }), extra);
-        if (record && type === 'callout' && !extra.contents) editText(record);
+        if (record && type === 'callout' && !record.contents) editText(record);
       }
       return;
     }

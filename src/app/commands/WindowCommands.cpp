@@ -7,6 +7,8 @@
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/inspector/NewSequenceDialog.hpp"
+#include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
@@ -259,5 +261,15 @@ void WindowCommands::askForLayer(const std::vector<std::string>& names, const st
   dialog->present();
   entry->grab_focus();
 }
+
+void WindowCommands::exportList(ListExport kind) {
+  switch (kind) {
+    case ListExport::csv: return doc_.list().exportCSV();
+    case ListExport::excel: return doc_.list().exportExcel();
+    case ListExport::takeoff: return doc_.list().exportTakeoff();
+  }
+}
+
+void WindowCommands::newSequence() { NewSequenceDialog::open(doc_); }
 
 }  // namespace quova

@@ -10,6 +10,7 @@
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
+#include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/SequenceRun.hpp"
 #include "app/devtools/XlsxRun.hpp"
 #include "app/document/Doc.hpp"
@@ -61,6 +62,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   ColumnsCapture::start(doc);
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
+  PropertiesCapture::start(doc);
   listen(doc.messages());
 }
 

@@ -792,9 +792,9 @@ std::vector<std::string> InspectorController::shownRows() const {
 }
 
 std::string InspectorController::text(const std::string& key) const {
-  auto it = controls_.find(key);
-  if (it == controls_.end()) return "";
-  Gtk::Widget* w = it->second;
+  // The sequence and Count rows' controls are their group's; the Renumber row shows its pull-down.
+  Gtk::Widget* w = control(key == "seqRenumber" ? "renumber" : key);
+  if (!w) return "";
   if (auto* e = dynamic_cast<Gtk::Editable*>(w)) return e->get_text();
   if (auto* l = dynamic_cast<Gtk::Label*>(w)) return l->get_text();
   if (auto* p = dynamic_cast<PillPopUpButton*>(w)) return p->title();
@@ -803,18 +803,19 @@ std::string InspectorController::text(const std::string& key) const {
   if (auto* t = dynamic_cast<Gtk::TextView*>(w)) return t->get_buffer()->get_text();
   if (auto* s = dynamic_cast<Gtk::Scale*>(w)) return inspector::wholeOrDecimal(s->get_value());
   if (auto* c = dynamic_cast<ColourPill*>(w)) return c->colour().hex();
+  if (auto* m = dynamic_cast<Gtk::MenuButton*>(w)) return m->get_label();
   return "";
 }
 
 bool InspectorController::enabled(const std::string& name) const {
-  auto it = controls_.find(name);
-  return it != controls_.end() && it->second->get_sensitive();
+  Gtk::Widget* w = control(name);
+  return w && w->get_sensitive();
 }
 
 std::optional<std::string> InspectorController::tooltip(const std::string& name) const {
-  auto it = controls_.find(name);
-  if (it == controls_.end() || !it->second->get_has_tooltip()) return std::nullopt;
-  return std::string(it->second->get_tooltip_text());
+  Gtk::Widget* w = control(name);
+  if (!w || !w->get_has_tooltip()) return std::nullopt;
+  return std::string(w->get_tooltip_text());
 }
 
 const std::vector<Gtk::Widget*>& InspectorController::rowViews(const std::string& key) const {
@@ -825,7 +826,8 @@ const std::vector<Gtk::Widget*>& InspectorController::rowViews(const std::string
 
 Gtk::Widget* InspectorController::control(const std::string& name) const {
   auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
+  if (it != controls_.end()) return it->second;
+  return seqRows_ ? seqRows_->control(name) : nullptr;
 }
 
 bool InspectorController::gridShown() const { return form_->view().get_visible(); }

@@ -8,6 +8,7 @@
 #include "core/commands/EditOps.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
 
@@ -17,7 +18,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto tools = ToolKeyMonitor::catalogueTools();
   std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems},
                                          {MenuSeam::Thumbnails, navigation::addThumbnailItems},
-                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }}};
+                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
+                                         {MenuSeam::Sequence, SequenceMenus::addMenus}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;

@@ -25,6 +25,8 @@ enum class AppPanel { settings, about, updateCheck };
 enum class LayoutChoice { sheetsPlacement, overlayPanels };
 // The bookmark commands of the Sheets and Markups menus.
 enum class BookmarkCommand { addForView, fromSheetLabels, forSelectedMarkup };
+// The exports of the Markups List that the File menu offers.
+enum class ListExport { csv, excel, takeoff };
 
 class CommandWindow {
  public:
@@ -88,6 +90,10 @@ class CommandWindow {
   // gets the name typed or chosen. Nothing happens while the window already shows a sheet.
   virtual void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                            std::function<void(CommandWindow&, const std::string&)> then) = 0;
+  // The save dialog of one of the Markups List's exports, on the window; the list writes the file.
+  virtual void exportList(ListExport kind) = 0;
+  // The New Sequence dialog; "Start" arms the text or callout tool with the new sequence.
+  virtual void newSequence() = 0;
 };
 
 class CommandApp {

@@ -4,6 +4,7 @@
 #include "core/commands/EditOps.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
@@ -161,10 +162,17 @@ const Command extractSheets{
     .validate = onSheetsTitled([](long long n) {
       return n > 1 ? "Extract " + std::to_string(n) + " Sheets\u2026" : std::string("Extract Sheets\u2026");
     })};
+// The Markups List's exports: its rows exist once a document's engine is ready.
+Validation listReady(const MenuState& s) { return {s.doc && s.doc->hasFile && s.doc->ready}; }
+Perform exportingList(ListExport kind) {
+  return onWindow([kind](CommandWindow& w) { w.exportList(kind); });
+}
 const Command exportCSV{.id = "exportCSV", .title = "Export Markups as CSV\u2026", .key = key("e", M::Ctrl | M::Shift),
-                        .validate = needsDocument};
-const Command exportExcel{.id = "exportExcel", .title = "Export Markups to Excel\u2026", .validate = needsDocument};
-const Command exportTakeoff{.id = "exportTakeoff", .title = "Export Take-off Summary\u2026", .validate = needsDocument};
+                        .validate = listReady, .perform = exportingList(ListExport::csv)};
+const Command exportExcel{.id = "exportExcel", .title = "Export Markups to Excel\u2026", .validate = listReady,
+                          .perform = exportingList(ListExport::excel)};
+const Command exportTakeoff{.id = "exportTakeoff", .title = "Export Take-off Summary\u2026", .validate = listReady,
+                            .perform = exportingList(ListExport::takeoff)};
 const Command exportDxf{.id = "exportDxf", .title = "Export Markups to DXF\u2026", .validate = needsDocument};
 const Command exportFlattened{
     .id = "exportFlattened", .title = "Export Flattened Copy\u2026", .validate = needsDocument,
@@ -481,6 +489,7 @@ const std::vector<const Command*>& menuBar() {
   static const std::vector<const Command*> withEditOps = [] {
     std::vector<const Command*> all = entries;
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
+    all.insert(all.end(), SequenceMenus::commands().begin(), SequenceMenus::commands().end());
     return all;
   }();
   return withEditOps;

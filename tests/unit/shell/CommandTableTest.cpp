@@ -9,6 +9,7 @@
 
 #include "core/commands/EditOps.hpp"
 #include "core/commands/StyleCommands.hpp"
+#include "core/inspector/SequenceMenus.hpp"
 #include "tests/unit/commands/CommandFakes.hpp"
 
 namespace quova {
@@ -85,6 +86,8 @@ class FakeWindow : public CommandWindow {
     events.push_back("layer sheet " + listed + " starting with [" + initial + "]");
     if (layerTyped) then(*this, *layerTyped);
   }
+  void exportList(ListExport kind) override { events.push_back("list export " + std::to_string(int(kind))); }
+  void newSequence() override { events.push_back("new sequence"); }
 };
 
 class FakeApp : public CommandApp {
@@ -246,6 +249,39 @@ TEST_F(CommandTable, OpenFolderAndTheSetsSlipSheetAskForAFolder) {
   EXPECT_FALSE(Commands::batchSlipSheet.validate(state).enabled) << "a window that shows no set";
   state.doc->isSet = true;
   EXPECT_TRUE(Commands::batchSlipSheet.validate(state).enabled);
+}
+
+// The File menu's exports open the focused window's Markups List dialogs, and Tools ▸ Sequence… its New
+// Sequence dialog; each is offered only once a document file is open in an engine that is ready.
+TEST_F(CommandTable, ListExportsAndNewSequenceActOnTheWindowOnceItsDocumentIsReady) {
+  run(Commands::exportCSV);
+  run(Commands::exportExcel);
+  run(Commands::exportTakeoff);
+  run(SequenceMenus::newSequence);
+  run(Commands::exportCSV, std::nullopt, false);
+  run(SequenceMenus::newSequence, std::nullopt, false);
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"list export 0", "list export 1", "list export 2", "new sequence"}));
+  EXPECT_TRUE(calls().empty());
+
+  struct Case {
+    const char* what;
+    bool window, file, ready, enabled;
+  };
+  for (const Case& c : {Case{"no window", false, false, false, false}, Case{"an empty window", true, false, true, false},
+                        Case{"a file still loading", true, true, false, false}, Case{"a ready document", true, true, true, true}}) {
+    MenuState state;
+    if (c.window) {
+      state.doc = DocSnapshot{};
+      state.doc->hasFile = c.file;
+      state.doc->ready = c.ready;
+    }
+    for (const Command* command : {&Commands::exportCSV, &Commands::exportExcel, &Commands::exportTakeoff, &SequenceMenus::newSequence})
+      EXPECT_EQ(command->validate(state).enabled, c.enabled) << command->id << ", " << c.what;
+  }
+  auto registry = CommandRegistry::standard();
+  for (const Command* command : {&Commands::exportCSV, &Commands::exportExcel, &Commands::exportTakeoff, &SequenceMenus::newSequence})
+    EXPECT_TRUE(registry.available(command->id)) << command->id;
 }
 
 TEST_F(CommandTable, ContextMenuCommandsActOnTheWindowWithTheItemsValue) {
