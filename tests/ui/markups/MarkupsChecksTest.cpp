@@ -10,6 +10,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/markups/MarkupsListController.hpp"
+#include "core/markups/ListTexts.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/markups/MarkupsWindow.hpp"
 
@@ -73,9 +74,10 @@ TEST_F(MarkupsChecksTest, LoadingAuditLeavesTheLoadingFooterAndReportsIt) {
   list.auditLoading();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(list.footerShown());
-  EXPECT_EQ(list.footerText(), "Loading markups\u2026 3,000 of 12,000");
-  EXPECT_NE(err.find("[dialog-ax] markupsloading footer label \"Loading markups\" value \"3,000 of 12,000\" text "
-                     "\"Loading markups\u2026 3,000 of 12,000\"\n"),
+  const std::string counts = ListTexts::groupedNumber(3000) + " of " + ListTexts::groupedNumber(12000);
+  EXPECT_EQ(list.footerText(), "Loading markups\u2026 " + counts);
+  EXPECT_NE(err.find("[dialog-ax] markupsloading footer label \"Loading markups\" value \"" + counts +
+                     "\" text \"Loading markups\u2026 " + counts + "\"\n"),
             std::string::npos)
       << err;
 }
