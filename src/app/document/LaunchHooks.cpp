@@ -8,6 +8,7 @@
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
+#include "app/devtools/ListBenchRun.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
 #include "app/devtools/PropertiesCapture.hpp"
@@ -63,6 +64,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
   PropertiesCapture::start(doc);
+  hooks_.bench = [&doc] { ListBenchRun::run(doc); };
   listen(doc.messages());
 }
 
@@ -103,7 +105,9 @@ void LaunchHooks::listen(MessageRouter& messages) {
     if (app_.args().has("--pageops")) end(1);
   });
   on("bench", [this] {
-    if (app_.args().has("--bench")) end(0);
+    if (!app_.args().has("--bench")) return;
+    if (hooks_.bench) hooks_.bench();
+    else end(0);
   });
   // The document could not be opened: an unattended run ends with a failure status instead of waiting.
   messages_.push_back(messages.add({"openFailed"}, [this](const Json&, const std::string&) {

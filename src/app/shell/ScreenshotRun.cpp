@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/devtools/ListCaptureAid.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
@@ -173,6 +174,7 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
 
   // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
   // legend, columns, palette cycle and the rest) are theirs to read once they are in.
+  ListCaptureAid::start(*doc);
 
   waiting = Waiting{doc.get()};
   // Not before the window's own timed reports (its layout, two seconds after it is built) are out.
