@@ -42,6 +42,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let editor = null;      // the text box being typed into
   let relayoutTimer = null;
   let markupsShown = true;  // the markups are drawn and picked on the stage
+  let marked = new Set();   // the markups Show Changes marks
   let Viewport = null;      // pdf.js's viewport class, for sheets whose page is still being read
 
   // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
@@ -270,6 +271,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (!shown(record)) continue;
       const g = svgForShape(doc, G.shapeOf(record, measure));
       g.dataset.id = record.id;
+      if (marked.has(record.id)) g.classList.add('changed');
       s.marks.appendChild(g);
     }
   }
@@ -793,6 +795,11 @@ export function makeDomView(host, { stage, pagesEl }) {
       drawSelection();
     },
     selectionChanged() { drawSelection(); },
+    // The markups to mark as changed (Show Changes); an empty list clears the marks.
+    setMarked(ids) {
+      marked = new Set(ids);
+      for (const s of sheets) drawMarkups(s);
+    },
     setTool() {
       cancelDrawing();
       stage.dataset.tool = host.tool;
