@@ -93,7 +93,7 @@ test('a markup another application made has the event of its making, and nothing
 
 test('Show Changes marks the markups changed at or after the time, follows edits, and clears', async () => {
   const time = clock('2024-05-02T10:00:00Z');
-  const { quova, engine, view } = await openedEngine(DOC, await makePdf({ count: 1 }), { now: time.now });
+  const { quova, engine, view, of } = await openedEngine(DOC, await makePdf({ count: 1 }), { now: time.now });
   quova.applyEdits([put(rect('old'))]);
   time.set('2024-05-02T12:00:00Z');
   quova.applyEdits([put(rect('edge', 200))]);
@@ -108,6 +108,7 @@ test('Show Changes marks the markups changed at or after the time, follows edits
   assert.deepEqual(view.marked.sort(), ['edge', 'new', 'old'], 'a markup changed while shown is marked too');
   assert.equal(quova.history.showChanges(null), 0);
   assert.deepEqual(view.marked, []);
+  assert.deepEqual(of('changesShown').map((m) => [m.count, m.since]), [[2, '2024-05-02T12:00:00Z'], [0, null]]);
   assert.throws(() => quova.history.showChanges('yesterday'), /ISO-8601/);
 });
 

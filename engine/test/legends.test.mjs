@@ -71,6 +71,13 @@ test('a live legend follows added and undone markups without an undo step of its
   assert.equal(record(quova, 'chk'), undefined, 'the undo took back the markup, not the legend update');
   assert.deepEqual(names(record(quova, id)), ['Door 1']);
 
+  // Its own options changed in the Properties form: it is built again by them.
+  quova.applyEdits([put({ ...record(quova, id), legend: { ...record(quova, id).legend, groupBy: 'status' } })]);
+  await quova.flushLegends();
+  assert.deepEqual(names(record(quova, id)), ['None 1']);
+  quova.applyEdits([put({ ...record(quova, id), legend: { ...record(quova, id).legend, groupBy: 'subject' } })]);
+  await quova.flushLegends();
+
   // A legend that is not live stays as it is until it is refreshed.
   quova.applyEdits([put({ ...record(quova, id), legend: { ...record(quova, id).legend, live: false } })]);
   quova.applyEdits([put(rect('w', 'Window', 350))]);

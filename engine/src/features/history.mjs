@@ -6,6 +6,7 @@
 //
 // Calls: history.events(id) (JSON text {"events": [...]}), history.lastRevisionTime() (ISO text or
 // null), history.showChanges(since) (how many markups are marked; null clears the marks).
+// Message: "changesShown" { count, since } after each showChanges.
 
 import { isObject } from '../core/bridge.mjs';
 import { isoNow } from '../annotations.mjs';
@@ -155,18 +156,20 @@ export function install(ctx) {
         .sort((a, b) => Date.parse(a) - Date.parse(b));
       return times.at(-1) ?? null;
     },
-    // Marks the markups changed at or after `when` (ISO text) and answers how many; null clears.
+    // Marks the markups changed at or after `when` (ISO text) and answers how many; null clears. The
+    // shell hears of it ("changesShown": the count and the time, null once cleared).
     'history.showChanges'(when) {
-      if (when === null || when === undefined) {
-        since = null;
-        return markChanged();
+      let t = null;
+      if (when !== null && when !== undefined) {
+        t = typeof when === 'string' ? Date.parse(when) : NaN;
+        if (!Number.isFinite(t)) throw new Error('showChanges needs an ISO-8601 time or null.');
       }
-      const t = typeof when === 'string' ? Date.parse(when) : NaN;
-      if (!Number.isFinite(t)) throw new Error('showChanges needs an ISO-8601 time or null.');
       since = t;
-      return markChanged();
+      const count = markChanged();
+      ctx.post({ type: 'changesShown', count, since: t === null ? null : when });
+      return count;
     },
   };
 
-  return { calls, messages: [] };
+  return { calls, messages: ['changesShown'] };
 }

@@ -98,11 +98,10 @@ export function install(ctx) {
     timer = null;
   });
 
-  // A change to anything but the legends themselves may change what they list.
-  ctx.on('changed', (ids) => {
-    if (!model.markups.some((m) => isLegend(m) && m.legend.live !== false)) return;
-    if (ids.every((id) => model.get(id)?.type === 'legend')) return;
-    schedule();
+  // Any change may change what the legends list, their own options included; a rebuild that changes
+  // nothing writes nothing, so a legend's own update ends there.
+  ctx.on('changed', () => {
+    if (model.markups.some((m) => isLegend(m) && m.legend.live !== false)) schedule();
   });
 
   const calls = {
