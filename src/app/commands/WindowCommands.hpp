@@ -41,6 +41,9 @@ class WindowCommands : public CommandWindow {
   void ask(const std::string& js, std::function<void(CommandWindow&, std::optional<std::string>)> then) override;
   void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                    std::function<void(CommandWindow&, const std::string&)> then) override;
+  void showChangesSince() override;
+  void clearChanges() override;
+  void insertLegend() override;
 
  private:
   Doc& doc_;

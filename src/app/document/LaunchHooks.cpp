@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/commands/DocHistory.hpp"
+#include "app/commands/LegendSheet.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
@@ -12,6 +14,8 @@
 #include "app/devtools/ModelDeltaCheck.hpp"
 #include "app/devtools/SequenceRun.hpp"
 #include "app/devtools/XlsxRun.hpp"
+#include "app/devtools/HistoryRun.hpp"
+#include "app/devtools/LegendCheck.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -59,8 +63,12 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
   hooks_.xlsx = [&doc] { return XlsxRun::run(doc); };
   ColumnsCapture::start(doc);
+  DocHistory::screenshotAid(doc);
+  LegendSheet::screenshotAid(doc);
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
+  hooks_.history = [&doc] { return HistoryRun::run(doc); };
+  hooks_.legend = [&doc] { LegendCheck::run(doc); };
   listen(doc.messages());
 }
 

@@ -88,6 +88,11 @@ class CommandWindow {
   // gets the name typed or chosen. Nothing happens while the window already shows a sheet.
   virtual void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                            std::function<void(CommandWindow&, const std::string&)> then) = 0;
+  // The markup history: the since sheet, then the changes since the chosen time; clearing them.
+  virtual void showChangesSince() {}
+  virtual void clearChanges() {}
+  // The Insert Legend sheet.
+  virtual void insertLegend() {}
 };
 
 class CommandApp {
