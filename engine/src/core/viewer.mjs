@@ -271,13 +271,26 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (!shown(record)) continue;
       const g = svgForShape(doc, G.shapeOf(record, measure));
       g.dataset.id = record.id;
-      if (marked.has(record.id)) g.classList.add('changed');
       s.marks.appendChild(g);
     }
   }
 
   function drawSelection() {
     for (const s of sheets) if (s.built) s.handles.textContent = '';
+    // The markups Show Changes marks: a box around each, under the selection's.
+    for (const id of marked) {
+      const record = host.model.get(id);
+      const s = record && sheets[record.page];
+      const b = s && s.viewport && shown(record) ? screenBox(s, record) : null;
+      if (!b) continue;
+      const box = doc.createElementNS(SVG, 'rect');
+      box.setAttribute('class', 'changed');
+      box.setAttribute('x', String(b[0] - 6));
+      box.setAttribute('y', String(b[1] - 6));
+      box.setAttribute('width', String(b[2] - b[0] + 12));
+      box.setAttribute('height', String(b[3] - b[1] + 12));
+      s.handles.appendChild(box);
+    }
     const selected = host.selection.map((id) => host.model.get(id)).filter(Boolean);
     for (const record of selected) {
       const s = sheets[record.page];
@@ -798,7 +811,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     // The markups to mark as changed (Show Changes); an empty list clears the marks.
     setMarked(ids) {
       marked = new Set(ids);
-      for (const s of sheets) drawMarkups(s);
+      drawSelection();
     },
     setTool() {
       cancelDrawing();
