@@ -63,8 +63,8 @@ test('a live legend follows added and undone markups without an undo step of its
   quova.applyEdits([put(rect('chk', 'Legend Check', 200))]);
   await quova.flushLegends();
   assert.deepEqual(names(record(quova, id)), ['Door 1', 'Legend Check 1']);
-  const tallerBy = record(quova, id).geometry.rect;
-  assert.ok(tallerBy[3] === 612 - 36, 'the top edge stays where it was');
+  const grown = record(quova, id).geometry.rect;
+  assert.deepEqual([grown[2], grown[3]], [792 - 36, 612 - 36], 'the top right corner stays where it was');
 
   quova.undo();
   await quova.flushLegends();

@@ -49,7 +49,7 @@ export function install(ctx) {
   }
 
   // The legend with its rows, heading, table text and box made again from the markups now; its top
-  // left corner stays where it is.
+  // right corner stays where it is, so a legend at the top right of a sheet stays within its margin.
   function rebuilt(m, measureText) {
     const scope = m.legend.scope === 'document' ? 'document' : 'sheet';
     const records = model.markups.filter((r) => r.type !== 'legend' && (scope === 'document' || r.page === m.page));
@@ -64,8 +64,8 @@ export function install(ctx) {
       rows: legendRows(records, groupBy),
     };
     const layout = legendLayout(legend, measureText);
-    const [x1, , , y2] = normRect(m.geometry?.rect || [0, 0, 0, 0]);
-    const rect = [x1, y2 - layout.height, x1 + layout.width, y2].map((v) => Math.round(v * 100) / 100);
+    const [, , x2, y2] = normRect(m.geometry?.rect || [0, 0, 0, 0]);
+    const rect = [x2 - layout.width, y2 - layout.height, x2, y2].map((v) => Math.round(v * 100) / 100);
     const contents = [layout.title, legend.scopeText, ...legend.rows.map((r) => `${r.name}: ${r.count}`)].filter(Boolean).join('\n');
     return { ...m, legend, contents, geometry: { ...m.geometry, rect } };
   }
@@ -115,15 +115,13 @@ export function install(ctx) {
       const size = model.pages[page] || {};
       const width = Number(size.width) > 0 ? Number(size.width) : 612;
       const height = Number(size.height) > 0 ? Number(size.height) : 792;
-      const record = ctx.newRecord('legend', page, { rect: [0, height - MARGIN, 0, height - MARGIN] }, {
+      const corner = [width - MARGIN, height - MARGIN];
+      const record = ctx.newRecord('legend', page, { rect: [...corner, ...corner] }, {
         subject: 'Legend',
         style: { stroke: '#404040', width: 1, fill: '#FFFFFF', color: '#000000', fontSize: 9, opacity: 1 },
         legend: { ...o, fontSize: 9, live: true },
       });
-      const made = rebuilt(record, measureText);
-      const w = made.geometry.rect[2] - made.geometry.rect[0];
-      const x1 = Math.max(MARGIN / 2, width - MARGIN - w);
-      const placed = rebuilt({ ...made, geometry: { rect: [x1, made.geometry.rect[1], x1 + w, height - MARGIN] } }, measureText);
+      const placed = rebuilt(record, measureText);
       ctx.commit([ctx.derive(placed)], [], 'Insert Legend');
       ctx.select([placed.id]);
       return placed.id;
