@@ -175,20 +175,32 @@ void showChanges(Doc& doc, std::optional<double> since) {
   doc.list().setChangedSince(since);
 }
 
+namespace {
+
+// The sample script runs once the engine has the document's sheets and markups (20 s at most).
+void runSample(std::weak_ptr<Doc> weak, int triesLeft) {
+  auto d = weak.lock();
+  if (!d) return;
+  if (!(d->isReady() && d->pageCount() > 0 && d->mirror().modelRev().has_value()) && triesLeft > 1) {
+    Glib::signal_timeout().connect_once([weak, triesLeft] { runSample(weak, triesLeft - 1); }, 200);
+    return;
+  }
+  d->pageAsync(sampleScript(), Json{{"own", Settings::authorName()}}, [weak](std::optional<Json>, std::optional<std::string> error) {
+    auto d = weak.lock();
+    if (!d) return;
+    if (error) std::fprintf(stderr, "[screenshot] history setup failed: %s\n", error->c_str());
+    showChanges(*d, nowMillis() - 60'000.0);
+    // A slow start runs the sample after the timed scroll: the panel is brought into view again.
+    d->inspector().scrollToHistory();
+  });
+}
+
+}  // namespace
+
 void screenshotAid(Doc& doc) {
   if (!g_getenv("QUOVA_SCREENSHOT_HISTORY") || !doc.app().args().has("--screenshot")) return;
   std::weak_ptr<Doc> weak = doc.weak_from_this();
-  Glib::signal_timeout().connect_once([weak] {
-    auto d = weak.lock();
-    if (!d) return;
-    d->pageAsync(sampleScript(), Json{{"own", Settings::authorName()}},
-                 [weak](std::optional<Json>, std::optional<std::string> error) {
-                   auto d = weak.lock();
-                   if (!d) return;
-                   if (error) std::fprintf(stderr, "[screenshot] history setup failed: %s\n", error->c_str());
-                   showChanges(*d, nowMillis() - 60'000.0);
-                 });
-  }, 2000);
+  Glib::signal_timeout().connect_once([weak] { runSample(weak, 100); }, 2000);
   Glib::signal_timeout().connect_once([weak] {
     if (auto d = weak.lock()) d->inspector().scrollToHistory();
   }, 3000);
