@@ -484,6 +484,8 @@ void InspectorController::build() {
     if (spec.key == inspector::redactionAnchor)
       for (const auto& r : inspector::redactionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
   }
+  // The history's label stands beside its newest event, at the top of the list.
+  if (const auto& views = rowsByKey_["history"]; views.size() > 1) views.front()->set_valign(Gtk::Align::START);
   installSections();
   rowsByKey_[std::string(inspector::linkKey)] = {linkPanel_};
   rowsByKey_[std::string(inspector::spacesKey)] = {spacesPanel_};
