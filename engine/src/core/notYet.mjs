@@ -28,7 +28,6 @@ export const NOT_YET = [
   { call: 'setTagRevision', what: 'Revision tags' },
   { call: 'revisions', what: 'The revision schedule' },
   { call: 'restamp', what: 'Filling in stamp fields' },
-  { call: 'refreshLegend', what: 'Legends' },
 ];
 
 // Parts of built calls that are not built yet.

@@ -42,6 +42,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let editor = null;      // the text box being typed into
   let relayoutTimer = null;
   let markupsShown = true;  // the markups are drawn and picked on the stage
+  let marked = new Set();   // the markups Show Changes marks
   let Viewport = null;      // pdf.js's viewport class, for sheets whose page is still being read
 
   // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
@@ -276,6 +277,20 @@ export function makeDomView(host, { stage, pagesEl }) {
 
   function drawSelection() {
     for (const s of sheets) if (s.built) s.handles.textContent = '';
+    // The markups Show Changes marks: a box around each, under the selection's.
+    for (const id of marked) {
+      const record = host.model.get(id);
+      const s = record && sheets[record.page];
+      const b = s && s.viewport && shown(record) ? screenBox(s, record) : null;
+      if (!b) continue;
+      const box = doc.createElementNS(SVG, 'rect');
+      box.setAttribute('class', 'changed');
+      box.setAttribute('x', String(b[0] - 6));
+      box.setAttribute('y', String(b[1] - 6));
+      box.setAttribute('width', String(b[2] - b[0] + 12));
+      box.setAttribute('height', String(b[3] - b[1] + 12));
+      s.handles.appendChild(box);
+    }
     const selected = host.selection.map((id) => host.model.get(id)).filter(Boolean);
     for (const record of selected) {
       const s = sheets[record.page];
@@ -794,6 +809,11 @@ export function makeDomView(host, { stage, pagesEl }) {
       drawSelection();
     },
     selectionChanged() { drawSelection(); },
+    // The markups to mark as changed (Show Changes); an empty list clears the marks.
+    setMarked(ids) {
+      marked = new Set(ids);
+      drawSelection();
+    },
     setTool() {
       cancelDrawing();
       stage.dataset.tool = host.tool;

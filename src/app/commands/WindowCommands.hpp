@@ -43,6 +43,9 @@ class WindowCommands : public CommandWindow {
                    std::function<void(CommandWindow&, const std::string&)> then) override;
   void exportList(ListExport kind) override;
   void newSequence() override;
+  void showChangesSince() override;
+  void clearChanges() override;
+  void insertLegend() override;
 
  private:
   Doc& doc_;

@@ -376,6 +376,15 @@ void Doc::connectInspector() {
       if (weak.lock()) done(std::move(answer));
     });
   };
+  host.historyEvents = [weak](const std::string& id, std::function<void(std::optional<std::string>)> done) {
+    auto doc = weak.lock();
+    if (!doc || !doc->isReady()) return false;
+    doc->pageAsync("return window.quova.history ? await window.quova.history.events(id) : null", Json{{"id", id}},
+                   [done = std::move(done)](std::optional<Json> value, std::optional<std::string>) {
+                     done(value && value->is_string() ? std::optional<std::string>(value->get<std::string>()) : std::nullopt);
+                   });
+    return true;
+  };
   inspector_->logSections = app().args().has("--screenshot");
   inspector_->setHost(std::move(host));
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/commands/DocHistory.hpp"
+#include "app/commands/LegendSheet.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
@@ -14,6 +16,8 @@
 #include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/SequenceRun.hpp"
 #include "app/devtools/XlsxRun.hpp"
+#include "app/devtools/HistoryRun.hpp"
+#include "app/devtools/LegendCheck.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -61,10 +65,14 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
   hooks_.xlsx = [&doc] { return XlsxRun::run(doc); };
   ColumnsCapture::start(doc);
+  DocHistory::screenshotAid(doc);
+  LegendSheet::screenshotAid(doc);
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
   PropertiesCapture::start(doc);
   hooks_.bench = [&doc] { ListBenchRun::run(doc); };
+  hooks_.history = [&doc] { return HistoryRun::run(doc); };
+  hooks_.legend = [&doc] { LegendCheck::run(doc); };
   listen(doc.messages());
 }
 

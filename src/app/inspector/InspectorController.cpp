@@ -15,6 +15,7 @@
 #include "app/foundation/PillField.hpp"
 #include "app/foundation/PillPopUpButton.hpp"
 #include "app/foundation/WrapLabel.hpp"
+#include "app/inspector/HistoryPanel.hpp"
 #include "app/inspector/SectionHeaderView.hpp"
 #include "app/inspector/SequenceCountRows.hpp"
 #include "app/inspector/SlopeSegmentsTable.hpp"
@@ -101,7 +102,7 @@ Gtk::Widget* cellOf(Gtk::Widget* view, Gtk::Grid& grid) {
 
 }  // namespace
 
-InspectorController::InspectorController() {
+InspectorController::InspectorController() : historyPanel_(std::make_unique<HistoryPanel>()) {
   build();
   settingsObserver_ = NotificationCenter::defaultCenter().observe(
       std::string(Settings::didChange), lifetime_.guard([this](const Notification&) {
@@ -118,6 +119,11 @@ InspectorController::~InspectorController() {
 
 Gtk::Widget& InspectorController::view() { return *view_; }
 
+void InspectorController::scrollToHistory() {
+  for (const auto& [id, keys] : members_)
+    if (keys.contains("history")) return reveal(id);
+}
+
 void InspectorController::setHost(Host host) {
   host_ = std::move(host);
   SequenceCountRows::Host rows;
@@ -127,6 +133,9 @@ void InspectorController::setHost(Host host) {
   rows.changeStyle = host_.changeStyle;
   rows.beep = host_.beep;
   seqRows_->setHost(std::move(rows));
+  historyPanel_->setFetch([events = host_.historyEvents](const std::string& id, HistoryPanelModel::Answer answer) {
+    return events && events(id, std::move(answer));
+  });
 }
 
 void InspectorController::installSections() {
@@ -433,7 +442,7 @@ void InspectorController::build() {
       {"measure", measure_},         {"scale", scale_},                   {"scaleButtons", scaleLine},
       {"layer", layer_},             {"space", space_},                   {"label", label_},
       {"locked", locked_},           {"author", author_},                 {"dates", dates_},
-      {"replies", replies_},         {"reply", replyLine},                {"history", Gtk::make_managed<Gtk::Box>()},
+      {"replies", replies_},         {"reply", replyLine},                {"history", &historyPanel_->view()},
   };
   const std::map<std::string, Gtk::Widget*> panelRows{{"position", position_},
                                                       {"positionSize", positionSize_},
@@ -475,6 +484,8 @@ void InspectorController::build() {
     if (spec.key == inspector::redactionAnchor)
       for (const auto& r : inspector::redactionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
   }
+  // The history's label stands beside its newest event, at the top of the list.
+  if (const auto& views = rowsByKey_["history"]; views.size() > 1) views.front()->set_valign(Gtk::Align::START);
   installSections();
   rowsByKey_[std::string(inspector::linkKey)] = {linkPanel_};
   rowsByKey_[std::string(inspector::spacesKey)] = {spacesPanel_};
@@ -547,8 +558,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   input.sequenceKeys = seqRows_->keys(selection_, tool);
   auto plan = inspector::plan(input);
 
-  // The history panel is not part of this form yet: its row stays hidden.
-  plan.rows.erase("history");
+  historyPanel_->show(plan.historyId);
   // The sections leave out the rows of collapsed sections and the empty rows they do not show.
   auto& store = Settings::store();
   const auto sectioned = inspector::filterSections(

@@ -36,6 +36,7 @@ class PillField;
 class PillPopUpButton;
 class SectionHeaderView;
 class SequenceCountRows;
+class HistoryPanel;
 class SlopeSegmentsTable;
 class WrapLabel;
 
@@ -67,6 +68,9 @@ class InspectorController {
     // A call of the engine, and a script whose answer is text (none when there is none).
     std::function<void(const std::string& js)> call;
     std::function<void(const std::string& js, std::function<void(std::optional<std::string>)> done)> evaluateText;
+    // Asks the engine for a markup's history events; false when the document is not ready. `done` gets
+    // the answer's JSON text, or none.
+    std::function<bool(const std::string& id, std::function<void(std::optional<std::string>)> done)> historyEvents;
   };
 
   InspectorController();
@@ -104,6 +108,9 @@ class InspectorController {
   Gtk::Widget* control(const std::string& name) const;
   SlopeSegmentsTable& slopeTable() { return *slopeTable_; }
   SequenceCountRows& seqRows() { return *seqRows_; }
+  HistoryPanel& historyPanel() { return *historyPanel_; }
+  // Scrolls the form so that the history panel is in view.
+  void scrollToHistory();
   // The header of a section, by id; none for a section the form has no rows of.
   SectionHeaderView* header(const std::string& id) const;
   // Scrolls the form so that the section is in view (its header 4 points below the top).
@@ -194,6 +201,7 @@ class InspectorController {
   Gtk::Entry* slope_ = nullptr;
   std::unique_ptr<SlopeSegmentsTable> slopeTable_;
   std::unique_ptr<SequenceCountRows> seqRows_;
+  std::unique_ptr<HistoryPanel> historyPanel_;
   // The sections: each one's header and its rows, and the section the selection last pointed to.
   std::map<std::string, SectionHeaderView*> headers_;
   std::map<std::string, std::set<std::string>> members_;

@@ -6,6 +6,7 @@
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/commands/EditOps.hpp"
+#include "core/commands/HistoryMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
@@ -19,7 +20,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems},
                                          {MenuSeam::Thumbnails, navigation::addThumbnailItems},
                                          {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
-                                         {MenuSeam::Sequence, SequenceMenus::addMenus}};
+                                         {MenuSeam::Sequence, SequenceMenus::addMenus},
+                                         {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;

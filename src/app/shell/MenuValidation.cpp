@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/commands/DocCommands.hpp"
+#include "app/commands/DocHistory.hpp"
 #include "app/document/Doc.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/compare/Comparison.hpp"
@@ -28,6 +29,7 @@ DocSnapshot snapshot(Doc& doc) {
   const auto facts = EditOps::factsOf(doc.mirror().markups(), doc.selection());
   s.selectionGrouped = facts.anyGroup;
   s.firstSelectedType = facts.firstType;
+  s.changesShown = DocHistory::changesSince(doc).has_value();
   return s;
 }
 

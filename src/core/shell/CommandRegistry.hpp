@@ -35,6 +35,7 @@ struct DocSnapshot {
   bool ready = false;           // the engine page has posted "ready"
   bool selectionGrouped = false;     // a selected markup belongs to a group
   std::string firstSelectedType;     // the type of the first selected markup in model order
+  bool changesShown = false;         // the window shows the markups changed since a time
 };
 
 struct MenuState {

@@ -94,6 +94,11 @@ class CommandWindow {
   virtual void exportList(ListExport kind) = 0;
   // The New Sequence dialog; "Start" arms the text or callout tool with the new sequence.
   virtual void newSequence() = 0;
+  // The markup history: the since sheet, then the changes since the chosen time; clearing them.
+  virtual void showChangesSince() {}
+  virtual void clearChanges() {}
+  // The Insert Legend sheet.
+  virtual void insertLegend() {}
 };
 
 class CommandApp {

@@ -2,6 +2,7 @@
 
 #include "core/commands/ContextActions.hpp"
 #include "core/commands/EditOps.hpp"
+#include "core/commands/HistoryMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
@@ -366,7 +367,8 @@ const Command toggleSnap{.id = "toggleSnap", .title = "Snap to Drawing", .key = 
                          .checkable = true};
 
 // --- Markups ------------------------------------------------------------------------------------------
-const Command insertLegend{.id = "insertLegend", .title = "Insert Legend\u2026", .validate = needsDocument};
+const Command insertLegend{.id = "insertLegend", .title = "Insert Legend\u2026", .validate = needsDocument,
+                           .perform = onWindow([](CommandWindow& w) { w.insertLegend(); })};
 const Command cutOutFromArea{.id = "cutOutFromArea", .title = "Cut Out from Area",
                              .perform = onWindow([](CommandWindow& w) { w.cutOutFromArea(); })};
 const Command revisionCloud{.id = "revisionCloud", .title = "Revision Cloud", .validate = needsDocument};
@@ -490,6 +492,7 @@ const std::vector<const Command*>& menuBar() {
     std::vector<const Command*> all = entries;
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
     all.insert(all.end(), SequenceMenus::commands().begin(), SequenceMenus::commands().end());
+    all.insert(all.end(), HistoryMenus::commands().begin(), HistoryMenus::commands().end());
     return all;
   }();
   return withEditOps;
