@@ -10,6 +10,7 @@
 #include "app/foundation/PillField.hpp"
 #include "app/inspector/InspectorController.hpp"
 #include "app/inspector/PositionPanel.hpp"
+#include "core/document/ModelRecords.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -25,15 +26,17 @@ const Json* byId(Doc& doc, const std::string& id) {
 
 double rectAt(Doc& doc, const std::string& id, size_t i) {
   const Json* m = byId(doc, id);
-  const Json* g = m ? json::object(*m, "geometry") : nullptr;
-  const Json* r = g ? json::array(*g, "rect") : nullptr;
+  if (!m) return -1;
+  const Json g = ModelRecords::geometry(*m);
+  const Json* r = json::array(g, "rect");
   return r && r->size() == 4 ? (*r)[i].get<double>() : -1;
 }
 
 void typeInto(PillField& field, const std::string& text) {
   field.grab_focus();
   field.set_text(text);
-  field.activate();
+  // Return in the field.
+  g_signal_emit_by_name(field.gobj(), "activate");
 }
 
 }  // namespace
