@@ -971,6 +971,11 @@ export function makeDomView(host, { stage, pagesEl }) {
         stage.focus({ preventScroll: true });
       }
     },
+    // The open editor of a run of text: { text } as typed so far, or null.
+    runEditor() {
+      const input = doc.getElementById('mk-edittext')?.querySelector('input');
+      return input ? { text: input.value } : null;
+    },
     clearTextSelection() { win.getSelection()?.removeAllRanges(); },
     // Calls `fn` with the selected text of the sheets whenever it changes.
     onTextSelection(fn) {

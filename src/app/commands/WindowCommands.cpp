@@ -6,6 +6,7 @@
 #include "app/chest/AddToToolChest.hpp"
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
+#include "app/commands/MarkupClipboardView.hpp"
 #include "app/document/Doc.hpp"
 #include "app/inspector/NewSequenceDialog.hpp"
 #include "app/markups/MarkupsListController.hpp"
@@ -88,9 +89,15 @@ bool WindowCommands::editText(TextEdit edit) {
 
 bool WindowCommands::copyDrawingText() {
   const std::string& text = doc_.commands().selectedText();
-  if (!doc_.window().is_active() || doc_.editingText() || !doc_.drawingHasFocus() || text.empty()) return false;
+  if (!doc_.window().is_active() || doc_.editingText() || !doc_.drawingHasFocus()) return false;
+  if (text.empty()) return MarkupClipboardView::copy(doc_);
   doc_.window().get_clipboard()->set_text(text);
   return true;
+}
+
+bool WindowCommands::pasteIntoDrawing() {
+  if (!doc_.window().is_active() || doc_.editingText() || !doc_.drawingHasFocus()) return false;
+  return MarkupClipboardView::paste(doc_);
 }
 
 bool WindowCommands::copySelectedText() { return doc_.commands().copySelectedText(); }

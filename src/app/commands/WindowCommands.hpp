@@ -15,6 +15,7 @@ class WindowCommands : public CommandWindow {
   CommandDocument& document() override;
   bool editText(TextEdit edit) override;
   bool copyDrawingText() override;
+  bool pasteIntoDrawing() override;
   bool copySelectedText() override;
   void markupSelectedText(const std::string& kind) override;
   void addSelectionToToolChest() override;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/commands/EditText.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarWiring.hpp"
 #include "app/commands/DocCommands.hpp"
@@ -324,14 +325,6 @@ void Doc::connectInspector() {
   host.editSelection = [weak](std::function<void(Json&)> change) {
     if (auto doc = weak.lock()) doc->commands().editSelection(change);
   };
-  host.geometry = [weak](const std::vector<std::string>& ids, std::function<void(std::optional<Json>)> done) {
-    auto doc = weak.lock();
-    if (!doc || !doc->isReady()) return done(std::nullopt);
-    doc->evaluateJSON("window.quova.selectionGeometry(" + json::containerText(Json(ids)) + ")",
-                      [weak, done = std::move(done)](std::optional<Json> answer) {
-                        if (weak.lock()) done(std::move(answer));
-                      });
-  };
   host.setScale = [weak] {
     if (auto doc = weak.lock()) doc->commands().showSetScale(std::nullopt, false);
   };
@@ -399,7 +392,7 @@ void Doc::updateStatus() {
   in.compareState = comparison_ ? comparison_->state() : nullptr;
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
   statusLeftText_ = status::join(status::sheetItems(in));
-  statusRightText_ = status::rightText({}, mirror_->selection().size());
+  statusRightText_ = status::rightText({EditText::statusText(*this)}, mirror_->selection().size());
   if (auto* label = dynamic_cast<Gtk::Label*>(statusLeft_.get_child())) {
     // Document texts are set as plain text; the first item is stronger than the rest.
     auto items = status::sheetItems(in);

@@ -16,6 +16,7 @@
 #include "app/foundation/PillPopUpButton.hpp"
 #include "app/foundation/WrapLabel.hpp"
 #include "app/inspector/HistoryPanel.hpp"
+#include "app/inspector/PositionPanel.hpp"
 #include "app/inspector/SectionHeaderView.hpp"
 #include "app/inspector/SequenceCountRows.hpp"
 #include "app/inspector/SlopeSegmentsTable.hpp"
@@ -136,6 +137,7 @@ void InspectorController::setHost(Host host) {
   historyPanel_->setFetch([events = host_.historyEvents](const std::string& id, HistoryPanelModel::Answer answer) {
     return events && events(id, std::move(answer));
   });
+  position_->setHost({host_.evaluateText, host_.beep});
 }
 
 void InspectorController::installSections() {
@@ -384,10 +386,7 @@ void InspectorController::build() {
   cutoutRemove_ = makeButton("Remove", "Remove this area's cut-outs");
   cutoutEdges_ = makeCheck("Cut-out edges in perimeter",
                            "Count the cut-outs' edges in the perimeter (length) as well as the outline");
-  position_ = makeLabel(11, Theme::Token::text);
-  positionSize_ = makeLabel(11, Theme::Token::text);
-  positionScaled_ = makeLabel();
-  for (auto* l : {position_, positionSize_, positionScaled_}) l->add_css_class("numeric");
+  position_ = std::make_unique<PositionPanel>();
   redaction_ = makeField();
   redactionColour_ = Gtk::make_managed<ColourPill>();
   redactionNote_ = makeLabel(10);
@@ -444,10 +443,7 @@ void InspectorController::build() {
       {"locked", locked_},           {"author", author_},                 {"dates", dates_},
       {"replies", replies_},         {"reply", replyLine},                {"history", &historyPanel_->view()},
   };
-  const std::map<std::string, Gtk::Widget*> panelRows{{"position", position_},
-                                                      {"positionSize", positionSize_},
-                                                      {"positionScaled", positionScaled_},
-                                                      {"redaction", redaction_},
+  const std::map<std::string, Gtk::Widget*> panelRows{{"redaction", redaction_},
                                                       {"redactionColour", redactionColour_},
                                                       {"redactionNote", redactionNote_}};
   seqRows_ = std::make_unique<SequenceCountRows>();
@@ -479,8 +475,10 @@ void InspectorController::build() {
     addRow(spec.key, spec.label, *byKey.at(spec.key), spec.width, spec.tall);
     if (spec.key == inspector::sequenceAnchor) addSeqRows(0, 8);
     if (spec.key == inspector::countAnchor) addSeqRows(8, 12);
-    if (spec.key == inspector::positionAnchor)
-      for (const auto& r : inspector::positionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
+    if (spec.key == inspector::positionAnchor) {
+      for (const auto& r : position_->rows(*form_)) addRow(r.key, r.label, *r.view, r.width);
+      position_->setScaledRow(form_->rowAt(gridRows_.at("positionScaled")).cells());
+    }
     if (spec.key == inspector::redactionAnchor)
       for (const auto& r : inspector::redactionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
   }
@@ -510,8 +508,9 @@ void InspectorController::build() {
                {"legendFont", legendFont_}, {"legendLive", legendLive_}, {"legendRefresh", legendRefresh_},
                {"revision", revision_},     {"revDescription", revDescription_}, {"revShape", revShape_},
                {"cutoutCount", cutoutCount_}, {"cutoutAdd", cutoutAdd_}, {"cutoutRemove", cutoutRemove_},
-               {"cutoutEdges", cutoutEdges_}, {"position", position_},   {"positionSize", positionSize_},
-               {"positionScaled", positionScaled_}};
+               {"cutoutEdges", cutoutEdges_}, {"positionX", &position_->field("x")},
+               {"positionY", &position_->field("y")}, {"positionW", &position_->field("w")},
+               {"positionH", &position_->field("h")}, {"positionScaled", &position_->scaled()}};
 
   // The pane: caption, title, subtitle, the grid and the panels below it, scrolling as one.
   caption_ = Gtk::make_managed<CaptionField>("Properties");
@@ -601,10 +600,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   else
     subtitle_->set_tooltip_text(plan.subtitle);
 
-  if (plan.rows.contains("position"))
-    showPosition(plan.positionIds);
-  else
-    ++positionRequest_;
+  if (plan.rows.contains("position") && !plan.positionIds.empty()) position_->show(plan.positionIds);
 
   if (g_getenv("QUOVA_SCREENSHOT_MEASURE")) {
     Gtk::Widget* target = nullptr;
@@ -754,24 +750,6 @@ void InspectorController::applyLocks(const inspector::ShowInput& input) {
     subject_->set_tooltip_text(*tip);
   else
     subject_->set_has_tooltip(false);
-}
-
-void InspectorController::showPosition(const std::vector<std::string>& ids) {
-  const unsigned request = ++positionRequest_;
-  position_->set_text("");
-  positionSize_->set_text("");
-  positionScaled_->set_text("");
-  if (!host_.geometry || ids.empty()) return;
-  host_.geometry(ids, lifetime_.guard([this, request](std::optional<Json> answer) {
-    if (request != positionRequest_ || !answer) return;
-    auto number = [](const Json& j, const char* key) {
-      return inspector::wholeOrDecimal(std::round(json::num(j, key).value_or(0) * 100) / 100);
-    };
-    position_->set_text("X " + number(*answer, "x") + "  Y " + number(*answer, "y") + " pt");
-    positionSize_->set_text(number(*answer, "w") + " \u00D7 " + number(*answer, "h") + " pt");
-    if (const Json* scaled = json::object(*answer, "scaled"))
-      positionScaled_->set_text(json::str(*scaled, "w").value_or("") + " \u00D7 " + json::str(*scaled, "h").value_or(""));
-  }));
 }
 
 void InspectorController::statusChosen(int index) {

@@ -34,6 +34,7 @@ class PaneView;
 class PillComboBox;
 class PillField;
 class PillPopUpButton;
+class PositionPanel;
 class SectionHeaderView;
 class SequenceCountRows;
 class HistoryPanel;
@@ -46,9 +47,6 @@ class InspectorController {
   struct Host {
     // Changes the selected markups' records (one edit of all of them).
     std::function<void(std::function<void(Json& record)>)> editSelection;
-    // The position and size of the markups, in points and in the sheet's scale: {x, y, w, h, scaled:
-    // {x, y, w, h}}; `done` gets none when the engine cannot say.
-    std::function<void(const std::vector<std::string>& ids, std::function<void(std::optional<Json>)> done)> geometry;
     std::function<void()> setScale;
     std::function<void()> calibrate;
     std::function<void()> cutOut;
@@ -111,6 +109,7 @@ class InspectorController {
   HistoryPanel& historyPanel() { return *historyPanel_; }
   // Scrolls the form so that the history panel is in view.
   void scrollToHistory();
+  PositionPanel& positionPanel() { return *position_; }
   // The header of a section, by id; none for a section the form has no rows of.
   SectionHeaderView* header(const std::string& id) const;
   // Scrolls the form so that the section is in view (its header 4 points below the top).
@@ -132,7 +131,6 @@ class InspectorController {
   void addRow(const std::string& key, const std::string& label, Gtk::Widget& control, FormWidth width, bool tall = false);
   void fill(const inspector::ShowPlan& plan, const inspector::ShowInput& input);
   void applyLocks(const inspector::ShowInput& input);
-  void showPosition(const std::vector<std::string>& ids);
   void installSections();
   void applyPitch();
   void follow(const std::vector<Json>& selection);
@@ -250,9 +248,7 @@ class InspectorController {
   Gtk::Button* cutoutAdd_ = nullptr;
   Gtk::Button* cutoutRemove_ = nullptr;
   Gtk::CheckButton* cutoutEdges_ = nullptr;
-  Gtk::Label* position_ = nullptr;
-  Gtk::Label* positionSize_ = nullptr;
-  Gtk::Label* positionScaled_ = nullptr;
+  std::unique_ptr<PositionPanel> position_;
   Gtk::Entry* redaction_ = nullptr;
   ColourPill* redactionColour_ = nullptr;
   Gtk::Label* redactionNote_ = nullptr;
@@ -291,8 +287,6 @@ class InspectorController {
   // The revision behind each item of the revision pop-up ("" for the separator, "+new" for the last).
   std::vector<std::string> revisionNumbers_;
   inspector::LockedTips lockedTips_;
-  // Answers about the selection's geometry that belong to an older call are dropped.
-  unsigned positionRequest_ = 0;
   NotificationCenter::Observation settingsObserver_;
   // Last, so that it ends first.
   Lifetime lifetime_;

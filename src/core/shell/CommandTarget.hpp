@@ -38,9 +38,12 @@ class CommandWindow {
 
   // A text field of the key window has the focus: it makes the edit itself (true).
   virtual bool editText(TextEdit edit) = 0;
-  // The drawing of the key window has the focus, no text markup is being edited and PDF text is
-  // selected: that text goes to the clipboard (true).
+  // The drawing of the key window has the focus and no text markup is being edited: the selected PDF
+  // text goes to the clipboard, or with no text selected the selected markups (true).
   virtual bool copyDrawingText() = 0;
+  // The drawing of the key window has the focus, no text markup is being edited and the clipboard
+  // holds markups: they are pasted into the drawing (true).
+  virtual bool pasteIntoDrawing() = 0;
   // The selected PDF text, as the context menu copies it and marks it up.
   virtual bool copySelectedText() = 0;
   virtual void markupSelectedText(const std::string& kind) = 0;

@@ -190,20 +190,25 @@ const Command redo{.id = "redo", .title = "Redo", .key = key("z", M::Ctrl | M::S
                    .perform = editing(TextEdit::redo, "window.quova.redo()")};
 const Command cut{.id = "cut", .title = "Cut", .key = key("x"),
                   .perform = onApp([](CommandApp& app, CommandWindow*) { app.clipboard(ClipboardEdit::cut); })};
-// Copy: the text selected in the drawing when the drawing has the focus; else the focused widget's copy.
+// Copy: the text selected in the drawing when the drawing has the focus, else its selected markups; else the
+// focused widget's copy.
 const Command copyCommand{
     .id = "copyCommand", .title = "Copy", .key = key("c"),
     .validate =
         [](const MenuState& s) {
           const DocSnapshot* doc = s.doc ? &*s.doc : nullptr;
-          if (doc && doc->windowIsKey && !doc->editingText && doc->drawingFocused) return Validation{!doc->selectedText.empty()};
+          if (doc && doc->windowIsKey && !doc->editingText && doc->drawingFocused)
+            return Validation{!doc->selectedText.empty() || doc->selectedMarkups > 0};
           return Validation{s.copyTargetAvailable};
         },
     .perform = onApp([](CommandApp& app, CommandWindow* w) {
       if (!w || !w->copyDrawingText()) app.clipboard(ClipboardEdit::copy);
     })};
+// Paste: markups on the clipboard go into the drawing when it has the focus; else the focused widget pastes.
 const Command paste{.id = "paste", .title = "Paste", .key = key("v"),
-                    .perform = onApp([](CommandApp& app, CommandWindow*) { app.clipboard(ClipboardEdit::paste); })};
+                    .perform = onApp([](CommandApp& app, CommandWindow* w) {
+                      if (!w || !w->pasteIntoDrawing()) app.clipboard(ClipboardEdit::paste);
+                    })};
 const Command duplicateSelection{.id = "duplicateSelection", .title = "Duplicate", .key = key("d"),
                                  .validate = needsDocument, .perform = engine("window.quova.duplicateSelection()")};
 // The Delete key reaches the drawing only while it has the focus and no text is being edited; anywhere

@@ -74,8 +74,8 @@ TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolI
   EXPECT_TRUE(pane.text("dates").starts_with("Created ")) << pane.text("dates");
   // The box from the engine: 150 by 80 points, 8'-4" by 4'-5 5/16" at the sheet's scale.
   ASSERT_TRUE(test::runUntil([&] { return !pane.text("positionScaled").empty(); }, 10));
-  EXPECT_EQ(pane.text("positionSize"), "150 \u00D7 80 pt");
-  EXPECT_EQ(pane.text("positionScaled"), "8'-4\" \u00D7 4'-5 5/16\"");
+  EXPECT_EQ(pane.text("positionW") + " \u00D7 " + pane.text("positionH"), "150 \u00D7 80");
+  EXPECT_TRUE(pane.text("positionScaled").starts_with("8'-4\" \u00D7 4'-5 5/16\" at ")) << pane.text("positionScaled");
 
   doc->call("window.quova.select(" + Doc::json(Json::array({lengthId})) + ")");
   ASSERT_TRUE(test::runUntil([&] { return pane.title() == "Length"; }, 10)) << pane.title();

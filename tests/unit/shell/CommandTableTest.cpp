@@ -24,6 +24,7 @@ class FakeWindow : public CommandWindow {
   std::optional<Json> compared;
   bool textFieldFocused = false;
   bool drawingText = false;
+  bool drawingPaste = false;
   long long sheetAnswer = 1;
   bool confirms = true;
 
@@ -33,6 +34,7 @@ class FakeWindow : public CommandWindow {
     return textFieldFocused;
   }
   bool copyDrawingText() override { return drawingText; }
+  bool pasteIntoDrawing() override { return drawingPaste; }
   bool copySelectedText() override {
     events.push_back("copy selected text");
     return true;
@@ -170,6 +172,16 @@ TEST_F(CommandTable, CopyTakesTheDrawingsTextElseTheFocusedWidgetCopies) {
   run(Commands::copyCommand);
   run(Commands::copyCommand, std::nullopt, false);
   EXPECT_EQ(app.events, (std::vector<std::string>{"clipboard 1", "clipboard 1"}));
+}
+
+TEST_F(CommandTable, PasteGoesIntoTheDrawingWhenItTakesTheClipboardElseTheFocusedWidgetPastes) {
+  window.drawingPaste = true;
+  run(Commands::paste);
+  EXPECT_TRUE(app.events.empty());
+  window.drawingPaste = false;
+  run(Commands::paste);
+  run(Commands::paste, std::nullopt, false);
+  EXPECT_EQ(app.events, (std::vector<std::string>{"clipboard 2", "clipboard 2"}));
 }
 
 TEST_F(CommandTable, ShowMarkupsFlipsTheCheckAndTellsTheFocusedWindow) {
