@@ -24,9 +24,11 @@ import * as columns from './features/columns.mjs';
 import * as exports from './features/exports.mjs';
 import * as editops from './features/editops.mjs';
 import * as sequences from './features/sequences.mjs';
+import * as links from './features/links.mjs';
 
 // The feature modules, by the area each owns.
-export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences };
+export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
+  links };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
 // A name owned twice is a mistake of the assembly, found at once.
