@@ -19,6 +19,7 @@ struct WindowHooks {
   std::function<bool()> xlsx;        // the workbook export run
   std::function<bool()> bookmarks;   // the bookmark flag (--outline-set)
   std::function<bool()> sequence;    // the numbered-sequence and Count run
+  std::function<bool()> links;       // the links run (--links)
 };
 
 // Runs after the window's own first-page hooks, on every "page" message.

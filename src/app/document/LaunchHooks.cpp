@@ -7,6 +7,7 @@
 
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
+#include "app/devtools/LinkRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
@@ -61,6 +62,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   ColumnsCapture::start(doc);
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
+  hooks_.links = [&doc] { return LinkRun::run(doc); };
   listen(doc.messages());
 }
 

@@ -67,6 +67,9 @@ class InspectorController {
     // A call of the engine, and a script whose answer is text (none when there is none).
     std::function<void(const std::string& js)> call;
     std::function<void(const std::string& js, std::function<void(std::optional<std::string>)> done)> evaluateText;
+    // The link selected in the drawing, and the link rows that show it in `holder`.
+    std::function<std::optional<Json>()> selectedLink;
+    std::function<void(Gtk::Box& holder, const Json& link)> showLink;
   };
 
   InspectorController();

@@ -6,6 +6,7 @@
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/commands/EditOps.hpp"
+#include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
@@ -17,7 +18,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto tools = ToolKeyMonitor::catalogueTools();
   std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems},
                                          {MenuSeam::Thumbnails, navigation::addThumbnailItems},
-                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }}};
+                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
+                                         {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;

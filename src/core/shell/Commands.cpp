@@ -2,6 +2,7 @@
 
 #include "core/commands/ContextActions.hpp"
 #include "core/commands/EditOps.hpp"
+#include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
@@ -481,6 +482,7 @@ const std::vector<const Command*>& menuBar() {
   static const std::vector<const Command*> withEditOps = [] {
     std::vector<const Command*> all = entries;
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
+    all.insert(all.end(), LinkMenus::commands().begin(), LinkMenus::commands().end());
     return all;
   }();
   return withEditOps;
