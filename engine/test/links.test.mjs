@@ -9,7 +9,7 @@ import { normalizedURL } from '../src/features/links.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C4';
 const RECT = [100, 100, 300, 140];
-const list = (quova, page) => JSON.parse(quova.links.list(page));
+const list = async (quova, page) => JSON.parse(await quova.links.list(page));
 const short = (l) => [l.page, l.action.kind, l.action.url ?? l.action.file ?? l.action.page, l.action.view?.fit ?? null, l.border, l.colour];
 
 // The link annotations of each page of the saved bytes, as pdf-lib reads them.
@@ -45,7 +45,7 @@ test('links of every kind are saved as the file\'s link annotations and read bac
   for (const spec of specs) assert.match(quova.links.add(spec), /^lnk-/);
   assert.equal(engine.dirty, true);
   assert.equal(of('links').at(-1).dirty, true);
-  const before = list(quova);
+  const before = await list(quova);
   assert.deepEqual(before.map(short), [
     [0, 'sheet', 1, 'page', 'box', '#E5007D'],
     [0, 'sheet', 2, 'region', 'none', '#2563C9'],
@@ -66,7 +66,7 @@ test('links of every kind are saved as the file\'s link annotations and read bac
     [['URI', 'https://example.com/spec?a=1'], ['GoToR', '../Structure/S-101 Plan.pdf', 4]],
   ]);
   const again = await openedEngine(DOC, saved);
-  const after = list(again.quova);
+  const after = await list(again.quova);
   assert.deepEqual(after.map(({ id, target, ...rest }) => rest), before.map(({ id, target, ...rest }) => rest));
 });
 
@@ -77,7 +77,7 @@ test('a changed link is replaced where it is, a removed one leaves the file, and
   const foreign = ctx.register(ctx.obj({ Type: 'Annot', Subtype: 'Link', Rect: [5, 5, 25, 25], Border: [0, 0, 0], A: { S: 'Launch', F: PDFString.of('calc.exe') } }));
   pdf.getPages()[0].node.set(PDFName.of('Annots'), ctx.obj([foreign]));
   const { quova, server } = await openedEngine(DOC, await pdf.save({ useObjectStreams: false }));
-  const [other] = list(quova);
+  const [other] = await list(quova);
   assert.equal(other.action.kind, 'other', 'an action the editor does not handle is read as "other"');
 
   const id = quova.links.add({ page: 1, rect: RECT, action: { kind: 'sheet', page: 0 } });
@@ -89,14 +89,14 @@ test('a changed link is replaced where it is, a removed one leaves the file, and
   const second = server.store.get(DOC);
   assert.deepEqual(second.subarray(0, first.length), first, 'the change was appended');
   assert.deepEqual(await annotations(second), [[['Launch']], [['URI', 'mailto:office@example.com']]], 'the other program\'s action is kept');
-  const reread = list((await openedEngine(DOC, second)).quova);
+  const reread = await list((await openedEngine(DOC, second)).quova);
   assert.deepEqual(reread.map((l) => [l.page, l.action.kind, l.border, l.colour]), [[0, 'other', 'box', '#FF0000'], [1, 'url', 'box', '#00FF00']]);
 
   quova.links.select(id);
   assert.equal(quova.links.remove(), true);
   await quova.save();
   const third = server.store.get(DOC);
-  assert.deepEqual(list((await openedEngine(DOC, third)).quova).map((l) => l.action.kind), ['other']);
+  assert.deepEqual((await list((await openedEngine(DOC, third)).quova)).map((l) => l.action.kind), ['other']);
 });
 
 test('a web link keeps no script or local-file address', () => {
@@ -129,7 +129,7 @@ test('specs that make no link are refused and change nothing', async () => {
     [{ page: 0, rect: RECT, action: { kind: 'launch' } }, /cannot "launch"/],
   ];
   for (const [spec, message] of refused) assert.throws(() => quova.links.add(spec), message);
-  assert.deepEqual(list(quova), []);
+  assert.deepEqual(await list(quova), []);
   assert.throws(() => quova.links.update('nope', { border: 'box' }), /no such link/);
   assert.equal(quova.links.remove(), false, 'nothing is selected');
 });
@@ -158,4 +158,20 @@ test('selecting a link clears the markup selection and tells the shell its recor
   assert.equal(of('linkSelection').at(-1).link.colour, '#123456', 'a change of the selected link is told');
   quova.links.select(null);
   assert.equal(of('linkSelection').at(-1).link, undefined);
+});
+
+test('links made before the file is read stay beside the file\'s own and are saved', async () => {
+  // A file with a link already, opened without waiting for its markups and links to be read.
+  const first = await openedEngine(DOC, await makePdf({ count: 2 }));
+  first.quova.links.add({ page: 1, rect: RECT, action: { kind: 'sheet', page: 0 } });
+  await first.quova.save();
+  const { newEngine, documentServer } = await import('../testkit/support.mjs');
+  const server = documentServer({ [DOC]: first.server.store.get(DOC) });
+  const { quova } = newEngine({ server });
+  await quova.open(DOC);
+  quova.links.add({ page: 0, rect: RECT, action: { kind: 'url', url: 'https://example.com' } });
+  assert.deepEqual((await list(quova)).map((l) => [l.page, l.action.kind]), [[1, 'sheet'], [0, 'url']]);
+  await quova.save();
+  const reread = await list((await openedEngine(DOC, server.store.get(DOC))).quova);
+  assert.deepEqual(reread.map((l) => [l.page, l.action.kind]), [[0, 'url'], [1, 'sheet']]);
 });

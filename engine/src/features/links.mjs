@@ -460,7 +460,8 @@ export function install(ctx) {
   ctx.on('read', (read, pdfDoc, lib) => {
     if (!pdfDoc || !lib) return;
     try {
-      links = readLinks(lib, pdfDoc);
+      // The file is read in the background: links made before it was read stay, after the file's own.
+      links = [...readLinks(lib, pdfDoc), ...links];
     } catch (e) {
       links = [];
       unreadable = true;
@@ -519,8 +520,9 @@ export function install(ctx) {
         ctx.document.requireOpen();
         select(typeof id === 'string' ? id : null);
       },
-      // The links as JSON text: every one, or those of sheet `page`.
-      'links.list'(page) {
+      // The links as JSON text, once the file's own are read: every one, or those of sheet `page`.
+      async 'links.list'(page) {
+        await ctx.document.loaded;
         ctx.document.requireOpen();
         const list = Number.isInteger(page) ? links.filter((l) => l.page === page) : links;
         return JSON.stringify(list.map(recordOf));

@@ -17,7 +17,7 @@ const refused = [];
 for (const s of specs) {
   try { if (window.quova.links.add(s)) added++; } catch (e) { refused.push(String(e && e.message || e)); }
 }
-const list = JSON.parse(window.quova.links.list()).map((l) => ({
+const list = JSON.parse(await window.quova.links.list()).map((l) => ({
   page: l.page, kind: l.action?.kind ?? null, to: l.action?.page ?? null, fit: l.action?.view?.fit ?? null,
   rect: l.action?.view?.rect ?? null, url: l.action?.url ?? null, file: l.action?.file ?? null,
   border: l.border, colour: l.colour ?? null, auto: !!l.auto, target: l.target,

@@ -159,7 +159,7 @@ void DocLinkEditing::screenshotAid() {
               1000);
         } else {
           doc->call(
-              "(() => { const list = JSON.parse(window.quova.links.list(window.quova.state.pageIndex)); "
+              "(async () => { const list = JSON.parse(await window.quova.links.list(window.quova.state.pageIndex)); "
               "const pick = list.find((l) => l.border !== 'none') || list[0]; "
               "if (pick) window.quova.links.select(pick.id); })()");
         }
