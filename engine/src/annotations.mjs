@@ -936,8 +936,9 @@ export function writeDocument(lib, doc, state) {
   writeScales(w, rd, pages, state.scales || []);
   writeColumns(w, rd, doc, state.columns);
   if (state.labelsEdited) writeLabels(w, doc, state.pages);
-  // What feature modules write themselves (the outline).
+  // What feature modules write themselves (the outline, the links).
   if (state.writeOutline) state.writeOutline(w, doc);
+  if (state.writeLinks) state.writeLinks(w, doc);
   if (state.rotations) {
     pages.forEach((page, i) => {
       const r = state.pages[i]?.rotate;

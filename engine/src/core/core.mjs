@@ -17,7 +17,7 @@ import * as G from '../geometry.mjs';
 
 // The moments a feature module can add to (context.on): a new document replaces the open one
 // ("reset"); its first sheet is shown ({ pdf, current() }, "opened"); its file was read ("read", what
-// annotations.mjs read from it); a markup record is completed ("record", the record to add to); a
+// annotations.mjs read from it, then pdf-lib's document of the file and pdf-lib); a markup record is completed ("record", the record to add to); a
 // sheet's record is made for the shell ("page", the record and its index); the file is written ("write":
 // answers what to add to what annotations.mjs writes); the sheets were put in another order ("reorder":
 // for each new position the former index, to reorder what a module keeps per sheet); markups were

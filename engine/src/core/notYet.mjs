@@ -11,7 +11,6 @@ function notAvailable(what) {
 // Calls not built yet. Each fails with its sentence: at once, or as a rejected promise (`rejects`) where
 // callers await the call's answer.
 export const NOT_YET = [
-  { call: 'links.drawFor', what: 'Drawing link targets' },
   { call: 'ocr.showOverlay', what: 'Reviewing recognised text' },
   { call: 'cropMargins', what: 'Cropping sheets', rejects: true },
   { call: 'autoLink', what: 'Linking sheet references', rejects: true },

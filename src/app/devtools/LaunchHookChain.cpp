@@ -45,7 +45,7 @@ void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
     }
   }
   const FirstPageHooks::Seam chain[] = {
-      {"Doc.runFormDevFlags", notBuilt},      {"Doc.runLinkDevFlags", notBuilt},
+      {"Doc.runFormDevFlags", notBuilt},      {"Doc.runLinkDevFlags", hooks.links ? hooks.links : std::function<bool()>(notBuilt)},
       {"Corpus.pageShown", notBuilt},         {"Doc.runBookmarkDevFlag", hooks.bookmarks ? hooks.bookmarks : std::function<bool()>(notBuilt)},
       {"Doc.runSignatureDevFlag", notBuilt},  {"Doc.runEditOpsDevFlag", hooks.editOps ? hooks.editOps : std::function<bool()>(notBuilt)},
       {"Doc.runSequenceDevFlags", hooks.sequence ? hooks.sequence : std::function<bool()>(notBuilt)},  {"Doc.runHistoryDevFlag", hooks.history ? hooks.history : std::function<bool()>(notBuilt)},

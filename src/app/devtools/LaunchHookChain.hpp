@@ -22,6 +22,7 @@ struct WindowHooks {
   std::function<void()> bench;       // the list's bench, after the engine's (none: the run ends there)
   std::function<bool()> history;     // the markup-history run
   std::function<void()> legend;      // the legend check (its flag is one of the table's)
+  std::function<bool()> links;       // the links run (--links)
 };
 
 // Runs after the window's own first-page hooks, on every "page" message.

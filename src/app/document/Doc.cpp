@@ -11,6 +11,7 @@
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
 #include "app/sets/DocLinks.hpp"
+#include "app/links/DocLinkEditing.hpp"
 #include "app/sets/DocSets.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
@@ -127,6 +128,7 @@ void Doc::build(int width, int height) {
   links_ = std::make_unique<DocLinks>(*this);
   bookmarks_ = std::make_unique<DocBookmarks>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
+  linkEditing_ = std::make_unique<DocLinkEditing>(*this);
   connectInspector();
   SheetThumbnails::Host thumbs;
   thumbs.call = [weak](const std::string& js) {

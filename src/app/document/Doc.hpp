@@ -39,6 +39,7 @@ class Comparison;
 class DocCommands;
 class DocBookmarks;
 class DocLinks;
+class DocLinkEditing;
 class DocSets;
 class LaunchHooks;
 class SheetThumbnails;
@@ -122,6 +123,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   SheetThumbnails& thumbnails() { return *thumbnails_; }
   Comparison& comparison() { return *comparison_; }
   DocBookmarks& bookmarks() { return *bookmarks_; }
+  DocLinkEditing& linkEditing() { return *linkEditing_; }
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -264,6 +266,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocBookmarks> bookmarks_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
+  // Last, so that it goes first: its sheet and panel stand on the window.
+  std::unique_ptr<DocLinkEditing> linkEditing_;
 };
 
 }  // namespace quova

@@ -11,6 +11,7 @@
 #include "app/navigation/SidebarWiring.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/links/DocLinkEditing.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/compare/Comparison.hpp"
@@ -362,6 +363,13 @@ void Doc::connectInspector() {
   host.call = [weak](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);
   };
+  host.selectedLink = [weak]() -> std::optional<Json> {
+    auto doc = weak.lock();
+    return doc && doc->linkEditing_ ? doc->linkEditing_->selectedLink() : std::nullopt;
+  };
+  host.showLink = [weak](Gtk::Box& holder, const Json& link) {
+    if (auto doc = weak.lock()) doc->linkEditing().showPanel(holder, link);
+  };
   host.evaluateText = [weak](const std::string& js, std::function<void(std::optional<std::string>)> done) {
     auto doc = weak.lock();
     if (!doc || !doc->isReady()) return done(std::nullopt);
@@ -392,7 +400,8 @@ void Doc::updateStatus() {
   in.compareState = comparison_ ? comparison_->state() : nullptr;
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
   statusLeftText_ = status::join(status::sheetItems(in));
-  statusRightText_ = status::rightText({EditText::statusText(*this)}, mirror_->selection().size());
+  statusRightText_ = status::rightText(
+      {EditText::statusText(*this), linkEditing_ ? linkEditing_->statusText() : std::nullopt}, mirror_->selection().size());
   if (auto* label = dynamic_cast<Gtk::Label*>(statusLeft_.get_child())) {
     // Document texts are set as plain text; the first item is stronger than the rest.
     auto items = status::sheetItems(in);

@@ -9,6 +9,7 @@
 #include "app/commands/LegendSheet.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
+#include "app/devtools/LinkRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ListBenchRun.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
@@ -73,6 +74,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.bench = [&doc] { ListBenchRun::run(doc); };
   hooks_.history = [&doc] { return HistoryRun::run(doc); };
   hooks_.legend = [&doc] { LegendCheck::run(doc); };
+  hooks_.links = [&doc] { return LinkRun::run(doc); };
   listen(doc.messages());
 }
 

@@ -555,6 +555,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   auto catalogued = Tool::by(tool);
   input.toolTitle = catalogued ? catalogued->title : tool;
   input.sequenceKeys = seqRows_->keys(selection_, tool);
+  if (host_.selectedLink) input.selectedLink = host_.selectedLink();
   auto plan = inspector::plan(input);
 
   historyPanel_->show(plan.historyId);
@@ -585,6 +586,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   if (grid.get_visible() == empty) grid.set_visible(!empty);
 
   fill(plan, input);
+  if (plan.linkPanel && input.selectedLink && host_.showLink) host_.showLink(*linkPanel_, *input.selectedLink);
   seqRows_->show(selection_, plan.shownStyle);
   applyLocks(input);
   showColumns(selection_);

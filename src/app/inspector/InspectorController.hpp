@@ -69,6 +69,9 @@ class InspectorController {
     // Asks the engine for a markup's history events; false when the document is not ready. `done` gets
     // the answer's JSON text, or none.
     std::function<bool(const std::string& id, std::function<void(std::optional<std::string>)> done)> historyEvents;
+    // The link selected in the drawing, and the link rows that show it in `holder`.
+    std::function<std::optional<Json>()> selectedLink;
+    std::function<void(Gtk::Box& holder, const Json& link)> showLink;
   };
 
   InspectorController();

@@ -7,6 +7,7 @@
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/commands/HistoryMenus.hpp"
+#include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
@@ -21,7 +22,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Thumbnails, navigation::addThumbnailItems},
                                          {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
                                          {MenuSeam::Sequence, SequenceMenus::addMenus},
-                                         {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }}};
+                                         {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
+                                         {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;

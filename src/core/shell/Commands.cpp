@@ -3,6 +3,7 @@
 #include "core/commands/ContextActions.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/commands/HistoryMenus.hpp"
+#include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
@@ -498,6 +499,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
     all.insert(all.end(), SequenceMenus::commands().begin(), SequenceMenus::commands().end());
     all.insert(all.end(), HistoryMenus::commands().begin(), HistoryMenus::commands().end());
+    all.insert(all.end(), LinkMenus::commands().begin(), LinkMenus::commands().end());
     return all;
   }();
   return withEditOps;
