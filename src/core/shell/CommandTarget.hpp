@@ -88,6 +88,8 @@ class CommandWindow {
   // gets the name typed or chosen. Nothing happens while the window already shows a sheet.
   virtual void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                            std::function<void(CommandWindow&, const std::string&)> then) = 0;
+  // Slip-sheets the document from a newer issue the user chooses, after asking; nothing without a file.
+  virtual void slipSheetFromNewerIssue() = 0;
 };
 
 class CommandApp {

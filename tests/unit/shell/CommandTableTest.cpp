@@ -85,6 +85,7 @@ class FakeWindow : public CommandWindow {
     events.push_back("layer sheet " + listed + " starting with [" + initial + "]");
     if (layerTyped) then(*this, *layerTyped);
   }
+  void slipSheetFromNewerIssue() override { events.push_back("slip-sheet from a newer issue"); }
 };
 
 class FakeApp : public CommandApp {
