@@ -4,6 +4,7 @@
 #include <poppler.h>
 
 #include "app/commands/WindowCommands.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "tests/ui/sets/SetsUiSupport.hpp"
 
 using namespace quova;
@@ -79,6 +80,9 @@ TEST_F(SlipSheetWindowTest, TheMatchedSheetsTakeTheNewerIssueKeepTheirMarkupsAnd
   EXPECT_EQ(detail(shown),
             "Matched by sheet number: A-101, A-102.\n1 page in the newer issue had no counterpart here and will be "
             "skipped. 1 sheet here stays as it is. Every markup stays in place on the new sheets. Save afterwards.");
+  // QUOVA_CAPTURE_DIR=<folder> keeps a picture of the question for a look.
+  if (const char* folder = g_getenv("QUOVA_CAPTURE_DIR"))
+    EXPECT_TRUE(ScreenshotRun::capture(*shown, (fs::path(folder) / "slip-sheet-question.png").string()));
   std::string url = matchedURL();
   shown->response(Gtk::ResponseType::OK);
   ASSERT_TRUE(runUntil([&] { return doc->isDirty(); }, 15)) << "the slip-sheeted document has unsaved changes";
