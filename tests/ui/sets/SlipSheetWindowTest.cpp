@@ -81,8 +81,11 @@ TEST_F(SlipSheetWindowTest, TheMatchedSheetsTakeTheNewerIssueKeepTheirMarkupsAnd
             "Matched by sheet number: A-101, A-102.\n1 page in the newer issue had no counterpart here and will be "
             "skipped. 1 sheet here stays as it is. Every markup stays in place on the new sheets. Save afterwards.");
   // QUOVA_CAPTURE_DIR=<folder> keeps a picture of the question for a look.
-  if (const char* folder = g_getenv("QUOVA_CAPTURE_DIR"))
+  if (const char* folder = g_getenv("QUOVA_CAPTURE_DIR")) {
+    runUntil([&] { return shown->get_width() > 0; });
+    pump(0.5);
     EXPECT_TRUE(ScreenshotRun::capture(*shown, (fs::path(folder) / "slip-sheet-question.png").string()));
+  }
   std::string url = matchedURL();
   shown->response(Gtk::ResponseType::OK);
   ASSERT_TRUE(runUntil([&] { return doc->isDirty(); }, 15)) << "the slip-sheeted document has unsaved changes";
@@ -104,7 +107,7 @@ TEST_F(SlipSheetWindowTest, TheMatchedSheetsTakeTheNewerIssueKeepTheirMarkupsAnd
 TEST_F(SlipSheetWindowTest, CancellingTheQuestionChangesNothingAndEndsTheNewerFilesAccess) {
   auto file = openIssue1();
   auto newer = drawings("Issue 2", "plan.pdf", "A-103:ISSUE-2");
-  auto bytes = testing::readFile(file);
+  auto bytes = quova::testing::readFile(file);
 
   WindowCommands(*doc).slipSheetFrom(newer);
   auto* shown = oneDialog();
@@ -120,7 +123,7 @@ TEST_F(SlipSheetWindowTest, CancellingTheQuestionChangesNothingAndEndsTheNewerFi
   EXPECT_FALSE(doc->schemes().name(url));
   EXPECT_FALSE(slipSheetCalled());
   EXPECT_FALSE(doc->isDirty());
-  EXPECT_EQ(testing::readFile(file), bytes);
+  EXPECT_EQ(quova::testing::readFile(file), bytes);
 }
 
 TEST_F(SlipSheetWindowTest, AnIssueThatMatchesNothingOrCannotBeReadIsOnlyReported) {
@@ -132,7 +135,7 @@ TEST_F(SlipSheetWindowTest, AnIssueThatMatchesNothingOrCannotBeReadIsOnlyReporte
   };
   auto twoPages = drawings("Issue 2", "other.pdf", "M-1:ISSUE-2,M-2:ISSUE-2");
   auto broken = dir / "Issue 2/broken.pdf";
-  testing::writeFile(broken, "not a PDF at all");
+  quova::testing::writeFile(broken, "not a PDF at all");
   const std::pair<fs::path, Case> cases[] = {
       {twoPages, {"two pages with other numbers", "No matching sheets",
                   "None of 2 pages in \u201Cother.pdf\u201D has a sheet number that matches this document."}},
