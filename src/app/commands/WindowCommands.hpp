@@ -2,6 +2,8 @@
 // A document window as the command table acts on it: its commands' view of the document, its text
 // fields, the clipboard, and its own dialogs and panels. Made for one run of a command; what follows a
 // dialog's answer holds the window weakly and is dropped once the window has closed.
+#include <filesystem>
+
 #include "core/shell/CommandTarget.hpp"
 
 namespace quova {
@@ -47,8 +49,13 @@ class WindowCommands : public CommandWindow {
   void showChangesSince() override;
   void clearChanges() override;
   void insertLegend() override;
+  void slipSheetFromNewerIssue() override;
+  // The same once the newer issue is chosen.
+  void slipSheetFrom(const std::filesystem::path& newer);
 
  private:
+  // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.
+  void matchNewerIssue(const std::string& url);
   Doc& doc_;
 };
 

@@ -102,6 +102,8 @@ class CommandWindow {
   virtual void clearChanges() {}
   // The Insert Legend sheet.
   virtual void insertLegend() {}
+  // Slip-sheets the document from a newer issue the user chooses, after asking; nothing without a file.
+  virtual void slipSheetFromNewerIssue() = 0;
 };
 
 class CommandApp {

@@ -151,7 +151,8 @@ const Command saveDocumentAs{.id = "saveDocumentAs", .title = "Save As\u2026", .
                              .validate = needsDocument, .perform = onWindow([](CommandWindow& w) { w.saveAs(); })};
 const Command revertDocument{.id = "revertDocument", .title = "Revert to Saved", .validate = needsDocument,
                              .perform = onWindow([](CommandWindow& w) { w.revert(); })};
-const Command slipSheet{.id = "slipSheet", .title = "Slip-Sheet from Newer Issue\u2026", .validate = needsDocument};
+const Command slipSheet{.id = "slipSheet", .title = "Slip-Sheet from Newer Issue\u2026", .validate = needsDocument,
+                        .perform = onWindow([](CommandWindow& w) { w.slipSheetFromNewerIssue(); })};
 const Command batchSlipSheet{.id = "batchSlipSheet", .title = "Slip-Sheet Set from Folder\u2026",
                              .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->isSet}; },
                              .perform = onWindow([](CommandWindow& w) {

@@ -90,6 +90,7 @@ class FakeWindow : public CommandWindow {
   }
   void exportList(ListExport kind) override { events.push_back("list export " + std::to_string(int(kind))); }
   void newSequence() override { events.push_back("new sequence"); }
+  void slipSheetFromNewerIssue() override { events.push_back("slip-sheet from a newer issue"); }
 };
 
 class FakeApp : public CommandApp {
