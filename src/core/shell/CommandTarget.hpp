@@ -11,6 +11,7 @@
 #include "core/commands/CommandDocument.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/layout/LayoutRules.hpp"
+#include "core/layout/SplitControl.hpp"
 
 namespace quova {
 
@@ -88,6 +89,8 @@ class CommandWindow {
   // gets the name typed or chosen. Nothing happens while the window already shows a sheet.
   virtual void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                            std::function<void(CommandWindow&, const std::string&)> then) = 0;
+  // The window's split view; none where the window has none.
+  virtual SplitControl* split() { return nullptr; }
 };
 
 class CommandApp {

@@ -5,6 +5,7 @@
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
+#include "core/layout/SplitMenu.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
@@ -481,6 +482,7 @@ const std::vector<const Command*>& menuBar() {
   static const std::vector<const Command*> withEditOps = [] {
     std::vector<const Command*> all = entries;
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
+    all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
     return all;
   }();
   return withEditOps;
