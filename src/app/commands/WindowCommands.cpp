@@ -7,6 +7,7 @@
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
@@ -259,5 +260,7 @@ void WindowCommands::askForLayer(const std::vector<std::string>& names, const st
   dialog->present();
   entry->grab_focus();
 }
+
+SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 }  // namespace quova

@@ -41,6 +41,7 @@ class WindowCommands : public CommandWindow {
   void ask(const std::string& js, std::function<void(CommandWindow&, std::optional<std::string>)> then) override;
   void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                    std::function<void(CommandWindow&, const std::string&)> then) override;
+  SplitControl* split() override;
 
  private:
   Doc& doc_;

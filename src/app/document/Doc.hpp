@@ -42,6 +42,7 @@ class DocLinks;
 class DocSets;
 class LaunchHooks;
 class SheetThumbnails;
+class SplitView;
 class WindowSet;
 
 class Doc : public std::enable_shared_from_this<Doc> {
@@ -122,6 +123,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   SheetThumbnails& thumbnails() { return *thumbnails_; }
   Comparison& comparison() { return *comparison_; }
   DocBookmarks& bookmarks() { return *bookmarks_; }
+  SplitView& split() { return *split_; }
+  const SplitView& split() const { return *split_; }
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -264,6 +267,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocBookmarks> bookmarks_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
+  // The second pane beside the drawing; made before the window's layout, whose band shows its controls.
+  std::unique_ptr<SplitView> split_;
 };
 
 }  // namespace quova

@@ -85,6 +85,7 @@ void Doc::windowWillClose() {
   }
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
   webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
+  split_->tearDown();
   if (url_ && !dirty_) Autosave::remove(*url_);
   forgetRecoveryCopy();
   releaseAfterClose();

@@ -9,6 +9,7 @@
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
+#include "core/layout/SplitMenu.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
 
 namespace quova {
@@ -17,7 +18,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto tools = ToolKeyMonitor::catalogueTools();
   std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems},
                                          {MenuSeam::Thumbnails, navigation::addThumbnailItems},
-                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }}};
+                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
+                                         {MenuSeam::SplitView, SplitMenu::add}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;
@@ -46,6 +48,7 @@ void MenuRefresh::refresh() {
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
   Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
   bar_->apply(state, doc ? &layers : nullptr);
+  bar_->setChoice(SplitMenu::setOrientation.id, SplitMenu::orientationChoice(state));
   LayoutMenu::refresh(*bar_);
 }
 

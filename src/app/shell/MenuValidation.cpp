@@ -4,6 +4,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/SplitView.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -28,6 +29,7 @@ DocSnapshot snapshot(Doc& doc) {
   const auto facts = EditOps::factsOf(doc.mirror().markups(), doc.selection());
   s.selectionGrouped = facts.anyGroup;
   s.firstSelectedType = facts.firstType;
+  s.split = doc.split().snapshot();
   return s;
 }
 

@@ -30,6 +30,12 @@ SplitDocuments::Answer SplitDocuments::missing() {
 SplitDocuments::Answer SplitDocuments::answer(std::optional<std::string_view> method, std::string_view path) const {
   std::string verb(method.value_or("GET"));
   std::transform(verb.begin(), verb.end(), verb.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (verb == "OPTIONS") {
+    Answer check;
+    check.status = 200;
+    check.preflight = true;
+    return check;
+  }
   if (verb != "GET") {
     Answer refused;
     refused.status = 403;

@@ -3,6 +3,8 @@
 // document (a snapshot), each under a fresh identifier (an upper-case UUID). The second pane reads
 // only: every method but GET is refused with 403, whatever it addresses, and nothing is ever written.
 // There are no byte ranges: a GET gets the whole document with 200 (a "Range" header changes nothing).
+// The engine's page (quova-res://app) reads across origins, so the web view first asks with OPTIONS
+// whether a request may be sent at all: that is answered yes, and the request itself as above.
 // Registrations of files are never removed; a new snapshot drops the one before it. Main thread only.
 #include <filesystem>
 #include <map>
@@ -33,7 +35,10 @@ class SplitDocuments {
     std::string text;                                  // the body of 403 and 404
     std::shared_ptr<const std::string> bytes;          // a snapshot
     std::optional<std::filesystem::path> file;         // a registered file
+    bool preflight = false;                            // the cross-origin check: 200, no body
   };
+  static constexpr std::string_view allowMethods = "GET, PUT, POST, HEAD, OPTIONS";
+  static constexpr std::string_view allowHeaders = "Range, Content-Type";
   // `method` as the request gives it (none counts as GET, compared without case); `path` is the URL's
   // path, of which only the last component counts.
   Answer answer(std::optional<std::string_view> method, std::string_view path) const;

@@ -63,6 +63,8 @@ TEST(SplitDocuments, TheSecondPaneReadsWholeDocumentsAndNeverWrites) {
       {"PUT", "/" + file, 403, SplitDocuments::textType, std::string(SplitDocuments::refusal), nullptr, false},
       {"HEAD", "/" + file, 403, SplitDocuments::textType, std::string(SplitDocuments::refusal), nullptr, false},
       {"POST", "/NOPE", 403, SplitDocuments::textType, std::string(SplitDocuments::refusal), nullptr, false},
+      // The web view's cross-origin check before a read or a refused write: allowed, so the page sees the answer.
+      {"OPTIONS", "/" + file, 200, SplitDocuments::textType, "", nullptr, false},
   };
   for (const auto& c : cases) {
     auto a = docs.answer(c.method, c.path);
@@ -74,6 +76,7 @@ TEST(SplitDocuments, TheSecondPaneReadsWholeDocumentsAndNeverWrites) {
               c.bytes ? std::optional<std::string>(c.bytes) : std::nullopt)
         << label;
     EXPECT_EQ(a.file.has_value(), c.isFile) << label;
+    EXPECT_EQ(a.preflight, std::string_view(c.method.value_or("")) == "OPTIONS") << label;
   }
   EXPECT_EQ(SplitDocuments::refusal.size(), 78u);
 }
