@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
 #include "platform/files/DisplayName.hpp"

@@ -10,10 +10,9 @@
 #include "core/document/SplitDocuments.hpp"
 #include "core/layout/SplitStage.hpp"
 #include "tests/support/EngineRecord.hpp"
-#include "tests/support/UiTest.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
-// After gtkmm: the X11 headers define macros that gtkmm's headers must not see.
-#include <gdk/x11/gdkx.h>
+// Last: it brings the X11 headers, whose macros the application's headers must not see.
+#include "tests/support/UiTest.hpp"
 
 using namespace quova;
 
