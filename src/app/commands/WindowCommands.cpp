@@ -10,6 +10,7 @@
 #include "app/document/Doc.hpp"
 #include "app/inspector/NewSequenceDialog.hpp"
 #include "app/markups/MarkupsListController.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
@@ -278,5 +279,6 @@ void WindowCommands::exportList(ListExport kind) {
 }
 
 void WindowCommands::newSequence() { NewSequenceDialog::open(doc_); }
+SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 }  // namespace quova

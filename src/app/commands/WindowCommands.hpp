@@ -52,6 +52,7 @@ class WindowCommands : public CommandWindow {
   void slipSheetFromNewerIssue() override;
   // The same once the newer issue is chosen.
   void slipSheetFrom(const std::filesystem::path& newer);
+  SplitControl* split() override;
 
  private:
   // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.

@@ -20,6 +20,7 @@
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/StatusText.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -194,6 +195,7 @@ void Doc::buildLayout() {
   accessible(statusRight_, GTK_ACCESSIBLE_PROPERTY_LABEL, "Selection and sync");
   band->append(statusLeft_);
   band->append(statusRight_);
+  band->append(split_->bandControls());
   invertButton_ = InvertDrawingBand::makeBandButton();
   band->append(*invertButton_);
   band->append(toolbar_->rowGroup());
@@ -223,6 +225,10 @@ void Doc::buildLayout() {
     if (auto doc = weak.lock()) doc->toolbar().setPanels(sidebar, list, inspector);
   };
   host.everyWindow = [app = &app_] { return LayoutMenu::openWindows(*app); };
+  host.splitInsets = [weak](int left, int right) {
+    auto doc = weak.lock();
+    return doc && doc->split().pushInsets(left, right);
+  };
   layout_ = std::make_unique<LayoutController>(parts, std::move(host));
   window_->set_child(layout_->root());
   int width = 0, height = 0;

@@ -12,6 +12,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
+#include "core/layout/SplitMenu.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
 
 namespace quova {
@@ -23,7 +24,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
                                          {MenuSeam::Sequence, SequenceMenus::addMenus},
                                          {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
-                                         {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }}};
+                                         {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
+                                         {MenuSeam::SplitView, SplitMenu::add}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;
@@ -52,6 +54,7 @@ void MenuRefresh::refresh() {
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
   Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
   bar_->apply(state, doc ? &layers : nullptr);
+  bar_->setChoice(SplitMenu::setOrientation.id, SplitMenu::orientationChoice(state));
   LayoutMenu::refresh(*bar_);
 }
 

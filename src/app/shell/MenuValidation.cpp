@@ -5,6 +5,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/DocHistory.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/SplitView.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -30,6 +31,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.selectionGrouped = facts.anyGroup;
   s.firstSelectedType = facts.firstType;
   s.changesShown = DocHistory::changesSince(doc).has_value();
+  s.split = doc.split().snapshot();
   return s;
 }
 

@@ -12,6 +12,7 @@
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
+#include "app/layout/SplitScreenshot.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/shell/LaunchPlan.hpp"
 #include "core/shell/MenuActions.hpp"
@@ -128,6 +129,7 @@ void waitForSheet(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::string ou
   // The engine keeps a sheet asked for within the document.
   long long want = sheet ? std::clamp(*sheet, 0LL, std::max(0LL, d->pageCount() - 1)) : d->pageIndex();
   bool shown = d->pageCount() > 0 && (!sheet || wentTo) && waiting.drawn.contains(want);
+  if (shown && !SplitScreenshot::ready(*d)) shown = false;
   // A shown sheet strip is captured with its thumbnails (10 s at most).
   if (shown && !d->filmstrip().visibleThumbnailsShown() && ++waiting.stripTurns < 100) shown = false;
   if (shown || waiting.failed) {
@@ -201,6 +203,7 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
   ListCaptureAid::start(*doc);
 
   waiting = Waiting{doc.get()};
+  SplitScreenshot::arm(doc);
   // Not before the window's own timed reports (its layout, two seconds after it is built) are out.
   after(2.5, weak, [delegate = &app, weak, out, sheet](Doc&) { waitForSheet(delegate, weak, out, sheet, false); });
 }

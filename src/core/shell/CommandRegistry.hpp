@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/layout/SplitSnapshot.hpp"
 #include "core/shell/CommandTarget.hpp"
 #include "core/shell/MenuKey.hpp"
 #include "core/shell/SingleKeyChoice.hpp"
@@ -36,6 +37,7 @@ struct DocSnapshot {
   bool selectionGrouped = false;     // a selected markup belongs to a group
   std::string firstSelectedType;     // the type of the first selected markup in model order
   bool changesShown = false;         // the window shows the markups changed since a time
+  SplitSnapshot split;               // the window's split view
 };
 
 struct MenuState {

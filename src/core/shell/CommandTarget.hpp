@@ -11,6 +11,7 @@
 #include "core/commands/CommandDocument.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/layout/LayoutRules.hpp"
+#include "core/layout/SplitControl.hpp"
 
 namespace quova {
 
@@ -104,6 +105,8 @@ class CommandWindow {
   virtual void insertLegend() {}
   // Slip-sheets the document from a newer issue the user chooses, after asking; nothing without a file.
   virtual void slipSheetFromNewerIssue() = 0;
+  // The window's split view; none where the window has none.
+  virtual SplitControl* split() { return nullptr; }
 };
 
 class CommandApp {

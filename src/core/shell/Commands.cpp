@@ -8,6 +8,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
+#include "core/layout/SplitMenu.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
@@ -501,6 +502,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), SequenceMenus::commands().begin(), SequenceMenus::commands().end());
     all.insert(all.end(), HistoryMenus::commands().begin(), HistoryMenus::commands().end());
     all.insert(all.end(), LinkMenus::commands().begin(), LinkMenus::commands().end());
+    all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
     return all;
   }();
   return withEditOps;
