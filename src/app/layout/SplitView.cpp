@@ -309,8 +309,7 @@ void SplitView::focusChanged() {
   // the window's document (it is seeded with it).
   if (!state_.otherFile && state_.seeded) {
     const std::string j = Doc::json(Json::array({doc_.tool()}));
-    eval(second ? second_ : doc_.web(), "if (window.quova.overlay.tool !== " + j + "[0]) window.quova.setTool(" + j +
-                                            "[0]); window.quova.viewsync.announce()");
+    eval(second ? second_ : doc_.web(), "window.quova.setTool(" + j + "[0]); window.quova.viewsync.announce()");
   }
 }
 

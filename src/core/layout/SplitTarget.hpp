@@ -26,7 +26,7 @@ inline constexpr std::array<std::string_view, 15> bothCalls = {
     "highlightHits(",     "clearSearch(",      "setFormHighlight(", "standards?.set(",  "standards.set(",
 };
 
-// Skips leading spaces, line feeds and "("; a script that does not then call "window.quova." is primary.
+// Skips leading spaces, line feeds and "("; a script that does not then call the engine is primary.
 SplitTarget splitTarget(std::string_view js);
 
 }  // namespace SplitRouting
