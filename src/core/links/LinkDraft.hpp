@@ -1,6 +1,6 @@
 #pragma once
 // A link being made or edited: where it lies, what a click does, its border and colour. Made from the
-// engine's record of a link, or for an area just drawn; turned into the spec the engine's links.add and
+// engine's record of a link, or for an area just drawn; turned into the description the engine's links.add and
 // links.update take. A link whose action is of a kind this editor does not handle ("other") is saved
 // without an action, so the engine keeps the one it has.
 #include <optional>

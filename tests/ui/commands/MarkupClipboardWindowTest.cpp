@@ -9,6 +9,7 @@
 #include "app/commands/MarkupClipboardView.hpp"
 #include "app/document/Doc.hpp"
 #include "core/commands/MarkupClipboard.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -17,10 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::shared_ptr<Doc> opened(const fs::path& file) {
-  auto doc = Doc::create(1100, 800);
-  doc->window().present();
-  doc->open(file);
-  EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  auto doc = test::openWindow(file, 1100, 800);
+  EXPECT_TRUE(test::drawingRead(*doc));
   return doc;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/document/Doc.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/ui/inspector/EmptyRows.hpp"
@@ -37,10 +38,8 @@ TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolI
   fs::path file = dir / "T-101.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-tools-sheet.mjs' '" + file.string() + "'"));
 
-  auto doc = Doc::create(1400, 900);
-  doc->window().present();
-  doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  auto doc = test::openWindow(file, 1400, 900);
+  ASSERT_TRUE(test::drawingRead(*doc));
   doc->call(kQuarterInch);
   doc->call("window.quova.fit('page')");
   test::pump(0.5);

@@ -11,6 +11,7 @@
 #include "app/inspector/InspectorController.hpp"
 #include "app/inspector/PositionPanel.hpp"
 #include "core/document/ModelRecords.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -49,10 +50,8 @@ TEST(PositionWindow, TypedValuesMoveAndSizeTheMarkupsAndRefusedOnesComeBack) {
   fs::path file = dir / "T-101.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-tools-sheet.mjs' '" + file.string() + "'"));
 
-  auto doc = Doc::create(1400, 900);
-  doc->window().present();
-  doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  auto doc = test::openWindow(file, 1400, 900);
+  ASSERT_TRUE(test::drawingRead(*doc));
   doc->call("window.quova.applyEdits(" +
             Doc::json(Json::array({{{"op", "put"},
                                     {"markup",

@@ -16,6 +16,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -69,10 +70,8 @@ class SequenceWindow : public ::testing::Test {
     test::pump(0.1);
   }
   std::shared_ptr<Doc> opened() {
-    auto d = Doc::create(1300, 900);
-    d->window().present();
-    d->open(file);
-    EXPECT_TRUE(test::runUntil([&] { return d->pageCount() == 1 && d->mirror().modelRev().has_value(); }, 60));
+    auto d = test::openWindow(file, 1300, 900);
+    EXPECT_TRUE(test::drawingRead(*d));
     return d;
   }
 
