@@ -307,19 +307,22 @@ export function makeDomView(host, { stage, pagesEl }) {
 
   function drawSelection() {
     for (const s of sheets) if (s.built) s.handles.textContent = '';
+    // A rectangle of this class `pad` pixels outside the screen box `b`.
+    const boxAround = (b, cls, pad) => {
+      const box = doc.createElementNS(SVG, 'rect');
+      box.setAttribute('class', cls);
+      box.setAttribute('x', String(b[0] - pad));
+      box.setAttribute('y', String(b[1] - pad));
+      box.setAttribute('width', String(b[2] - b[0] + 2 * pad));
+      box.setAttribute('height', String(b[3] - b[1] + 2 * pad));
+      return box;
+    };
     // The markups Show Changes marks: a box around each, under the selection's.
     for (const id of marked) {
       const record = host.model.get(id);
       const s = record && sheets[record.page];
       const b = s && s.viewport && shown(record) ? screenBox(s, record) : null;
-      if (!b) continue;
-      const box = doc.createElementNS(SVG, 'rect');
-      box.setAttribute('class', 'changed');
-      box.setAttribute('x', String(b[0] - 6));
-      box.setAttribute('y', String(b[1] - 6));
-      box.setAttribute('width', String(b[2] - b[0] + 12));
-      box.setAttribute('height', String(b[3] - b[1] + 12));
-      s.handles.appendChild(box);
+      if (b) s.handles.appendChild(boxAround(b, 'changed', 6));
     }
     const selected = host.selection.map((id) => host.model.get(id)).filter(Boolean);
     for (const record of selected) {
@@ -327,13 +330,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (!s || !s.viewport) continue;
       const b = screenBox(s, record);
       if (!b) continue;
-      const box = doc.createElementNS(SVG, 'rect');
-      box.setAttribute('class', 'selection');
-      box.setAttribute('x', String(b[0] - 3));
-      box.setAttribute('y', String(b[1] - 3));
-      box.setAttribute('width', String(b[2] - b[0] + 6));
-      box.setAttribute('height', String(b[3] - b[1] + 6));
-      s.handles.appendChild(box);
+      s.handles.appendChild(boxAround(b, 'selection', 3));
       if (selected.length === 1 && !record.locked && shown(record) && !readOnly) {
         for (const [hx, hy, name] of handlePoints(b)) {
           const h = doc.createElementNS(SVG, 'rect');
