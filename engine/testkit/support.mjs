@@ -89,6 +89,14 @@ export function quietView(log = []) {
       // Fitting a sheet of the stand-in's stage: 1 to the page, 1.5 to the width.
       fit(mode) { zoom = mode === 'width' ? 1.5 : 1; log.push(['fit', mode]); host.zoom(zoom); },
       setZoom(z) { zoom = Math.max(0.05, Math.min(32, z)); host.zoom(zoom); },
+      // The view: the zoom and the sheet's point at the stage's top left; a test may move it (`place`).
+      spot: { left: 0, top: 0 },
+      place(left, top) { this.spot = { left, top }; },
+      currentView() { return { zoom, ...this.spot }; },
+      showView(i, view) {
+        if (view.zoom > 0) this.setZoom(view.zoom);
+        if (Number.isFinite(view.left)) this.spot = { left: view.left, top: view.top };
+      },
       setRotations() {},
       reorder(order) {
         log.push(['reorder', order]);

@@ -274,6 +274,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       // (0-based both): they differ once sheets were moved.
       pdfPage: (i) => (doc.pdfOrder ? doc.pdfOrder[i] : i),
       sheetOfPdfPage: (k) => (doc.pdfOrder ? doc.pdfOrder.indexOf(k) : k),
+      // The bytes a save would write now, without saving.
+      bytes: async () => (await saving.writeBytes()).bytes,
     },
     // The name new and edited markups carry.
     get author() { return settings.author; },
@@ -303,6 +305,12 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // The drawing tools the stage draws with: { tool, style(type), presetContents(), presetRecord(type),
     // drew(), picked(kind, page, data) }.
     provideTools(tools) { core.pointer = tools; },
+    // Posts again what the shell follows of this stage: the sheet shown, the zoom and the selection.
+    announce() {
+      if (doc.pdf) host.page(core.view.current());
+      host.zoom(core.view.zoom());
+      post({ type: 'selection', ids: [...markups.selection] });
+    },
   };
 
   return {

@@ -27,7 +27,6 @@ export const NOT_YET = [
   { call: 'setTagRevision', what: 'Revision tags' },
   { call: 'revisions', what: 'The revision schedule' },
   { call: 'restamp', what: 'Filling in stamp fields' },
-  { call: 'viewsync.announce', what: 'Keeping the split panes in step' },
 ];
 
 // Parts of built calls that are not built yet.

@@ -1,0 +1,186 @@
+// Two stages on one document, as the split view shows them: which pane this stage is and what it shows
+// (its role), its edits handed to the other pane as "mirror" messages and the other pane's edits taken
+// in without handing them back, a copy of the document and of its markups to start the other pane with,
+// and the view (sheet, zoom, place on the sheet) followed from the other pane.
+//
+// Roles: "primary" is the window's own stage (it hands its edits on only when told `mirror: true`),
+// "secondary" a second stage on the same document (it always hands its edits on), "other" a second stage
+// on another file (it never does). A view is { page, zoom, left, top }: the sheet shown, the zoom and the
+// sheet's point (PDF units) at the top left of the stage.
+
+import { isObject } from '../core/bridge.mjs';
+
+const ROLES = ['primary', 'secondary', 'other'];
+// How often the view is looked at while it is followed.
+const VIEW_WATCH_MS = 150;
+
+function base64(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return globalThis.btoa(text);
+}
+
+const copy = (v) => JSON.parse(JSON.stringify(v));
+
+export function install(ctx) {
+  const { model } = ctx;
+  let role = { pane: 1, role: 'primary', mirror: false };
+  let sync = { on: false, sheets: false };
+  let seq = 0;
+  let receiving = false;  // changes being taken in from the other pane are not handed back
+  let reordered = false;  // the sheets were put in another order: the other pane reloads instead
+  let watch = null;
+  let lastView = null;
+
+  const handsOn = () => (role.role === 'primary' && role.mirror) || role.role === 'secondary';
+
+  ctx.on('reorder', () => { reordered = true; });
+  ctx.on('reset', () => { lastView = null; });
+  ctx.on('changed', (ids) => {
+    if (reordered) { reordered = false; return; }
+    if (receiving || !handsOn() || !ids.length) return;
+    const ops = [...new Set(ids)].map((id) => {
+      const m = model.get(id);
+      return m ? { op: 'put', markup: copy(m) } : { op: 'remove', id };
+    });
+    seq += 1;
+    ctx.post({ type: 'mirror', ops, from: role.pane, seq });
+  });
+
+  // Changes from the other pane: the model takes them as they are, outside this pane's undo history.
+  function takeIn(puts, removes) {
+    receiving = true;
+    try {
+      model.commit({ puts: puts.map((record) => ({ record })), removes, label: 'Mirror', undoable: false });
+      ctx.changed([...puts.map((r) => r.id), ...removes]);
+    } finally {
+      receiving = false;
+    }
+  }
+
+  // A markup record from the other pane, when this document has its sheet.
+  function recordOf(markup) {
+    if (!isObject(markup) || typeof markup.id !== 'string' || !markup.id || typeof markup.type !== 'string') return null;
+    if (!Number.isInteger(markup.page) || markup.page < 0 || markup.page >= ctx.document.pageCount) return null;
+    return copy(markup);
+  }
+
+  function current() {
+    if (!ctx.document.pdf) return null;
+    return { page: ctx.view.current(), ...ctx.view.currentView() };
+  }
+
+  const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+  function lookAtView() {
+    const view = current();
+    if (!view || same(view, lastView)) return;
+    lastView = view;
+    ctx.post({ type: 'viewChanged', ...view });
+  }
+
+  function setWatch(on) {
+    if (watch !== null) ctx.timers.clearInterval(watch);
+    watch = on ? ctx.timers.setInterval(lookAtView, VIEW_WATCH_MS) : null;
+  }
+
+  return {
+    calls: {
+      'viewsync.setRole'(options) {
+        const o = isObject(options) ? options : {};
+        if (o.pane !== 1 && o.pane !== 2) throw new Error('A split pane is pane 1 or pane 2.');
+        if (!ROLES.includes(o.role)) throw new Error(`A split pane's role is one of ${ROLES.join(', ')}.`);
+        role = { pane: o.pane, role: o.role, mirror: o.mirror === true };
+      },
+      // The document as a save would write it now, as Base64.
+      async 'viewsync.snapshot'() {
+        ctx.document.requireOpen();
+        return base64(await ctx.document.bytes());
+      },
+      // The markups, the sheets' records and the columns, as text that `seed` takes.
+      async 'viewsync.seedData'() {
+        ctx.document.requireOpen();
+        await ctx.document.loaded;
+        return JSON.stringify({ markups: model.markups, pages: model.pages, columns: model.columns });
+      },
+      // Replaces this pane's markups with those of `data` (from `seedData`); answers how many it holds.
+      async 'viewsync.seed'(data) {
+        ctx.document.requireOpen();
+        await ctx.document.loaded;
+        let seed;
+        try {
+          seed = JSON.parse(String(data));
+        } catch {
+          throw new Error('The seed is not the text seedData gives.');
+        }
+        if (!isObject(seed) || !Array.isArray(seed.markups)) throw new Error('The seed holds no markups.');
+        const records = seed.markups.map(recordOf).filter(Boolean);
+        const old = model.markups.map((m) => m.id);
+        receiving = true;
+        try {
+          model.place([], old);
+          model.place(records.map((record, at) => ({ record, at })), []);
+          if (Array.isArray(seed.pages) && seed.pages.length === model.pages.length) model.setPages(copy(seed.pages));
+          if (Array.isArray(seed.columns)) model.setColumns(copy(seed.columns));
+          model.note([...old, ...records.map((r) => r.id)], true, true);
+          ctx.changed([...new Set([...old, ...records.map((r) => r.id)])], { dirty: false });
+        } finally {
+          receiving = false;
+        }
+        return records.length;
+      },
+      // Edits of the other pane ("put" and "remove" operations); `meta.reason` is "mirror". Answers how
+      // many were taken.
+      'viewsync.receive'(ops, meta) {
+        ctx.document.requireOpen();
+        if (!Array.isArray(ops)) throw new Error('viewsync.receive needs a list of edits.');
+        if (isObject(meta) && meta.reason !== undefined && meta.reason !== 'mirror') throw new Error('Only mirrored edits are received.');
+        const puts = [];
+        const removes = [];
+        for (const op of ops) {
+          if (!isObject(op)) continue;
+          if (op.op === 'put') {
+            const record = recordOf(op.markup);
+            if (record) puts.push(record);
+          } else if ((op.op === 'remove' || op.op === 'delete') && typeof op.id === 'string' && model.has(op.id)) {
+            removes.push(op.id);
+          }
+        }
+        if (puts.length || removes.length) takeIn(puts, removes);
+        return puts.length + removes.length;
+      },
+      'viewsync.current'() { return current(); },
+      // Shows `view` shifted by `shift` ({ dx, dy }, PDF units; dy upward on the screen); the sheet
+      // follows only with same-sheet sync.
+      async 'viewsync.follow'(view, shift) {
+        if (!isObject(view)) throw new Error('viewsync.follow needs a view.');
+        if (!ctx.document.pdf) return;
+        const s = isObject(shift) ? shift : {};
+        const dx = Number.isFinite(s.dx) ? s.dx : 0;
+        const dy = Number.isFinite(s.dy) ? s.dy : 0;
+        if (sync.sheets && Number.isInteger(view.page) && view.page >= 0 && view.page < ctx.document.pageCount &&
+            view.page !== ctx.view.current()) {
+          await ctx.api.goTo(view.page);
+        }
+        const shown = {};
+        if (Number.isFinite(view.zoom) && view.zoom > 0) shown.zoom = view.zoom;
+        if (Number.isFinite(view.left) && Number.isFinite(view.top)) {
+          shown.left = view.left + dx;
+          shown.top = view.top - dy;
+        }
+        ctx.view.showView(ctx.view.current(), shown);
+        // What this stage now shows came from the other pane: it is not handed back.
+        lastView = current();
+      },
+      'viewsync.announce'() { ctx.announce(); },
+      setViewSync(options) {
+        const o = isObject(options) ? options : {};
+        const on = o.on === true;
+        sync = { on, sheets: on && o.sheets === true };
+        lastView = on ? current() : null;
+        setWatch(on);
+      },
+    },
+    messages: ['mirror', 'viewChanged'],
+  };
+}
