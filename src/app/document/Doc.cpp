@@ -156,6 +156,8 @@ Doc::~Doc() {
 std::string Doc::json(const Json& value) { return json::containerText(value); }
 
 void Doc::call(const std::string& js) {
+  // With two panes the split view decides which engine runs the call.
+  if (split_ && split_->routeCall(js)) return;
   std::string script = js + "; 0";
   auto* logged = new std::string(engine::firstCharacters(js, 80));
   webkit_web_view_evaluate_javascript(

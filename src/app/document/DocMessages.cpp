@@ -11,6 +11,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -47,6 +48,7 @@ bool notBuiltYet(std::string_view type) {
 void Doc::receive(const Json& body) {
   auto type = json::str(body, "type");
   if (!type) return;
+  if (split_ && split_->interceptFirst(body)) return;
   if (!messages_.route(*type, body) && !notBuiltYet(*type)) std::fprintf(stderr, "[page] %s\n", type->c_str());
 }
 

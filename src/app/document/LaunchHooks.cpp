@@ -19,6 +19,7 @@
 #include "app/devtools/XlsxRun.hpp"
 #include "app/devtools/HistoryRun.hpp"
 #include "app/devtools/LegendCheck.hpp"
+#include "app/devtools/SplitRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -75,6 +76,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.history = [&doc] { return HistoryRun::run(doc); };
   hooks_.legend = [&doc] { LegendCheck::run(doc); };
   hooks_.links = [&doc] { return LinkRun::run(doc); };
+  hooks_.split = [&doc] { return SplitRun::run(doc); };
   listen(doc.messages());
 }
 

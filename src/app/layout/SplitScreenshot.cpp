@@ -48,7 +48,7 @@ void arm(const std::shared_ptr<Doc>& doc) {
 bool ready(const Doc& doc) {
   if (!wanted()) return true;
   const auto& split = doc.split();
-  if (split.isOpen() && split.secondDrawn()) return true;
+  if (split.isOpen() && split.state().seeded && split.secondDrawn()) return true;
   return --turnsLeft() <= 0;
 }
 

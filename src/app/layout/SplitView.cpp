@@ -14,8 +14,11 @@
 #include "core/document/EngineText.hpp"
 #include "core/document/ResourceFiles.hpp"
 #include "core/foundation/InvertDrawing.hpp"
+#include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/layout/SplitBand.hpp"
+#include "core/navigation/SheetThumbnail.hpp"
+#include "core/standards/Standards.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "platform/web/EnginePagePolicy.hpp"
@@ -31,7 +34,7 @@ bool within(GtkWidget* widget, GtkWidget* view) {
   return widget && view && (widget == view || gtk_widget_is_ancestor(widget, view));
 }
 
-void beep() {
+void systemBeep() {
   if (auto* display = gdk_display_get_default()) gdk_display_beep(display);
 }
 
@@ -73,12 +76,12 @@ void SplitView::openSplit(SplitOrientation orientation, const std::optional<fs::
     state_.orientation = orientation;
     if (stage_) stage_->setVertical(vertical);
     doc_.layout().pushStageInsets();
-    updateBand();
+    refreshBand();
     if (otherFile) showInSecondPane(otherFile);
     return;
   }
   if (!doc_.isReady() || !doc_.url()) {
-    beep();
+    systemBeep();
     return;
   }
   state_.reset();
@@ -115,7 +118,7 @@ void SplitView::openSplit(SplitOrientation orientation, const std::optional<fs::
   std::string page = std::string(ResourceFiles::base) + "viewer.html";
   if (g_getenv("QUOVA_ENGINE_RECORD")) page += "?record";
   webkit_web_view_load_uri(second_, page.c_str());
-  updateBand();
+  refreshBand();
   std::string line = std::string("[split] open ") + (vertical ? "vertical" : "horizontal");
   if (otherFile) line += " other " + fileName(*otherFile);
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -134,8 +137,8 @@ void SplitView::makeSecondPane() {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   EnginePagePolicy::install(second_);
   context.attach(second_, resources_.get(), &schemes_);
-  PageMessageProxy::install(second_, [weak = doc_.weak_from_this()](const Json& body) {
-    if (auto doc = weak.lock()) doc->split().fromSecondPane(body);
+  PageMessageProxy::install(second_, [weak = doc_.weak_from_this(), web = second_](const Json& body) {
+    if (auto doc = weak.lock()) doc->split().fromSecondPane(web, body);
   });
   secondWidget_ = Glib::wrap(GTK_WIDGET(second_));
   secondWidget_->set_hexpand(true);
@@ -157,6 +160,8 @@ void SplitView::dropSecondPane() {
 void SplitView::close() {
   if (!isOpen()) return;
   focusWatch_.disconnect();
+  flow_.cancelReload();
+  const bool hadFocus = state_.focusedSecond;
   Gtk::Widget* web = Glib::wrap(GTK_WIDGET(doc_.web()));
   if (stage_) {
     stage_->releasePanes();
@@ -171,14 +176,19 @@ void SplitView::close() {
   }
   dropSecondPane();
   state_.reset();
+  eval(doc_.web(), "window.quova.viewsync.setRole({ pane: 1, role: 'primary', mirror: false }); "
+                   "window.quova.setViewSync({ on: false })");
   web->grab_focus();
-  updateBand();
+  // The window's panes follow the first pane again.
+  if (hadFocus) eval(doc_.web(), "window.quova.viewsync.announce()");
   doc_.layout().pushStageInsets();
+  refreshBand();
   std::fprintf(stderr, "[split] closed\n");
 }
 
 void SplitView::tearDown() {
   focusWatch_.disconnect();
+  flow_.cancelReload();
   if (stage_) {
     stage_->releasePanes();
     if (second_) doc_.layout().setStageContent(*Glib::wrap(GTK_WIDGET(doc_.web())));
@@ -190,11 +200,22 @@ void SplitView::tearDown() {
 
 void SplitView::showInSecondPane(const std::optional<fs::path>& file) {
   if (!isOpen()) return;
+  if (!second_) return;
   std::optional<fs::path> other = file;
-  if (other && doc_.url() && fs::equivalent(*other, *doc_.url())) other.reset();
+  std::error_code ec;
+  if (other && doc_.url() && fs::equivalent(*other, *doc_.url(), ec)) other.reset();
   state_.otherFile = other;
-  loadSecondPane();
-  updateBand();
+  if (state_.focusedSecond) {
+    state_.focusedSecond = false;
+    if (stage_) stage_->setFocusedSecond(false);
+    gtk_widget_grab_focus(GTK_WIDGET(doc_.web()));
+    eval(doc_.web(), "window.quova.viewsync.announce()");
+  }
+  if (state_.secondReady) {
+    eval(second_, SplitFlow::roleScript(other.has_value()));
+    loadSecondPane();
+  }
+  refreshBand();
 }
 
 void SplitView::chooseFileForSecondPane() {
@@ -221,61 +242,165 @@ void SplitView::chooseFileForSecondPane() {
 
 // --- The second pane's engine --------------------------------------------------------------------------
 
-void SplitView::fromSecondPane(const Json& body) {
+void SplitView::fromSecondPane(WebKitWebView* web, const Json& body) {
+  const bool fromSecond = second_ && web == second_;
   const std::string type = json::str(body, "type").value_or("");
-  auto text = [&body](const char* key) {
-    const Json* v = json::member(body, key);
-    return !v ? std::string() : v->is_string() ? v->get<std::string>() : v->dump();
-  };
-  if (type == "ready") secondPaneReady();
-  else if (type == "sheetDrawn" && !json::member(body, "failed")) secondDrawn_ = json::integer(body, "index");
-  else if (type == "log") std::fprintf(stderr, "[split] pane 2: %s\n", text("text").c_str());
-  else if (type == "openFailed" || type == "saveFailed")
-    std::fprintf(stderr, "[split] pane 2 %s: %s\n", type.c_str(), text("message").c_str());
-  // Every other message of the second pane stays with it: the window follows its first pane.
+  if (fromSecond && type == "sheetDrawn" && !json::member(body, "failed")) secondDrawn_ = json::integer(body, "index");
+  if (flow_.intercept(fromSecond ? SplitSource::second : SplitSource::stray, body)) return;
+  // What the window follows of the second pane while it has the focus.
+  doc_.messages().route(type, body);
 }
 
-void SplitView::secondPaneReady() {
+void SplitView::secondReady() {
   if (!isOpen() || !second_) return;
   state_.secondReady = true;
-  // Until edits made in the second pane reach the document, the second pane only shows it.
-  eval(second_, std::string("window.quova.setReadOnly(true); window.quova.setInvertDrawing(") +
-                    (InvertDrawing::shared().isOn() ? "true" : "false") + ")");
+  SplitPaneSettings settings;
+  settings.author = Settings::authorName();
+  settings.snap = Settings::snap();
+  settings.invertDrawing = InvertDrawing::shared().isOn();
+  settings.defaultScale = Settings::defaultScale();
+  settings.volumeDepth = Settings::volumeDepth();
+  settings.volumeDepthUnit = Settings::volumeDepthUnit();
+  settings.fillGap = Settings::fillGap();
+  settings.standard = Standards::installed();
+  eval(second_, SplitFlow::readyScript(state_.otherFile.has_value(), settings));
   doc_.layout().pushStageInsets();
   loadSecondPane();
 }
 
 void SplitView::loadSecondPane() {
   if (!isOpen() || !second_ || !state_.secondReady || !doc_.url()) return;
-  state_.seeded = false;
-  state_.queued.clear();
+  flow_.beginLoad();
   secondDrawn_.reset();
-  const long long page = doc_.pageIndex();
-  const fs::path file = state_.otherFile ? *state_.otherFile : *doc_.url();
-  const std::string id = schemes_.registerFile(file);
-  Json arguments = {{"url", DocumentSchemeHandler::url(id)}, {"name", fileName(file)}};
+  const auto start = flow_.startPage(doc_.pageIndex());
+  const fs::path file = *doc_.url();
+  switch (flow_.loadSource(doc_.recoveredFromAutosave() && doc_.isDirty())) {
+    case SplitLoad::otherFile:
+      openInSecond(schemes_.registerFile(*state_.otherFile), fileName(*state_.otherFile), start);
+      return;
+    case SplitLoad::documentFile:
+      openInSecond(schemes_.registerFile(file), fileName(file), start);
+      return;
+    case SplitLoad::snapshot:
+      break;
+  }
+  // The first pane's sheets differ from the file: the second pane opens a copy of the first's document.
   WebKitWebView* web = second_;
+  doc_.pageAsync("return await window.quova.viewsync.snapshot()", Json::object(),
+                 lifetime_.guard([this, web, start, file](std::optional<Json> value, std::optional<std::string> error) {
+                   if (!current(web)) return;
+                   std::optional<std::vector<std::uint8_t>> bytes;
+                   if (value && value->is_string()) bytes = SheetThumbnail::base64(value->get<std::string>());
+                   if (!bytes || bytes->empty()) {
+                     std::fprintf(stderr, "[split] snapshot failed: %s\n", error ? error->c_str() : "no bytes");
+                     return;
+                   }
+                   const std::string id = schemes_.registerData(std::string(bytes->begin(), bytes->end()));
+                   openInSecond(id, fileName(file), start);
+                 }));
+}
+
+void SplitView::openInSecond(const std::string& id, const std::string& name, SplitFlow::Start start) {
+  WebKitWebView* web = second_;
+  Json arguments = {{"url", DocumentSchemeHandler::url(id)}, {"name", name}};
   WebViewScripts::callAsync(
       web,
       "window.quova.setDocumentName(name); const before = window.quova.state.pageIndex; "
       "await window.quova.open(url); return before",
-      arguments, lifetime_.guard([this, web, page](std::optional<Json>, std::optional<std::string> error) {
-        if (!isOpen() || second_ != web) return;  // an answer for a pane replaced since
+      arguments, lifetime_.guard([this, web, start](std::optional<Json> value, std::optional<std::string> error) {
+        if (!current(web)) return;  // an answer for a pane replaced since
         if (error) {
           std::fprintf(stderr, "[split] pane 2 open failed: %s\n", error->c_str());
           return;
         }
+        long long page = start.page;
+        if (start.keep) page = value && value->is_number_integer() ? value->get<long long>() : 0;
         secondPaneOpened(page);
       }));
 }
 
 void SplitView::secondPaneOpened(long long page) {
   if (!isOpen() || !second_) return;
-  eval(second_, "window.quova.goTo(Math.max(0, Math.min(" + std::to_string(page) +
-                    ", window.quova.state.pageCount - 1)))");
-  const fs::path shown = state_.otherFile ? *state_.otherFile : *doc_.url();
-  std::fprintf(stderr, "[split] pane 2 shows %s\n", fileName(shown).c_str());
+  if (state_.otherFile) {
+    flow_.finish(page);
+    std::fprintf(stderr, "[split] pane 2 shows %s\n", fileName(*state_.otherFile).c_str());
+    return;
+  }
+  // The window's document: the second pane takes the first pane's markups, and the first pane hands on
+  // its edits from now on.
+  WebKitWebView* web = second_;
+  doc_.pageAsync(
+      "window.quova.viewsync.setRole({ pane: 1, role: 'primary', mirror: true }); return window.quova.viewsync.seedData()",
+      Json::object(), lifetime_.guard([this, web, page](std::optional<Json> data, std::optional<std::string> error) {
+        if (!current(web) || !data || !data->is_string()) {
+          std::fprintf(stderr, "[split] seed failed: %s\n", error.value_or("").c_str());
+          return;
+        }
+        WebViewScripts::callAsync(
+            web, "return window.quova.viewsync.seed(data)", Json{{"data", *data}},
+            lifetime_.guard([this, web, page](std::optional<Json> count, std::optional<std::string>) {
+              if (!current(web)) return;
+              state_.docURL = doc_.url();
+              const long long n = count && count->is_number_integer() ? count->get<long long>() : -1;
+              std::fprintf(stderr, "[split] pane 2 seeded with %lld markups\n", n);
+              flow_.finish(page);
+            }));
+      }));
 }
+
+void SplitView::nudge(double dx, double dy) { flow_.nudge(dx, dy, doc_.zoom()); }
+
+// --- What the flow asks of the panes ------------------------------------------------------------------
+
+std::optional<fs::path> SplitView::documentFile() const { return doc_.url(); }
+
+WebKitWebView* SplitView::pane(bool second) const { return second ? second_ : doc_.web(); }
+
+void SplitView::run(bool second, const std::string& js) {
+  if (WebKitWebView* web = pane(second)) eval(web, js);
+}
+
+void SplitView::call(bool second, const std::string& body, const Json& arguments) {
+  WebKitWebView* web = pane(second);
+  if (!web) return;
+  WebViewScripts::callAsync(web, body, arguments,
+                            [head = engine::firstCharacters(body, 80)](std::optional<Json>, std::optional<std::string> error) {
+                              if (error) std::fprintf(stderr, "[split] js %s: %s\n", head.c_str(), error->c_str());
+                            });
+}
+
+void SplitView::evaluate(bool second, const std::string& js, std::function<void(std::optional<std::string>)> done) {
+  WebKitWebView* web = pane(second);
+  if (!web) return;
+  auto* pending = new std::function<void(std::optional<std::string>)>(lifetime_.guard(std::move(done)));
+  webkit_web_view_evaluate_javascript(
+      web, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(std::optional<std::string>)>> finish(
+            static_cast<std::function<void(std::optional<std::string>)>*>(data));
+        GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+        std::optional<std::string> text;
+        if (value && jsc_value_is_string(value.get())) {
+          GCharPtr chars(jsc_value_to_string(value.get()));
+          if (chars) text = chars.get();
+        }
+        (*finish)(std::move(text));
+      },
+      pending);
+}
+
+void SplitView::focus(bool second) {
+  if (WebKitWebView* web = pane(second)) gtk_widget_grab_focus(GTK_WIDGET(web));
+  focusChanged();
+}
+
+void SplitView::ringOnFirst() {
+  if (stage_) stage_->setFocusedSecond(false);
+}
+
+void SplitView::beep() { systemBeep(); }
+
+void SplitView::log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 void SplitView::eval(WebKitWebView* web, const std::string& js) {
   WebViewScripts::run(web, js, [head = engine::firstCharacters(js, 80)](const std::string& error) {
@@ -335,29 +460,26 @@ Gtk::Widget& SplitView::bandControls() {
   band_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 2);
   band_->set_valign(Gtk::Align::CENTER);
   axLabel(*band_, std::string(SplitBand::bandLabel));
-  auto toggle = [](std::string_view tip) {
-    auto* button = Gtk::make_managed<FlatButton>(nullptr, std::string(tip), [](FlatButton&) {});
+  auto toggle = [this](std::string_view tip, std::function<void()> act) {
+    auto* button = Gtk::make_managed<FlatButton>(nullptr, std::string(tip), lifetime_.guard([act](FlatButton&) { act(); }));
     button->onBand = true;
     button->set_size_request(22, 20);
     button->set_valign(Gtk::Align::CENTER);
-    // Pan-and-zoom and same-sheet sync act through the panes' view sync, which this build leaves out:
-    // the toggles show the choices without offering them.
-    button->set_sensitive(false);
     return button;
   };
-  syncButton_ = toggle(SplitBand::syncTip);
-  sheetsButton_ = toggle(SplitBand::sheetsTip);
+  syncButton_ = toggle(SplitBand::syncTip, [this] { flow_.setSync(!state_.sync); });
+  sheetsButton_ = toggle(SplitBand::sheetsTip, [this] { flow_.setSyncSheets(!state_.syncSheets); });
   offsetButton_ = Gtk::make_managed<Gtk::Button>();
   offsetButton_->set_has_frame(false);
   offsetButton_->set_tooltip_text(std::string(SplitBand::offsetTip));
-  offsetButton_->set_sensitive(false);
+  offsetButton_->signal_clicked().connect(lifetime_.guard([this] { nudge(0, 0); }));
   offsetLabel_ = Gtk::make_managed<Gtk::Label>();
   offsetButton_->set_child(*offsetLabel_);
   band_->append(*syncButton_);
   band_->append(*sheetsButton_);
   band_->append(*offsetButton_);
   band_->set_visible(false);
-  updateBand();
+  refreshBand();
   return *band_;
 }
 
@@ -370,7 +492,7 @@ void SplitView::styleToggle(FlatButton* button, std::string_view symbol, bool on
   button->queue_draw();
 }
 
-void SplitView::updateBand() {
+void SplitView::refreshBand() {
   if (!band_) return;
   band_->set_visible(isOpen());
   styleToggle(syncButton_, SplitBand::syncSymbol(state_.sync), state_.sync);

@@ -21,6 +21,11 @@ class SplitControl {
   virtual void chooseFileForSecondPane() = 0;
   // The open second pane shows `file`, or this document when none (or the document's own file).
   virtual void showInSecondPane(const std::optional<std::filesystem::path>& file) = 0;
+  // Pan-and-zoom sync, same-sheet sync (which brings pan-and-zoom sync with it), and the nudge of the
+  // second pane by unit steps ((0, 0) resets the offset).
+  virtual void setSync(bool on) = 0;
+  virtual void setSyncSheets(bool on) = 0;
+  virtual void nudge(double dx, double dy) = 0;
 };
 
 }  // namespace quova

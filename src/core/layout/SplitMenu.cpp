@@ -60,12 +60,26 @@ const Command toggle{.id = "toggleSplit", .title = "Toggle Split View", .key = M
                      .perform = onSplit([](SplitControl& split, const std::optional<std::string>&) { split.toggle(); })};
 // Pan-and-zoom and same-sheet sync, the nudges and their reset act through the panes' view sync.
 const Command toggleSync{.id = "toggleSplitSync", .title = "Sync Pan and Zoom",
-                         .validate = rule(isOpen, true, &SplitSnapshot::sync), .checkable = true};
+                         .validate = rule(isOpen, true, &SplitSnapshot::sync),
+                         .perform = onSplit([](SplitControl& split, const std::optional<std::string>&) {
+                           split.setSync(!split.snapshot().sync);
+                         }),
+                         .checkable = true};
 const Command toggleSyncSheets{.id = "toggleSplitSyncSheets", .title = "Sync Sheets",
-                               .validate = rule(isOpen, true, &SplitSnapshot::syncSheets), .checkable = true};
-const Command nudge{.id = "nudgeSplit", .title = "Nudge Second Pane", .listed = false, .validate = rule(isOpen)};
+                               .validate = rule(isOpen, true, &SplitSnapshot::syncSheets),
+                               .perform = onSplit([](SplitControl& split, const std::optional<std::string>&) {
+                                 split.setSyncSheets(!split.snapshot().syncSheets);
+                               }),
+                               .checkable = true};
+const Command nudge{.id = "nudgeSplit", .title = "Nudge Second Pane", .listed = false, .validate = rule(isOpen),
+                    .perform = onSplit([](SplitControl& split, const std::optional<std::string>& pair) {
+                      auto [dx, dy] = nudgePair(pair);
+                      // A pair that does not read is no step; (0, 0) is the reset's.
+                      if (dx != 0 || dy != 0) split.nudge(dx, dy);
+                    })};
 const Command resetOffset{.id = "resetSplitOffset", .title = "Reset Offset",
-                          .validate = rule([](const MenuState& s) { return isOpen(s) && s.doc->split.offsetMoved; })};
+                          .validate = rule([](const MenuState& s) { return isOpen(s) && s.doc->split.offsetMoved; }),
+                          .perform = onSplit([](SplitControl& split, const std::optional<std::string>&) { split.nudge(0, 0); })};
 const Command openOther{.id = "openInSecondPane", .title = "Open Another File in Second Pane\u2026",
                         .validate = rule([](const MenuState&) { return true; }),
                         .perform = onSplit([](SplitControl& split, const std::optional<std::string>&) {

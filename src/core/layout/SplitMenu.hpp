@@ -1,8 +1,6 @@
 #pragma once
 // The View ▸ Split View submenu: its commands, its items in order, and their validation. Every item
-// is disabled (and shown off) without a focused document that has a file. The sync switches and the
-// nudges wait for the panes' view sync: until it is part of the build their commands have no action,
-// so their items stay disabled.
+// is disabled (and shown off) without a focused document that has a file.
 #include <optional>
 #include <string>
 #include <vector>

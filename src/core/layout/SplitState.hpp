@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/Json.hpp"
 #include "core/layout/SplitSettings.hpp"
 
 namespace quova {
@@ -18,6 +19,12 @@ struct SplitOffset {
   bool operator==(const SplitOffset&) const = default;
 };
 
+// An engine call held for the second pane: an async function body and its named arguments.
+struct SplitCall {
+  std::string body;
+  Json arguments;
+};
+
 struct SplitState {
   std::optional<SplitOrientation> orientation;  // none while the split view is closed
   bool secondReady = false;                     // the second pane's engine announced "ready"
@@ -25,7 +32,7 @@ struct SplitState {
   bool focusedSecond = false;                   // the second pane has the user's focus
   std::optional<std::filesystem::path> otherFile;  // another file shown in the second pane; none for this document
   std::optional<std::filesystem::path> docURL;  // the document's file when the second pane was last seeded with it
-  std::vector<std::string> queued;              // edits mirrored from the first pane, waiting for the seeding
+  std::vector<SplitCall> queued;                // edits mirrored from the first pane, waiting for the seeding
   bool sync = false;                            // pan and zoom follow between the panes
   bool syncSheets = false;                      // both panes show the same sheet
   SplitOffset offset;                           // the second pane's nudge offset from the first

@@ -10,6 +10,7 @@
 #include "core/document/SplitDocuments.hpp"
 #include "core/layout/SplitStage.hpp"
 #include "tests/support/EngineRecord.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 // Last: it brings the X11 headers, whose macros the application's headers must not see.
 #include "tests/support/UiTest.hpp"
@@ -26,11 +27,11 @@ class SplitWindow : public test::ShellTest {
     delegate->buildMenu();
   }
 
-  std::shared_ptr<Doc> sampleWindow() {
+  std::shared_ptr<Doc> sampleWindow(const std::filesystem::path& file = test::kSample) {
     auto doc = delegate->newDoc();
     doc->window().set_default_size(1400, 900);
     doc->window().present();
-    delegate->openIn(*doc, test::kSample);
+    delegate->openIn(*doc, file);
     EXPECT_TRUE(loaded(*doc));
     EXPECT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() > 0 && delegate->focusedDoc() == doc; }, 30));
     test::pump(0.3);
@@ -44,6 +45,8 @@ class SplitWindow : public test::ShellTest {
   }
 
   // The second engine's sheet and count once it has drawn a sheet of the document.
+  static uitest::XInput& input() { return uitest::XInput::get(); }
+
   static std::optional<Json> secondShows(Doc& doc) {
     auto& split = doc.split();
     if (!test::runUntil([&] { return split.second() && split.secondDrawn().has_value(); }, 60)) return std::nullopt;
@@ -191,6 +194,101 @@ TEST_F(SplitWindow, TheSecondPaneReadsItsDocumentWholeAndCannotWriteIt) {
     EXPECT_EQ((*answer)["text"], c.text) << c.method << " " << c.address;
   }
   EXPECT_EQ(std::filesystem::file_size(test::kSample), sizeBefore);
+}
+
+// A markup the user draws in the second pane is the document's: the window's model has it from the first
+// pane's engine, and saving writes it into the file.
+TEST_F(SplitWindow, AMarkupDrawnInTheSecondPaneIsInTheFirstPanesModelAndTheSavedFile) {
+  test::TempFolder folder("quova-split");
+  const auto file = folder.path() / "A-101.pdf";
+  std::filesystem::copy_file(test::kSample, file);
+  auto doc = sampleWindow(file);
+  auto& split = doc->split();
+  choose("splitOrientation", "vertical");
+  ASSERT_TRUE(test::runUntil([&] { return split.state().seeded && split.secondDrawn().has_value(); }, 60));
+  delegate->menus().refresh();
+  MainMenuBar& bar = *delegate->menus().bar();
+  EXPECT_TRUE(bar.enabled("toggleSplitSync"));
+  EXPECT_TRUE(bar.enabled("nudgeSplit"));
+  // The menu's sync switch and nudges reach the split view; a nudge turns view sync on.
+  choose("nudgeSplit", "1,0");
+  EXPECT_TRUE(split.state().sync);
+  EXPECT_LT(split.state().offset.x, 0);
+  choose("resetSplitOffset");
+  EXPECT_EQ(split.state().offset, SplitOffset{});
+  choose("toggleSplitSync");
+  EXPECT_FALSE(split.state().sync);
+  const size_t before = doc->markups().size();
+
+  // The rectangle tool, chosen while the second pane has the focus, is that pane's; the drag draws there.
+  Gtk::Widget& pane2 = *Glib::wrap(GTK_WIDGET(split.second()));
+  auto& input = uitest::XInput::get();
+  ASSERT_TRUE(input.available());
+  input.clickCentre(pane2);
+  ASSERT_TRUE(test::runUntil([&] { return split.state().focusedSecond; }, 5));
+  doc->call("window.quova.setTool('rect')");
+  test::pump(0.3);
+  const double w = pane2.get_width(), h = pane2.get_height();
+  input.drag(pane2, w * 0.35, h * 0.35, w * 0.55, h * 0.5);
+
+  ASSERT_TRUE(test::runUntil([&] { return doc->markups().size() == before + 1; }, 10));
+  std::string id;
+  for (const auto& m : doc->markups())
+    if (m.value("type", "") == "rect") id = m.value("id", "");
+  ASSERT_FALSE(id.empty());
+  auto inFirst = test::callIn(doc->web(),
+                              "for (let p = 0; p < window.quova.state.pageCount; p++) "
+                              "if (window.quova.model.onPage(p).some((m) => m.id === id)) return true; return false",
+                              Json{{"id", id}});
+  ASSERT_TRUE(inFirst.has_value());
+  EXPECT_EQ(*inFirst, true);
+  EXPECT_TRUE(doc->isDirty());
+  EXPECT_GE(split.state().mirrored, 1);
+
+  ASSERT_TRUE(doc->save());
+  ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 30));
+  auto saved = test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/read-markups.mjs' '" + file.string() + "'");
+  ASSERT_TRUE(saved.has_value());
+  auto records = json::parse(*saved);
+  ASSERT_TRUE(records && records->is_array()) << *saved;
+  bool found = false;
+  for (const auto& r : *records) found = found || r.value("id", "") == id;
+  EXPECT_TRUE(found) << *saved;
+}
+
+// Another file in the second pane is only looked at: it is never seeded, edits made with the focus there
+// go to the window's document, and the window keeps following its first pane.
+TEST_F(SplitWindow, AnotherFileInTheSecondPaneIsReadOnlyAndEditsGoToTheDocument) {
+  test::TempFolder folder("quova-split");
+  const auto file = folder.path() / "A-101.pdf";
+  std::filesystem::copy_file(test::kSample, file);
+  auto doc = sampleWindow(file);
+  auto& split = doc->split();
+  split.openSplit(SplitOrientation::vertical, test::kFixtures / "outline.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return split.state().seeded && split.secondDrawn().has_value(); }, 60));
+  EXPECT_TRUE(split.state().otherFile.has_value());
+  EXPECT_FALSE(split.state().docURL.has_value());
+  auto readOnly = test::callIn(split.second(),
+                               "try { window.quova.applyEdits([{ op: 'put', markup: { id: 'x', type: 'rect', page: 0, "
+                               "geometry: { rect: [10, 10, 50, 50] } } }]); return false; } catch (e) { return true; }");
+  ASSERT_TRUE(readOnly.has_value());
+  EXPECT_EQ(*readOnly, true);
+
+  input().clickCentre(*Glib::wrap(GTK_WIDGET(split.second())));
+  ASSERT_TRUE(test::runUntil([&] { return split.state().focusedSecond; }, 5));
+  const size_t before = doc->markups().size();
+  doc->call("window.quova.applyEdits([{ op: 'put', markup: { id: 'routed', type: 'rect', page: 0, "
+            "geometry: { rect: [100, 100, 200, 200] } } }])");
+  ASSERT_TRUE(test::runUntil([&] { return doc->markups().size() == before + 1; }, 10));
+  auto inSecond = test::callIn(split.second(), "return window.quova.model.onPage(0).some((m) => m.id === 'routed')");
+  ASSERT_TRUE(inSecond.has_value());
+  EXPECT_EQ(*inSecond, false);
+  // Showing the document's own file makes the second pane the editable, seeded copy again.
+  split.showInSecondPane(folder.path() / "." / "A-101.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return split.state().seeded && !split.state().otherFile; }, 60));
+  auto seeded = test::callIn(split.second(), "return window.quova.model.onPage(0).some((m) => m.id === 'routed')");
+  ASSERT_TRUE(seeded.has_value());
+  EXPECT_EQ(*seeded, true);
 }
 
 }  // namespace
