@@ -180,8 +180,15 @@ test('with view sync on, a moved view is posted once; a followed one is not hand
   assert.deepEqual(first.of('viewChanged'), [{ type: 'viewChanged', page: 0, zoom: 1, left: 10, top: 20 }]);
   first.posted.length = 0;
   await first.quova.viewsync.follow({ page: 0, zoom: 3, left: 1, top: 2 }, {});
+  // The stage settling after the follow (its scrolling catching up) is not handed back either.
+  first.view.place(1, 3);
+  await timers.fire();
+  await timers.fire();
   await timers.fire();
   assert.deepEqual(first.of('viewChanged'), []);
+  first.view.place(40, 50);
+  await timers.fire();
+  assert.deepEqual(first.of('viewChanged').map((m) => [m.left, m.top, m.zoom]), [[40, 50, 3]]);
   first.quova.setViewSync({ on: false });
   assert.equal(timers.intervals.size, 0, 'the view is no longer watched');
 });

@@ -11,8 +11,10 @@
 import { isObject } from '../core/bridge.mjs';
 
 const ROLES = ['primary', 'secondary', 'other'];
-// How often the view is looked at while it is followed.
+// How often the view is looked at while it is followed, and for how many looks after following the other
+// pane the stage settles (its scrolling and current sheet catch up) before its changes count as its own.
 const VIEW_WATCH_MS = 150;
+const SETTLE_LOOKS = 2;
 
 function base64(bytes) {
   let text = '';
@@ -31,6 +33,7 @@ export function install(ctx) {
   let reordered = false;  // the sheets were put in another order: the other pane reloads instead
   let watch = null;
   let lastView = null;
+  let settling = 0;
 
   const handsOn = () => (role.role === 'primary' && role.mirror) || role.role === 'secondary';
 
@@ -74,6 +77,11 @@ export function install(ctx) {
 
   function lookAtView() {
     const view = current();
+    if (settling > 0) {
+      settling -= 1;
+      lastView = view;
+      return;
+    }
     if (!view || same(view, lastView)) return;
     lastView = view;
     ctx.post({ type: 'viewChanged', ...view });
@@ -171,6 +179,7 @@ export function install(ctx) {
         ctx.view.showView(ctx.view.current(), shown);
         // What this stage now shows came from the other pane: it is not handed back.
         lastView = current();
+        settling = SETTLE_LOOKS;
       },
       'viewsync.announce'() { ctx.announce(); },
       setViewSync(options) {

@@ -132,7 +132,7 @@ TEST(SplitState, ClosingKeepsTheSyncChoicesAndTheOffset) {
   s.secondReady = s.seeded = s.focusedSecond = s.reloadPending = true;
   s.otherFile = "/tmp/other.pdf";
   s.docURL = "/tmp/doc.pdf";
-  s.queued = {"window.quova.viewsync.receive([], {})"};
+  s.queued = {SplitCall{"window.quova.viewsync.receive(ops, meta)", Json::object()}};
   s.whenSeeded.push_back([] {});
   s.sync = s.syncSheets = s.structureStale = true;
   s.offset = {-8, 4};
