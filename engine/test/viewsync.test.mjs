@@ -154,16 +154,24 @@ test('the view is followed with the nudge shift, and the sheet only with same-sh
   first.view.place(100, 500);
   first.quova.zoomTo(2);
   await first.quova.goTo(2);
+  const place = ({ seq, ...rest }) => rest;
   const view = first.quova.viewsync.current();
-  assert.deepEqual(view, { page: 2, zoom: 2, left: 100, top: 500 });
+  assert.deepEqual(place(view), { page: 2, zoom: 2, left: 100, top: 500 });
 
-  await second.quova.viewsync.follow(view, { dx: -4, dy: 2 });
-  assert.deepEqual(second.quova.viewsync.current(), { page: 0, zoom: 2, left: 96, top: 498 }, 'pan and zoom only');
+  await second.quova.viewsync.follow(place(view), { dx: -4, dy: 2 });
+  assert.deepEqual(place(second.quova.viewsync.current()), { page: 0, zoom: 2, left: 96, top: 498 }, 'pan and zoom only');
   second.quova.setViewSync({ on: true, sheets: true });
   await second.quova.viewsync.follow(view, { dx: 0, dy: 0 });
-  assert.deepEqual(second.quova.viewsync.current(), view, 'same-sheet sync brings the sheet too');
+  assert.deepEqual(place(second.quova.viewsync.current()), place(view), 'same-sheet sync brings the sheet too');
+  // A view overtaken by a newer one of the same pane is not shown.
+  await first.quova.goTo(1);
+  const newer = first.quova.viewsync.current();
+  assert.ok(newer.seq > view.seq);
+  await second.quova.viewsync.follow(newer, {});
+  await second.quova.viewsync.follow({ ...view, zoom: 9 }, {});
+  assert.deepEqual(place(second.quova.viewsync.current()), place(newer));
   await second.quova.viewsync.follow({ page: 40, zoom: 1 }, null);
-  assert.equal(second.quova.state.pageIndex, 2, 'a sheet the document lacks is not shown');
+  assert.equal(second.quova.state.pageIndex, 1, 'a sheet the document lacks is not shown');
   await assert.rejects(second.quova.viewsync.follow('x'), /needs a view/);
 });
 
@@ -177,7 +185,7 @@ test('with view sync on, a moved view is posted once; a followed one is not hand
   first.view.place(10, 20);
   await timers.fire();
   await timers.fire();
-  assert.deepEqual(first.of('viewChanged'), [{ type: 'viewChanged', page: 0, zoom: 1, left: 10, top: 20 }]);
+  assert.deepEqual(first.of('viewChanged').map(({ seq, ...v }) => v), [{ type: 'viewChanged', page: 0, zoom: 1, left: 10, top: 20 }]);
   first.posted.length = 0;
   await first.quova.viewsync.follow({ page: 0, zoom: 3, left: 1, top: 2 }, {});
   // The stage settling after the follow (its scrolling catching up) is not handed back either.

@@ -6,7 +6,8 @@
 // Roles: "primary" is the window's own stage (it hands its edits on only when told `mirror: true`),
 // "secondary" a second stage on the same document (it always hands its edits on), "other" a second stage
 // on another file (it never does). A view is { page, zoom, left, top }: the sheet shown, the zoom and the
-// sheet's point (PDF units) at the top left of the stage.
+// sheet's point (PDF units) at the top left of the stage, and `seq`, which grows with every view a stage
+// gives: a view older than one already followed (an answer overtaken by a newer change) is not shown.
 
 import { isObject } from '../core/bridge.mjs';
 
@@ -34,6 +35,8 @@ export function install(ctx) {
   let watch = null;
   let lastView = null;
   let settling = 0;
+  let given = 0;     // views this stage gave
+  let followed = 0;  // the newest view of the other stage shown here
 
   const handsOn = () => (role.role === 'primary' && role.mirror) || role.role === 'secondary';
 
@@ -68,15 +71,22 @@ export function install(ctx) {
     return copy(markup);
   }
 
-  function current() {
+  function place() {
     if (!ctx.document.pdf) return null;
     return { page: ctx.view.current(), ...ctx.view.currentView() };
+  }
+
+  function current() {
+    const view = place();
+    if (!view) return null;
+    given += 1;
+    return { ...view, seq: given };
   }
 
   const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
   function lookAtView() {
-    const view = current();
+    const view = place();
     if (settling > 0) {
       settling -= 1;
       lastView = view;
@@ -84,7 +94,8 @@ export function install(ctx) {
     }
     if (!view || same(view, lastView)) return;
     lastView = view;
-    ctx.post({ type: 'viewChanged', ...view });
+    given += 1;
+    ctx.post({ type: 'viewChanged', ...view, seq: given });
   }
 
   function setWatch(on) {
@@ -163,6 +174,10 @@ export function install(ctx) {
       async 'viewsync.follow'(view, shift) {
         if (!isObject(view)) throw new Error('viewsync.follow needs a view.');
         if (!ctx.document.pdf) return;
+        if (Number.isInteger(view.seq)) {
+          if (view.seq <= followed) return;
+          followed = view.seq;
+        }
         const s = isObject(shift) ? shift : {};
         const dx = Number.isFinite(s.dx) ? s.dx : 0;
         const dy = Number.isFinite(s.dy) ? s.dy : 0;
@@ -178,7 +193,7 @@ export function install(ctx) {
         }
         ctx.view.showView(ctx.view.current(), shown);
         // What this stage now shows came from the other pane: it is not handed back.
-        lastView = current();
+        lastView = place();
         settling = SETTLE_LOOKS;
       },
       'viewsync.announce'() { ctx.announce(); },
@@ -186,7 +201,8 @@ export function install(ctx) {
         const o = isObject(options) ? options : {};
         const on = o.on === true;
         sync = { on, sheets: on && o.sheets === true };
-        lastView = on ? current() : null;
+        lastView = on ? place() : null;
+        followed = 0;
         setWatch(on);
       },
     },

@@ -171,7 +171,7 @@ class Check : public std::enable_shared_from_this<Check> {
       auto doc = self->weak_.lock();
       if (!doc) return;
       const long long last = doc->pageCount() - 1;
-      self->report_["sheets"] = {{"page2", page}, {"last", last}};
+      self->report_["sheets"] = {{"page1", doc->pageIndex()}, {"page2", page}, {"last", last}};
       self->expect(page.is_number_integer() && page.get<long long>() == last, "the second pane shows the same sheet");
       if (doc->pageCount() > 1) self->moveSheet();
       else self->save();

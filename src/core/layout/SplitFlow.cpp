@@ -92,11 +92,9 @@ bool SplitFlow::routeCall(std::string_view js) {
 // --- Messages ---------------------------------------------------------------------------------------------
 
 bool SplitFlow::intercept(SplitSource source, const Json& body) {
-  if (source == SplitSource::stray) return true;  // neither pane: a pane being torn down
-  if (!panes_.hasSecond()) {
-    if (!state_.isOpen()) return false;
-    if (source != SplitSource::first) return true;
-  }
+  // Neither pane (a pane being torn down, or a second pane that is gone): nobody follows it.
+  if (source == SplitSource::stray || (source == SplitSource::second && !panes_.hasSecond())) return true;
+  if (!panes_.hasSecond() && !state_.isOpen()) return false;
   const std::string type = json::str(body, "type").value_or("");
   const bool fromSecond = source == SplitSource::second;
   if (type == "mirror") {

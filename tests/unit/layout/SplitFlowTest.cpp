@@ -4,6 +4,7 @@
 // a load of the second pane opens and where it starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -315,7 +316,9 @@ TEST_F(SplitFlowTest, EditsMadeBeforeTheSeedingArriveInOrderAfterIt) {
     if (s.second && s.arguments.is_object()) got.push_back(s.arguments["ops"][0]["id"].get<std::string>());
   EXPECT_EQ(got, (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_TRUE(state.queued.empty());
-  EXPECT_EQ(panes.scripts(true).back(), "window.quova.goTo(Math.max(0, Math.min(2, window.quova.state.pageCount - 1)))");
+  const auto second = panes.scripts(true);
+  EXPECT_NE(std::find(second.begin(), second.end(), "window.quova.goTo(Math.max(0, Math.min(2, window.quova.state.pageCount - 1)))"),
+            second.end());
   // A new load before the seeding drops what waited.
   flow.beginLoad();
   flow.intercept(SplitSource::first, mirror(Json::array()));
