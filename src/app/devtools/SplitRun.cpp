@@ -148,12 +148,17 @@ class Check : public std::enable_shared_from_this<Check> {
     });
   }
 
-  void compareViews() {
+  // A busy pane may take a while to show what it follows: a comparison is looked at again, a quarter of
+  // a second apart, for five seconds at most.
+  static constexpr int kLooks = 20;
+
+  void compareViews(int looks = kLooks) {
     auto self = shared_from_this();
-    in(false, "return window.quova.viewsync.current()", Json::object(), [self](Json first) {
-      self->in(true, "return window.quova.viewsync.current()", Json::object(), [self, first](Json second) {
-        self->report_["sync"] = {{"pane1", first}, {"pane2", second}};
+    in(false, "return window.quova.viewsync.current()", Json::object(), [self, looks](Json first) {
+      self->in(true, "return window.quova.viewsync.current()", Json::object(), [self, first, looks](Json second) {
         const double z1 = json::num(first, "zoom").value_or(0), z2 = json::num(second, "zoom").value_or(-1);
+        if (std::abs(z1 - z2) >= 0.01 && looks > 0) return self->after(0.25, [self, looks] { self->compareViews(looks - 1); });
+        self->report_["sync"] = {{"pane1", first}, {"pane2", second}};
         self->expect(std::abs(z1 - z2) < 0.01, "the second pane follows the first pane's zoom");
         auto doc = self->weak_.lock();
         if (!doc) return;
@@ -165,14 +170,16 @@ class Check : public std::enable_shared_from_this<Check> {
   }
 
   // 5. With same-sheet sync on, the second pane shows the first pane's last sheet.
-  void sameSheet() {
+  void sameSheet(int looks = kLooks) {
     auto self = shared_from_this();
-    in(true, "return window.quova.state.pageIndex", Json::object(), [self](Json page) {
+    in(true, "return window.quova.state.pageIndex", Json::object(), [self, looks](Json page) {
       auto doc = self->weak_.lock();
       if (!doc) return;
       const long long last = doc->pageCount() - 1;
+      const bool same = page.is_number_integer() && page.get<long long>() == last;
+      if (!same && looks > 0) return self->after(0.25, [self, looks] { self->sameSheet(looks - 1); });
       self->report_["sheets"] = {{"page1", doc->pageIndex()}, {"page2", page}, {"last", last}};
-      self->expect(page.is_number_integer() && page.get<long long>() == last, "the second pane shows the same sheet");
+      self->expect(same, "the second pane shows the same sheet");
       if (doc->pageCount() > 1) self->moveSheet();
       else self->save();
     });

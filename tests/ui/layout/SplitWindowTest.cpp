@@ -214,6 +214,7 @@ TEST_F(SplitWindow, AMarkupDrawnInTheSecondPaneIsInTheFirstPanesModelAndTheSaved
   choose("nudgeSplit", "1,0");
   EXPECT_TRUE(split.state().sync);
   EXPECT_LT(split.state().offset.x, 0);
+  delegate->menus().refresh();
   choose("resetSplitOffset");
   EXPECT_EQ(split.state().offset, SplitOffset{});
   choose("toggleSplitSync");
