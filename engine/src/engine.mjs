@@ -28,6 +28,7 @@ import * as history from './features/history.mjs';
 import * as legends from './features/legends.mjs';
 import * as clipboard from './features/clipboard.mjs';
 import * as links from './features/links.mjs';
+import * as autolink from './features/autolink.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -35,6 +36,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   legends,
   clipboard,
   links,
+  autolink,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
