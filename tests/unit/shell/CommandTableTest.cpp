@@ -91,6 +91,8 @@ class FakeWindow : public CommandWindow {
   void exportList(ListExport kind) override { events.push_back("list export " + std::to_string(int(kind))); }
   void newSequence() override { events.push_back("new sequence"); }
   void slipSheetFromNewerIssue() override { events.push_back("slip-sheet from a newer issue"); }
+  void selectedLink(SelectedLinkAction action) override { events.push_back("selected link " + std::to_string(int(action))); }
+  void linkSheetReferences() override { events.push_back("link sheet references"); }
 };
 
 class FakeApp : public CommandApp {
@@ -385,6 +387,21 @@ TEST_F(CommandTable, ACommandWhoseEngineCallIsNotBuiltCannotAct) {
   EXPECT_TRUE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine cannot cut out yet";
   EXPECT_FALSE(waiting.contains(Commands::zoomIn.id));
   EXPECT_FALSE(registry.available(Commands::printDocument.id)) << "no action: its feature is not built";
+}
+
+TEST_F(CommandTable, LinkItemsActOnTheWindowsSelectedLink) {
+  const std::pair<const Command*, std::string> cases[] = {
+      {&Commands::contextFollowLink, "selected link " + std::to_string(int(SelectedLinkAction::follow))},
+      {&Commands::contextEditLink, "selected link " + std::to_string(int(SelectedLinkAction::edit))},
+      {&Commands::contextRemoveLink, "selected link " + std::to_string(int(SelectedLinkAction::remove))},
+      {&Commands::autoLink, "link sheet references"},
+  };
+  for (const auto& [command, event] : cases) {
+    window.events.clear();
+    run(*command);
+    EXPECT_EQ(window.events, std::vector<std::string>{event}) << command->id;
+    EXPECT_TRUE(calls().empty()) << command->id << ": the window's link editing calls the engine";
+  }
 }
 
 }  // namespace
