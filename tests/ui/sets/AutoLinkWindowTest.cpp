@@ -42,9 +42,11 @@ std::vector<std::vector<std::string>> popplerLinks(const fs::path& file) {
   return out;
 }
 
+class AutoLinkWindowTest : public SetsUiTest {};
+
 }  // namespace
 
-TEST_F(SetsUiTest, SheetReferencesBecomeLinksToTheirSheetOrToTheSetsFileThatPopplerFollows) {
+TEST_F(AutoLinkWindowTest, SheetReferencesBecomeLinksToTheirSheetOrToTheSetsFileThatPopplerFollows) {
   ASSERT_TRUE(waitReady());
   const fs::path set = dir / "Set";
   // A-101.pdf holds two sheets referring to each other, to the set's S-201 and to a sheet nobody has.
