@@ -136,6 +136,7 @@ TEST(LinksWindow, ARightClickedLinkIsFollowedAndRemovedFromTheDrawingsMenu) {
     auto shown = [&] { return doc->commands().contextMenu() && doc->commands().contextMenu()->popover().get_visible(); };
     if (shown()) doc->commands().contextMenu()->popover().popdown();
     test::pump(0.2);
+    sheet.move(x + 40, y + 40);
     sheet.rightClick(x, y);
     return test::runUntil(shown, 10) ? doc->commands().contextMenu() : nullptr;
   };
