@@ -165,6 +165,9 @@ test('a slip-sheeted document is an unsaved change: the file is written whole by
   assert.deepEqual(e.server.store.get(DOC), current);
   assert.equal(e.engine.dirty, true);
   assert.deepEqual(e.of('slipSheet'), [{ type: 'slipSheet', replaced: 1 }]);
+  // What the shell makes of the messages: "slipSheet" marks the document changed, "markups" say.
+  const shellDirty = e.posted.reduce((dirty, m) => (m.type === 'slipSheet' ? true : m.type === 'markups' ? m.dirty : dirty), false);
+  assert.equal(shellDirty, true, 'the shell is left knowing of the unsaved change');
   assert.equal(JSON.parse(e.quova.getModel()).markups.length, 1, 'the markup came along');
 
   await e.quova.save();

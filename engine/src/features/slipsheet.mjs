@@ -201,6 +201,8 @@ export function reopeningHost(document, { fetch, post }) {
     },
     async adopt(bytes) {
       await document.open(document.url, { recovered: true, bytes });
+      // Its markups are read and it counts as changed before the shell hears of the slip-sheet.
+      await document.loaded;
     },
     post,
   };

@@ -12,6 +12,7 @@
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
+#include "core/sets/BatchSlipText.hpp"
 
 namespace quova::Commands {
 
@@ -157,7 +158,7 @@ const Command slipSheet{.id = "slipSheet", .title = "Slip-Sheet from Newer Issue
 const Command batchSlipSheet{.id = "batchSlipSheet", .title = "Slip-Sheet Set from Folder\u2026",
                              .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->isSet}; },
                              .perform = onWindow([](CommandWindow& w) {
-                               w.chooseFolder("Choose the folder of the newer issue", "Slip-Sheet",
+                               w.chooseFolder(BatchSlipText::panelMessage, BatchSlipText::panelButton,
                                               [](CommandWindow& again, const std::string& folder) { again.slipSheetSet(folder); });
                              })};
 const Command insertPages{.id = "insertPages", .title = "Insert Pages\u2026", .validate = onSheets};

@@ -65,7 +65,7 @@ class FakeWindow : public CommandWindow {
   }
   void chooseFolder(const std::string& title, const std::string& accept,
                     std::function<void(CommandWindow&, const std::string&)> then) override {
-    events.push_back("chose folder with " + accept);
+    events.push_back("chose folder \"" + title + "\" with " + accept);
     then(*this, "/drawings/issue 2");
   }
   void slipSheetSet(const std::string& folder) override { events.push_back("slip-sheet set from " + folder); }
@@ -257,8 +257,9 @@ TEST_F(CommandTable, OpenFolderAndTheSetsSlipSheetAskForAFolder) {
   run(Commands::openFolder, std::nullopt, false);
   run(Commands::batchSlipSheet);
   EXPECT_EQ(app.events, std::vector<std::string>{"open folder"});
-  EXPECT_EQ(window.events,
-            (std::vector<std::string>{"chose folder with Slip-Sheet", "slip-sheet set from /drawings/issue 2"}));
+  EXPECT_EQ(window.events, (std::vector<std::string>{"chose folder \"Choose the folder with the newer issue. Files are "
+                                                     "matched by name; revision suffixes are ignored.\" with Match Files",
+                                                     "slip-sheet set from /drawings/issue 2"}));
   MenuState state;
   state.doc = DocSnapshot{};
   EXPECT_FALSE(Commands::batchSlipSheet.validate(state).enabled) << "a window that shows no set";
