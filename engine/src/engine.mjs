@@ -29,6 +29,7 @@ import * as legends from './features/legends.mjs';
 import * as clipboard from './features/clipboard.mjs';
 import * as links from './features/links.mjs';
 import * as viewsync from './features/viewsync.mjs';
+import * as autolink from './features/autolink.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -37,6 +38,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   clipboard,
   links,
   viewsync,
+  autolink,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -175,3 +175,42 @@ test('links made before the file is read stay beside the file\'s own and are sav
   const reread = await list((await openedEngine(DOC, server.store.get(DOC))).quova);
   assert.deepEqual(reread.map((l) => [l.page, l.action.kind]), [[0, 'url'], [1, 'sheet']]);
 });
+
+test('a link on a markup moves and resizes with it, undo included', async () => {
+  const { quova } = await openedEngine(DOC, await makePdf({ count: 1 }));
+  const box = (rect) => ({ op: 'put', markup: { id: 'r1', type: 'rect', page: 0, geometry: { rect } } });
+  quova.applyEdits([box([100, 100, 300, 200])]);
+  const id = quova.links.add({ page: 0, rect: [150, 120, 250, 180], markup: 'r1', action: { kind: 'sheet', page: 0 } });
+  const other = quova.links.add({ page: 0, rect: [400, 400, 450, 450], action: { kind: 'sheet', page: 0 } });
+  const rects = async () => Object.fromEntries((await list(quova)).map((l) => [l.id, l.rect]));
+  const cases = [
+    ['moved', () => quova.applyEdits([box([200, 300, 400, 400])]), [250, 320, 350, 380]],
+    ['doubled in width', () => quova.applyEdits([box([200, 300, 600, 400])]), [300, 320, 500, 380]],
+    ['undone', () => quova.undo(), [250, 320, 350, 380]],
+    // Without height the box cannot scale the link's: it moves with the box's edge.
+    ['flattened', () => quova.applyEdits([box([200, 350, 400, 350])]), [250, 370, 350, 430]],
+    ['moved while flat', () => quova.applyEdits([box([210, 360, 410, 360])]), [260, 380, 360, 440]],
+  ];
+  for (const [name, act, want] of cases) {
+    act();
+    const now = await rects();
+    assert.deepEqual(now[id], want, name);
+    assert.deepEqual(now[other], [400, 400, 450, 450], `${name}: a link of its own stays`);
+  }
+});
+
+test('a right-click on a link selects it for the menu; elsewhere, or on a markup\'s link, none is selected', async () => {
+  const { quova, of, view } = await openedEngine(DOC, await makePdf({ count: 1 }));
+  const id = quova.links.add({ page: 0, rect: RECT, action: { kind: 'sheet', page: 0 } });
+  quova.links.add({ page: 0, rect: [400, 400, 450, 450], markup: 'm-1', action: { kind: 'sheet', page: 0 } });
+  const cases = [
+    ['on the link', [150, 120], id],
+    ['beside it', [350, 120], undefined],
+    ['on the link again', [299, 139], id],
+    ['on a markup\'s link', [420, 420], undefined],
+  ];
+  for (const [name, p, want] of cases) {
+    view.linkLayer.context(0, p);
+    assert.equal(of('linkSelection').at(-1)?.link?.id, want, name);
+  }
+});

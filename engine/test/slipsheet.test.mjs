@@ -7,6 +7,7 @@ import * as pdflib from 'pdf-lib';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
 import { sheetNumberOf, readSheetNumbers } from '../src/sheetNumbers.mjs';
 import { pairSheets, usablePairs, slipPages, slipSheetCalls, reopeningHost } from '../src/features/slipsheet.mjs';
+import { openedEngine, settled } from '../testkit/support.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const open = (bytes) => pdfjs.getDocument({ data: bytes.slice(), verbosity: 0, isEvalSupported: false }).promise;
@@ -123,7 +124,7 @@ test('the engine calls need an open document', async () => {
   await assert.rejects(calls.matchSheets('quova-doc://doc/X'), /No document is open/);
 });
 
-test('the reopening host writes the slip-sheeted file through the document URL and opens it as changed', async () => {
+test('the reopening host opens the slip-sheeted bytes in the file\'s place as changed, writing nothing', async () => {
   const opened = [];
   const requests = [];
   const document = {
@@ -132,24 +133,49 @@ test('the reopening host writes the slip-sheeted file through the document URL a
     loaded: Promise.resolve(),
     dirty: false,
   };
-  let status = 200;
   const fetch = async (url, init = {}) => {
-    requests.push([init.method || 'GET', url, init.body ? init.body.length : 0]);
-    return init.method === 'PUT' ? new Response(status === 200 ? '' : 'The disk is full.', { status }) : new Response(new Uint8Array([1, 2, 3]));
+    requests.push([init.method || 'GET', url]);
+    return new Response(new Uint8Array([1, 2, 3]));
   };
   const host = reopeningHost(document, { fetch, post: () => {} });
   assert.equal(await host.bytes(), null, 'nothing was opened yet');
 
   await document.open('quova-doc://doc/ID', undefined);
   assert.deepEqual(await host.bytes(), new Uint8Array([1, 2, 3]));
-  await host.adopt(new Uint8Array(10));
-  assert.deepEqual(requests, [['GET', 'quova-doc://doc/ID', 0], ['PUT', 'quova-doc://doc/ID?batch=1&mode=slip', 10]]);
-  assert.deepEqual(opened, [['quova-doc://doc/ID', undefined], ['quova-doc://doc/ID', { recovered: true }]]);
-
-  status = 500;
-  await assert.rejects(host.adopt(new Uint8Array(10)), /The disk is full/);
-  assert.equal(opened.length, 2, 'a refused write opens nothing');
+  const slipped = new Uint8Array(10);
+  await host.adopt(slipped);
+  assert.deepEqual(requests, [['GET', 'quova-doc://doc/ID']], 'no write');
+  assert.deepEqual(opened, [['quova-doc://doc/ID', undefined], ['quova-doc://doc/ID', { recovered: true, bytes: slipped }]]);
 
   document.dirty = true;
   await assert.rejects(host.bytes(), /Save the document before slip-sheeting it/);
+});
+
+test('a slip-sheeted document is an unsaved change: the file is written whole by the save, and only then', async () => {
+  const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
+  const NEWER = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A2';
+  const current = await drawingPdf(PDFLib, [{ number: 'A-101', issue: 'ISSUE-1' }, { number: 'A-102', issue: 'ISSUE-1' }], { markups: [0] });
+  const e = await openedEngine(DOC, current);
+  e.server.store.set(NEWER, await drawingPdf(PDFLib, [{ number: 'A-101', issue: 'ISSUE-2' }]));
+
+  const m = JSON.parse(await e.quova.matchSheets(NEWER));
+  assert.equal(await e.quova.slipSheet(m.matches), 1);
+  await settled(e.engine);
+  assert.deepEqual(e.server.puts, [], 'nothing written before the save');
+  assert.deepEqual(e.server.store.get(DOC), current);
+  assert.equal(e.engine.dirty, true);
+  assert.deepEqual(e.of('slipSheet'), [{ type: 'slipSheet', replaced: 1 }]);
+  // What the shell makes of the messages: "slipSheet" marks the document changed, "markups" say.
+  const shellDirty = e.posted.reduce((dirty, m) => (m.type === 'slipSheet' ? true : m.type === 'markups' ? m.dirty : dirty), false);
+  assert.equal(shellDirty, true, 'the shell is left knowing of the unsaved change');
+  assert.equal(JSON.parse(e.quova.getModel()).markups.length, 1, 'the markup came along');
+
+  await e.quova.save();
+  assert.equal(e.server.puts.length, 1);
+  assert.equal(e.server.puts[0].params.has('base'), false, 'bytes that were never on disk are sent whole');
+  assert.equal(e.engine.dirty, false);
+  const pdf = await open(e.server.store.get(DOC));
+  assert.match(await pageText(pdf, 0), /ISSUE-2/);
+  assert.match(await pageText(pdf, 1), /ISSUE-1/);
+  assert.equal((await (await pdf.getPage(1)).getAnnotations()).length, 1);
 });

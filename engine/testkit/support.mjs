@@ -85,6 +85,9 @@ export function quietView(log = []) {
       setTool(id) { log.push(['setTool', id]); },
       setOptionalContent() {},
       hideAnnotations(ids) { this.hidden = ids; },
+      // The links' presses and hovers: a test works them as the stage would.
+      linkLayer: null,
+      setLinkLayer(layer) { this.linkLayer = layer; },
       async goTo(i) { current = i; host.page(i); },
       // Fitting a sheet of the stand-in's stage: 1 to the page, 1.5 to the width.
       fit(mode) { zoom = mode === 'width' ? 1.5 : 1; log.push(['fit', mode]); host.zoom(zoom); },

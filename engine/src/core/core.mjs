@@ -79,6 +79,9 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     loaded: Promise.resolve(),
     lastSaveMode: null,
     autosavedRev: -1,
+    // baseBytes are not the file on disk (the document was opened from bytes in memory): the next save
+    // sends the whole file, never only what follows it.
+    unwritten: false,
   };
   const core = { model, post, fetch, timers, now, hooks, state, settings, doc, view: null, pointer: NO_TOOLS, api: null };
   const markups = markupsOf(core);

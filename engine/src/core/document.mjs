@@ -4,7 +4,7 @@
 
 import { libs, pdfjsDataOptions } from './libs.mjs';
 import { readDocument } from '../annotations.mjs';
-import { openRangeSource, readWhole } from './rangeSource.mjs';
+import { bytesSource, openRangeSource, readWhole } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
 
@@ -94,8 +94,11 @@ export function documentOf(core) {
 
   // Opens the document at `url`; answers once its first sheet is shown (or its failure was told to
   // the shell). `options.recovered`: the file is a recovered copy, so the document starts changed.
+  // `options.bytes` (a Uint8Array): the document's new content, held in memory until it is saved to
+  // `url`; the file itself is not read.
   async function open(url, options = {}) {
     if (typeof url !== 'string' || !url) throw new Error('open needs the document URL.');
+    const held = options && options.bytes instanceof Uint8Array ? options.bytes : null;
     const ld = beginLoad();
     doc.url = url;
     doc.loaded = ld.loaded;
@@ -124,11 +127,12 @@ export function documentOf(core) {
       doc.dirty = false;
       doc.lastSaveMode = null;
       doc.autosavedRev = -1;
+      doc.unwritten = !!held;
       markups.forgetSelection();
       for (const hook of hooks.reset) hook();
       empty();
       core.view.clear();
-      const source = await ld.step(openRangeSource(url, core.fetch));
+      const source = held ? bytesSource(held) : await ld.step(openRangeSource(url, core.fetch));
       doc.source = source;
       const task = pdfjs.getDocument({
         range: new RangeTransport(source),

@@ -58,3 +58,15 @@ export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
     },
   };
 }
+
+// A document held in memory, not yet written to its file: ranges are cut from these bytes.
+export function bytesSource(bytes) {
+  const whole = bytes;
+  return {
+    length: whole.length,
+    initialData: whole.slice(),
+    whole,
+    useBytes() {},
+    async read(begin, end) { return whole.slice(begin, Math.min(end, whole.length)); },
+  };
+}

@@ -187,8 +187,8 @@ export function savingOf(core) {
     const { bytes, written, mode } = built;
     // An appended save sends only what follows the file; the document scheme puts it after the file on
     // disk when that is still the file these bytes came from, and answers 409 otherwise: then the whole
-    // file is sent.
-    let result = built.appended ? await put(saveUrl({ mode, base: built.base }), built.appended) : null;
+    // file is sent. Bytes held in memory were never on disk: they go whole.
+    let result = built.appended && !doc.unwritten ? await put(saveUrl({ mode, base: built.base }), built.appended) : null;
     if (!result || result.status === 409) result = await put(saveUrl({ mode }), bytes);
     if (!result.ok) throw fail({ message: result.message, status: result.status });
     doc.baseBytes = bytes;
@@ -199,6 +199,7 @@ export function savingOf(core) {
     // The saved file has the sheets in the order shown.
     doc.fileOrder = null;
     doc.lastSaveMode = mode;
+    doc.unwritten = false;
     if (model.rev === startRev) doc.dirty = false;
     doc.autosavedRev = model.rev;
     post({ type: 'saved', dirty: doc.dirty, bytes: bytes.length, ms: Date.now() - t0, mode });

@@ -734,6 +734,8 @@ export function makeDomView(host, { stage, pagesEl }) {
       const hit = hitMarkup(s, pdfPoint(s, e.clientX, e.clientY));
       if (hit && !host.selection.includes(hit.id)) host.select([hit.id]);
       if (!hit && host.selection.length) host.select([]);
+      // Off the markups, a link there is what the menu is about.
+      if (!hit) linkLayer?.context(s.index, pdfPoint(s, e.clientX, e.clientY));
     }
     host.context(e.clientX, e.clientY, [...host.selection]);
   }

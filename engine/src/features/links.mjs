@@ -351,6 +351,17 @@ export function install(ctx) {
       else select(hit.id);
       return true;
     },
+    // A right-click at `p` on sheet `page`: the link there (not one on a markup, whose menu is the
+    // markup's) becomes the selected link, so that the menu offers it; elsewhere no link stays selected.
+    context(page, p) {
+      const hit = hitAt(page, p);
+      if (hit && !hit.markup) {
+        if (hit.id !== selectedId) select(hit.id);
+        return true;
+      }
+      if (selectedId) select(null);
+      return false;
+    },
     hover(page, p) {
       const hit = page === null ? null : hitAt(page, p);
       const id = hit ? hit.id : null;
@@ -378,6 +389,52 @@ export function install(ctx) {
   }
 
   function redraw() { ctx.view.linksChanged?.(); }
+
+  // Links on markups move and resize with them: each such link remembers its markup's box as it last
+  // saw it, and a change of the box maps the link's area from the old box onto the new one.
+  const anchors = new Map();  // link id -> its markup's box
+  const boxOf = (markupId) => {
+    const m = markupId ? model.get(markupId) : null;
+    return m ? G.bbox(m.geometry) : null;
+  };
+  const anchor = (l) => {
+    const box = boxOf(l.markup);
+    if (box) anchors.set(l.id, box);
+    else anchors.delete(l.id);
+  };
+  // Along each axis the area scales with the box, or only moves where the box has no extent there.
+  const follow1 = (v, a0, a1, b0, b1) => (a1 - a0 > 0 && b1 - b0 > 0 ? b0 + ((v - a0) / (a1 - a0)) * (b1 - b0) : v + (b0 - a0));
+  const mapped = (r, from, to) => rounded([
+    follow1(r[0], from[0], from[2], to[0], to[2]), follow1(r[1], from[1], from[3], to[1], to[3]),
+    follow1(r[2], from[0], from[2], to[0], to[2]), follow1(r[3], from[1], from[3], to[1], to[3]),
+  ]);
+  function markupsMoved(ids) {
+    const changed = new Set(ids);
+    let moved = false;
+    for (const l of links) {
+      if (!l.markup || !changed.has(l.markup)) continue;
+      const from = anchors.get(l.id);
+      const to = boxOf(l.markup);
+      if (!to) continue;  // the markup is gone: its link stays where it was, for an undo to bring it back
+      anchors.set(l.id, to);
+      if (!from || from.every((v, i) => v === to[i])) continue;
+      const r = mapped(l.rect, from, to);
+      if (r[2] - r[0] > 0 && r[3] - r[1] > 0) {
+        l.rect = r;
+        moved = true;
+      }
+    }
+    if (moved) {
+      ctx.post({ type: 'links', dirty: true, count: links.length });
+      redraw();
+    }
+  }
+  // Before an edit the model still holds the boxes as they were: a link not yet anchored takes them.
+  ctx.on('commit', (puts) => {
+    const ids = new Set((puts || []).map((m) => m?.id));
+    for (const l of links) if (l.markup && ids.has(l.markup) && !anchors.has(l.id)) anchor(l);
+  });
+  ctx.on('changed', (ids) => { if (ids?.length) markupsMoved(ids); });
   ctx.view.setLinkLayer?.(layer);
 
   function select(id) {
@@ -455,6 +512,7 @@ export function install(ctx) {
     selectedId = null;
     hoverId = null;
     pick = null;
+    anchors.clear();
     redraw();
   });
   ctx.on('read', (read, pdfDoc, lib) => {
@@ -487,6 +545,7 @@ export function install(ctx) {
         const record = fromSpec(spec);
         const id = `lnk-${Date.now().toString(36)}-${(++counter).toString(36)}`;
         links.push({ id, ...record });
+        anchor(links.at(-1));
         edited();
         return id;
       },
@@ -495,8 +554,12 @@ export function install(ctx) {
         requireEditable();
         const l = get(id);
         if (!l) throw new Error('There is no such link.');
-        Object.assign(l, { markup: undefined, colour: undefined, auto: undefined }, fromSpec(spec, l));
+        // A link the user changes is the user's: a new run of the sheet references leaves it alone.
+        const changed = fromSpec(spec, l);
+        if (spec.auto !== true) delete changed.auto;
+        Object.assign(l, { markup: undefined, colour: undefined, auto: undefined }, changed);
         for (const k of ['markup', 'colour', 'auto']) if (l[k] === undefined) delete l[k];
+        anchor(l);
         edited();
         if (selectedId === id) ctx.post({ type: 'linkSelection', link: recordOf(l) });
       },
@@ -509,6 +572,19 @@ export function install(ctx) {
         ctx.post({ type: 'linkSelection' });
         edited();
         return true;
+      },
+      // Replaces every link the sheet references made with the links of `specs` (made as theirs); answers
+      // how many were made. Nothing changes when a spec is refused.
+      'links.replaceAuto'(specs) {
+        requireEditable();
+        if (!Array.isArray(specs)) throw new Error('links.replaceAuto needs a list of links.');
+        const made = specs.map((spec) => fromSpec({ ...spec, auto: true }));
+        const before = links.length;
+        links = links.filter((l) => !l.auto);
+        if (!made.length && links.length === before) return 0;
+        for (const record of made) links.push({ id: `lnk-${Date.now().toString(36)}-${(++counter).toString(36)}`, ...record });
+        edited();
+        return made.length;
       },
       'links.follow'(id) {
         ctx.document.requireOpen();

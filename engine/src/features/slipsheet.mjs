@@ -183,10 +183,10 @@ export function slipSheetCalls(host, { pdfjs, PDFLib, pdfLib = async () => PDFLi
   };
 }
 
-// A host over the core's open document: the file behind its document URL. Adopting writes the
-// slip-sheeted file through that URL (the safe replace keeps the old file as its backup) and opens it
-// again as a changed document, so its markups come back from the file. A document with unsaved changes
-// is refused: they would be lost.
+// A host over the core's open document: the file behind its document URL. Adopting opens the
+// slip-sheeted bytes in the file's place as a changed document, so its markups come back from them;
+// nothing is written until the document is saved, and closing it without saving leaves the file as it
+// was. A document with unsaved changes is refused: they would be lost.
 // document: { url, loaded, dirty, open(url, options) }.
 export function reopeningHost(document, { fetch, post }) {
   return {
@@ -200,16 +200,9 @@ export function reopeningHost(document, { fetch, post }) {
       return new Uint8Array(await response.arrayBuffer());
     },
     async adopt(bytes) {
-      const target = document.url;
-      const response = await fetch(`${target}?batch=1&mode=slip`, {
-        method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store',
-      });
-      if (response.status < 200 || response.status >= 300) {
-        let text = '';
-        try { text = (await response.text()).trim(); } catch { text = ''; }
-        throw new Error(text || `The slip-sheeted file could not be written (status ${response.status}).`);
-      }
-      await document.open(target, { recovered: true });
+      await document.open(document.url, { recovered: true, bytes });
+      // Its markups are read and it counts as changed before the shell hears of the slip-sheet.
+      await document.loaded;
     },
     post,
   };

@@ -9,6 +9,7 @@
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/links/DocLinkEditing.hpp"
 #include "app/layout/ToolPalette.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/commands/CommandMessages.hpp"
@@ -137,6 +138,8 @@ void DocCommands::showContextMenu(double x, double y, const std::vector<std::str
   ContextMenuModel::Input input;
   input.ids = ids;
   input.text = text;
+  // The engine selects a link that was right-clicked before it asks for the menu.
+  input.linkSelected = doc_.linkEditing().selectedLink().has_value();
   auto custom = Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{});
   input.statuses = ContextMenuModel::statusChoices(StandardChecks::statusList(), custom);
   contextMenu_.reset();

@@ -53,6 +53,8 @@ class WindowCommands : public CommandWindow {
   // The same once the newer issue is chosen.
   void slipSheetFrom(const std::filesystem::path& newer);
   SplitControl* split() override;
+  void selectedLink(SelectedLinkAction action) override;
+  void linkSheetReferences() override;
 
  private:
   // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.

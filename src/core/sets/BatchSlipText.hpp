@@ -10,6 +10,11 @@
 
 namespace quova::BatchSlipText {
 
+// The folder panel of the batch slip-sheet.
+inline constexpr const char* panelMessage =
+    "Choose the folder with the newer issue. Files are matched by name; revision suffixes are ignored.";
+inline constexpr const char* panelButton = "Match Files";
+
 // "Slip-sheet 3 of 12 sheets?"
 std::string confirmTitle(std::size_t pairs, std::size_t setFiles);
 // What happens, how many sheets stay as they are and, when several newer files share a name, which

@@ -28,6 +28,8 @@ enum class LayoutChoice { sheetsPlacement, overlayPanels };
 enum class BookmarkCommand { addForView, fromSheetLabels, forSelectedMarkup };
 // The exports of the Markups List that the File menu offers.
 enum class ListExport { csv, excel, takeoff };
+// What the context menu does with the link selected in the drawing.
+enum class SelectedLinkAction { follow, edit, remove };
 
 class CommandWindow {
  public:
@@ -107,6 +109,10 @@ class CommandWindow {
   virtual void slipSheetFromNewerIssue() = 0;
   // The window's split view; none where the window has none.
   virtual SplitControl* split() { return nullptr; }
+  // Follows, edits or removes the link selected in the drawing, as the link rows of Properties do.
+  virtual void selectedLink(SelectedLinkAction) {}
+  // Links the sheet references of the document's text, after asking; nothing without a file.
+  virtual void linkSheetReferences() {}
 };
 
 class CommandApp {

@@ -12,6 +12,7 @@
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
+#include "core/sets/BatchSlipText.hpp"
 
 namespace quova::Commands {
 
@@ -157,7 +158,7 @@ const Command slipSheet{.id = "slipSheet", .title = "Slip-Sheet from Newer Issue
 const Command batchSlipSheet{.id = "batchSlipSheet", .title = "Slip-Sheet Set from Folder\u2026",
                              .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->isSet}; },
                              .perform = onWindow([](CommandWindow& w) {
-                               w.chooseFolder("Choose the folder of the newer issue", "Slip-Sheet",
+                               w.chooseFolder(BatchSlipText::panelMessage, BatchSlipText::panelButton,
                                               [](CommandWindow& again, const std::string& folder) { again.slipSheetSet(folder); });
                              })};
 const Command insertPages{.id = "insertPages", .title = "Insert Pages\u2026", .validate = onSheets};
@@ -361,7 +362,8 @@ const Command removeViewports{.id = "removeViewports", .title = "Remove Scale Re
                               .validate = needsDocument, .perform = onWindow([](CommandWindow& w) {
                                 w.call("window.quova.removeViewports(" + std::to_string(w.document().pageIndex()) + ")");
                               })};
-const Command autoLink{.id = "autoLink", .title = "Link Sheet References\u2026", .validate = needsDocument};
+const Command autoLink{.id = "autoLink", .title = "Link Sheet References\u2026", .validate = needsDocument,
+                       .perform = onWindow([](CommandWindow& w) { w.linkSheetReferences(); })};
 const Command detectSheetNumbers{.id = "detectSheetNumbers", .title = "Detect Sheet Numbers\u2026", .validate = needsDocument};
 const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026"};
 const Command importToolSet{.id = "importToolSet", .title = "Import Bluebeam Tool Set\u2026", .validate = needsDocument,
@@ -445,9 +447,12 @@ const Command contextMarkupText{.id = "ctxMarkupText", .title = "Highlight", .li
                                 })};
 const Command contextMarkForRedaction{.id = "markText", .title = "Mark for Redaction", .listed = false};
 const Command contextSearchText{.id = "ctxSearchText", .title = "Search for Selected Text", .listed = false};
-const Command contextFollowLink{.id = "ctxFollowLink", .title = "Follow Link", .listed = false};
-const Command contextEditLink{.id = "ctxEditLink", .title = "Edit Link\u2026", .listed = false};
-const Command contextRemoveLink{.id = "ctxRemoveLink", .title = "Remove Link", .listed = false};
+const Command contextFollowLink{.id = "ctxFollowLink", .title = "Follow Link", .listed = false,
+                                .perform = onWindow([](CommandWindow& w) { w.selectedLink(SelectedLinkAction::follow); })};
+const Command contextEditLink{.id = "ctxEditLink", .title = "Edit Link\u2026", .listed = false,
+                              .perform = onWindow([](CommandWindow& w) { w.selectedLink(SelectedLinkAction::edit); })};
+const Command contextRemoveLink{.id = "ctxRemoveLink", .title = "Remove Link", .listed = false,
+                                .perform = onWindow([](CommandWindow& w) { w.selectedLink(SelectedLinkAction::remove); })};
 const Command contextDelete{.id = "ctxDelete", .title = "Delete", .listed = false,
                             .perform = onWindow([](CommandWindow& w) { ContextActions::deleteSelection(w.document()); })};
 const Command contextDuplicate{.id = "ctxDuplicate", .title = "Duplicate", .listed = false,

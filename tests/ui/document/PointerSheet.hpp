@@ -53,7 +53,7 @@ class Input {
     return {rx, ry};
   }
   void moveTo(int x, int y) { motion_(display(), -1, x, y, 0); flush_(display()); }
-  void press(bool down) { button_(display(), 1, down ? 1 : 0, 0); flush_(display()); }
+  void press(bool down, unsigned button = 1) { button_(display(), button, down ? 1 : 0, 0); flush_(display()); }
   void type(unsigned long keysym) {
     auto code = keycode_(display(), keysym);
     key_(display(), code, 1, 0);
@@ -177,6 +177,14 @@ class Sheet {
     input_.press(false);
     if (before >= 0) waitForPage("window.seenPointer.ups > " + std::to_string(before));
     pump(0.6);  // longer than a double click takes
+  }
+  // The right button, as a hand presses it for the context menu.
+  void rightClick(double x, double y) {
+    move(x, y);
+    input_.press(true, 3);
+    pump(0.03);
+    input_.press(false, 3);
+    pump(0.6);
   }
   void drag(double x1, double y1, double x2, double y2) {
     move(x1, y1);

@@ -7,7 +7,10 @@
 
 #include <filesystem>
 
+#include "app/commands/ContextMenu.hpp"
+#include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/links/DocLinkEditing.hpp"
 #include "app/links/LinkPanel.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -99,6 +102,78 @@ TEST(LinksWindow, ASheetLinkClickedInTheDrawingShowsItsSheetAndTheSavedLinkGoesT
   ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 30));
   EXPECT_EQ(popplerLinkPages(file), std::vector<int>{3}) << "poppler follows the link to the third page";
 
+  doc->window().destroy();
+  doc.reset();
+  test::pump(0.05);
+  fs::remove_all(dir);
+}
+
+TEST(LinksWindow, ARightClickedLinkIsFollowedAndRemovedFromTheDrawingsMenu) {
+  test::startGtk();
+  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-link-menu-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path file = dir / "Set.pdf";
+  ASSERT_TRUE(test::commandOutput("node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' 3 '" +
+                                  file.string() + "'"));
+  auto doc = Doc::create(1300, 850);
+  doc->window().present();
+  doc->open(file);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 3 && doc->mirror().modelRev().has_value(); }, 60));
+  doc->call(
+      "window.quova.links.add({ page: 0, rect: [100, 100, 400, 200], border: 'box', action: { kind: 'sheet', page: 2, "
+      "view: { fit: 'page' } } }); window.quova.fit('page')");
+  ASSERT_TRUE(test::runUntil([&] { return doc->isDirty(); }, 10));
+  test::pump(1.0);
+
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  test::Sheet sheet(*doc, input);
+  ASSERT_TRUE(sheet.calibrate());
+  ASSERT_TRUE(sheet.measure());
+  // The menu a right-click at a point of the sheet opens.
+  auto menuAt = [&](double x, double y) -> ContextMenu* {
+    auto shown = [&] { return doc->commands().contextMenu() && doc->commands().contextMenu()->popover().get_visible(); };
+    if (shown()) doc->commands().contextMenu()->popover().popdown();
+    test::pump(0.2);
+    sheet.move(x + 40, y + 40);
+    sheet.rightClick(x, y);
+    return test::runUntil(shown, 10) ? doc->commands().contextMenu() : nullptr;
+  };
+
+  // Beside the link: the drawing's own menu.
+  ContextMenu* menu = menuAt(600, 400);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->isEnabled("Follow Link"));
+  EXPECT_TRUE(menu->isEnabled("Fit Page"));
+
+  // On the link: the link's menu; Follow Link goes to its sheet.
+  menu = menuAt(250, 150);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(doc->linkEditing().selectedLink().has_value());
+  for (const char* title : {"Follow Link", "Edit Link\u2026", "Remove Link"}) EXPECT_TRUE(menu->isEnabled(title)) << title;
+  // QUOVA_CAPTURE_DIR=<folder> keeps a picture of the link's menu for a look.
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(0.5);
+    EXPECT_TRUE(WidgetCapture::savePng(menu->popover(), fs::path(captures) / "link-context-menu.png"));
+  }
+  ASSERT_TRUE(menu->activate("Follow Link"));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 2; }, 15)) << "sheet shown: " << doc->pageIndex();
+
+  // Back on the first sheet, Remove Link takes the link out of the document.
+  doc->call("window.quova.goTo(0); window.quova.fit('page')");
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 0; }, 10));
+  test::pump(1.0);
+  ASSERT_TRUE(sheet.measure());
+  menu = menuAt(250, 150);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->activate("Remove Link"));
+  ASSERT_TRUE(test::runUntil([&] { return !doc->linkEditing().selectedLink().has_value(); }, 10));
+  ASSERT_TRUE(doc->save());
+  ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 30));
+  EXPECT_TRUE(popplerLinkPages(file).empty()) << "the saved file holds no link";
+
+  if (auto* open = doc->commands().contextMenu()) open->popover().popdown();
   doc->window().destroy();
   doc.reset();
   test::pump(0.05);

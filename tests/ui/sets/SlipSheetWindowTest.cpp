@@ -71,6 +71,7 @@ TEST_F(SlipSheetWindowTest, TheMatchedSheetsTakeTheNewerIssueKeepTheirMarkupsAnd
   auto file = openIssue1();
   auto before = readBack(file);
   ASSERT_EQ(before.size(), 3u);
+  auto bytes = quova::testing::readFile(file);
   auto newer = drawings("Issue 2", "plan.pdf", "A-102:ISSUE-2,A-101:ISSUE-2,A-901:ISSUE-2");
 
   WindowCommands(*doc).slipSheetFrom(newer);
@@ -90,6 +91,9 @@ TEST_F(SlipSheetWindowTest, TheMatchedSheetsTakeTheNewerIssueKeepTheirMarkupsAnd
   shown->response(Gtk::ResponseType::OK);
   ASSERT_TRUE(runUntil([&] { return doc->isDirty(); }, 15)) << "the slip-sheeted document has unsaved changes";
   EXPECT_FALSE(doc->schemes().name(url)) << "the newer file is no longer readable by the engine";
+  pump(0.5);
+  EXPECT_TRUE(doc->isDirty()) << "still an unsaved change once the engine has settled";
+  EXPECT_EQ(quova::testing::readFile(file), bytes) << "nothing is written before the user saves";
   doc->save();
   ASSERT_TRUE(runUntil([&] { return !doc->isDirty(); }, 15));
 

@@ -83,9 +83,33 @@ TEST_F(ContextMenuTest, TextAndLinkForms) {
   EXPECT_EQ(ContextMenuModel::searchTitle(" \n\t\n"), "Search for \u201C\u201D");
   EXPECT_EQ(ContextMenuModel::searchTitle("  Door 4  "), "Search for \u201CDoor 4\u201D");
 
+}
+
+TEST_F(ContextMenuTest, LinkFormOnlyForALinkWithNoMarkupOrTextConcerned) {
+  const std::vector<std::string> linkForm{"Follow Link", "Edit Link\u2026", "Remove Link", "-", "Fit Page"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> ids;
+    std::string text;
+    bool linkSelected;
+    std::string first;  // the first item of the form shown
+  };
+  const Case cases[] = {
+      {"a selected link, nothing else", {}, "", true, "Follow Link"},
+      {"no link selected", {}, "", false, "(Delete)"},
+      {"markups take the menu", {"a"}, "", true, "Delete"},
+      {"selected text takes the menu", {}, "door", true, "Copy"},
+  };
+  for (const auto& c : cases) {
+    auto menu = ContextMenuModel::build({c.ids, c.text, c.linkSelected, {}});
+    ASSERT_FALSE(menu.empty()) << c.name;
+    EXPECT_EQ(outline(menu).front(), c.first) << c.name;
+    if (c.first == "Follow Link") EXPECT_EQ(outline(menu), linkForm) << c.name;
+  }
   auto link = ContextMenuModel::build({{}, "", true, {}});
-  EXPECT_EQ(outline(link),
-            (std::vector<std::string>{"(Follow Link)", "(Edit Link\u2026)", "(Remove Link)", "-", "Fit Page"}));
+  EXPECT_EQ(link[0].command, &Commands::contextFollowLink);
+  EXPECT_EQ(link[1].command, &Commands::contextEditLink);
+  EXPECT_EQ(link[2].command, &Commands::contextRemoveLink);
 }
 
 TEST_F(ContextMenuTest, StatusChoices) {

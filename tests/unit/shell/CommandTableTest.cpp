@@ -65,7 +65,7 @@ class FakeWindow : public CommandWindow {
   }
   void chooseFolder(const std::string& title, const std::string& accept,
                     std::function<void(CommandWindow&, const std::string&)> then) override {
-    events.push_back("chose folder with " + accept);
+    events.push_back("chose folder \"" + title + "\" with " + accept);
     then(*this, "/drawings/issue 2");
   }
   void slipSheetSet(const std::string& folder) override { events.push_back("slip-sheet set from " + folder); }
@@ -91,6 +91,8 @@ class FakeWindow : public CommandWindow {
   void exportList(ListExport kind) override { events.push_back("list export " + std::to_string(int(kind))); }
   void newSequence() override { events.push_back("new sequence"); }
   void slipSheetFromNewerIssue() override { events.push_back("slip-sheet from a newer issue"); }
+  void selectedLink(SelectedLinkAction action) override { events.push_back("selected link " + std::to_string(int(action))); }
+  void linkSheetReferences() override { events.push_back("link sheet references"); }
 };
 
 class FakeApp : public CommandApp {
@@ -255,8 +257,9 @@ TEST_F(CommandTable, OpenFolderAndTheSetsSlipSheetAskForAFolder) {
   run(Commands::openFolder, std::nullopt, false);
   run(Commands::batchSlipSheet);
   EXPECT_EQ(app.events, std::vector<std::string>{"open folder"});
-  EXPECT_EQ(window.events,
-            (std::vector<std::string>{"chose folder with Slip-Sheet", "slip-sheet set from /drawings/issue 2"}));
+  EXPECT_EQ(window.events, (std::vector<std::string>{"chose folder \"Choose the folder with the newer issue. Files are "
+                                                     "matched by name; revision suffixes are ignored.\" with Match Files",
+                                                     "slip-sheet set from /drawings/issue 2"}));
   MenuState state;
   state.doc = DocSnapshot{};
   EXPECT_FALSE(Commands::batchSlipSheet.validate(state).enabled) << "a window that shows no set";
@@ -385,6 +388,21 @@ TEST_F(CommandTable, ACommandWhoseEngineCallIsNotBuiltCannotAct) {
   EXPECT_TRUE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine cannot cut out yet";
   EXPECT_FALSE(waiting.contains(Commands::zoomIn.id));
   EXPECT_FALSE(registry.available(Commands::printDocument.id)) << "no action: its feature is not built";
+}
+
+TEST_F(CommandTable, LinkItemsActOnTheWindowsSelectedLink) {
+  const std::pair<const Command*, std::string> cases[] = {
+      {&Commands::contextFollowLink, "selected link " + std::to_string(int(SelectedLinkAction::follow))},
+      {&Commands::contextEditLink, "selected link " + std::to_string(int(SelectedLinkAction::edit))},
+      {&Commands::contextRemoveLink, "selected link " + std::to_string(int(SelectedLinkAction::remove))},
+      {&Commands::autoLink, "link sheet references"},
+  };
+  for (const auto& [command, event] : cases) {
+    window.events.clear();
+    run(*command);
+    EXPECT_EQ(window.events, std::vector<std::string>{event}) << command->id;
+    EXPECT_TRUE(calls().empty()) << command->id << ": the window's link editing calls the engine";
+  }
 }
 
 }  // namespace
