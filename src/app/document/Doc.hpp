@@ -19,7 +19,6 @@
 
 #include "app/document/DocWindow.hpp"
 #include "app/inspector/InspectorController.hpp"
-#include "app/layout/DetachablePane.hpp"
 #include "app/layout/LayoutController.hpp"
 #include "app/layout/OptionsBar.hpp"
 #include "app/layout/ToolbarView.hpp"
@@ -141,8 +140,6 @@ class Doc : public std::enable_shared_from_this<Doc> {
   Gtk::Label& statusRight() { return statusRight_; }
   Gtk::Widget& statusBand() { return *statusBand_; }
   Gtk::Widget& rightPane() { return layout_->rightPane(); }
-  // Properties or the Markups List as the column (or its floating panel) holds it.
-  DetachablePane& pane(layout::Section section);
   // The arrangement of the window's panes.
   LayoutController& layout() { return *layout_; }
   void bandLayout();
@@ -242,9 +239,6 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<FilmstripController> filmstrip_;
   std::unique_ptr<InspectorController> inspector_;
   std::unique_ptr<MarkupsListController> list_;
-  // The right column's panes as the layout places them (each holds its controller's view).
-  std::unique_ptr<DetachablePane> inspectorPane_;
-  std::unique_ptr<DetachablePane> listPane_;
   // After the panes it places, so that it lets go of them before they go.
   std::unique_ptr<LayoutController> layout_;
   Gtk::Widget* statusBand_ = nullptr;

@@ -20,6 +20,7 @@
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
+#include "app/layout/DetachablePane.hpp"
 #include "app/layout/PanelWiring.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
@@ -208,11 +209,15 @@ void Doc::buildLayout() {
   };
 
   // The panes' places: sidebar | centre column | right column, the drawing in the centre's stage.
-  inspectorPane_ = std::make_unique<DetachablePane>(layout::Section::properties, inspector_->view());
-  listPane_ = std::make_unique<DetachablePane>(layout::Section::list, list_->view());
-  PanelWiring::connect(*this);
-  LayoutController::Parts parts{*toolbar_, *optionsBar_, *webWidget_, *filmstrip_, *bandView,
-                                sidebar_->view(), *inspectorPane_, *listPane_};
+  PanelWiring::make(*this, inspector_->view(), list_->view());
+  LayoutController::Parts parts{*toolbar_,
+                                *optionsBar_,
+                                *webWidget_,
+                                *filmstrip_,
+                                *bandView,
+                                sidebar_->view(),
+                                PanelWiring::pane(*this, layout::Section::properties),
+                                PanelWiring::pane(*this, layout::Section::list)};
   LayoutController::Host host;
   host.call = [weak](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);

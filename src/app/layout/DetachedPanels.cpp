@@ -6,6 +6,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/layout/DetachablePane.hpp"
+#include "app/layout/PanelWiring.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/foundation/Settings.hpp"
@@ -104,6 +105,7 @@ void DetachedPanels::refresh(AppServices& app, const std::shared_ptr<Doc>& doc) 
       case layout::PanelStep::Kind::none:
         break;
       case layout::PanelStep::Kind::emptyAndHide:
+        if (!existing) break;
         if (existing->get_visible()) saveFrame(app, section);
         empty(section);
         existing->set_visible(false);
@@ -111,15 +113,15 @@ void DetachedPanels::refresh(AppServices& app, const std::shared_ptr<Doc>& doc) 
       case layout::PanelStep::Kind::hostHidden: {
         Gtk::Window& p = panel(app, section);
         if (p.get_visible()) saveFrame(app, section);
-        host(p, doc->pane(section));
-        doc->pane(section).set_visible(false);
+        host(p, PanelWiring::pane(*doc, section));
+        PanelWiring::pane(*doc, section).set_visible(false);
         p.set_visible(false);
         break;
       }
       case layout::PanelStep::Kind::host: {
         Gtk::Window& p = panel(app, section);
-        host(p, doc->pane(section));
-        doc->pane(section).set_visible(true);
+        host(p, PanelWiring::pane(*doc, section));
+        PanelWiring::pane(*doc, section).set_visible(true);
         p.set_transient_for(doc->window());
         if (facts.onScreen) break;
         if (step.firstPlacement) {
@@ -158,7 +160,7 @@ void DetachedPanels::keyDocumentChanged(AppServices& app) {
 void DetachedPanels::documentClosing(Doc& doc) {
   for (Section section : layout::sections) {
     auto it = panels_.find(section);
-    if (it != panels_.end() && it->second->get_child() == &doc.pane(section)) it->second->unset_child();
+    if (it != panels_.end() && it->second->get_child() == &PanelWiring::pane(doc, section)) it->second->unset_child();
   }
   if (doc_.lock().get() != &doc || !app_) return;
   doc_.reset();
@@ -186,7 +188,7 @@ void DetachedPanels::setDetached(AppServices& app, Section section, bool detache
   }
   for (auto& [doc, wasOpen] : windows) {
     doc->layout().applyRightColumnOrder();
-    doc->layout().columnChanged(wasOpen);
+    PanelWiring::columnChanged(*doc, wasOpen);
   }
   refresh(app, app.focusedDoc());
   if (!detached)

@@ -9,7 +9,6 @@
 #include "app/foundation/MotionLoop.hpp"
 #include "app/navigation/FilmstripController.hpp"
 #include "core/foundation/Settings.hpp"
-#include "core/layout/DetachedSections.hpp"
 #include "core/layout/EnginePushes.hpp"
 #include "core/layout/LayoutDescription.hpp"
 #include "core/shell/MenuActions.hpp"
@@ -632,29 +631,6 @@ void LayoutController::applyRightColumnOrder() {
   }
   placeInspectorDivider();
   if (pin_) updatePins();
-}
-
-void LayoutController::columnChanged(bool wasOpen) {
-  const auto settings = PaneSettings::current();
-  parts_.inspector.set_visible(settings.inspectorVisible);
-  parts_.list.set_visible(settings.listVisible);
-  const auto step = layout::columnStep(wasOpen, settings);
-  if (step == layout::ColumnStep::stay) {
-    placeInspectorDivider();
-  } else {
-    PaneMove move;
-    move.kind = PaneMove::Kind::divider;
-    move.show = step == layout::ColumnStep::slideIn;
-    move.divider = Divider::rightColumn;
-    move.size = settings.inspectorWidth;
-    move.fromStart = false;
-    auto alive = lifetime_.witness();
-    run(move, &rightPane_, [this, alive] {
-      if (alive) placeInspectorDivider();
-    });
-  }
-  if (host_.showPanels) host_.showPanels(settings.sidebarVisible, settings.listVisible, settings.inspectorVisible);
-  updatePins();
 }
 
 void LayoutController::placeInspectorDivider() {

@@ -104,9 +104,6 @@ class LayoutController {
 
   // --- Right column and rows ----------------------------------------------------------------------------
   void applyRightColumnOrder();
-  // A pane left the column for its floating panel or came back: the panes follow their visibility
-  // settings, and the column slides in or out when it gained its first pane or lost its last.
-  void columnChanged(bool wasOpen);
   void placeInspectorDivider();
   void applyRowPitch();
   int rowHeight() const { return rowHeight_; }

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/foundation/Accessibility.hpp"
@@ -226,24 +227,26 @@ void RowGroupView::size_allocate_vfunc(int width, int height, int baseline) {
   queue_draw();
 }
 
-std::vector<ToolbarBand::Rect> RowGroupView::wellRects() const {
+namespace {
+// One well per group of the row that has a cell shown, in the row's coordinates.
+std::vector<ToolbarBand::Rect> rowWells(Gtk::Widget& row, const std::vector<std::vector<Gtk::Widget*>>& cells) {
   std::vector<std::vector<RowWells::Member>> groups;
-  auto* self = const_cast<GtkWidget*>(GTK_WIDGET(gobj()));
-  for (const auto& group : groups_) {
+  for (const auto& group : cells) {
     std::vector<RowWells::Member> members;
     for (auto* w : group) {
       graphene_rect_t b;
-      if (w->get_parent() != this || !gtk_widget_compute_bounds(const_cast<GtkWidget*>(w->gobj()), self, &b)) continue;
+      if (w->get_parent() != &row || !gtk_widget_compute_bounds(w->gobj(), row.gobj(), &b)) continue;
       members.push_back({{b.origin.x, b.origin.y, b.size.width, b.size.height}, w->get_visible()});
     }
     groups.push_back(std::move(members));
   }
   return RowWells::wellRects(groups);
 }
+}  // namespace
 
 void RowGroupView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   // Each group on a faint well of the band's foreground colour; a group with no cell shown has none.
-  for (const auto& r : wellRects())
+  for (const auto& r : rowWells(*this, groups_))
     Painter::fill(snapshot, Rect{r.x, r.y, r.width, r.height}, RowWells::wellRadius,
                   Theme::barForeground().withAlpha(RowWells::wellAlpha));
   Gtk::Box::snapshot_vfunc(snapshot);
@@ -263,7 +266,6 @@ ToolbarView::ToolbarView() : Glib::ObjectBase("QuovaToolbarView") {
 ToolbarView::~ToolbarView() {
   *alive_ = false;
   moreMenu_.reset();
-  if (fitPopover_) fitPopover_->unparent();
   if (chestMenu_) {
     chestMenu_->unparent();
     delete chestMenu_;
@@ -358,6 +360,18 @@ FlatButton* ToolbarView::makeRowButton(const std::string& symbol, const std::str
   return button;
 }
 
+namespace {
+// The fit cell's tooltip, with the View menu's keys.
+std::string fitTip() {
+  auto keyOf = [](const Command& command) -> std::string {
+    if (!command.key) return "";
+    auto binding = ShortcutText::fromAccelerator(accelerator(*command.key));
+    return binding ? ShortcutText::label(*binding) : "";
+  };
+  return RowWells::fitTip(keyOf(Commands::fitPage), keyOf(Commands::fitWidth), keyOf(Commands::actualSize));
+}
+}  // namespace
+
 void ToolbarView::buildRow() {
   auto call = [this](const std::string& js) {
     return [this, js] {
@@ -384,10 +398,14 @@ void ToolbarView::buildRow() {
   auto fitMenu = Gio::Menu::create();
   for (const auto& item : RowWells::fitMenu())
     fitMenu->append(std::string(item.title), "app." + std::string(item.command));
-  fitPopover_ = Gtk::make_managed<Gtk::PopoverMenu>(fitMenu);
-  fitPopover_->set_parent(*fit);
-  fitPopover_->set_has_arrow(false);
-  right->signal_pressed().connect([this](int, double, double) { fitPopover_->popup(); });
+  right->signal_pressed().connect([fit, fitMenu](int, double, double) {
+    auto* menu = Gtk::make_managed<Gtk::PopoverMenu>(fitMenu);
+    menu->set_parent(*fit);
+    menu->set_has_arrow(false);
+    // The menu lives while it is open.
+    menu->signal_closed().connect([menu] { Glib::signal_idle().connect_once([menu] { menu->unparent(); }); });
+    menu->popup();
+  });
   fit->add_controller(right);
   zoomPill_.setFont(Painter::systemFont(11, Pango::Weight::MEDIUM));
   zoomPill_.set_size_request(54, 22);
@@ -429,15 +447,6 @@ void ToolbarView::buildRow() {
                     if (host_.call) host_.call("window.quova.fitWidth()");
                   }, nullptr, "", false, false, ""});
   rowGroup_.zoomMenu().setRows(std::move(rows));
-}
-
-std::string ToolbarView::fitTip() {
-  auto keyOf = [](const Command& command) -> std::string {
-    if (!command.key) return "";
-    auto binding = ShortcutText::fromAccelerator(accelerator(*command.key));
-    return binding ? ShortcutText::label(*binding) : "";
-  };
-  return RowWells::fitTip(keyOf(Commands::fitPage), keyOf(Commands::fitWidth), keyOf(Commands::actualSize));
 }
 
 FlatButton* ToolbarView::toolButton(const std::string& id) const {

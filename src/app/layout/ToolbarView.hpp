@@ -37,10 +37,7 @@ class RowGroupView : public Gtk::Box {
   // The width the group needs with every cell shown.
   int fullWidth() const;
   bool compact() const { return compact_; }
-  // Switching to the mode in force does nothing; otherwise the collapsible cells hide or show.
   void setCompact(bool compact);
-  // One well per group with a cell shown, in the row's coordinates.
-  std::vector<ToolbarBand::Rect> wellRects() const;
   std::shared_ptr<RovingFocus> roving;
   // The zoom menu pops up from here (its popover is this row's).
   ListMenu& zoomMenu() { return *zoomMenu_; }
@@ -96,9 +93,6 @@ class ToolbarView : public Gtk::Widget {
   FlatButton& moreButton() { return *more_; }
   PillButton& zoomPill() { return zoomPill_; }
   FlatButton& popOutButton() { return *popOut_; }
-  // The fit cell's right-click menu and its tooltip (the View menu's keys).
-  Gtk::PopoverMenu& fitMenu() { return *fitPopover_; }
-  static std::string fitTip();
   ListMenu& moreMenu() { return *moreMenu_; }
   ListMenu& zoomMenu() { return rowGroup_.zoomMenu(); }
   const std::vector<std::string>& overflowIds() const { return overflowIds_; }
@@ -162,7 +156,6 @@ class ToolbarView : public Gtk::Widget {
   bool overflowPending_ = false;
 
   RowGroupView rowGroup_;
-  Gtk::PopoverMenu* fitPopover_ = nullptr;
   PillButton zoomPill_{"100%"};
   FlatButton* undo_ = nullptr;
   FlatButton* redo_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The View menu's items that float the Properties and Markups List panes in panels of their own or put
-// them back: "Pop Out Properties" (Shift+Alt+Ctrl+P) and "Pop Out Markups List" (Shift+Alt+Ctrl+M), read
+// them back: "Pop Out Properties" (Shift+Ctrl+Alt+P) and "Pop Out Markups List" (Shift+Ctrl+Alt+M), read
 // "Dock …" while the pane is detached, and enabled only with a focused document. What a command does is
 // handed in by the application once (`setHandler`): the panels are views of the app layer.
 #include <functional>

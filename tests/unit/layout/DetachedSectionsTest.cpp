@@ -189,7 +189,7 @@ TEST(DetachedSections, MenuAndButtonTexts) {
             "Float Properties in a panel of its own (onto a second display, or beside the window)");
   EXPECT_EQ(menuTip(Section::list, true), "Put Markups List back in the window's right column");
   EXPECT_EQ(buttonTip(Section::properties, false, ""), "Pop out Properties");
-  EXPECT_EQ(buttonTip(Section::properties, true, "Shift+Alt+Ctrl+P"), "Dock Properties (Shift+Alt+Ctrl+P)");
+  EXPECT_EQ(buttonTip(Section::properties, true, "Shift+Ctrl+Alt+P"), "Dock Properties (Shift+Ctrl+Alt+P)");
 }
 
 }  // namespace
