@@ -28,6 +28,7 @@ layout::PopOutHintState& hintState() {
 }
 
 constexpr int kButtonSize = 22;
+constexpr int kListButtonsWidth = 88;
 
 // The hint's banner: a rounded field with a hairline border behind its row.
 class HintBox : public Gtk::Box {
@@ -56,9 +57,10 @@ DetachablePane::DetachablePane(layout::Section section, Gtk::Widget& content)
   buildHint();
   content_.set_hexpand(true);
   content_.set_vexpand(true);
-  overlay_.set_child(content_);
-  overlay_.set_vexpand(true);
-  button_ = std::make_unique<FlatButton>(Symbols::image("square.on.square", "\u29C9", 11), "", [this](FlatButton&) {
+  overlay_ = Gtk::make_managed<Gtk::Overlay>();
+  overlay_->set_child(content_);
+  overlay_->set_vexpand(true);
+  button_ = Gtk::make_managed<FlatButton>(Symbols::image("square.on.square", "\u29C9", 11), "", [this](FlatButton&) {
     if (onToggle) onToggle(!DetachedPanels::isDetached(section_));
   });
   button_->setButtonType(FlatButton::ButtonType::momentaryPushIn);
@@ -68,10 +70,12 @@ DetachablePane::DetachablePane(layout::Section section, Gtk::Widget& content)
   button_->set_halign(Gtk::Align::END);
   button_->set_valign(Gtk::Align::START);
   button_->set_margin_top(3);
-  button_->set_margin_end(8);
-  overlay_.add_overlay(*button_);
+  // The Markups List's caption row carries its filter and actions buttons at the right; the pop-out
+  // button stands left of them.
+  button_->set_margin_end(section_ == layout::Section::list ? kListButtonsWidth : 8);
+  overlay_->add_overlay(*button_);
   append(*hint_);
-  append(overlay_);
+  append(*overlay_);
   watchCaptionDrag();
   live().insert(this);
   restyle();
@@ -79,11 +83,12 @@ DetachablePane::DetachablePane(layout::Section section, Gtk::Widget& content)
 
 DetachablePane::~DetachablePane() {
   live().erase(this);
-  overlay_.unset_child();
+  // The pane's view is its controller's and outlives this.
+  overlay_->unset_child();
 }
 
 void DetachablePane::buildHint() {
-  auto box = std::make_unique<HintBox>();
+  auto* box = Gtk::make_managed<HintBox>();
   box->set_margin_start(8);
   box->set_margin_end(8);
   box->set_margin_top(6);
@@ -104,7 +109,7 @@ void DetachablePane::buildHint() {
     attrs.insert(size);
     label->set_attributes(attrs);
   }
-  hintClose_ = std::make_unique<FlatButton>(Symbols::image("xmark", "\u2715", 9), "Dismiss",
+  hintClose_ = Gtk::make_managed<FlatButton>(Symbols::image("xmark", "\u2715", 9), "Dismiss",
                                             [](FlatButton&) { endHint(); });
   hintClose_->setAccessibilityName("Dismiss the pop-out hint");
   hintClose_->set_size_request(16, 18);
@@ -118,17 +123,17 @@ void DetachablePane::buildHint() {
   axLabel(*box, "Tip: pop these panels out onto a second display");
   auto click = Gtk::GestureClick::create();
   click->set_button(GDK_BUTTON_PRIMARY);
-  click->signal_released().connect([this, raw = box.get()](int, double x, double y) {
+  click->signal_released().connect([this, raw = box](int, double x, double y) {
     // The close button keeps its own clicks.
     Gtk::Widget* picked = raw->pick(x, y);
     for (Gtk::Widget* w = picked; w && w != raw; w = w->get_parent())
-      if (w == hintClose_.get()) return;
+      if (w == hintClose_) return;
     if (x < 0 || y < 0 || x > raw->get_width() || y > raw->get_height()) return;
     if (onToggle) onToggle(true);
   });
   box->add_controller(click);
   box->set_visible(false);
-  hint_ = std::move(box);
+  hint_ = box;
 }
 
 void DetachablePane::watchCaptionDrag() {
@@ -139,7 +144,7 @@ void DetachablePane::watchCaptionDrag() {
     dragging_ = false;
     tornOff_ = false;
     // Only the caption of a docked pane in a document window tears; a pane in a panel drags as usual.
-    const double top = overlay_.get_allocation().get_y();
+    const double top = overlay_->get_allocation().get_y();
     auto* window = dynamic_cast<DocWindow*>(get_root());
     if (y < top || y > top + captionHeight || !window || DetachedPanels::isDetached(section_)) {
       raw->set_state(Gtk::EventSequenceState::DENIED);

@@ -54,10 +54,11 @@ class DetachablePane : public Gtk::Box {
 
   layout::Section section_;
   Gtk::Widget& content_;
-  Gtk::Overlay overlay_;
-  std::unique_ptr<FlatButton> button_;
-  std::unique_ptr<Gtk::Box> hint_;
-  std::unique_ptr<FlatButton> hintClose_;
+  // Held by the pane's widget tree, so that they go with it.
+  Gtk::Overlay* overlay_ = nullptr;
+  FlatButton* button_ = nullptr;
+  Gtk::Box* hint_ = nullptr;
+  FlatButton* hintClose_ = nullptr;
   // The drag on the caption: where it began (pane coordinates) and whether it tore the pane off.
   bool dragging_ = false;
   bool tornOff_ = false;

@@ -35,6 +35,16 @@ void keepKey(std::weak_ptr<Doc> weak) {
         delay);
   }
 }
+// Puts a panel at a frame where the display lets programs place windows, once more after the window
+// manager has placed the newly mapped panel by its own rule.
+void placeSoon(Gtk::Window& panel, const WindowFrame& frame) {
+  WindowPlacement::place(panel, frame);
+  Glib::signal_timeout().connect_once(
+      [&panel, frame] {
+        if (panel.get_visible()) WindowPlacement::place(panel, frame);
+      },
+      150);
+}
 }  // namespace
 
 DetachedPanels& DetachedPanels::shared() {
@@ -67,7 +77,8 @@ Gtk::Window& DetachedPanels::panel(AppServices& app, Section section) {
   // The close button docks the pane; the panel is only hidden.
   p.signal_close_request().connect(
       [this, section] {
-        if (app_) setDetached(*app_, section, false);
+        if (auto d = doc_.lock()) setDetached(d->app(), section, false);
+        else if (app_) setDetached(*app_, section, false);
         return true;
       },
       false);
@@ -139,7 +150,7 @@ void DetachedPanels::refresh(AppServices& app, const std::shared_ptr<Doc>& doc) 
             }
           }
           auto at = layout::firstPlacement(section, *window, screen, w, h, propertiesHeight);
-          WindowPlacement::place(p, WindowFrame{at.x, at.y, double(w), double(h)});
+          placeSoon(p, WindowFrame{at.x, at.y, double(w), double(h)});
         }
         const bool wasKey = doc->window().is_active();
         p.set_visible(true);
@@ -162,11 +173,20 @@ void DetachedPanels::documentClosing(Doc& doc) {
     auto it = panels_.find(section);
     if (it != panels_.end() && it->second->get_child() == &PanelWiring::pane(doc, section)) it->second->unset_child();
   }
-  if (doc_.lock().get() != &doc || !app_) return;
+  if (doc_.lock().get() != &doc) return;
   doc_.reset();
+  std::weak_ptr<Doc> other;
+  for (const auto& d : doc.app().docs())
+    if (d.get() != &doc) other = d;
+  if (other.expired()) {
+    // The last window: the panels empty and hide; the panes stay detached for the next window.
+    refresh(doc.app(), nullptr);
+    return;
+  }
   // The focused document is looked up once the window has gone.
-  AppServices* app = app_;
-  Glib::signal_idle().connect_once([this, app] { refresh(*app, app->focusedDoc()); });
+  Glib::signal_idle().connect_once([this, other] {
+    if (auto d = other.lock()) refresh(d->app(), d->app().focusedDoc());
+  });
 }
 
 void DetachedPanels::setDetached(AppServices& app, Section section, bool detached) {
@@ -203,7 +223,7 @@ void DetachedPanels::setDetachedAt(AppServices& app, Section section, double x, 
   if (!p) return;
   int w = 0, h = 0;
   p->get_default_size(w, h);
-  WindowPlacement::place(*p, WindowFrame{x, displayHeight() - y - h, double(w), double(h)});
+  placeSoon(*p, WindowFrame{x, displayHeight() - y - h, double(w), double(h)});
 }
 
 void DetachedPanels::moveWithPointer(Section section, const Glib::RefPtr<Gdk::Device>& device, guint32 time) {

@@ -34,6 +34,9 @@ void afterWindowCapture(Doc& doc, const std::string& out) {
     if (auto* p = panels.window(section))
       if (auto frame = DetachedPanels::frameOnScreen(*p)) placed.push_back({p, *frame});
   if (placed.size() < 2) return;
+  for (const auto& p : placed)
+    std::fprintf(stderr, "[chrome] frame %s %.0f,%.0f %.0fx%.0f\n", p.window->get_title().c_str(), p.frame.x, p.frame.y,
+                 p.frame.width, p.frame.height);
   // One picture of the screen's area the windows cover, each window at its place (top-left origin).
   double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
   const double screen = DetachedPanels::displayHeight();
