@@ -69,7 +69,7 @@ DetachablePane::DetachablePane(layout::Section section, Gtk::Widget& content)
   button_->set_size_request(kButtonSize, kButtonSize);
   button_->set_halign(Gtk::Align::END);
   button_->set_valign(Gtk::Align::START);
-  button_->set_margin_top(3);
+  button_->set_margin_top(section_ == layout::Section::list ? 12 : 3);
   // The Markups List's caption row carries its filter and actions buttons at the right; the pop-out
   // button stands left of them.
   button_->set_margin_end(section_ == layout::Section::list ? kListButtonsWidth : 8);

@@ -150,6 +150,10 @@ void DetachedPanels::refresh(AppServices& app, const std::shared_ptr<Doc>& doc) 
             }
           }
           auto at = layout::firstPlacement(section, *window, screen, w, h, propertiesHeight);
+          if (g_getenv("QUOVA_LAYOUT_DEBUG"))
+            std::fprintf(stderr, "[layout] %s panel first placed at %.0f,%.0f beside the window at %.0f,%.0f %.0fx%.0f\n",
+                         std::string(layout::info(section).raw).c_str(), at.x, at.y, window->x, window->y,
+                         window->width, window->height);
           placeSoon(p, WindowFrame{at.x, at.y, double(w), double(h)});
         }
         const bool wasKey = doc->window().is_active();
@@ -311,8 +315,15 @@ std::optional<WindowFrame> DetachedPanels::frameOnScreen(Gtk::Window& window) {
   Display* x = gdk_x11_display_get_xdisplay(display);
   ::Window child = 0;
   int left = 0, top = 0;
-  XTranslateCoordinates(x, gdk_x11_surface_get_xid(surface->gobj()), DefaultRootWindow(x), 0, 0, &left, &top, &child);
-  const double w = window.get_width(), h = window.get_height();
+  const ::Window xid = gdk_x11_surface_get_xid(surface->gobj());
+  XTranslateCoordinates(x, xid, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+  // The window's size on the display: a window just shown may not have been laid out yet.
+  XWindowAttributes attributes{};
+  double w = window.get_width(), h = window.get_height();
+  if (XGetWindowAttributes(x, xid, &attributes) && attributes.width > 1 && attributes.height > 1) {
+    w = attributes.width;
+    h = attributes.height;
+  }
   return WindowFrame{double(left), displayHeight() - top - h, w, h};
 #else
   (void)window;
