@@ -79,9 +79,13 @@ DetachablePane::DetachablePane(layout::Section section, Gtk::Widget& content)
   watchCaptionDrag();
   live().insert(this);
   restyle();
+  settingsObserver_ = NotificationCenter::defaultCenter().observe(std::string(Settings::didChange), [this](const Notification&) {
+    hint_->set_visible(layout::hintShows(section_, hintState().active(), layout::PaneSettings::current()));
+  });
 }
 
 DetachablePane::~DetachablePane() {
+  settingsObserver_.reset();
   live().erase(this);
   // The pane's view is its controller's and outlives this.
   overlay_->unset_child();

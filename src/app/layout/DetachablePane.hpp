@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/foundation/FlatButton.hpp"
+#include "core/foundation/NotificationCenter.hpp"
 #include "core/layout/DetachedSections.hpp"
 
 namespace quova {
@@ -62,6 +63,8 @@ class DetachablePane : public Gtk::Box {
   // The drag on the caption: where it began (pane coordinates) and whether it tore the pane off.
   bool dragging_ = false;
   bool tornOff_ = false;
+  // The column's order and the panes' visibility decide which pane shows the hint.
+  NotificationCenter::Observation settingsObserver_;
 };
 
 }  // namespace quova

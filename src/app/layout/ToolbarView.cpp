@@ -180,7 +180,7 @@ Gtk::Widget* ListMenu::rowWidget(std::size_t index) const { return list_->get_ro
 
 RowGroupView::RowGroupView() : Gtk::Box(Gtk::Orientation::HORIZONTAL, spacing) {
   set_valign(Gtk::Align::CENTER);
-  axLabel(*this, "View controls");
+  axLabel(*this, "Undo, zoom and panels");
   zoomMenu_ = std::make_unique<ListMenu>(*this);
 }
 
@@ -197,6 +197,7 @@ void RowGroupView::build(const std::vector<std::vector<Gtk::Widget*>>& groups,
       append(*w);
       if (auto* flat = dynamic_cast<FlatButton*>(w)) {
         flat->onBand = true;
+        flat->onBandWell = true;
         flat->roving = roving;
       }
       if (auto* pill = dynamic_cast<PillButton*>(w)) pill->setOnBand(true);

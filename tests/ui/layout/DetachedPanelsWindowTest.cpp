@@ -39,11 +39,20 @@ class DetachedPanelsWindow : public test::ShellTest {
   std::shared_ptr<Doc> keyWindow(const std::filesystem::path& file) {
     auto doc = delegate->newDoc();
     delegate->openIn(*doc, file);
-    doc->window().present();
     EXPECT_TRUE(loaded(*doc));
-    EXPECT_TRUE(test::runUntil([&] { return doc->window().is_active() && doc->layout().root().get_width() > 0; }));
+    EXPECT_TRUE(makeKey(*doc));
+    EXPECT_TRUE(test::runUntil([&] { return doc->layout().root().get_width() > 0; }));
     test::pump(0.3);
     return doc;
+  }
+
+  // The window manager may pass over a request while it is busy: the window asks again.
+  static bool makeKey(Doc& doc) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      doc.window().present();
+      if (test::runUntil([&] { return doc.window().is_active(); }, 5)) return true;
+    }
+    return false;
   }
 
   void choose(const std::string& action) {
@@ -80,7 +89,7 @@ TEST_F(DetachedPanelsWindow, ThePanelFollowsTheKeyWindowAndItsCloseButtonDocksTh
   EXPECT_TRUE(test::runUntil([&] { return second->window().is_active(); }, 3));
 
   // The other window becomes key: its Properties move into the panel and the second's stand in no view.
-  first->window().present();
+  ASSERT_TRUE(makeKey(*first));
   ASSERT_TRUE(test::runUntil([&] { return panel->get_child() == &pane(*first, Section::properties); }));
   EXPECT_EQ(panels.doc(), first);
   EXPECT_EQ(panel->get_transient_for(), &first->window());
