@@ -8,6 +8,7 @@
 #include "app/document/LaunchHooks.hpp"
 #include "app/document/PageMessageProxy.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/layout/PanelWiring.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
@@ -147,6 +148,7 @@ Doc::~Doc() {
   commands_.reset();
   comparison_.reset();
   split_.reset();
+  if (layout_) PanelWiring::release(*this);
   if (web_) {
     EngineWebContext::shared().detach(web_);
     g_object_unref(web_);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/layout/PanelWiring.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
@@ -87,6 +88,7 @@ void Doc::windowWillClose() {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
   webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
   split_->tearDown();
+  PanelWiring::closing(*this);
   if (url_ && !dirty_) Autosave::remove(*url_);
   forgetRecoveryCopy();
   releaseAfterClose();

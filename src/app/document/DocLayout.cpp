@@ -20,6 +20,8 @@
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
+#include "app/layout/DetachablePane.hpp"
+#include "app/layout/PanelWiring.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/StatusText.hpp"
@@ -207,8 +209,15 @@ void Doc::buildLayout() {
   };
 
   // The panes' places: sidebar | centre column | right column, the drawing in the centre's stage.
-  LayoutController::Parts parts{*toolbar_, *optionsBar_, *webWidget_, *filmstrip_, *bandView,
-                                sidebar_->view(), inspector_->view(), list_->view()};
+  PanelWiring::make(*this, inspector_->view(), list_->view());
+  LayoutController::Parts parts{*toolbar_,
+                                *optionsBar_,
+                                *webWidget_,
+                                *filmstrip_,
+                                *bandView,
+                                sidebar_->view(),
+                                PanelWiring::pane(*this, layout::Section::properties),
+                                PanelWiring::pane(*this, layout::Section::list)};
   LayoutController::Host host;
   host.call = [weak](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);
@@ -225,6 +234,9 @@ void Doc::buildLayout() {
     if (auto doc = weak.lock()) doc->toolbar().setPanels(sidebar, list, inspector);
   };
   host.everyWindow = [app = &app_] { return LayoutMenu::openWindows(*app); };
+  host.refreshDetached = [weak] {
+    if (auto doc = weak.lock()) PanelWiring::refresh(*doc);
+  };
   host.splitInsets = [weak](int left, int right) {
     auto doc = weak.lock();
     return doc && doc->split().pushInsets(left, right);
@@ -234,12 +246,14 @@ void Doc::buildLayout() {
   int width = 0, height = 0;
   window_->get_default_size(width, height);
   layout_->install(width);
+  PanelWiring::installed(*this);
 
   // The band follows the palette's setting; a window that becomes active brings the palette to its tool.
   toolbar_->setPaletteMode(Settings::toolPaletteVisible());
   window_->property_is_active().signal_changed().connect([weak] {
     auto doc = weak.lock();
     if (doc && doc->window().is_active() && doc->commands_) doc->commands().updateOptionsBar(std::nullopt);
+    if (doc && doc->window().is_active()) PanelWiring::keyChanged(*doc);
   });
   if (g_getenv("QUOVA_LAYOUT_DEBUG")) Glib::signal_timeout().connect_once([weak] { traceLayout(weak, 32, -1); }, 2000);
 }

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/foundation/Accessibility.hpp"
@@ -14,6 +15,8 @@
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/Tool.hpp"
+#include "core/layout/RowWells.hpp"
+#include "core/shell/Commands.hpp"
 #include "core/shell/EngineReadiness.hpp"
 
 namespace quova {
@@ -177,7 +180,7 @@ Gtk::Widget* ListMenu::rowWidget(std::size_t index) const { return list_->get_ro
 
 RowGroupView::RowGroupView() : Gtk::Box(Gtk::Orientation::HORIZONTAL, spacing) {
   set_valign(Gtk::Align::CENTER);
-  axLabel(*this, "View controls");
+  axLabel(*this, "Undo, zoom and panels");
   zoomMenu_ = std::make_unique<ListMenu>(*this);
 }
 
@@ -194,6 +197,7 @@ void RowGroupView::build(const std::vector<std::vector<Gtk::Widget*>>& groups,
       append(*w);
       if (auto* flat = dynamic_cast<FlatButton*>(w)) {
         flat->onBand = true;
+        flat->onBandWell = true;
         flat->roving = roving;
       }
       if (auto* pill = dynamic_cast<PillButton*>(w)) pill->setOnBand(true);
@@ -202,40 +206,50 @@ void RowGroupView::build(const std::vector<std::vector<Gtk::Widget*>>& groups,
 }
 
 int RowGroupView::fullWidth() const {
-  int total = 0, n = 0;
+  std::vector<RowWells::Arranged> views;
   for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
-    total += naturalWidth(*child);
-    ++n;
+    const bool collapsible = std::find(collapsible_.begin(), collapsible_.end(), child) != collapsible_.end();
+    views.push_back({double(naturalWidth(*child)), double(child->get_width()), !child->get_visible(), collapsible});
   }
-  return total + spacing * std::max(0, n - 1);
+  return static_cast<int>(std::ceil(RowWells::fullWidth(views)));
 }
 
 void RowGroupView::setCompact(bool compact) {
+  if (compact == compact_) return;
   compact_ = compact;
   for (auto* w : collapsible_) w->set_visible(!compact);
+  queue_draw();
 }
 
 void RowGroupView::size_allocate_vfunc(int width, int height, int baseline) {
   Gtk::Box::size_allocate_vfunc(width, height, baseline);
   zoomMenu_->present();
+  // The wells follow the cells.
+  queue_draw();
 }
 
-void RowGroupView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
-  // Each group on a faint well of the band's foreground colour.
-  for (const auto& group : groups_) {
-    double left = 1e9, right = -1e9;
+namespace {
+// One well per group of the row that has a cell shown, in the row's coordinates.
+std::vector<ToolbarBand::Rect> rowWells(Gtk::Widget& row, const std::vector<std::vector<Gtk::Widget*>>& cells) {
+  std::vector<std::vector<RowWells::Member>> groups;
+  for (const auto& group : cells) {
+    std::vector<RowWells::Member> members;
     for (auto* w : group) {
-      if (!w->get_visible() || w->get_width() <= 0) continue;
       graphene_rect_t b;
-      if (!gtk_widget_compute_bounds(w->gobj(), const_cast<GtkWidget*>(GTK_WIDGET((*this).gobj())), &b)) continue;
-      left = std::min<double>(left, b.origin.x);
-      right = std::max<double>(right, b.origin.x + b.size.width);
+      if (w->get_parent() != &row || !gtk_widget_compute_bounds(w->gobj(), row.gobj(), &b)) continue;
+      members.push_back({{b.origin.x, b.origin.y, b.size.width, b.size.height}, w->get_visible()});
     }
-    if (right <= left) continue;
-    const double h = cell + 4;
-    Painter::fill(snapshot, Rect{left - 2, (get_height() - h) / 2, right - left + 4, h}, Theme::Radius::md,
-                  Theme::barForeground().withAlpha(0.10));
+    groups.push_back(std::move(members));
   }
+  return RowWells::wellRects(groups);
+}
+}  // namespace
+
+void RowGroupView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+  // Each group on a faint well of the band's foreground colour; a group with no cell shown has none.
+  for (const auto& r : rowWells(*this, groups_))
+    Painter::fill(snapshot, Rect{r.x, r.y, r.width, r.height}, RowWells::wellRadius,
+                  Theme::barForeground().withAlpha(RowWells::wellAlpha));
   Gtk::Box::snapshot_vfunc(snapshot);
 }
 
@@ -347,6 +361,18 @@ FlatButton* ToolbarView::makeRowButton(const std::string& symbol, const std::str
   return button;
 }
 
+namespace {
+// The fit cell's tooltip, with the View menu's keys.
+std::string fitTip() {
+  auto keyOf = [](const Command& command) -> std::string {
+    if (!command.key) return "";
+    auto binding = ShortcutText::fromAccelerator(accelerator(*command.key));
+    return binding ? ShortcutText::label(*binding) : "";
+  };
+  return RowWells::fitTip(keyOf(Commands::fitPage), keyOf(Commands::fitWidth), keyOf(Commands::actualSize));
+}
+}  // namespace
+
 void ToolbarView::buildRow() {
   auto call = [this](const std::string& js) {
     return [this, js] {
@@ -361,9 +387,7 @@ void ToolbarView::buildRow() {
   auto* zoomOut = makeRowButton("minus.magnifyingglass", "\u2212", "Zoom Out (Ctrl+\u2212)",
                                 call("window.quova.zoomBy(0.8)"), false);
   auto* zoomIn = makeRowButton("plus.magnifyingglass", "+", "Zoom In (Ctrl++)", call("window.quova.zoomBy(1.25)"), false);
-  auto* fit = makeRowButton("arrow.up.left.and.arrow.down.right", "\u2922",
-                            "Fit Page (Ctrl+0); Alt-click: Fit Width (Ctrl+1); right-click: Actual Size (Ctrl+2)",
-                            nullptr, false);
+  auto* fit = makeRowButton("arrow.up.left.and.arrow.down.right", "\u2922", fitTip(), nullptr, false);
   fit->setAccessibilityName("Fit Page, Control-0");
   fit->signalClicked().connect([this](Gdk::ModifierType modifiers) {
     const bool alt = (static_cast<int>(modifiers) & static_cast<int>(Gdk::ModifierType::ALT_MASK)) != 0;
@@ -371,8 +395,17 @@ void ToolbarView::buildRow() {
   });
   auto right = Gtk::GestureClick::create();
   right->set_button(GDK_BUTTON_SECONDARY);
-  right->signal_pressed().connect([this](int, double, double) {
-    if (host_.call) host_.call("window.quova.zoomTo(1.3333333333333333)");
+  // A right-click opens the fit menu: Fit Page, Fit Width and Actual Size, the View menu's commands.
+  auto fitMenu = Gio::Menu::create();
+  for (const auto& item : RowWells::fitMenu())
+    fitMenu->append(std::string(item.title), "app." + std::string(item.command));
+  right->signal_pressed().connect([fit, fitMenu](int, double, double) {
+    auto* menu = Gtk::make_managed<Gtk::PopoverMenu>(fitMenu);
+    menu->set_parent(*fit);
+    menu->set_has_arrow(false);
+    // The menu lives while it is open.
+    menu->signal_closed().connect([menu] { Glib::signal_idle().connect_once([menu] { menu->unparent(); }); });
+    menu->popup();
   });
   fit->add_controller(right);
   zoomPill_.setFont(Painter::systemFont(11, Pango::Weight::MEDIUM));

@@ -1,6 +1,7 @@
 #include "app/shell/MenuRefresh.hpp"
 
 #include "app/document/Doc.hpp"
+#include "app/layout/DetachedPanels.hpp"
 #include "app/layout/LayoutMenu.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
@@ -13,6 +14,7 @@
 #include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
 #include "core/layout/SplitMenu.hpp"
+#include "core/layout/DetachMenu.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
 
 namespace quova {
@@ -25,7 +27,9 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Sequence, SequenceMenus::addMenus},
                                          {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
                                          {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
-                                         {MenuSeam::SplitView, SplitMenu::add}};
+                                         {MenuSeam::SplitView, SplitMenu::add},
+                                         {MenuSeam::Detach, DetachMenu::add}};
+  DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;

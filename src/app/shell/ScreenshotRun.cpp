@@ -12,6 +12,7 @@
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
+#include "app/layout/PanelCapture.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/shell/LaunchPlan.hpp"
@@ -97,6 +98,7 @@ void captureWhenDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, const std:
   if (auto size = capture(d->window(), out)) {
     std::fprintf(stderr, "[screenshot] %s %dx%d detached: %s\n", out.c_str(), size->first, size->second,
                  d->toolbar().detachedDescription().c_str());
+    PanelCapture::afterWindowCapture(*d, out);
   } else if (triesLeft > 1) {
     after(0.5, weak, [delegate, weak, out, triesLeft](Doc&) { captureWhenDrawn(delegate, weak, out, triesLeft - 1); });
     return;

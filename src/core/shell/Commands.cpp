@@ -9,6 +9,7 @@
 #include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
 #include "core/layout/SplitMenu.hpp"
+#include "core/layout/DetachMenu.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
@@ -508,6 +509,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), HistoryMenus::commands().begin(), HistoryMenus::commands().end());
     all.insert(all.end(), LinkMenus::commands().begin(), LinkMenus::commands().end());
     all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
+    all.insert(all.end(), DetachMenu::commands().begin(), DetachMenu::commands().end());
     return all;
   }();
   return withEditOps;
