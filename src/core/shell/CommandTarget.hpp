@@ -26,6 +26,8 @@ enum class LayoutChoice { sheetsPlacement, overlayPanels };
 // The bookmark commands of the Sheets and Markups menus.
 enum class BookmarkCommand { addForView, fromSheetLabels, forSelectedMarkup };
 
+enum class TabAction { previous, next, moveToNewWindow, mergeAll, toggleTabBar, showAll };
+
 class CommandWindow {
  public:
   virtual ~CommandWindow() = default;
@@ -115,6 +117,8 @@ class CommandApp {
   // Makes `style` the default of `tool`: merged into every open window's tool styles and into the stored
   // tool defaults.
   virtual void setToolDefault(const std::string& tool, const Json& style) = 0;
+  // A tab command of the focused window (window tabs); nothing where tabs are not kept.
+  virtual void tabs(TabAction action) {}
 };
 
 // One run of a command.

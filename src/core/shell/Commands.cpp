@@ -8,6 +8,7 @@
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
+#include "core/shell/TabCommands.hpp"
 
 namespace quova::Commands {
 
@@ -481,6 +482,7 @@ const std::vector<const Command*>& menuBar() {
   static const std::vector<const Command*> withEditOps = [] {
     std::vector<const Command*> all = entries;
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
+    all.insert(all.end(), TabCommands::commands().begin(), TabCommands::commands().end());
     return all;
   }();
   return withEditOps;
