@@ -86,7 +86,7 @@ bool WindowCommands::editText(TextEdit edit) {
 
 bool WindowCommands::copyDrawingText() {
   const std::string& text = doc_.commands().selectedText();
-  if (!doc_.window().is_active() || doc_.editingText() || !doc_.drawingHasFocus() || text.empty()) return false;
+  if (!doc_.isKey() || doc_.editingText() || !doc_.drawingHasFocus() || text.empty()) return false;
   doc_.window().get_clipboard()->set_text(text);
   return true;
 }

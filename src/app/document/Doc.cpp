@@ -97,7 +97,7 @@ void Doc::build(int width, int height) {
   if (g_getenv("QUOVA_ENGINE_RECORD")) page += "?record";
   webkit_web_view_load_uri(web_, page.c_str());
 
-  window_ = std::make_unique<DocWindow>(width, height);
+  window_ = std::make_shared<DocWindow>(width, height);
   schemes_->onSaved = [weak](const fs::path& written) {
     if (auto doc = weak.lock()) doc->appendSaveLog(written);
   };
@@ -106,16 +106,6 @@ void Doc::build(int width, int height) {
   webWidget_->set_hexpand(true);
   webWidget_->set_vexpand(true);
   buildLayout();
-
-  window_->signal_close_request().connect(
-      [weak]() {
-        auto doc = weak.lock();
-        if (!doc) return false;
-        if (!doc->closing_ && !doc->shouldClose()) return true;
-        doc->windowWillClose();
-        return false;
-      },
-      false);
 
   // The window's own messages first, then its features', each in the order they are made here.
   handleCoreMessages();
@@ -169,6 +159,8 @@ Doc::~Doc() {
   sets_.reset();
   commands_.reset();
   comparison_.reset();
+  // A document let go without closing leaves its window's tabs.
+  if (window_ && window_->tabs().holds(*this)) window_->tabs().remove(*this);
   if (web_) {
     EngineWebContext::shared().detach(web_);
     g_object_unref(web_);

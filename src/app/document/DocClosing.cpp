@@ -4,6 +4,7 @@
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
+#include "core/shell/WindowTitleText.hpp"
 #include "platform/files/DisplayName.hpp"
 
 namespace fs = std::filesystem;
@@ -17,11 +18,9 @@ void Doc::setDirty(bool value) {
 
 void Doc::updateTitle() {
   std::string name = url_ ? displayName(*url_) : std::string("Quova PDF");
-  std::string detail;
-  if (pageCount_ > 0)
-    detail = " \u2014 sheet " + std::to_string(pageIndex_ + 1) + " of " + std::to_string(pageCount_);
   // The edited mark the platform shows in the close button goes before the name here.
-  window_->set_title((dirty_ ? "\u2022 " : "") + name + detail);
+  title_ = WindowTitleText::title(name, pageIndex_, pageCount_, dirty_);
+  window_->tabs().titleChanged(*this);
 }
 
 void Doc::askToSave(const std::string& detail, std::function<void(int response)> done) {
@@ -50,6 +49,8 @@ bool Doc::shouldClose() {
       doc->close();
     } else if (response == 0) {
       if (doc->save()) doc->closeAfterSave_ = true;
+    } else {
+      doc->window().tabs().closeCancelled();
     }
   });
   return false;
@@ -57,7 +58,15 @@ bool Doc::shouldClose() {
 
 void Doc::close() {
   closing_ = true;
-  window_->close();
+  closeTab();
+}
+
+bool Doc::closeTab() {
+  if (closed_) return true;
+  if (!closing_ && !shouldClose()) return false;
+  windowWillClose();
+  window_->tabs().remove(*this);
+  return true;
 }
 
 void Doc::showSheet(const std::shared_ptr<Gtk::Dialog>& dialog, std::function<void(int)> answered) {

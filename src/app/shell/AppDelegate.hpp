@@ -27,6 +27,7 @@
 namespace quova {
 
 class Doc;
+class DocWindow;
 
 class AppDelegate : public AppServices {
  public:
@@ -54,6 +55,11 @@ class AppDelegate : public AppServices {
 
   // Document windows, in the order they were made.
   std::shared_ptr<Doc> newDoc();
+  // A document window was made: the application, its menus and its tool keys follow it.
+  void watchWindow(DocWindow& window);
+  // The files chosen with the tab bar's new-tab button: an open file comes to the front, each other
+  // file opens in a new tab of `anchor` when that is a document window.
+  void openInNewTabs(const std::vector<std::string>& chosen, DocWindow* anchor);
   std::shared_ptr<Doc> focusedDoc() const override;
   void docClosed(Doc& doc);
   const std::vector<std::shared_ptr<Doc>>& docs() const override { return docs_; }

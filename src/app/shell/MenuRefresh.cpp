@@ -10,6 +10,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
+#include "core/shell/TabCommands.hpp"
 
 namespace quova {
 
@@ -17,7 +18,9 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto tools = ToolKeyMonitor::catalogueTools();
   std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems},
                                          {MenuSeam::Thumbnails, navigation::addThumbnailItems},
-                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }}};
+                                         {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
+                                         {MenuSeam::TabsView, TabCommands::addViewItems},
+                                         {MenuSeam::TabsWindow, TabCommands::addWindowItems}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;
@@ -51,10 +54,14 @@ void MenuRefresh::refresh() {
 
 void MenuRefresh::watch(Doc& doc) {
   auto later = lifetime_.guard([this] { schedule(); });
-  auto& window = doc.window();
+  messageWatches_[&doc] = doc.messages().watch([later](const std::string&) mutable { later(); });
+}
+
+void MenuRefresh::watchWindow(DocWindow& window) {
+  auto later = lifetime_.guard([this] { schedule(); });
   window.property_is_active().signal_changed().connect(later);
   window.property_focus_widget().signal_changed().connect(later);
-  messageWatches_[&doc] = doc.messages().watch([later](const std::string&) mutable { later(); });
+  window.tabs().signalChanged().connect(later);
 }
 
 }  // namespace quova

@@ -8,6 +8,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "app/shell/Tabs.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/shell/LaunchPlan.hpp"
@@ -173,6 +174,7 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
 
   // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
   // legend, columns, palette cycle and the rest) are theirs to read once they are in.
+  if (auto tabs = Tabs::screenshotTabs()) Tabs::screenshotAid(app, doc, *tabs, out);
 
   waiting = Waiting{doc.get()};
   // Not before the window's own timed reports (its layout, two seconds after it is built) are out.
