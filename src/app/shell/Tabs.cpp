@@ -201,6 +201,35 @@ void after(double seconds, std::function<void()> work) {
   Glib::signal_timeout().connect_once(std::move(work), static_cast<unsigned>(seconds * 1000));
 }
 
+// The last tab comes to the front and its window is captured once every added tab shows its file (a
+// busy machine takes longer than the aid's timers); a window not laid out yet is tried again.
+void captureTabs(AppDelegate& app, std::weak_ptr<Doc> weakFirst, std::shared_ptr<std::vector<std::weak_ptr<Doc>>> added,
+                 int n, std::string out, int triesLeft) {
+  std::shared_ptr<Doc> last = added->empty() ? nullptr : added->back().lock();
+  if (!last) last = weakFirst.lock();
+  if (!last) return;
+  bool shown = std::all_of(added->begin(), added->end(), [](const auto& w) {
+    auto d = w.lock();
+    return !d || d->pageCount() > 0;
+  });
+  last->present();
+  std::string png = out;
+  if (png.size() > 4 && png.compare(png.size() - 4, 4, ".png") == 0) png.resize(png.size() - 4);
+  png += "-tab" + std::to_string(n) + ".png";
+  bool captured = shown && ScreenshotRun::capture(last->window(), png).has_value();
+  if (!captured && triesLeft > 1) {
+    after(0.5, [&app, weakFirst, added, n, out, triesLeft] { captureTabs(app, weakFirst, added, n, out, triesLeft - 1); });
+    return;
+  }
+  if (captured) std::fprintf(stderr, "[screenshot] %s\n", png.c_str());
+  else std::fputs("[screenshot] capture failed\n", stderr);
+  std::fprintf(stderr, "[tabs] %s\n", describe(app.docs()).c_str());
+  std::fprintf(stderr, "[tabs] mode %s tab bar %s\n", last->window().tabbingMode.c_str(),
+               last->window().tabs().tabBarVisible() ? "true" : "false");
+  std::fprintf(stderr, "[tabs] window menu: %s\n", menuItems(app, "Window", false).c_str());
+  std::fprintf(stderr, "[tabs] view menu tab items: %s\n", menuItems(app, "View", true).c_str());
+}
+
 }  // namespace
 
 void screenshotAid(AppDelegate& app, std::shared_ptr<Doc> first, int n, const std::string& out) {
@@ -225,27 +254,19 @@ void screenshotAid(AppDelegate& app, std::shared_ptr<Doc> first, int n, const st
   after(2.2, [added] {
     for (size_t k = 0; k < added->size(); ++k)
       if (auto d = (*added)[k].lock()) {
-        long long sheet = static_cast<long long>(k + 1);
-        if (d->pageCount() > 0) sheet = std::min(sheet, d->pageCount() - 1);
-        d->call("window.quova.goTo(" + std::to_string(sheet) + ")");
+        std::weak_ptr<Doc> weak = d;
+        auto turn = [weak, sheet = static_cast<long long>(k + 1)] {
+          auto doc = weak.lock();
+          if (!doc) return;
+          // The last sheet when there are fewer.
+          doc->call("window.quova.goTo(" + std::to_string(std::min(sheet, std::max(0LL, doc->pageCount() - 1))) + ")");
+        };
+        // A tab still opening turns once its first sheet shows.
+        if (d->pageCount() > 0) turn();
+        else d->afterNextOpen(turn);
       }
   });
-  after(3.0, [&app, weakFirst, added, n, out] {
-    std::shared_ptr<Doc> last = added->empty() ? nullptr : added->back().lock();
-    if (!last) last = weakFirst.lock();
-    if (!last) return;
-    last->present();
-    std::string png = out;
-    if (png.size() > 4 && png.compare(png.size() - 4, 4, ".png") == 0) png.resize(png.size() - 4);
-    png += "-tab" + std::to_string(n) + ".png";
-    if (ScreenshotRun::capture(last->window(), png)) std::fprintf(stderr, "[screenshot] %s\n", png.c_str());
-    else std::fputs("[screenshot] capture failed\n", stderr);
-    std::fprintf(stderr, "[tabs] %s\n", describe(app.docs()).c_str());
-    std::fprintf(stderr, "[tabs] mode %s tab bar %s\n", last->window().tabbingMode.c_str(),
-                 last->window().tabs().tabBarVisible() ? "true" : "false");
-    std::fprintf(stderr, "[tabs] window menu: %s\n", menuItems(app, "Window", false).c_str());
-    std::fprintf(stderr, "[tabs] view menu tab items: %s\n", menuItems(app, "View", true).c_str());
-  });
+  after(3.0, [&app, weakFirst, added, n, out] { captureTabs(app, weakFirst, added, n, out, 40); });
 }
 
 }  // namespace quova::Tabs

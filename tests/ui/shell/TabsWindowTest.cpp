@@ -62,27 +62,26 @@ TEST_F(TabsWindow, TheSecondFileOpensAsATabAndTheWindowFollowsTheSelectedTab) {
   EXPECT_EQ(describe(), "[" + a->title() + ", " + b->title() + "*]");
   // The window's title is the selected tab's; the tab shows the file name only; the title label's
   // tooltip is the file's full path.
-  EXPECT_EQ(window.get_title(), b->title());
+  EXPECT_EQ(window.get_title().raw(), b->title());
   EXPECT_EQ(window.tabs().tabText(*b), "A-101 First Floor Plan.pdf");
-  EXPECT_EQ(window.title().label().get_text(), b->title());
-  EXPECT_EQ(window.title().label().get_tooltip_text(), test::kSample.string());
+  EXPECT_EQ(window.title().label().get_text().raw(), b->title());
+  EXPECT_EQ(window.title().label().get_tooltip_text().raw(), test::kSample.string());
   EXPECT_TRUE(window.tabs().tabBarVisible());
 
   delegate->buildMenu();
   app->activate_action("selectNextTab");
   EXPECT_EQ(describe(), "[" + a->title() + "*, " + b->title() + "]");
-  EXPECT_EQ(window.get_title(), a->title());
-  EXPECT_EQ(window.title().label().get_tooltip_text(), outline.string());
+  EXPECT_EQ(window.get_title().raw(), a->title());
+  EXPECT_EQ(window.title().label().get_tooltip_text().raw(), outline.string());
   EXPECT_EQ(delegate->focusedDoc(), a);
   app->activate_action("selectPreviousTab");
   EXPECT_EQ(delegate->focusedDoc(), b);
 
-  // A sheet turned in a tab changes the title, never the tab's name.
-  b->call("window.quova.goTo(" + std::to_string(b->pageCount() - 1) + ")");
-  a->call("window.quova.goTo(1)");
-  ASSERT_TRUE(test::runUntil([&] { return a->pageIndex() == 1; }, 10));
+  // A title change of a tab in the back (the edited mark) keeps its tab's name and the window's title.
+  a->setDirty(true);
+  EXPECT_EQ(a->title().rfind(std::string(WindowTitleText::editedMark), 0), 0u);
   EXPECT_EQ(window.tabs().tabText(*a), "outline.pdf");
-  EXPECT_EQ(window.get_title(), b->title());
+  EXPECT_EQ(window.get_title().raw(), b->title());
 }
 
 TEST_F(TabsWindow, MoveTabToNewWindowAndMergeAllWindowsThroughTheMenu) {
