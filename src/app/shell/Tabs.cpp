@@ -228,6 +228,8 @@ void captureTabs(AppDelegate& app, std::weak_ptr<Doc> weakFirst, std::shared_ptr
                last->window().tabs().tabBarVisible() ? "true" : "false");
   std::fprintf(stderr, "[tabs] window menu: %s\n", menuItems(app, "Window", false).c_str());
   std::fprintf(stderr, "[tabs] view menu tab items: %s\n", menuItems(app, "View", true).c_str());
+  // The first document's own capture would wait for a tab that is not shown: the run ends here.
+  app.quitAfterCapture();
 }
 
 }  // namespace
