@@ -173,6 +173,7 @@ const SUBTYPE_OF = {
   polygon: 'Polygon', cloud: 'Polygon', measureArea: 'Polygon', measurePerimeter: 'Polygon',
   callout: 'FreeText', note: 'Text', edittext: 'FreeText', measureAngle: 'PolyLine', measureRadius: 'Circle', measureVolume: 'Polygon',
   dynamicfill: 'Polygon', underline: 'Underline', strikeout: 'StrikeOut',
+  legend: 'FreeText',
 };
 
 const TEXT_MARKUP_SUBTYPES = new Set(['Highlight', 'Underline', 'StrikeOut']);
@@ -664,7 +665,7 @@ class Writer {
     let box = shapeBounds(shape, this.measure);
     if (geometryKind(record.type) === 'rect' && record.geometry?.rect) {
       const r = normRect(record.geometry.rect);
-      box = record.type === 'text' || record.type === 'highlight' || record.type === 'note' ? r : box;
+      box = record.type === 'text' || record.type === 'highlight' || record.type === 'note' || record.type === 'legend' ? r : box;
       if (record.type === 'edittext') box = unionRect(r, box);
     }
     if (!box) box = [0, 0, 1, 1];
@@ -935,8 +936,9 @@ export function writeDocument(lib, doc, state) {
   writeScales(w, rd, pages, state.scales || []);
   writeColumns(w, rd, doc, state.columns);
   if (state.labelsEdited) writeLabels(w, doc, state.pages);
-  // What feature modules write themselves (the outline).
+  // What feature modules write themselves (the outline, the links).
   if (state.writeOutline) state.writeOutline(w, doc);
+  if (state.writeLinks) state.writeLinks(w, doc);
   if (state.rotations) {
     pages.forEach((page, i) => {
       const r = state.pages[i]?.rotate;

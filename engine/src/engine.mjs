@@ -24,9 +24,18 @@ import * as columns from './features/columns.mjs';
 import * as exports from './features/exports.mjs';
 import * as editops from './features/editops.mjs';
 import * as sequences from './features/sequences.mjs';
+import * as history from './features/history.mjs';
+import * as legends from './features/legends.mjs';
+import * as clipboard from './features/clipboard.mjs';
+import * as links from './features/links.mjs';
 
 // The feature modules, by the area each owns.
-export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences };
+export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
+  history,
+  legends,
+  clipboard,
+  links,
+};
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
 // A name owned twice is a mistake of the assembly, found at once.

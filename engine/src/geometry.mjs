@@ -1,10 +1,14 @@
 // Markup geometry in PDF user space (points, y up): bounds, moves, resizes, hit tests and the shapes
 // that both the stage and the written annotation appearances draw.
 
+import { legendShape } from './legendTable.mjs';
+
 // Which geometry form a markup type uses.
 // Text markups (highlight, underline, strikeout) keep their bounds in "rect" and, when they mark text, one
 // rectangle per line of it in "lines".
-const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note', 'underline', 'strikeout', 'edittext']);
+const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note', 'underline', 'strikeout', 'edittext',
+  'legend',
+]);
 const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout']);
 const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate', 'measureRadius']);
 const CLOSED_TYPES = new Set(['polygon', 'cloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill']);
@@ -420,6 +424,8 @@ export function shapeOf(record, measureText) {
   const fillOpacity = Number.isFinite(st.fillOpacity) ? st.fillOpacity : opacity;
   const body = { stroke, fill, width, dash: st.dash || null, opacity, fillOpacity };
   switch (record.type) {
+    case 'legend':
+      return legendShape(record, normRect(g.rect), measureText);
     case 'rect':
     case 'viewport':
       if (record.type === 'rect' && st.cloud === true) {

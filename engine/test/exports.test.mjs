@@ -102,3 +102,11 @@ test('new column definitions replace the old ones and drop the values of removed
   assert.deepEqual(after.markups.find((m) => m.id === ids[0]).columns, { b: 3 });
   assert.throws(() => quova.setColumns('no'), /must be a list/);
 });
+
+test('a formula column given by new definitions is worked out for every markup at once, and goes with them', async () => {
+  const { quova, ids } = await drawing();
+  quova.setColumns([{ key: 'f', name: 'Twice', type: 'formula', formula: '6 * 7' }]);
+  for (const id of ids) assert.deepEqual(model(quova).markups.find((m) => m.id === id).columnText, { f: '42' }, id);
+  quova.setColumns([]);
+  for (const id of ids) assert.equal(model(quova).markups.find((m) => m.id === id).columnText, undefined, id);
+});

@@ -42,6 +42,9 @@ test('newer pages pair with the open pages by sheet number, each used once', asy
   const paired = pairSheets(numbers, await readSheetNumbers(newer));
   assert.deepEqual(paired.matches, [{ from: 2, to: 0, label: 'A-101' }, { from: 0, to: 1, label: 'A-102' }]);
   assert.deepEqual(paired.source, [{ page: 0, label: 'A-102' }, { page: 1, label: 'A-103' }, { page: 2, label: 'A-101' }]);
+  assert.equal(paired.targetCount, 4);
+  assert.deepEqual(paired.unmatchedSource, [1], 'A-103 has no counterpart');
+  assert.deepEqual(paired.unmatchedTarget, [2, 3], 'no number, and a second A-101');
 });
 
 test('only whole page indices inside both documents are slip-sheeted, each open page once', () => {

@@ -79,6 +79,9 @@ export function quietView(log = []) {
       setMarkupsVisible(on) { markupsShown = on; log.push(['setMarkupsVisible', on]); },
       markupsChanged(ids) { log.push(['markupsChanged', ids]); },
       selectionChanged(ids) { log.push(['selectionChanged', ids]); },
+      // The markups Show Changes marks.
+      marked: [],
+      setMarked(ids) { this.marked = [...ids]; },
       setTool(id) { log.push(['setTool', id]); },
       setOptionalContent() {},
       hideAnnotations(ids) { this.hidden = ids; },

@@ -32,6 +32,14 @@ for tag in saved changed applied; do expect_line "[listview] $tag {"; done
 [ -f "$settings/qa-views.json" ] || fail "the run did not use its own suite"
 grep '"Mine"' "$settings/standard.json" >/dev/null || fail "the standard settings lost their views"
 
+# Text after the flag that is not JSON, or JSON without a "filter" object, leaves the main run.
+for argument in '{not json' '{"filter":3}'; do
+  QUOVA_DEFAULTS_SUITE=qa-views quova --listview "$argument" "$E2E_TMP/measured.pdf"
+  expect_status 0
+  grep '^\[listview\] result {.*"ok":true' "$E2E_TMP/err" >/dev/null || fail "no main run for: $argument"
+  grep '^\[listview\] filter ' "$E2E_TMP/err" >/dev/null && fail "a filter check for: $argument"
+done
+
 QUOVA_DEFAULTS_SUITE=qa-views quova --listview '{"filter":{"statuses":["Accepted"],"measurementsOnly":false}}' \
   "$E2E_TMP/measured.pdf"
 expect_status 0

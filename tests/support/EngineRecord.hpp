@@ -3,6 +3,7 @@
 // the calls the engine received when the window was made with QUOVA_ENGINE_RECORD set: each call as
 // {"name": …, "args": […]}, in order.
 #include "app/document/Doc.hpp"
+#include "platform/web/WebViewScripts.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 namespace quova::test {
@@ -20,5 +21,19 @@ inline std::optional<Json> evaluate(Doc& doc, const std::string& js, double seco
 }
 
 inline Json recordedCalls(Doc& doc) { return evaluate(doc, "window.quova.recordedCalls()").value_or(Json::array()); }
+
+// The value an async function body with named arguments gives in any engine web view (the split view's
+// second pane, say), or nothing when it failed or gave none within `seconds`.
+inline std::optional<Json> callIn(WebKitWebView* web, const std::string& body, const Json& arguments = Json::object(),
+                                  double seconds = 20) {
+  std::optional<Json> answer;
+  bool done = false;
+  WebViewScripts::callAsync(web, body, arguments, [&](std::optional<Json> value, std::optional<std::string>) {
+    answer = std::move(value);
+    done = true;
+  });
+  runUntil([&] { return done; }, seconds);
+  return answer;
+}
 
 }  // namespace quova::test

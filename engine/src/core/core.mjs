@@ -17,12 +17,17 @@ import * as G from '../geometry.mjs';
 
 // The moments a feature module can add to (context.on): a new document replaces the open one
 // ("reset"); its first sheet is shown ({ pdf, current() }, "opened"); its file was read ("read", what
-// annotations.mjs read from it); a markup record is completed ("record", the record to add to); a
+// annotations.mjs read from it, then pdf-lib's document of the file and pdf-lib); a markup record is completed ("record", the record to add to); a
 // sheet's record is made for the shell ("page", the record and its index); the file is written ("write":
 // answers what to add to what annotations.mjs writes); the sheets were put in another order ("reorder":
 // for each new position the former index, to reorder what a module keeps per sheet); markups were
-// removed by an edit ("removed": their records as they were).
-const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder', 'removed'];
+// removed by an edit ("removed": their records as they were); a user action is about to become a
+// revision ("commit": its puts, which a hook may replace one by one, and its removed ids, with the
+// model still as it was); markups changed by any route, undo and redo included ("changed": their ids).
+const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder', 'removed',
+  'commit',
+  'changed',
+];
 
 // What the stage draws with until a module provides the tools: selection only.
 const NO_TOOLS = {

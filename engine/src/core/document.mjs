@@ -313,7 +313,7 @@ export function documentOf(core) {
         doc.passive = new Set([...read.origin].filter(([, o]) => !o.drawn).map(([id]) => id));
         doc.file.signed = read.signed;
         doc.file.certified = read.certified;
-        for (const hook of hooks.read) hook(read);
+        for (const hook of hooks.read) hook(read, pdfDoc, PDFLib);
         if (read.columns.length) model.setColumns(read.columns);
         core.view.hideAnnotations(read.drawnIds);
       }

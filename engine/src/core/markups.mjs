@@ -85,6 +85,7 @@ export function markupsOf(core) {
     if (keep.length !== selection.length) setSelection(keep);
     core.view.markupsChanged(ids);
     schedulePush();
+    for (const hook of hooks.changed) hook(ids);
   }
 
   function setSelection(ids) {
@@ -158,6 +159,8 @@ export function markupsOf(core) {
   function commit(puts, removes, label) {
     const ids = [...puts.map((r) => r.id), ...removes];
     const removed = removes.map((id) => model.get(id)).filter(Boolean);
+    puts = [...puts];
+    for (const hook of hooks.commit) hook(puts, removes);
     model.commit({ puts: puts.map((record) => ({ record })), removes, label });
     changed(ids);
     if (removed.length) for (const hook of hooks.removed) hook(removed);

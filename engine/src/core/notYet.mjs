@@ -11,7 +11,6 @@ function notAvailable(what) {
 // Calls not built yet. Each fails with its sentence: at once, or as a rejected promise (`rejects`) where
 // callers await the call's answer.
 export const NOT_YET = [
-  { call: 'links.drawFor', what: 'Drawing link targets' },
   { call: 'ocr.showOverlay', what: 'Reviewing recognised text' },
   { call: 'cropMargins', what: 'Cropping sheets', rejects: true },
   { call: 'autoLink', what: 'Linking sheet references', rejects: true },
@@ -28,7 +27,7 @@ export const NOT_YET = [
   { call: 'setTagRevision', what: 'Revision tags' },
   { call: 'revisions', what: 'The revision schedule' },
   { call: 'restamp', what: 'Filling in stamp fields' },
-  { call: 'refreshLegend', what: 'Legends' },
+  { call: 'viewsync.announce', what: 'Keeping the split panes in step' },
 ];
 
 // Parts of built calls that are not built yet.

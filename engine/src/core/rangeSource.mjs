@@ -45,7 +45,8 @@ export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
   }
   return {
     length,
-    initialData: whole ? whole : bytes,
+    // pdf.js takes the first bytes over to its worker: a whole file keeps its own copy for the markups.
+    initialData: whole ? whole.slice() : bytes,
     get whole() { return whole; },
     useBytes(all) { if (all && all.length === length) whole = all; },
     async read(begin, end) {  // end exclusive, as pdf.js asks

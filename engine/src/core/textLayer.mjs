@@ -152,40 +152,44 @@ export function makeTextLayer(doc, el, before) {
   };
 }
 
-// The in-page editor of a run of the sheet's text (#mk-edittext), over the run's box on screen
-// ([left, top, right, bottom] in the sheet's pixels). Enter keeps the text, Shift+Enter starts another
-// line, Escape gives up; leaving the editor keeps it. Answers the text kept, or null.
+// The in-page editor of a run of the sheet's text: the box #mk-edittext over the run's box on screen
+// ([left, top, right, bottom] in the sheet's pixels), holding one labelled text field. Return keeps the
+// text, Escape gives up; leaving the field keeps it. Answers the text kept, or null.
 export function openRunEditor(doc, el, box, text, { size, family, spellcheck = true, lang = '' }) {
   doc.getElementById('mk-edittext')?.remove();
-  const area = doc.createElement('textarea');
-  area.id = 'mk-edittext';
-  area.className = 'text-editor';
-  area.value = text;
-  area.spellcheck = spellcheck;
-  if (lang) area.lang = lang;
-  area.rows = 1;
-  Object.assign(area.style, {
-    left: `${box[0] - 4}px`, top: `${box[1] - 2}px`, width: `${Math.max(60, box[2] - box[0] + 40)}px`,
+  const holder = doc.createElement('div');
+  holder.id = 'mk-edittext';
+  Object.assign(holder.style, { position: 'absolute', left: `${box[0] - 4}px`, top: `${box[1] - 2}px`, zIndex: '2' });
+  const input = doc.createElement('input');
+  input.type = 'text';
+  input.className = 'text-editor';
+  input.value = text;
+  input.spellcheck = spellcheck;
+  if (lang) input.lang = lang;
+  input.setAttribute('aria-label', 'Text of the drawing');
+  input.setAttribute('aria-description', 'Return keeps the text, Escape leaves it as it was.');
+  Object.assign(input.style, {
+    position: 'static', width: `${Math.max(60, box[2] - box[0] + 40)}px`,
     height: `${Math.max(18, box[3] - box[1] + 6)}px`, fontSize: `${size}px`, fontFamily: family, color: '#000000',
     padding: '1px 3px', lineHeight: '1.15',
   });
-  el.appendChild(area);
+  holder.appendChild(input);
+  el.appendChild(holder);
   return new Promise((resolve) => {
     let done = false;
     const finish = (keep) => {
       if (done) return;
       done = true;
-      const value = area.value;
-      area.remove();
+      const value = input.value;
+      holder.remove();
       resolve(keep ? value : null);
     };
-    area.addEventListener('keydown', (e) => {
-      if (e.key === 'Escape') { e.preventDefault(); finish(false); } else if (e.key === 'Enter' && !e.shiftKey) { e.preventDefault(); finish(true); }
+    input.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') { e.preventDefault(); finish(false); } else if (e.key === 'Enter') { e.preventDefault(); finish(true); }
       e.stopPropagation();
     });
-    area.addEventListener('input', () => { area.style.height = `${Math.max(18, area.scrollHeight)}px`; });
-    area.addEventListener('blur', () => finish(true));
-    area.focus();
-    area.select();
+    input.addEventListener('blur', () => finish(true));
+    input.focus();
+    input.select();
   });
 }

@@ -42,7 +42,9 @@ export function makeDomView(host, { stage, pagesEl }) {
   let editor = null;      // the text box being typed into
   let relayoutTimer = null;
   let markupsShown = true;  // the markups are drawn and picked on the stage
+  let marked = new Set();   // the markups Show Changes marks
   let Viewport = null;      // pdf.js's viewport class, for sheets whose page is still being read
+  let linkLayer = null;     // the links drawn over the sheets and the presses they take (features/links.mjs)
 
   // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
   const shown = (record) => markupsShown && host.drawn(record);
@@ -87,6 +89,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.svg.setAttribute('height', String(Math.floor(s.viewport.height)));
     s.marks.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
     s.tools.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
+    s.links.setAttribute('transform', `matrix(${s.viewport.transform.join(' ')})`);
   }
 
   // A sheet of the stage: its box at once, so that every sheet takes its place; its overlay and text
@@ -109,6 +112,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       get marks() { return build().marks; },
       get tools() { return build().tools; },
       get handles() { return build().handles; },
+      get links() { return build().links; },
       get text() { return build().text; },
     };
     function build() {
@@ -118,11 +122,14 @@ export function makeDomView(host, { stage, pagesEl }) {
       const marks = doc.createElementNS(SVG, 'g');
       const tools = doc.createElementNS(SVG, 'g');
       const handles = doc.createElementNS(SVG, 'g');
-      svg.append(marks, tools, handles);
+      const links = doc.createElementNS(SVG, 'g');
+      links.setAttribute('class', 'links');
+      svg.append(marks, links, tools, handles);
       el.appendChild(svg);
-      parts = { svg, marks, tools, handles, text: null };
+      parts = { svg, marks, tools, handles, links, text: null };
       parts.text = makeTextLayer(doc, el, svg);
       if (s.viewport) placeOverlay(s);
+      drawLinks(s);
       return parts;
     }
     return s;
@@ -274,21 +281,56 @@ export function makeDomView(host, { stage, pagesEl }) {
     }
   }
 
+  // The links of a sheet: a box or an underline in the link's colour where it has a border; with links
+  // shown, every link's area, dashed where it has none; the selected one ringed.
+  function drawLinks(s) {
+    if (!s.built) return;
+    const g = s.links;
+    g.textContent = '';
+    if (!linkLayer) return;
+    for (const l of linkLayer.records(s.index)) {
+      const [x1, y1, x2, y2] = l.rect;
+      const add = (name, attrs) => {
+        const el = doc.createElementNS(SVG, name);
+        for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, String(v));
+        el.setAttribute('vector-effect', 'non-scaling-stroke');
+        g.appendChild(el);
+        return el;
+      };
+      if (l.shown || l.hover) add('rect', { x: x1, y: y1, width: x2 - x1, height: y2 - y1, fill: l.colour, 'fill-opacity': l.hover ? 0.14 : 0.06, stroke: 'none' });
+      if (l.border === 'box') add('rect', { x: x1, y: y1, width: x2 - x1, height: y2 - y1, fill: 'none', stroke: l.colour, 'stroke-width': 1.5 });
+      else if (l.border === 'underline') add('line', { x1, y1, x2, y2: y1, stroke: l.colour, 'stroke-width': 1.5 });
+      else if (l.shown) add('rect', { x: x1, y: y1, width: x2 - x1, height: y2 - y1, fill: 'none', stroke: l.colour, 'stroke-width': 1, 'stroke-dasharray': '4 3' });
+      if (l.selected) add('rect', { x: x1, y: y1, width: x2 - x1, height: y2 - y1, fill: 'none', stroke: '#3478F6', 'stroke-width': 3, 'stroke-opacity': 0.6 });
+    }
+  }
+
   function drawSelection() {
     for (const s of sheets) if (s.built) s.handles.textContent = '';
+    // A rectangle of this class `pad` pixels outside the screen box `b`.
+    const boxAround = (b, cls, pad) => {
+      const box = doc.createElementNS(SVG, 'rect');
+      box.setAttribute('class', cls);
+      box.setAttribute('x', String(b[0] - pad));
+      box.setAttribute('y', String(b[1] - pad));
+      box.setAttribute('width', String(b[2] - b[0] + 2 * pad));
+      box.setAttribute('height', String(b[3] - b[1] + 2 * pad));
+      return box;
+    };
+    // The markups Show Changes marks: a box around each, under the selection's.
+    for (const id of marked) {
+      const record = host.model.get(id);
+      const s = record && sheets[record.page];
+      const b = s && s.viewport && shown(record) ? screenBox(s, record) : null;
+      if (b) s.handles.appendChild(boxAround(b, 'changed', 6));
+    }
     const selected = host.selection.map((id) => host.model.get(id)).filter(Boolean);
     for (const record of selected) {
       const s = sheets[record.page];
       if (!s || !s.viewport) continue;
       const b = screenBox(s, record);
       if (!b) continue;
-      const box = doc.createElementNS(SVG, 'rect');
-      box.setAttribute('class', 'selection');
-      box.setAttribute('x', String(b[0] - 3));
-      box.setAttribute('y', String(b[1] - 3));
-      box.setAttribute('width', String(b[2] - b[0] + 6));
-      box.setAttribute('height', String(b[3] - b[1] + 6));
-      s.handles.appendChild(box);
+      s.handles.appendChild(boxAround(b, 'selection', 3));
       if (selected.length === 1 && !record.locked && shown(record) && !readOnly) {
         for (const [hx, hy, name] of handlePoints(b)) {
           const h = doc.createElementNS(SVG, 'rect');
@@ -440,6 +482,13 @@ export function makeDomView(host, { stage, pagesEl }) {
     }
     if (!s) { if (tool === 'select') host.select([]); return; }
     const p = pdfPoint(s, e.clientX, e.clientY);
+    if (linkLayer?.picking()) {
+      // A link's area, or the region a link shows, is drawn whatever the tool.
+      e.preventDefault();
+      gesture = { kind: 'linkPick', s, start: p, end: p };
+      try { stage.setPointerCapture(e.pointerId); } catch { /* a pointer the page cannot capture */ }
+      return;
+    }
     const how = DRAW_TOOLS[tool] || PICK_TOOLS[tool];
     if (how && !readOnly) {
       e.preventDefault();
@@ -461,7 +510,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (how === 'point') {
         const contents = host.presetContents();
         const record = host.create(tool, s.index, G.toolGeometry(tool, { points: [p] }), { contents });
-        if (record && !contents) editText(record);
+        if (record && !record.contents) editText(record);
         return;
       }
       if (how === 'freehand') {
@@ -481,6 +530,10 @@ export function makeDomView(host, { stage, pagesEl }) {
       gesture = { kind: 'resize', s, record, handle, from: G.bbox(record.geometry), screen: screenBox(s, record), start: [e.clientX - r.left, e.clientY - r.top] };
       return;
     }
+    if (linkLayer?.press(s.index, p, { ctrl: e.ctrlKey || e.metaKey, double: e.detail >= 2 })) {
+      e.preventDefault();
+      return;
+    }
     const hit = hitMarkup(s, p);
     // Pressed on the sheet's text: the text is selected, not markups.
     if (!hit && e.target?.closest?.('.text-layer span')) { host.select([]); return; }
@@ -497,6 +550,11 @@ export function makeDomView(host, { stage, pagesEl }) {
   }
 
   function onPointerMove(e) {
+    if (!gesture && !drawing && linkLayer && host.tool === 'select') {
+      const s = sheetAt(e.clientX, e.clientY);
+      const over = linkLayer.hover(s ? s.index : null, s ? pdfPoint(s, e.clientX, e.clientY) : null);
+      stage.classList.toggle('over-link', over);
+    }
     if (!gesture && !(drawing && (DRAW_TOOLS[drawing.type] === 'clicks'))) return;
     if (gesture && gesture.kind === 'pan') {
       stage.scrollLeft = gesture.left - (e.clientX - gesture.x);
@@ -540,7 +598,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       const preview = { ...gesture.record, geometry: G.fitTo(gesture.record.geometry, gesture.from, gesture.to) };
       s.tools.textContent = '';
       s.tools.appendChild(svgForShape(doc, G.shapeOf(preview, measure), 'preview'));
-    } else if (gesture.kind === 'band') {
+    } else if (gesture.kind === 'band' || gesture.kind === 'linkPick') {
       gesture.end = p;
       s.tools.textContent = '';
       const band = svgForShape(doc, { items: [{ stroke: '#3478F6', fill: '#3478F6', fillOpacity: 0.08, opacity: 1, width: 1 / zoom, dash: [3 / zoom, 3 / zoom], path: G.rectPath([gesture.start[0], gesture.start[1], p[0], p[1]]) }], texts: [] }, 'band');
@@ -589,12 +647,19 @@ export function makeDomView(host, { stage, pagesEl }) {
         }
         const extra = type === 'text' ? { contents: host.presetContents() } : {};
         const record = host.create(type, s.index, geometry, extra);
-        if (record && type === 'text' && !extra.contents) editText(record);
+        // A box that came with its text (a preset's, a sequence's label) is placed as it is.
+        if (record && type === 'text' && !record.contents) editText(record);
       } else if (how === 'segment' && !tiny) {
         const extra = type === 'callout' ? { contents: host.presetContents() } : {};
         const record = host.create(type, s.index, G.toolGeometry(type, { points: [a, b] }), extra);
-        if (record && type === 'callout' && !extra.contents) editText(record);
+        if (record && type === 'callout' && !record.contents) editText(record);
       }
+      return;
+    }
+    if (g.kind === 'linkPick') {
+      g.s.tools.textContent = '';
+      const r = G.normRect([g.start[0], g.start[1], g.end[0], g.end[1]]);
+      if ((r[2] - r[0]) * zoom >= 3 && (r[3] - r[1]) * zoom >= 3) linkLayer?.picked(g.s.index, r);
       return;
     }
     if (g.kind === 'move') {
@@ -642,7 +707,8 @@ export function makeDomView(host, { stage, pagesEl }) {
     if (editor) return;
     const mod = e.ctrlKey || e.metaKey;
     if (e.key === 'Escape') {
-      if (drawing) cancelDrawing();
+      if (linkLayer?.picking()) linkLayer.cancelPick();
+      else if (drawing) cancelDrawing();
       else host.select([]);
     } else if (e.key === 'Enter' && drawing) {
       finishDrawing();
@@ -793,6 +859,11 @@ export function makeDomView(host, { stage, pagesEl }) {
       drawSelection();
     },
     selectionChanged() { drawSelection(); },
+    // The markups to mark as changed (Show Changes); an empty list clears the marks.
+    setMarked(ids) {
+      marked = new Set(ids);
+      drawSelection();
+    },
     setTool() {
       cancelDrawing();
       stage.dataset.tool = host.tool;
@@ -818,6 +889,56 @@ export function makeDomView(host, { stage, pagesEl }) {
     },
     fit(mode) { fit(mode); },
     setZoom,
+    setLinkLayer(layer) {
+      linkLayer = layer;
+      for (const s of sheets) drawLinks(s);
+    },
+    linksChanged() { for (const s of sheets) drawLinks(s); },
+    // Sheet `i` zoomed so that `rect` (PDF units) fills the part of the stage no panel covers, centred.
+    showRegion(i, rect) {
+      const s = sheets[i];
+      if (!s || !rect) return;
+      const w = Math.max(100, stage.clientWidth - 2 * GAP - insets.left - insets.right);
+      const h = Math.max(100, stage.clientHeight - 2 * GAP - insets.top - insets.bottom);
+      const r = G.normRect(rect);
+      setZoom(Math.min(w / Math.max(1, r[2] - r[0]), h / Math.max(1, r[3] - r[1])));
+      const c = s.viewport.convertToViewportPoint((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+      stage.scrollLeft = s.el.offsetLeft + c[0] - (insets.left + w / 2 + GAP);
+      stage.scrollTop = s.el.offsetTop + c[1] - (insets.top + h / 2 + GAP);
+    },
+    // The view shown now: the zoom, and the sheet's point (PDF units) at the top left of the stage.
+    currentView() {
+      const s = sheets[current];
+      if (!s || !s.viewport) return { zoom };
+      const [left, top] = s.viewport.convertToPdfPoint(stage.scrollLeft - s.el.offsetLeft + insets.left, stage.scrollTop - s.el.offsetTop + insets.top);
+      return { zoom: G.round2(zoom), left: G.round2(left), top: G.round2(top) };
+    },
+    showView(i, view) {
+      const s = sheets[i];
+      if (!s || !view) return;
+      if (Number.isFinite(view.zoom) && view.zoom > 0) setZoom(view.zoom);
+      if (!Number.isFinite(view.left) || !Number.isFinite(view.top)) return;
+      const [x, y] = s.viewport.convertToViewportPoint(view.left, view.top);
+      stage.scrollLeft = s.el.offsetLeft + x - insets.left;
+      stage.scrollTop = s.el.offsetTop + y - insets.top;
+    },
+    // A question in a bar over the stage; answers the index of the button pressed.
+    ask(text, buttons) {
+      return new Promise((resolve) => {
+        const bar = doc.createElement('div');
+        bar.className = 'stage-question';
+        const label = doc.createElement('span');
+        label.textContent = text;
+        bar.appendChild(label);
+        buttons.forEach((title, k) => {
+          const b = doc.createElement('button');
+          b.textContent = title;
+          b.addEventListener('click', () => { bar.remove(); resolve(k); });
+          bar.appendChild(b);
+        });
+        stage.parentElement.appendChild(bar);
+      });
+    },
     // The sheets in a new order (`order`: for each new position the former index): each sheet keeps its
     // drawing and moves with it; the sheet shown stays in view under its new index.
     reorder(order) {
@@ -949,6 +1070,11 @@ export function makeDomView(host, { stage, pagesEl }) {
         host.editing(false);
         stage.focus({ preventScroll: true });
       }
+    },
+    // The open editor of a run of text: { text } as typed so far, or null.
+    runEditor() {
+      const input = doc.getElementById('mk-edittext')?.querySelector('input');
+      return input ? { text: input.value } : null;
     },
     clearTextSelection() { win.getSelection()?.removeAllRanges(); },
     // Calls `fn` with the selected text of the sheets whenever it changes.

@@ -290,6 +290,12 @@ export function install(ctx) {
       touched.push(m.id);
     }
     model.setColumns(defs);
+    // Formula columns are worked out anew for every markup, so that each one shows the new columns.
+    for (const m of model.markups) {
+      const { columnText } = ctx.derive(m);
+      if (columnText === undefined) delete m.columnText;
+      else m.columnText = columnText;
+    }
     ctx.changed(touched.length ? touched : []);
   }
 

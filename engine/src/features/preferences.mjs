@@ -1,5 +1,5 @@
 // The shell's settings pushed to every window when it is ready: snapping, the gap a dynamic fill
-// closes, the firm's standard, automatic text recognition, whether links and spaces show, and the count
+// closes, the firm's standard, automatic text recognition, whether spaces show, and the count
 // of appended saves after which a save writes the file whole. The engine keeps each for the window's
 // life, whatever document it shows, for the tools that work with it; `preferences()` reads them back.
 
@@ -10,13 +10,12 @@ function requireFlag(on, call) {
   return on;
 }
 
-export function install() {
+export function install(ctx) {
   const kept = {
     snap: { on: false },
     fillGap: 4,
     standard: null,
     ocrAuto: false,
-    links: false,
     spaces: false,
     compactAfter: 25,
   };
@@ -39,14 +38,14 @@ export function install() {
         kept.standard = standard === null ? null : structuredClone(standard);
       },
       'ocr.setAuto'(on) { kept.ocrAuto = requireFlag(on, 'ocr.setAuto'); },
-      'links.setVisible'(on) { kept.links = requireFlag(on, 'links.setVisible'); },
       'spaces.setVisible'(on) { kept.spaces = requireFlag(on, 'spaces.setVisible'); },
       // After how many appended saves a save writes the file whole .
       setCompactAfter(count) {
         if (!Number.isInteger(count) || count < 1) throw new Error('setCompactAfter needs a whole number, 1 or more.');
         kept.compactAfter = count;
       },
-      preferences() { return JSON.stringify(kept); },
+      // Whether links show is kept by the links themselves.
+      preferences() { return JSON.stringify({ ...kept, links: ctx.api.links.visible() }); },
     },
     messages: [],
   };

@@ -49,6 +49,19 @@ export function install(ctx) {
     ctx.post({ type: 'tool', name: id });
   }
 
+  // The Edit Text under way (a promise of its end), while there is one.
+  let editing = null;
+
+  // The text of the drawing at `point` of sheet `page` as it shows: an edit made there, else the run
+  // of the page's text there; "" when there is none.
+  async function textRunAt(page, point) {
+    const earlier = ctx.model.markups.filter((m) => m.page === page && m.type === 'edittext').find((m) => hits(m, point, 1));
+    if (earlier) return earlier.contents || '';
+    const runs = await ctx.view.sheetText(page);
+    const found = runs.find((r) => point[0] >= r.rect[0] - 1 && point[0] <= r.rect[2] + 1 && point[1] >= r.rect[1] - 1 && point[1] <= r.rect[3] + 1);
+    return found ? found.text : '';
+  }
+
   // Edit Text at `point` of sheet `page`: the run of the page's text there opens in the in-page editor,
   // and the text kept replaces the run as it shows (the old run covered, the new one written in the
   // nearest standard font). What was done or refused is told in "editText" messages.
@@ -85,7 +98,7 @@ export function install(ctx) {
     return record;
   }
 
-  ctx.provideTools({
+  const pointer = {
     get tool() { return tool; },
     style,
     presetContents() { return isObject(preset) && typeof preset.contents === 'string' ? preset.contents : ''; },
@@ -100,7 +113,13 @@ export function install(ctx) {
     // A tool that is not sticky gives way to select once it drew or picked.
     drew() { if (!sticky) setTool('select'); },
     picked(kind, page, data) {
-      if (kind === 'edittext') return editText(page, data);
+      if (kind === 'edittext') {
+        const done = editText(page, data);
+        editing = done;
+        const over = () => { if (editing === done) editing = null; };
+        done.then(over, over);
+        return done;
+      }
       if (kind === 'dynamicfill') {
         const done = dynamicFill(page, data);
         if (!sticky) setTool('select');
@@ -110,11 +129,39 @@ export function install(ctx) {
       if (kind === 'viewport') ctx.post({ type: 'viewport', pageIndex: page, rect: data });
       if (!sticky) setTool('select');
     },
-  });
+  };
+  ctx.provideTools(pointer);
 
   return {
     calls: {
       setTool,
+      // A press at `point` of the sheet shown with the current tool, as the stage's pointer gives it to
+      // the tools that pick a point (Edit Text, Dynamic Fill); the tools that draw take no such press.
+      'overlay.pointerDown'(point, opts) {
+        if (!Array.isArray(point) || point.length !== 2 || !point.every(Number.isFinite)) throw new Error('A press needs a point [x, y].');
+        if (tool !== 'edittext' && tool !== 'dynamicfill') return null;
+        void opts;
+        const done = pointer.picked(tool, ctx.view.current(), point);
+        return done && typeof done.then === 'function' ? null : done;
+      },
+      // Waits until Edit Text has opened its editor or ended (5 s at most): { open, text }.
+      async editTextSettled() {
+        const until = Date.now() + 5000;
+        for (;;) {
+          const open = ctx.view.runEditor?.();
+          if (open) return { open: true, text: open.text };
+          if (!editing || Date.now() > until) return { open: false, text: '' };
+          await new Promise((resolve) => ctx.timers.setTimeout(resolve, 25));
+        }
+      },
+      // The open editor of Edit Text: { text } as typed so far, or null.
+      editTextEditor() { return ctx.view.runEditor?.() ?? null; },
+      textRunAt(page, point) {
+        if (!Number.isInteger(page) || !Array.isArray(point) || point.length !== 2 || !point.every(Number.isFinite)) {
+          throw new Error('textRunAt needs a sheet and a point [x, y].');
+        }
+        return textRunAt(page, point);
+      },
       // The current tool's style, and with { edit: true } the selected markups' style as well. A null
       // value removes a key; a null style resets the tool.
       setStyle(changes, opts) {

@@ -45,6 +45,7 @@ bool PopUpChoice::choose(std::size_t index) {
   if (!isItemEnabled(index)) return false;
   selected_ = index;
   showSelection();
+  if (onChoose) onChoose();
   return true;
 }
 

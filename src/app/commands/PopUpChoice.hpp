@@ -3,6 +3,7 @@
 // state (the button never enables an item by itself); it shows the selected choice's title.
 #include <gtkmm.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class PopUpChoice : public Gtk::MenuButton {
   bool isItemEnabled(std::size_t index) const;
   // The accessible name of the button.
   void setAccessibleLabel(const std::string& label);
+  // Called after an item was chosen (by the user or through choose()).
+  std::function<void()> onChoose;
 
  private:
   void rebuild();

@@ -6,7 +6,11 @@
 #include "app/chest/AddToToolChest.hpp"
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
+#include "app/commands/MarkupClipboardView.hpp"
 #include "app/document/Doc.hpp"
+#include "app/inspector/NewSequenceDialog.hpp"
+#include "app/markups/MarkupsListController.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
@@ -86,9 +90,15 @@ bool WindowCommands::editText(TextEdit edit) {
 
 bool WindowCommands::copyDrawingText() {
   const std::string& text = doc_.commands().selectedText();
-  if (!doc_.isKey() || doc_.editingText() || !doc_.drawingHasFocus() || text.empty()) return false;
+  if (!doc_.isKey() || doc_.editingText() || !doc_.drawingHasFocus()) return false;
+  if (text.empty()) return MarkupClipboardView::copy(doc_);
   doc_.window().get_clipboard()->set_text(text);
   return true;
+}
+
+bool WindowCommands::pasteIntoDrawing() {
+  if (!doc_.window().is_active() || doc_.editingText() || !doc_.drawingHasFocus()) return false;
+  return MarkupClipboardView::paste(doc_);
 }
 
 bool WindowCommands::copySelectedText() { return doc_.commands().copySelectedText(); }
@@ -259,5 +269,16 @@ void WindowCommands::askForLayer(const std::vector<std::string>& names, const st
   dialog->present();
   entry->grab_focus();
 }
+
+void WindowCommands::exportList(ListExport kind) {
+  switch (kind) {
+    case ListExport::csv: return doc_.list().exportCSV();
+    case ListExport::excel: return doc_.list().exportExcel();
+    case ListExport::takeoff: return doc_.list().exportTakeoff();
+  }
+}
+
+void WindowCommands::newSequence() { NewSequenceDialog::open(doc_); }
+SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 }  // namespace quova

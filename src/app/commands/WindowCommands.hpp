@@ -2,6 +2,8 @@
 // A document window as the command table acts on it: its commands' view of the document, its text
 // fields, the clipboard, and its own dialogs and panels. Made for one run of a command; what follows a
 // dialog's answer holds the window weakly and is dropped once the window has closed.
+#include <filesystem>
+
 #include "core/shell/CommandTarget.hpp"
 
 namespace quova {
@@ -15,6 +17,7 @@ class WindowCommands : public CommandWindow {
   CommandDocument& document() override;
   bool editText(TextEdit edit) override;
   bool copyDrawingText() override;
+  bool pasteIntoDrawing() override;
   bool copySelectedText() override;
   void markupSelectedText(const std::string& kind) override;
   void addSelectionToToolChest() override;
@@ -41,8 +44,19 @@ class WindowCommands : public CommandWindow {
   void ask(const std::string& js, std::function<void(CommandWindow&, std::optional<std::string>)> then) override;
   void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                    std::function<void(CommandWindow&, const std::string&)> then) override;
+  void exportList(ListExport kind) override;
+  void newSequence() override;
+  void showChangesSince() override;
+  void clearChanges() override;
+  void insertLegend() override;
+  void slipSheetFromNewerIssue() override;
+  // The same once the newer issue is chosen.
+  void slipSheetFrom(const std::filesystem::path& newer);
+  SplitControl* split() override;
 
  private:
+  // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.
+  void matchNewerIssue(const std::string& url);
   Doc& doc_;
 };
 

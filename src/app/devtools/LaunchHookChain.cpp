@@ -27,6 +27,10 @@ void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
   if (ran) return;
   using FirstPageHooks::Hook;
   if (auto pick = FirstPageHooks::pick(app.args())) {
+    if (pick->hook == Hook::Legend && hooks.legend) {
+      ran = true;
+      return hooks.legend();
+    }
     switch (pick->hook) {
       case Hook::PageOps:
       case Hook::Legend:
@@ -41,10 +45,10 @@ void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
     }
   }
   const FirstPageHooks::Seam chain[] = {
-      {"Doc.runFormDevFlags", notBuilt},      {"Doc.runLinkDevFlags", notBuilt},
+      {"Doc.runFormDevFlags", notBuilt},      {"Doc.runLinkDevFlags", hooks.links ? hooks.links : std::function<bool()>(notBuilt)},
       {"Corpus.pageShown", notBuilt},         {"Doc.runBookmarkDevFlag", hooks.bookmarks ? hooks.bookmarks : std::function<bool()>(notBuilt)},
       {"Doc.runSignatureDevFlag", notBuilt},  {"Doc.runEditOpsDevFlag", hooks.editOps ? hooks.editOps : std::function<bool()>(notBuilt)},
-      {"Doc.runSequenceDevFlags", hooks.sequence ? hooks.sequence : std::function<bool()>(notBuilt)},  {"Doc.runHistoryDevFlag", notBuilt},
+      {"Doc.runSequenceDevFlags", hooks.sequence ? hooks.sequence : std::function<bool()>(notBuilt)},  {"Doc.runHistoryDevFlag", hooks.history ? hooks.history : std::function<bool()>(notBuilt)},
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},
       {"Compact.runDevFlag", notBuilt},       {"Doc.runXlsxDevFlag", hooks.xlsx ? hooks.xlsx : std::function<bool()>(notBuilt)},
       {"ListViews.runDevFlag", hooks.listView ? hooks.listView : std::function<bool()>(notBuilt)},     {"RevuProfiles.runDevFlag", notBuilt},

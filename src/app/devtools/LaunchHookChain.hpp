@@ -19,6 +19,10 @@ struct WindowHooks {
   std::function<bool()> xlsx;        // the workbook export run
   std::function<bool()> bookmarks;   // the bookmark flag (--outline-set)
   std::function<bool()> sequence;    // the numbered-sequence and Count run
+  std::function<void()> bench;       // the list's bench, after the engine's (none: the run ends there)
+  std::function<bool()> history;     // the markup-history run
+  std::function<void()> legend;      // the legend check (its flag is one of the table's)
+  std::function<bool()> links;       // the links run (--links)
 };
 
 // Runs after the window's own first-page hooks, on every "page" message.

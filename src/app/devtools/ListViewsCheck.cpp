@@ -218,7 +218,9 @@ void whenListed(std::weak_ptr<Doc> weak, std::function<void(Doc&)> work, const s
   if (!doc) return;
   const auto& mirror = doc->mirror();
   if (mirror.modelRev() && !mirror.modelLoading() && !mirror.pendingPanels()) return work(*doc);
-  if (attempt >= 400) {
+  // A drawing with thousands of markups reads them in parts after its first sheet is shown: the wait is
+  // two minutes, well beyond that; a run that hangs is ended by its hard timeout.
+  if (attempt >= 2400) {
     std::fprintf(stderr, "[%s] no model\n", tag.c_str());
     doc->app().terminate(1);
     return;

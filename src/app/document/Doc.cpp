@@ -8,9 +8,11 @@
 #include "app/document/LaunchHooks.hpp"
 #include "app/document/PageMessageProxy.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
 #include "app/sets/DocLinks.hpp"
+#include "app/links/DocLinkEditing.hpp"
 #include "app/sets/DocSets.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
@@ -18,40 +20,14 @@
 #include "core/document/ResourceFiles.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/MainLoopScheduler.hpp"
+#include "platform/web/EnginePagePolicy.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/JsonVariant.hpp"
+#include "platform/web/WebViewScripts.hpp"
 
 namespace fs = std::filesystem;
 
 namespace quova {
-
-namespace {
-// The engine page never leaves "quova-res://app/", and never opens windows.
-gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const char* raw = webkit_uri_request_get_uri(request);
-  std::string uri = raw ? raw : "";
-  if (uri.rfind(std::string(ResourceFiles::base), 0) != 0) {
-    std::fprintf(stderr, "[nav] refused: %s\n", engine::firstCharacters(uri, 120).c_str());
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  webkit_policy_decision_use(decision);
-  return TRUE;
-}
-
-gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer) {
-  std::fprintf(stderr, "[nav] failure: %s\n", error ? error->message : "unknown error");
-  return FALSE;
-}
-}  // namespace
 
 namespace {
 std::atomic<int> live{0};
@@ -89,8 +65,7 @@ void Doc::build(int width, int height) {
   context.attach(web_, resources_.get(), schemes_.get());
   std::weak_ptr<Doc> weak = weak_from_this();
   PageMessageProxy::install(web_, weak);
-  g_signal_connect(web_, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
-  g_signal_connect(web_, "load-failed", G_CALLBACK(loadFailed), nullptr);
+  EnginePagePolicy::install(web_);
   // The engine's page is asked for before the window is built, so that the web process starts and
   // loads it meanwhile. QUOVA_ENGINE_RECORD: the engine keeps a record of the calls it receives, for tests.
   std::string page = std::string(ResourceFiles::base) + "viewer.html";
@@ -105,6 +80,7 @@ void Doc::build(int width, int height) {
   webWidget_ = Glib::wrap(GTK_WIDGET(web_));
   webWidget_->set_hexpand(true);
   webWidget_->set_vexpand(true);
+  split_ = std::make_unique<SplitView>(*this);
   buildLayout();
 
   // The window's own messages first, then its features', each in the order they are made here.
@@ -117,6 +93,7 @@ void Doc::build(int width, int height) {
   links_ = std::make_unique<DocLinks>(*this);
   bookmarks_ = std::make_unique<DocBookmarks>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
+  linkEditing_ = std::make_unique<DocLinkEditing>(*this);
   connectInspector();
   SheetThumbnails::Host thumbs;
   thumbs.call = [weak](const std::string& js) {
@@ -161,6 +138,7 @@ Doc::~Doc() {
   comparison_.reset();
   // A document let go without closing leaves its window's tabs.
   if (window_ && window_->tabs().holds(*this)) window_->tabs().remove(*this);
+  split_.reset();
   if (web_) {
     EngineWebContext::shared().detach(web_);
     g_object_unref(web_);
@@ -225,35 +203,14 @@ void Doc::evaluateText(const std::string& js, std::function<void(std::optional<s
 }
 
 void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone done) {
-  auto* pending = new AsyncDone(std::move(done));
-  auto args = engine::asyncArguments(arguments);
-  std::string script = args.prefix + body;
-  webkit_web_view_call_async_javascript_function(
-      web_, script.c_str(), static_cast<gssize>(script.size()), namedArguments(args.texts), nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::shared_ptr<AsyncDone> finish(static_cast<AsyncDone*>(data));
-        GErrorPtr error;
-        GObjectPtr<JSCValue> value(
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, outParam(error)));
-        std::optional<Json> out;
-        std::optional<std::string> failure;
-        if (error) failure = engine::errorMessage(error->message);
-        else out = fromScriptValue(value.get());
-        value.reset();
-        runOnMain([finish, out = std::move(out), failure = std::move(failure)] {
-          if (failure) (*finish)(std::nullopt, failure);
-          else (*finish)(out, std::nullopt);
-        });
-      },
-      pending);
+  WebViewScripts::callAsync(web_, body, arguments, std::move(done));
 }
 
 WindowSet& Doc::set() { return sets_->set(); }
 
 bool Doc::drawingHasFocus() const {
   GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->gobj()));
-  GtkWidget* web = GTK_WIDGET(web_);
-  return focus && web && (focus == web || gtk_widget_is_ancestor(focus, web));
+  return split_->isDrawingView(focus);
 }
 
 bool Doc::showsSheet() const { return (sheet_ && sheet_->get_visible()) || Sheet::isShowingSheet(*window_); }

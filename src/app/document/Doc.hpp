@@ -39,9 +39,11 @@ class Comparison;
 class DocCommands;
 class DocBookmarks;
 class DocLinks;
+class DocLinkEditing;
 class DocSets;
 class LaunchHooks;
 class SheetThumbnails;
+class SplitView;
 class WindowSet;
 
 class Doc : public std::enable_shared_from_this<Doc> {
@@ -139,6 +141,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   SheetThumbnails& thumbnails() { return *thumbnails_; }
   Comparison& comparison() { return *comparison_; }
   DocBookmarks& bookmarks() { return *bookmarks_; }
+  SplitView& split() { return *split_; }
+  const SplitView& split() const { return *split_; }
+  DocLinkEditing& linkEditing() { return *linkEditing_; }
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -282,6 +287,10 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocBookmarks> bookmarks_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
+  // The second pane beside the drawing; made before the window's layout, whose band shows its controls.
+  std::unique_ptr<SplitView> split_;
+  // Last, so that it goes first: its sheet and panel stand on the window.
+  std::unique_ptr<DocLinkEditing> linkEditing_;
 };
 
 }  // namespace quova

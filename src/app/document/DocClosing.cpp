@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/shell/WindowTitleText.hpp"
@@ -94,6 +95,7 @@ void Doc::windowWillClose() {
   }
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
   webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
+  split_->tearDown();
   if (url_ && !dirty_) Autosave::remove(*url_);
   forgetRecoveryCopy();
   releaseAfterClose();

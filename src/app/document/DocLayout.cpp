@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/commands/EditText.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarWiring.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/links/DocLinkEditing.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/compare/Comparison.hpp"
@@ -18,6 +20,7 @@
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/StatusText.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -192,6 +195,7 @@ void Doc::buildLayout() {
   accessible(statusRight_, GTK_ACCESSIBLE_PROPERTY_LABEL, "Selection and sync");
   band->append(statusLeft_);
   band->append(statusRight_);
+  band->append(split_->bandControls());
   invertButton_ = InvertDrawingBand::makeBandButton();
   band->append(*invertButton_);
   band->append(toolbar_->rowGroup());
@@ -221,6 +225,10 @@ void Doc::buildLayout() {
     if (auto doc = weak.lock()) doc->toolbar().setPanels(sidebar, list, inspector);
   };
   host.everyWindow = [app = &app_] { return LayoutMenu::openWindows(*app); };
+  host.splitInsets = [weak](int left, int right) {
+    auto doc = weak.lock();
+    return doc && doc->split().pushInsets(left, right);
+  };
   layout_ = std::make_unique<LayoutController>(parts, std::move(host));
   window_->tabs().add(*this, layout_->root());
   int width = 0, height = 0;
@@ -320,14 +328,6 @@ void Doc::connectInspector() {
   host.editSelection = [weak](std::function<void(Json&)> change) {
     if (auto doc = weak.lock()) doc->commands().editSelection(change);
   };
-  host.geometry = [weak](const std::vector<std::string>& ids, std::function<void(std::optional<Json>)> done) {
-    auto doc = weak.lock();
-    if (!doc || !doc->isReady()) return done(std::nullopt);
-    doc->evaluateJSON("window.quova.selectionGeometry(" + json::containerText(Json(ids)) + ")",
-                      [weak, done = std::move(done)](std::optional<Json> answer) {
-                        if (weak.lock()) done(std::move(answer));
-                      });
-  };
   host.setScale = [weak] {
     if (auto doc = weak.lock()) doc->commands().showSetScale(std::nullopt, false);
   };
@@ -365,12 +365,28 @@ void Doc::connectInspector() {
   host.call = [weak](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);
   };
+  host.selectedLink = [weak]() -> std::optional<Json> {
+    auto doc = weak.lock();
+    return doc && doc->linkEditing_ ? doc->linkEditing_->selectedLink() : std::nullopt;
+  };
+  host.showLink = [weak](Gtk::Box& holder, const Json& link) {
+    if (auto doc = weak.lock()) doc->linkEditing().showPanel(holder, link);
+  };
   host.evaluateText = [weak](const std::string& js, std::function<void(std::optional<std::string>)> done) {
     auto doc = weak.lock();
     if (!doc || !doc->isReady()) return done(std::nullopt);
     doc->evaluateText(js, [weak, done = std::move(done)](std::optional<std::string> answer) {
       if (weak.lock()) done(std::move(answer));
     });
+  };
+  host.historyEvents = [weak](const std::string& id, std::function<void(std::optional<std::string>)> done) {
+    auto doc = weak.lock();
+    if (!doc || !doc->isReady()) return false;
+    doc->pageAsync("return window.quova.history ? await window.quova.history.events(id) : null", Json{{"id", id}},
+                   [done = std::move(done)](std::optional<Json> value, std::optional<std::string>) {
+                     done(value && value->is_string() ? std::optional<std::string>(value->get<std::string>()) : std::nullopt);
+                   });
+    return true;
   };
   inspector_->logSections = app().args().has("--screenshot");
   inspector_->setHost(std::move(host));
@@ -386,7 +402,8 @@ void Doc::updateStatus() {
   in.compareState = comparison_ ? comparison_->state() : nullptr;
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
   statusLeftText_ = status::join(status::sheetItems(in));
-  statusRightText_ = status::rightText({}, mirror_->selection().size());
+  statusRightText_ = status::rightText(
+      {EditText::statusText(*this), linkEditing_ ? linkEditing_->statusText() : std::nullopt}, mirror_->selection().size());
   if (auto* label = dynamic_cast<Gtk::Label*>(statusLeft_.get_child())) {
     // Document texts are set as plain text; the first item is stronger than the rest.
     auto items = status::sheetItems(in);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/commands/DocCommands.hpp"
+#include "app/commands/EditText.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -29,7 +30,7 @@ std::string textForm(const Json* v, const char* absent = "") {
 // registers one of them receives it.
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",                 "form",
-    "formField",        "formAlert",      "editText",       "cropDrawn",          "cropCancelled",
+    "formField",        "formAlert",      "cropDrawn",          "cropCancelled",
     "devSheetCommand",  "devSync",        "compareProgress", "spacesFromRoomsProgress", "overlayProgress",
     "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
     "presence",         "searchResults",  "searchProgress", "visualSearchPicked", "visualSearchProgress",
@@ -56,6 +57,7 @@ void Doc::handleCoreMessages() {
       {{"page"}, [this](const Json& body) { onPage(body); }},
       {{"saved"}, [this](const Json& body) { onSaved(body); }},
       {{"sequenceGap"}, [this](const Json& body) { sequenceGap(body); }},
+      {{"editText"}, [this](const Json& body) { EditText::message(*this, body); }},
       {{"saveFailed"}, [this](const Json& body) { onSaveFailed(body); }},
       {{"view"},
        [this](const Json& body) {

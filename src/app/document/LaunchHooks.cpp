@@ -5,13 +5,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/commands/DocHistory.hpp"
+#include "app/commands/LegendSheet.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
+#include "app/devtools/LinkRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
+#include "app/devtools/ListBenchRun.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
+#include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/SequenceRun.hpp"
 #include "app/devtools/XlsxRun.hpp"
+#include "app/devtools/HistoryRun.hpp"
+#include "app/devtools/LegendCheck.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -59,8 +66,15 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
   hooks_.xlsx = [&doc] { return XlsxRun::run(doc); };
   ColumnsCapture::start(doc);
+  DocHistory::screenshotAid(doc);
+  LegendSheet::screenshotAid(doc);
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
+  PropertiesCapture::start(doc);
+  hooks_.bench = [&doc] { ListBenchRun::run(doc); };
+  hooks_.history = [&doc] { return HistoryRun::run(doc); };
+  hooks_.legend = [&doc] { LegendCheck::run(doc); };
+  hooks_.links = [&doc] { return LinkRun::run(doc); };
   listen(doc.messages());
 }
 
@@ -101,7 +115,9 @@ void LaunchHooks::listen(MessageRouter& messages) {
     if (app_.args().has("--pageops")) end(1);
   });
   on("bench", [this] {
-    if (app_.args().has("--bench")) end(0);
+    if (!app_.args().has("--bench")) return;
+    if (hooks_.bench) hooks_.bench();
+    else end(0);
   });
   // The document could not be opened: an unattended run ends with a failure status instead of waiting.
   messages_.push_back(messages.add({"openFailed"}, [this](const Json&, const std::string&) {

@@ -15,6 +15,8 @@
 #include "app/foundation/PillField.hpp"
 #include "app/foundation/PillPopUpButton.hpp"
 #include "app/foundation/WrapLabel.hpp"
+#include "app/inspector/HistoryPanel.hpp"
+#include "app/inspector/PositionPanel.hpp"
 #include "app/inspector/SectionHeaderView.hpp"
 #include "app/inspector/SequenceCountRows.hpp"
 #include "app/inspector/SlopeSegmentsTable.hpp"
@@ -101,7 +103,7 @@ Gtk::Widget* cellOf(Gtk::Widget* view, Gtk::Grid& grid) {
 
 }  // namespace
 
-InspectorController::InspectorController() {
+InspectorController::InspectorController() : historyPanel_(std::make_unique<HistoryPanel>()) {
   build();
   settingsObserver_ = NotificationCenter::defaultCenter().observe(
       std::string(Settings::didChange), lifetime_.guard([this](const Notification&) {
@@ -118,6 +120,11 @@ InspectorController::~InspectorController() {
 
 Gtk::Widget& InspectorController::view() { return *view_; }
 
+void InspectorController::scrollToHistory() {
+  for (const auto& [id, keys] : members_)
+    if (keys.contains("history")) return reveal(id);
+}
+
 void InspectorController::setHost(Host host) {
   host_ = std::move(host);
   SequenceCountRows::Host rows;
@@ -127,6 +134,10 @@ void InspectorController::setHost(Host host) {
   rows.changeStyle = host_.changeStyle;
   rows.beep = host_.beep;
   seqRows_->setHost(std::move(rows));
+  historyPanel_->setFetch([events = host_.historyEvents](const std::string& id, HistoryPanelModel::Answer answer) {
+    return events && events(id, std::move(answer));
+  });
+  position_->setHost({host_.evaluateText, host_.beep});
 }
 
 void InspectorController::installSections() {
@@ -375,10 +386,7 @@ void InspectorController::build() {
   cutoutRemove_ = makeButton("Remove", "Remove this area's cut-outs");
   cutoutEdges_ = makeCheck("Cut-out edges in perimeter",
                            "Count the cut-outs' edges in the perimeter (length) as well as the outline");
-  position_ = makeLabel(11, Theme::Token::text);
-  positionSize_ = makeLabel(11, Theme::Token::text);
-  positionScaled_ = makeLabel();
-  for (auto* l : {position_, positionSize_, positionScaled_}) l->add_css_class("numeric");
+  position_ = std::make_unique<PositionPanel>();
   redaction_ = makeField();
   redactionColour_ = Gtk::make_managed<ColourPill>();
   redactionNote_ = makeLabel(10);
@@ -433,12 +441,9 @@ void InspectorController::build() {
       {"measure", measure_},         {"scale", scale_},                   {"scaleButtons", scaleLine},
       {"layer", layer_},             {"space", space_},                   {"label", label_},
       {"locked", locked_},           {"author", author_},                 {"dates", dates_},
-      {"replies", replies_},         {"reply", replyLine},                {"history", Gtk::make_managed<Gtk::Box>()},
+      {"replies", replies_},         {"reply", replyLine},                {"history", &historyPanel_->view()},
   };
-  const std::map<std::string, Gtk::Widget*> panelRows{{"position", position_},
-                                                      {"positionSize", positionSize_},
-                                                      {"positionScaled", positionScaled_},
-                                                      {"redaction", redaction_},
+  const std::map<std::string, Gtk::Widget*> panelRows{{"redaction", redaction_},
                                                       {"redactionColour", redactionColour_},
                                                       {"redactionNote", redactionNote_}};
   seqRows_ = std::make_unique<SequenceCountRows>();
@@ -470,11 +475,15 @@ void InspectorController::build() {
     addRow(spec.key, spec.label, *byKey.at(spec.key), spec.width, spec.tall);
     if (spec.key == inspector::sequenceAnchor) addSeqRows(0, 8);
     if (spec.key == inspector::countAnchor) addSeqRows(8, 12);
-    if (spec.key == inspector::positionAnchor)
-      for (const auto& r : inspector::positionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
+    if (spec.key == inspector::positionAnchor) {
+      for (const auto& r : position_->rows(*form_)) addRow(r.key, r.label, *r.view, r.width);
+      position_->setScaledRow(form_->rowAt(gridRows_.at("positionScaled")).cells());
+    }
     if (spec.key == inspector::redactionAnchor)
       for (const auto& r : inspector::redactionRows()) addRow(r.key, r.label, *panelRows.at(r.key), r.width);
   }
+  // The history's label stands beside its newest event, at the top of the list.
+  if (const auto& views = rowsByKey_["history"]; views.size() > 1) views.front()->set_valign(Gtk::Align::START);
   installSections();
   rowsByKey_[std::string(inspector::linkKey)] = {linkPanel_};
   rowsByKey_[std::string(inspector::spacesKey)] = {spacesPanel_};
@@ -499,8 +508,9 @@ void InspectorController::build() {
                {"legendFont", legendFont_}, {"legendLive", legendLive_}, {"legendRefresh", legendRefresh_},
                {"revision", revision_},     {"revDescription", revDescription_}, {"revShape", revShape_},
                {"cutoutCount", cutoutCount_}, {"cutoutAdd", cutoutAdd_}, {"cutoutRemove", cutoutRemove_},
-               {"cutoutEdges", cutoutEdges_}, {"position", position_},   {"positionSize", positionSize_},
-               {"positionScaled", positionScaled_}};
+               {"cutoutEdges", cutoutEdges_}, {"positionX", &position_->field("x")},
+               {"positionY", &position_->field("y")}, {"positionW", &position_->field("w")},
+               {"positionH", &position_->field("h")}, {"positionScaled", &position_->scaled()}};
 
   // The pane: caption, title, subtitle, the grid and the panels below it, scrolling as one.
   caption_ = Gtk::make_managed<CaptionField>("Properties");
@@ -533,6 +543,7 @@ void InspectorController::build() {
 
 void InspectorController::show(const std::vector<Json>& selection, const std::string& tool, const Json& toolStyle,
                                const std::string& pageScale) {
+  const auto typing = typingFor(selection);
   updating_ = true;
   lastShown_ = Shown{selection, tool, toolStyle, pageScale};
   selection_ = selection;
@@ -544,10 +555,10 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   auto catalogued = Tool::by(tool);
   input.toolTitle = catalogued ? catalogued->title : tool;
   input.sequenceKeys = seqRows_->keys(selection_, tool);
+  if (host_.selectedLink) input.selectedLink = host_.selectedLink();
   auto plan = inspector::plan(input);
 
-  // The history panel is not part of this form yet: its row stays hidden.
-  plan.rows.erase("history");
+  historyPanel_->show(plan.historyId);
   // The sections leave out the rows of collapsed sections and the empty rows they do not show.
   auto& store = Settings::store();
   const auto sectioned = inspector::filterSections(
@@ -575,10 +586,12 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   if (grid.get_visible() == empty) grid.set_visible(!empty);
 
   fill(plan, input);
+  if (plan.linkPanel && input.selectedLink && host_.showLink) host_.showLink(*linkPanel_, *input.selectedLink);
   seqRows_->show(selection_, plan.shownStyle);
   applyLocks(input);
   showColumns(selection_);
   rememberShownTexts();
+  if (typing) putText(*typing);
 
   title_->set_text(plan.title);
   title_->set_tooltip_text(plan.title);
@@ -589,10 +602,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   else
     subtitle_->set_tooltip_text(plan.subtitle);
 
-  if (plan.rows.contains("position"))
-    showPosition(plan.positionIds);
-  else
-    ++positionRequest_;
+  if (plan.rows.contains("position") && !plan.positionIds.empty()) position_->show(plan.positionIds);
 
   if (g_getenv("QUOVA_SCREENSHOT_MEASURE")) {
     Gtk::Widget* target = nullptr;
@@ -744,24 +754,6 @@ void InspectorController::applyLocks(const inspector::ShowInput& input) {
     subject_->set_has_tooltip(false);
 }
 
-void InspectorController::showPosition(const std::vector<std::string>& ids) {
-  const unsigned request = ++positionRequest_;
-  position_->set_text("");
-  positionSize_->set_text("");
-  positionScaled_->set_text("");
-  if (!host_.geometry || ids.empty()) return;
-  host_.geometry(ids, lifetime_.guard([this, request](std::optional<Json> answer) {
-    if (request != positionRequest_ || !answer) return;
-    auto number = [](const Json& j, const char* key) {
-      return inspector::wholeOrDecimal(std::round(json::num(j, key).value_or(0) * 100) / 100);
-    };
-    position_->set_text("X " + number(*answer, "x") + "  Y " + number(*answer, "y") + " pt");
-    positionSize_->set_text(number(*answer, "w") + " \u00D7 " + number(*answer, "h") + " pt");
-    if (const Json* scaled = json::object(*answer, "scaled"))
-      positionScaled_->set_text(json::str(*scaled, "w").value_or("") + " \u00D7 " + json::str(*scaled, "h").value_or(""));
-  }));
-}
-
 void InspectorController::statusChosen(int index) {
   if (updating_ || index < 0 || index >= static_cast<int>(status_->items().size()) || !host_.editSelection) return;
   const Json value = inspector::statusValue(status_->items()[static_cast<size_t>(index)]);
@@ -790,9 +782,9 @@ std::vector<std::string> InspectorController::shownRows() const {
 }
 
 std::string InspectorController::text(const std::string& key) const {
-  auto it = controls_.find(key);
-  if (it == controls_.end()) return "";
-  Gtk::Widget* w = it->second;
+  // The sequence and Count rows' controls are their group's; the Renumber row shows its pull-down.
+  Gtk::Widget* w = control(key == "seqRenumber" ? "renumber" : key);
+  if (!w) return "";
   if (auto* e = dynamic_cast<Gtk::Editable*>(w)) return e->get_text();
   if (auto* l = dynamic_cast<Gtk::Label*>(w)) return l->get_text();
   if (auto* p = dynamic_cast<PillPopUpButton*>(w)) return p->title();
@@ -801,18 +793,19 @@ std::string InspectorController::text(const std::string& key) const {
   if (auto* t = dynamic_cast<Gtk::TextView*>(w)) return t->get_buffer()->get_text();
   if (auto* s = dynamic_cast<Gtk::Scale*>(w)) return inspector::wholeOrDecimal(s->get_value());
   if (auto* c = dynamic_cast<ColourPill*>(w)) return c->colour().hex();
+  if (auto* m = dynamic_cast<Gtk::MenuButton*>(w)) return m->get_label();
   return "";
 }
 
 bool InspectorController::enabled(const std::string& name) const {
-  auto it = controls_.find(name);
-  return it != controls_.end() && it->second->get_sensitive();
+  Gtk::Widget* w = control(name);
+  return w && w->get_sensitive();
 }
 
 std::optional<std::string> InspectorController::tooltip(const std::string& name) const {
-  auto it = controls_.find(name);
-  if (it == controls_.end() || !it->second->get_has_tooltip()) return std::nullopt;
-  return std::string(it->second->get_tooltip_text());
+  Gtk::Widget* w = control(name);
+  if (!w || !w->get_has_tooltip()) return std::nullopt;
+  return std::string(w->get_tooltip_text());
 }
 
 const std::vector<Gtk::Widget*>& InspectorController::rowViews(const std::string& key) const {
@@ -823,7 +816,8 @@ const std::vector<Gtk::Widget*>& InspectorController::rowViews(const std::string
 
 Gtk::Widget* InspectorController::control(const std::string& name) const {
   auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
+  if (it != controls_.end()) return it->second;
+  return seqRows_ ? seqRows_->control(name) : nullptr;
 }
 
 bool InspectorController::gridShown() const { return form_->view().get_visible(); }
@@ -1022,6 +1016,45 @@ std::string InspectorController::editedText(const std::string& name) const {
   return "";
 }
 
+std::optional<InspectorController::Typing> InspectorController::typingFor(const std::vector<Json>& next) const {
+  auto ids = [](const std::vector<Json>& markups) {
+    std::vector<std::string> out;
+    for (const auto& m : markups) out.push_back(json::str(m, "id").value_or(""));
+    return out;
+  };
+  if (selection_.empty() || ids(selection_) != ids(next)) return std::nullopt;
+  auto* root = view_->get_root();
+  auto* focus = root ? root->get_focus() : nullptr;
+  if (!focus) return std::nullopt;
+  for (const auto& [name, control] : textControls_) {
+    if (focus != control && !focus->is_ancestor(*control)) continue;
+    auto shown = shownTexts_.find(name);
+    const auto text = editedText(name);
+    if (shown == shownTexts_.end() || shown->second == text) return std::nullopt;
+    int position = 0;
+    if (auto* e = dynamic_cast<Gtk::Editable*>(control)) position = e->get_position();
+    if (auto* t = dynamic_cast<Gtk::TextView*>(control))
+      position = t->get_buffer()->get_insert()->get_iter().get_offset();
+    return Typing{name, text, position};
+  }
+  return std::nullopt;
+}
+
+void InspectorController::putText(const Typing& typing) {
+  if (editedText(typing.name) == typing.text) return;
+  auto* control = textControls_.at(typing.name);
+  if (auto* e = dynamic_cast<Gtk::Editable*>(control)) {
+    e->set_text(typing.text);
+    e->set_position(typing.position);
+  } else if (auto* c = dynamic_cast<PillComboBox*>(control)) {
+    c->setText(typing.text);
+  } else if (auto* t = dynamic_cast<Gtk::TextView*>(control)) {
+    auto buffer = t->get_buffer();
+    buffer->set_text(typing.text);
+    buffer->place_cursor(buffer->get_iter_at_offset(typing.position));
+  }
+}
+
 void InspectorController::rememberShownTexts() {
   for (const auto& [name, control] : textControls_) shownTexts_[name] = editedText(name);
   for (const auto& [key, control] : columnControls_)
@@ -1039,6 +1072,12 @@ void InspectorController::endEditing(const std::string& name) {
   if (updating_) return;
   if (cancellingEdit_) {
     cancellingEdit_ = false;
+    // The shown text goes back first, so that showing the selection again does not keep the typing.
+    if (auto it = shownTexts_.find(name); it != shownTexts_.end() && textControls_.contains(name)) {
+      updating_ = true;
+      putText({name, it->second, static_cast<int>(it->second.size())});
+      updating_ = false;
+    }
     if (lastShown_) {
       auto shown = *lastShown_;
       show(shown.selection, shown.tool, shown.toolStyle, shown.pageScale);

@@ -34,8 +34,10 @@ class PaneView;
 class PillComboBox;
 class PillField;
 class PillPopUpButton;
+class PositionPanel;
 class SectionHeaderView;
 class SequenceCountRows;
+class HistoryPanel;
 class SlopeSegmentsTable;
 class WrapLabel;
 
@@ -45,9 +47,6 @@ class InspectorController {
   struct Host {
     // Changes the selected markups' records (one edit of all of them).
     std::function<void(std::function<void(Json& record)>)> editSelection;
-    // The position and size of the markups, in points and in the sheet's scale: {x, y, w, h, scaled:
-    // {x, y, w, h}}; `done` gets none when the engine cannot say.
-    std::function<void(const std::vector<std::string>& ids, std::function<void(std::optional<Json>)> done)> geometry;
     std::function<void()> setScale;
     std::function<void()> calibrate;
     std::function<void()> cutOut;
@@ -67,6 +66,12 @@ class InspectorController {
     // A call of the engine, and a script whose answer is text (none when there is none).
     std::function<void(const std::string& js)> call;
     std::function<void(const std::string& js, std::function<void(std::optional<std::string>)> done)> evaluateText;
+    // Asks the engine for a markup's history events; false when the document is not ready. `done` gets
+    // the answer's JSON text, or none.
+    std::function<bool(const std::string& id, std::function<void(std::optional<std::string>)> done)> historyEvents;
+    // The link selected in the drawing, and the link rows that show it in `holder`.
+    std::function<std::optional<Json>()> selectedLink;
+    std::function<void(Gtk::Box& holder, const Json& link)> showLink;
   };
 
   InspectorController();
@@ -104,6 +109,10 @@ class InspectorController {
   Gtk::Widget* control(const std::string& name) const;
   SlopeSegmentsTable& slopeTable() { return *slopeTable_; }
   SequenceCountRows& seqRows() { return *seqRows_; }
+  HistoryPanel& historyPanel() { return *historyPanel_; }
+  // Scrolls the form so that the history panel is in view.
+  void scrollToHistory();
+  PositionPanel& positionPanel() { return *position_; }
   // The header of a section, by id; none for a section the form has no rows of.
   SectionHeaderView* header(const std::string& id) const;
   // Scrolls the form so that the section is in view (its header 4 points below the top).
@@ -125,7 +134,6 @@ class InspectorController {
   void addRow(const std::string& key, const std::string& label, Gtk::Widget& control, FormWidth width, bool tall = false);
   void fill(const inspector::ShowPlan& plan, const inspector::ShowInput& input);
   void applyLocks(const inspector::ShowInput& input);
-  void showPosition(const std::vector<std::string>& ids);
   void installSections();
   void applyPitch();
   void follow(const std::vector<Json>& selection);
@@ -143,6 +151,14 @@ class InspectorController {
   void endEditing(const std::string& name);
   void cancelEditing(const std::string& name);
   std::string editedText(const std::string& name) const;
+  // The text field the user is typing into: it has the keyboard and no longer shows what the form put
+  // in it. Its text is kept when the same markups' values arrive again while the user types.
+  struct Typing {
+    std::string name, text;
+    int position = 0;
+  };
+  std::optional<Typing> typingFor(const std::vector<Json>& next) const;
+  void putText(const Typing& typing);
   void commitText(const std::string& name, const std::string& text);
   void commitComments();
   void setSpace(const std::string& text);
@@ -186,6 +202,7 @@ class InspectorController {
   Gtk::Entry* slope_ = nullptr;
   std::unique_ptr<SlopeSegmentsTable> slopeTable_;
   std::unique_ptr<SequenceCountRows> seqRows_;
+  std::unique_ptr<HistoryPanel> historyPanel_;
   // The sections: each one's header and its rows, and the section the selection last pointed to.
   std::map<std::string, SectionHeaderView*> headers_;
   std::map<std::string, std::set<std::string>> members_;
@@ -234,9 +251,7 @@ class InspectorController {
   Gtk::Button* cutoutAdd_ = nullptr;
   Gtk::Button* cutoutRemove_ = nullptr;
   Gtk::CheckButton* cutoutEdges_ = nullptr;
-  Gtk::Label* position_ = nullptr;
-  Gtk::Label* positionSize_ = nullptr;
-  Gtk::Label* positionScaled_ = nullptr;
+  std::unique_ptr<PositionPanel> position_;
   Gtk::Entry* redaction_ = nullptr;
   ColourPill* redactionColour_ = nullptr;
   Gtk::Label* redactionNote_ = nullptr;
@@ -275,8 +290,6 @@ class InspectorController {
   // The revision behind each item of the revision pop-up ("" for the separator, "+new" for the last).
   std::vector<std::string> revisionNumbers_;
   inspector::LockedTips lockedTips_;
-  // Answers about the selection's geometry that belong to an older call are dropped.
-  unsigned positionRequest_ = 0;
   NotificationCenter::Observation settingsObserver_;
   // Last, so that it ends first.
   Lifetime lifetime_;

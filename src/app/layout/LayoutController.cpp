@@ -269,7 +269,9 @@ bool LayoutController::stageChildPosition(Gtk::Widget* widget, Gdk::Rectangle& a
 
 void LayoutController::pushStageInsets() {
   if (!host_.call || !host_.ready || !host_.ready()) return;
-  host_.call(layout::stageInsetsCall(layout::stageInsets(state_, PaneSettings::current())));
+  const auto insets = layout::stageInsets(state_, PaneSettings::current());
+  if (host_.splitInsets && host_.splitInsets(insets.left, insets.right)) return;
+  host_.call(layout::stageInsetsCall(insets));
 }
 
 void LayoutController::slideFloating(PanelSide side, bool show, std::function<void()> done) {

@@ -56,6 +56,8 @@ class LayoutController {
     std::function<void()> refreshDetached;
     // The Markups List's rows take this height (optional).
     std::function<void(int rowHeight)> rowPitch;
+    // While the split view shows two panes it tells each what the floating panels cover (true) (optional).
+    std::function<bool(int left, int right)> splitInsets;
   };
 
   LayoutController(Parts parts, Host host);

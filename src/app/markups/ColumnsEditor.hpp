@@ -33,6 +33,9 @@ class ColumnsEditor : public std::enable_shared_from_this<ColumnsEditor> {
 
   Gtk::Widget& view() { return root_; }
   Gtk::Entry& nameField() { return name_; }
+  Gtk::Button& addButton() { return add_; }
+  Gtk::DropDown& typeChoice() { return *type_; }
+  Gtk::Entry& formulaField() { return formula_; }
   std::vector<Json> result() const { return editing_.result(); }
   const ColumnsEditing& editing() const { return editing_; }
   std::string checkText() const { return check_.get_text(); }

@@ -18,6 +18,7 @@
 #include "app/markups/ListViewsMenu.hpp"
 #include "app/markups/MarkupsTable.hpp"
 #include "core/markups/CsvExport.hpp"
+#include "core/markups/ListChecks.hpp"
 #include "core/markups/ExportRequest.hpp"
 #include "core/markups/ListFilter.hpp"
 #include "core/markups/ListViews.hpp"
@@ -452,6 +453,7 @@ void MarkupsListController::setLoading(std::optional<std::pair<std::int64_t, std
     // Loading has ended: the footer shows totals again.
     axLabel(totalsLabel_, "Markups List totals");
     axValue(totalsLabel_, std::nullopt);
+    footerAx_ = {"Markups List totals", ""};
     totalsLabel_.set_tooltip_text(kTotalsTip);
     refreshTotals();
     auto waiting = std::move(waiting_);
@@ -465,6 +467,7 @@ void MarkupsListController::setLoading(std::optional<std::pair<std::int64_t, std
   totalsLabel_.set_text(ListTexts::loadingText(progress->first, progress->second));
   axLabel(totalsLabel_, "Loading markups");
   axValue(totalsLabel_, AxValue{counts});
+  footerAx_ = {"Loading markups", counts};
   totalsLabel_.set_tooltip_text("The document's markups are still arriving; totals appear when they are all in");
   footer_.set_visible(true);
 }
@@ -782,16 +785,7 @@ std::vector<std::string> MarkupsListController::rowsAgainstRebuild(const std::ve
   const auto keep = selectedIds();
   setMarkups(markups, pageLabels_, columns_, documentPath_);
   select(keep);
-  const auto after = snapshot();
-  if (before != after) {
-    std::size_t i = 0;
-    while (i < before.size() && i < after.size() && before[i] == after[i]) ++i;
-    const bool differs = i < before.size() && i < after.size();
-    std::string was = differs ? before[i] : (before.empty() ? "" : before.back());
-    std::string now = differs ? after[i] : (after.empty() ? "" : after.back());
-    problems.push_back("rows: " + std::to_string(before.size()) + " against " + std::to_string(after.size()) +
-                       " rebuilt; first difference at " + std::to_string(i) + ": " + was + " | " + now);
-  }
+  if (auto difference = ListChecks::rebuildDifference(before, snapshot())) problems.push_back(*difference);
   return problems;
 }
 
@@ -963,35 +957,9 @@ std::string MarkupsListController::currentSheetName() const {
 
 namespace quova {
 
-Json MarkupsListController::rowsForCheck(bool all) const {
-  Json out = Json::array();
-  auto add = [&](const Json& row) {
-    out.push_back({{"id", json::str(row, "id").value_or("")},
-                   {"status", json::str(row, "status").value_or("")},
-                   {"author", json::str(row, "author").value_or("")},
-                   {"sheet", model_.value(row, "page")},
-                   {"measures", model_.measures(row)}});
-  };
-  if (all)
-    for (const Json& row : model_.all()) add(row);
-  else
-    for (std::size_t i : model_.rows()) add(model_.all()[i]);
-  return out;
-}
+Json MarkupsListController::rowsForCheck(bool all) const { return ListChecks::rowsReport(model_, all); }
 
-Json MarkupsListController::viewReport() const {
-  const auto& rows = model_.rows();
-  const bool allMeasures = !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](std::size_t i) {
-    return model_.measures(model_.all()[i]);
-  });
-  Json titles = Json::array();
-  for (std::size_t g = 0; g < model_.groups().size() && g < 8; ++g) titles.push_back(model_.groups()[g].title);
-  return {{"rows", rows.size()},
-          {"all", model_.all().size()},
-          {"groups", model_.groups().size()},
-          {"allMeasures", allMeasures},
-          {"groupTitles", titles}};
-}
+Json MarkupsListController::viewReport() const { return ListChecks::viewReport(model_); }
 
 // --- Exports --------------------------------------------------------------------------------------
 

@@ -188,6 +188,20 @@ class MarkupsListController {
   Json rowsForCheck(bool all) const;
   // {"rows", "all", "groups", "allMeasures", "groupTitles" (the first 8)}.
   Json viewReport() const;
+  // One {"title", "count", "rows", "markups"} per group, rows and markups counted by file name.
+  Json groupHeaderReport() const;
+  // The bench of the list's reloads, each timed with the table laid out and drawn: "rows", then
+  // "bySubjectMs" and "groups", "sameInputMs" (these markups handed in again), "filterMs" ("door"),
+  // "clearFilterMs", "bySheetMs" and "inOrderMs" (no group headers). The sort and group headers
+  // are restored afterwards.
+  Json benchReloads(const std::vector<Json>& markups);
+  // The bench of the group totals: grouped by subject, one second later the whole list's and the
+  // groups' totals are asked for at once; `done` gets {"ms", "ids", "groups"} once they are in and
+  // the sort and group headers are restored. Nothing is called once the list has gone.
+  void benchTotals(std::function<void(Json report)> done);
+  // The footer as it is while markups arrive (3,000 of 12,000, and left so), and one
+  // "[dialog-ax] markupsloading footer ..." line with its accessible label and value and its text.
+  void auditLoading();
   // The footer: its text, whether it shows, its tooltip.
   std::string footerText() const { return totalsLabel_.get_text(); }
   bool footerShown() const { return footer_.get_visible(); }
@@ -211,6 +225,9 @@ class MarkupsListController {
   void selectionToDrawing();
   void showFooter(const std::string& text);
   std::vector<std::string> snapshot() const;
+  void settleTable();
+  // What the footer tells assistive technologies: its label and its value.
+  std::pair<std::string, std::string> footerAx_{"Markups List totals", ""};
 
   MarkupRowModel model_;
   std::unique_ptr<Pane> view_;

@@ -5,12 +5,9 @@
 #include <algorithm>
 
 #include "app/foundation/Accessibility.hpp"
+#include "app/navigation/RowGestures.hpp"
 
 namespace quova {
-
-namespace {
-bool held(Gdk::ModifierType state, Gdk::ModifierType mask) { return (state & mask) == mask; }
-}  // namespace
 
 // The list's item for one bookmark.
 class BookmarksPane::Item : public Glib::Object {
@@ -46,20 +43,9 @@ class BookmarksPane::Cell : public Gtk::Box {
     append(expander);
     set_size_request(-1, 24);
 
-    auto click = Gtk::GestureClick::create();
-    click->set_button(0);
-    click->signal_pressed().connect([this, c = click.get()](int presses, double x, double y) {
-      if (!node) return;
-      if (c->get_current_button() == GDK_BUTTON_SECONDARY) {
-        c->set_state(Gtk::EventSequenceState::CLAIMED);
-        double lx = 0, ly = 0;
-        translate_coordinates(owner_.list_, x, y, lx, ly);
-        owner_.openMenu(position, lx, ly);
-        return;
-      }
-      if (c->get_current_button() == GDK_BUTTON_PRIMARY) owner_.clicked(*this, presses, c->get_current_event_state());
-    });
-    add_controller(click);
+    addRowPress(*this, owner_.list_,
+                {[this] { return bool(node); }, [this](double x, double y) { owner_.openMenu(position, x, y); },
+                 [this](int presses, Gdk::ModifierType state) { owner_.clicked(*this, presses, state); }});
 
     // Dragging bookmarks within the list.
     auto drag = Gtk::DragSource::create();
@@ -70,10 +56,7 @@ class BookmarksPane::Cell : public Gtk::Box {
           const auto rows = owner_.selectedRows();
           if (std::find(rows.begin(), rows.end(), position) == rows.end()) owner_.selectRows({position});
           owner_.dragged_ = BookmarkTree::outermost(owner_.selectedNodes());
-          Glib::Value<Glib::ustring> value;
-          value.init(value.value_type());
-          value.set("bookmark");
-          return Gdk::ContentProvider::create(value);
+          return rowDragContent("bookmark");
         },
         false);
     drag->signal_drag_end().connect([this](const Glib::RefPtr<Gdk::Drag>&, bool) { owner_.dragged_.clear(); });

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/foundation/Accessibility.hpp"
+#include "app/navigation/RowGestures.hpp"
 #include "app/navigation/PictureDrop.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
 #include "core/document/Autosave.hpp"
@@ -24,8 +25,6 @@ ListThumbnailSize listSize() { return ListThumbnailSize::of(Settings::sheetsList
 void setPlaceholder(Gtk::SearchEntry& entry, const std::string& text) {
   g_object_set(G_OBJECT(entry.gobj()), "placeholder-text", text.c_str(), nullptr);
 }
-
-bool held(Gdk::ModifierType state, Gdk::ModifierType mask) { return (state & mask) == mask; }
 
 bool sameFile(const fs::path& a, const std::optional<fs::path>& b) {
   return b && Autosave::standardized(a) == Autosave::standardized(*b);
@@ -67,20 +66,9 @@ class SidebarController::Cell : public Gtk::Box {
     fitWell();
 
     // A press chooses the row; a press of the secondary button opens the context menu.
-    auto click = Gtk::GestureClick::create();
-    click->set_button(0);
-    click->signal_pressed().connect([this, c = click.get()](int presses, double x, double y) {
-      if (position < 0) return;
-      if (c->get_current_button() == GDK_BUTTON_SECONDARY) {
-        c->set_state(Gtk::EventSequenceState::CLAIMED);
-        double lx = 0, ly = 0;
-        translate_coordinates(owner_.list_, x, y, lx, ly);
-        owner_.openMenu(position, lx, ly);
-        return;
-      }
-      if (c->get_current_button() == GDK_BUTTON_PRIMARY) owner_.clicked(*this, presses, c->get_current_event_state());
-    });
-    add_controller(click);
+    addRowPress(*this, owner_.list_,
+                {[this] { return position >= 0; }, [this](double x, double y) { owner_.openMenu(position, x, y); },
+                 [this](int presses, Gdk::ModifierType state) { owner_.clicked(*this, presses, state); }});
 
     // Dragging sheets within the list.
     auto drag = Gtk::DragSource::create();
@@ -91,10 +79,7 @@ class SidebarController::Cell : public Gtk::Box {
           const auto rows = owner_.selectedRows();
           if (std::find(rows.begin(), rows.end(), static_cast<std::size_t>(position)) == rows.end())
             owner_.select({static_cast<std::size_t>(position)});
-          Glib::Value<Glib::ustring> value;
-          value.init(value.value_type());
-          value.set(std::to_string(owner_.shown_[static_cast<std::size_t>(position)].index));
-          return Gdk::ContentProvider::create(value);
+          return rowDragContent(std::to_string(owner_.shown_[static_cast<std::size_t>(position)].index));
         },
         false);
     drag->signal_drag_begin().connect([this](const Glib::RefPtr<Gdk::Drag>& d) { owner_.drag_ = d->gobj(); });

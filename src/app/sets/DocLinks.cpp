@@ -18,6 +18,7 @@ class DocLinks::Window : public LinksDocument {
   explicit Window(Doc& doc) : doc_(doc) {}
 
   std::optional<fs::path> file() const override { return doc_.url(); }
+  bool dirty() const override { return doc_.isDirty(); }
   void saveThen(std::function<void()> work) override { doc_.saveThen(std::move(work)); }
   void open(const fs::path& file) override { doc_.open(file); }
   void afterNextOpen(std::function<void()> work) override { doc_.afterNextOpen(std::move(work)); }

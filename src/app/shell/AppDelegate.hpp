@@ -94,7 +94,7 @@ class AppDelegate : public AppServices {
   std::optional<int> exitStatus() const { return exitStatus_; }
 
   // Where the session and the view memory are kept.
-  const DefaultsAccess& defaults() const { return defaults_; }
+  const DefaultsAccess& defaults() const override { return defaults_; }
   void setDefaults(DefaultsAccess defaults) { defaults_ = std::move(defaults); }
 
   // The menu bar, whose actions run the command table's commands.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/shell/DefaultsAccess.hpp"
 #include "core/shell/LaunchArgs.hpp"
 
 namespace quova {
@@ -29,6 +30,8 @@ class AppServices {
   virtual std::shared_ptr<Doc> focusedDoc() const = 0;
   // Pops the floating tool palette out, or back in when it is out.
   virtual void toggleToolPalette() = 0;
+  // The user's standard defaults (the keys kept outside the settings store).
+  virtual const DefaultsAccess& defaults() const = 0;
 
   // The application of this process, for windows made without one.
   static AppServices& process();

@@ -6,9 +6,13 @@
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/commands/EditOps.hpp"
+#include "core/commands/HistoryMenus.hpp"
+#include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
+#include "core/layout/SplitMenu.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
 #include "core/shell/TabCommands.hpp"
 
@@ -20,7 +24,11 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Thumbnails, navigation::addThumbnailItems},
                                          {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
                                          {MenuSeam::TabsView, TabCommands::addViewItems},
-                                         {MenuSeam::TabsWindow, TabCommands::addWindowItems}};
+                                         {MenuSeam::TabsWindow, TabCommands::addWindowItems},
+                                         {MenuSeam::Sequence, SequenceMenus::addMenus},
+                                         {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
+                                         {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
+                                         {MenuSeam::SplitView, SplitMenu::add}};
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;
@@ -49,6 +57,7 @@ void MenuRefresh::refresh() {
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
   Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
   bar_->apply(state, doc ? &layers : nullptr);
+  bar_->setChoice(SplitMenu::setOrientation.id, SplitMenu::orientationChoice(state));
   LayoutMenu::refresh(*bar_);
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/commands/DocCommands.hpp"
+#include "app/commands/DocHistory.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/SplitView.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -28,6 +30,8 @@ DocSnapshot snapshot(Doc& doc) {
   const auto facts = EditOps::factsOf(doc.mirror().markups(), doc.selection());
   s.selectionGrouped = facts.anyGroup;
   s.firstSelectedType = facts.firstType;
+  s.changesShown = DocHistory::changesSince(doc).has_value();
+  s.split = doc.split().snapshot();
   return s;
 }
 

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
+#include "app/commands/EditText.hpp"
+#include "app/devtools/ListCaptureAid.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/Tabs.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
+#include "app/layout/SplitScreenshot.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/shell/LaunchPlan.hpp"
 #include "core/shell/MenuActions.hpp"
@@ -67,6 +71,25 @@ void openFailed(const Doc& doc) {
 std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path);
 
 namespace {
+// The aids still at work when the capture is taken; the run ends once none is.
+std::vector<std::function<bool()>>& busyAids() {
+  static std::vector<std::function<bool()>> aids;
+  return aids;
+}
+
+void quitWhenAidsDone(AppDelegate* delegate) {
+  for (const auto& busy : busyAids())
+    if (busy()) {
+      Glib::signal_timeout().connect_once([delegate] { quitWhenAidsDone(delegate); }, 200);
+      return;
+    }
+  delegate->quitAfterCapture();
+}
+}  // namespace
+
+void holdQuitWhile(std::function<bool()> busy) { busyAids().push_back(std::move(busy)); }
+
+namespace {
 // A window that is still being laid out (a slow machine) cannot be captured yet: try again a little
 // later, a bounded number of times, before reporting the failure.
 void captureWhenDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, const std::string& out, int triesLeft) {
@@ -86,11 +109,11 @@ void captureWhenDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, const std:
     std::string menu = out;
     if (menu.size() >= 4 && menu.compare(menu.size() - 4, 4, ".png") == 0) menu.resize(menu.size() - 4);
     if (d->toolbar().showMoreForCapture(menu + "-moremenu.png")) {
-      after(1.8, weak, [delegate](Doc&) { delegate->quitAfterCapture(); });
+      after(1.8, weak, [delegate](Doc&) { quitWhenAidsDone(delegate); });
       return;
     }
   }
-  delegate->quitAfterCapture();
+  quitWhenAidsDone(delegate);
 }
 
 // The capture waits until the sheet shown has been drawn (or found not drawable), or the document
@@ -107,6 +130,7 @@ void waitForSheet(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::string ou
   // The engine keeps a sheet asked for within the document.
   long long want = sheet ? std::clamp(*sheet, 0LL, std::max(0LL, d->pageCount() - 1)) : d->pageIndex();
   bool shown = d->pageCount() > 0 && (!sheet || wentTo) && waiting.drawn.contains(want);
+  if (shown && !SplitScreenshot::ready(*d)) shown = false;
   // A shown sheet strip is captured with its thumbnails (10 s at most).
   if (shown && !d->filmstrip().visibleThumbnailsShown() && ++waiting.stripTurns < 100) shown = false;
   if (shown || waiting.failed) {
@@ -172,11 +196,16 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
     if (in && (text << in.rdbuf())) after(2.6, weak, [weak, script = text.str()](Doc&) { runScript(weak, script); });
   }
 
+  // The dialog aids of the features (QUOVA_SCREENSHOT_DIALOG names one).
+  if (auto dialog = env("QUOVA_SCREENSHOT_DIALOG")) EditText::dialogAid(weak, *dialog);
+
   // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
   // legend, columns, palette cycle and the rest) are theirs to read once they are in.
   if (auto tabs = Tabs::screenshotTabs()) Tabs::screenshotAid(app, doc, *tabs, out);
+  ListCaptureAid::start(*doc);
 
   waiting = Waiting{doc.get()};
+  SplitScreenshot::arm(doc);
   // Not before the window's own timed reports (its layout, two seconds after it is built) are out.
   after(2.5, weak, [delegate = &app, weak, out, sheet](Doc&) { waitForSheet(delegate, weak, out, sheet, false); });
 }

@@ -4,6 +4,7 @@
 // document failed to open), and the application quits.
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ void openFailed(const Doc& doc);
 // Renders what the window shows into a PNG file; the picture's size in pixels, none when the
 // window could not be captured or the file not written.
 std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path);
+
+// Keeps the run from ending after its capture while `busy` answers true (an aid still at work).
+void holdQuitWhile(std::function<bool()> busy);
 
 }  // namespace ScreenshotRun
 }  // namespace quova

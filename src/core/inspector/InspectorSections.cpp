@@ -25,6 +25,19 @@ const Section* sectionById(const std::string& id) {
   return nullptr;
 }
 
+std::string loweredName(const std::string& name) {
+  std::string out = name;
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  return out;
+}
+
+const Section* sectionNamed(const std::string& name) {
+  const std::string wanted = loweredName(name);
+  for (const auto& s : sections())
+    if (s.id == wanted || loweredName(s.title) == wanted) return &s;
+  return nullptr;
+}
+
 std::map<std::string, std::set<std::string>> sectionMembers(const std::vector<std::string>& formOrder) {
   std::map<std::string, std::set<std::string>> out;
   for (const auto& s : sections()) {

@@ -26,6 +26,11 @@ struct Section {
 // The sections, top to bottom.
 const std::vector<Section>& sections();
 const Section* sectionById(const std::string& id);
+// The section whose id or title is `name` in any mix of upper and lower case (ASCII); none when no
+// section has it.
+const Section* sectionNamed(const std::string& name);
+// The name as the screenshot aid reports it: lower-cased (ASCII).
+std::string loweredName(const std::string& name);
 
 // The members of each section from the rows in form order: every key from the section's first row to
 // its last, both included, but its skipped ones. A section whose first or last row is missing, or whose

@@ -74,8 +74,8 @@ const std::vector<RowSpec>& rows() {
 
 const std::vector<RowSpec>& positionRows() {
   static const std::vector<RowSpec> table{row("position", "Position", FormWidth::full()),
-                                          row("positionSize", "Size", FormWidth::full()),
-                                          row("positionScaled", "Scaled", FormWidth::full())};
+                                          row("positionSize", "", FormWidth::full()),
+                                          row("positionScaled", "", FormWidth::full())};
   return table;
 }
 

@@ -136,9 +136,13 @@ Action resolve(const Json& body, const std::optional<fs::path>& document) {
     const std::string path = pathOf(name);
     const fs::path target = !path.empty() && path.front() == '/' ? fs::path(path) : folder / path;
     std::error_code ec;
-    if (!fs::exists(target, ec)) return Missing{name};
-    if (!looksLikePdf(target)) return NotPdf{name};
-    OpenFile open{target.lexically_normal(), std::nullopt, !inside(target, folder)};
+    // The file itself, with "..", "." and symbolic links resolved: what is opened is what is checked.
+    const fs::path canonical = fs::canonical(target, ec);
+    if (ec) return Missing{name};
+    std::string extension = canonical.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".pdf" || !fs::is_regular_file(canonical, ec) || !looksLikePdf(canonical)) return NotPdf{name};
+    OpenFile open{canonical, std::nullopt, !inside(canonical, folder)};
     if (auto page = json::integer(body, "filePage"); page && *page > 0) open.page = *page;
     return open;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Where a link followed in a drawing leads: another PDF file next to the document, or a web or mail
-// address. Only an existing PDF file is opened; one outside the document's folder is asked about
-// first; web addresses are limited to http, https and mailto and are always asked about.
+// address. Only an existing regular file named .pdf that starts like a PDF is opened, by its canonical
+// path (symbolic links and ".." resolved); one outside the document's folder is asked about first; web
+// addresses are limited to http, https and mailto and are always asked about.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@
 namespace quova::LinkTarget {
 
 struct OpenFile {
-  std::filesystem::path file;
+  std::filesystem::path file;     // canonical
   std::optional<long long> page;  // the linked sheet, when the link names one above 0
   bool outsideFolder = false;     // the file is not in the document's folder or below it
 };

@@ -17,6 +17,8 @@ class LinksDocument {
 
   // The file the window shows; none for an empty window.
   virtual std::optional<std::filesystem::path> file() const = 0;
+  // The file has unsaved changes.
+  virtual bool dirty() const = 0;
   // Saves the file when it has unsaved changes, then runs `work`; `work` does not run when there is
   // nothing to save to, the save fails or the window closes first.
   virtual void saveThen(std::function<void()> work) = 0;

@@ -19,15 +19,25 @@ void SheetLinks::follow(const fs::path& target, std::optional<long long> page) {
   });
 }
 
+void SheetLinks::confirm(const fs::path& target, std::optional<long long> page, bool outsideFolder) {
+  const bool dirty = doc_.dirty();
+  if (!dirty && !outsideFolder) return follow(target, page);
+  std::string detail;
+  if (outsideFolder) detail = "The link leads outside this document's folder, to " + target.string() + ".";
+  if (dirty) {
+    std::string name = doc_.file() ? doc_.file()->filename().string() : std::string("this document");
+    detail += std::string(detail.empty() ? "" : " ") + "Your changes to \u201C" + name + "\u201D are saved first.";
+  }
+  doc_.ask("Open \u201C" + target.filename().string() + "\u201D?", detail, {dirty ? "Save and Open" : "Open", "Cancel"},
+           [this, target, page](std::size_t choice) {
+             if (choice == 0) follow(target, page);
+           });
+}
+
 void SheetLinks::openLink(const Json& body) {
   auto action = LinkTarget::resolve(body, doc_.file());
   if (auto* open = std::get_if<LinkTarget::OpenFile>(&action)) {
-    if (!open->outsideFolder) return follow(open->file, open->page);
-    doc_.ask("Open \u201C" + open->file.filename().string() + "\u201D?",
-             "The link leads outside this document's folder, to " + open->file.string() + ".", {"Open", "Cancel"},
-             [this, file = open->file, page = open->page](std::size_t choice) {
-               if (choice == 0) follow(file, page);
-             });
+    confirm(open->file, open->page, open->outsideFolder);
   } else if (auto* missing = std::get_if<LinkTarget::Missing>(&action)) {
     doc_.alert("Sheet not found", missing->name + " is not next to this document.");
   } else if (auto* notPdf = std::get_if<LinkTarget::NotPdf>(&action)) {

@@ -1,8 +1,9 @@
 #pragma once
 // Links between sheets in a document window: the engine's "openLink" (a link in the drawing was
 // followed) and "autoLinked" (the engine linked sheet references itself). A linked PDF next to the
-// document replaces it in the window, after its changes are saved, and the window goes to the linked
-// sheet; a file outside the document's folder and every web or mail address is asked about first.
+// document replaces it in the window and the window goes to the linked sheet; a document with unsaved
+// changes is saved first only when the user says so, never silently. A file outside the document's
+// folder and every web or mail address is asked about first.
 // Lives as long as its window.
 #include <filesystem>
 #include <optional>
@@ -22,8 +23,12 @@ class SheetLinks {
   void openLink(const Json& body);
 
  private:
-  // Saves the open file, then opens the linked one; the engine then goes to its sheet.
+  // Opens the linked file (after the save the user agreed to, when there are changes); the engine then
+  // goes to its sheet.
   void follow(const std::filesystem::path& target, std::optional<long long> page);
+  // Asks before opening `target` when the document has unsaved changes or the file lies outside its
+  // folder; follows it at once otherwise.
+  void confirm(const std::filesystem::path& target, std::optional<long long> page, bool outsideFolder);
 
   LinksDocument& doc_;
   std::vector<Subscription> messages_;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/layout/SplitSnapshot.hpp"
 #include "core/shell/CommandTarget.hpp"
 #include "core/shell/MenuKey.hpp"
 #include "core/shell/SingleKeyChoice.hpp"
@@ -35,6 +36,8 @@ struct DocSnapshot {
   bool ready = false;           // the engine page has posted "ready"
   bool selectionGrouped = false;     // a selected markup belongs to a group
   std::string firstSelectedType;     // the type of the first selected markup in model order
+  bool changesShown = false;         // the window shows the markups changed since a time
+  SplitSnapshot split;               // the window's split view
 };
 
 struct MenuState {

@@ -11,6 +11,7 @@
 #include "core/commands/CommandDocument.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/layout/LayoutRules.hpp"
+#include "core/layout/SplitControl.hpp"
 
 namespace quova {
 
@@ -25,6 +26,8 @@ enum class AppPanel { settings, about, updateCheck };
 enum class LayoutChoice { sheetsPlacement, overlayPanels };
 // The bookmark commands of the Sheets and Markups menus.
 enum class BookmarkCommand { addForView, fromSheetLabels, forSelectedMarkup };
+// The exports of the Markups List that the File menu offers.
+enum class ListExport { csv, excel, takeoff };
 
 enum class TabAction { previous, next, moveToNewWindow, mergeAll, toggleTabBar, showAll };
 
@@ -38,9 +41,12 @@ class CommandWindow {
 
   // A text field of the key window has the focus: it makes the edit itself (true).
   virtual bool editText(TextEdit edit) = 0;
-  // The drawing of the key window has the focus, no text markup is being edited and PDF text is
-  // selected: that text goes to the clipboard (true).
+  // The drawing of the key window has the focus and no text markup is being edited: the selected PDF
+  // text goes to the clipboard, or with no text selected the selected markups (true).
   virtual bool copyDrawingText() = 0;
+  // The drawing of the key window has the focus, no text markup is being edited and the clipboard
+  // holds markups: they are pasted into the drawing (true).
+  virtual bool pasteIntoDrawing() = 0;
   // The selected PDF text, as the context menu copies it and marks it up.
   virtual bool copySelectedText() = 0;
   virtual void markupSelectedText(const std::string& kind) = 0;
@@ -90,6 +96,19 @@ class CommandWindow {
   // gets the name typed or chosen. Nothing happens while the window already shows a sheet.
   virtual void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                            std::function<void(CommandWindow&, const std::string&)> then) = 0;
+  // The save dialog of one of the Markups List's exports, on the window; the list writes the file.
+  virtual void exportList(ListExport kind) = 0;
+  // The New Sequence dialog; "Start" arms the text or callout tool with the new sequence.
+  virtual void newSequence() = 0;
+  // The markup history: the since sheet, then the changes since the chosen time; clearing them.
+  virtual void showChangesSince() {}
+  virtual void clearChanges() {}
+  // The Insert Legend sheet.
+  virtual void insertLegend() {}
+  // Slip-sheets the document from a newer issue the user chooses, after asking; nothing without a file.
+  virtual void slipSheetFromNewerIssue() = 0;
+  // The window's split view; none where the window has none.
+  virtual SplitControl* split() { return nullptr; }
 };
 
 class CommandApp {

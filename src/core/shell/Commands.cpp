@@ -2,9 +2,13 @@
 
 #include "core/commands/ContextActions.hpp"
 #include "core/commands/EditOps.hpp"
+#include "core/commands/HistoryMenus.hpp"
+#include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
+#include "core/layout/SplitMenu.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
@@ -149,7 +153,8 @@ const Command saveDocumentAs{.id = "saveDocumentAs", .title = "Save As\u2026", .
                              .validate = needsDocument, .perform = onWindow([](CommandWindow& w) { w.saveAs(); })};
 const Command revertDocument{.id = "revertDocument", .title = "Revert to Saved", .validate = needsDocument,
                              .perform = onWindow([](CommandWindow& w) { w.revert(); })};
-const Command slipSheet{.id = "slipSheet", .title = "Slip-Sheet from Newer Issue\u2026", .validate = needsDocument};
+const Command slipSheet{.id = "slipSheet", .title = "Slip-Sheet from Newer Issue\u2026", .validate = needsDocument,
+                        .perform = onWindow([](CommandWindow& w) { w.slipSheetFromNewerIssue(); })};
 const Command batchSlipSheet{.id = "batchSlipSheet", .title = "Slip-Sheet Set from Folder\u2026",
                              .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->isSet}; },
                              .perform = onWindow([](CommandWindow& w) {
@@ -162,10 +167,17 @@ const Command extractSheets{
     .validate = onSheetsTitled([](long long n) {
       return n > 1 ? "Extract " + std::to_string(n) + " Sheets\u2026" : std::string("Extract Sheets\u2026");
     })};
+// The Markups List's exports: its rows exist once a document's engine is ready.
+Validation listReady(const MenuState& s) { return {s.doc && s.doc->hasFile && s.doc->ready}; }
+Perform exportingList(ListExport kind) {
+  return onWindow([kind](CommandWindow& w) { w.exportList(kind); });
+}
 const Command exportCSV{.id = "exportCSV", .title = "Export Markups as CSV\u2026", .key = key("e", M::Ctrl | M::Shift),
-                        .validate = needsDocument};
-const Command exportExcel{.id = "exportExcel", .title = "Export Markups to Excel\u2026", .validate = needsDocument};
-const Command exportTakeoff{.id = "exportTakeoff", .title = "Export Take-off Summary\u2026", .validate = needsDocument};
+                        .validate = listReady, .perform = exportingList(ListExport::csv)};
+const Command exportExcel{.id = "exportExcel", .title = "Export Markups to Excel\u2026", .validate = listReady,
+                          .perform = exportingList(ListExport::excel)};
+const Command exportTakeoff{.id = "exportTakeoff", .title = "Export Take-off Summary\u2026", .validate = listReady,
+                            .perform = exportingList(ListExport::takeoff)};
 const Command exportDxf{.id = "exportDxf", .title = "Export Markups to DXF\u2026", .validate = needsDocument};
 const Command exportFlattened{
     .id = "exportFlattened", .title = "Export Flattened Copy\u2026", .validate = needsDocument,
@@ -182,20 +194,25 @@ const Command redo{.id = "redo", .title = "Redo", .key = key("z", M::Ctrl | M::S
                    .perform = editing(TextEdit::redo, "window.quova.redo()")};
 const Command cut{.id = "cut", .title = "Cut", .key = key("x"),
                   .perform = onApp([](CommandApp& app, CommandWindow*) { app.clipboard(ClipboardEdit::cut); })};
-// Copy: the text selected in the drawing when the drawing has the focus; else the focused widget's copy.
+// Copy: the text selected in the drawing when the drawing has the focus, else its selected markups; else the
+// focused widget's copy.
 const Command copyCommand{
     .id = "copyCommand", .title = "Copy", .key = key("c"),
     .validate =
         [](const MenuState& s) {
           const DocSnapshot* doc = s.doc ? &*s.doc : nullptr;
-          if (doc && doc->windowIsKey && !doc->editingText && doc->drawingFocused) return Validation{!doc->selectedText.empty()};
+          if (doc && doc->windowIsKey && !doc->editingText && doc->drawingFocused)
+            return Validation{!doc->selectedText.empty() || doc->selectedMarkups > 0};
           return Validation{s.copyTargetAvailable};
         },
     .perform = onApp([](CommandApp& app, CommandWindow* w) {
       if (!w || !w->copyDrawingText()) app.clipboard(ClipboardEdit::copy);
     })};
+// Paste: markups on the clipboard go into the drawing when it has the focus; else the focused widget pastes.
 const Command paste{.id = "paste", .title = "Paste", .key = key("v"),
-                    .perform = onApp([](CommandApp& app, CommandWindow*) { app.clipboard(ClipboardEdit::paste); })};
+                    .perform = onApp([](CommandApp& app, CommandWindow* w) {
+                      if (!w || !w->pasteIntoDrawing()) app.clipboard(ClipboardEdit::paste);
+                    })};
 const Command duplicateSelection{.id = "duplicateSelection", .title = "Duplicate", .key = key("d"),
                                  .validate = needsDocument, .perform = engine("window.quova.duplicateSelection()")};
 // The Delete key reaches the drawing only while it has the focus and no text is being edited; anywhere
@@ -359,7 +376,8 @@ const Command toggleSnap{.id = "toggleSnap", .title = "Snap to Drawing", .key = 
                          .checkable = true};
 
 // --- Markups ------------------------------------------------------------------------------------------
-const Command insertLegend{.id = "insertLegend", .title = "Insert Legend\u2026", .validate = needsDocument};
+const Command insertLegend{.id = "insertLegend", .title = "Insert Legend\u2026", .validate = needsDocument,
+                           .perform = onWindow([](CommandWindow& w) { w.insertLegend(); })};
 const Command cutOutFromArea{.id = "cutOutFromArea", .title = "Cut Out from Area",
                              .perform = onWindow([](CommandWindow& w) { w.cutOutFromArea(); })};
 const Command revisionCloud{.id = "revisionCloud", .title = "Revision Cloud", .validate = needsDocument};
@@ -483,6 +501,10 @@ const std::vector<const Command*>& menuBar() {
     std::vector<const Command*> all = entries;
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
     all.insert(all.end(), TabCommands::commands().begin(), TabCommands::commands().end());
+    all.insert(all.end(), SequenceMenus::commands().begin(), SequenceMenus::commands().end());
+    all.insert(all.end(), HistoryMenus::commands().begin(), HistoryMenus::commands().end());
+    all.insert(all.end(), LinkMenus::commands().begin(), LinkMenus::commands().end());
+    all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
     return all;
   }();
   return withEditOps;

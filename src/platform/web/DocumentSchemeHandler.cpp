@@ -80,13 +80,25 @@ std::optional<fs::path> DocumentSchemeHandler::document(const std::string& id) c
   return std::nullopt;
 }
 
-std::optional<std::string> DocumentSchemeHandler::name(std::string_view urlText) const {
+namespace {
+// The identifier at the end of a document URL; none when the text is not a URL.
+std::optional<std::string> identifierOf(std::string_view urlText) {
   GUriPtr uri(g_uri_parse(std::string(urlText).c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!uri) return std::nullopt;
-  std::string id = DocumentRequest::identifier(g_uri_get_path(uri.get()));
-  auto it = files_.find(id);
+  return DocumentRequest::identifier(g_uri_get_path(uri.get()));
+}
+}  // namespace
+
+std::optional<std::string> DocumentSchemeHandler::name(std::string_view urlText) const {
+  auto id = identifierOf(urlText);
+  if (!id) return std::nullopt;
+  auto it = files_.find(*id);
   if (it == files_.end()) return std::nullopt;
   return it->second.file.filename().string();
+}
+
+void DocumentSchemeHandler::forget(std::string_view urlText) {
+  if (auto id = identifierOf(urlText)) files_.erase(*id);
 }
 
 void DocumentSchemeHandler::rebase(const std::vector<Move>& moves) {

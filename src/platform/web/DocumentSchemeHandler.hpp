@@ -62,6 +62,9 @@ class DocumentSchemeHandler {
   std::optional<std::filesystem::path> document(const std::string& id) const;
   // The file name registered under the identifier at the end of a document URL.
   std::optional<std::string> name(std::string_view urlText) const;
+  // Ends the engine's read access to the file registered under the identifier at the end of a document
+  // URL (an input it no longer needs).
+  void forget(std::string_view urlText);
   // After files were moved: registered files and save targets that were at a move's `from` follow it.
   void rebase(const std::vector<Move>& moves);
   // "quova-doc://doc/<id>"

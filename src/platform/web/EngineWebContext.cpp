@@ -6,6 +6,7 @@
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "platform/web/ResourceSchemeHandler.hpp"
+#include "platform/web/SplitDocumentSchemeHandler.hpp"
 
 namespace quova {
 
@@ -13,6 +14,7 @@ namespace {
 struct Route {
   ResourceSchemeHandler* resources;
   DocumentSchemeHandler* documents;
+  SplitDocumentSchemeHandler* secondPane = nullptr;
 };
 std::map<WebKitWebView*, Route>& routes() {
   static std::map<WebKitWebView*, Route> r;
@@ -32,7 +34,9 @@ void onResourceRequest(WebKitURISchemeRequest* request, gpointer) {
 
 void onDocumentRequest(WebKitURISchemeRequest* request, gpointer) {
   auto it = routes().find(webkit_uri_scheme_request_get_web_view(request));
-  if (it == routes().end() || !it->second.documents) return failNotFound(request);
+  if (it == routes().end()) return failNotFound(request);
+  if (it->second.secondPane) return it->second.secondPane->start(request);
+  if (!it->second.documents) return failNotFound(request);
   it->second.documents->start(request);
 }
 }  // namespace
@@ -59,6 +63,11 @@ EngineWebContext::EngineWebContext() {
 void EngineWebContext::attach(WebKitWebView* view, ResourceSchemeHandler* resources,
                               DocumentSchemeHandler* documents) {
   routes()[view] = Route{resources, documents};
+}
+
+void EngineWebContext::attach(WebKitWebView* view, ResourceSchemeHandler* resources,
+                              SplitDocumentSchemeHandler* documents) {
+  routes()[view] = Route{resources, nullptr, documents};
 }
 
 void EngineWebContext::detach(WebKitWebView* view) { routes().erase(view); }

@@ -7,6 +7,7 @@ namespace quova {
 
 class ResourceSchemeHandler;
 class DocumentSchemeHandler;
+class SplitDocumentSchemeHandler;
 
 class EngineWebContext {
  public:
@@ -15,6 +16,8 @@ class EngineWebContext {
 
   // Routes the schemes' requests from `view` to these handlers until the view is gone or forgotten.
   void attach(WebKitWebView* view, ResourceSchemeHandler* resources, DocumentSchemeHandler* documents);
+  // The same for a split view's second pane, whose documents come from its own read-only handler.
+  void attach(WebKitWebView* view, ResourceSchemeHandler* resources, SplitDocumentSchemeHandler* documents);
   void detach(WebKitWebView* view);
 
  private:

@@ -11,6 +11,7 @@ const char* reasonPhrase(int status) {
   switch (status) {
     case 200: return "OK";
     case 206: return "Partial Content";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
     case 416: return "Range Not Satisfiable";
     case 500: return "Internal Server Error";
@@ -28,6 +29,14 @@ void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const Head
 }
 
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body) {
+  HeaderList all = headers;
+  all.emplace_back("Access-Control-Allow-Origin", "*");
+  all.emplace_back("Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length");
+  finishSchemeRequestExactly(request, status, all, body);
+}
+
+void finishSchemeRequestExactly(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
+                                GBytes* body) {
   const gsize size = g_bytes_get_size(body);
   GObjectPtr<WebKitURISchemeResponse> owned;
   {
@@ -42,8 +51,6 @@ void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const Head
     if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
       webkit_uri_scheme_response_set_content_type(response, value.c_str());
   }
-  soup_message_headers_replace(h, "Access-Control-Allow-Origin", "*");
-  soup_message_headers_replace(h, "Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length");
   webkit_uri_scheme_response_set_http_headers(response, h);  // takes ownership of the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
 }

@@ -16,6 +16,8 @@ void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const Head
                          std::string body);
 // The same with a body already in a GBytes (which the answer takes a reference to, not a copy).
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body);
+// The same with exactly the headers given: no CORS headers are added.
+void finishSchemeRequestExactly(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body);
 // Ends a request as a load error (the engine sees a network failure).
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* message = "The file does not exist.");
 

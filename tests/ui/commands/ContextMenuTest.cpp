@@ -145,8 +145,8 @@ TEST_F(ContextMenuTest, OneMarkupGoesToTheToolChest) {
   commands().contextMessage({{"type", "context"}, {"x", 500}, {"y", 200}, {"ids", {"r2"}}});
   ContextMenu* menu = commands().contextMenu();
   ASSERT_NE(menu, nullptr);
-  // Drawing a link for a markup is not built in the engine yet: the item is never offered.
-  EXPECT_FALSE(menu->isEnabled("Add Link to Markup\u2026"));
+  // One markup can take a link.
+  EXPECT_TRUE(menu->isEnabled("Add Link to Markup\u2026"));
   ASSERT_TRUE(menu->activate("Add to Tool Chest\u2026"));
   ASSERT_TRUE(waitForCalls("presetFrom", 1));
   EXPECT_EQ(calls("presetFrom")[0], Json::array({"r2"}));

@@ -8,6 +8,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
@@ -25,10 +26,8 @@ class SampleDoc : public ::testing::Test {
     fs::create_directories(dir);
     file = dir / "A-101.pdf";
     fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf", file);
-    doc = Doc::create(1200, 800);
-    doc->window().present();
-    doc->open(file);
-    ASSERT_TRUE(runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+    doc = openWindow(file, 1200, 800);
+    ASSERT_TRUE(drawingRead(*doc));
   }
   void TearDown() override {
     if (doc) doc->window().destroy();

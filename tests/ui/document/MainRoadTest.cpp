@@ -11,6 +11,7 @@
 #include "app/document/Doc.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -42,10 +43,8 @@ TEST(MainRoad, MarkupsDrawnWithThePointerAndSavedComeBackInAFreshWindow) {
   fs::path file = dir / "A-101.pdf";
   fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf", file);
 
-  auto doc = Doc::create(1200, 800);
-  doc->window().present();
-  doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  auto doc = test::openWindow(file, 1200, 800);
+  ASSERT_TRUE(test::drawingRead(*doc));
 
   doc->call(
       "window.quova.setScale(0, { name: '1/8\" = 1\\'-0\"', kind: 'architectural', paperValue: 0.125, "

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/document/Doc.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -42,10 +43,8 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
   fs::path file = dir / "T-101.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-tools-sheet.mjs' '" + file.string() + "'"));
 
-  auto doc = Doc::create(1300, 900);
-  doc->window().present();
-  doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  auto doc = test::openWindow(file, 1300, 900);
+  ASSERT_TRUE(test::drawingRead(*doc));
   doc->call(kQuarterInch);
   doc->call("window.quova.setDefaultDepth(1, 'ft')");
   doc->call("window.quova.fit('page')");

@@ -80,6 +80,26 @@ TEST_F(InspectorEditsPaneTest, NumericStyleFieldsSendOneChangeOrNothing) {
   EXPECT_EQ(styles.size(), 3u);
 }
 
+// The engine's answer to one edit can arrive while the user already types into the next field: what
+// they typed stays and is committed when they press Return; another selection replaces it.
+TEST_F(InspectorEditsPaneTest, TypedTextOutlivesAnUpdateOfTheSameMarkup) {
+  Json line = {{"id", "l"}, {"type", "measureLength"}, {"subject", "Wall"}, {"style", {{"width", 1.5}}}};
+  show({line});
+  auto* width = pane.control("width");
+  width->grab_focus();
+  dynamic_cast<Gtk::Editable&>(*width).set_text("2 pt");
+  line["subject"] = "Wall A";
+  show({line});
+  EXPECT_EQ(pane.text("width"), "2 pt");
+  EXPECT_EQ(pane.text("subject"), "Wall A");
+  pressReturn(width);
+  EXPECT_EQ(styles, (std::vector<Json>{{{"width", 2.0}}}));
+
+  dynamic_cast<Gtk::Editable&>(*width).set_text("3");
+  show({{{"id", "m"}, {"type", "measureLength"}, {"style", {{"width", 4}}}}});
+  EXPECT_EQ(pane.text("width"), "4");
+}
+
 TEST_F(InspectorEditsPaneTest, TheDimensionStyleBringsSlashEndsOnlyToAMeasurementWithoutEnds) {
   show({{{"id", "l"}, {"type", "measureLength"}, {"style", {{"lineStart", "openArrow"}}}}});
   choose(pane.control("measureStyle"), 1);

@@ -9,6 +9,7 @@
 
 #include "app/document/Doc.hpp"
 #include "core/foundation/Settings.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTest.hpp"
 
@@ -52,10 +53,8 @@ class InspectorEditsWindow : public ::testing::Test {
     test::pump(0.1);
   }
   std::shared_ptr<Doc> opened() {
-    auto d = Doc::create(1400, 1000);
-    d->window().present();
-    d->open(file);
-    EXPECT_TRUE(test::runUntil([&] { return d->pageCount() == 1 && d->mirror().modelRev().has_value(); }, 60));
+    auto d = test::openWindow(file, 1400, 1000);
+    EXPECT_TRUE(test::drawingRead(*d));
     return d;
   }
   // Puts the keyboard in the control, selects its text and types over it.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/document/Doc.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/ui/inspector/EmptyRows.hpp"
@@ -37,10 +38,8 @@ TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolI
   fs::path file = dir / "T-101.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-tools-sheet.mjs' '" + file.string() + "'"));
 
-  auto doc = Doc::create(1400, 900);
-  doc->window().present();
-  doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  auto doc = test::openWindow(file, 1400, 900);
+  ASSERT_TRUE(test::drawingRead(*doc));
   doc->call(kQuarterInch);
   doc->call("window.quova.fit('page')");
   test::pump(0.5);
@@ -74,8 +73,8 @@ TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolI
   EXPECT_TRUE(pane.text("dates").starts_with("Created ")) << pane.text("dates");
   // The box from the engine: 150 by 80 points, 8'-4" by 4'-5 5/16" at the sheet's scale.
   ASSERT_TRUE(test::runUntil([&] { return !pane.text("positionScaled").empty(); }, 10));
-  EXPECT_EQ(pane.text("positionSize"), "150 \u00D7 80 pt");
-  EXPECT_EQ(pane.text("positionScaled"), "8'-4\" \u00D7 4'-5 5/16\"");
+  EXPECT_EQ(pane.text("positionW") + " \u00D7 " + pane.text("positionH"), "150 \u00D7 80");
+  EXPECT_TRUE(pane.text("positionScaled").starts_with("8'-4\" \u00D7 4'-5 5/16\" at ")) << pane.text("positionScaled");
 
   doc->call("window.quova.select(" + Doc::json(Json::array({lengthId})) + ")");
   ASSERT_TRUE(test::runUntil([&] { return pane.title() == "Length"; }, 10)) << pane.title();

@@ -113,7 +113,9 @@ TEST_F(LayoutWindow, TheLayoutChoicesOfTheViewMenu) {
 
   choose("placeSheets", "bottom");
   EXPECT_FALSE(doc->layout().leftPanel().get_visible());
-  EXPECT_NE(doc->layout().description().find("sheets bottom strip 104"), std::string::npos);
+  // The strip's height is its allocation, which a loaded machine may give it after the pause.
+  EXPECT_TRUE(test::runUntil([&] { return doc->layout().description().find("sheets bottom strip 104") != std::string::npos; }, 10))
+      << doc->layout().description();
 }
 
 TEST_F(LayoutWindow, TheEngineKeepsTheDrawingClearOfTheFloatingPanel) {

@@ -9,6 +9,7 @@
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -60,10 +61,8 @@ TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsTh
   fs::path file = dir / "A-101.pdf";
   fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf", file);
 
-  auto doc = Doc::create(1400, 900);
-  doc->window().present();
-  doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->mirror().modelRev().has_value(); }, 60));
+  auto doc = test::openWindow(file, 1400, 900);
+  ASSERT_TRUE(test::drawingRead(*doc));
   doc->call("window.quova.fit('page')");
   test::pump(1.0);
   Sheet sheet(*doc, input);

@@ -19,43 +19,18 @@
 #include "core/foundation/Settings.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "tests/support/UiTest.hpp"
+#include "tests/ui/navigation/SheetsWindow.hpp"
 
 namespace quova::test {
 namespace {
 
-class BookmarksWindow : public ::testing::Test {
+class BookmarksWindow : public SheetsWindow {
  protected:
   void SetUp() override {
-    uitest::initGtk();
-    dir = std::filesystem::path(g_get_tmp_dir()) / ("quova-bookmarks-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    drawing = dir / "three.pdf";
-    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' 3 '" +
-                             drawing.string() + "' >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    Settings::setSheetsPlacement("left");
-    Settings::setSidebarVisible(true);
-    doc = Doc::create(1500, 900);
-    watch = doc->messages().watch([this](const std::string& type) { types.push_back(type); });
-    doc->window().present();
-    doc->open(drawing);
-    ASSERT_TRUE(runUntil([&] { return doc->sidebar().shown().size() == 3 && pane().known(); }, 60));
-  }
-  void TearDown() override {
-    watch.reset();
-    if (doc) doc->window().destroy();
-    doc.reset();
-    pump(0.05);
-    Settings::setSheetsPlacement("bottom");
-    std::filesystem::remove_all(dir);
+    openSheets(3, "three.pdf", [&] { return doc->sidebar().shown().size() == 3 && pane().known(); });
   }
   BookmarksPane& pane() { return doc->sidebar().bookmarksPane(); }
-  bool fieldFocused() {
-    auto* field = pane().renameField();
-    auto* focus = doc->window().get_focus();
-    return field && focus && (focus == field || focus->is_ancestor(*field));
-  }
+  bool fieldFocused() { return focusedIn(pane().renameField()); }
   // Types a lower-case word into the rename field that has the focus, and Return.
   void name(const std::string& word) {
     ASSERT_TRUE(runUntil([&] { return fieldFocused(); }, 10));
@@ -86,12 +61,6 @@ class BookmarksWindow : public ::testing::Test {
       if (pane().rowAt(r)->title == title) return r;
     return -1;
   }
-
-  std::filesystem::path dir;
-  std::filesystem::path drawing;
-  std::shared_ptr<Doc> doc;
-  Subscription watch;
-  std::vector<std::string> types;
 };
 
 // The outline as poppler reads it: "title@page(child, ...)", pages from 0.

@@ -17,55 +17,24 @@
 #include "core/foundation/Settings.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "tests/support/UiTest.hpp"
+#include "tests/ui/navigation/SheetsWindow.hpp"
 
 namespace quova::test {
 namespace {
 
-class SidebarWindow : public ::testing::Test {
+class SidebarWindow : public SheetsWindow {
  protected:
   void SetUp() override {
-    uitest::initGtk();
-    dir = std::filesystem::path(g_get_tmp_dir()) / ("quova-sidebar-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    drawing = dir / "four.pdf";
-    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' 4 '" +
-                             drawing.string() + "' >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    Settings::setSheetsPlacement("left");
-    Settings::setSidebarVisible(true);
-    doc = Doc::create(1500, 900);
-    watch = doc->messages().watch([this](const std::string& type) { types.push_back(type); });
-    doc->window().present();
-    doc->open(drawing);
-    ASSERT_TRUE(runUntil([&] { return sidebar().shown().size() == 4 && sidebar().cell(3); }, 60));
-  }
-  void TearDown() override {
-    watch.reset();
-    if (doc) doc->window().destroy();
-    doc.reset();
-    pump(0.05);
-    Settings::setSheetsPlacement("bottom");
-    std::filesystem::remove_all(dir);
+    openSheets(4, "four.pdf", [&] { return sidebar().shown().size() == 4 && sidebar().cell(3); });
   }
   SidebarController& sidebar() { return doc->sidebar(); }
   // The rename field has the keyboard focus (it takes it once the click that started the rename is done).
-  bool fieldFocused() {
-    auto* field = sidebar().renameField();
-    auto* focus = doc->window().get_focus();
-    return field && focus && (focus == field || focus->is_ancestor(*field));
-  }
+  bool fieldFocused() { return focusedIn(sidebar().renameField()); }
   std::vector<std::string> labels() {
     std::vector<std::string> out;
     for (const auto& r : sidebar().rows()) out.push_back(r.label);
     return out;
   }
-
-  std::filesystem::path dir;
-  std::filesystem::path drawing;
-  std::shared_ptr<Doc> doc;
-  Subscription watch;
-  std::vector<std::string> types;
 };
 
 // Each page of a PDF as poppler reads it: its label and whether its text holds `mark`.

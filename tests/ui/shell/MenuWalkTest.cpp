@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/shell/MainMenuBuilder.hpp"
+#include "core/layout/SplitMenu.hpp"
 #include "core/shell/Commands.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -107,11 +108,13 @@ class MenuWalk : public test::ShellTest {
 
 // Items skipped, and why: Quit ends the application; New Window, Open…, Open Folder as Set…, Save As…
 // and Import Tool Set… open the desktop's modal file chooser, which a test cannot answer; Check for
-// Updates reaches the network; Close closes the window the walk runs in.
+// Updates reaches the network; Close closes the window the walk runs in. Open Another File in Second
+// Pane… opens the file chooser too.
 const std::set<std::string>& skipped() {
   static const std::set<std::string> ids = {
       Commands::quit.id,           Commands::newWindow.id,     Commands::openDocument.id,    Commands::openFolder.id,
       Commands::saveDocumentAs.id, Commands::importToolSet.id, Commands::checkForUpdates.id, Commands::closeWindow.id,
+      SplitMenu::openOther.id,
   };
   return ids;
 }

@@ -46,9 +46,9 @@ TEST_F(ContextMenuTest, MarkupFormByNumberOfMarkups) {
        {"(Delete)", "(Duplicate)", "-", "(Add to Tool Chest\u2026)", "(Add Link to Markup\u2026)",
         "(Bookmark This Markup)", "-", "(Bring to Front)", "(Send to Back)", "-", "(Set Status)", "(Lock)", "-",
         "Fit Page", "Set Scale\u2026"}},
-      // Links on markups are not built yet, and never offered; a bookmark is made for the first markup.
+      // A link is added to one markup only; a bookmark is made for the first markup.
       {{"a"},
-       {"Delete", "Duplicate", "-", "Add to Tool Chest\u2026", "(Add Link to Markup\u2026)", "Bookmark This Markup",
+       {"Delete", "Duplicate", "-", "Add to Tool Chest\u2026", "Add Link to Markup\u2026", "Bookmark This Markup",
         "-", "Bring to Front", "Send to Back", "-", "Set Status", "Lock", "-", "Fit Page", "Set Scale\u2026"}},
       {{"a", "b"},
        {"Delete", "Duplicate", "-", "(Add to Tool Chest\u2026)", "(Add Link to Markup\u2026)", "Bookmark This Markup",

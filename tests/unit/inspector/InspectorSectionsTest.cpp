@@ -117,5 +117,24 @@ TEST(InspectorSections, TogglesAppendOrRemoveEveryOccurrenceAndThePitchSetsTheSp
   EXPECT_EQ(rowSpacing(std::nullopt), 4);
 }
 
+// The screenshot aid names a section by its id or its title, in any case.
+TEST(InspectorSections, ASectionIsNamedByIdOrTitleInAnyCase) {
+  struct Case {
+    const char* name;
+    const char* id;  // none: no section
+  };
+  for (const Case& c : {Case{"measurement", "measurement"}, Case{"MEASUREMENT", "measurement"}, Case{"Organise", "organise"},
+                        Case{"pEoPlE", "people"}, Case{"sizes", nullptr}, Case{"", nullptr}}) {
+    const Section* s = sectionNamed(c.name);
+    if (c.id) {
+      ASSERT_NE(s, nullptr) << c.name;
+      EXPECT_EQ(s->id, c.id);
+    } else {
+      EXPECT_EQ(s, nullptr) << c.name;
+    }
+  }
+  EXPECT_EQ(loweredName("Sizes"), "sizes");
+}
+
 }  // namespace
 }  // namespace quova::inspector

@@ -67,7 +67,7 @@ TEST(LinkTarget, LinksToFilesOpenOnlyExistingPdfs) {
            {{{"file", abs}}, "open Set/A-201.pdf - inside"},
            {{{"file", "file://" + abs}}, "open Set/A-201.pdf - inside"},
            {{{"file", "../Other/X-1.pdf"}}, "open Other/X-1.pdf - outside"},
-           {{{"file", "Linked/X-1.pdf"}}, "open Set/Linked/X-1.pdf - outside"},
+           {{{"file", "Linked/X-1.pdf"}}, "open Other/X-1.pdf - outside"  /* opened as what the link resolves to */},
            {{{"file", "A-999.pdf#x"}, {"href", "https://example.com"}}, "missing A-999.pdf"},
            {{{"file", "notes.pdf"}}, "notpdf notes.pdf"},
            {{{"file", "Details"}}, "notpdf Details"},

@@ -17,7 +17,7 @@ namespace {
 class FakeLinksDocument : public LinksDocument {
  public:
   std::optional<fs::path> shown;
-  bool dirty = false;
+  bool unsaved = false;
   std::vector<std::string> events;
   std::vector<std::function<void()>> afterOpen;
   std::vector<std::pair<std::string, std::string>> alerts;
@@ -29,9 +29,10 @@ class FakeLinksDocument : public LinksDocument {
   std::vector<std::string> addresses;
 
   std::optional<fs::path> file() const override { return shown; }
+  bool dirty() const override { return unsaved; }
   void saveThen(std::function<void()> work) override {
-    events.push_back(dirty ? "save" : "nothing to save");
-    dirty = false;
+    events.push_back(unsaved ? "save" : "nothing to save");
+    unsaved = false;
     work();
   }
   void open(const fs::path& file) override {
@@ -71,21 +72,53 @@ class SheetLinksTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SheetLinksTest, ANeighbourIsOpenedAfterASaveAndShownAtItsSheet) {
+TEST_F(SheetLinksTest, ANeighbourIsOpenedAtItsSheetAndUnsavedChangesAreSavedOnlyWhenTheUserSaysSo) {
   doc.shown = pdf("Set/A-101.pdf");
   pdf("Set/A-201 Sections.pdf");
-  doc.dirty = true;
   follow({{"file", "A-201%20Sections.pdf#page=3"}, {"filePage", 3}});
-  EXPECT_EQ(doc.events, (std::vector<std::string>{"save", "open A-201 Sections.pdf"}));
+  EXPECT_EQ(doc.events, (std::vector<std::string>{"nothing to save", "open A-201 Sections.pdf"}));
+  EXPECT_TRUE(doc.questions.empty()) << "nothing to save: nothing to ask";
   ASSERT_EQ(doc.afterOpen.size(), 1u);
   doc.afterOpen[0]();
   EXPECT_EQ(doc.events.back(), "window.quova.goTo(3)");
-  EXPECT_TRUE(doc.questions.empty());
+
+  doc.shown = dir / "Set/A-101.pdf";
+  doc.events.clear();
+  for (std::size_t answer : {1u, 0u}) {
+    doc.unsaved = true;
+    follow({{"file", "A-201 Sections.pdf"}});
+    ASSERT_FALSE(doc.questions.empty());
+    EXPECT_EQ(doc.questions.back().title, "Open \u201CA-201 Sections.pdf\u201D?");
+    EXPECT_EQ(doc.questions.back().detail, "Your changes to \u201CA-101.pdf\u201D are saved first.");
+    EXPECT_TRUE(doc.events.empty()) << "nothing is saved before the answer";
+    doc.questions.back().done(answer);
+  }
+  EXPECT_EQ(doc.events, (std::vector<std::string>{"save", "open A-201 Sections.pdf"})) << "Cancel, then Save and Open";
+}
+
+TEST_F(SheetLinksTest, OnlyARegularPdfFileIsOpenedAndALinkThatLeavesTheFolderIsAskedAbout) {
+  doc.shown = pdf("Set/A-101.pdf");
+  auto outside = pdf("Other/X-1.pdf");
+  fs::create_symlink(outside, dir / "Set/X-link.pdf");
+  fs::create_directories(dir / "Set/Folder.pdf");
+  writeFile(dir / "Set/notes.txt", pdfBytes(1, "notes"));
+  writeFile(dir / "Set/fake.pdf", "not a PDF at all");
+  for (const char* name : {"Folder.pdf", "notes.txt", "fake.pdf"}) {
+    follow({{"file", name}});
+    ASSERT_FALSE(doc.alerts.empty()) << name;
+    EXPECT_EQ(doc.alerts.back().second, std::string(name) + " is not a PDF document.");
+  }
+  follow({{"file", "X-link.pdf"}});
+  ASSERT_EQ(doc.questions.size(), 1u) << "the link inside the folder leads to a file outside it";
+  EXPECT_EQ(doc.questions[0].title, "Open \u201CX-1.pdf\u201D?");
+  doc.questions[0].done(0);
+  EXPECT_EQ(doc.events, (std::vector<std::string>{"nothing to save", "open X-1.pdf"}));
+  EXPECT_EQ(doc.shown, fs::canonical(outside));
 }
 
 TEST_F(SheetLinksTest, AMissingSheetSavesNothingAndSaysSo) {
   doc.shown = pdf("Set/A-101.pdf");
-  doc.dirty = true;
+  doc.unsaved = true;
   follow({{"file", "A-999.pdf#view=Fit"}, {"filePage", 2}});
   EXPECT_TRUE(doc.events.empty());
   using Alert = std::pair<std::string, std::string>;

@@ -9,6 +9,7 @@
 
 #include "core/commands/EditOps.hpp"
 #include "core/commands/StyleCommands.hpp"
+#include "core/inspector/SequenceMenus.hpp"
 #include "tests/unit/commands/CommandFakes.hpp"
 
 namespace quova {
@@ -23,6 +24,7 @@ class FakeWindow : public CommandWindow {
   std::optional<Json> compared;
   bool textFieldFocused = false;
   bool drawingText = false;
+  bool drawingPaste = false;
   long long sheetAnswer = 1;
   bool confirms = true;
 
@@ -32,6 +34,7 @@ class FakeWindow : public CommandWindow {
     return textFieldFocused;
   }
   bool copyDrawingText() override { return drawingText; }
+  bool pasteIntoDrawing() override { return drawingPaste; }
   bool copySelectedText() override {
     events.push_back("copy selected text");
     return true;
@@ -85,6 +88,9 @@ class FakeWindow : public CommandWindow {
     events.push_back("layer sheet " + listed + " starting with [" + initial + "]");
     if (layerTyped) then(*this, *layerTyped);
   }
+  void exportList(ListExport kind) override { events.push_back("list export " + std::to_string(int(kind))); }
+  void newSequence() override { events.push_back("new sequence"); }
+  void slipSheetFromNewerIssue() override { events.push_back("slip-sheet from a newer issue"); }
 };
 
 class FakeApp : public CommandApp {
@@ -169,6 +175,16 @@ TEST_F(CommandTable, CopyTakesTheDrawingsTextElseTheFocusedWidgetCopies) {
   EXPECT_EQ(app.events, (std::vector<std::string>{"clipboard 1", "clipboard 1"}));
 }
 
+TEST_F(CommandTable, PasteGoesIntoTheDrawingWhenItTakesTheClipboardElseTheFocusedWidgetPastes) {
+  window.drawingPaste = true;
+  run(Commands::paste);
+  EXPECT_TRUE(app.events.empty());
+  window.drawingPaste = false;
+  run(Commands::paste);
+  run(Commands::paste, std::nullopt, false);
+  EXPECT_EQ(app.events, (std::vector<std::string>{"clipboard 2", "clipboard 2"}));
+}
+
 TEST_F(CommandTable, ShowMarkupsFlipsTheCheckAndTellsTheFocusedWindow) {
   run(Commands::toggleMarkups);
   EXPECT_FALSE(app.shown);
@@ -246,6 +262,39 @@ TEST_F(CommandTable, OpenFolderAndTheSetsSlipSheetAskForAFolder) {
   EXPECT_FALSE(Commands::batchSlipSheet.validate(state).enabled) << "a window that shows no set";
   state.doc->isSet = true;
   EXPECT_TRUE(Commands::batchSlipSheet.validate(state).enabled);
+}
+
+// The File menu's exports open the focused window's Markups List dialogs, and Tools ▸ Sequence… its New
+// Sequence dialog; each is offered only once a document file is open in an engine that is ready.
+TEST_F(CommandTable, ListExportsAndNewSequenceActOnTheWindowOnceItsDocumentIsReady) {
+  run(Commands::exportCSV);
+  run(Commands::exportExcel);
+  run(Commands::exportTakeoff);
+  run(SequenceMenus::newSequence);
+  run(Commands::exportCSV, std::nullopt, false);
+  run(SequenceMenus::newSequence, std::nullopt, false);
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"list export 0", "list export 1", "list export 2", "new sequence"}));
+  EXPECT_TRUE(calls().empty());
+
+  struct Case {
+    const char* what;
+    bool window, file, ready, enabled;
+  };
+  for (const Case& c : {Case{"no window", false, false, false, false}, Case{"an empty window", true, false, true, false},
+                        Case{"a file still loading", true, true, false, false}, Case{"a ready document", true, true, true, true}}) {
+    MenuState state;
+    if (c.window) {
+      state.doc = DocSnapshot{};
+      state.doc->hasFile = c.file;
+      state.doc->ready = c.ready;
+    }
+    for (const Command* command : {&Commands::exportCSV, &Commands::exportExcel, &Commands::exportTakeoff, &SequenceMenus::newSequence})
+      EXPECT_EQ(command->validate(state).enabled, c.enabled) << command->id << ", " << c.what;
+  }
+  auto registry = CommandRegistry::standard();
+  for (const Command* command : {&Commands::exportCSV, &Commands::exportExcel, &Commands::exportTakeoff, &SequenceMenus::newSequence})
+    EXPECT_TRUE(registry.available(command->id)) << command->id;
 }
 
 TEST_F(CommandTable, ContextMenuCommandsActOnTheWindowWithTheItemsValue) {
@@ -332,7 +381,7 @@ TEST_F(CommandTable, ACommandWhoseEngineCallIsNotBuiltCannotAct) {
       }
     }
   EXPECT_TRUE(waiting.contains(Commands::flattenAll.id));
-  EXPECT_TRUE(waiting.contains(Commands::contextAddLink.id));
+  EXPECT_FALSE(waiting.contains(Commands::contextAddLink.id)) << "the engine draws a link's area for a markup";
   EXPECT_TRUE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine cannot cut out yet";
   EXPECT_FALSE(waiting.contains(Commands::zoomIn.id));
   EXPECT_FALSE(registry.available(Commands::printDocument.id)) << "no action: its feature is not built";

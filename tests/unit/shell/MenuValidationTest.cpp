@@ -111,7 +111,10 @@ TEST(MenuValidation, CopyFollowsTheFocus) {
   auto s = document();
   s.doc->drawingFocused = true;
   s.copyTargetAvailable = true;
-  EXPECT_FALSE(r.validate("copyCommand", s).enabled);  // the drawing has no selected text
+  EXPECT_FALSE(r.validate("copyCommand", s).enabled);  // the drawing has no selected text or markups
+  s.doc->selectedMarkups = 2;
+  EXPECT_TRUE(r.validate("copyCommand", s).enabled) << "the selected markups are copied";
+  s.doc->selectedMarkups = 0;
   s.doc->selectedText = "A-101";
   EXPECT_TRUE(r.validate("copyCommand", s).enabled);
   s.doc->drawingFocused = false;
