@@ -69,6 +69,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   Gtk::Widget& view();
   // Moves the document's tab into another window, after the tab of `after` when given.
   void moveTo(std::shared_ptr<DocWindow> window, Doc* after = nullptr);
+  // Its tab was dragged into another window, which already shows it.
+  void tabArrived(std::shared_ptr<DocWindow> window);
   // Its window is the active window and its tab the selected one.
   bool isKey() const;
   // Selects its tab and brings its window to the front.
@@ -123,6 +125,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   bool closeTab();
   // Called when the window has closed and the controller can be released.
   void setClosedHandler(std::function<void(Doc&)> handler) { onClosed_ = std::move(handler); }
+  // Called when the unsaved-changes question ends with the document still open (cancelled, or the save
+  // it started did not complete).
+  void setCloseCancelledHandler(std::function<void(Doc&)> handler) { onCloseCancelled_ = std::move(handler); }
   // Saving.
   bool save();
   void saveAs(bool allowSignedRewrite = false, std::optional<std::filesystem::path> to = std::nullopt);
@@ -247,6 +252,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   };
   std::optional<SaveAsUndo> saveAsUndo_;
   std::function<void(Doc&)> onClosed_;
+  std::function<void(Doc&)> onCloseCancelled_;
+  // The save that was to close the document did not complete: the document stays open.
+  void abandonClose();
 
   std::string statusLeftText_;
   std::string statusRightText_;

@@ -50,11 +50,19 @@ bool Doc::shouldClose() {
       doc->close();
     } else if (response == 0) {
       if (doc->save()) doc->closeAfterSave_ = true;
+      else if (doc->onCloseCancelled_) doc->onCloseCancelled_(*doc);
     } else {
       doc->window().tabs().closeCancelled();
+      if (doc->onCloseCancelled_) doc->onCloseCancelled_(*doc);
     }
   });
   return false;
+}
+
+void Doc::abandonClose() {
+  bool wasClosing = closeAfterSave_;
+  closeAfterSave_ = false;
+  if (wasClosing && onCloseCancelled_) onCloseCancelled_(*this);
 }
 
 void Doc::close() {

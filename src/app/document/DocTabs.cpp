@@ -17,6 +17,14 @@ void Doc::moveTo(std::shared_ptr<DocWindow> window, Doc* after) {
   Glib::signal_idle().connect_once([old] {});
 }
 
+void Doc::tabArrived(std::shared_ptr<DocWindow> window) {
+  if (!window || window == window_ || closed_) return;
+  // The window the tab left closes on its own once empty; it is released on a later turn.
+  auto old = std::move(window_);
+  window_ = std::move(window);
+  Glib::signal_idle().connect_once([old] {});
+}
+
 bool Doc::isKey() const {
   return window_ && window_->is_active() && window_->tabs().selected().get() == this;
 }

@@ -11,7 +11,7 @@
 
 namespace quova {
 
-class DocWindow : public Gtk::ApplicationWindow {
+class DocWindow : public Gtk::ApplicationWindow, public std::enable_shared_from_this<DocWindow> {
  public:
   static constexpr int minWidth = 820;
   static constexpr int minHeight = 480;

@@ -361,6 +361,9 @@ void AppDelegate::watchWindow(DocWindow& window) {
   window.tabs().onNewTab = [this, alive, w = &window] {
     if (alive) Tabs::newWindowForTab(*this, w);
   };
+  window.tabs().onDetach = [this, alive, w = &window]() -> TabHost* {
+    return alive ? Tabs::detachedWindow(*this, *w) : nullptr;
+  };
 }
 
 void AppDelegate::openInNewTabs(const std::vector<std::string>& chosen, DocWindow* anchor) {
@@ -383,6 +386,9 @@ void AppDelegate::openInNewTabs(const std::vector<std::string>& chosen, DocWindo
 
 void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
   doc->setClosedHandler(lifetime_.guard([this](Doc& d) { docClosed(d); }));
+  doc->setCloseCancelledHandler(lifetime_.guard([this](Doc& d) {
+    if (quitAsking_.lock().get() == &d) quitAsking_.reset();
+  }));
   watchWindow(doc->window());
   menus_.watch(*doc);
 }
@@ -410,6 +416,12 @@ std::shared_ptr<Doc> AppDelegate::focusedDoc() const {
 void AppDelegate::docClosed(Doc& doc) {
   auto it = std::find_if(docs_.begin(), docs_.end(), [&](const auto& d) { return d.get() == &doc; });
   if (it == docs_.end()) return;
+  if (quitAsking_.lock().get() == &doc) {
+    // The quit asked this document and it has closed: the next one is asked, or the application ends.
+    quitAsking_.reset();
+    quitResuming_ = true;
+    Glib::signal_idle().connect_once(lifetime_.guard([this] { requestQuit(); }));
+  }
   // Released on a later turn, because the window's own signal handlers are still on the stack, but
   // before the document's own idle work, which must not run once its window is gone.
   auto keep = *it;
@@ -499,10 +511,14 @@ bool AppDelegate::requestQuit() {
   for (const auto& d : docs_)
     snapshots.push_back({d->url() ? std::optional(d->url()->string()) : std::nullopt, placement_.frameOf(*d), d->isDirty()});
   auto decision = DocumentWindows::decideQuit(devMode(), snapshots);
-  if (decision.session) Session::save(defaults_, *decision.session);
+  // A quit going on after a question keeps the session saved when it began, with every document.
+  bool resuming = quitResuming_;
+  quitResuming_ = false;
+  if (decision.session && !resuming) Session::save(defaults_, *decision.session);
   if (decision.ask && *decision.ask < docs_.size()) {
     auto doc = docs_[*decision.ask];
     doc->present();
+    quitAsking_ = doc;
     doc->shouldClose();
     return false;
   }

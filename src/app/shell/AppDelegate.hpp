@@ -83,8 +83,9 @@ class AppDelegate : public AppServices {
   // The Invert Drawing switch: kept in the standard settings, applied to every document window.
   void wireInvertDrawing();
 
-  // Quitting: saves the session, then asks the first document with unsaved changes and cancels.
-  // Answers whether the application ends.
+  // Quitting: saves the session, then asks each document with unsaved changes in turn, going on once
+  // the one asked has closed; cancelling a question cancels the quit. Answers whether the application
+  // ends now.
   bool requestQuit();
   // Developer use after a screen capture: ends open dialogs and quits, with a fallback that ends the
   // process two seconds later should the normal end not finish.
@@ -140,6 +141,9 @@ class AppDelegate : public AppServices {
   bool held_ = false;
   bool keyMonitorInstalled_ = false;
   bool markupsShown_ = true;
+  // The document a quit in progress is asking about its unsaved changes.
+  std::weak_ptr<Doc> quitAsking_;
+  bool quitResuming_ = false;
   Lifetime lifetime_;
 };
 

@@ -171,7 +171,7 @@ std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::strin
 void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
   if (auto look = env("QUOVA_SCREENSHOT_APPEARANCE"))
     ThemeAppearance::apply(screenshotAppearance(*look) == LaunchAppearance::Dark ? "dark" : "light");
-  doc->window().present();
+  doc->present();
 
   if (auto text = env("QUOVA_SCREENSHOT_SIZE"))
     if (auto size = parseScreenshotSize(*text)) {

@@ -7,6 +7,25 @@
 
 namespace quova {
 
+namespace {
+
+// Every tab's view carries its document, so the window a tab is dragged into knows whose it is.
+constexpr const char* kTabDoc = "quova-tab-doc";
+
+std::shared_ptr<Doc> docOfView(Gtk::Widget* view) {
+  auto* weak = view ? static_cast<std::weak_ptr<Doc>*>(g_object_get_data(G_OBJECT(view->gobj()), kTabDoc)) : nullptr;
+  return weak ? weak->lock() : nullptr;
+}
+
+// A tab dropped outside every window: the notebook of a new window takes it.
+GtkNotebook* createWindow(GtkNotebook*, GtkWidget*, gpointer data) {
+  auto* host = static_cast<TabHost*>(data);
+  TabHost* fresh = host->onDetach ? host->onDetach() : nullptr;
+  return fresh ? fresh->notebook().gobj() : nullptr;
+}
+
+}  // namespace
+
 TabHost::TabHost(Gtk::Window& window) : Gtk::Box(Gtk::Orientation::VERTICAL), window_(window) {
   notebook_.set_scrollable(true);
   notebook_.set_show_border(false);
@@ -28,6 +47,9 @@ TabHost::TabHost(Gtk::Window& window) : Gtk::Box(Gtk::Orientation::VERTICAL), wi
     Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TabHost::selectionChanged), Glib::PRIORITY_HIGH_IDLE);
   });
   window_.property_is_active().signal_changed().connect(sigc::mem_fun(*this, &TabHost::activeChanged));
+  notebook_.signal_page_removed().connect([this](Gtk::Widget* view, guint) { pageLeft(view); });
+  notebook_.signal_page_added().connect([this](Gtk::Widget* view, guint) { pageArrived(view); });
+  g_signal_connect(notebook_.gobj(), "create-window", G_CALLBACK(createWindow), this);
 }
 
 void TabHost::activeChanged() {
@@ -36,6 +58,9 @@ void TabHost::activeChanged() {
 }
 
 TabHost::~TabHost() {
+  // The notebook's own teardown is no tab leaving.
+  removing_ = true;
+  g_signal_handlers_disconnect_by_data(notebook_.gobj(), this);
   if (overview_) overview_->unparent();
 }
 
@@ -68,9 +93,13 @@ void TabHost::add(Doc& doc, Gtk::Widget& view, Doc* after) {
   int position = -1;
   if (after)
     if (const Page* p = pageOf(*after)) position = notebook_.page_num(*p->view) + 1;
+  g_object_set_data_full(G_OBJECT(view.gobj()), kTabDoc, new std::weak_ptr<Doc>(weak),
+                         [](gpointer p) { delete static_cast<std::weak_ptr<Doc>*>(p); });
+  // Listed before the notebook announces it, so the page is known as this window's own.
+  pages_.push_back({weak, &doc, &view, label});
   int at = notebook_.insert_page(view, *tab, position);
   notebook_.set_tab_reorderable(view, true);
-  pages_.push_back({weak, &doc, &view, label});
+  notebook_.set_tab_detachable(view, true);
   updateBar();
   notebook_.set_current_page(at);
   selectionChanged();
@@ -93,6 +122,37 @@ void TabHost::remove(Doc& doc) {
   }
   // The window was asked to close and one of its documents has answered: go on with the others.
   if (closingAll_) Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TabHost::continueClosing));
+}
+
+void TabHost::pageLeft(Gtk::Widget* view) {
+  if (removing_) return;
+  // Dragged to another window's tabs, which takes the document over when the page arrives there.
+  auto it = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.view == view; });
+  if (it == pages_.end()) return;
+  pages_.erase(it);
+  updateBar();
+  selectionChanged();
+  // A window whose last tab left closes, once the drop has finished with it.
+  if (pages_.empty())
+    Glib::signal_idle().connect_once(sigc::track_obj([this] {
+      if (pages_.empty()) window_.close();
+    }, *this));
+}
+
+void TabHost::pageArrived(Gtk::Widget* view) {
+  if (std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return p.view == view; })) return;
+  auto doc = docOfView(view);
+  auto* window = dynamic_cast<DocWindow*>(&window_);
+  if (!doc || !window) return;
+  Gtk::Label* label = nullptr;
+  if (auto* tab = notebook_.get_tab_label(*view)) label = dynamic_cast<Gtk::Label*>(tab->get_first_child());
+  pages_.push_back({doc, doc.get(), view, label});
+  notebook_.set_tab_reorderable(*view, true);
+  notebook_.set_tab_detachable(*view, true);
+  updateBar();
+  if (auto shared = window->weak_from_this().lock()) doc->tabArrived(shared);
+  notebook_.set_current_page(notebook_.page_num(*view));
+  selectionChanged();
 }
 
 void TabHost::continueClosing() {
@@ -142,8 +202,9 @@ void TabHost::titleChanged(Doc& doc) {
   if (!p) return;
   std::string text = tabText(doc);
   // A title change that keeps the name leaves the tab alone.
-  if (p->label->get_text().raw() != text) p->label->set_text(text);
-  if (p->label->get_parent()) p->label->get_parent()->set_tooltip_text(doc.url() ? doc.url()->string() : text);
+  if (p->label && p->label->get_text().raw() != text) p->label->set_text(text);
+  if (p->label && p->label->get_parent())
+    p->label->get_parent()->set_tooltip_text(doc.url() ? doc.url()->string() : text);
   if (selected().get() == &doc) selectionChanged();
 }
 

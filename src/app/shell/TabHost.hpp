@@ -53,6 +53,10 @@ class TabHost : public Gtk::Box {
 
   // The tab bar's new-tab button.
   std::function<void()> onNewTab;
+  // A tab was dropped outside every window: answers the tabs of a new window to take it.
+  std::function<TabHost*()> onDetach;
+  // The notebook whose tabs can be dragged to other windows' notebooks.
+  Gtk::Notebook& notebook() { return notebook_; }
 
   // Emitted when the selected tab or the set of tabs changes.
   sigc::signal<void()>& signalChanged() { return changed_; }
@@ -74,6 +78,9 @@ class TabHost : public Gtk::Box {
   void selectionChanged();
   void continueClosing();
   void activeChanged();
+  // A tab dragged out of this window, or into it.
+  void pageLeft(Gtk::Widget* view);
+  void pageArrived(Gtk::Widget* view);
 
   Gtk::Window& window_;
   Gtk::Notebook notebook_;

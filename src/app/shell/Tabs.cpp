@@ -71,6 +71,28 @@ void adopt(AppDelegate& app, Doc& doc) {
   if (auto* front = frontDocumentWindow(app, &doc.window())) attach(doc, *front);
 }
 
+namespace {
+
+// A document window of the same size as `like`, for a tab leaving it.
+std::shared_ptr<DocWindow> newWindowLike(AppDelegate& app, DocWindow& like) {
+  int w = 0, h = 0;
+  like.get_default_size(w, h);
+  auto fresh = std::make_shared<DocWindow>(w, h);
+  configure(*fresh);
+  app.watchWindow(*fresh);
+  return fresh;
+}
+
+}  // namespace
+
+TabHost* detachedWindow(AppDelegate& app, DocWindow& from) {
+  auto fresh = newWindowLike(app, from);
+  // The dropped tab's document holds the window once the tab has arrived, right after this returns.
+  Glib::signal_idle().connect_once([fresh] {});
+  fresh->present();
+  return &fresh->tabs();
+}
+
 void perform(AppDelegate& app, TabAction action) {
   auto doc = app.focusedDoc();
   if (!doc) return;
@@ -84,12 +106,7 @@ void perform(AppDelegate& app, TabAction action) {
       break;
     case TabAction::moveToNewWindow: {
       if (window.tabs().count() < 2) return;
-      int w = 0, h = 0;
-      window.get_default_size(w, h);
-      auto fresh = std::make_shared<DocWindow>(w, h);
-      configure(*fresh);
-      app.watchWindow(*fresh);
-      doc->moveTo(fresh);
+      doc->moveTo(newWindowLike(app, window));
       doc->present();
       break;
     }

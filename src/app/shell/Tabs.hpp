@@ -17,6 +17,7 @@ namespace quova {
 class AppDelegate;
 class Doc;
 class DocWindow;
+class TabHost;
 
 namespace Tabs {
 
@@ -37,6 +38,10 @@ DocWindow* frontDocumentWindow(AppDelegate& app, const DocWindow* excluding);
 // Moves the document's tab into `other`, after its selected tab, and brings it to the front; nothing
 // when the document is already there.
 void attach(Doc& doc, DocWindow& other);
+
+// A tab of `from` was dropped outside every window: a new document window of the same size, shown,
+// whose tabs take it.
+TabHost* detachedWindow(AppDelegate& app, DocWindow& from);
 
 // The tab commands, on the focused document's window.
 void perform(AppDelegate& app, TabAction action);

@@ -128,7 +128,7 @@ TEST_F(DocumentWindows, AnEmptyWindowBesideAnotherDocumentStaysEmpty) {
   EXPECT_EQ(delegate->openingPath(*delegate->docs()[2]), (test::kFixtures / "outline.pdf").string());
 }
 
-TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksOnlyTheFirstDirtyDocument) {
+TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksTheFirstDirtyDocument) {
   // Windows of their own, not tabs of one.
   Tabs::setOpenInTabs(false, {});
   delegate->openFiles({(test::kFixtures / "outline.pdf").string(), test::kSample.string()});

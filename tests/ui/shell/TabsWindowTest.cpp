@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/shell/Tabs.hpp"
+#include "core/shell/Session.hpp"
 #include "core/shell/WindowTitleText.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
@@ -47,6 +48,26 @@ class TabsWindow : public test::ShellTest {
         return true;
       }
     return false;
+  }
+
+  // What a tab bar does when a tab is dropped: onto another window's tabs, or outside every window
+  // (`to` none), where the notebook asks for a new window's tabs.
+  static void dropTab(Doc& doc, Gtk::Notebook* to) {
+    auto& from = doc.window().tabs().notebook();
+    Gtk::Widget& view = doc.view();
+    if (!to) {
+      GtkNotebook* made = nullptr;
+      g_signal_emit_by_name(from.gobj(), "create-window", view.gobj(), &made);
+      ASSERT_TRUE(made);
+      to = Glib::wrap(made);
+    }
+    GtkWidget* tab = from.get_tab_label(view)->gobj();
+    g_object_ref(tab);
+    g_object_ref(view.gobj());
+    from.detach_tab(view);
+    to->set_current_page(to->append_page(view, *Glib::wrap(tab)));
+    g_object_unref(view.gobj());
+    g_object_unref(tab);
   }
 
   const fs::path outline = test::kFixtures / "outline.pdf";
@@ -114,6 +135,36 @@ TEST_F(TabsWindow, MoveTabToNewWindowAndMergeAllWindowsThroughTheMenu) {
   // Attaching a document to the window it is in already changes nothing.
   Tabs::attach(*other, focused->window());
   EXPECT_EQ(describe(), "[" + focused->title() + "*, " + other->title() + "]");
+}
+
+TEST_F(TabsWindow, DraggingATabOutMakesAWindowOfItsOwnAndIntoAnotherWindowJoinsIt) {
+  auto [a, b] = openTwo();
+  auto first = a->sharedWindow();
+  const std::string ta = a->title(), tb = b->title();
+
+  dropTab(*b, nullptr);
+  EXPECT_NE(&b->window(), first.get());
+  EXPECT_EQ(describe(), "[" + ta + "*] [" + tb + "*]");
+  EXPECT_TRUE(b->window().get_visible());
+  EXPECT_EQ(b->window().get_title().raw(), tb);
+  EXPECT_EQ(first->get_title().raw(), ta);
+  EXPECT_FALSE(first->tabs().tabBarVisible());
+  // The new window is a document window like any other: its tab commands and new-tab button work.
+  EXPECT_TRUE(b->window().tabs().onNewTab);
+
+  // Dropped onto the first window's tabs it joins them; the window it leaves empty closes.
+  auto second = b->sharedWindow();
+  dropTab(*b, &first->tabs().notebook());
+  EXPECT_EQ(&b->window(), first.get());
+  EXPECT_EQ(describe(), "[" + ta + ", " + tb + "*]");
+  ASSERT_TRUE(test::runUntil([&] { return !second->get_visible(); }, 5));
+  EXPECT_EQ(first->get_title().raw(), tb);
+
+  // The moved document closes as a tab of its new window.
+  EXPECT_TRUE(b->closeTab());
+  ASSERT_TRUE(test::runUntil([&] { return delegate->docs().size() == 1; }, 5));
+  EXPECT_EQ(describe(), "[" + ta + "*]");
+  EXPECT_TRUE(first->get_visible());
 }
 
 TEST_F(TabsWindow, WithTheSettingOffEachDocumentHasAWindowOfItsOwn) {
@@ -197,6 +248,36 @@ TEST_F(TabsWindow, CancellingTheQuestionKeepsTheWindowAndItsOtherTabs) {
   EXPECT_EQ(delegate->docs().size(), 1u);
   EXPECT_EQ(delegate->docs()[0], b);
   EXPECT_TRUE(window->get_visible());
+}
+
+TEST_F(TabsWindow, QuittingAsksEachDirtyTabInTurnAndACancelStopsIt) {
+  auto [a, b] = openTwo();
+  a->setDirty(true);
+  b->setDirty(true);
+
+  EXPECT_FALSE(delegate->requestQuit());
+  EXPECT_EQ(question(), asking("outline.pdf"));
+  EXPECT_EQ(a->window().tabs().selected(), a);
+  ASSERT_TRUE(answer(kDontSave));
+  // Once the first has closed the quit goes on with the next, which comes to the front.
+  ASSERT_TRUE(test::runUntil([&] { return question() == asking("A-101 First Floor Plan.pdf"); }, 5));
+  EXPECT_EQ(b->window().tabs().selected(), b);
+  // The session is the one saved when the quit began, with both documents.
+  EXPECT_EQ(Session::decode(stored[std::string(Session::key)]).size(), 2u);
+
+  // Cancelling ends the quit: the document stays open and nothing more is asked.
+  ASSERT_TRUE(answer(1));
+  test::pump(0.3);
+  EXPECT_EQ(question(), "");
+  EXPECT_FALSE(delegate->exitStatus());
+  ASSERT_EQ(delegate->docs().size(), 1u);
+
+  // A new quit asks again and ends the application once it is answered.
+  EXPECT_FALSE(delegate->requestQuit());
+  EXPECT_EQ(question(), asking("A-101 First Floor Plan.pdf"));
+  ASSERT_TRUE(answer(kDontSave));
+  ASSERT_TRUE(test::runUntil([&] { return delegate->exitStatus().has_value(); }, 5));
+  EXPECT_EQ(delegate->exitStatus(), 0);
 }
 
 }  // namespace
