@@ -218,24 +218,46 @@ void after(double seconds, std::function<void()> work) {
   Glib::signal_timeout().connect_once(std::move(work), static_cast<unsigned>(seconds * 1000));
 }
 
-// The last tab comes to the front and its window is captured once every added tab shows its file (a
-// busy machine takes longer than the aid's timers); a window not laid out yet is tried again.
+// The sheet the k-th added tab (counted from 1) turns to: index k, or the last sheet when there are fewer.
+long long sheetFor(const Doc& doc, size_t k) {
+  return std::min(static_cast<long long>(k), std::max(0LL, doc.pageCount() - 1));
+}
+
+void turn(Doc& doc, size_t k) { doc.call("window.quova.goTo(" + std::to_string(sheetFor(doc, k)) + ")"); }
+
+// The tab to be captured shows its file at its sheet; when it does not yet, it is asked again.
+bool lastTurned(const std::vector<std::weak_ptr<Doc>>& added) {
+  if (added.empty()) return true;
+  auto d = added.back().lock();
+  if (!d) return true;
+  if (d->pageCount() > 0 && d->pageIndex() == sheetFor(*d, added.size())) return true;
+  if (d->pageCount() > 0) turn(*d, added.size());
+  return false;
+}
+
+// The last tab comes to the front and its window is captured once that tab shows its file at its sheet
+// (a busy machine takes longer than the aid's timers); a window not laid out yet is tried again.
 void captureTabs(AppDelegate& app, std::weak_ptr<Doc> weakFirst, std::shared_ptr<std::vector<std::weak_ptr<Doc>>> added,
-                 int n, std::string out, int triesLeft) {
+                 int n, std::string out, int triesLeft, bool settled) {
   std::shared_ptr<Doc> last = added->empty() ? nullptr : added->back().lock();
   if (!last) last = weakFirst.lock();
   if (!last) return;
-  bool shown = std::all_of(added->begin(), added->end(), [](const auto& w) {
-    auto d = w.lock();
-    return !d || d->pageCount() > 0;
-  });
   last->present();
+  bool shown = lastTurned(*added);
+  if (shown && !settled && triesLeft > 1) {
+    // The web view hands the frame it painted to the window a moment later.
+    after(2.0, [&app, weakFirst, added, n, out, triesLeft] { captureTabs(app, weakFirst, added, n, out, triesLeft - 1, true); });
+    return;
+  }
   std::string png = out;
   if (png.size() > 4 && png.compare(png.size() - 4, 4, ".png") == 0) png.resize(png.size() - 4);
   png += "-tab" + std::to_string(n) + ".png";
   bool captured = shown && ScreenshotRun::capture(last->window(), png).has_value();
   if (!captured && triesLeft > 1) {
-    after(0.5, [&app, weakFirst, added, n, out, triesLeft] { captureTabs(app, weakFirst, added, n, out, triesLeft - 1); });
+    // A tab that has turned since is given its moment again.
+    after(0.5, [&app, weakFirst, added, n, out, triesLeft, keep = settled && shown] {
+      captureTabs(app, weakFirst, added, n, out, triesLeft - 1, keep);
+    });
     return;
   }
   if (captured) std::fprintf(stderr, "[screenshot] %s\n", png.c_str());
@@ -274,18 +296,15 @@ void screenshotAid(AppDelegate& app, std::shared_ptr<Doc> first, int n, const st
     for (size_t k = 0; k < added->size(); ++k)
       if (auto d = (*added)[k].lock()) {
         std::weak_ptr<Doc> weak = d;
-        auto turn = [weak, sheet = static_cast<long long>(k + 1)] {
-          auto doc = weak.lock();
-          if (!doc) return;
-          // The last sheet when there are fewer.
-          doc->call("window.quova.goTo(" + std::to_string(std::min(sheet, std::max(0LL, doc->pageCount() - 1))) + ")");
+        auto turnNow = [weak, k] {
+          if (auto doc = weak.lock()) turn(*doc, k + 1);
         };
         // A tab still opening turns once its first sheet shows.
-        if (d->pageCount() > 0) turn();
-        else d->afterNextOpen(turn);
+        if (d->pageCount() > 0) turnNow();
+        else d->afterNextOpen(turnNow);
       }
   });
-  after(3.0, [&app, weakFirst, added, n, out] { captureTabs(app, weakFirst, added, n, out, 40); });
+  after(3.0, [&app, weakFirst, added, n, out] { captureTabs(app, weakFirst, added, n, out, 40, false); });
 }
 
 }  // namespace quova::Tabs
