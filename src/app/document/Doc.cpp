@@ -136,8 +136,9 @@ Doc::~Doc() {
   sets_.reset();
   commands_.reset();
   comparison_.reset();
-  // A document let go without closing leaves its window's tabs.
-  if (window_ && window_->tabs().holds(*this)) window_->tabs().remove(*this);
+  // A document let go without closing leaves its window's tabs, unless the window has been destroyed
+  // (which takes the tabs out of it).
+  if (window_ && window_->tabs().get_parent() && window_->tabs().holds(*this)) window_->tabs().remove(*this);
   split_.reset();
   if (web_) {
     EngineWebContext::shared().detach(web_);
