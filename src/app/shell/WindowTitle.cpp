@@ -5,6 +5,17 @@
 namespace quova {
 
 WindowTitle::WindowTitle(Gtk::Window& window) : window_(window) {
+  // Without a compositor a window with a header bar draws its own frame as a solid border and padding
+  // inside its size; the content keeps the window's whole size instead, as under the window manager's
+  // frame.
+  static const bool framed = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data("window.solid-csd.quova-document { padding: 0; border-width: 0; box-shadow: none; }");
+    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+  }();
+  (void)framed;
+  window_.add_css_class("quova-document");
   label_.set_single_line_mode(true);
   label_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
   label_.set_justify(Gtk::Justification::CENTER);
