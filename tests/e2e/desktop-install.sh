@@ -37,6 +37,9 @@ export PATH="$root/bin:$PATH"
 export XDG_DATA_DIRS="$root/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+# Each file handed over gets a window of its own (not a tab of the first), so the windows count them.
+mkdir -p "$XDG_CONFIG_HOME/quova-pdf"
+echo '{"openInTabs": false}' >"$XDG_CONFIG_HOME/quova-pdf/standard.json"
 printf '[Default Applications]\napplication/pdf=%s.desktop\ninode/directory=%s.desktop\n' "$APP_ID" "$APP_ID" \
   >"$XDG_CONFIG_HOME/mimeapps.list"
 gio mime application/pdf 2>&1 | grep "$APP_ID.desktop" >/dev/null || fail "the desktop does not find the entry for PDFs"

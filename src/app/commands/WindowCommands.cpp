@@ -90,14 +90,14 @@ bool WindowCommands::editText(TextEdit edit) {
 
 bool WindowCommands::copyDrawingText() {
   const std::string& text = doc_.commands().selectedText();
-  if (!doc_.window().is_active() || doc_.editingText() || !doc_.drawingHasFocus()) return false;
+  if (!doc_.isKey() || doc_.editingText() || !doc_.drawingHasFocus()) return false;
   if (text.empty()) return MarkupClipboardView::copy(doc_);
   doc_.window().get_clipboard()->set_text(text);
   return true;
 }
 
 bool WindowCommands::pasteIntoDrawing() {
-  if (!doc_.window().is_active() || doc_.editingText() || !doc_.drawingHasFocus()) return false;
+  if (!doc_.isKey() || doc_.editingText() || !doc_.drawingHasFocus()) return false;
   return MarkupClipboardView::paste(doc_);
 }
 
@@ -126,6 +126,11 @@ void WindowCommands::change(WindowChange change) {
   Gtk::Window& window = doc_.window();
   switch (change) {
     case WindowChange::close:
+      // In a window of several tabs only this document's tab closes.
+      if (doc_.window().tabs().count() > 1) {
+        doc_.closeTab();
+        return;
+      }
       return window.close();
     case WindowChange::toggleFullScreen:
       return window.is_fullscreen() ? window.unfullscreen() : window.fullscreen();

@@ -73,7 +73,7 @@ void Doc::build(int width, int height) {
   if (g_getenv("QUOVA_ENGINE_RECORD")) page += "?record";
   webkit_web_view_load_uri(web_, page.c_str());
 
-  window_ = std::make_unique<DocWindow>(width, height);
+  window_ = std::make_shared<DocWindow>(width, height);
   schemes_->onSaved = [weak](const fs::path& written) {
     if (auto doc = weak.lock()) doc->appendSaveLog(written);
   };
@@ -83,16 +83,6 @@ void Doc::build(int width, int height) {
   webWidget_->set_vexpand(true);
   split_ = std::make_unique<SplitView>(*this);
   buildLayout();
-
-  window_->signal_close_request().connect(
-      [weak]() {
-        auto doc = weak.lock();
-        if (!doc) return false;
-        if (!doc->closing_ && !doc->shouldClose()) return true;
-        doc->windowWillClose();
-        return false;
-      },
-      false);
 
   // The window's own messages first, then its features', each in the order they are made here.
   handleCoreMessages();
@@ -147,6 +137,9 @@ Doc::~Doc() {
   sets_.reset();
   commands_.reset();
   comparison_.reset();
+  // A document let go without closing leaves its window's tabs, unless the window has been destroyed
+  // (which takes the tabs out of it).
+  if (window_ && window_->tabs().get_parent() && window_->tabs().holds(*this)) window_->tabs().remove(*this);
   split_.reset();
   if (layout_) PanelWiring::release(*this);
   if (web_) {

@@ -62,7 +62,21 @@ class Doc : public std::enable_shared_from_this<Doc> {
   Doc& operator=(const Doc&) = delete;
 
   AppServices& app() const { return app_; }
+  // The window whose tab shows this document; it changes when the tab moves to another window.
   DocWindow& window() { return *window_; }
+  std::shared_ptr<DocWindow> sharedWindow() const { return window_; }
+  // The document view its window's tab holds.
+  Gtk::Widget& view();
+  // Moves the document's tab into another window, after the tab of `after` when given.
+  void moveTo(std::shared_ptr<DocWindow> window, Doc* after = nullptr);
+  // Its tab was dragged into another window, which already shows it.
+  void tabArrived(std::shared_ptr<DocWindow> window);
+  // Its window is the active window and its tab the selected one.
+  bool isKey() const;
+  // Selects its tab and brings its window to the front.
+  void present();
+  // Its window became active, or its tab was selected in the active window.
+  void windowDidBecomeKey();
   WebKitWebView* web() const { return web_; }
   DocumentSchemeHandler& schemes() { return *schemes_; }
 
@@ -102,10 +116,18 @@ class Doc : public std::enable_shared_from_this<Doc> {
   void setDirty(bool value);
   bool isDirty() const { return dirty_; }
   void updateTitle();
+  // The title: the file name, the separator and the sheet detail.
+  const std::string& title() const { return title_; }
   bool shouldClose();
+  // Closes the document's tab (and the window with its last tab) without asking.
   void close();
+  // Closes the tab after asking about unsaved changes; answers whether it closed now.
+  bool closeTab();
   // Called when the window has closed and the controller can be released.
   void setClosedHandler(std::function<void(Doc&)> handler) { onClosed_ = std::move(handler); }
+  // Called when the unsaved-changes question ends with the document still open (cancelled, or the save
+  // it started did not complete).
+  void setCloseCancelledHandler(std::function<void(Doc&)> handler) { onCloseCancelled_ = std::move(handler); }
   // Saving.
   bool save();
   void saveAs(bool allowSignedRewrite = false, std::optional<std::filesystem::path> to = std::nullopt);
@@ -230,6 +252,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   };
   std::optional<SaveAsUndo> saveAsUndo_;
   std::function<void(Doc&)> onClosed_;
+  std::function<void(Doc&)> onCloseCancelled_;
+  // The save that was to close the document did not complete: the document stays open.
+  void abandonClose();
 
   std::string statusLeftText_;
   std::string statusRightText_;
@@ -252,7 +277,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<ModelMirror> mirror_;
   std::unique_ptr<DocumentSchemeHandler> schemes_;
   std::unique_ptr<ResourceSchemeHandler> resources_;
-  std::unique_ptr<DocWindow> window_;
+  std::shared_ptr<DocWindow> window_;
+  std::string title_;
   WebKitWebView* web_ = nullptr;
   Gtk::Widget* webWidget_ = nullptr;
   std::shared_ptr<Gtk::Dialog> sheet_;

@@ -6,6 +6,7 @@
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
+#include "core/shell/WindowTitleText.hpp"
 #include "platform/files/DisplayName.hpp"
 
 namespace fs = std::filesystem;
@@ -19,11 +20,9 @@ void Doc::setDirty(bool value) {
 
 void Doc::updateTitle() {
   std::string name = url_ ? displayName(*url_) : std::string("Quova PDF");
-  std::string detail;
-  if (pageCount_ > 0)
-    detail = " \u2014 sheet " + std::to_string(pageIndex_ + 1) + " of " + std::to_string(pageCount_);
   // The edited mark the platform shows in the close button goes before the name here.
-  window_->set_title((dirty_ ? "\u2022 " : "") + name + detail);
+  title_ = WindowTitleText::title(name, pageIndex_, pageCount_, dirty_);
+  window_->tabs().titleChanged(*this);
 }
 
 void Doc::askToSave(const std::string& detail, std::function<void(int response)> done) {
@@ -52,14 +51,32 @@ bool Doc::shouldClose() {
       doc->close();
     } else if (response == 0) {
       if (doc->save()) doc->closeAfterSave_ = true;
+      else if (doc->onCloseCancelled_) doc->onCloseCancelled_(*doc);
+    } else {
+      doc->window().tabs().closeCancelled();
+      if (doc->onCloseCancelled_) doc->onCloseCancelled_(*doc);
     }
   });
   return false;
 }
 
+void Doc::abandonClose() {
+  bool wasClosing = closeAfterSave_;
+  closeAfterSave_ = false;
+  if (wasClosing && onCloseCancelled_) onCloseCancelled_(*this);
+}
+
 void Doc::close() {
   closing_ = true;
-  window_->close();
+  closeTab();
+}
+
+bool Doc::closeTab() {
+  if (closed_) return true;
+  if (!closing_ && !shouldClose()) return false;
+  windowWillClose();
+  window_->tabs().remove(*this);
+  return true;
 }
 
 void Doc::showSheet(const std::shared_ptr<Gtk::Dialog>& dialog, std::function<void(int)> answered) {

@@ -242,19 +242,14 @@ void Doc::buildLayout() {
     return doc && doc->split().pushInsets(left, right);
   };
   layout_ = std::make_unique<LayoutController>(parts, std::move(host));
-  window_->set_child(layout_->root());
+  window_->tabs().add(*this, layout_->root());
   int width = 0, height = 0;
   window_->get_default_size(width, height);
   layout_->install(width);
   PanelWiring::installed(*this);
 
-  // The band follows the palette's setting; a window that becomes active brings the palette to its tool.
+  // The band follows the palette's setting; a tab that becomes key brings the palette to its tool (windowDidBecomeKey).
   toolbar_->setPaletteMode(Settings::toolPaletteVisible());
-  window_->property_is_active().signal_changed().connect([weak] {
-    auto doc = weak.lock();
-    if (doc && doc->window().is_active() && doc->commands_) doc->commands().updateOptionsBar(std::nullopt);
-    if (doc && doc->window().is_active()) PanelWiring::keyChanged(*doc);
-  });
   if (g_getenv("QUOVA_LAYOUT_DEBUG")) Glib::signal_timeout().connect_once([weak] { traceLayout(weak, 32, -1); }, 2000);
 }
 

@@ -177,8 +177,12 @@ void Doc::onSaved(const Json& body) {
   setDirty(json::boolean(body, "dirty").value_or(false));
   finishSaveAs(true);
   if (closeAfterSave_) {
-    closeAfterSave_ = false;
-    if (!dirty_) close();
+    if (dirty_) {
+      abandonClose();
+    } else {
+      closeAfterSave_ = false;
+      close();
+    }
   }
   if (afterSave_) {
     auto work = std::move(*afterSave_);
@@ -196,7 +200,7 @@ void Doc::onSaveFailed(const Json& body) {
     // Rewriting a signed or certified file is the signatures feature's question; until it is there
     // the save stays refused, as when the user cancels that question.
     std::fprintf(stderr, "[saveFailed] %s\n", json::object(body, "certified") ? "certified document" : "signed document");
-    closeAfterSave_ = false;
+    abandonClose();
     afterSave_.reset();
     finishSaveAs(false);
     if (!showsSheet()) {
@@ -207,7 +211,7 @@ void Doc::onSaveFailed(const Json& body) {
     }
     return;
   }
-  closeAfterSave_ = false;
+  abandonClose();
   afterSave_.reset();
   finishSaveAs(false);
   std::string message = json::str(body, "message").value_or("");

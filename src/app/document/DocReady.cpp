@@ -19,7 +19,7 @@ namespace quova {
 InvertDrawing::Window Doc::invertWindow() {
   std::weak_ptr<Doc> weak = weak_from_this();
   return InvertDrawingBand::window(
-      window_->get_child(),
+      &view(),
       [weak] {
         auto doc = weak.lock();
         return doc && doc->ready_;

@@ -23,7 +23,7 @@ bool Doc::save() {
   std::weak_ptr<Doc> weak = weak_from_this();
   saveCheckingSignature(false, [weak] {
     if (auto doc = weak.lock()) {
-      doc->closeAfterSave_ = false;
+      doc->abandonClose();
       doc->afterSave_.reset();
     }
   });
@@ -48,7 +48,7 @@ void Doc::saveAs(bool allowSignedRewrite, std::optional<fs::path> to) {
     } else {
       doc->saveCheckingSignature(true, [weak] {
         if (auto d = weak.lock()) {
-          d->closeAfterSave_ = false;
+          d->abandonClose();
           d->afterSave_.reset();
           d->finishSaveAs(false);
         }

@@ -8,6 +8,7 @@
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/settings/SettingsSeams.hpp"
 #include "app/settings/Updater.hpp"
+#include "app/shell/Tabs.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/settings/SettingsChoices.hpp"
@@ -155,9 +156,9 @@ void SettingsWindow::build() {
   };
   reopen_ = check("Reopen documents at launch", Settings::reopenDocuments());
   reopen_->signal_toggled().connect([this] { Settings::setReopenDocuments(reopen_->get_active()); });
-  tabs_ = check("Open documents in tabs", false);
-  tabs_->set_sensitive(false);
+  tabs_ = check("Open documents in tabs", Tabs::openInTabs());
   tabs_->set_tooltip_text("Opens new documents as tabs of the front window");
+  tabs_->signal_toggled().connect([this] { Tabs::setOpenInTabs(tabs_->get_active(), documents_ ? documents_() : std::vector<std::shared_ptr<Doc>>{}); });
   spelling_ = check("Check spelling while typing", Settings::checkSpelling());
   spelling_->set_tooltip_text(
       "Underline misspelt words in text boxes, callouts, notes and comments, and offer corrections on right-click");

@@ -9,6 +9,7 @@
 #include "app/settings/SettingsWindow.hpp"
 #include "app/settings/Updater.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "app/shell/Tabs.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/foundation/Settings.hpp"
@@ -43,7 +44,7 @@ void AppCommands::openFolder() { app_.openFolder(); }
 
 void AppCommands::bringAllToFront() {
   for (const auto& d : app_.docs()) d->window().present();
-  if (auto doc = app_.focusedDoc()) doc->window().present();
+  if (auto doc = app_.focusedDoc()) doc->present();
 }
 
 // Cut, copy and paste of whatever has the focus: a text field, the web view, or another widget that
@@ -108,5 +109,7 @@ void AppCommands::setToolDefault(const std::string& tool, const Json& style) {
   const Json* old = json::object(defaults, tool);
   Settings::setToolDefault(tool, EditOps::updatedDefault(old ? *old : Json::object(), style));
 }
+
+void AppCommands::tabs(TabAction action) { Tabs::perform(app_, action); }
 
 }  // namespace quova

@@ -34,6 +34,7 @@ class AppCommands : public CommandApp {
   void chooseLayout(LayoutChoice choice, const std::string& value) override;
   void toggleToolPalette() override;
   void setToolDefault(const std::string& tool, const Json& style) override;
+  void tabs(TabAction action) override;
 
  private:
   AppDelegate& app_;

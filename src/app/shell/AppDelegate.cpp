@@ -17,6 +17,7 @@
 #include "app/settings/Updater.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "app/shell/Tabs.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/Commands.hpp"
@@ -27,6 +28,7 @@
 #include "core/sets/WindowSet.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/shell/Session.hpp"
+#include "core/shell/TabGroups.hpp"
 #include "platform/files/PrivateTemp.hpp"
 
 namespace fs = std::filesystem;
@@ -343,33 +345,66 @@ std::shared_ptr<Doc> AppDelegate::newDoc() {
   placement_.fitToScreen(*doc);
   docs_.push_back(doc);
   watch(doc);
-  doc->window().present();
+  Tabs::adopt(*this, *doc);
+  doc->present();
   menus_.schedule();
   return doc;
 }
 
-void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
-  doc->setClosedHandler(lifetime_.guard([this](Doc& d) { docClosed(d); }));
-  auto& window = doc->window();
+void AppDelegate::watchWindow(DocWindow& window) {
   if (app_) app_->add_window(window);
-  menus_.watch(*doc);
+  menus_.watchWindow(window);
   auto alive = lifetime_.witness();
   ToolKeyMonitor::install(window, [this, alive](const KeyPress& press, Gtk::Window& w) {
     return alive && keyMonitorInstalled_ && handleToolShortcut(press, w);
   });
+  window.tabs().onNewTab = [this, alive, w = &window] {
+    if (alive) Tabs::newWindowForTab(*this, w);
+  };
+  window.tabs().onDetach = [this, alive, w = &window]() -> TabHost* {
+    return alive ? Tabs::detachedWindow(*this, *w) : nullptr;
+  };
+}
+
+void AppDelegate::openInNewTabs(const std::vector<std::string>& chosen, DocWindow* anchor) {
+  std::vector<std::optional<std::string>> opening;
+  for (const auto& d : docs_) opening.push_back(openingPath(*d));
+  // The anchor counts only while it is still one of the document windows.
+  bool anchored = std::any_of(docs_.begin(), docs_.end(), [&](const auto& d) { return &d->window() == anchor; });
+  for (const auto& step : TabGroups::planNewTabs(chosen, opening)) {
+    if (step.kind == TabGroups::NewTabStep::Kind::BringToFront) {
+      if (step.doc < docs_.size()) docs_[step.doc]->present();
+      continue;
+    }
+    auto doc = newDoc();
+    if (anchored) Tabs::attach(*doc, *anchor);
+    std::error_code ec;
+    fs::path file = fs::absolute(step.path, ec);
+    openIn(*doc, ec ? fs::path(step.path) : file);
+  }
+}
+
+void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
+  doc->setClosedHandler(lifetime_.guard([this](Doc& d) { docClosed(d); }));
+  doc->setCloseCancelledHandler(lifetime_.guard([this](Doc& d) {
+    if (quitAsking_.lock().get() == &d) quitAsking_.reset();
+  }));
+  watchWindow(doc->window());
+  menus_.watch(*doc);
 }
 
 std::shared_ptr<Doc> AppDelegate::focusedDoc() const {
   std::vector<DocumentWindows::WindowFocus> focus;
   Gtk::Window* active = app_ ? app_->get_active_window() : nullptr;
-  for (const auto& d : docs_) focus.push_back({d->window().is_active(), active == &d->window()});
+  // A window of several tabs is its selected tab's.
+  for (const auto& d : docs_) focus.push_back({d->isKey(), active == &d->window() && d->window().tabs().selected() == d});
   std::vector<DocumentWindows::StackedWindow> stack;
   if (app_) {
     // The application lists its windows most recently focused first.
     for (auto* w : app_->get_windows()) {
       DocumentWindows::StackedWindow s;
       for (size_t i = 0; i < docs_.size(); ++i)
-        if (&docs_[i]->window() == w) s.doc = i;
+        if (&docs_[i]->window() == w && docs_[i]->window().tabs().selected() == docs_[i]) s.doc = i;
       s.visible = w && w->get_visible() && !minimized(*w);
       stack.push_back(s);
     }
@@ -381,6 +416,12 @@ std::shared_ptr<Doc> AppDelegate::focusedDoc() const {
 void AppDelegate::docClosed(Doc& doc) {
   auto it = std::find_if(docs_.begin(), docs_.end(), [&](const auto& d) { return d.get() == &doc; });
   if (it == docs_.end()) return;
+  if (quitAsking_.lock().get() == &doc) {
+    // The quit asked this document and it has closed: the next one is asked, or the application ends.
+    quitAsking_.reset();
+    quitResuming_ = true;
+    Glib::signal_idle().connect_once(lifetime_.guard([this] { requestQuit(); }));
+  }
   // Released on a later turn, because the window's own signal handlers are still on the stack, but
   // before the document's own idle work, which must not run once its window is gone.
   auto keep = *it;
@@ -410,7 +451,7 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
   auto isFolder = [](const std::string& p) { return probe(p) == PathKind::Folder; };
   for (const auto& step : DocumentWindows::planOpen(paths, opening, isFolder)) {
     if (step.kind == DocumentWindows::OpenStep::Kind::BringToFront) {
-      if (step.doc < docs_.size()) docs_[step.doc]->window().present();
+      if (step.doc < docs_.size()) docs_[step.doc]->present();
       continue;
     }
     auto doc =
@@ -470,10 +511,14 @@ bool AppDelegate::requestQuit() {
   for (const auto& d : docs_)
     snapshots.push_back({d->url() ? std::optional(d->url()->string()) : std::nullopt, placement_.frameOf(*d), d->isDirty()});
   auto decision = DocumentWindows::decideQuit(devMode(), snapshots);
-  if (decision.session) Session::save(defaults_, *decision.session);
+  // A quit going on after a question keeps the session saved when it began, with every document.
+  bool resuming = quitResuming_;
+  quitResuming_ = false;
+  if (decision.session && !resuming) Session::save(defaults_, *decision.session);
   if (decision.ask && *decision.ask < docs_.size()) {
     auto doc = docs_[*decision.ask];
-    doc->window().present();
+    doc->present();
+    quitAsking_ = doc;
     doc->shouldClose();
     return false;
   }

@@ -27,6 +27,7 @@
 namespace quova {
 
 class Doc;
+class DocWindow;
 
 class AppDelegate : public AppServices {
  public:
@@ -54,6 +55,11 @@ class AppDelegate : public AppServices {
 
   // Document windows, in the order they were made.
   std::shared_ptr<Doc> newDoc();
+  // A document window was made: the application, its menus and its tool keys follow it.
+  void watchWindow(DocWindow& window);
+  // The files chosen with the tab bar's new-tab button: an open file comes to the front, each other
+  // file opens in a new tab of `anchor` when that is a document window.
+  void openInNewTabs(const std::vector<std::string>& chosen, DocWindow* anchor);
   std::shared_ptr<Doc> focusedDoc() const override;
   void docClosed(Doc& doc);
   const std::vector<std::shared_ptr<Doc>>& docs() const override { return docs_; }
@@ -77,8 +83,9 @@ class AppDelegate : public AppServices {
   // The Invert Drawing switch: kept in the standard settings, applied to every document window.
   void wireInvertDrawing();
 
-  // Quitting: saves the session, then asks the first document with unsaved changes and cancels.
-  // Answers whether the application ends.
+  // Quitting: saves the session, then asks each document with unsaved changes in turn, going on once
+  // the one asked has closed; cancelling a question cancels the quit. Answers whether the application
+  // ends now.
   bool requestQuit();
   // Developer use after a screen capture: ends open dialogs and quits, with a fallback that ends the
   // process two seconds later should the normal end not finish.
@@ -134,6 +141,9 @@ class AppDelegate : public AppServices {
   bool held_ = false;
   bool keyMonitorInstalled_ = false;
   bool markupsShown_ = true;
+  // The document a quit in progress is asking about its unsaved changes.
+  std::weak_ptr<Doc> quitAsking_;
+  bool quitResuming_ = false;
   Lifetime lifetime_;
 };
 

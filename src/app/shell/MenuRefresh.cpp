@@ -16,6 +16,7 @@
 #include "core/layout/SplitMenu.hpp"
 #include "core/layout/DetachMenu.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
+#include "core/shell/TabCommands.hpp"
 
 namespace quova {
 
@@ -24,6 +25,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Layout, layout::addLayoutItems},
                                          {MenuSeam::Thumbnails, navigation::addThumbnailItems},
                                          {MenuSeam::EditOps, [](MenuNode& bar) { EditOps::addMenus(bar); }},
+                                         {MenuSeam::TabsView, TabCommands::addViewItems},
+                                         {MenuSeam::TabsWindow, TabCommands::addWindowItems},
                                          {MenuSeam::Sequence, SequenceMenus::addMenus},
                                          {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
                                          {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
@@ -64,10 +67,14 @@ void MenuRefresh::refresh() {
 
 void MenuRefresh::watch(Doc& doc) {
   auto later = lifetime_.guard([this] { schedule(); });
-  auto& window = doc.window();
+  messageWatches_[&doc] = doc.messages().watch([later](const std::string&) mutable { later(); });
+}
+
+void MenuRefresh::watchWindow(DocWindow& window) {
+  auto later = lifetime_.guard([this] { schedule(); });
   window.property_is_active().signal_changed().connect(later);
   window.property_focus_widget().signal_changed().connect(later);
-  messageWatches_[&doc] = doc.messages().watch([later](const std::string&) mutable { later(); });
+  window.tabs().signalChanged().connect(later);
 }
 
 }  // namespace quova

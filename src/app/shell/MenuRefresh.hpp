@@ -13,6 +13,7 @@ namespace quova {
 
 class AppDelegate;
 class Doc;
+class DocWindow;
 
 class MenuRefresh {
  public:
@@ -27,8 +28,10 @@ class MenuRefresh {
   void refresh();
   void schedule();
 
-  // The menus follow this window's focus and its engine messages until it closes.
+  // The menus follow this document's engine messages until it closes.
   void watch(Doc& doc);
+  // The menus follow this window's focus and its tabs.
+  void watchWindow(DocWindow& window);
   void forget(const Doc& doc) { messageWatches_.erase(&doc); }
 
  private:

@@ -15,7 +15,7 @@ namespace quova::MenuValidation {
 DocSnapshot snapshot(Doc& doc) {
   DocSnapshot s;
   s.hasFile = doc.url().has_value();
-  s.windowIsKey = doc.window().is_active();
+  s.windowIsKey = doc.isKey();
   s.editingText = doc.editingText();
   s.drawingFocused = doc.drawingHasFocus();
   s.selectedText = doc.commands().selectedText();

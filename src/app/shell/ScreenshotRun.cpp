@@ -11,6 +11,7 @@
 #include "app/devtools/ListCaptureAid.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "app/shell/Tabs.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/layout/PanelCapture.hpp"
 #include "app/layout/SplitScreenshot.hpp"
@@ -172,7 +173,7 @@ std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::strin
 void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
   if (auto look = env("QUOVA_SCREENSHOT_APPEARANCE"))
     ThemeAppearance::apply(screenshotAppearance(*look) == LaunchAppearance::Dark ? "dark" : "light");
-  doc->window().present();
+  doc->present();
 
   if (auto text = env("QUOVA_SCREENSHOT_SIZE"))
     if (auto size = parseScreenshotSize(*text)) {
@@ -202,6 +203,7 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
 
   // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
   // legend, columns, palette cycle and the rest) are theirs to read once they are in.
+  if (auto tabs = Tabs::screenshotTabs()) Tabs::screenshotAid(app, doc, *tabs, out);
   ListCaptureAid::start(*doc);
 
   waiting = Waiting{doc.get()};

@@ -31,6 +31,8 @@ enum class ListExport { csv, excel, takeoff };
 // What the context menu does with the link selected in the drawing.
 enum class SelectedLinkAction { follow, edit, remove };
 
+enum class TabAction { previous, next, moveToNewWindow, mergeAll, toggleTabBar, showAll };
+
 class CommandWindow {
  public:
   virtual ~CommandWindow() = default;
@@ -140,6 +142,8 @@ class CommandApp {
   // Makes `style` the default of `tool`: merged into every open window's tool styles and into the stored
   // tool defaults.
   virtual void setToolDefault(const std::string& tool, const Json& style) = 0;
+  // A tab command of the focused window (window tabs); nothing where tabs are not kept.
+  virtual void tabs(TabAction action) {}
 };
 
 // One run of a command.

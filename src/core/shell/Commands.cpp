@@ -14,6 +14,7 @@
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/sets/BatchSlipText.hpp"
+#include "core/shell/TabCommands.hpp"
 
 namespace quova::Commands {
 
@@ -505,6 +506,7 @@ const std::vector<const Command*>& menuBar() {
   static const std::vector<const Command*> withEditOps = [] {
     std::vector<const Command*> all = entries;
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
+    all.insert(all.end(), TabCommands::commands().begin(), TabCommands::commands().end());
     all.insert(all.end(), SequenceMenus::commands().begin(), SequenceMenus::commands().end());
     all.insert(all.end(), HistoryMenus::commands().begin(), HistoryMenus::commands().end());
     all.insert(all.end(), LinkMenus::commands().begin(), LinkMenus::commands().end());

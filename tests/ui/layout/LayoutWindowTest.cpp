@@ -5,6 +5,7 @@
 
 #include "app/layout/LayoutController.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
+#include "app/shell/Tabs.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "tests/support/EngineRecord.hpp"
@@ -172,7 +173,9 @@ std::pair<int, int> onScreen(Gtk::Window& window) {
 }
 
 TEST_F(LayoutWindow, NewWindowsStandWhereTheirFramesSayOnX11) {
-  // The first window is centred in the 1920 x 1200 area, the next one 24 points right and down.
+  // The first window is centred in the 1920 x 1200 area, the next one 24 points right and down; each
+  // a window of its own, not a tab of the first.
+  Tabs::setOpenInTabs(false, {});
   auto first = focusedWindow();
   auto second = focusedWindow();
   ASSERT_TRUE(test::runUntil([&] { return onScreen(first->window()).first > 0 && onScreen(second->window()).first > 0; }));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/foundation/ThemeAppearance.hpp"
+#include "app/shell/Tabs.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/shell/Session.hpp"
@@ -127,7 +128,9 @@ TEST_F(DocumentWindows, AnEmptyWindowBesideAnotherDocumentStaysEmpty) {
   EXPECT_EQ(delegate->openingPath(*delegate->docs()[2]), (test::kFixtures / "outline.pdf").string());
 }
 
-TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksOnlyTheFirstDirtyDocument) {
+TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksTheFirstDirtyDocument) {
+  // Windows of their own, not tabs of one.
+  Tabs::setOpenInTabs(false, {});
   delegate->openFiles({(test::kFixtures / "outline.pdf").string(), test::kSample.string()});
   auto empty = delegate->newDoc();
   ASSERT_EQ(delegate->docs().size(), 3u);
@@ -169,6 +172,8 @@ TEST_F(DocumentWindows, ADeveloperRunQuitsAtOnceWithoutSavingTheSession) {
 }
 
 TEST_F(DocumentWindows, TheFocusedDocumentIsTheActiveWindowsElseTheFrontmostElseTheOldest) {
+  // Windows of their own, not tabs of one.
+  Tabs::setOpenInTabs(false, {});
   EXPECT_EQ(delegate->focusedDoc(), nullptr);
   auto first = delegate->newDoc();
   auto second = delegate->newDoc();
