@@ -9,6 +9,7 @@
 #include "app/layout/DetachedPanels.hpp"
 #include "app/layout/PanelWiring.hpp"
 #include "app/layout/ToolbarView.hpp"
+#include "app/shell/Tabs.hpp"
 #include "app/foundation/FlatButton.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
@@ -27,6 +28,8 @@ class DetachedPanelsWindow : public test::ShellTest {
     test::ShellTest::SetUp();
     Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
     delegate->buildMenu();
+    // The panels follow the key window here: every document in a window of its own, not a tab.
+    Tabs::setOpenInTabs(false, {});
   }
   void TearDown() override {
     for (auto section : layout::sections)
@@ -104,6 +107,26 @@ TEST_F(DetachedPanelsWindow, ThePanelFollowsTheKeyWindowAndItsCloseButtonDocksTh
   EXPECT_EQ(panel->get_child(), nullptr);
   EXPECT_TRUE(inColumn(*first, Section::properties));
   EXPECT_TRUE(inColumn(*second, Section::properties));
+}
+
+TEST_F(DetachedPanelsWindow, ThePanelFollowsTheSelectedTab) {
+  Tabs::setOpenInTabs(true, {});
+  delegate->openFiles({(test::kFixtures / "outline.pdf").string(), test::kSample.string()});
+  ASSERT_EQ(delegate->docs().size(), 2u);
+  auto a = delegate->docs()[0], b = delegate->docs()[1];
+  ASSERT_EQ(&a->window(), &b->window());
+  ASSERT_TRUE(loaded(*a) && loaded(*b));
+  ASSERT_TRUE(makeKey(*b));
+
+  choose("detachProperties");
+  ASSERT_TRUE(test::runUntil([&] { return panels.window(Section::properties) != nullptr; }));
+  Gtk::Window* panel = panels.window(Section::properties);
+  ASSERT_TRUE(test::runUntil([&] { return panel->get_child() == &pane(*b, Section::properties); }));
+
+  // Another tab selected in the key window: the panel shows its document.
+  choose("selectNextTab");
+  ASSERT_TRUE(test::runUntil([&] { return panel->get_child() == &pane(*a, Section::properties); }));
+  EXPECT_EQ(panels.doc(), a);
 }
 
 TEST_F(DetachedPanelsWindow, DetachingTheOnlyColumnPaneSlidesTheColumnOutOfEveryWindowAndDockingBringsItBack) {
