@@ -23,12 +23,14 @@ class TabsWindow : public test::ShellTest {
 
   std::string describe() { return Tabs::describe(delegate->docs()); }
 
-  // Two files open as tabs of one window, both shown.
+  // Two files open as tabs of one window, both shown and their markups read.
   std::pair<std::shared_ptr<Doc>, std::shared_ptr<Doc>> openTwo() {
     delegate->openFiles({outline.string(), test::kSample.string()});
     EXPECT_EQ(delegate->docs().size(), 2u);
     auto a = delegate->docs()[0], b = delegate->docs()[1];
-    EXPECT_TRUE(test::runUntil([&] { return a->pageCount() > 0 && b->pageCount() > 0; }, 30));
+    // Both models read: a later model message would otherwise reset a change mark set by a test.
+    EXPECT_TRUE(test::runUntil(
+        [&] { return a->pageCount() > 0 && b->pageCount() > 0 && a->mirror().modelRev() && b->mirror().modelRev(); }, 30));
     return {a, b};
   }
 
@@ -135,6 +137,29 @@ TEST_F(TabsWindow, MoveTabToNewWindowAndMergeAllWindowsThroughTheMenu) {
   // Attaching a document to the window it is in already changes nothing.
   Tabs::attach(*other, focused->window());
   EXPECT_EQ(describe(), "[" + focused->title() + "*, " + other->title() + "]");
+}
+
+TEST_F(TabsWindow, ATabKeepsItsSheetWhenItGoesToTheBackAndToAnotherWindow) {
+  auto [a, b] = openTwo();
+  delegate->buildMenu();
+  app->activate_action("selectNextTab");
+  ASSERT_EQ(delegate->focusedDoc(), a);
+  a->call("window.quova.goTo(1)");
+  ASSERT_TRUE(test::runUntil([&] { return a->pageIndex() == 1; }, 20));
+
+  app->activate_action("selectNextTab");
+  ASSERT_EQ(delegate->focusedDoc(), b);
+  test::pump(1.0);
+  app->activate_action("selectPreviousTab");
+  ASSERT_EQ(delegate->focusedDoc(), a);
+  test::pump(1.5);
+  EXPECT_EQ(a->pageIndex(), 1);
+
+  app->activate_action("moveTabToNewWindow");
+  ASSERT_NE(&a->window(), &b->window());
+  test::pump(1.5);
+  EXPECT_EQ(a->pageIndex(), 1);
+  EXPECT_EQ(b->pageIndex(), 0);
 }
 
 TEST_F(TabsWindow, DraggingATabOutMakesAWindowOfItsOwnAndIntoAnotherWindowJoinsIt) {
