@@ -8,6 +8,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/MarkupClipboardView.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/PdfFilter.hpp"
 #include "app/inspector/NewSequenceDialog.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/layout/SplitView.hpp"
@@ -52,14 +53,6 @@ struct LayerColumns : Gtk::TreeModel::ColumnRecord {
 const LayerColumns& layerColumns() {
   static const LayerColumns columns;
   return columns;
-}
-
-Glib::RefPtr<Gtk::FileFilter> pdfFilter() {
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("PDF documents");
-  filter->add_mime_type("application/pdf");
-  filter->add_suffix("pdf");
-  return filter;
 }
 
 // Runs a native file panel and hands its file to `done` when the user confirms one.

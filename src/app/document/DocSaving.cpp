@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/PdfFilter.hpp"
 #include "core/document/SaveLog.hpp"
 #include "core/foundation/Settings.hpp"
 #include "platform/files/DisplayName.hpp"
@@ -58,11 +59,7 @@ void Doc::saveAs(bool allowSignedRewrite, std::optional<fs::path> to) {
   if (to) return withTarget(*to);
 
   auto chooser = Gtk::FileChooserNative::create("Save As", *window_, Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("PDF documents");
-  filter->add_mime_type("application/pdf");
-  filter->add_suffix("pdf");
-  chooser->add_filter(filter);
+  chooser->add_filter(pdfFilter());
   chooser->set_current_name(url_ ? url_->filename().string() : "Untitled.pdf");
   if (url_) chooser->set_current_folder(Gio::File::create_for_path(url_->parent_path().string()));
   chooser->signal_response().connect([chooser, withTarget](int response) {

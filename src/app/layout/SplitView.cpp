@@ -8,6 +8,7 @@
 #include "app/document/PageMessageProxy.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/PdfFilter.hpp"
 #include "app/foundation/Symbols.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/DocumentRequest.hpp"
@@ -222,11 +223,7 @@ void SplitView::chooseFileForSecondPane() {
   auto panel = Gtk::FileChooserNative::create("Open in Second Pane", doc_.window(), Gtk::FileChooser::Action::OPEN,
                                               "Open", "Cancel");
   panel->set_modal(true);
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("PDF documents");
-  filter->add_mime_type("application/pdf");
-  filter->add_suffix("pdf");
-  panel->add_filter(filter);
+  panel->add_filter(pdfFilter());
   auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
   panel->signal_response().connect(lifetime_.guard([this, keep](int response) {
     auto chosen = *keep;

@@ -7,6 +7,7 @@
 
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/PdfFilter.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "core/foundation/Colour.hpp"
 #include "core/foundation/Theme.hpp"
@@ -231,11 +232,7 @@ const LinkDraft& LinkSheet::read() {
 void LinkSheet::chooseFile() {
   turnOn("file");
   chooser_ = Gtk::FileChooserNative::create("Choose a PDF", alert_->window(), Gtk::FileChooser::Action::OPEN, "Choose", "Cancel");
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("PDF documents");
-  filter->add_mime_type("application/pdf");
-  filter->add_suffix("pdf");
-  chooser_->add_filter(filter);
+  chooser_->add_filter(pdfFilter());
   if (document_) chooser_->set_current_folder(Gio::File::create_for_path(document_->parent_path().string()));
   chooser_->signal_response().connect([this](int response) {
     if (response == Gtk::ResponseType::ACCEPT)

@@ -10,6 +10,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/commands/DocCommands.hpp"
+#include "app/foundation/PdfFilter.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/layout/ToolPalette.hpp"
 #include "core/document/Autosave.hpp"
@@ -471,11 +472,7 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
 void AppDelegate::openDocument() {
   auto panel = Gtk::FileChooserNative::create("Open", Gtk::FileChooser::Action::OPEN, "Open", "Cancel");
   panel->set_select_multiple(true);
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("PDF documents");
-  filter->add_mime_type("application/pdf");
-  filter->add_suffix("pdf");
-  panel->add_filter(filter);
+  panel->add_filter(pdfFilter());
   auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
   auto alive = lifetime_.witness();
   panel->signal_response().connect([this, keep, alive](int response) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/PdfFilter.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
@@ -130,11 +131,7 @@ void perform(AppDelegate& app, TabAction action) {
 void newWindowForTab(AppDelegate& app, DocWindow* anchor) {
   auto panel = Gtk::FileChooserNative::create("Open", Gtk::FileChooser::Action::OPEN, "Open", "Cancel");
   panel->set_select_multiple(true);
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("PDF documents");
-  filter->add_mime_type("application/pdf");
-  filter->add_suffix("pdf");
-  panel->add_filter(filter);
+  panel->add_filter(pdfFilter());
   auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
   // The anchor is held by the documents whose tabs it shows; it is looked for again when the panel ends.
   panel->signal_response().connect([&app, keep, anchor](int response) {
