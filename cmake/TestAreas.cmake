@@ -8,6 +8,9 @@
 function(quova_test_executable TARGET)
   add_executable(${TARGET} ${ARGN})
   target_link_libraries(${TARGET} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test code runs once per test: compiled without optimisation it builds in about half the time, while
+  # the code under test keeps the build type's options.
+  target_compile_options(${TARGET} PRIVATE -O0)
   target_include_directories(${TARGET} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${TARGET} PRIVATE QUOVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              QUOVA_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -3,6 +3,8 @@
 // and ready once the drawing's sheets and markups have been read.
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/document/Doc.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -21,5 +23,24 @@ inline std::shared_ptr<Doc> openWindow(const std::filesystem::path& file, int wi
 inline bool drawingRead(Doc& doc, long long sheets = 1) {
   return runUntil([&] { return doc.pageCount() == sheets && doc.mirror().modelRev().has_value(); }, 60);
 }
+
+// The first of `markups` of this type, or none.
+inline const Json* markupOfType(const std::vector<Json>& markups, std::string_view type) {
+  for (const auto& m : markups)
+    if (json::str(m, "type") == type) return &m;
+  return nullptr;
+}
+
+// The window's markup with this id, or none.
+inline const Json* markupWithId(Doc& doc, std::string_view id) {
+  for (const auto& m : doc.markups())
+    if (json::str(m, "id") == id) return &m;
+  return nullptr;
+}
+
+// The engine call that gives sheet 1 the architectural scale 1/4" = 1'-0".
+inline constexpr const char* kQuarterInchScale =
+    "window.quova.setScale(0, { name: '1/4\" = 1\\'-0\"', kind: 'architectural', paperValue: 0.25, "
+    "paperUnit: 'in', worldValue: 1, worldUnit: 'ft', precision: 16, display: 'ftin' })";
 
 }  // namespace quova::test

@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "tests/support/MainLoop.hpp"
 
 namespace quova::test {
+
+// The test fixtures of the source tree.
+inline const std::filesystem::path kFixtures = std::filesystem::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
 
 // Starts GTK once for the process.
 inline void startGtk() {

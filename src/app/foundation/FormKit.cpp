@@ -31,6 +31,15 @@ FormPair FormPair::view(Gtk::Widget* sub, Gtk::Widget& control, FormWidth width)
 
 namespace FormKit {
 
+const FormStyle& paneStyle() {
+  static const FormStyle style = FormStyle::pane();
+  return style;
+}
+
+void setText(Gtk::Editable& field, const std::string& text) {
+  if (std::string(field.get_text()) != text) field.set_text(text);
+}
+
 namespace {
 
 void applyLabelColour(const FormStyle& style, Gtk::Widget& w) {

@@ -29,6 +29,11 @@ struct FormPair {
 
 namespace FormKit {
 
+// The style of the forms in panes (the Properties pane and its rows), made once.
+const FormStyle& paneStyle();
+// Sets the field's text only when it differs, so that an unchanged field keeps its caret and selection.
+void setText(Gtk::Editable& field, const std::string& text);
+
 // Sizes a control for the form and returns it: font and control size (plain labels keep theirs), the
 // field or button height, and the width of `width` (the last call wins).
 Gtk::Widget& fit(const FormStyle& style, Gtk::Widget& view, FormWidth width = FormWidth::natural());

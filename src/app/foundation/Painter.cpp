@@ -6,6 +6,12 @@ namespace quova::Painter {
 
 Gdk::RGBA rgba(const Colour& c) { return Gdk::RGBA(c.red, c.green, c.blue, c.alpha); }
 
+Colour colour(const Gdk::RGBA& c) { return Colour{c.get_red(), c.get_green(), c.get_blue(), c.get_alpha()}; }
+
+void source(cairo_t* cr, const Colour& c, double alpha) {
+  cairo_set_source_rgba(cr, c.red, c.green, c.blue, alpha >= 0 ? alpha : c.alpha);
+}
+
 graphene_rect_t rect(const Rect& r) {
   graphene_rect_t g;
   graphene_rect_init(&g, static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),

@@ -9,6 +9,9 @@
 namespace quova::Painter {
 
 Gdk::RGBA rgba(const Colour& c);
+Colour colour(const Gdk::RGBA& c);
+// Sets `cr`'s source to `c`, at `alpha` when one is given (0…1), else at the colour's own alpha.
+void source(cairo_t* cr, const Colour& c, double alpha = -1);
 graphene_rect_t rect(const Rect& r);
 
 void fill(const Glib::RefPtr<Gtk::Snapshot>& snapshot, const Rect& r, double radius, const Colour& c);

@@ -38,11 +38,6 @@ namespace {
 
 using inspector::Option;
 
-const FormStyle& pane() {
-  static const FormStyle style = FormStyle::pane();
-  return style;
-}
-
 Gtk::Label* makeLabel(double size = 11, std::optional<Theme::Token> colour = Theme::Token::textMuted) {
   auto* l = Gtk::make_managed<Gtk::Label>();
   l->set_xalign(0);
@@ -66,7 +61,7 @@ PillField* makePill() {
 
 PillPopUpButton* makePopUp(const std::vector<std::string>& items) {
   auto* p = Gtk::make_managed<PillPopUpButton>();
-  p->setFont(FormKit::font(pane()));
+  p->setFont(FormKit::font(FormKit::paneStyle()));
   p->setItems(items);
   return p;
 }
@@ -89,10 +84,6 @@ std::vector<std::string> entryTitles(const std::vector<Legend::Entry>& table) {
   std::vector<std::string> out;
   for (const auto& e : table) out.push_back(e.title);
   return out;
-}
-
-void setText(Gtk::Editable& e, const std::string& text) {
-  if (std::string(e.get_text()) != text) e.set_text(text);
 }
 
 // The grid cell's widget a view sits in: the view itself or its ancestor that is a child of the grid.
@@ -250,7 +241,7 @@ void InspectorController::addRow(const std::string& key, const std::string& labe
 
 void InspectorController::build() {
   view_ = std::make_unique<PaneView>(PaneEdge::left);
-  form_ = std::make_unique<FormGrid>(pane(), 2);
+  form_ = std::make_unique<FormGrid>(FormKit::paneStyle(), 2);
 
   // The controls.
   title_ = makeLabel(12, Theme::Token::text);
@@ -319,7 +310,7 @@ void InspectorController::build() {
   layer_ = makeField();
   label_ = makeField();
   space_ = Gtk::make_managed<PillComboBox>();
-  space_->setFont(FormKit::font(pane()));
+  space_->setFont(FormKit::font(FormKit::paneStyle()));
   space_->editor().set_placeholder_text("From where it is");
   space_->set_tooltip_text(
       "The space this markup is in: filled in from the sheet's spaces as it is drawn and moved, unless you choose or "
@@ -395,29 +386,29 @@ void InspectorController::build() {
 
   // Composite rows.
   auto line = [](std::vector<Gtk::Widget*> views, bool fill = false) {
-    return FormKit::line(pane(), views, -1, fill);
+    return FormKit::line(FormKit::paneStyle(), views, -1, fill);
   };
-  FormKit::fit(pane(), *stroke_, FormWidth::number());
-  FormKit::fit(pane(), *fill_, FormWidth::number());
-  FormKit::fit(pane(), *fillOn_);
+  FormKit::fit(FormKit::paneStyle(), *stroke_, FormWidth::number());
+  FormKit::fit(FormKit::paneStyle(), *fill_, FormWidth::number());
+  FormKit::fit(FormKit::paneStyle(), *fillOn_);
   auto* fillLine = line({fill_, fillOn_});
   auto* opacityLine = line({opacity_, opacityLabel_}, true);
-  FormKit::fit(pane(), *depth_, FormWidth::number());
-  FormKit::fit(pane(), *depthUnit_);
+  FormKit::fit(FormKit::paneStyle(), *depth_, FormWidth::number());
+  FormKit::fit(FormKit::paneStyle(), *depthUnit_);
   auto* depthLine = line({depth_, depthUnit_});
-  FormKit::fit(pane(), *calibrate_);
-  FormKit::fit(pane(), *setScale_);
+  FormKit::fit(FormKit::paneStyle(), *calibrate_);
+  FormKit::fit(FormKit::paneStyle(), *setScale_);
   auto* scaleLine = line({calibrate_, setScale_});
-  FormKit::fit(pane(), *straighten_);
+  FormKit::fit(FormKit::paneStyle(), *straighten_);
   auto* arcsLine = line({arcCount_, straighten_});
-  FormKit::fit(pane(), *cutoutAdd_);
-  FormKit::fit(pane(), *cutoutRemove_);
+  FormKit::fit(FormKit::paneStyle(), *cutoutAdd_);
+  FormKit::fit(FormKit::paneStyle(), *cutoutRemove_);
   auto* cutoutLine = line({cutoutCount_, cutoutAdd_, cutoutRemove_});
-  FormKit::fit(pane(), *replyField_, FormWidth::full());
-  FormKit::fit(pane(), *replyButton_);
+  FormKit::fit(FormKit::paneStyle(), *replyField_, FormWidth::full());
+  FormKit::fit(FormKit::paneStyle(), *replyButton_);
   replyField_->set_hexpand(true);
   auto* replyLine = line({replyField_, replyButton_}, true);
-  auto* columns = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, static_cast<int>(pane().rowSpacing));
+  auto* columns = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, static_cast<int>(FormKit::paneStyle().rowSpacing));
   for (size_t i = 0; i < legendColumns_.size(); i += 2) {
     std::vector<Gtk::Widget*> pair{legendColumns_[i]};
     if (i + 1 < legendColumns_.size()) pair.push_back(legendColumns_[i + 1]);
@@ -450,7 +441,7 @@ void InspectorController::build() {
   auto addSeqRows = [this](std::size_t from, std::size_t to) {
     const auto& seqRows = seqRows_->rows();
     for (std::size_t i = from; i < to && i < seqRows.size(); ++i) {
-      FormKit::fit(pane(), *seqRows[i].view, seqRows[i].width);
+      FormKit::fit(FormKit::paneStyle(), *seqRows[i].view, seqRows[i].width);
       addRow(seqRows[i].key, seqRows[i].title, *seqRows[i].view, seqRows[i].width);
     }
   };
@@ -634,10 +625,10 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
   settings.volumeDepthUnit = Settings::volumeDepthUnit();
   const auto v = inspector::values(plan, input, settings);
 
-  setText(*stampTitle_, v.stampTitle);
-  setText(*stampSubtitle_, v.stampSubtitle);
+  FormKit::setText(*stampTitle_, v.stampTitle);
+  FormKit::setText(*stampSubtitle_, v.stampSubtitle);
   stampShape_->selectIndex(static_cast<int>(v.stampShape));
-  setText(*subject_, v.subject);
+  FormKit::setText(*subject_, v.subject);
   const auto statuses = ContextMenuModel::statusChoices(
       StandardChecks::statusList(), Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{}));
   if (status_->items() != statuses) status_->setItems(statuses);
@@ -649,48 +640,48 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
   if (v.stroke) stroke_->setColour(*v.stroke);
   if (v.fill) fill_->setColour(*v.fill);
   fillOn_->set_active(v.fillOn);
-  setText(*width_, v.width);
+  FormKit::setText(*width_, v.width);
   opacity_->set_value(v.opacity);
   opacityLabel_->set_text(v.opacityLabel);
-  setText(*fontSize_, v.fontSize);
+  FormKit::setText(*fontSize_, v.fontSize);
   align_->selectIndex(static_cast<int>(v.align));
   valign_->selectIndex(static_cast<int>(v.valign));
-  setText(*margin_, v.margin);
+  FormKit::setText(*margin_, v.margin);
   lineStart_->selectIndex(static_cast<int>(v.lineStart));
   lineEnd_->selectIndex(static_cast<int>(v.lineEnd));
   measureStyle_->selectIndex(static_cast<int>(v.measureStyle));
   labelPlace_->selectIndex(static_cast<int>(v.labelPlace));
-  setText(*dimOffset_, v.dimOffset);
+  FormKit::setText(*dimOffset_, v.dimOffset);
   radiusShow_->selectIndex(static_cast<int>(v.radiusShow));
   radiusPick_->selectIndex(static_cast<int>(v.radiusPick));
   arcCount_->set_text(v.arcCount);
   cloudy_->set_active(v.cloudy);
   locked_->set_active(v.locked);
-  setText(*layer_, v.layer);
-  setText(*label_, v.label);
+  FormKit::setText(*layer_, v.layer);
+  FormKit::setText(*label_, v.label);
   space_->setItems(v.spaceItems);
   space_->setText(v.space);
   measure_->set_text(v.measure);
-  setText(*depth_, v.depth);
+  FormKit::setText(*depth_, v.depth);
   const auto units = inspector::titles(inspector::depthUnits());
   int unitIndex = -1;
   for (size_t i = 0; i < units.size(); ++i)
     if (units[i] == v.depthUnit) unitIndex = static_cast<int>(i);
   depthUnit_->selectIndex(unitIndex);
-  setText(*slope_, v.slope);
+  FormKit::setText(*slope_, v.slope);
   scale_->set_text(v.scale.empty() ? "Not set" : v.scale);
   cutoutCount_->set_text(v.cutoutCount);
   cutoutRemove_->set_visible(!v.cutoutRemoveHidden);
   cutoutEdges_->set_active(v.cutoutEdges);
-  setText(*legendTitle_, v.legendTitle);
+  FormKit::setText(*legendTitle_, v.legendTitle);
   legendGroup_->selectIndex(static_cast<int>(v.legendGroup));
   legendScope_->selectIndex(static_cast<int>(v.legendScope));
   for (size_t i = 0; i < legendColumns_.size() && i < v.legendColumns.size(); ++i)
     legendColumns_[i]->set_active(v.legendColumns[i]);
-  setText(*legendFont_, v.legendFont);
+  FormKit::setText(*legendFont_, v.legendFont);
   legendLive_->set_active(v.legendLive);
   if (v.revisionNumber) {
-    setText(*revDescription_, v.revDescription);
+    FormKit::setText(*revDescription_, v.revDescription);
     revShape_->selectIndex(static_cast<int>(v.revShape));
     // The schedule's own entries join when the engine keeps a revision schedule; until then the pop-up
     // offers the tag's number, a separator and "New Revision…".
@@ -700,15 +691,15 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
     revision_->selectIndex(static_cast<int>(items.selected));
     revisionNumbers_ = items.numbers;
   } else {
-    setText(*revDescription_, "");
+    FormKit::setText(*revDescription_, "");
     revShape_->selectIndex(0);
   }
   author_->set_text(v.author);
   dates_->set_text(v.dates);
   replies_->set_text(v.replies);
-  setText(*replyField_, "");
+  FormKit::setText(*replyField_, "");
   if (plan.redaction) {
-    setText(*redaction_, json::str(plan.shownStyle, "overlayText").value_or(""));
+    FormKit::setText(*redaction_, json::str(plan.shownStyle, "overlayText").value_or(""));
     if (auto colour = Colour::fromHex(json::str(plan.shownStyle, "fill").value_or(""))) redactionColour_->setColour(*colour);
   }
 
@@ -1267,7 +1258,7 @@ void InspectorController::addColumnRows(const std::vector<Json>& selection) {
   const Json& first = selection.front();
   const Json values = json::object(first, "columns") ? first["columns"] : Json::object();
   const Json texts = json::object(first, "columnText") ? first["columnText"] : Json::object();
-  columnForm_ = std::make_unique<FormGrid>(pane(), 2);
+  columnForm_ = std::make_unique<FormGrid>(FormKit::paneStyle(), 2);
   for (const auto& def : columnDefs) {
     auto key = json::str(def, "key");
     if (!key) continue;

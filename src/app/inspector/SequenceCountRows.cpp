@@ -14,14 +14,9 @@ namespace quova {
 
 namespace {
 
-const FormStyle& pane() {
-  static const FormStyle style = FormStyle::pane();
-  return style;
-}
-
 PillPopUpButton* popUp(const std::vector<std::string>& items, bool pullsDown = false) {
   auto* p = Gtk::make_managed<PillPopUpButton>(pullsDown);
-  p->setFont(FormKit::font(pane()));
+  p->setFont(FormKit::font(FormKit::paneStyle()));
   p->setItems(items);
   return p;
 }
@@ -31,7 +26,7 @@ PillField* pill(const std::string& tip) {
   p->pill();
   p->set_alignment(Gtk::Align::START);
   if (!tip.empty()) p->set_tooltip_text(tip);
-  FormKit::fit(pane(), *p, FormWidth::number());
+  FormKit::fit(FormKit::paneStyle(), *p, FormWidth::number());
   return p;
 }
 
@@ -47,10 +42,6 @@ Gtk::CheckButton* check(const std::string& title, const std::string& tip = "") {
   AppCss::addFont(*c, 11);
   if (!tip.empty()) c->set_tooltip_text(tip);
   return c;
-}
-
-void setText(Gtk::Editable& e, const std::string& text) {
-  if (std::string(e.get_text()) != text) e.set_text(text);
 }
 
 }  // namespace
@@ -87,16 +78,16 @@ SequenceCountRows::SequenceCountRows() {
   selectAll_ = Gtk::make_managed<Gtk::Button>("Select All");
   AppCss::addFont(*selectAll_, 11);
   selectAll_->set_tooltip_text("Select every point of this count");
-  FormKit::fit(pane(), *selectAll_);
+  FormKit::fit(FormKit::paneStyle(), *selectAll_);
   selectAll_->signal_clicked().connect([this] { selectAllAction(); });
   for (auto [entry, name] : {std::pair<Gtk::Entry*, const char*>{seqPrefix_, "seqPrefix"}, {seqSuffix_, "seqSuffix"},
                              {seqNext_, "seqNext"}, {seqStep_, "seqStep"}, {seqPadding_, "seqPadding"},
                              {countSize_, "countSize"}})
     watch(*entry, name);
 
-  auto* padding = FormKit::line(pane(), {FormKit::sublabel(pane(), "Padding"), seqPadding_});
-  auto* step = FormKit::line(pane(), {seqStep_, padding}, pane().pairGap);
-  auto* total = FormKit::line(pane(), {countTotal_, selectAll_}, pane().pairGap);
+  auto* padding = FormKit::line(FormKit::paneStyle(), {FormKit::sublabel(FormKit::paneStyle(), "Padding"), seqPadding_});
+  auto* step = FormKit::line(FormKit::paneStyle(), {seqStep_, padding}, FormKit::paneStyle().pairGap);
+  auto* total = FormKit::line(FormKit::paneStyle(), {countTotal_, selectAll_}, FormKit::paneStyle().pairGap);
   rows_ = {
       {"lineSpacing", "Spacing", lineSpacing_, FormWidth::full()},
       {"seqOn", "Sequence", seqOn_, FormWidth::natural()},
@@ -156,13 +147,13 @@ void SequenceCountRows::show(const std::vector<Json>& selection, const Json& sty
   for (const auto& r : selection)
     if ((first = json::object(r, "sequence"))) break;
   if (first) {
-    setText(*seqPrefix_, json::str(*first, "prefix").value_or(""));
-    setText(*seqSuffix_, json::str(*first, "suffix").value_or(""));
-    setText(*seqStep_, std::to_string(json::integer(*first, "step").value_or(1)));
-    setText(*seqPadding_, std::to_string(json::integer(*first, "padding").value_or(0)));
+    FormKit::setText(*seqPrefix_, json::str(*first, "prefix").value_or(""));
+    FormKit::setText(*seqSuffix_, json::str(*first, "suffix").value_or(""));
+    FormKit::setText(*seqStep_, std::to_string(json::integer(*first, "step").value_or(1)));
+    FormKit::setText(*seqPadding_, std::to_string(json::integer(*first, "padding").value_or(0)));
     auto format = inspector::indexOf(inspector::sequenceFormats(), json::str(*first, "format").value_or("number"));
     seqFormat_->selectIndex(static_cast<int>(format.value_or(0)));
-    setText(*seqNext_, "");
+    FormKit::setText(*seqNext_, "");
     ++asked_;
     askNext(json::str(*first, "key").value_or("Sequence"));
     renumber_->set_sensitive(true);
@@ -173,7 +164,7 @@ void SequenceCountRows::show(const std::vector<Json>& selection, const Json& sty
   bool drawing = shape == "group";
   for (const auto& r : selection) drawing = drawing || json::object(r, "symbol");
   countShape_->setRowKind(8, drawing ? PillPopUpButton::RowKind::item : PillPopUpButton::RowKind::header);
-  setText(*countSize_, inspector::countSizeText(style));
+  FormKit::setText(*countSize_, inspector::countSizeText(style));
   countNumbers_->set_active(json::boolean(style, "countNumbers") == true);
   const auto total = inspector::countTotal(selection);
   countTotal_->set_text(std::to_string(total.total));
@@ -206,7 +197,7 @@ void SequenceCountRows::askNext(const std::string& name) {
                        if (!list || !list->is_object()) return;
                        const Json* entry = json::object(*list, name);
                        if (!entry || seqNext_->has_focus()) return;
-                       setText(*seqNext_, inspector::valueText(json::integer(*entry, "next").value_or(1),
+                       FormKit::setText(*seqNext_, inspector::valueText(json::integer(*entry, "next").value_or(1),
                                                                json::str(*entry, "format").value_or("number"),
                                                                json::integer(*entry, "padding").value_or(0)));
                      }));

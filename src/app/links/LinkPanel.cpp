@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Painter.hpp"
 #include "app/foundation/WrapLabel.hpp"
 #include "core/foundation/Colour.hpp"
 #include "core/foundation/Theme.hpp"
@@ -19,16 +21,6 @@ Gdk::RGBA rgba(const Colour& c) {
   return out;
 }
 
-std::string hexOf(const Gdk::RGBA& c) {
-  char text[8];
-  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c.get_red()), byte(c.get_green()), byte(c.get_blue()));
-  return text;
-}
-
-void accessibleLabel(Gtk::Widget& w, const char* label) {
-  gtk_accessible_update_property(GTK_ACCESSIBLE(w.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label, -1);
-}
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& LinkPanel::borders() {
@@ -63,12 +55,12 @@ LinkPanel::LinkPanel(Actions actions) : actions_(std::move(actions)) {
   border_ = Gtk::make_managed<Gtk::ComboBoxText>();
   for (const auto& [key, title] : borders()) border_->append(key, title);
   border_->set_active(0);
-  accessibleLabel(*border_, "Link border");
+  axLabel(*border_, "Link border");
   border_->signal_changed().connect([this] { borderChanged(); });
   colour_ = Gtk::make_managed<Gtk::ColorButton>();
   colour_->set_use_alpha(false);
   colour_->set_size_request(44, static_cast<int>(style.fieldHeight));
-  accessibleLabel(*colour_, "Link colour");
+  axLabel(*colour_, "Link colour");
   colour_->signal_color_set().connect([this] { colourChanged(); });
   edit_ = FormKit::button(style, "Edit Link\u2026", [this] {
     if (!updating_ && actions_.edit) actions_.edit();
@@ -144,6 +136,6 @@ std::string LinkPanel::targetText() const { return target_->get_text(); }
 std::string LinkPanel::noteText() const { return note_->get_text(); }
 bool LinkPanel::noteShown() const { return note_->get_visible(); }
 int LinkPanel::borderIndex() const { return border_->get_active_row_number(); }
-std::string LinkPanel::colourHex() const { return hexOf(colour_->get_rgba()); }
+std::string LinkPanel::colourHex() const { return Painter::colour(colour_->get_rgba()).hex(); }
 
 }  // namespace quova

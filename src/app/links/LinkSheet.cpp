@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Painter.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "core/foundation/Colour.hpp"
@@ -41,16 +43,6 @@ std::string trimmed(const std::string& text, const char* blanks = " \t\r\n\v\f")
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string hexOf(const Gdk::RGBA& c) {
-  char text[8];
-  auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c.get_red()), byte(c.get_green()), byte(c.get_blue()));
-  return text;
-}
-
-void accessibleLabel(Gtk::Widget& w, const char* label) {
-  gtk_accessible_update_property(GTK_ACCESSIBLE(w.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label, -1);
-}
 }  // namespace
 
 std::vector<std::string> LinkSheet::sheetTitles(const std::vector<Json>& pages) {
@@ -117,13 +109,13 @@ void LinkSheet::build() {
   for (const auto& t : titles) sheet_->append(t);
   sheet_->set_active(static_cast<int>(std::clamp<long long>(draft_.sheet, 0, static_cast<long long>(titles.size()) - 1)));
   sheet_->signal_changed().connect([this] { turnOn(kindButton("view").get_active() ? "view" : "sheet"); });
-  accessibleLabel(*sheet_, "Sheet");
+  axLabel(*sheet_, "Sheet");
 
   fit_ = Gtk::make_managed<Gtk::ComboBoxText>();
   for (const auto& [key, title] : kFits) fit_->append(key, title);
   fit_->set_active(indexOf(kFits, draft_.fit));
   fit_->signal_changed().connect([this] { turnOn("sheet"); });
-  accessibleLabel(*fit_, "Fit");
+  axLabel(*fit_, "Fit");
 
   auto note = [&](const std::string& text) {
     auto* label = Gtk::make_managed<Gtk::Label>(text);
@@ -160,20 +152,20 @@ void LinkSheet::build() {
   url_ = Gtk::make_managed<Gtk::Entry>();
   url_->set_text(draft_.url);
   url_->set_placeholder_text("https://");
-  accessibleLabel(*url_, "Web address");
+  axLabel(*url_, "Web address");
   file_ = Gtk::make_managed<Gtk::Entry>();
   file_->set_text(draft_.file);
   file_->set_placeholder_text("A-201.pdf (next to this document) or a full path");
-  accessibleLabel(*file_, "File");
+  axLabel(*file_, "File");
   auto* chooseFile = FormKit::button(style, "Choose\u2026", [this] { this->chooseFile(); });
   page_ = Gtk::make_managed<Gtk::Entry>();
   page_->set_text(draft_.filePage >= 2 ? std::to_string(draft_.filePage) : "");
   page_->set_placeholder_text("1");
-  accessibleLabel(*page_, "Page");
+  axLabel(*page_, "Page");
   border_ = Gtk::make_managed<Gtk::ComboBoxText>();
   for (const auto& [key, title] : kBorders) border_->append(key, title);
   border_->set_active(indexOf(kBorders, draft_.border));
-  accessibleLabel(*border_, "Border");
+  axLabel(*border_, "Border");
   colour_ = Gtk::make_managed<Gtk::ColorButton>();
   colour_->set_use_alpha(false);
   auto colour = Colour::fromHex(draft_.colour);
@@ -182,7 +174,7 @@ void LinkSheet::build() {
   rgba.set_rgba(shown.red, shown.green, shown.blue, 1.0);
   colour_->set_rgba(rgba);
   colour_->set_size_request(44, static_cast<int>(style.fieldHeight));
-  accessibleLabel(*colour_, "Colour");
+  axLabel(*colour_, "Colour");
 
   grid_ = std::make_unique<FormGrid>(style, 2);
   auto& g = *grid_;
@@ -225,7 +217,7 @@ const LinkDraft& LinkSheet::read() {
   draft_.file = trimmed(file_->get_text());
   draft_.filePage = pageNumber(page_->get_text());
   draft_.border = keyAt(kBorders, border_->get_active_row_number());
-  draft_.colour = hexOf(colour_->get_rgba());
+  draft_.colour = Painter::colour(colour_->get_rgba()).hex();
   return draft_;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Glyphs.hpp"
+#include "app/foundation/MenuText.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/StandardChecks.hpp"
@@ -35,15 +36,6 @@ Glib::RefPtr<Gdk::Paintable> filterGlyph(bool on) {
     }
     cr->stroke();
   });
-}
-
-std::string menuText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '_') out += '_';
-  }
-  return out;
 }
 
 std::string folded(const std::string& text) { return unicode::loweredCanonical(unicode::trimmed(text, false)); }

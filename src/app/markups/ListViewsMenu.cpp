@@ -1,6 +1,7 @@
 #include "app/markups/ListViewsMenu.hpp"
 
 #include "app/foundation/AppCss.hpp"
+#include "app/foundation/MenuText.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/markups/ListViews.hpp"
@@ -9,16 +10,6 @@
 namespace quova {
 
 namespace {
-
-// A menu label shows a user's text as it is: "_" would otherwise mark a mnemonic.
-Glib::ustring menuText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '_') out += '_';
-  }
-  return out;
-}
 
 Glib::RefPtr<Gio::MenuItem> item(const std::string& title, const char* action,
                                  const std::optional<std::string>& target = std::nullopt) {

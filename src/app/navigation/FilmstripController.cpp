@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/foundation/MotionLoop.hpp"
+#include "app/foundation/Painter.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/navigation/FilmstripLayout.hpp"
@@ -13,7 +14,6 @@
 namespace quova {
 
 namespace {
-void setColour(cairo_t* cr, const Colour& c, double alpha) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, alpha); }
 
 cairo_t* canvasOf(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double w, double h) {
   graphene_rect_t bounds;
@@ -86,22 +86,22 @@ void FilmstripArrow::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
   const double y = static_cast<double>(SheetThumbnail::whole(h / 2 - 12));
   const double cx = x + well / 2.0, cy = y + well / 2.0;
   cairo_arc(cr, cx, cy, well / 2.0, 0, 2 * M_PI);
-  setColour(cr, Theme::surface(), 0.85);
+  Painter::source(cr, Theme::surface(), 0.85);
   cairo_fill(cr);
   if (hot_ || pressed_) {
     cairo_arc(cr, cx, cy, well / 2.0, 0, 2 * M_PI);
-    setColour(cr, Theme::border(), pressed_ ? 1.0 : 0.75);
+    Painter::source(cr, Theme::border(), pressed_ ? 1.0 : 0.75);
     cairo_fill(cr);
   }
   cairo_arc(cr, cx, cy, well / 2.0 - 0.5, 0, 2 * M_PI);
-  setColour(cr, Theme::borderStrong(), 1);
+  Painter::source(cr, Theme::borderStrong(), 1);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   const double d = forward_ ? 1 : -1;
   cairo_move_to(cr, cx - 2 * d, cy - 4.5);
   cairo_line_to(cr, cx + 2.5 * d, cy);
   cairo_line_to(cr, cx - 2 * d, cy + 4.5);
-  setColour(cr, hot_ ? Theme::text() : Theme::textMuted(), 1);
+  Painter::source(cr, hot_ ? Theme::text() : Theme::textMuted(), 1);
   cairo_set_line_width(cr, 1.8);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -151,7 +151,7 @@ void FilmstripGrip::measure_vfunc(Gtk::Orientation orientation, int, int& minimu
 void FilmstripGrip::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   if (!hot || get_width() <= 0) return;
   cairo_t* cr = canvasOf(snapshot, get_width(), get_height());
-  setColour(cr, Theme::borderStrong(), 1);
+  Painter::source(cr, Theme::borderStrong(), 1);
   cairo_rectangle(cr, 0, 0, get_width(), 1);
   cairo_fill(cr);
   cairo_destroy(cr);

@@ -15,10 +15,6 @@ namespace quova {
 namespace {
 constexpr double kRadius = 6;
 
-void setColour(cairo_t* cr, const Colour& c, double alpha = -1) {
-  cairo_set_source_rgba(cr, c.red, c.green, c.blue, alpha >= 0 ? alpha : c.alpha);
-}
-
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2, h / 2});
   cairo_new_sub_path(cr);
@@ -35,7 +31,7 @@ void shadow(cairo_t* cr, const ThumbRect& p, double r, const Colour& c, double a
   for (int i = rings; i >= 1; --i) {
     const double grow = blur * i / rings;
     roundedRect(cr, p.x - grow, p.y - grow + dy, p.width + 2 * grow, p.height + 2 * grow, r + grow);
-    setColour(cr, c, alpha / rings);
+    Painter::source(cr, c, alpha / rings);
     cairo_fill(cr);
   }
 }
@@ -49,7 +45,7 @@ void drawText(Gtk::Widget& widget, cairo_t* cr, const std::string& text, double 
   layout->set_alignment(Pango::Alignment::CENTER);
   int w = 0, h = 0;
   layout->get_pixel_size(w, h);
-  setColour(cr, colour);
+  Painter::source(cr, colour);
   cairo_move_to(cr, box.x, box.y + (box.height - h) / 2);
   pango_cairo_show_layout(cr, layout->gobj());
 }
@@ -310,12 +306,12 @@ void FilmstripView::drawTile(cairo_t* cr, const FilmstripLayout::Tile& t, double
   // Edge and the current ring.
   const double hair = 1 / s;
   roundedRect(cr, p.x + hair / 2, p.y + hair / 2, p.width - hair, p.height - hair, kRadius);
-  setColour(cr, isCurrent ? Theme::accent() : Theme::borderStrong());
+  Painter::source(cr, isCurrent ? Theme::accent() : Theme::borderStrong());
   cairo_set_line_width(cr, hair);
   cairo_stroke(cr);
   if (isCurrent) {
     roundedRect(cr, p.x - 2, p.y - 2, p.width + 4, p.height + 4, kRadius + 2);
-    setColour(cr, Theme::accent());
+    Painter::source(cr, Theme::accent());
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
   }
@@ -328,12 +324,12 @@ void FilmstripView::drawTile(cairo_t* cr, const FilmstripLayout::Tile& t, double
     const double b = std::max(tw + 8.0, 14.0);
     const ThumbRect badge{p.x + p.width - 4 - b, p.y + 4, b, 13};
     roundedRect(cr, badge.x, badge.y, badge.width, badge.height, 6.5);
-    setColour(cr, Theme::accent());
+    Painter::source(cr, Theme::accent());
     cairo_fill_preserve(cr);
-    setColour(cr, Theme::surface(), 0.85);
+    Painter::source(cr, Theme::surface(), 0.85);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    setColour(cr, Theme::accentForeground());
+    Painter::source(cr, Theme::accentForeground());
     cairo_move_to(cr, badge.x + badge.width / 2 - tw / 2.0, badge.y + badge.height / 2 - th / 2.0);
     pango_cairo_show_layout(cr, layout->gobj());
   }

@@ -1,5 +1,7 @@
 #include "core/document/DiskFile.hpp"
 
+#include "core/foundation/SystemError.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -25,8 +27,6 @@ namespace fs = std::filesystem;
 namespace quova {
 
 namespace {
-std::error_code lastError() { return std::error_code(errno, std::system_category()); }
-
 // Writes every byte, retrying short writes and interruptions.
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -43,9 +43,9 @@ bool writeAll(int fd, std::string_view bytes) {
 // Opens a new file for writing with its final permission bits.
 std::expected<int, std::error_code> createNew(const fs::path& file, std::optional<mode_t> mode) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode ? 0600 : 0666);
-  if (fd < 0) return std::unexpected(lastError());
+  if (fd < 0) return std::unexpected(lastSystemError());
   if (mode && ::fchmod(fd, *mode & 07777) != 0) {
-    auto error = lastError();
+    auto error = lastSystemError();
     ::close(fd);
     ::unlink(file.c_str());
     return std::unexpected(error);
@@ -56,14 +56,14 @@ std::expected<int, std::error_code> createNew(const fs::path& file, std::optiona
 // Flushes and closes a file made by createNew; removes it when anything failed.
 std::expected<void, std::error_code> finish(int fd, const fs::path& file, bool ok) {
   std::error_code error;
-  if (!ok) error = lastError();
+  if (!ok) error = lastSystemError();
   if (ok && ::fsync(fd) != 0) {
     ok = false;
-    error = lastError();
+    error = lastSystemError();
   }
   if (::close(fd) != 0 && ok) {
     ok = false;
-    error = lastError();
+    error = lastSystemError();
   }
   if (ok) return {};
   ::unlink(file.c_str());
@@ -73,7 +73,7 @@ std::expected<void, std::error_code> finish(int fd, const fs::path& file, bool o
 
 std::expected<std::string, std::error_code> DiskFile::read(const fs::path& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(lastError());
+  if (fd < 0) return std::unexpected(lastSystemError());
   std::string out;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
@@ -82,7 +82,7 @@ std::expected<std::string, std::error_code> DiskFile::read(const fs::path& file)
     ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      auto error = lastError();
+      auto error = lastSystemError();
       ::close(fd);
       return std::unexpected(error);
     }
@@ -103,7 +103,7 @@ std::expected<void, std::error_code> DiskFile::writeNew(const fs::path& file, st
 std::expected<void, std::error_code> DiskFile::copyNew(const fs::path& from, const fs::path& to,
                                                        std::optional<mode_t> mode) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return std::unexpected(lastError());
+  if (in < 0) return std::unexpected(lastSystemError());
   auto out = createNew(to, mode);
   if (!out) {
     ::close(in);
@@ -141,19 +141,19 @@ std::expected<void, std::error_code> DiskFile::copyContent(int from, int to, boo
       if (n == 0) break;
       if (errno == EINTR) continue;
       if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
-        return std::unexpected(lastError());
+        return std::unexpected(lastSystemError());
       kernel = false;
     }
     ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(lastError());
+    if (n < 0) return std::unexpected(lastSystemError());
     if (n == 0) break;
-    if (!writeAll(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return std::unexpected(lastError());
+    if (!writeAll(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return std::unexpected(lastSystemError());
     at += n;
   }
   // A clone leaves the offset where it was.
-  if (cloned && ::lseek(to, 0, SEEK_END) < 0) return std::unexpected(lastError());
-  if (flush && ::fsync(to) != 0) return std::unexpected(lastError());
+  if (cloned && ::lseek(to, 0, SEEK_END) < 0) return std::unexpected(lastSystemError());
+  if (flush && ::fsync(to) != 0) return std::unexpected(lastSystemError());
   return {};
 }
 
@@ -173,7 +173,7 @@ std::expected<void, std::error_code> DiskFile::writeAtomically(const fs::path& f
   auto poured = pour(*fd, bytes);
   if (auto closed = finish(*fd, temp, bool(poured)); !closed) return std::unexpected(poured ? closed.error() : poured.error());
   if (::rename(temp.c_str(), target.c_str()) != 0) {
-    auto error = lastError();
+    auto error = lastSystemError();
     ::unlink(temp.c_str());
     return std::unexpected(error);
   }
@@ -198,14 +198,14 @@ std::expected<Poured, std::error_code> DiskFile::pour(int fd, ByteSource& bytes)
     if (!n) return std::unexpected(n.error());
     if (*n == 0) break;
     const std::string_view piece(buffer.data(), *n);
-    if (!writeAll(fd, piece)) return std::unexpected(lastError());
+    if (!writeAll(fd, piece)) return std::unexpected(lastSystemError());
     EVP_DigestUpdate(sha.get(), piece.data(), piece.size());
     if (out.head.size() < Poured::kHead) out.head += piece.substr(0, Poured::kHead - out.head.size());
     out.tail += piece.size() >= Poured::kTail ? piece.substr(piece.size() - Poured::kTail) : piece;
     if (out.tail.size() > Poured::kTail) out.tail.erase(0, out.tail.size() - Poured::kTail);
     out.size += *n;
   }
-  if (::fsync(fd) != 0) return std::unexpected(lastError());
+  if (::fsync(fd) != 0) return std::unexpected(lastSystemError());
   unsigned int length = 0;
   EVP_DigestFinal_ex(sha.get(), out.digest.data(), &length);
   return out;
@@ -219,7 +219,7 @@ std::expected<std::array<unsigned char, 32>, std::error_code> DiskFile::digest(i
   for (;;) {
     ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(lastError());
+    if (n < 0) return std::unexpected(lastSystemError());
     if (n == 0) break;
     EVP_DigestUpdate(sha.get(), buffer.data(), static_cast<size_t>(n));
     at += n;
@@ -234,7 +234,7 @@ std::expected<std::size_t, std::error_code> BytesOfFile::read(char* buffer, std:
   for (;;) {
     ssize_t n = ::read(fd_, buffer, capacity);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(lastError());
+    if (n < 0) return std::unexpected(lastSystemError());
     return static_cast<std::size_t>(n);
   }
 }
@@ -242,9 +242,9 @@ std::expected<std::size_t, std::error_code> BytesOfFile::read(char* buffer, std:
 std::expected<int, std::error_code> DiskFile::createLocked(int folderFd, const std::string& name,
                                                            std::optional<mode_t> mode) {
   int fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode ? 0600 : 0666);
-  if (fd < 0) return std::unexpected(lastError());
+  if (fd < 0) return std::unexpected(lastSystemError());
   if (::flock(fd, LOCK_EX) != 0 || (mode && ::fchmod(fd, *mode & 07777) != 0)) {
-    auto error = lastError();
+    auto error = lastSystemError();
     ::close(fd);
     ::unlinkat(folderFd, name.c_str(), 0);
     return std::unexpected(error);

@@ -1,5 +1,7 @@
 #include "core/document/HiddenFolder.hpp"
 
+#include "core/foundation/SystemError.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +14,6 @@ namespace fs = std::filesystem;
 namespace quova {
 
 namespace {
-std::error_code lastError() { return std::error_code(errno, std::system_category()); }
-
 // A plain name of a file in the folder: no path, no "." or "..".
 bool isPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -25,10 +25,10 @@ fs::path HiddenFolder::pathFor(const fs::path& document) { return document.paren
 std::expected<HiddenFolder, std::error_code> HiddenFolder::open(const fs::path& document, bool create) {
   const fs::path parent = document.parent_path().empty() ? fs::path(".") : document.parent_path();
   int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parentFd < 0) return std::unexpected(lastError());
+  if (parentFd < 0) return std::unexpected(lastSystemError());
   const std::string name(kName);
   if (create && ::mkdirat(parentFd, name.c_str(), 0700) != 0 && errno != EEXIST) {
-    auto error = lastError();
+    auto error = lastSystemError();
     ::close(parentFd);
     return std::unexpected(error);
   }
@@ -82,7 +82,7 @@ HiddenFolder::~HiddenFolder() {
 std::expected<int, std::error_code> HiddenFolder::openFile(const std::string& name, int flags, mode_t mode) const {
   if (!isPlainName(name)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   int fd = ::openat(fd_, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return std::unexpected(lastError());
+  if (fd < 0) return std::unexpected(lastSystemError());
   return fd;
 }
 
@@ -100,7 +100,7 @@ std::expected<std::string, std::error_code> HiddenFolder::read(const std::string
     ssize_t n = ::read(*fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      auto error = lastError();
+      auto error = lastSystemError();
       ::close(*fd);
       return std::unexpected(error);
     }
@@ -139,7 +139,7 @@ std::expected<void, std::error_code> HiddenFolder::replace(const std::string& na
   auto poured = DiskFile::pour(*fd, bytes);
   std::error_code error;
   if (!poured) error = poured.error();
-  else if (::renameat(fd_, temp.c_str(), fd_, name.c_str()) != 0) error = lastError();
+  else if (::renameat(fd_, temp.c_str(), fd_, name.c_str()) != 0) error = lastSystemError();
   if (error) ::unlinkat(fd_, temp.c_str(), 0);
   ::close(*fd);
   if (error) return std::unexpected(error);
@@ -149,7 +149,7 @@ std::expected<void, std::error_code> HiddenFolder::replace(const std::string& na
 
 std::expected<void, std::error_code> HiddenFolder::rename(const std::string& from, const std::string& to) const {
   if (!isPlainName(from) || !isPlainName(to)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
-  if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return std::unexpected(lastError());
+  if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return std::unexpected(lastSystemError());
   return {};
 }
 

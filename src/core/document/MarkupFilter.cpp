@@ -6,19 +6,10 @@
 
 namespace quova {
 
-namespace {
-
-const std::string* stringMember(const Json& j, std::string_view key) {
-  auto* m = json::member(j, key);
-  return m && m->is_string() ? &m->get_ref<const std::string&>() : nullptr;
-}
-
-}  // namespace
-
 bool MarkupFilter::isListed(const Json& record) {
-  auto* type = stringMember(record, "type");
+  auto* type = json::text(record, "type");
   if (!type || *type != "unknown") return true;
-  auto* subject = stringMember(record, "subject");
+  auto* subject = json::text(record, "subject");
   return subject && !unicode::trimmed(*subject, false).empty();
 }
 
@@ -26,16 +17,16 @@ MarkupFilter::Fold MarkupFilter::foldGroups(const std::vector<const Json*>& reco
   Fold fold;
   std::unordered_set<std::string_view> heads;
   for (const Json* r : records) {
-    auto* id = stringMember(*r, "id");
-    auto* group = stringMember(*r, "group");
+    auto* id = json::text(*r, "id");
+    auto* group = json::text(*r, "group");
     if (id && group && *id == *group) heads.insert(*id);
   }
   fold.rows.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Json& r = *records[i];
-    auto* group = stringMember(r, "group");
+    auto* group = json::text(r, "group");
     if (group && !heads.empty() && heads.contains(*group)) {
-      auto* id = stringMember(r, "id");
+      auto* id = json::text(r, "id");
       if (!id || *id != *group) {
         fold.members[*group].push_back(i);
         continue;

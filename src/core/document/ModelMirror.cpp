@@ -32,13 +32,8 @@ std::optional<std::vector<std::string>> allStrings(const Json& j, std::string_vi
   return out;
 }
 
-const std::string* stringMember(const Json& j, std::string_view key) {
-  auto* m = json::member(j, key);
-  return m && m->is_string() ? &m->get_ref<const std::string&>() : nullptr;
-}
-
 std::string idOf(const Json& record) {
-  auto* id = stringMember(record, "id");
+  auto* id = json::text(record, "id");
   return id ? *id : std::string();
 }
 
@@ -199,10 +194,10 @@ std::optional<ListChange> ModelMirror::takeModel(Json result) {
 
 bool ModelMirror::inPlaceFits(const std::vector<Json>& changed) const {
   for (const auto& e : changed) {
-    auto* id = stringMember(e, "id");
+    auto* id = json::text(e, "id");
     auto index = json::integer(e, "index");
     if (!id || !index || *index < 0 || static_cast<std::uint64_t>(*index) >= markups_.size()) return false;
-    auto* current = stringMember(markups_[static_cast<std::size_t>(*index)], "id");
+    auto* current = json::text(markups_[static_cast<std::size_t>(*index)], "id");
     if (!current || *current != *id) return false;
   }
   return true;
@@ -244,7 +239,7 @@ std::optional<ListChange> ModelMirror::applyModelDelta(Json delta) {
   for (const auto& id : removed)
     if (!id.empty()) drop.push_back(id);
   for (const auto& e : changed)
-    if (auto* id = stringMember(e, "id"); id && !id->empty()) drop.push_back(*id);
+    if (auto* id = json::text(e, "id"); id && !id->empty()) drop.push_back(*id);
 
   std::vector<std::string>& idList = ids();
   std::vector<char> dropped(n, 0);
@@ -305,7 +300,7 @@ std::optional<ListChange> ModelMirror::applyModelDelta(Json delta) {
     e.erase("index");
     if (e.contains("group")) groupInvolved = true;
     if (MarkupFilter::isListed(e)) listedAddedPages.push_back(ModelRecords::page(e));
-    if (auto* id = stringMember(e, "id")) change.inserted[*id] = at[i];
+    if (auto* id = json::text(e, "id")) change.inserted[*id] = at[i];
   }
 
   if (increasing) {
@@ -496,7 +491,7 @@ std::optional<std::size_t> ModelMirror::markupIndex(const std::string& id) const
     std::unordered_map<std::string, std::size_t> index;
     index.reserve(markups_.size());
     for (std::size_t i = 0; i < markups_.size(); ++i)
-      if (auto* s = stringMember(markups_[i], "id")) index.emplace(*s, i);
+      if (auto* s = json::text(markups_[i], "id")) index.emplace(*s, i);
     idIndex_ = std::move(index);
   }
   auto it = idIndex_->find(id);

@@ -4,25 +4,18 @@
 
 namespace quova {
 
-namespace {
-const std::string* stringMember(const Json& j, std::string_view key) {
-  auto* m = json::member(j, key);
-  return m && m->is_string() ? &m->get_ref<const std::string&>() : nullptr;
-}
-}  // namespace
-
 std::int64_t ModelRecords::page(const Json& record) { return json::integer(record, "page").value_or(0); }
 
 std::string ModelRecords::countKey(const Json& record) {
-  auto* group = stringMember(record, "group");
+  auto* group = json::text(record, "group");
   return std::to_string(page(record)) + "|" + (MarkupFilter::isListed(record) ? "true" : "false") + "|" +
          (group ? *group : std::string());
 }
 
 bool ModelRecords::sameCountKey(const Json& a, const Json& b) {
   if (page(a) != page(b)) return false;
-  auto* ga = stringMember(a, "group");
-  auto* gb = stringMember(b, "group");
+  auto* ga = json::text(a, "group");
+  auto* gb = json::text(b, "group");
   std::string_view va = ga ? std::string_view(*ga) : std::string_view();
   std::string_view vb = gb ? std::string_view(*gb) : std::string_view();
   if (va != vb) return false;

@@ -12,6 +12,11 @@ const Json* member(const Json& j, std::string_view key) {
   return &*it;
 }
 
+const std::string* text(const Json& j, std::string_view key) {
+  auto* m = member(j, key);
+  return m && m->is_string() ? &m->get_ref<const std::string&>() : nullptr;
+}
+
 std::optional<std::string> asString(const Json& v) {
   if (!v.is_string()) return std::nullopt;
   return v.get<std::string>();

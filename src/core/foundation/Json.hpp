@@ -28,6 +28,8 @@ std::optional<bool> boolean(const Json& j, std::string_view key);
 // Object and array members, by pointer into `j` (valid while `j` lives).
 const Json* object(const Json& j, std::string_view key);
 const Json* array(const Json& j, std::string_view key);
+// A string member, by pointer into `j` (valid while `j` lives), else nullptr.
+const std::string* text(const Json& j, std::string_view key);
 // An array of strings; elements of another type are skipped.
 std::optional<std::vector<std::string>> strings(const Json& j, std::string_view key);
 

@@ -13,11 +13,6 @@ namespace quova {
 
 namespace {
 
-const std::string* textOf(const Json& j, std::string_view key) {
-  auto* m = json::member(j, key);
-  return m && m->is_string() ? &m->get_ref<const std::string&>() : nullptr;
-}
-
 std::int64_t pageOf(const Json& row) { return json::integer(row, "page").value_or(0); }
 
 // The title of the group of rows without a value, by sort key.
@@ -49,7 +44,7 @@ MarkupRowModel::Collapsed MarkupRowModel::collapseGroups(const std::vector<Json>
   Collapsed out{std::move(folded.rows), std::move(folded.members)};
   if (out.members.empty()) return out;
   for (auto& row : out.rows) {
-    auto* id = textOf(row, "id");
+    auto* id = json::text(row, "id");
     if (!id) continue;
     if (auto hit = out.members.find(*id); hit != out.members.end())
       row["_groupCount"] = static_cast<std::int64_t>(hit->second.size() + 1);
@@ -68,8 +63,8 @@ std::optional<std::string> MarkupRowModel::groupField(std::string_view sortKey) 
 }
 
 std::string MarkupRowModel::rowKey(const Json& row) {
-  auto* file = textOf(row, "_file");
-  auto* id = textOf(row, "id");
+  auto* file = json::text(row, "_file");
+  auto* id = json::text(row, "id");
   return (file ? *file : std::string()) + '\x01' + (id ? *id : std::string());
 }
 
@@ -79,7 +74,7 @@ std::optional<std::vector<MarkupRowModel::Pick>> MarkupRowModel::pick(
   out.reserve(positions.size());
   for (const auto& [id, at] : positions) {
     if (at >= records.size()) return std::nullopt;
-    auto* actual = textOf(records[at], "id");
+    auto* actual = json::text(records[at], "id");
     if (!actual || *actual != id) return std::nullopt;
     out.push_back({id, at, &records[at]});
   }
@@ -88,12 +83,12 @@ std::optional<std::vector<MarkupRowModel::Pick>> MarkupRowModel::pick(
 
 bool MarkupRowModel::changedSince(const Json& row, double millis) {
   auto at = [&](std::string_view key) -> bool {
-    auto* text = textOf(row, key);
+    auto* text = json::text(row, key);
     if (!text) return false;
     auto t = unicode::parseInternetTime(*text);
     return t && *t >= millis;
   };
-  if (!json::member(row, "_file") || textOf(row, "changedAt")) return at("changedAt");
+  if (!json::member(row, "_file") || json::text(row, "changedAt")) return at("changedAt");
   return at("created") || at("modified");
 }
 
@@ -117,7 +112,7 @@ void MarkupRowModel::takeMarkups(const std::vector<Json>& markups, const std::ve
   }
   if (!members.empty())
     for (auto& row : rows)
-      if (auto* id = textOf(row, "id"))
+      if (auto* id = json::text(row, "id"))
         if (auto hit = members.find(*id); hit != members.end())
           row["_groupCount"] = static_cast<std::int64_t>(hit->second.size() + 1);
   // `markups` may be this model's own rows: replace them only now.
@@ -161,7 +156,7 @@ void MarkupRowModel::compose() {
     labels_ = fileLabels_;
     filePos_.reserve(fileMarkups_.size());
     for (std::size_t i = 0; i < fileMarkups_.size(); ++i)
-      if (auto* id = textOf(fileMarkups_[i], "id")) filePos_[*id] = i;
+      if (auto* id = json::text(fileMarkups_[i], "id")) filePos_[*id] = i;
     noteFacts();
     configureColumns(fileColumns_, &fileMarkups_);
     return;
@@ -258,30 +253,30 @@ std::string MarkupRowModel::value(const Json& row, std::string_view key) const {
   if (key.starts_with("col:")) {
     std::string_view k = key.substr(4);
     if (const Json* texts = json::object(row, "columnText"))
-      if (auto* t = textOf(*texts, k)) return *t;
+      if (auto* t = json::text(*texts, k)) return *t;
     if (const Json* values = json::object(row, "columns"))
-      if (auto* t = textOf(*values, k)) return *t;
+      if (auto* t = json::text(*values, k)) return *t;
     return "";
   }
   if (key == "page") {
-    if (auto* sheet = textOf(row, "_sheet")) return *sheet;
+    if (auto* sheet = json::text(row, "_sheet")) return *sheet;
     const std::int64_t p = pageOf(row);
     auto it = labels_.find(p);
     return it != labels_.end() ? it->second : std::to_string(p + 1);
   }
   if (key == "file") {
-    auto* name = textOf(row, "_fileName");
+    auto* name = json::text(row, "_fileName");
     return name ? *name : "";
   }
   if (key == "modified") {
-    auto* stored = textOf(row, "modified");
+    auto* stored = json::text(row, "modified");
     return stored ? MarkupColumns::shortDate(*stored) : "";
   }
   if (key == "replies") {
     const Json* replies = json::array(row, "replies");
     return replies && !replies->empty() ? std::to_string(replies->size()) : "";
   }
-  auto* t = textOf(row, key);
+  auto* t = json::text(row, key);
   return t ? *t : "";
 }
 
@@ -292,7 +287,7 @@ std::pair<std::string, std::string> MarkupRowModel::groupOf(const Json& row, con
     if (auto index = json::integer(row, "_fileIndex")) {
       char key[32];
       std::snprintf(key, sizeof key, "%06lld", static_cast<long long>(*index));
-      auto* name = textOf(row, "_fileName");
+      auto* name = json::text(row, "_fileName");
       return {key, ListTexts::withoutExtension(name ? *name : "")};
     }
     return {std::to_string(pageOf(row)), value(row, "page")};
@@ -308,7 +303,7 @@ std::pair<std::string, std::string> MarkupRowModel::groupOf(const Json& row, con
 void MarkupRowModel::appendValue(std::string& out, const Json& row, std::string_view key) const {
   // The plain text columns straight from the record; the others through value().
   if (key != "page" && key != "modified" && key != "replies" && key != "file" && !key.starts_with("col:")) {
-    if (auto* t = textOf(row, key)) out += *t;
+    if (auto* t = json::text(row, key)) out += *t;
     return;
   }
   out += value(row, key);
@@ -336,7 +331,7 @@ bool MarkupRowModel::matches(const Json& row, std::string_view lowered) const {
 
 bool MarkupRowModel::measures(const Json& row) const {
   if (MarkupColumns::isMeasure(row)) return true;
-  auto* id = textOf(row, "id");
+  auto* id = json::text(row, "id");
   if (!id) return false;
   auto it = groupMembers_.find(*id);
   if (it == groupMembers_.end()) return false;
@@ -350,7 +345,7 @@ std::vector<Json> MarkupRowModel::expanded(const std::vector<std::size_t>& rows)
     const Json& row = all()[i];
     out.push_back(row);
     if (groupMembers_.empty() && setGroupMembers_.empty()) continue;
-    auto* id = textOf(row, "id");
+    auto* id = json::text(row, "id");
     if (!id) continue;
     if (json::member(row, "_file")) {
       if (auto it = setGroupMembers_.find(rowKey(row)); it != setGroupMembers_.end())
@@ -371,7 +366,7 @@ std::size_t MarkupRowModel::expandedCount(const std::vector<std::size_t>& rows) 
   for (auto i : rows) {
     const Json& row = all()[i];
     ++n;
-    auto* id = textOf(row, "id");
+    auto* id = json::text(row, "id");
     if (!id) continue;
     if (json::member(row, "_file")) {
       if (auto it = setGroupMembers_.find(rowKey(row)); it != setGroupMembers_.end()) n += it->second.size();
@@ -385,7 +380,7 @@ std::size_t MarkupRowModel::expandedCount(const std::vector<std::size_t>& rows) 
 std::vector<MarkupColumns::Column> MarkupRowModel::csvColumns() const {
   bool slopes = false;
   for (const auto& row : expanded(rows_)) {
-    auto* t = textOf(row, "length3dText");
+    auto* t = json::text(row, "length3dText");
     if (t && !t->empty()) {
       slopes = true;
       break;
@@ -424,7 +419,7 @@ void MarkupRowModel::prepareSort() {
   if (sortKey_ == "modified") {
     std::vector<std::string> times(n);
     for (std::size_t i = 0; i < n; ++i) {
-      auto* t = textOf(all()[i], "modified");
+      auto* t = json::text(all()[i], "modified");
       times[i] = t ? unicode::canonical(*t) : "";
     }
     std::stable_sort(sort_.order.begin(), sort_.order.end(),
@@ -597,9 +592,9 @@ ListTexts::MarkupCell MarkupRowModel::cellFor(const Json& row) {
     extras.push_back((name != columnNames_.end() ? name->second : key) + " " + v);
   }
   if (showModifiedBy_)
-    if (auto* by = textOf(row, "modifiedBy"); by && !by->empty()) extras.push_back("modified by " + *by);
+    if (auto* by = json::text(row, "modifiedBy"); by && !by->empty()) extras.push_back("modified by " + *by);
 
-  if (auto* fileName = textOf(row, "_fileName")) {
+  if (auto* fileName = json::text(row, "_fileName")) {
     std::string file = ListTexts::withoutExtension(*fileName);
     std::string sheet = value(row, "page");
     const bool showSheet = unicode::loweredCanonical(sheet) != unicode::loweredCanonical(file);

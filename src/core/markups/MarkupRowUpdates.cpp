@@ -15,11 +15,6 @@ namespace {
 constexpr std::size_t kInPlaceLimit = 500;
 constexpr std::size_t kRowUpdateLimit = 64;
 
-const std::string* textOf(const Json& j, std::string_view key) {
-  auto* m = json::member(j, key);
-  return m && m->is_string() ? &m->get_ref<const std::string&>() : nullptr;
-}
-
 bool hasGroup(const Json& record) { return json::member(record, "group") != nullptr; }
 
 // A group key under the "page" sort as a number: an optional sign and digits; anything else is 0.
@@ -37,7 +32,7 @@ std::int64_t pageKey(const std::string& key) {
 }
 
 std::string modifiedText(const Json& row) {
-  auto* t = textOf(row, "modified");
+  auto* t = json::text(row, "modified");
   return t ? unicode::canonical(*t) : std::string();
 }
 
@@ -60,8 +55,8 @@ bool MarkupRowModel::sameSortPlace(const Json& before, const Json& after) const 
   if (sortKey_ == "order") return true;
   if (sortKey_ == "page") return json::integer(before, "page") == json::integer(after, "page");
   if (sortKey_ == "modified") {
-    auto* a = textOf(before, "modified");
-    auto* b = textOf(after, "modified");
+    auto* a = json::text(before, "modified");
+    auto* b = json::text(after, "modified");
     return (!a && !b) || (a && b && *a == *b);
   }
   return groupOf(before).first == groupOf(after).first;
@@ -155,8 +150,8 @@ bool MarkupRowModel::updateInPlace(const std::vector<Pick>& edits, TableChange& 
     const Json& now = *e.record;
     auto pos = filePos_.find(e.id);
     if (pos == filePos_.end()) {
-      auto* type = textOf(now, "type");
-      auto* subject = textOf(now, "subject");
+      auto* type = json::text(now, "type");
+      auto* subject = json::text(now, "subject");
       if (!type || *type != "unknown" || !unicode::trimmed(subject ? *subject : "", false).empty()) return false;
       continue;
     }
@@ -199,7 +194,7 @@ bool MarkupRowModel::updateRows(const std::vector<Pick>& changes, const std::vec
     }
     for (const auto& [head, members] : groupMembers_)
       for (const auto& m : members)
-        if (auto* mid = textOf(m, "id"); mid && *mid == id) return false;
+        if (auto* mid = json::text(m, "id"); mid && *mid == id) return false;
   }
   for (const auto& c : changes)
     if (hasGroup(*c.record) || !columnsKnown(*c.record)) return false;
@@ -292,7 +287,7 @@ bool MarkupRowModel::updateRows(const std::vector<Pick>& changes, const std::vec
     if (!isListed(record)) continue;
     std::size_t p = 0;
     for (std::size_t at = c.at; at-- > 0;) {
-      auto* id = textOf(markups[at], "id");
+      auto* id = json::text(markups[at], "id");
       if (!id) continue;
       if (auto hit = filePos_.find(*id); hit != filePos_.end()) {
         p = hit->second + 1;
@@ -385,8 +380,8 @@ std::vector<std::string> MarkupRowModel::snapshot() const {
       continue;
     }
     const Json& row = all()[item.index];
-    auto* id = textOf(row, "id");
-    auto* contents = textOf(row, "contents");
+    auto* id = json::text(row, "id");
+    auto* contents = json::text(row, "contents");
     lines.push_back("M " + (id ? *id : std::string("?")) + " " + (contents ? *contents : std::string()));
   }
   return lines;
@@ -396,11 +391,11 @@ std::vector<std::string> MarkupRowModel::positionProblems() const {
   std::vector<std::string> problems;
   if (!positionsValid()) return problems;
   auto idText = [](const Json& row) {
-    auto* id = textOf(row, "id");
+    auto* id = json::text(row, "id");
     return id ? *id : std::string("?");
   };
   for (std::size_t i = 0; i < fileMarkups_.size(); ++i) {
-    auto* id = textOf(fileMarkups_[i], "id");
+    auto* id = json::text(fileMarkups_[i], "id");
     auto it = id ? filePos_.find(*id) : filePos_.end();
     if (it == filePos_.end() || it->second != i) {
       problems.push_back("filePos " + idText(fileMarkups_[i]));
@@ -451,9 +446,9 @@ std::vector<Json> MarkupRowModel::totalled(const std::vector<std::size_t>& rows)
 std::vector<std::string> MarkupRowModel::totalledIds(const std::vector<std::size_t>& rows) const {
   std::vector<std::string> out;
   for (const auto& row : totalled(rows)) {
-    auto* file = textOf(row, "_file");
+    auto* file = json::text(row, "_file");
     if (file && (!documentPath_ || *file != *documentPath_)) continue;
-    if (auto* id = textOf(row, "id")) out.push_back(*id);
+    if (auto* id = json::text(row, "id")) out.push_back(*id);
   }
   return out;
 }

@@ -85,7 +85,7 @@ class ToolSetImporterTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ToolSetImporterTest, ArchivesAndFilesBecomeToolsAfterTheQuestion) {
-  quova::testing::ChestFolder dir;
+  quova::test::ChestFolder dir;
   dir.write("src/Sets/Site.btx", toolSet(zlibHex("Site"), item("Red box", "Square", "<</Subtype/Square/C[1 0 0]>>") +
                                                               item("Picture", "Image", "<</Subtype/Image>>")));
   dir.write("src/__MACOSX/Sets/._Site.btx", toolSet("Shadow", item("Ghost", "Circle", "<</Subtype/Circle>>")));
@@ -120,7 +120,7 @@ TEST_F(ToolSetImporterTest, ArchivesAndFilesBecomeToolsAfterTheQuestion) {
 }
 
 TEST_F(ToolSetImporterTest, CancelKeepsTheChestAndFailuresBecomeNotes) {
-  quova::testing::ChestFolder dir;
+  quova::test::ChestFolder dir;
   auto good = dir.write("one.btx", toolSet("One", item("Box", "Square", "<</Subtype/Square>>")));
   auto words = dir.write("words.txt", "just words");
   auto result = import({good, words});

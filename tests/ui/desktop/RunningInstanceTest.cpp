@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFixtures = fs::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
 const fs::path kSample = fs::path(QUOVA_SOURCE_DIR) / "resources" / "Samples" / "A-101 First Floor Plan.pdf";
 
 // Runs the built program with one path and answers its exit status once it ends by itself, or none
@@ -62,7 +61,7 @@ class RunningInstance : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder / "Set");
     fs::copy_file(kSample, folder / "Set" / "A-101.pdf");
-    fs::copy_file(kFixtures / "outline.pdf", folder / "Set" / "S-201.pdf");
+    fs::copy_file(test::kFixtures / "outline.pdf", folder / "Set" / "S-201.pdf");
     // The instance a user started: the application under its own name, first on the bus.
     app = Gtk::Application::create(std::string(ProductName::applicationId), Gio::Application::Flags::HANDLES_OPEN);
     ASSERT_TRUE(app->register_application());
@@ -105,11 +104,11 @@ TEST_F(RunningInstance, ASecondLaunchHandsItsFileAndFolderToTheRunningInstance) 
   ASSERT_TRUE(loaded(*delegate->docs()[0]));
 
   // A second file: the second process ends at once and the file gets a second window here.
-  EXPECT_EQ(secondLaunch((kFixtures / "outline.pdf").string()), 0);
+  EXPECT_EQ(secondLaunch((test::kFixtures / "outline.pdf").string()), 0);
   ASSERT_TRUE(test::runUntil([&] { return delegate->docs().size() == 2; }, 10));
   auto second = delegate->docs()[1];
   ASSERT_TRUE(loaded(*second));
-  EXPECT_EQ(second->url(), kFixtures / "outline.pdf");
+  EXPECT_EQ(second->url(), test::kFixtures / "outline.pdf");
   EXPECT_TRUE(second->window().get_visible());
   EXPECT_EQ(second->window().get_application(), app);
 

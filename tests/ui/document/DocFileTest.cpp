@@ -14,7 +14,6 @@ using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kFixtures = fs::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -32,7 +31,7 @@ class DocFileTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = dir / "S-201.pdf";
-    fs::copy_file(kFixtures / "outline.pdf", file);
+    fs::copy_file(test::kFixtures / "outline.pdf", file);
     doc = Doc::create(1100, 760);
     doc->window().present();
   }
@@ -146,7 +145,7 @@ TEST_F(DocFileTest, DontSaveClosesADirtyWindowAndCancelKeepsIt) {
   DocTestAccess::sheet(*doc)->response(2);  // Don't Save
   ASSERT_TRUE(test::runUntil([&] { return closed; }));
   EXPECT_FALSE(doc->isDirty());
-  EXPECT_EQ(readAll(file), readAll(kFixtures / "outline.pdf"));
+  EXPECT_EQ(readAll(file), readAll(test::kFixtures / "outline.pdf"));
 }
 
 TEST_F(DocFileTest, SaveAsThatFailsKeepsTheOldFileAndTarget) {

@@ -14,7 +14,6 @@ using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kFixtures = fs::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
 
 class DocTest : public ::testing::Test {
  protected:
@@ -89,10 +88,10 @@ TEST_F(DocTest, BandsKeepTheirHeightsAndTheWindowItsMinimum) {
 }
 
 TEST_F(DocTest, TwoOpensBeforeReadyOpenOnlyTheSecondOnce) {
-  doc->open(kFixtures / "no-pages.pdf");
-  doc->open(kFixtures / "outline.pdf");
+  doc->open(test::kFixtures / "no-pages.pdf");
+  doc->open(test::kFixtures / "outline.pdf");
   ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
-  EXPECT_EQ(doc->url(), kFixtures / "outline.pdf");
+  EXPECT_EQ(doc->url(), test::kFixtures / "outline.pdf");
   int opens = 0;
   std::string ready;
   for (const auto& call : recordedCalls()) {
@@ -138,7 +137,7 @@ TEST_F(DocTest, PageAsyncHandsBackValuesAndEngineErrors) {
 }
 
 TEST_F(DocTest, ReadySendsTheSettingsInOrderBeforeTheParkedFileOpens) {
-  doc->open(kFixtures / "outline.pdf");
+  doc->open(test::kFixtures / "outline.pdf");
   ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2; }));
   std::vector<std::string> names;
   for (const auto& call : recordedCalls()) names.push_back(call.value("name", ""));

@@ -28,11 +28,6 @@ std::vector<std::string> typesOf(const std::vector<Json>& markups) {
   return types;
 }
 
-const Json* ofType(const std::vector<Json>& markups, std::string_view type) {
-  for (const auto& m : markups)
-    if (json::str(m, "type") == type) return &m;
-  return nullptr;
-}
 }  // namespace
 
 TEST(MainRoad, MarkupsDrawnWithThePointerAndSavedComeBackInAFreshWindow) {
@@ -53,7 +48,7 @@ TEST(MainRoad, MarkupsDrawnWithThePointerAndSavedComeBackInAFreshWindow) {
   test::pump(1.0);
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  test::Sheet sheet(*doc, input);
+  test::PointerSheet sheet(*doc, input);
   ASSERT_TRUE(sheet.calibrate());
   // The tools are chosen as the Tools menu chooses them; the drawing gets pointer drags.
   doc->commands().chooseTool("rect", false);
@@ -69,7 +64,7 @@ TEST(MainRoad, MarkupsDrawnWithThePointerAndSavedComeBackInAFreshWindow) {
   ASSERT_TRUE(test::runUntil([&] { return doc->isDirty() && doc->markups().size() == 2; }, 30))
       << "markups drawn: " << doc->markups().size();
   EXPECT_EQ(typesOf(doc->markups()), (std::vector<std::string>{"measureLength", "rect"}));
-  const Json* length = ofType(doc->markups(), "measureLength");
+  const Json* length = test::markupOfType(doc->markups(), "measureLength");
   ASSERT_NE(length, nullptr);
   // 288 points at 1/8" = 1'-0" are 32 feet; the pointer lands on whole screen pixels.
   auto text = json::str(*length, "measureText").value_or("");

@@ -1,7 +1,6 @@
 #pragma once
 // The pointer and keyboard of the X server's test extension over a document window's drawing: points of
 // sheet 1, in PDF units, turned into places on the X screen, with clicks, drags and key presses there.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,75 +10,28 @@
 #include "app/document/Doc.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
-
-// From GDK's X11 backend, declared here so that no Xlib header (and its macros) comes in.
-extern "C" {
-GType gdk_x11_display_get_type(void);
-void* gdk_x11_display_get_xdisplay(GdkDisplay* display);
-unsigned long gdk_x11_surface_get_xid(GdkSurface* surface);
-}
+#include "tests/support/XTest.hpp"
 
 namespace quova::test {
-
-
-using XDisplay = void;
-using XWindow = unsigned long;
 
 // The pointer and the keyboard of the X server's test extension.
 class Input {
  public:
-  Input() {
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (xtst) {
-      motion_ = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
-      button_ = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
-      key_ = reinterpret_cast<Key>(dlsym(xtst, "XTestFakeKeyEvent"));
-    }
-    if (x11) {
-      keycode_ = reinterpret_cast<ToCode>(dlsym(x11, "XKeysymToKeycode"));
-      flush_ = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-      translate_ = reinterpret_cast<Translate>(dlsym(x11, "XTranslateCoordinates"));
-      root_ = reinterpret_cast<Root>(dlsym(x11, "XDefaultRootWindow"));
-    }
-  }
-  bool usable() const { return motion_ && button_ && key_ && keycode_ && flush_ && translate_ && root_ && display(); }
+  using XWindow = XTest::XWindow;
 
+  bool usable() const { return x_.usable(); }
   // Where a point of an X window is on the screen.
-  std::pair<int, int> onScreen(XWindow window, int x, int y) const {
-    int rx = 0, ry = 0;
-    XWindow child = 0;
-    translate_(display(), window, root_(display()), x, y, &rx, &ry, &child);
-    return {rx, ry};
-  }
-  void moveTo(int x, int y) { motion_(display(), -1, x, y, 0); flush_(display()); }
-  void press(bool down, unsigned button = 1) { button_(display(), button, down ? 1 : 0, 0); flush_(display()); }
+  std::pair<int, int> onScreen(XWindow window, int x, int y) const { return x_.onScreen(window, x, y); }
+  void moveTo(int x, int y) { x_.motion(x, y); x_.flush(); }
+  void press(bool down, unsigned button = 1) { x_.button(button, down); x_.flush(); }
   void type(unsigned long keysym) {
-    auto code = keycode_(display(), keysym);
-    key_(display(), code, 1, 0);
-    key_(display(), code, 0, 0);
-    flush_(display());
+    x_.key(keysym, true);
+    x_.key(keysym, false);
+    x_.flush();
   }
 
  private:
-  using Motion = int (*)(XDisplay*, int, int, int, unsigned long);
-  using Button = int (*)(XDisplay*, unsigned int, int, unsigned long);
-  using Key = int (*)(XDisplay*, unsigned int, int, unsigned long);
-  using ToCode = unsigned char (*)(XDisplay*, unsigned long);
-  using Flush = int (*)(XDisplay*);
-  using Translate = int (*)(XDisplay*, XWindow, XWindow, int, int, int*, int*, XWindow*);
-  using Root = XWindow (*)(XDisplay*);
-  static XDisplay* display() {
-    GdkDisplay* d = gdk_display_get_default();
-    return d && G_TYPE_CHECK_INSTANCE_TYPE(d, gdk_x11_display_get_type()) ? gdk_x11_display_get_xdisplay(d) : nullptr;
-  }
-  Motion motion_ = nullptr;
-  Button button_ = nullptr;
-  Key key_ = nullptr;
-  ToCode keycode_ = nullptr;
-  Flush flush_ = nullptr;
-  Translate translate_ = nullptr;
-  Root root_ = nullptr;
+  const XTest& x_ = XTest::get();
 };
 
 // Clicks the middle of a widget, in whichever window or popover shows it, with the X server's pointer.
@@ -103,9 +55,9 @@ inline void clickWidget(Input& input, Gtk::Widget& widget) {
 }
 
 // Turns points of sheet 1 (PDF units) into places on the X screen, and works the pointer there.
-class Sheet {
+class PointerSheet {
  public:
-  Sheet(Doc& doc, Input& input) : doc_(doc), input_(input) {}
+  PointerSheet(Doc& doc, Input& input) : doc_(doc), input_(input) {}
 
   bool measure() {
     auto m = evaluate(doc_,
@@ -238,7 +190,7 @@ class Sheet {
   Input& input_;
   double left_ = 0, top_ = 0, m_[6] = {};
   double webX_ = 0, webY_ = 0, offsetX_ = 0, offsetY_ = 0;
-  XWindow xid_ = 0;
+  XTest::XWindow xid_ = 0;
   bool watching_ = false;
 };
 

@@ -12,7 +12,7 @@
 
 using namespace quova;
 using quova::test::Input;
-using quova::test::Sheet;
+using quova::test::PointerSheet;
 namespace fs = std::filesystem;
 
 TEST(TextBoxTyping, ATextBoxTypedWithTheKeyboardIsSavedWithItsText) {
@@ -29,7 +29,7 @@ TEST(TextBoxTyping, ATextBoxTypedWithTheKeyboardIsSavedWithItsText) {
   ASSERT_TRUE(test::drawingRead(*doc));
   doc->call("window.quova.fit('page')");
   test::pump(1.0);
-  Sheet sheet(*doc, input);
+  PointerSheet sheet(*doc, input);
   ASSERT_TRUE(sheet.calibrate());
   const auto before = doc->markups().size();
 

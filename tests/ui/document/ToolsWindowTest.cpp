@@ -15,7 +15,7 @@
 
 using namespace quova;
 using quova::test::Input;
-using quova::test::Sheet;
+using quova::test::PointerSheet;
 using quova::test::evaluate;
 namespace fs = std::filesystem;
 
@@ -26,10 +26,6 @@ std::map<std::string, std::string> byType(const std::vector<Json>& markups) {
   for (const auto& m : markups) out[json::str(m, "type").value_or("?")] = json::str(m, "measureText").value_or("");
   return out;
 }
-
-const char* kQuarterInch =
-    "window.quova.setScale(0, { name: '1/4\" = 1\\'-0\"', kind: 'architectural', paperValue: 0.25, "
-    "paperUnit: 'in', worldValue: 1, worldUnit: 'ft', precision: 16, display: 'ftin' })";
 
 }  // namespace
 
@@ -45,11 +41,11 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
 
   auto doc = test::openWindow(file, 1300, 900);
   ASSERT_TRUE(test::drawingRead(*doc));
-  doc->call(kQuarterInch);
+  doc->call(test::kQuarterInchScale);
   doc->call("window.quova.setDefaultDepth(1, 'ft')");
   doc->call("window.quova.fit('page')");
   test::pump(1.0);
-  Sheet sheet(*doc, input);
+  PointerSheet sheet(*doc, input);
   ASSERT_TRUE(sheet.calibrate());
   // The sheet moves when panes come and go: it is measured again for every tool.
   auto tool = [&](const std::string& id, const std::string& options = "{sticky: false}") {

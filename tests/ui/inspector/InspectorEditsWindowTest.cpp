@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Json* byId(Doc& doc, const std::string& id) {
-  for (const auto& m : doc.markups())
-    if (json::str(m, "id") == id) return &m;
-  return nullptr;
-}
-
 bool focused(Doc& doc, Gtk::Widget& widget) {
   auto* focus = doc.window().get_focus();
   return focus && (focus == &widget || focus->is_ancestor(widget));
@@ -92,7 +86,7 @@ TEST_F(InspectorEditsWindow, EditsThroughTheFormAreSavedAndReadBackFromTheReopen
                                      {{"id", "volume-1"}, {"type", "measureVolume"}, {"page", 0},
                                       {"geometry", {{"points", {{100, 100}, {280, 100}, {280, 280}, {100, 280}}}}}}}}})) +
             ")");
-  ASSERT_TRUE(test::runUntil([&] { return byId(*doc, "volume-1"); }, 20));
+  ASSERT_TRUE(test::runUntil([&] { return test::markupWithId(*doc, "volume-1"); }, 20));
   doc->call("window.quova.select(['volume-1'])");
   auto& pane = doc->inspector();
   ASSERT_TRUE(test::runUntil([&] { return pane.title() == "Volume"; }, 20)) << pane.title();
@@ -105,23 +99,23 @@ TEST_F(InspectorEditsWindow, EditsThroughTheFormAreSavedAndReadBackFromTheReopen
   input().tap(GDK_KEY_Escape);
   EXPECT_EQ(pane.text("subject"), "Volume");
   test::pump(0.3);
-  EXPECT_EQ(json::str(*byId(*doc, "volume-1"), "subject"), "Volume");
+  EXPECT_EQ(json::str(*test::markupWithId(*doc, "volume-1"), "subject"), "Volume");
 
   // Return commits the subject; Tab commits the width ("pt" is allowed there).
   retype(subject, "Slab A");
   input().tap(GDK_KEY_Return);
-  ASSERT_TRUE(test::runUntil([&] { return json::str(*byId(*doc, "volume-1"), "subject") == "Slab A"; }, 20));
+  ASSERT_TRUE(test::runUntil([&] { return json::str(*test::markupWithId(*doc, "volume-1"), "subject") == "Slab A"; }, 20));
   retype(*pane.control("width"), "2 pt");
   input().tap(GDK_KEY_Tab);
   ASSERT_TRUE(test::runUntil(
-      [&] { return json::num(byId(*doc, "volume-1")->value("style", Json::object()), "width") == 2.0; }, 20))
+      [&] { return json::num(test::markupWithId(*doc, "volume-1")->value("style", Json::object()), "width") == 2.0; }, 20))
       << "width field \"" << pane.text("width") << "\", focus still there: " << focused(*doc, *pane.control("width"))
-      << ", style " << byId(*doc, "volume-1")->value("style", Json::object()).dump();
+      << ", style " << test::markupWithId(*doc, "volume-1")->value("style", Json::object()).dump();
 
   // The comments commit when the keyboard leaves them.
   retype(*pane.control("comments"), "Pour in one go");
   subject.grab_focus();
-  ASSERT_TRUE(test::runUntil([&] { return json::str(*byId(*doc, "volume-1"), "contents") == "Pour in one go"; }, 20));
+  ASSERT_TRUE(test::runUntil([&] { return json::str(*test::markupWithId(*doc, "volume-1"), "contents") == "Pour in one go"; }, 20));
 
   // A number column takes dollars with grouping and stores the plain number; letters beep and restore.
   // (The column rows are made again whenever the form shows the selection.)
@@ -133,14 +127,14 @@ TEST_F(InspectorEditsWindow, EditsThroughTheFormAreSavedAndReadBackFromTheReopen
   retype(cost, "$1,200");
   input().tap(GDK_KEY_Return);
   ASSERT_TRUE(test::runUntil(
-      [&] { return json::str(byId(*doc, "volume-1")->value("columns", Json::object()), "cost") == "1200"; }, 20));
+      [&] { return json::str(test::markupWithId(*doc, "volume-1")->value("columns", Json::object()), "cost") == "1200"; }, 20));
 
   // The depth: the volume's own, and the default of new volumes.
   retype(*pane.control("depth"), "2.5");
   input().tap(GDK_KEY_Return);
   ASSERT_TRUE(test::runUntil(
-      [&] { return json::num(byId(*doc, "volume-1")->value("measure", Json::object()), "depth") == 2.5; }, 20));
-  EXPECT_EQ(json::str(*byId(*doc, "volume-1"), "measureText"), "250.00 cu ft") << "10 ft × 10 ft × 2.5 ft";
+      [&] { return json::num(test::markupWithId(*doc, "volume-1")->value("measure", Json::object()), "depth") == 2.5; }, 20));
+  EXPECT_EQ(json::str(*test::markupWithId(*doc, "volume-1"), "measureText"), "250.00 cu ft") << "10 ft × 10 ft × 2.5 ft";
   EXPECT_EQ(Settings::volumeDepth(), 2.5);
   EXPECT_EQ(pane.text("depth"), "2.5");
 
@@ -157,8 +151,8 @@ TEST_F(InspectorEditsWindow, EditsThroughTheFormAreSavedAndReadBackFromTheReopen
   again = Doc::create(1400, 1000);
   again->window().present();
   again->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return again->mirror().modelRev().has_value() && byId(*again, "volume-1"); }, 60));
-  const Json back = *byId(*again, "volume-1");
+  ASSERT_TRUE(test::runUntil([&] { return again->mirror().modelRev().has_value() && test::markupWithId(*again, "volume-1"); }, 60));
+  const Json back = *test::markupWithId(*again, "volume-1");
   EXPECT_EQ(json::str(back, "subject"), "Slab A");
   EXPECT_EQ(json::str(back, "contents"), "Pour in one go");
   EXPECT_EQ(json::num(back.value("style", Json::object()), "width"), 2.0);

@@ -15,20 +15,6 @@
 using namespace quova;
 namespace fs = std::filesystem;
 
-namespace {
-
-const char* kQuarterInch =
-    "window.quova.setScale(0, { name: '1/4\" = 1\\'-0\"', kind: 'architectural', paperValue: 0.25, "
-    "paperUnit: 'in', worldValue: 1, worldUnit: 'ft', precision: 16, display: 'ftin' })";
-
-const Json* ofType(Doc& doc, const std::string& type) {
-  for (const auto& m : doc.markups())
-    if (json::str(m, "type") == type) return &m;
-  return nullptr;
-}
-
-}  // namespace
-
 TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolItsDefaults) {
   test::EmptyRowsShown emptyRows;
   test::startGtk();
@@ -40,7 +26,7 @@ TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolI
 
   auto doc = test::openWindow(file, 1400, 900);
   ASSERT_TRUE(test::drawingRead(*doc));
-  doc->call(kQuarterInch);
+  doc->call(test::kQuarterInchScale);
   doc->call("window.quova.fit('page')");
   test::pump(0.5);
   // A rectangle and a length of 180 points: 10 feet at 1/4" = 1'-0".
@@ -53,9 +39,9 @@ TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolI
                    {{"id", "length-1"}, {"type", "measureLength"}, {"page", 0},
                     {"geometry", {{"points", {{100, 300}, {280, 300}}}}}}}}})) +
             ")");
-  ASSERT_TRUE(test::runUntil([&] { return ofType(*doc, "rect") && ofType(*doc, "measureLength"); }, 20));
-  const std::string rectId = *json::str(*ofType(*doc, "rect"), "id");
-  const std::string lengthId = *json::str(*ofType(*doc, "measureLength"), "id");
+  ASSERT_TRUE(test::runUntil([&] { return test::markupOfType(doc->markups(), "rect") && test::markupOfType(doc->markups(), "measureLength"); }, 20));
+  const std::string rectId = *json::str(*test::markupOfType(doc->markups(), "rect"), "id");
+  const std::string lengthId = *json::str(*test::markupOfType(doc->markups(), "measureLength"), "id");
   auto& pane = doc->inspector();
 
   doc->call("window.quova.select(" + Doc::json(Json::array({rectId})) + ")");
@@ -83,7 +69,7 @@ TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolI
     EXPECT_TRUE(pane.rowShown(key)) << key;
   for (const char* key : {"cloud", "labelPlace", "dimOffset", "cutouts", "depth", "align"})
     EXPECT_FALSE(pane.rowShown(key)) << key;
-  const std::string measured = json::str(*ofType(*doc, "measureLength"), "measureText").value_or("");
+  const std::string measured = json::str(*test::markupOfType(doc->markups(), "measureLength"), "measureText").value_or("");
   EXPECT_EQ(pane.text("measure"), measured);
   EXPECT_EQ(measured, "10'-0\"");
   EXPECT_EQ(pane.text("scale"), "1/4\" = 1'-0\"");

@@ -19,14 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Json* byId(Doc& doc, const std::string& id) {
-  for (const auto& m : doc.markups())
-    if (json::str(m, "id") == id) return &m;
-  return nullptr;
-}
-
 double rectAt(Doc& doc, const std::string& id, size_t i) {
-  const Json* m = byId(doc, id);
+  const Json* m = test::markupWithId(doc, id);
   if (!m) return -1;
   const Json g = ModelRecords::geometry(*m);
   const Json* r = json::array(g, "rect");
@@ -58,7 +52,7 @@ TEST(PositionWindow, TypedValuesMoveAndSizeTheMarkupsAndRefusedOnesComeBack) {
                                      {{"id", "rect-1"}, {"type", "rect"}, {"page", 0},
                                       {"geometry", {{"rect", {100, 100, 250, 180.5}}}}}}}})) +
             ")");
-  ASSERT_TRUE(test::runUntil([&] { return byId(*doc, "rect-1") != nullptr; }, 20));
+  ASSERT_TRUE(test::runUntil([&] { return test::markupWithId(*doc, "rect-1") != nullptr; }, 20));
   auto& pane = doc->inspector();
   auto& panel = pane.positionPanel();
   doc->call("window.quova.select(" + Doc::json(Json::array({"rect-1"})) + ")");

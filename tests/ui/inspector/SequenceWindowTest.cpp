@@ -113,7 +113,7 @@ TEST_F(SequenceWindow, DoorTagsPlacedFromANewSequenceAreRenumberedAfterADeleteAn
   ASSERT_EQ(chest.size(), 1u) << "kept in the tool chest";
   EXPECT_EQ(json::str(chest[0], "name"), "Door Tag (D-01\u2026)");
 
-  test::Sheet sheet(*doc, pointer);
+  test::PointerSheet sheet(*doc, pointer);
   ASSERT_TRUE(sheet.calibrate());
   for (double x : {150.0, 350.0, 550.0}) sheet.click(x, 450);
   ASSERT_TRUE(test::runUntil([&] { return labels(*doc).size() == 3; }, 20)) << "three boxes placed";

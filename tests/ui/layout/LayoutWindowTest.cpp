@@ -9,9 +9,8 @@
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "tests/support/EngineRecord.hpp"
+#include "tests/support/XTest.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
-// After gtkmm: the X11 headers define macros that gtkmm's headers must not see.
-#include <gdk/x11/gdkx.h>
 
 using namespace quova;
 
@@ -163,13 +162,8 @@ TEST_F(LayoutWindow, TheEngineKeepsTheDrawingClearOfTheFloatingPanel) {
 
 // Where a window's content stands on the screen, from the top left.
 std::pair<int, int> onScreen(Gtk::Window& window) {
-  GdkDisplay* display = gdk_display_get_default();
-  Window xid = gdk_x11_surface_get_xid(window.get_surface()->gobj());
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(gdk_x11_display_get_xdisplay(display), xid, DefaultRootWindow(gdk_x11_display_get_xdisplay(display)),
-                        0, 0, &x, &y, &child);
-  return {x, y};
+  const auto& x = test::XTest::get();
+  return x.onScreen(x.window(window.get_surface()->gobj()), 0, 0);
 }
 
 TEST_F(LayoutWindow, NewWindowsStandWhereTheirFramesSayOnX11) {

@@ -15,7 +15,7 @@
 
 using namespace quova;
 using quova::test::Input;
-using quova::test::Sheet;
+using quova::test::PointerSheet;
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,12 +41,6 @@ Gtk::Widget* popupRow(PillPopUpButton& popup, const std::string& title) {
   return nullptr;
 }
 
-const Json* markupOfType(const std::vector<Json>& markups, const std::string& type) {
-  for (const auto& m : markups)
-    if (json::str(m, "type") == type) return &m;
-  return nullptr;
-}
-
 }  // namespace
 
 TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsThemThroughASave) {
@@ -65,7 +59,7 @@ TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsTh
   ASSERT_TRUE(test::drawingRead(*doc));
   doc->call("window.quova.fit('page')");
   test::pump(1.0);
-  Sheet sheet(*doc, input);
+  PointerSheet sheet(*doc, input);
   ASSERT_TRUE(sheet.calibrate());
 
   // Draw a rectangle, then pick it with the select tool.
@@ -73,8 +67,8 @@ TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsTh
   test::pump(0.3);
   ASSERT_TRUE(sheet.measure());
   sheet.drag(200, 200, 360, 300);
-  ASSERT_TRUE(test::runUntil([&] { return markupOfType(doc->markups(), "rect") != nullptr; }, 20));
-  const std::string id = json::str(*markupOfType(doc->markups(), "rect"), "id").value_or("");
+  ASSERT_TRUE(test::runUntil([&] { return test::markupOfType(doc->markups(), "rect") != nullptr; }, 20));
+  const std::string id = json::str(*test::markupOfType(doc->markups(), "rect"), "id").value_or("");
   doc->call("window.quova.setTool('select', {sticky: false})");
   doc->call("window.quova.select([])");
   ASSERT_TRUE(test::runUntil([&] { return doc->selection().empty(); }, 10));
@@ -103,7 +97,7 @@ TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsTh
   test::clickWidget(input, *swatch);
 
   auto styleOf = [&](const std::vector<Json>& markups) {
-    const Json* m = markupOfType(markups, "rect");
+    const Json* m = test::markupOfType(markups, "rect");
     const Json* style = m ? json::object(*m, "style") : nullptr;
     return style ? *style : Json::object();
   };
@@ -141,7 +135,7 @@ TEST(OptionsBarWindow, ASelectedRectangleTakesWidthAndColourFromTheBarAndKeepsTh
   auto again = Doc::create(1400, 900);
   again->window().present();
   again->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return markupOfType(again->markups(), "rect") != nullptr; }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return test::markupOfType(again->markups(), "rect") != nullptr; }, 60));
   auto saved = styleOf(again->markups());
   EXPECT_EQ(json::num(saved, "width"), 3.0) << saved.dump();
   EXPECT_EQ(json::str(saved, "stroke"), hex) << saved.dump();

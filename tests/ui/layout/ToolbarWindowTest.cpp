@@ -20,16 +20,10 @@
 
 using namespace quova;
 using quova::test::Input;
-using quova::test::Sheet;
+using quova::test::PointerSheet;
 namespace fs = std::filesystem;
 
 namespace {
-
-const Json* markupOfType(const std::vector<Json>& markups, const std::string& type) {
-  for (const auto& m : markups)
-    if (json::str(m, "type") == type) return &m;
-  return nullptr;
-}
 
 // A band alone in a window of its own, at a width.
 struct BandWindow {
@@ -98,7 +92,7 @@ TEST(ToolbarWindow, TheRectangleButtonDrawsARectangleAndTheZoomPillZoomsTo200) {
   EXPECT_NE(band.toolButton("stamp")->toolTip().value_or("").find("not available"), std::string::npos);
   EXPECT_TRUE(band.toolButton("select")->isOn());
 
-  Sheet sheet(*doc, input);
+  PointerSheet sheet(*doc, input);
   ASSERT_TRUE(sheet.calibrate());
   test::clickWidget(input, *band.toolButton("rect"));
   ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "rect"; }, 10)) << "the click chose the tool in the engine";
@@ -106,9 +100,9 @@ TEST(ToolbarWindow, TheRectangleButtonDrawsARectangleAndTheZoomPillZoomsTo200) {
   EXPECT_FALSE(band.toolButton("select")->isOn());
   ASSERT_TRUE(sheet.measure());
   sheet.drag(200, 200, 360, 300);
-  ASSERT_TRUE(test::runUntil([&] { return markupOfType(doc->markups(), "rect") != nullptr; }, 20));
+  ASSERT_TRUE(test::runUntil([&] { return test::markupOfType(doc->markups(), "rect") != nullptr; }, 20));
   // Drawn from (200, 200) to (360, 300) of the sheet.
-  const Json& drawn = *markupOfType(doc->markups(), "rect");
+  const Json& drawn = *test::markupOfType(doc->markups(), "rect");
   const Json geometry = Json::parse(json::str(drawn, "geometryText").value_or("{}"), nullptr, false);
   const Json* box = json::array(geometry, "rect");
   ASSERT_TRUE(box && box->size() == 4) << drawn.dump();

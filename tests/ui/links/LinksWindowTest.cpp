@@ -68,7 +68,7 @@ TEST(LinksWindow, ASheetLinkClickedInTheDrawingShowsItsSheetAndTheSavedLinkGoesT
 
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  test::Sheet sheet(*doc, input);
+  test::PointerSheet sheet(*doc, input);
   ASSERT_TRUE(sheet.calibrate());
   ASSERT_TRUE(sheet.measure());
   sheet.move(250, 150);
@@ -128,7 +128,7 @@ TEST(LinksWindow, ARightClickedLinkIsFollowedAndRemovedFromTheDrawingsMenu) {
 
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  test::Sheet sheet(*doc, input);
+  test::PointerSheet sheet(*doc, input);
   ASSERT_TRUE(sheet.calibrate());
   ASSERT_TRUE(sheet.measure());
   // The menu a right-click at a point of the sheet opens.

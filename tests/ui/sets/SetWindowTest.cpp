@@ -27,7 +27,7 @@ TEST_F(SetWindowTest, AFolderOpensAsASetOfItsPdfsAndShowsTheFirst) {
   for (const char* name : {"Set/A-10.pdf", "Set/A-2.pdf", "Set/a-1.PDF", "Set/Structural/S-1.pdf",
                            "Set/Structural/Old/S-0.pdf", "Set/.hidden.pdf"})
     pdf(name);
-  quova::testing::writeFile(dir / "Set/notes.txt", "not a drawing");
+  quova::test::writeFile(dir / "Set/notes.txt", "not a drawing");
   set().open(dir / "Set/");
 
   EXPECT_EQ(set().folder(), dir / "Set");

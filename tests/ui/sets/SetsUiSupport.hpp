@@ -35,7 +35,7 @@ class SetsUiTest : public ::testing::Test {
   std::filesystem::path pdf(const std::string& relative, int pages = 1) {
     auto file = dir / relative;
     std::filesystem::create_directories(file.parent_path());
-    testing::writeFile(file, testing::pdfBytes(pages, relative));
+    test::writeFile(file, test::pdfBytes(pages, relative));
     return file;
   }
 
@@ -65,7 +65,7 @@ class SetsUiTest : public ::testing::Test {
   // Evaluates a script in the engine page and waits for its JSON answer.
   std::optional<Json> evaluate(const std::string& js) { return test::evaluate(*doc, js); }
 
-  testing::TempFolder dir;
+  test::TempFolder dir;
   std::shared_ptr<Doc> doc;
 };
 

@@ -71,7 +71,7 @@ TEST_F(SlipSheetWindowTest, TheMatchedSheetsTakeTheNewerIssueKeepTheirMarkupsAnd
   auto file = openIssue1();
   auto before = readBack(file);
   ASSERT_EQ(before.size(), 3u);
-  auto bytes = quova::testing::readFile(file);
+  auto bytes = quova::test::readFile(file);
   auto newer = drawings("Issue 2", "plan.pdf", "A-102:ISSUE-2,A-101:ISSUE-2,A-901:ISSUE-2");
 
   WindowCommands(*doc).slipSheetFrom(newer);
@@ -93,7 +93,7 @@ TEST_F(SlipSheetWindowTest, TheMatchedSheetsTakeTheNewerIssueKeepTheirMarkupsAnd
   EXPECT_FALSE(doc->schemes().name(url)) << "the newer file is no longer readable by the engine";
   pump(0.5);
   EXPECT_TRUE(doc->isDirty()) << "still an unsaved change once the engine has settled";
-  EXPECT_EQ(quova::testing::readFile(file), bytes) << "nothing is written before the user saves";
+  EXPECT_EQ(quova::test::readFile(file), bytes) << "nothing is written before the user saves";
   doc->save();
   ASSERT_TRUE(runUntil([&] { return !doc->isDirty(); }, 15));
 
@@ -111,7 +111,7 @@ TEST_F(SlipSheetWindowTest, TheMatchedSheetsTakeTheNewerIssueKeepTheirMarkupsAnd
 TEST_F(SlipSheetWindowTest, CancellingTheQuestionChangesNothingAndEndsTheNewerFilesAccess) {
   auto file = openIssue1();
   auto newer = drawings("Issue 2", "plan.pdf", "A-103:ISSUE-2");
-  auto bytes = quova::testing::readFile(file);
+  auto bytes = quova::test::readFile(file);
 
   WindowCommands(*doc).slipSheetFrom(newer);
   auto* shown = oneDialog();
@@ -127,7 +127,7 @@ TEST_F(SlipSheetWindowTest, CancellingTheQuestionChangesNothingAndEndsTheNewerFi
   EXPECT_FALSE(doc->schemes().name(url));
   EXPECT_FALSE(slipSheetCalled());
   EXPECT_FALSE(doc->isDirty());
-  EXPECT_EQ(quova::testing::readFile(file), bytes);
+  EXPECT_EQ(quova::test::readFile(file), bytes);
 }
 
 TEST_F(SlipSheetWindowTest, AnIssueThatMatchesNothingOrCannotBeReadIsOnlyReported) {
@@ -139,7 +139,7 @@ TEST_F(SlipSheetWindowTest, AnIssueThatMatchesNothingOrCannotBeReadIsOnlyReporte
   };
   auto twoPages = drawings("Issue 2", "other.pdf", "M-1:ISSUE-2,M-2:ISSUE-2");
   auto broken = dir / "Issue 2/broken.pdf";
-  quova::testing::writeFile(broken, "not a PDF at all");
+  quova::test::writeFile(broken, "not a PDF at all");
   const std::pair<fs::path, Case> cases[] = {
       {twoPages, {"two pages with other numbers", "No matching sheets",
                   "None of 2 pages in \u201Cother.pdf\u201D has a sheet number that matches this document."}},

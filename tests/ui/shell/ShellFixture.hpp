@@ -13,7 +13,6 @@
 
 namespace quova::test {
 
-inline const std::filesystem::path kFixtures = std::filesystem::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
 inline const std::filesystem::path kSample =
     std::filesystem::path(QUOVA_SOURCE_DIR) / "resources" / "Samples" / "A-101 First Floor Plan.pdf";
 

@@ -7,7 +7,7 @@
 
 #include "tests/support/TempFolder.hpp"
 
-namespace quova::testing {
+namespace quova::test {
 
 class ChestFolder : public test::TempFolder {
  public:
@@ -21,4 +21,4 @@ class ChestFolder : public test::TempFolder {
   }
 };
 
-}  // namespace quova::testing
+}  // namespace quova::test

@@ -37,7 +37,7 @@ TEST(ChildProcess, FailuresAreValues) {
 }
 
 TEST(ChildProcess, TheFileGoesInAsDescriptor3) {
-  testing::ChestFolder dir;
+  test::ChestFolder dir;
   auto file = dir.write("in [1].txt", "inside");
   auto out = ChildProcess::run({.argv = {"/bin/cat", "/dev/fd/3"}, .descriptor3 = file});
   ASSERT_TRUE(out.has_value()) << out.error();

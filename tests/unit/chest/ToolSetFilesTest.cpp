@@ -14,7 +14,7 @@ void PrintTo(const PendingText& text, std::ostream* os) { *os << "{\"" << text.n
 
 namespace {
 
-using testing::ChestFolder;
+using test::ChestFolder;
 using Texts = std::vector<PendingText>;
 using Notes = std::vector<std::string>;
 

@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using namespace quova::testing;
+using namespace quova::test;
 using namespace std::chrono_literals;
 
 namespace {

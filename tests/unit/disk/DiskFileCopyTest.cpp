@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using namespace quova::testing;
+using namespace quova::test;
 
 namespace {
 std::string patterned(std::size_t size) {

@@ -21,7 +21,7 @@
 
 #include "tests/support/TempFolder.hpp"
 
-namespace quova::testing {
+namespace quova::test {
 
 // A well-formed PDF with `pages` empty pages; `tag` goes into a comment, so tags give different bytes.
 inline std::string pdfBytes(int pages, const std::string& tag = "", size_t padding = 0) {
@@ -152,4 +152,4 @@ class LockHolder {
   pid_t pid_ = -1;
 };
 
-}  // namespace quova::testing
+}  // namespace quova::test

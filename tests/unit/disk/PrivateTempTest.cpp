@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using namespace quova::testing;
+using namespace quova::test;
 
 namespace {
 // A folder as a run makes it, with its lock file.

@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using namespace quova::testing;
+using namespace quova::test;
 
 namespace {
 SafeReplace::PdfCheck alwaysPages() {

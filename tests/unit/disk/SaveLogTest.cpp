@@ -7,7 +7,7 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using namespace quova::testing;
+using namespace quova::test;
 
 namespace {
 SaveLog::Stamp stamp() {

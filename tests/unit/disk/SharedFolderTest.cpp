@@ -21,12 +21,12 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using namespace quova::testing;
+using namespace quova::test;
 
 namespace {
-const std::string kOld = pdfBytes(1, "old");
-const std::string kNew = pdfBytes(2, "new");
-const char* kModel = R"({"markups":[{"id":"m1","type":"rect","contents":"Confidential remark"}]})";
+const std::string kSharedOld = pdfBytes(1, "old");
+const std::string kSharedNew = pdfBytes(2, "new");
+const char* kSharedModel = R"({"markups":[{"id":"m1","type":"rect","contents":"Confidential remark"}]})";
 
 mode_t modeOf(const fs::path& file) {
   struct stat st {};
@@ -43,7 +43,7 @@ class SharedFolder : public ::testing::Test {
     fs::create_directory(shared);
     ::chmod(shared.c_str(), 01777);
     doc = shared / "A.pdf";
-    writeFile(doc, kOld);
+    writeFile(doc, kSharedOld);
     ::chmod(doc.c_str(), 0600);
     mine = dir / "mine.txt";
     writeFile(mine, "root's own file");
@@ -64,9 +64,9 @@ class SharedFolder : public ::testing::Test {
   // Every writer of the hidden folder, once.
   void saveEverything() {
     SafeReplace replace([](const fs::path&) { return true; });
-    ASSERT_TRUE(replace.replace(doc, kNew, "id"));
-    SaveLog::write(doc, kModel, std::nullopt, {"Dana", "c"});
-    ASSERT_TRUE(Autosave::write(kNew, doc));
+    ASSERT_TRUE(replace.replace(doc, kSharedNew, "id"));
+    SaveLog::write(doc, kSharedModel, std::nullopt, {"Dana", "c"});
+    ASSERT_TRUE(Autosave::write(kSharedNew, doc));
   }
 
   TempFolder dir;
@@ -89,7 +89,7 @@ TEST_F(SharedFolder, AHiddenFolderOfAnotherUserIsNotUsed) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(readFile(mine), "root's own file");
   EXPECT_EQ(modeOf(mine), 0600u);
-  EXPECT_EQ(readFile(doc), kNew) << "the save itself goes ahead";
+  EXPECT_EQ(readFile(doc), kSharedNew) << "the save itself goes ahead";
   EXPECT_EQ(namesIn(hidden), (std::vector<std::string>{"A.pdf.autosave.pdf", "A.pdf.bak", "A.pdf.log.jsonl"}))
       << "nothing is written into the other user's folder";
   EXPECT_EQ(Autosave::existing(doc), Autosave::fallback(doc)) << "the autosave goes to the user's own folder";
@@ -124,9 +124,9 @@ TEST_F(SharedFolder, LinksPlantedInTheUsersOwnHiddenFolderAreReplacedNeverFollow
   EXPECT_EQ(readFile(mine), "root's own file") << "neither appended to nor replaced";
   EXPECT_EQ(modeOf(mine), 0600u);
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(hidden / "A.pdf.autosave.pdf")));
-  EXPECT_EQ(readFile(hidden / "A.pdf.autosave.pdf"), kNew);
+  EXPECT_EQ(readFile(hidden / "A.pdf.autosave.pdf"), kSharedNew);
   EXPECT_EQ(modeOf(hidden / "A.pdf.autosave.pdf"), 0600u);
-  EXPECT_EQ(readFile(hidden / "A.pdf.bak"), kOld);
+  EXPECT_EQ(readFile(hidden / "A.pdf.bak"), kSharedOld);
 }
 
 TEST_F(SharedFolder, ANewHiddenFolderIsPrivateAndItsFilesAreNoEasierToReadThanTheDrawing) {
@@ -138,7 +138,7 @@ TEST_F(SharedFolder, ANewHiddenFolderIsPrivateAndItsFilesAreNoEasierToReadThanTh
   // A log that an earlier version made for everyone to read, in a folder everyone may enter.
   ::chmod(hidden.c_str(), 0755);
   ::chmod((hidden / "A.pdf.log.jsonl").c_str(), 0644);
-  SaveLog::write(doc, kModel, std::nullopt, {"Dana", "c"});
+  SaveLog::write(doc, kSharedModel, std::nullopt, {"Dana", "c"});
   EXPECT_EQ(modeOf(hidden / "A.pdf.log.jsonl"), 0600u) << "narrowed to the drawing's bits";
   const std::string seen = inChild(
       [&] { return readFile(hidden / "A.pdf.log.jsonl").has_value() ? std::string("read") : std::string("refused"); },
@@ -148,26 +148,26 @@ TEST_F(SharedFolder, ANewHiddenFolderIsPrivateAndItsFilesAreNoEasierToReadThanTh
 
   // A drawing others may read keeps a log they may read: the bits follow the drawing, never wider.
   const fs::path other = shared / "B.pdf";
-  writeFile(other, kOld);
+  writeFile(other, kSharedOld);
   ::chmod(other.c_str(), 0644);
-  SaveLog::write(other, kModel, std::nullopt, {"Dana", "c"});
+  SaveLog::write(other, kSharedModel, std::nullopt, {"Dana", "c"});
   EXPECT_EQ(modeOf(hidden / "B.pdf.log.jsonl"), 0644u);
 }
 
 TEST(LeftoversOfStoppedSaves, GoAtTheNextSaveOfTheSameDrawing) {
   TempFolder dir;
   const fs::path doc = dir / "A.pdf";
-  writeFile(doc, kOld);
+  writeFile(doc, kSharedOld);
   // A save killed after it wrote its temporary file and its backup copy.
   ASSERT_TRUE(killedInChild([&] {
     SafeReplace replace([](const fs::path&) {
       ::raise(SIGKILL);
       return true;
     });
-    (void)replace.replace(doc, kNew, "id");
+    (void)replace.replace(doc, kSharedNew, "id");
   }));
   const fs::path hidden = dir / ".quova";
-  writeFile(hidden / ".A.pdf.bak-copy-0B4C3D2E-1F6A-4B7C-8D9E-A0B1C2D3E4F5", kOld);
+  writeFile(hidden / ".A.pdf.bak-copy-0B4C3D2E-1F6A-4B7C-8D9E-A0B1C2D3E4F5", kSharedOld);
   // Others that are no leftovers of this drawing's saves.
   const std::vector<std::string> kept{".A.pdf.quova-zz.tmp", ".B.pdf.quova-0A1B2C3D.tmp", "A.pdf.quova-0A1B2C3D.tmp"};
   for (const auto& name : kept) writeFile(dir / name, "not ours");
@@ -184,7 +184,7 @@ TEST(LeftoversOfStoppedSaves, GoAtTheNextSaveOfTheSameDrawing) {
       << "the killed save left its temporary file";
 
   SafeReplace replace([](const fs::path&) { return true; });
-  ASSERT_TRUE(replace.replace(doc, kNew, "id"));
+  ASSERT_TRUE(replace.replace(doc, kSharedNew, "id"));
   holder.reset();
 
   std::vector<std::string> expected{".A.pdf.quova-99999999.tmp", ".B.pdf.quova-0A1B2C3D.tmp", ".A.pdf.quova-zz.tmp",
@@ -192,5 +192,5 @@ TEST(LeftoversOfStoppedSaves, GoAtTheNextSaveOfTheSameDrawing) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(namesIn(dir.path()), expected);
   EXPECT_EQ(namesIn(hidden), std::vector<std::string>{"A.pdf.bak"});
-  EXPECT_EQ(readFile(doc), kNew);
+  EXPECT_EQ(readFile(doc), kSharedNew);
 }

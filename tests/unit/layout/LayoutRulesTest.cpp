@@ -7,7 +7,7 @@
 namespace quova::layout {
 namespace {
 
-using Kind = PaneMove::Kind;
+using MoveKind = PaneMove::Kind;
 
 TEST(LayoutMode, FromTheWidthAndTheOverlaySetting) {
   struct Case {
@@ -121,7 +121,7 @@ TEST(PaneToggle, WhatEachToggleMoves) {
   LayoutState state;
   auto sheets = planToggle(Pane::sidebar, bottom, state, 700);
   EXPECT_FALSE(sheets.on);
-  EXPECT_EQ(sheets.move.kind, Kind::strip);
+  EXPECT_EQ(sheets.move.kind, MoveKind::strip);
   EXPECT_FALSE(sheets.move.show);
 
   PaneSettings left = bottom;
@@ -129,10 +129,10 @@ TEST(PaneToggle, WhatEachToggleMoves) {
   left.sidebarVisible = false;
   auto docked = planToggle(Pane::sidebar, left, state, 700);
   EXPECT_TRUE(docked.on);
-  EXPECT_EQ(docked.move, (PaneMove{Kind::divider, true, PanelSide::left, Divider::sidebar, 260, true}));
+  EXPECT_EQ(docked.move, (PaneMove{MoveKind::divider, true, PanelSide::left, Divider::sidebar, 260, true}));
   LayoutState floating;
   floating.floating = {PanelSide::left};
-  EXPECT_EQ(planToggle(Pane::sidebar, left, floating, 700).move.kind, Kind::floating);
+  EXPECT_EQ(planToggle(Pane::sidebar, left, floating, 700).move.kind, MoveKind::floating);
 
   // The list goes while the inspector is off: the whole column slides out at divider 1 and the list
   // is hidden at the end.
@@ -140,7 +140,7 @@ TEST(PaneToggle, WhatEachToggleMoves) {
   listOnly.inspectorVisible = false;
   listOnly.listVisible = true;
   auto column = planToggle(Pane::list, listOnly, state, 700);
-  EXPECT_EQ(column.move, (PaneMove{Kind::divider, false, PanelSide::left, Divider::rightColumn, 300, false}));
+  EXPECT_EQ(column.move, (PaneMove{MoveKind::divider, false, PanelSide::left, Divider::rightColumn, 300, false}));
   EXPECT_EQ(column.hideAfter, ColumnPane::list);
   EXPECT_FALSE(column.unhideFirst);
   // And comes back at the inspector width, the list shown first.
@@ -155,7 +155,7 @@ TEST(PaneToggle, WhatEachToggleMoves) {
   PaneSettings both = bottom;
   both.listVisible = true;
   auto inner = planToggle(Pane::inspector, both, state, 700);
-  EXPECT_EQ(inner.move, (PaneMove{Kind::divider, false, PanelSide::left, Divider::inspector, 300, true}));
+  EXPECT_EQ(inner.move, (PaneMove{MoveKind::divider, false, PanelSide::left, Divider::inspector, 300, true}));
   EXPECT_TRUE(inner.placeInspectorAfter);
   EXPECT_FALSE(inner.hideAfter);
 
@@ -164,7 +164,7 @@ TEST(PaneToggle, WhatEachToggleMoves) {
   detached.listDetached = true;
   auto panel = planToggle(Pane::list, detached, state, 700);
   EXPECT_TRUE(panel.refreshDetached);
-  EXPECT_EQ(panel.move.kind, Kind::none);
+  EXPECT_EQ(panel.move.kind, MoveKind::none);
 }
 
 TEST(PaneToggle, TheListSlidesToWhatTheInspectorLeaves) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/markups/ListChecks.hpp"
+#include "tests/unit/markups/RowModels.hpp"
 
 namespace quova {
 namespace {
@@ -45,12 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "rows: 3 against 1 rebuilt; first difference at 1: M c  | M a "},
         DifferenceCase{"keptEmpty", {}, {"M a x"}, "rows: 0 against 1 rebuilt; first difference at 0:  | M a x"}));
 
-MarkupRowModel sortedBy(const std::vector<Json>& markups, const std::string& key, std::vector<Json> columns = {}) {
-  MarkupRowModel model;
-  model.setSortKey(key);
-  model.takeMarkups(markups, {"A-101"}, columns, std::string("/plans/A-101.pdf"));
-  return model;
-}
+using test::sortedBy;
 
 TEST(ListChecks, ViewReportOfAnEmptyListMeasuresNothing) {
   const auto model = sortedBy({}, "subject");

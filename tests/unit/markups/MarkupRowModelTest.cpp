@@ -6,6 +6,7 @@
 
 #include "core/foundation/UnicodeText.hpp"
 #include "core/markups/MarkupRowModel.hpp"
+#include "tests/unit/markups/RowModels.hpp"
 
 namespace quova {
 namespace {
@@ -34,12 +35,7 @@ MarkupRowModel modelOf(const std::vector<Json>& markups, std::vector<std::string
   return model;
 }
 
-MarkupRowModel sortedBy(const std::vector<Json>& markups, const std::string& key) {
-  MarkupRowModel model;
-  model.setSortKey(key);
-  model.takeMarkups(markups, {"A-101"}, {}, std::string("/plans/A-101.pdf"));
-  return model;
-}
+using test::sortedBy;
 
 TEST(MarkupRowModel, UnknownMarkupsWithABlankSubjectAreNotListed) {
   auto model = modelOf({

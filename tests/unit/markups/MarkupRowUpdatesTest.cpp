@@ -16,7 +16,7 @@ namespace {
 using Path = MarkupRowModel::TableChange::Path;
 using Lines = std::vector<std::string>;
 
-const std::string kPath = "/plans/A-101.pdf";
+const std::string kPlanPath = "/plans/A-101.pdf";
 const std::vector<std::string> kLabels = {"A-101", "A-102", "A-103"};
 
 Json mark(const std::string& id, const std::string& subject, int page = 0, const std::string& contents = "") {
@@ -55,13 +55,13 @@ struct Rig {
   explicit Rig(std::vector<Json> start, const std::string& sort = "order", bool groups = true) : markups(std::move(start)) {
     model.setSortKey(sort);
     model.setShowGroups(groups);
-    model.takeMarkups(markups, kLabels, {}, kPath);
+    model.takeMarkups(markups, kLabels, {}, kPlanPath);
   }
 
   // Applies the change as the table would and checks the rows against a rebuild.
   MarkupRowModel::TableChange apply(const std::vector<Json>& next, const ListChange& change) {
     Lines table = model.snapshot();
-    auto result = model.update(next, kLabels, {}, kPath, change);
+    auto result = model.update(next, kLabels, {}, kPlanPath, change);
     if (result.path == Path::rebuilt) table = model.snapshot();
     for (const auto& op : result.ops) {
       if (op.insert) table.insert(table.begin() + static_cast<long>(op.row), "NEW");
@@ -79,7 +79,7 @@ struct Rig {
     rebuilt.setSortKey(model.sortKey());
     rebuilt.setShowGroups(model.showGroups());
     rebuilt.setFilterText(model.filterText());
-    rebuilt.takeMarkups(next, kLabels, {}, kPath);
+    rebuilt.takeMarkups(next, kLabels, {}, kPlanPath);
     for (const auto& g : model.groups())
       if (model.isCollapsed(g.key)) rebuilt.setCollapsed(g.key, true);
     rebuilt.applyFilter();
@@ -111,7 +111,7 @@ TEST(MarkupRowUpdates, RebuildsWithoutCountingForEverythingOtherLabelsAndAnother
   EXPECT_EQ(rig.apply(rig.markups, ListChange::everything()).path, Path::rebuilt);
   ListChange edit;
   edit.edited["a"] = 0;
-  EXPECT_EQ(rig.model.update(rig.markups, {"A-101", "A-102", "X"}, {}, kPath, edit).path, Path::rebuilt);
+  EXPECT_EQ(rig.model.update(rig.markups, {"A-101", "A-102", "X"}, {}, kPlanPath, edit).path, Path::rebuilt);
   EXPECT_EQ(rig.model.update(rig.markups, {"A-101", "A-102", "X"}, {}, std::string("/other.pdf"), edit).path,
             Path::rebuilt);
   EXPECT_EQ(c.moved(), std::make_pair(std::int64_t{0}, std::int64_t{0}));
@@ -251,11 +251,11 @@ TEST(MarkupRowUpdates, GroupsNewColumnsRepeatedIdsAndStaleChangesRebuild) {
   r.markups[1]["contents"] = "x";
   ListChange stale;
   stale.edited["a"] = 1;
-  EXPECT_EQ(repeated.model.update(r.markups, kLabels, {}, kPath, stale).path, Path::rebuilt);
+  EXPECT_EQ(repeated.model.update(r.markups, kLabels, {}, kPlanPath, stale).path, Path::rebuilt);
 
   ListChange wrong;
   wrong.edited["a"] = 7;
-  EXPECT_EQ(columns.model.update(columns.markups, kLabels, {}, kPath, wrong).path, Path::rebuilt);
+  EXPECT_EQ(columns.model.update(columns.markups, kLabels, {}, kPlanPath, wrong).path, Path::rebuilt);
   EXPECT_EQ(c.moved(), std::make_pair(std::int64_t{0}, std::int64_t{4}));
 }
 

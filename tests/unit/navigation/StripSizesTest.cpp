@@ -109,7 +109,7 @@ TEST(ThumbnailMenu, TheSheetsSubmenuStandsBeforeTheOverlayChoice) {
   EXPECT_EQ(bare.children.back().title, "Sheets");
 }
 
-SheetRow row(long long index, std::string label = "", std::int64_t count = 0, std::string scale = "", std::string title = "") {
+SheetRow stripRow(long long index, std::string label = "", std::int64_t count = 0, std::string scale = "", std::string title = "") {
   SheetRow r;
   r.index = index;
   r.label = label.empty() ? "Sheet " + std::to_string(index + 1) : label;
@@ -122,7 +122,7 @@ SheetRow row(long long index, std::string label = "", std::int64_t count = 0, st
 TEST(FilmstripLayout, Tiles) {
   // Aspects 1.414, 0.707, missing, 0.2 and 3 at paper 72.
   std::vector<SheetRow> rows;
-  for (long long i = 0; i < 6; ++i) rows.push_back(row(i));
+  for (long long i = 0; i < 6; ++i) rows.push_back(stripRow(i));
   const std::vector<double> aspects{1.414, 0.707, std::numeric_limits<double>::quiet_NaN(), 0.2, 3};
   auto shape = [](long long k) -> std::optional<ThumbSize> {
     if (k == 5) return ThumbSize{200, 100};
@@ -138,7 +138,7 @@ TEST(FilmstripLayout, Tiles) {
   EXPECT_EQ(tiles[1].x, 124);
   EXPECT_EQ(FilmstripLayout::contentWidth({}), 8);
   // A sheet without an aspect and without a cached picture: 1.5.
-  const auto one = FilmstripLayout::tiles({row(9)}, {}, 72, shape);
+  const auto one = FilmstripLayout::tiles({stripRow(9)}, {}, 72, shape);
   EXPECT_EQ(one[0].width, 120);
   // Hit tests: the gap between two tiles and the space after the last hit nothing.
   EXPECT_EQ(FilmstripLayout::hit(tiles, 8)->index, 0);
@@ -175,11 +175,11 @@ TEST(FilmstripLayout, PaperTopPagingArrowsMarginAndDrag) {
 }
 
 TEST(FilmstripLayout, Texts) {
-  EXPECT_EQ(FilmstripLayout::tooltip(row(0, "A-101", 3, "1:100", "Floor Plan")), "A-101 \u2014 Floor Plan \u00b7 3 markups \u00b7 1:100");
-  EXPECT_EQ(FilmstripLayout::tooltip(row(0, "A-101")), "A-101");
-  EXPECT_EQ(FilmstripLayout::accessibleName(row(2, "Sheet 3"), false), "Sheet 3, no markups");
-  EXPECT_EQ(FilmstripLayout::accessibleName(row(0, "A-101", 1, "", "Plan"), true), "Sheet A-101, Plan, 1 markup, current");
-  EXPECT_EQ(FilmstripLayout::accessibleDetail(row(2, "x", 0, "1:50"), 2, 12), "3 of 12, 1:50");
+  EXPECT_EQ(FilmstripLayout::tooltip(stripRow(0, "A-101", 3, "1:100", "Floor Plan")), "A-101 \u2014 Floor Plan \u00b7 3 markups \u00b7 1:100");
+  EXPECT_EQ(FilmstripLayout::tooltip(stripRow(0, "A-101")), "A-101");
+  EXPECT_EQ(FilmstripLayout::accessibleName(stripRow(2, "Sheet 3"), false), "Sheet 3, no markups");
+  EXPECT_EQ(FilmstripLayout::accessibleName(stripRow(0, "A-101", 1, "", "Plan"), true), "Sheet A-101, Plan, 1 markup, current");
+  EXPECT_EQ(FilmstripLayout::accessibleDetail(stripRow(2, "x", 0, "1:50"), 2, 12), "3 of 12, 1:50");
 }
 
 TEST(ThumbnailRequests, ScriptsAndOrder) {

@@ -10,8 +10,8 @@
 namespace fs = std::filesystem;
 using namespace quova;
 using namespace std::chrono_literals;
-using quova::testing::TempFolder;
-using quova::testing::writeFile;
+using quova::test::TempFolder;
+using quova::test::writeFile;
 
 namespace {
 std::vector<fs::path> setFiles(int count) {

@@ -6,8 +6,8 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using quova::testing::TempFolder;
-using quova::testing::writeFile;
+using quova::test::TempFolder;
+using quova::test::writeFile;
 
 TEST(LinkTarget, FileNamesPathsAndSchemes) {
   EXPECT_EQ(LinkTarget::fileName("A-201.pdf#page=3"), "A-201.pdf");

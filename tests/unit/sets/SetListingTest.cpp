@@ -7,8 +7,8 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using quova::testing::TempFolder;
-using quova::testing::writeFile;
+using quova::test::TempFolder;
+using quova::test::writeFile;
 
 namespace {
 std::vector<std::string> relativeNames(const std::vector<fs::path>& files, const fs::path& base) {

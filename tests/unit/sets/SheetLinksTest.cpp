@@ -7,9 +7,9 @@
 
 namespace fs = std::filesystem;
 using namespace quova;
-using quova::testing::TempFolder;
-using quova::testing::pdfBytes;
-using quova::testing::writeFile;
+using quova::test::TempFolder;
+using quova::test::pdfBytes;
+using quova::test::writeFile;
 
 namespace {
 

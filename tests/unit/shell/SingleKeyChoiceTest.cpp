@@ -8,7 +8,7 @@ namespace {
 
 namespace M = KeyModifier;
 
-const std::vector<KeyedTool> kTools{
+const std::vector<KeyedTool> kChoiceTools{
     {"rectangle", "Rectangle", "r"},
     {"cloud", "Cloud", "r", M::Shift},
     {"ellipse", "Ellipse", "r", M::Alt},
@@ -40,7 +40,7 @@ TEST(SingleKeyChoice, KeysAndModifiers) {
            {"rr", M::None, std::nullopt},
            {"", M::None, std::nullopt},
        }) {
-    EXPECT_EQ(toolForKey({c.chars, c.mods}, drawing(), kTools), c.tool) << c.chars << " " << c.mods;
+    EXPECT_EQ(toolForKey({c.chars, c.mods}, drawing(), kChoiceTools), c.tool) << c.chars << " " << c.mods;
   }
 }
 
@@ -55,7 +55,7 @@ TEST(SingleKeyChoice, OnlyWhileTheDrawingHasTheFocus) {
            {{true, true, true, true}, "the engine edits text"},
            {{true, true, false, false}, "a text field of the window"},
        }) {
-    EXPECT_EQ(toolForKey({"r", M::None}, c.focus, kTools), std::nullopt) << c.where;
+    EXPECT_EQ(toolForKey({"r", M::None}, c.focus, kChoiceTools), std::nullopt) << c.where;
   }
 }
 
