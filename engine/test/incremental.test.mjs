@@ -2,7 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
-import { beginUpdate, appendUpdate, readTail } from '../src/core/incremental.mjs';
+import { beginUpdate, appendUpdate, readTail, FileBytes } from '../src/core/incremental.mjs';
 import { saveMode } from '../src/core/saving.mjs';
 import { makePdf, encryptedPdf } from '../testkit/support.mjs';
 import { qpdfCheck, xrefOf, appendedObjects } from '../testkit/pdfCheck.mjs';
@@ -23,7 +23,8 @@ async function update(bytes, edit) {
   const doc = await PDFDocument.load(bytes, { updateMetadata: false });
   const tail = beginUpdate(PDFLib, bytes, doc);
   const refs = edit(doc, doc.context);
-  return { bytes: appendUpdate(PDFLib, bytes, doc, refs, tail), tail, doc };
+  const update = appendUpdate(PDFLib, bytes, doc, refs, tail);
+  return { bytes: new FileBytes([bytes, update]).whole(), update, tail, doc };
 }
 
 function addSquare(doc, ctx, color) {
@@ -95,6 +96,32 @@ test('updates chain through /Prev, the newest definition wins and a removed obje
     assert.equal(qpdfCheck(third.bytes).status, 0);
     assert.equal(xrefOf(third.bytes).has(square.objectNumber), false, `${kind}: the square's number is free`);
     assert.deepEqual((await annotationsOnFirstSheet(third.bytes)).annots, []);
+  }
+});
+
+test('a file kept as the parts its saves appended takes an update as the same file in one piece does', async () => {
+  for (const kind of ['table', 'stream']) {
+    const original = await drawing(kind);
+    let square;
+    const first = await update(original, (doc, ctx) => {
+      const { page, annot } = addSquare(doc, ctx, [1, 0, 0]);
+      square = annot;
+      return [page.ref, annot];
+    });
+    const parts = new FileBytes([original, first.update]);
+    assert.equal(parts.length, first.bytes.length);
+    assert.deepEqual(readTail(PDFLib, parts), readTail(PDFLib, first.bytes), `${kind}: the same tail`);
+
+    const doc = await PDFDocument.load(first.bytes, { updateMetadata: false });
+    const tail = beginUpdate(PDFLib, parts, doc);
+    doc.context.lookup(square).set(PDFName.of('C'), doc.context.obj([0, 0, 1]));
+    const second = appendUpdate(PDFLib, parts, doc, [square], tail);
+    const bytes = parts.followedBy(second).whole();
+    assert.deepEqual(bytes.subarray(0, first.bytes.length), first.bytes, `${kind}: the file comes first, unchanged`);
+    const check = qpdfCheck(bytes);
+    assert.equal(check.status, 0, `${kind}: ${check.output}`);
+    assert.ok(xrefOf(bytes).get(square.objectNumber).offset >= first.bytes.length, `${kind}: the square is read from the second update`);
+    assert.deepEqual((await annotationsOnFirstSheet(bytes)).annots, [['Square', [0, 0, 255]]]);
   }
 });
 

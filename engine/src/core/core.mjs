@@ -67,7 +67,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     pages: [],             // pdf.js page proxies
     origin: new Map(),     // markup id -> where its annotation lives in baseBytes
     passive: new Set(),    // markups the engine keeps but does not draw
-    baseBytes: null,
+    baseBytes: null,       // the file as last read (a Uint8Array) or saved (FileBytes)
     parsed: null,          // { bytes, pdf }: what pdf-lib read of baseBytes, for the next save
     file: { signed: false, certified: false, encrypted: false, unreadable: null },
     pagesEdited: { labels: false, rotations: false },

@@ -9,6 +9,50 @@ const bytesOf = (text) => encoder.encode(text);
 
 export class NotAppendable extends Error {}
 
+// The bytes of a file as it grew: the bytes first read, then each update appended to them, kept apart
+// so that an appended save never copies the file. `whole()` joins them, once, for a reader that needs
+// the file in one piece.
+export class FileBytes {
+  constructor(parts) {
+    this.parts = parts;
+    this.length = parts.reduce((n, part) => n + part.length, 0);
+    this.joined = parts.length === 1 ? parts[0] : null;
+  }
+
+  static of(bytes) {
+    return bytes instanceof FileBytes ? bytes : new FileBytes([bytes]);
+  }
+
+  // This file followed by `update`.
+  followedBy(update) {
+    return new FileBytes([...this.parts, update]);
+  }
+
+  whole() {
+    if (!this.joined) {
+      const out = new Uint8Array(this.length);
+      let at = 0;
+      for (const part of this.parts) { out.set(part, at); at += part.length; }
+      this.joined = out;
+    }
+    return this.joined;
+  }
+
+  get last() {
+    return this.parts[this.parts.length - 1];
+  }
+
+  // The part that holds the byte at `offset`, and the offset where that part starts; null past the end.
+  partAt(offset) {
+    let start = 0;
+    for (const bytes of this.parts) {
+      if (offset < start + bytes.length) return { bytes, start };
+      start += bytes.length;
+    }
+    return null;
+  }
+}
+
 const WHITESPACE = new Set([0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20]);
 
 function lastIndexOf(bytes, pattern) {
@@ -40,8 +84,9 @@ function skipWhitespace(bytes, at) {
 
 const asciiAt = (bytes, at, length) => String.fromCharCode(...bytes.subarray(at, Math.min(bytes.length, at + length)));
 
-// The number after the file's last "startxref".
-function lastStartxref(bytes) {
+// The number after the file's last "startxref" (the last part of a grown file ends with its own).
+function lastStartxref(file) {
+  const bytes = file.last;
   const at = lastIndexOf(bytes, 'startxref');
   if (at < 0) throw new NotAppendable('The end of the file does not say where its cross-reference section is.');
   const m = /^\s*(\d+)/.exec(asciiAt(bytes, at + 9, 32));
@@ -51,11 +96,13 @@ function lastStartxref(bytes) {
 
 const misplaced = () => new NotAppendable('The file\'s last cross-reference section is not where the file says it is.');
 
-// The cross-reference section at `offset`: its kind and its trailer dictionary (read into a scratch
-// context, so that nothing in it resolves against the document).
-function sectionAt(lib, bytes, offset) {
-  if (!Number.isInteger(offset) || offset < 0 || offset >= bytes.length) throw misplaced();
-  const at = skipWhitespace(bytes, offset);
+// The cross-reference section at `offset` of `file`: its kind and its trailer dictionary (read into a
+// scratch context, so that nothing in it resolves against the document). A section lies within one
+// part of a grown file: each update was written whole, with its own section.
+function sectionAt(lib, file, offset) {
+  if (!Number.isInteger(offset) || offset < 0 || offset >= file.length) throw misplaced();
+  const { bytes, start } = file.partAt(offset);
+  const at = skipWhitespace(bytes, offset - start);
   const scratch = lib.PDFContext.create();
   const head = asciiAt(bytes, at, 48);
   if (/^xref\s+\d+\s+\d+\s/.test(head)) {
@@ -91,8 +138,9 @@ const TRAILER_KEYS = ['Root', 'Info', 'ID', 'Encrypt'];
 // chain) and the file's trailer entries, each the newest along that chain. Throws NotAppendable, with
 // a sentence, for a file that can't take an update.
 export function readTail(lib, bytes) {
-  const startxref = lastStartxref(bytes);
-  const last = sectionAt(lib, bytes, startxref);
+  const file = FileBytes.of(bytes);
+  const startxref = lastStartxref(file);
+  const last = sectionAt(lib, file, startxref);
   let size = 0;
   const trailer = {};
   const take = (dict) => {
@@ -107,7 +155,7 @@ export function readTail(lib, bytes) {
   for (let prev = integer(lib, last.dict, 'Prev'); prev !== null && !seen.has(prev) && seen.size < 10000;) {
     seen.add(prev);
     let section;
-    try { section = sectionAt(lib, bytes, prev); } catch { break; }  // older sections only add to what is known
+    try { section = sectionAt(lib, file, prev); } catch { break; }  // older sections only add to what is known
     take(section.dict);
     prev = integer(lib, section.dict, 'Prev');
   }
@@ -220,10 +268,12 @@ function streamRows(runs) {
   return { w, data, index: runs.flatMap((run) => [run.first, run.rows.length]) };
 }
 
-// The file as it was, followed by the objects of `refs` as `doc` now holds them: a ref that `doc` no
-// longer holds is marked free. `tail` comes from beginUpdate on the same bytes and document; every
-// object registered since then is written too.
+// The update that follows the file `bytes` (a Uint8Array or FileBytes): the objects of `refs` as `doc`
+// now holds them (a ref that `doc` no longer holds is marked free), a cross-reference section and a
+// trailer. `tail` comes from beginUpdate on the same bytes and document; every object registered since
+// then is written too. Answers only the bytes that follow the file.
 export function appendUpdate(lib, bytes, doc, refs, tail) {
+  const file = FileBytes.of(bytes);
   const ctx = doc.context;
   const chosen = new Map();
   for (const ref of refs) if (ref && ref.objectNumber > 0) chosen.set(`${ref.objectNumber} ${ref.generationNumber}`, ref);
@@ -233,9 +283,9 @@ export function appendUpdate(lib, bytes, doc, refs, tail) {
   }
 
   const chunks = [];
-  let offset = bytes.length;
+  let offset = file.length;
   const push = (chunk) => { chunks.push(chunk); offset += chunk.length; };
-  const end = bytes[bytes.length - 1];
+  const end = file.last[file.last.length - 1];
   if (end !== 0x0A && end !== 0x0D) push(bytesOf('\n'));
 
   const entries = new Map();
@@ -270,9 +320,8 @@ export function appendUpdate(lib, bytes, doc, refs, tail) {
   }
   push(bytesOf(`startxref\n${xrefOffset}\n%%EOF\n`));
 
-  const out = new Uint8Array(offset);
-  out.set(bytes);
-  let at = bytes.length;
+  const out = new Uint8Array(offset - file.length);
+  let at = 0;
   for (const c of chunks) { out.set(c, at); at += c.length; }
   return out;
 }

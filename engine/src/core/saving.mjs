@@ -6,7 +6,7 @@
 
 import { libs } from './libs.mjs';
 import { writeDocument, signOrigin } from '../annotations.mjs';
-import { readTail, beginUpdate, appendUpdate, keepTrailer, NotAppendable } from './incremental.mjs';
+import { readTail, beginUpdate, appendUpdate, keepTrailer, NotAppendable, FileBytes } from './incremental.mjs';
 import { messageOf, isObject } from './bridge.mjs';
 
 // Why the file of these bytes can't take an update (null when it can), worked out once per file.
@@ -30,26 +30,31 @@ export function saveMode(lib, bytes, { rewrite = false } = {}) {
   return reason ? { mode: 'rewrite', reason } : { mode: 'append', reason: null };
 }
 
-// Writes the model `state` (as writeDocument takes it) into the file `bytes` and stamps the document's
-// modification date. `parsed`, when given, is the document pdf-lib already read from exactly these
-// bytes; the save changes it (so it is the new file's from then on) and spares reading the file again.
-// Returns the new file's bytes, `appended` (for an appended save: the part that follows the old bytes,
-// a view into the new ones, else null), where each markup now lives, the mode used and the document.
+// Writes the model `state` (as writeDocument takes it) into the file `bytes` (a Uint8Array or FileBytes)
+// and stamps the document's modification date. `parsed`, when given, is the document pdf-lib already
+// read from exactly these bytes; the save changes it (so it is the new file's from then on) and spares
+// reading the file again. Returns the new file (FileBytes: an appended save adds its update to the old
+// bytes without copying them), `appended` (for an appended save: the part that follows the old bytes,
+// else null), where each markup now lives, the mode used and the document.
 export async function buildSave(lib, bytes, state, { rewrite = false, now = new Date(), parsed = null } = {}) {
-  const doc = parsed || await lib.PDFDocument.load(bytes, { updateMetadata: false });
+  const file = FileBytes.of(bytes);
+  const doc = parsed || await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
   const { mode } = saveMode(lib, bytes, { rewrite });
-  const tail = mode === 'append' ? beginUpdate(lib, bytes, doc) : null;
+  const tail = mode === 'append' ? beginUpdate(lib, file, doc) : null;
   if (!tail) {
     // A file written whole keeps its own trailer entries too, where they can be read.
-    try { keepTrailer(doc, readTail(lib, bytes)); } catch (e) { if (!(e instanceof NotAppendable)) throw e; }
+    try { keepTrailer(doc, readTail(lib, file)); } catch (e) { if (!(e instanceof NotAppendable)) throw e; }
   }
   const { origin, changes } = writeDocument(lib, doc, { ...state, incremental: !!tail });
   doc.setModificationDate(now);
-  if (!tail) return { bytes: keepVersion(bytes, await doc.save({ useObjectStreams: false })), appended: null, origin, mode, doc };
+  if (!tail) {
+    const written = keepVersion(file.parts[0], await doc.save({ useObjectStreams: false }));
+    return { file: FileBytes.of(written), appended: null, origin, mode, doc };
+  }
   const info = doc.context.trailerInfo.Info;
   if (info instanceof lib.PDFRef) changes.add(info);
-  const out = appendUpdate(lib, bytes, doc, changes, tail);
-  return { bytes: out, appended: out.subarray(bytes.length), origin, mode, doc };
+  const update = appendUpdate(lib, file, doc, changes, tail);
+  return { file: file.followedBy(update), appended: update, origin, mode, doc };
 }
 
 const HEADER = /^%PDF-(\d)\.(\d)/;
@@ -93,8 +98,9 @@ export function savingOf(core) {
   // read or saved, or the file written whole when asked or when it can't take an update. `reuse`: the
   // document pdf-lib read of the file may be used (and is changed); only a save that becomes the new
   // file asks for it, so an autosave never leaves it out of step with the file.
-  // Answer: { bytes, appended, base, written, mode, parsed } (written: where each markup now lives in
-  // the bytes; base: the length of the file the changes follow; parsed: the document of the new bytes).
+  // Answer: { file, bytes, appended, base, written, mode, parsed } (file: the new file as FileBytes, and
+  // bytes: the same in one piece, joined when asked for; written: where each markup now lives in the
+  // bytes; base: the length of the file the changes follow; parsed: the document of the new bytes).
   async function writeBytes({ rewrite = false, reuse = false } = {}) {
     await doc.loaded;
     core.document.requireDocument();
@@ -105,7 +111,16 @@ export function savingOf(core) {
     if (reuse && doc.parsed && doc.parsed.bytes === base) parsed = doc.parsed.pdf;
     if (reuse) doc.parsed = null;  // taken: whatever happens next, it no longer matches the file as read
     const built = await buildSave(await libs.pdfLib(), base, writeState(), { rewrite, now: now(), parsed });
-    return { bytes: built.bytes, appended: built.appended, base: base.length, written: built.origin, mode: built.mode, parsed: built.doc };
+    const { file } = built;
+    return {
+      file,
+      get bytes() { return file.whole(); },
+      appended: built.appended,
+      base: base.length,
+      written: built.origin,
+      mode: built.mode,
+      parsed: built.doc,
+    };
   }
 
   function saveUrl(flags) {
@@ -184,15 +199,15 @@ export function savingOf(core) {
     } catch (e) {
       throw fail({ message: messageOf(e) });
     }
-    const { bytes, written, mode } = built;
+    const { file, written, mode } = built;
     // An appended save sends only what follows the file; the document scheme puts it after the file on
     // disk when that is still the file these bytes came from, and answers 409 otherwise: then the whole
     // file is sent. Bytes held in memory were never on disk: they go whole.
     let result = built.appended && !doc.unwritten ? await put(saveUrl({ mode, base: built.base }), built.appended) : null;
-    if (!result || result.status === 409) result = await put(saveUrl({ mode }), bytes);
+    if (!result || result.status === 409) result = await put(saveUrl({ mode }), file.whole());
     if (!result.ok) throw fail({ message: result.message, status: result.status });
-    doc.baseBytes = bytes;
-    doc.parsed = mode === 'append' ? { bytes, pdf: built.parsed } : null;
+    doc.baseBytes = file;
+    doc.parsed = mode === 'append' ? { bytes: file, pdf: built.parsed } : null;
     doc.origin = written;
     doc.passive = new Set([...written].filter(([, o]) => !o.drawn).map(([id]) => id));
     doc.pagesEdited = { labels: false, rotations: false };
@@ -202,8 +217,8 @@ export function savingOf(core) {
     doc.unwritten = false;
     if (model.rev === startRev) doc.dirty = false;
     doc.autosavedRev = model.rev;
-    post({ type: 'saved', dirty: doc.dirty, bytes: bytes.length, ms: Date.now() - t0, mode });
-    return { bytes: bytes.length };
+    post({ type: 'saved', dirty: doc.dirty, bytes: file.length, ms: Date.now() - t0, mode });
+    return { bytes: file.length };
   }
 
   async function autosave() {

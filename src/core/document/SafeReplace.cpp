@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "core/document/DiskFile.hpp"
 #include "core/document/HiddenFolder.hpp"
@@ -145,10 +147,23 @@ void SafeReplace::backUp(const fs::path& url, const fs::path& target, mode_t mod
   const std::string copy = "." + name + ".bak-copy-" + DiskFile::uuid();
   Descriptor in(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return;
-  auto out = DiskFile::createLocked(hidden->descriptor(), copy, mode);
-  if (!out) return;
+  // A save never writes into the document: it puts a new file in its place. So the document itself
+  // becomes the backup, under a second name, and nothing is copied or flushed again. A file that has
+  // another name already (a hard link made elsewhere) or another owner is copied instead, so that the
+  // backup is this user's own and never changes with another name; so is one where links fail.
+  struct stat st {};
+  bool filled = ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+                ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(in.get())).c_str(), hidden->descriptor(),
+                         copy.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  std::optional<Descriptor> out;
+  if (!filled) {
+    auto created = DiskFile::createLocked(hidden->descriptor(), copy, mode);
+    if (!created) return;
+    out.emplace(*created);
+    filled = bool(DiskFile::copyContent(in.get(), out->get()));
+  }
   bool kept = false;
-  if (DiskFile::copyContent(in.get(), *out)) {
+  if (filled) {
     const std::string backup = name + ".bak";
     kept = bool(hidden->rename(copy, backup));
     if (!kept) {
@@ -158,7 +173,6 @@ void SafeReplace::backUp(const fs::path& url, const fs::path& target, mode_t mod
     hidden->sync();
   }
   if (!kept) hidden->remove(copy);
-  ::close(*out);
 }
 
 std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, std::string_view data,

@@ -1,7 +1,8 @@
 #pragma once
 // The one way a document file on disk is overwritten by a save. The bytes must be a whole PDF; the
 // file and its folder must be writable; the first save of each document in a session leaves the
-// previous file as ".quova/<name>.bak" (when that hidden folder is this user's own); the bytes stream
+// previous file as ".quova/<name>.bak" (when that hidden folder is this user's own: the previous file
+// itself under a second name where it has no other name and is this user's, else a copy); the bytes stream
 // into a temporary file beside the document, which is flushed, read back, compared and opened as a
 // PDF with pages before it is renamed over the document. An appended save builds the temporary file
 // from the document's own blocks and the bytes that follow them. Whatever fails or stops the process, the

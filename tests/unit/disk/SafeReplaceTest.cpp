@@ -104,6 +104,38 @@ TEST(SafeReplace, FirstSaveOfASessionMakesTheBackupAndLaterSavesKeepIt) {
   EXPECT_EQ(readFile(backup), third) << "a new session replaces the old backup";
 }
 
+// The backup is the previous file itself, never copied, unless the file has another name: then the
+// backup is a copy that does not change when the file is written through that other name.
+TEST(SafeReplace, TheBackupIsThePreviousFileItselfUnlessItHasAnotherName) {
+  struct Case {
+    const char* what;
+    bool otherName;
+  } cases[] = {{"one name", false}, {"a second name elsewhere", true}};
+  for (const auto& c : cases) {
+    TempFolder dir;
+    const fs::path doc = dir / "A-101.pdf";
+    const fs::path other = dir / "linked.pdf";
+    writeFile(doc, kOld);
+    if (c.otherName) ASSERT_EQ(::link(doc.c_str(), other.c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(doc.c_str(), &before), 0);
+
+    SafeReplace replace(alwaysPages());
+    ASSERT_TRUE(replace.replace(doc, kNew, "id")) << c.what;
+    const fs::path backup = dir / ".quova" / "A-101.pdf.bak";
+    struct stat kept {};
+    ASSERT_EQ(::stat(backup.c_str(), &kept), 0) << c.what;
+    EXPECT_EQ(kept.st_ino == before.st_ino, !c.otherName) << c.what;
+    EXPECT_EQ(readFile(doc), kNew) << c.what;
+    EXPECT_EQ(readFile(backup), kOld) << c.what;
+    EXPECT_EQ(namesIn(dir / ".quova"), std::vector<std::string>{"A-101.pdf.bak"}) << c.what;
+    if (c.otherName) {
+      std::ofstream(other, std::ios::trunc) << kNew;
+      EXPECT_EQ(readFile(backup), kOld) << c.what << ": the backup does not follow the other name";
+    }
+  }
+}
+
 TEST(SafeReplace, SimulatedFailureFailsOnceAfterTheBackup) {
   TempFolder dir;
   const fs::path doc = dir / "A.pdf";
