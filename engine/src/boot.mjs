@@ -1,6 +1,9 @@
 // Loads the engine; a failure to load is told to the native side instead of leaving it waiting.
 import { post, messageOf } from './core/bridge.mjs';
 import { startPdfWorker } from './core/pdfWorker.mjs';
+import { pageMoments } from './core/timing.mjs';
+
+pageMoments();
 
 // pdf.js's worker fetches and compiles its module on a thread of its own while the engine's modules
 // load; libs.mjs hands it to pdf.js.
