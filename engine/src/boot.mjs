@@ -9,6 +9,11 @@ pageMoments();
 // load; libs.mjs hands it to pdf.js.
 startPdfWorker();
 
+// pdf.js itself is imported by libs.mjs, which runs only once the engine's other modules have been
+// fetched; asked for now, it is fetched and compiled meanwhile. A module is loaded once per page, so
+// libs.mjs gets this one, and reports a failure to load it.
+import('../vendor/pdfjs/pdf.mjs').catch(() => {});
+
 import('./main.mjs').catch((e) => {
   post({ type: 'log', text: `the drawing engine failed to load: ${messageOf(e)}` });
 });
