@@ -3,6 +3,9 @@ import './polyfills.mjs';
 import { post } from './core/bridge.mjs';
 import { createEngine } from './engine.mjs';
 import { makeDomView } from './core/viewer.mjs';
+import { moment } from './core/timing.mjs';
+
+moment('engine modules loaded');
 
 const recording = new URLSearchParams(window.location.search).has('record');
 const engine = createEngine({

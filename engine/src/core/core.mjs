@@ -320,7 +320,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     context,
     calls,
     values: { state },
-    messages: ['ready', 'page', 'markups', 'selection', 'editing', 'log', 'context', 'view', 'protected', 'openFailed', 'sheetDrawn', 'sheetsUnreadable', 'saved', 'saveFailed', 'autosaved', 'autosaveFailed'],
+    messages: ['ready', 'page', 'markups', 'selection', 'editing', 'log', 'context', 'view', 'protected', 'openFailed', 'sheetDrawn', 'sheetsUnreadable', 'saved', 'saveFailed', 'autosaved', 'autosaveFailed', 'timing'],
     host,
     model,
     // The assembled interface becomes the modules' `context.api`.

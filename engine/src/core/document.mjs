@@ -6,6 +6,7 @@ import { libs, pdfjsDataOptions } from './libs.mjs';
 import { readDocument } from '../annotations.mjs';
 import { bytesSource, openRangeSource, readWhole } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
+import { moment } from './timing.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
 
 export class Superseded extends Error {
@@ -99,6 +100,7 @@ export function documentOf(core) {
   async function open(url, options = {}) {
     if (typeof url !== 'string' || !url) throw new Error('open needs the document URL.');
     const held = options && options.bytes instanceof Uint8Array ? options.bytes : null;
+    moment('open asked');
     const ld = beginLoad();
     doc.url = url;
     doc.loaded = ld.loaded;
@@ -134,6 +136,7 @@ export function documentOf(core) {
       core.view.clear();
       const source = held ? bytesSource(held) : await ld.step(openRangeSource(url, core.fetch));
       doc.source = source;
+      moment('first bytes read');
       const task = pdfjs.getDocument({
         range: new RangeTransport(source),
         length: source.length,
@@ -145,6 +148,7 @@ export function documentOf(core) {
       });
       doc.task = task;
       const pdf = await ld.step(task.promise);
+      moment('getDocument resolved');
       if (pdf.numPages < 1) throw new Error('The file has no pages.');
       doc.pdf = pdf;
       doc.task = null;
@@ -152,6 +156,7 @@ export function documentOf(core) {
       doc.pages = new Array(count).fill(null);
       // Only the first sheet that can be read is waited for; the others are read behind it.
       const [labels, first] = await ld.step(Promise.all([pdf.getPageLabels().catch(() => null), firstReadable(ld, pdf)]));
+      moment('first sheet read');
       const [x1, y1, x2, y2] = first.page.view;
       const size = { width: x2 - x1, height: y2 - y1, rotate: first.page.rotate };
       const records = Array.from({ length: count }, (x, i) => {

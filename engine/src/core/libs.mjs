@@ -2,6 +2,7 @@
 // first sheet and is loaded with the engine; pdf-lib reads the markups and writes saves, so the page
 // loads it the first time it is asked for (`libs.pdfLib()`), behind the first sheet.
 import { startPdfWorker } from './pdfWorker.mjs';
+import { moment } from './timing.mjs';
 
 const inNode = typeof process !== 'undefined' && !!process.versions?.node && typeof window === 'undefined';
 
@@ -33,6 +34,7 @@ async function load() {
     return { pdfjs, inNode };
   }
   const pdfjs = await import('../../vendor/pdfjs/pdf.mjs');
+  moment('pdf.js loaded');
   pdfjs.GlobalWorkerOptions.workerSrc = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
   // One worker for every document the page reads: starting one loads and compiles pdf.js's whole worker
   // module, which takes seconds on a busy machine. Destroying a document leaves a worker it was handed.
@@ -41,6 +43,7 @@ async function load() {
   const early = startPdfWorker();
   const out = { pdfjs, inNode, worker: early.worker ? new pdfjs.PDFWorker({ port: early.worker }) : new pdfjs.PDFWorker() };
   early.loaded.then((ok) => {
+    moment(ok ? 'pdf.js worker up' : 'pdf.js worker failed');
     if (ok || !early.worker) return;
     out.worker.destroy();
     early.worker.terminate();

@@ -8,6 +8,7 @@ import { DRAW_TOOLS, PICK_TOOLS } from '../tools.mjs';
 import { drawShapeOnCanvas, svgForShape, SVG } from './paint.mjs';
 import { drawFailureText } from './damage.mjs';
 import { makeTextLayer, textIn, textMarkupGeometry, linesOf, openRunEditor } from './textLayer.mjs';
+import { moment } from './timing.mjs';
 
 const TEXT_TOOLS = new Set(['highlight', 'underline', 'strikeout']);
 
@@ -251,6 +252,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.text.render(s.page, viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
     if (!s.reported) {
       s.reported = true;
+      moment(`sheet ${s.index + 1} drawn`);
       painted(() => host.sheetDrawn?.(s.index, null));
     }
   }

@@ -21,6 +21,7 @@
 #include "core/document/ResourceFiles.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/MainLoopScheduler.hpp"
+#include "platform/process/StartupTiming.hpp"
 #include "platform/web/EnginePagePolicy.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/JsonVariant.hpp"
@@ -32,6 +33,15 @@ namespace quova {
 
 namespace {
 std::atomic<int> live{0};
+
+// The moments of the engine page's load, for the start-up breakdown.
+void markLoadEvent(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  static const char* const names[] = {"engine page load started", "engine page redirected", "engine page committed",
+                                      "engine page loaded"};
+  if (event >= 0 && event < 4) StartupTiming::mark(names[event]);
+}
+
+void watchLoadTiming(WebKitWebView* web) { g_signal_connect(web, "load-changed", G_CALLBACK(markLoadEvent), nullptr); }
 }  // namespace
 
 Doc::Doc(AppServices& app) : app_(app) { ++live; }
@@ -69,9 +79,18 @@ void Doc::build(int width, int height) {
   EnginePagePolicy::install(web_);
   // The engine's page is asked for before the window is built, so that the web process starts and
   // loads it meanwhile. QUOVA_ENGINE_RECORD: the engine keeps a record of the calls it receives, for tests.
+  // QUOVA_TIMING: the engine's page posts the moments of its start-up.
   std::string page = std::string(ResourceFiles::base) + "viewer.html";
-  if (g_getenv("QUOVA_ENGINE_RECORD")) page += "?record";
+  std::string query;
+  if (g_getenv("QUOVA_ENGINE_RECORD")) query += "&record";
+  if (StartupTiming::enabled()) {
+    query += "&timing";
+    watchLoadTiming(web_);
+  }
+  if (!query.empty()) page += "?" + query.substr(1);
+  StartupTiming::mark("web view made");
   webkit_web_view_load_uri(web_, page.c_str());
+  StartupTiming::mark("engine page asked for");
 
   window_ = std::make_shared<DocWindow>(width, height);
   schemes_->onSaved = [weak](const fs::path& written) {
@@ -125,6 +144,7 @@ void Doc::build(int width, int height) {
 
   updateTitle();
   updateStatus();
+  StartupTiming::mark("window built");
 }
 
 Doc::~Doc() {

@@ -16,6 +16,7 @@
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "platform/files/DisplayName.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace quova {
 
@@ -146,6 +147,10 @@ void Doc::handleCoreMessages() {
       {{"log"},
        [](const Json& body) { std::fprintf(stderr, "[page] %s\n", textForm(json::member(body, "text")).c_str()); }},
       {{"bench"}, [](const Json& body) { std::fprintf(stderr, "[bench] %s\n", body.dump().c_str()); }},
+      {{"timing"},
+       [](const Json& body) {
+         if (auto at = json::num(body, "at")) StartupTiming::markAt(*at, "engine: " + json::str(body, "moment").value_or(""));
+       }},
   };
   for (const auto& [types, handle] : handlers)
     coreMessages_.push_back(messages_.add(types, [handle](const Json& body, const std::string&) { handle(body); }));
@@ -161,6 +166,7 @@ void Doc::onPage(const Json& body) {
   if (awaitingFirstPage_) {
     awaitingFirstPage_ = false;
     // QUOVA_TIMING: the benchmarks time the start-up by this line.
+    StartupTiming::mark("first \"page\" message");
     if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] first sheet of %lld\n", static_cast<long long>(pageCount_));
     if (afterOpen_) {
       mirror_->refreshModel(false, whileAlive(weak_from_this(), [](Doc& doc) {

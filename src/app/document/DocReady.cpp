@@ -13,6 +13,7 @@
 #include "core/layout/EnginePushes.hpp"
 #include "core/navigation/SheetThumbnail.hpp"
 #include "core/standards/Standards.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace quova {
 
@@ -36,7 +37,7 @@ void Doc::pushAutosave() {
 
 void Doc::onReady() {
   ready_ = true;
-  if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] engine ready\n");
+  StartupTiming::mark("engine ready");
   mirror_->announceShellCapabilities(SheetThumbnail::budgetMB());
   call("window.quova.setReadOnly(false)");
   layout_->pushStageInsets();

@@ -31,6 +31,7 @@
 #include "core/shell/Session.hpp"
 #include "core/shell/TabGroups.hpp"
 #include "platform/files/PrivateTemp.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,7 @@ AppDelegate::~AppDelegate() {
 }
 
 int AppDelegate::run(int argc, char** argv) {
+  StartupTiming::mark("main");
   args_ = LaunchArgs::fromMain(argc, argv);
   const auto& all = args_.all();
   if (args_.has("--help") || std::find(all.begin(), all.end(), "-h") != all.end()) {
@@ -110,7 +112,10 @@ int AppDelegate::run(int argc, char** argv) {
   if (devMode()) flags |= Gio::Application::Flags::NON_UNIQUE;
   auto app = Gtk::Application::create(std::string(ProductName::applicationId), flags);
   // Windows show the icon the desktop entry names.
-  app->signal_startup().connect([] { Gtk::Window::set_default_icon_name(std::string(ProductName::applicationId)); });
+  app->signal_startup().connect([] {
+    StartupTiming::mark("GTK started");
+    Gtk::Window::set_default_icon_name(std::string(ProductName::applicationId));
+  });
   attach(app, args_);
   listen();
   // The launch arguments are ours: GTK sees the program name and, outside developer runs, the paths,
@@ -347,9 +352,19 @@ std::shared_ptr<Doc> AppDelegate::newDoc() {
   docs_.push_back(doc);
   watch(doc);
   Tabs::adopt(*this, *doc);
-  doc->present();
+  presentDoc(*doc);
   menus_.schedule();
   return doc;
+}
+
+void AppDelegate::presentDoc(Doc& doc) {
+  doc.present();
+  if (!StartupTiming::enabled()) return;
+  StartupTiming::mark("window presented");
+  doc.window().add_tick_callback([](const Glib::RefPtr<Gdk::FrameClock>&) {
+    StartupTiming::mark("window's first frame");
+    return false;
+  });
 }
 
 void AppDelegate::watchWindow(DocWindow& window) {

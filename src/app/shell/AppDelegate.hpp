@@ -118,6 +118,8 @@ class AppDelegate : public AppServices {
   static constexpr int hardTimeoutSeconds = 120;
 
  private:
+  // Shows the document's window with its tab selected.
+  void presentDoc(Doc& doc);
   void runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch);
   void reopenSession();
   // Opens every document with an autosaved copy newer than its file, so that the recovery question is asked.

@@ -19,6 +19,7 @@
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/pdf/PdfProbe.hpp"
+#include "platform/process/StartupTiming.hpp"
 #include "platform/web/RequestBody.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
@@ -183,6 +184,7 @@ void DocumentSchemeHandler::closeOpen(const fs::path& file) {
 
 void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std::string& id, const fs::path& file) {
   const auto header = requestHeader(request, "Range");
+  if (StartupTiming::enabled()) StartupTiming::mark("document read asked for: " + header.value_or("whole"));
   g_object_ref(request);
   // The file is opened, measured and read on the queue; the main loop only answers.
   queue_->async([this, request, id, file, header] {
@@ -218,6 +220,7 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
                            {"Accept-Ranges", "bytes"}};
         if (range.status != 200) headers.emplace_back("Content-Range", range.contentRange());
         finishSchemeRequest(request, range.status, headers, bytes);
+        StartupTiming::mark("document read answered");
       }
       if (bytes) g_bytes_unref(bytes);
       g_object_unref(request);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/document/DiskFile.hpp"
+#include "platform/process/StartupTiming.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
 namespace fs = std::filesystem;
@@ -51,6 +52,7 @@ GBytes* contentOf(const fs::path& file) {
 void ResourceSchemeHandler::start(WebKitURISchemeRequest* request) {
   const char* rawPath = webkit_uri_scheme_request_get_path(request);
   if (!rawPath) return failSchemeRequest(request);
+  if (StartupTiming::enabled()) StartupTiming::mark(std::string("engine file asked for: ") + rawPath);
   auto file = files_.file(percentDecode(rawPath));
   if (!file) return failSchemeRequest(request);
   GBytes* body = contentOf(*file);
