@@ -62,12 +62,14 @@ TEST_F(LaunchWindows, TheDesktopsDarkPreferenceShowsInTheWindowAtLaunchAndWhileR
   ASSERT_EQ(delegate->docs().size(), 1u);
   auto doc = delegate->docs().front();
   ASSERT_TRUE(loaded(*doc));
+  // The pane is read once the window has laid it out and drawn it, which a busy machine may delay.
+  double darkPane = -1;
+  EXPECT_TRUE(test::runUntil([&] { return (darkPane = paneBrightness(*doc)) >= 0; }, 10)) << "the pane is drawn";
   test::pump(0.3);
   EXPECT_TRUE(Theme::isDark());
   const Colour dark = Theme::colour(Theme::Token::canvas, Appearance::dark);
   EXPECT_EQ(Theme::canvas().hex(), dark.hex()) << "the tokens in force are the dark ones";
-  double darkPane = paneBrightness(*doc);
-  EXPECT_GE(darkPane, 0);
+  darkPane = paneBrightness(*doc);
   EXPECT_LT(darkPane, 60) << "the pane is drawn dark";
 
   // The desktop turns to light while the application runs.
