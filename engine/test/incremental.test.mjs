@@ -68,15 +68,21 @@ test('an update keeps the file as it was and appends the changed objects in a se
   }
 });
 
+// A drawing of `kind` ("table" or "stream") and an update that adds a red square to its first sheet.
+async function squareAdded(kind) {
+  const original = await drawing(kind);
+  let square;
+  const first = await update(original, (doc, ctx) => {
+    const { page, annot } = addSquare(doc, ctx, [1, 0, 0]);
+    square = annot;
+    return [page.ref, annot];
+  });
+  return { original, first, square };
+}
+
 test('updates chain through /Prev, the newest definition wins and a removed object is marked free', async () => {
   for (const kind of ['table', 'stream']) {
-    const original = await drawing(kind);
-    let square;
-    const first = await update(original, (doc, ctx) => {
-      const { page, annot } = addSquare(doc, ctx, [1, 0, 0]);
-      square = annot;
-      return [page.ref, annot];
-    });
+    const { original, first, square } = await squareAdded(kind);
     const second = await update(first.bytes, (doc, ctx) => {
       ctx.lookup(square).set(PDFName.of('C'), ctx.obj([0, 0, 1]));
       return [square];
@@ -101,13 +107,7 @@ test('updates chain through /Prev, the newest definition wins and a removed obje
 
 test('a file kept as the parts its saves appended takes an update as the same file in one piece does', async () => {
   for (const kind of ['table', 'stream']) {
-    const original = await drawing(kind);
-    let square;
-    const first = await update(original, (doc, ctx) => {
-      const { page, annot } = addSquare(doc, ctx, [1, 0, 0]);
-      square = annot;
-      return [page.ref, annot];
-    });
+    const { original, first, square } = await squareAdded(kind);
     const parts = new FileBytes([original, first.update]);
     assert.equal(parts.length, first.bytes.length);
     assert.deepEqual(readTail(PDFLib, parts), readTail(PDFLib, first.bytes), `${kind}: the same tail`);
