@@ -1,8 +1,10 @@
 #pragma once
 // A document window with the real engine on a drawing, for the window tests: shown at a given size,
 // and ready once the drawing's sheets and markups have been read.
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,13 @@
 #include "tests/support/UiTestSupport.hpp"
 
 namespace quova::test {
+
+// Writes a drawing of `count` generated sheets to `file` (tests/support/make-sheets.mjs); whether it was made.
+inline bool makeSheets(const std::filesystem::path& file, int count) {
+  const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' " +
+                           std::to_string(count) + " '" + file.string() + "' >/dev/null";
+  return std::system(make.c_str()) == 0;
+}
 
 // A document window of this size, shown, opening `file`.
 inline std::shared_ptr<Doc> openWindow(const std::filesystem::path& file, int width, int height) {

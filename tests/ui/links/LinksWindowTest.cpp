@@ -14,6 +14,8 @@
 #include "app/links/DocLinkEditing.hpp"
 #include "app/links/LinkPanel.hpp"
 #include "platform/glib/GLibPtr.hpp"
+#include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -48,17 +50,12 @@ std::vector<int> popplerLinkPages(const fs::path& file) {
 
 TEST(LinksWindow, ASheetLinkClickedInTheDrawingShowsItsSheetAndTheSavedLinkGoesThereInOtherReaders) {
   test::startGtk();
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-links-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::path file = dir / "Set.pdf";
-  ASSERT_TRUE(test::commandOutput("node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' 3 '" +
-                                  file.string() + "'"));
+  test::TempFolder dir{"quova-links"};
+  const fs::path file = dir / "Set.pdf";
+  ASSERT_TRUE(test::makeSheets(file, 3));
 
-  auto doc = Doc::create(1300, 850);
-  doc->window().present();
-  doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 3 && doc->mirror().modelRev().has_value(); }, 60));
+  auto doc = test::openWindow(file, 1300, 850);
+  ASSERT_TRUE(test::drawingRead(*doc, 3));
   doc->call(
       "window.quova.links.add({ page: 0, rect: [100, 100, 400, 200], border: 'box', colour: '#E5007D', action: { kind: "
       "'sheet', page: 2, view: { fit: 'page' } } })");
@@ -105,21 +102,15 @@ TEST(LinksWindow, ASheetLinkClickedInTheDrawingShowsItsSheetAndTheSavedLinkGoesT
   doc->window().destroy();
   doc.reset();
   test::pump(0.05);
-  fs::remove_all(dir);
 }
 
 TEST(LinksWindow, ARightClickedLinkIsFollowedAndRemovedFromTheDrawingsMenu) {
   test::startGtk();
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-link-menu-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::path file = dir / "Set.pdf";
-  ASSERT_TRUE(test::commandOutput("node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' 3 '" +
-                                  file.string() + "'"));
-  auto doc = Doc::create(1300, 850);
-  doc->window().present();
-  doc->open(file);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 3 && doc->mirror().modelRev().has_value(); }, 60));
+  test::TempFolder dir{"quova-link-menu"};
+  const fs::path file = dir / "Set.pdf";
+  ASSERT_TRUE(test::makeSheets(file, 3));
+  auto doc = test::openWindow(file, 1300, 850);
+  ASSERT_TRUE(test::drawingRead(*doc, 3));
   doc->call(
       "window.quova.links.add({ page: 0, rect: [100, 100, 400, 200], border: 'box', action: { kind: 'sheet', page: 2, "
       "view: { fit: 'page' } } }); window.quova.fit('page')");
@@ -177,5 +168,4 @@ TEST(LinksWindow, ARightClickedLinkIsFollowedAndRemovedFromTheDrawingsMenu) {
   doc->window().destroy();
   doc.reset();
   test::pump(0.05);
-  fs::remove_all(dir);
 }

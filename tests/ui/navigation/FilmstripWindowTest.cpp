@@ -18,6 +18,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 namespace quova::test {
@@ -30,9 +31,7 @@ class FilmstripWindow : public ::testing::Test {
     dir = std::filesystem::path(g_get_tmp_dir()) / ("quova-strip-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     drawing = dir / "twelve.pdf";
-    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' 12 '" +
-                             drawing.string() + "' >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(test::makeSheets(drawing, 12));
     Settings::setSheetsPlacement("bottom");
     Settings::setSidebarVisible(true);
     doc = Doc::create(1280, 900);

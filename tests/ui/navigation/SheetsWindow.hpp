@@ -15,6 +15,7 @@
 
 #include "app/document/Doc.hpp"
 #include "core/foundation/Settings.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTest.hpp"
 
 namespace quova::test {
@@ -28,9 +29,7 @@ class SheetsWindow : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     drawing = dir / file;
-    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-sheets.mjs' " +
-                             std::to_string(sheets) + " '" + drawing.string() + "' >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(test::makeSheets(drawing, sheets));
     Settings::setSheetsPlacement("left");
     Settings::setSidebarVisible(true);
     doc = Doc::create(1500, 900);
