@@ -26,10 +26,12 @@
 #include "core/shell/EngineReadiness.hpp"
 #include "core/shell/LaunchFlags.hpp"
 #include "core/shell/DocumentWindows.hpp"
+#include "core/shell/DrawingRenderer.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/shell/Session.hpp"
 #include "core/shell/TabGroups.hpp"
+#include "platform/display/GlRenderer.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/process/StartupTiming.hpp"
 
@@ -49,6 +51,20 @@ PathKind probe(const std::string& path) {
 std::optional<std::string> environment(std::string_view name) {
   const char* v = g_getenv(std::string(name).c_str());
   return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+// Before the first window is shown: GTK picks its renderer once, as it shows the first window. A
+// renderer the user has chosen stands.
+void chooseDrawingRenderer() {
+  const auto chosen = environment("GSK_RENDERER");
+  if (chosen && !chosen->empty()) return;
+  const auto gl = GlRenderer::nameOn(gdk_display_get_default());
+  if (auto renderer = DrawingRenderer::rendererFor(chosen, gl)) {
+    g_setenv("GSK_RENDERER", renderer->c_str(), TRUE);
+    StartupTiming::mark("windows drawn with " + *renderer + " (OpenGL is " + gl.value_or("") + ")");
+  } else {
+    StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl.value_or("not available") + ")");
+  }
 }
 
 bool minimized(Gtk::Window& window) {
@@ -114,6 +130,7 @@ int AppDelegate::run(int argc, char** argv) {
   // Windows show the icon the desktop entry names.
   app->signal_startup().connect([] {
     StartupTiming::mark("GTK started");
+    chooseDrawingRenderer();
     Gtk::Window::set_default_icon_name(std::string(ProductName::applicationId));
   });
   attach(app, args_);

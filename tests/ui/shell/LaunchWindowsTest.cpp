@@ -75,10 +75,11 @@ TEST_F(LaunchWindows, TheDesktopsDarkPreferenceShowsInTheWindowAtLaunchAndWhileR
   // The desktop turns to light while the application runs.
   settings->property_gtk_application_prefer_dark_theme() = false;
   ASSERT_TRUE(test::runUntil([] { return !Theme::isDark(); }, 5));
-  test::pump(0.3);
   EXPECT_EQ(Theme::canvas().hex(), Theme::colour(Theme::Token::canvas, Appearance::light).hex());
-  double lightPane = paneBrightness(*doc);
-  EXPECT_GT(lightPane, 200) << "the pane is drawn light";
+  // Redrawn once the window has laid the pane out again, which a busy machine may delay.
+  double lightPane = -1;
+  EXPECT_TRUE(test::runUntil([&] { return (lightPane = paneBrightness(*doc)) > 200; }, 10))
+      << "the pane is drawn light (brightness " << lightPane << ")";
 
   // And back to dark.
   settings->property_gtk_application_prefer_dark_theme() = true;

@@ -1,0 +1,20 @@
+#pragma once
+// Which renderer GTK draws the windows with. GTK 4.8 draws with OpenGL whenever it can, also when the
+// OpenGL is Mesa's software rasterizer (a machine or virtual display without a graphics card): there
+// the first frames wait for shaders compiled on the processor, and GTK's own cairo renderer draws the
+// same windows sooner and with less memory.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quova::DrawingRenderer {
+
+// Whether an OpenGL renderer name (GL_RENDERER) is a software rasterizer: "llvmpipe (LLVM 15.0.6,
+// 256 bits)", "softpipe", "Software Rasterizer" (swrast).
+bool isSoftwareRasterizer(std::string_view glRenderer);
+
+// The GSK_RENDERER to set before the first window is shown: "cairo" on a software rasterizer; nothing
+// when the user has chosen one (`chosen`, the variable's value) or the OpenGL is a graphics card's.
+std::optional<std::string> rendererFor(std::optional<std::string_view> chosen, std::optional<std::string_view> glRenderer);
+
+}  // namespace quova::DrawingRenderer

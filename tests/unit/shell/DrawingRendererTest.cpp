@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/shell/DrawingRenderer.hpp"
+
+namespace quova {
+namespace {
+
+TEST(DrawingRenderer, CairoOnlyOnASoftwareRasterizerAndNeverOverTheUsersChoice) {
+  struct Case {
+    std::optional<std::string_view> chosen;
+    std::optional<std::string_view> gl;
+    std::optional<std::string> renderer;
+  };
+  const Case cases[] = {
+      {std::nullopt, "llvmpipe (LLVM 15.0.6, 256 bits)", "cairo"},
+      {std::nullopt, "softpipe", "cairo"},
+      {std::nullopt, "Software Rasterizer", "cairo"},
+      {std::nullopt, "Mesa X11 swrast", "cairo"},
+      {"", "llvmpipe (LLVM 15.0.6, 256 bits)", "cairo"},  // set but empty: no choice
+      {std::nullopt, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", std::nullopt},
+      {std::nullopt, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", std::nullopt},
+      {std::nullopt, "NVIDIA GeForce RTX 3060/PCIe/SSE2", std::nullopt},
+      {std::nullopt, std::nullopt, std::nullopt},  // no OpenGL: GTK draws with cairo by itself
+      {"ngl", "llvmpipe (LLVM 15.0.6, 256 bits)", std::nullopt},
+      {"gl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DrawingRenderer::rendererFor(c.chosen, c.gl), c.renderer)
+        << "chosen " << std::string(c.chosen.value_or("(unset)")) << ", OpenGL " << std::string(c.gl.value_or("(none)"));
+  }
+}
+
+}  // namespace
+}  // namespace quova
