@@ -1,9 +1,9 @@
-// Saving a 50 MB drawing in the application: the self-test draws markups on the first sheet and saves
-// (an appended save: only the new markups and what they change are added), and the figure is the
-// save's own time from the "[saved] … in N ms" line (building the bytes in the engine, handing them
-// to the document scheme and the safe replace, the first save of the session also keeping the
-// backup). The anchor, in the same run: `cp` of the same file and `sync` of the copy. The median of
-// RUNS runs, each on a fresh copy beside the kept drawing. Run with `make bench` or
+// Saving a 50 MB drawing in the application: the self-test draws markups on the first sheet and, once
+// they are painted, saves (an appended save: only the new markups and what they change are added), and
+// the figure is the save's own time from the "[saved] … in N ms" line (building the bytes in the
+// engine, handing them to the document scheme and the safe replace, the first save of the session also
+// keeping the backup). The anchor, in the same run: `cp` of the same file and `sync` of the copy. The
+// median of RUNS runs, each on a fresh copy beside the kept drawing. Run with `make bench` or
 // `node bench/save_document.mjs`.
 import { copyFileSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';

@@ -334,8 +334,10 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
         Autosave::remove(*result);
         if (Autosave::standardized(*result) != Autosave::standardized(file)) Autosave::remove(file);
       }
-      if (alive && effects.reportSaved && onSaved) onSaved(*result);
+      // The engine hears of its save first; the save log, which reads the model back from the page,
+      // follows.
       respond(request, 200, {});
+      if (alive && effects.reportSaved && onSaved) onSaved(*result);
       if (effects.reportPrintCopy) {
         if (alive && onPrintCopy) onPrintCopy(*result);
         PrivateTemp::removeLater(*result, alive ? printCopyLifetime : std::chrono::milliseconds(0));
