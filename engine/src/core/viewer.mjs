@@ -17,6 +17,8 @@ const MAX_CANVAS_PIXELS = 16777216;  // a larger sheet is drawn at a lower resol
 // A sheet whose drawing takes longer is cancelled and shown as not drawn: one page never holds up the
 // others or the work on the document.
 export const DRAW_BUDGET_MS = 15000;
+// How long what waits for the stage (thumbnails) waits for its first drawing to be painted.
+const SHOWN_WAIT_MS = 500;
 
 export function makeDomView(host, { stage, pagesEl }) {
   const { pdfjs } = libs;
@@ -253,7 +255,10 @@ export function makeDomView(host, { stage, pagesEl }) {
     if (!s.reported) {
       s.reported = true;
       moment(`sheet ${s.index + 1} drawn`);
-      painted(() => host.sheetDrawn?.(s.index, null));
+      s.shown = new Promise((resolve) => painted(() => {
+        host.sheetDrawn?.(s.index, null);
+        resolve();
+      }));
     }
   }
 
@@ -987,7 +992,12 @@ export function makeDomView(host, { stage, pagesEl }) {
         await chain;
         const s = sheets[current];
         const waiting = s && !s.failed && !s.renderedAt;
-        if (chain === renderChain && !waiting) return;
+        if (chain === renderChain && !waiting) {
+          // The first drawing of the sheet shown is told of once it is painted; what waits for the stage
+          // comes after that, unless the page paints nothing (hidden) for a while.
+          if (s?.shown) await Promise.race([s.shown, new Promise((r) => win.setTimeout(r, SHOWN_WAIT_MS))]);
+          return;
+        }
         if (chain === renderChain) await new Promise((r) => win.setTimeout(r, 25));
       }
     },
