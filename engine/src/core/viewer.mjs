@@ -856,6 +856,8 @@ export function makeDomView(host, { stage, pagesEl }) {
       }
     },
     current: () => current,
+    // Settles once what the page shows now has been painted.
+    painted: () => new Promise((resolve) => painted(resolve)),
     zoom: () => zoom,
     markupsVisible: () => markupsShown,
     setMarkupsVisible(on) {

@@ -11,14 +11,6 @@ const QUARTER_INCH = '1/4" = 1\'-0"';
 export function install(ctx) {
   const { model } = ctx;
 
-  // Once what the page shows now has been painted: after the frame that follows (at once where no page
-  // paints, as under Node).
-  const painted = () => new Promise((resolve) => {
-    const frame = globalThis.requestAnimationFrame;
-    if (typeof frame !== 'function') resolve();
-    else frame(() => frame(resolve));
-  });
-
   async function selftest(flatten, columns, measure) {
     ctx.document.requireEditable();
     if (flatten) throw notYetPart.flatten();
@@ -43,7 +35,7 @@ export function install(ctx) {
     ctx.commit(made, [], 'Self-test');
     ctx.post({ type: 'log', text: `selftest drew ${made.length} markups` });
     // Saved once the change has been painted, as a user saves a change they have seen.
-    await painted();
+    await ctx.view.painted?.();
     await ctx.api.save();
   }
 
