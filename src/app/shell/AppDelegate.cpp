@@ -56,13 +56,16 @@ std::optional<std::string> environment(std::string_view name) {
 // Before the first window is shown: GTK picks its renderer once, as it shows the first window. A
 // renderer the user has chosen stands.
 void chooseDrawingRenderer() {
-  const auto chosen = environment("GSK_RENDERER");
-  if (chosen && !chosen->empty()) return;
-  const auto gl = GlRenderer::nameOn(gdk_display_get_default());
-  if (auto renderer = DrawingRenderer::rendererFor(chosen, gl)) {
+  bool probed = false;
+  std::optional<std::string> gl;
+  const auto renderer = DrawingRenderer::rendererFor(environment("GSK_RENDERER"), [&] {
+    probed = true;
+    return gl = GlRenderer::nameOn(gdk_display_get_default());
+  });
+  if (renderer) {
     g_setenv("GSK_RENDERER", renderer->c_str(), TRUE);
     StartupTiming::mark("windows drawn with " + *renderer + " (OpenGL is " + gl.value_or("") + ")");
-  } else {
+  } else if (probed) {
     StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl.value_or("not available") + ")");
   }
 }

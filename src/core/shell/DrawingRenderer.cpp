@@ -13,9 +13,11 @@ bool isSoftwareRasterizer(std::string_view glRenderer) {
   return std::any_of(kSoftware.begin(), kSoftware.end(), [&](std::string_view name) { return lower.find(name) != std::string::npos; });
 }
 
-std::optional<std::string> rendererFor(std::optional<std::string_view> chosen, std::optional<std::string_view> glRenderer) {
+std::optional<std::string> rendererFor(std::optional<std::string_view> chosen,
+                                       const std::function<std::optional<std::string>()>& glRenderer) {
   if (chosen && !chosen->empty()) return std::nullopt;
-  if (!glRenderer || !isSoftwareRasterizer(*glRenderer)) return std::nullopt;
+  const auto gl = glRenderer();
+  if (!gl || !isSoftwareRasterizer(*gl)) return std::nullopt;
   return std::string("cairo");
 }
 

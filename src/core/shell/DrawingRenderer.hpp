@@ -3,6 +3,7 @@
 // OpenGL is Mesa's software rasterizer (a machine or virtual display without a graphics card): there
 // the first frames wait for shaders compiled on the processor, and GTK's own cairo renderer draws the
 // same windows sooner and with less memory.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ bool isSoftwareRasterizer(std::string_view glRenderer);
 
 // The GSK_RENDERER to set before the first window is shown: "cairo" on a software rasterizer; nothing
 // when the user has chosen one (`chosen`, the variable's value) or the OpenGL is a graphics card's.
-std::optional<std::string> rendererFor(std::optional<std::string_view> chosen, std::optional<std::string_view> glRenderer);
+// `glRenderer` names the OpenGL renderer (nothing without OpenGL); it is asked only when the user has
+// made no choice, since finding out costs an OpenGL context.
+std::optional<std::string> rendererFor(std::optional<std::string_view> chosen,
+                                       const std::function<std::optional<std::string>()>& glRenderer);
 
 }  // namespace quova::DrawingRenderer

@@ -29,8 +29,15 @@ TEST(DrawingRenderer, CairoOnlyOnASoftwareRasterizerAndNeverOverTheUsersChoice) 
       {"gl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DrawingRenderer::rendererFor(c.chosen, c.gl), c.renderer)
-        << "chosen " << std::string(c.chosen.value_or("(unset)")) << ", OpenGL " << std::string(c.gl.value_or("(none)"));
+    bool asked = false;
+    const auto probe = [&]() -> std::optional<std::string> {
+      asked = true;
+      return c.gl ? std::optional<std::string>(*c.gl) : std::nullopt;
+    };
+    const std::string where = "chosen " + std::string(c.chosen.value_or("(unset)")) + ", OpenGL " + std::string(c.gl.value_or("(none)"));
+    EXPECT_EQ(DrawingRenderer::rendererFor(c.chosen, probe), c.renderer) << where;
+    // Finding the OpenGL renderer costs a context: it is not asked over the user's choice.
+    EXPECT_EQ(asked, !c.chosen || c.chosen->empty()) << where;
   }
 }
 
