@@ -34,6 +34,7 @@
 #include "platform/display/GlRenderer.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/process/StartupTiming.hpp"
+#include "platform/web/EngineWebContext.hpp"
 
 namespace fs = std::filesystem;
 
@@ -54,19 +55,26 @@ std::optional<std::string> environment(std::string_view name) {
 }
 
 // Before the first window is shown: GTK picks its renderer once, as it shows the first window. A
-// renderer the user has chosen stands.
+// renderer the user has chosen stands. The web views made from now on draw as the OpenGL allows.
 void chooseDrawingRenderer() {
+  // The OpenGL renderer's name is read once, from a context made for the purpose, and only when asked.
   bool probed = false;
   std::optional<std::string> gl;
-  const auto renderer = DrawingRenderer::rendererFor(environment("GSK_RENDERER"), [&] {
+  const auto probe = [&] {
+    if (!probed) gl = GlRenderer::nameOn(gdk_display_get_default());
     probed = true;
-    return gl = GlRenderer::nameOn(gdk_display_get_default());
-  });
+    return gl;
+  };
+  const auto renderer = DrawingRenderer::rendererFor(environment("GSK_RENDERER"), probe);
   if (renderer) {
     g_setenv("GSK_RENDERER", renderer->c_str(), TRUE);
     StartupTiming::mark("windows drawn with " + *renderer + " (OpenGL is " + gl.value_or("") + ")");
   } else if (probed) {
     StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl.value_or("not available") + ")");
+  }
+  if (DrawingRenderer::webViewsWithoutAcceleration(probe())) {
+    EngineWebContext::shared().drawWithoutAcceleration(true);
+    StartupTiming::mark("web views drawn without hardware acceleration");
   }
 }
 

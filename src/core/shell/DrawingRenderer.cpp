@@ -21,4 +21,8 @@ std::optional<std::string> rendererFor(std::optional<std::string_view> chosen,
   return std::string("cairo");
 }
 
+bool webViewsWithoutAcceleration(const std::optional<std::string>& glRenderer) {
+  return glRenderer && isSoftwareRasterizer(*glRenderer);
+}
+
 }  // namespace quova::DrawingRenderer

@@ -60,13 +60,21 @@ EngineWebContext::EngineWebContext() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, doc.c_str());
 }
 
+void EngineWebContext::prepare(WebKitWebView* view) const {
+  if (withoutAcceleration_)
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 void EngineWebContext::attach(WebKitWebView* view, ResourceSchemeHandler* resources,
                               DocumentSchemeHandler* documents) {
+  prepare(view);
   routes()[view] = Route{resources, documents};
 }
 
 void EngineWebContext::attach(WebKitWebView* view, ResourceSchemeHandler* resources,
                               SplitDocumentSchemeHandler* documents) {
+  prepare(view);
   routes()[view] = Route{resources, nullptr, documents};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one web context of the process. The two private schemes are registered on it once; each request
-// is routed to the handlers of the web view that made it.
+// is routed to the handlers of the web view that made it. Its web views draw as the machine allows.
 #include <webkit/webkit.h>
 
 namespace quova {
@@ -20,9 +20,14 @@ class EngineWebContext {
   void attach(WebKitWebView* view, ResourceSchemeHandler* resources, SplitDocumentSchemeHandler* documents);
   void detach(WebKitWebView* view);
 
+  // Web views attached from now on draw without hardware acceleration (set before the first one).
+  void drawWithoutAcceleration(bool without) { withoutAcceleration_ = without; }
+
  private:
   EngineWebContext();
+  void prepare(WebKitWebView* view) const;
   WebKitWebContext* context_ = nullptr;
+  bool withoutAcceleration_ = false;
 };
 
 }  // namespace quova

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/shell/DrawingRenderer.hpp"
 
@@ -39,6 +40,19 @@ TEST(DrawingRenderer, CairoOnlyOnASoftwareRasterizerAndNeverOverTheUsersChoice) 
     // Finding the OpenGL renderer costs a context: it is not asked over the user's choice.
     EXPECT_EQ(asked, !c.chosen || c.chosen->empty()) << where;
   }
+}
+
+TEST(DrawingRenderer, WebViewsDrawWithoutAccelerationOnlyOnASoftwareRasterizer) {
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa X11 swrast", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {std::nullopt, false},  // no OpenGL: WebKit draws without it by itself
+  };
+  for (const auto& [gl, without] : cases)
+    EXPECT_EQ(DrawingRenderer::webViewsWithoutAcceleration(gl), without) << gl.value_or("(none)");
 }
 
 }  // namespace
