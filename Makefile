@@ -27,7 +27,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[^:]*\):.*/\1/p')
+	cmake --build $(BUILD) -j $(JOBS) --target quova_bare_webview $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[^:]*\):.*/\1/p')
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@for b in bench/*.sh; do if [ -f "$$b" ]; then bash "$$b" || exit 1; fi; done
 	@for b in bench/*.mjs; do if [ -f "$$b" ]; then node "$$b" || exit 1; fi; done

@@ -40,10 +40,11 @@ export function timed(command, args) {
 
 // Starts the application with `args` and answers once a line of its standard error matches `pattern`:
 // { ms (from the start), line, match, app } where app.stop() ends it and app.ended waits for its end.
-export function startApp(args, pattern, { env = {}, limit = 120000 } = {}) {
+// `program` starts another program the same way.
+export function startApp(args, pattern, { env = {}, limit = 120000, program: command = program } = {}) {
   return new Promise((resolve, reject) => {
     const t0 = now();
-    const child = spawn(program, args, { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ...env } });
+    const child = spawn(command, args, { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ...env } });
     const ended = new Promise((done) => child.on('exit', (code, signal) => done({ code, signal })));
     let text = '';
     let found = false;
