@@ -14,7 +14,8 @@ class EngineWebContext {
   static EngineWebContext& shared();
   WebKitWebContext* context() const { return context_; }
 
-  // Routes the schemes' requests from `view` to these handlers until the view is gone or forgotten.
+  // Routes the schemes' requests from `view` to these handlers until the view is gone or forgotten, and
+  // sets the view to draw as the machine allows (before its page is asked for).
   void attach(WebKitWebView* view, ResourceSchemeHandler* resources, DocumentSchemeHandler* documents);
   // The same for a split view's second pane, whose documents come from its own read-only handler.
   void attach(WebKitWebView* view, ResourceSchemeHandler* resources, SplitDocumentSchemeHandler* documents);
