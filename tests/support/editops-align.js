@@ -10,9 +10,12 @@ R.applyEdits([
 ]);
 R.select(ids);
 const lefts = () => ids.map((id) => JSON.parse(R.selectionGeometry([id])).x);
-// The menus follow the selection on the shell's next turn.
+// The menus follow the selection on the shell's next turn; on a busy machine that turn can come later,
+// and an item chosen while it is still off does nothing, so it is chosen again until the markups move.
 await wait(500);
-window.webkit.messageHandlers.quova.postMessage({ type: 'devMenuItem', action: 'align', parameter: 'left' });
-for (let i = 0; i < 50 && new Set(lefts()).size > 1; i += 1) await wait(100);
+for (let tries = 0; tries < 10 && new Set(lefts()).size > 1; tries += 1) {
+  window.webkit.messageHandlers.quova.postMessage({ type: 'devMenuItem', action: 'align', parameter: 'left' });
+  for (let i = 0; i < 10 && new Set(lefts()).size > 1; i += 1) await wait(100);
+}
 const x = lefts();
 const out = { ok: new Set(x).size === 1, lefts: x };
