@@ -23,8 +23,7 @@ for (const pane of [104, 352]) {
   const env = { QUOVA_BENCH_STRIP: '1', HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data') };
   const first = await startApp([file], /\[bench-strip\] first 20 thumbnails (\d+) ms/, { env, limit: 300000 });
   const end = /\[bench-strip\] sheets (\d+) thumbnails (\d+) peak cache bytes (\d+) budget (\d+) held (\d+) in (\d+) entries engine ([\d.]+) ms per thumbnail paper (\d+)/;
-  let match = null;
-  for (let i = 0; i < 3000 && !(match = end.exec(first.app.output())); i++) await new Promise((r) => setTimeout(r, 100));
+  const match = await first.app.later(end, 300000);
   await first.app.stop();
   rmSync(home, { recursive: true, force: true });
   if (!match) {

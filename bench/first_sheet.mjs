@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { blankBytes, kept, repo, sample, sheetsBytes } from './support/drawings.mjs';
-import { loadAverage, median, now, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -22,19 +22,10 @@ const drawings = [
 ];
 const out = mkdtempSync(join(tmpdir(), 'quova-bench-'));
 
-// The first "sheet N drawn" moment the application printed; NaN when none came within `limit` ms.
-async function drawnAt(app, limit = 30000) {
-  const pattern = /\[timing\] (\d+) ms engine: sheet \d+ drawn/;
-  for (const t0 = now(); now() - t0 < limit; await new Promise((r) => setTimeout(r, 20))) {
-    const m = pattern.exec(app.output());
-    if (m) return Number(m[1]);
-  }
-  return NaN;
-}
-
 async function firstSheet(file) {
   const { ms, match, app } = await startApp([file], /\[timing\] first sheet of (\d+)/, { env: { QUOVA_TIMING: '1' } });
-  const drawn = await drawnAt(app);
+  // The first "sheet N drawn" moment the application printed; NaN when none came within 30 s.
+  const drawn = Number((await app.later(/\[timing\] (\d+) ms engine: sheet \d+ drawn/, 30000))?.[1] ?? NaN);
   await app.stop();
   return { ms, drawn, sheets: Number(match[1]) };
 }

@@ -39,8 +39,9 @@ export function timed(command, args) {
 }
 
 // Starts the application with `args` and answers once a line of its standard error matches `pattern`:
-// { ms (from the start), line, match, app } where app.stop() ends it and app.ended waits for its end.
-// `program` starts another program the same way.
+// { ms (from the start), line, match, app } where app.stop() ends it, app.ended waits for its end and
+// app.later(pattern, limit) waits for a later line (its match, or null after `limit` ms). `program`
+// starts another program the same way.
 export function startApp(args, pattern, { env = {}, limit = 120000, program: command = program } = {}) {
   return new Promise((resolve, reject) => {
     const t0 = now();
@@ -52,6 +53,13 @@ export function startApp(args, pattern, { env = {}, limit = 120000, program: com
       pid: child.pid,
       output: () => text,
       ended,
+      async later(wanted, within) {
+        for (const t = now(); now() - t < within; await new Promise((r) => setTimeout(r, 20))) {
+          const m = wanted.exec(text);
+          if (m) return m;
+        }
+        return null;
+      },
       async stop() {
         const tree = descendants(child.pid);
         if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
