@@ -108,7 +108,9 @@ test('Show Changes marks the markups changed at or after the time, follows edits
   assert.deepEqual(view.marked.sort(), ['edge', 'new', 'old'], 'a markup changed while shown is marked too');
   assert.equal(quova.history.showChanges(null), 0);
   assert.deepEqual(view.marked, []);
-  assert.deepEqual(of('changesShown').map((m) => [m.count, m.since]), [[2, '2024-05-02T12:00:00Z'], [0, null]]);
+  assert.equal(quova.history.showChanges(null), 0, 'clearing again');
+  assert.deepEqual(of('changesShown').map((m) => [m.count, m.since]), [[2, '2024-05-02T12:00:00Z'], [0, null]],
+    'clearing when nothing is marked tells nobody');
   assert.throws(() => quova.history.showChanges('yesterday'), /ISO-8601/);
 });
 

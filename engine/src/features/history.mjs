@@ -6,7 +6,7 @@
 //
 // Calls: history.events(id) (JSON text {"events": [...]}), history.lastRevisionTime() (ISO text or
 // null), history.showChanges(since) (how many markups are marked; null clears the marks).
-// Message: "changesShown" { count, since } after each showChanges.
+// Message: "changesShown" { count, since } after each showChanges that marks, or clears marks.
 
 import { isObject } from '../core/bridge.mjs';
 import { isoNow } from '../annotations.mjs';
@@ -164,6 +164,8 @@ export function install(ctx) {
         t = typeof when === 'string' ? Date.parse(when) : NaN;
         if (!Number.isFinite(t)) throw new Error('showChanges needs an ISO-8601 time or null.');
       }
+      // Clearing when nothing is marked changes nothing and tells nobody.
+      if (t === null && since === null) return 0;
       since = t;
       const count = markChanged();
       ctx.post({ type: 'changesShown', count, since: t === null ? null : when });

@@ -10,7 +10,7 @@
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/CaptionField.hpp"
 #include "app/foundation/PaneView.hpp"
-#include "app/commands/PopUpChoice.hpp"
+#include "app/commands/ChangedSinceSheet.hpp"
 #include "app/foundation/ShortcutText.hpp"
 #include "app/markups/ColumnsEditor.hpp"
 #include "app/markups/ListAlert.hpp"
@@ -112,7 +112,6 @@ MarkupsListController::~MarkupsListController() {
   auto waiting = std::move(waiting_);
   for (auto& [work, done] : waiting)
     if (done) done("The list was closed");
-  sinceQuestion_.reset();
   if (filterMenu_) head_.remove(filterMenu_->button());
   filterMenu_.reset();
   viewsMenu_.reset();
@@ -813,61 +812,20 @@ void MarkupsListController::setChangedSince(std::optional<double> millis) {
   refilter();
 }
 
-void MarkupsListController::clearChangedSince() { setChangedSince(std::nullopt); }
+void MarkupsListController::clearChangedSince() {
+  setChangedSince(std::nullopt);
+  // The drawing's marks of the changes since a time go too (the engine tells the window).
+  if (callEngine) callEngine("window.quova.history && window.quova.history.showChanges(null)");
+}
 
 void MarkupsListController::askChangedSince() {
-  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
-  if (!window) return;
-  // The moment shown first: the date set now, else the start of today.
-  Glib::DateTime start = Glib::DateTime::create_now_local();
-  if (auto since = model_.changedSinceDate())
-    start = Glib::DateTime::create_now_local(static_cast<gint64>(std::floor(*since / 1000)));
-  else
-    start = Glib::DateTime::create_local(start.get_year(), start.get_month(), start.get_day_of_month(), 0, 0, 0);
-
-  auto* form = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
-  auto* mode = Gtk::make_managed<PopUpChoice>(
-      std::vector<PopUpChoice::Item>{{"Since a date and time", "date", true},
-                                     {"Since the last revision tag (none)", "revision", false}},
-      0);
-  mode->setAccessibleLabel("Changed since");
-  form->append(*mode);
-  auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
-  struct Part {
-    const char* name;
-    double low, high, value;
-    const char* after;
-  };
-  const Part parts[] = {{"Year", 1970, 9999, double(start.get_year()), "-"},
-                        {"Month", 1, 12, double(start.get_month()), "-"},
-                        {"Day", 1, 31, double(start.get_day_of_month()), "  "},
-                        {"Hours", 0, 23, double(start.get_hour()), ":"},
-                        {"Minutes", 0, 59, double(start.get_minute()), ""}};
-  auto fields = std::make_shared<std::vector<Gtk::SpinButton*>>();
-  for (const auto& part : parts) {
-    auto* spin = Gtk::make_managed<Gtk::SpinButton>(Gtk::Adjustment::create(part.value, part.low, part.high, 1, 10), 1, 0);
-    spin->set_numeric(true);
-    axLabel(*spin, part.name);
-    line->append(*spin);
-    fields->push_back(spin);
-    if (*part.after) line->append(*Gtk::make_managed<Gtk::Label>(part.after));
-  }
-  form->append(*line);
-  sinceQuestion_ = std::make_unique<ListAlert>(window, "List Markups Changed Since",
-                                               "Markups created or modified at or after this time.", form,
-                                               std::vector<std::string>{"Show", "Cancel"}, 1);
-  sinceQuestion_->onEnd = [this, alive = lifetime_.witness(), fields](int response) {
-    if (!alive) return;
-    std::optional<double> chosen;
-    if (response == ListAlert::first) {
-      auto value = [&](std::size_t i) { return (*fields)[i]->get_value_as_int(); };
-      auto at = Glib::DateTime::create_local(value(0), value(1), value(2), value(3), value(4), 0);
-      if (at) chosen = static_cast<double>(at.to_unix()) * 1000.0;
-    }
-    Glib::signal_idle().connect_once([old = std::shared_ptr<ListAlert>(std::move(sinceQuestion_))] {});
-    if (chosen) setChangedSince(chosen);
-  };
-  sinceQuestion_->begin();
+  ChangedSinceSheet::ask(
+      [this, alive = lifetime_.witness()]() -> Gtk::Window* {
+        return alive ? dynamic_cast<Gtk::Window*>(view_->get_root()) : nullptr;
+      },
+      pageAsync, "List Markups Changed Since", model_.changedSinceDate(), [this, alive = lifetime_.witness()](double since) {
+        if (alive) setChangedSince(since);
+      });
 }
 
 Json MarkupsListController::arrangement() const {

@@ -128,9 +128,10 @@ class MarkupsListController {
   // Only markups created or modified at or after this moment (milliseconds since 1970, UTC) are listed.
   std::optional<double> changedSince() const { return model_.changedSinceDate(); }
   void setChangedSince(std::optional<double> millis);
-  // Asks for a Changed Since moment on the window ("List Markups Changed Since"); Cancel changes nothing.
+  // Asks for a Changed Since moment on the window ("List Markups Changed Since", the question of
+  // ChangedSinceSheet); Cancel changes nothing.
   void askChangedSince();
-  // "Show All Markups": no Changed Since moment.
+  // "Show All Markups": no Changed Since moment, and the drawing's marks of changes go too.
   void clearChangedSince();
   // The list as a view record named "x": the applied view (its row filters and columns) with the
   // sort, group headers, Modified By, filter text and Changed Since of the moment.
@@ -155,8 +156,6 @@ class MarkupsListController {
   bool setOpen() const { return inSet && inSet(); }
   ListViewsMenu& viewsMenu();
   ListFilterMenu& filterMenu();
-  // The Changed Since question while it is shown.
-  ListAlert* changedSinceQuestion() { return sinceQuestion_.get(); }
   // Rebuilds the actions menu from the state of the moment.
   void rebuildActions();
 
@@ -259,7 +258,6 @@ class MarkupsListController {
   Json appliedView_ = Json::object();
   std::unique_ptr<ListViewsMenu> viewsMenu_;
   std::unique_ptr<ListFilterMenu> filterMenu_;
-  std::unique_ptr<ListAlert> sinceQuestion_;
 
   std::string caption_;
   std::optional<ListTexts::Empty> empty_;

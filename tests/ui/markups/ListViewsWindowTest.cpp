@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/commands/ChangedSinceSheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/markups/ListFilterMenu.hpp"
@@ -254,18 +255,14 @@ TEST_F(ListViewsWindowTest, ChangedSinceIsAskedOnTheWindowAndClearedFromTheActio
   auto* popover = open(list.filterMenu().button());
   ASSERT_TRUE(popover);
   ASSERT_TRUE(choose(*popover, "Changed Since\u2026"));
-  ASSERT_TRUE(test::runUntil([&] { return list.changedSinceQuestion() != nullptr; }));
-  auto* question = list.changedSinceQuestion();
+  ASSERT_TRUE(test::runUntil([&] { return ChangedSinceSheet::shown() != nullptr; }));
+  auto* question = ChangedSinceSheet::shown();
   EXPECT_EQ(question->title(), "List Markups Changed Since");
   // A moment far ahead: no markup has changed since.
-  auto* year = dynamic_cast<Gtk::SpinButton*>(find(question->window(), [](Gtk::Widget& w) {
-    return dynamic_cast<Gtk::SpinButton*>(&w) != nullptr;
-  }));
-  ASSERT_TRUE(year);
-  year->set_value(2999);
+  question->field(0).set_value(2999);
   test::pump(0.2);
   EXPECT_TRUE(WidgetCapture::savePng(question->window(), captures() / "changed-since-sheet.png"));
-  question->button(0).activate();  // Show
+  question->showButton().activate();  // Show
   ASSERT_TRUE(test::runUntil([&] { return list.changedSince().has_value(); }));
   EXPECT_EQ(list.model().rows().size(), 0u);
   EXPECT_EQ(list.filterMenu().count(), 1);
