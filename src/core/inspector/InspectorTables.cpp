@@ -159,6 +159,16 @@ std::string revisionCloudTitle(const std::string& number) {
   return number.empty() ? "Revision Cloud" : "Revision Cloud " + number;
 }
 
+const std::vector<NotYet>& notYetControls() {
+  static const std::vector<NotYet> controls{
+      {"revision", "Revisions aren't available yet"},
+      {"revDescription", "Revisions aren't available yet"},
+      {"revShape", "Revisions aren't available yet"},
+      {"restamp", "Stamps aren't available yet: their fields can't be filled in again"},
+  };
+  return controls;
+}
+
 const Json* revisionTag(const std::vector<Json>& records) {
   for (const auto& r : records)
     if (json::str(r, "type") == "revtag") return &r;

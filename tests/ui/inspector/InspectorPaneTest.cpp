@@ -2,7 +2,10 @@
 // standard's locks and the status choices.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/foundation/PillPopUpButton.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/inspector/InspectorController.hpp"
 #include "core/commands/StandardChecks.hpp"
 #include "core/inspector/InspectorTables.hpp"
@@ -120,6 +123,41 @@ TEST_F(InspectorPaneTest, ALockDisablesItsControlsAndUnlockingGivesTheirTooltips
   pane.show({}, "cloud", Json::object(), "");
   EXPECT_TRUE(pane.enabled("fontSize"));
   EXPECT_TRUE(pane.enabled("stroke"));
+}
+
+TEST_F(InspectorPaneTest, RevisionTagAndUpdateFieldsRowsAreOffAndSayTheFeatureIsNotThereYet) {
+  InspectorController pane;
+  auto window = uitest::showWindow(pane.view(), 300, 700);
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  const Json tag = {{"id", "t"}, {"type", "revtag"}, {"rev", {{"number", "2"}, {"description", "Doors"}, {"shape", "circle"}}}};
+  pane.show({tag}, "select", Json::object(), "");
+  for (const char* key : {"revision", "revDescription", "revShape"}) {
+    EXPECT_TRUE(pane.rowShown(key)) << key;
+    EXPECT_FALSE(pane.enabled(key)) << key;
+    EXPECT_EQ(pane.tooltip(key), "Revisions aren't available yet") << key;
+  }
+  EXPECT_EQ(pane.text("revDescription"), "Doors") << "the tag's revision is still shown";
+  EXPECT_TRUE(pane.enabled("subject"));
+  pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(pane.view(), captures / "properties-revision-tag.png"));
+
+  const Json stamp = {{"id", "s"}, {"type", "stamp"}, {"stamp", {{"title", "DRAFT"}, {"fields", {"date"}}}}};
+  pane.show({stamp}, "select", Json::object(), "");
+  EXPECT_TRUE(pane.rowShown("restamp"));
+  EXPECT_FALSE(pane.enabled("restamp"));
+  EXPECT_EQ(pane.tooltip("restamp"), "Stamps aren't available yet: their fields can't be filled in again");
+  EXPECT_TRUE(pane.enabled("stampTitle")) << "the stamp's own edits go through the model";
+  EXPECT_TRUE(pane.enabled("stampShape"));
+  pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(pane.view(), captures / "properties-stamp.png"));
+
+  // Every showing enables the form's controls again, but not these.
+  pane.show({{{"id", "r"}, {"type", "rect"}}}, "select", Json::object(), "");
+  pane.show({stamp}, "select", Json::object(), "");
+  EXPECT_FALSE(pane.enabled("restamp"));
+  pane.show({tag}, "select", Json::object(), "");
+  EXPECT_FALSE(pane.enabled("revShape"));
 }
 
 TEST_F(InspectorPaneTest, AFirmStatusListIsShownAndItsFirstStatusCanBeChosen) {
