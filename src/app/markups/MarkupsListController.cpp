@@ -17,6 +17,7 @@
 #include "app/markups/ListFilterMenu.hpp"
 #include "app/markups/ListViewsMenu.hpp"
 #include "app/markups/MarkupsTable.hpp"
+#include "app/markups/TakeoffExportDialog.hpp"
 #include "core/markups/CsvExport.hpp"
 #include "core/markups/ListChecks.hpp"
 #include "core/markups/ExportRequest.hpp"
@@ -1138,38 +1139,15 @@ void MarkupsListController::exportExcel() {
 void MarkupsListController::exportTakeoff() {
   auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
   if (!window) return;
-  auto& store = Settings::store();
-  const bool csv = store.string("takeoffFormat").value_or("") == "csv";
-  auto chooser = saveDialog(*window, suggestedName("take-off.xlsx"), "Excel workbook or CSV", "*.xlsx", [](std::string) {});
-  std::vector<Glib::ustring> keys{"space", "layer", "page", "status"}, titles{"Space", "Layer", "Sheet", "Status"};
   const bool overSet = model_.scope() == MarkupRowModel::Scope::set;
-  if (overSet) {
-    keys.push_back("file");
-    titles.push_back("File");
-  }
-  chooser->add_choice("by", "Group columns by:", keys, titles);
-  const std::string remembered = store.string("takeoffBy").value_or("space");
-  chooser->set_choice("by", ExportRequest::takeoffKey(remembered, overSet) ? remembered : "space");
-  chooser->add_choice("format", "Format:", {"xlsx", "csv"}, {"Excel Workbook (.xlsx)", "CSV (.csv)"});
-  chooser->set_choice("format", csv ? "csv" : "xlsx");
-  chooser->signal_response().connect([this, alive = lifetime_.witness(), chooser = chooser.get()](int response) {
-    if (!alive || response != static_cast<int>(Gtk::ResponseType::ACCEPT)) return;
-    auto file = chooser->get_file();
-    if (!file || file->get_path().empty()) return;
-    auto& store = Settings::store();
-    std::string by = chooser->get_choice("by");
-    if (by.empty()) by = "space";
-    store.set("takeoffBy", Json(by));
-    const bool csv = chooser->get_choice("format") == "csv";
-    store.set("takeoffFormat", Json(csv ? "csv" : "xlsx"));
-    // The file's extension follows the format chosen.
-    std::filesystem::path path = file->get_path();
-    path.replace_extension(csv ? ".csv" : ".xlsx");
-    writeTakeoff(path.string(), by, [this, alive](std::optional<std::string> error) {
-      if (alive && error && *error != "The list was closed") showExportFailure("Couldn't export the take-off", *error);
-    });
-  });
-  chooser_ = chooser;
+  TakeoffExportDialog::run(*window, suggestedName("take-off"), overSet,
+                           [this, alive = lifetime_.witness()](const std::string& path, const std::string& by) {
+                             if (!alive) return;
+                             writeTakeoff(path, by, [this, alive](std::optional<std::string> error) {
+                               if (alive && error && *error != "The list was closed")
+                                 showExportFailure("Couldn't export the take-off", *error);
+                             });
+                           });
 }
 
 }  // namespace quova

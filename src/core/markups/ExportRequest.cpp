@@ -63,11 +63,36 @@ bool takeoffKey(std::string_view key, bool overSet) {
   return key == "space" || key == "layer" || key == "page" || key == "status" || (overSet && key == "file");
 }
 
-std::optional<std::string> bytes(const Json& answer, bool takeoff, std::string_view path) {
-  if (!answer.is_object()) return std::nullopt;
+namespace {
+
+std::string lowerExtension(std::string_view path) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (takeoff && ext == ".csv") return json::str(answer, "csv");
+  return ext;
+}
+
+}  // namespace
+
+std::optional<TakeoffFormat> takeoffFormatOf(std::string_view path) {
+  const std::string ext = lowerExtension(path);
+  if (ext == ".csv") return TakeoffFormat::csv;
+  if (ext == ".xlsx") return TakeoffFormat::xlsx;
+  return std::nullopt;
+}
+
+std::string takeoffPath(std::string_view confirmed, TakeoffFormat format) {
+  const auto named = takeoffFormatOf(confirmed);
+  if (named == format) return std::string(confirmed);
+  std::filesystem::path path(confirmed);
+  const std::string wanted = format == TakeoffFormat::csv ? ".csv" : ".xlsx";
+  if (named) path.replace_extension(wanted);
+  else path += wanted;
+  return path.string();
+}
+
+std::optional<std::string> bytes(const Json& answer, bool takeoff, std::string_view path) {
+  if (!answer.is_object()) return std::nullopt;
+  if (takeoff && takeoffFormatOf(path) == TakeoffFormat::csv) return json::str(answer, "csv");
   auto data = json::str(answer, "data");
   if (!data) return std::nullopt;
   auto decoded = SheetThumbnail::base64(*data);

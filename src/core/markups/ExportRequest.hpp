@@ -25,6 +25,14 @@ Json build(const MarkupRowModel& model, bool sheetPerGroup, const std::optional<
 // The take-off groupings: "space", "layer", "page", "status", and "file" over a set.
 bool takeoffKey(std::string_view key, bool overSet);
 
+// The take-off's two formats. The file written is the name the save dialog confirmed, made to end with
+// the chosen format's extension: kept when it already does (in any letter case), replacing the other
+// format's extension, else added ("plan.v2" becomes "plan.v2.csv").
+enum class TakeoffFormat { xlsx, csv };
+std::string takeoffPath(std::string_view confirmed, TakeoffFormat format);
+// The format a name's extension stands for (".csv" in any letter case is CSV, ".xlsx" a workbook), or none.
+std::optional<TakeoffFormat> takeoffFormatOf(std::string_view path);
+
 // The bytes to write from the engine's answer (JSON text of an object): the Base64 "data", or for a
 // take-off written to a ".csv" path (any letter case) the "csv" text. None when it is unusable
 // (missing, not text, not strict Base64, or no bytes at all).

@@ -14,6 +14,9 @@
 #include "app/markups/ColumnsEditor.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/MarkupsListController.hpp"
+#include "app/markups/TakeoffExportDialog.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "core/foundation/Settings.hpp"
 #include "core/shell/Commands.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/markups/MarkupsWindow.hpp"
@@ -69,6 +72,68 @@ TEST_F(ListExportsWindowTest, TheFileMenuExportsTheListAsCSVThroughItsSaveDialog
   for (std::size_t at = csv.find(",Sheet 1,"); at != std::string::npos; at = csv.find(",Sheet 1,", at + 1)) ++records;
   EXPECT_EQ(records, 40u) << "one record per markup the list shows";
   EXPECT_NE(csv.find("Room 9,Sheet 1,Ana Ortiz,"), std::string::npos) << csv.substr(0, 400);
+}
+
+// Chooses the dialog's file filter named `name`, as the user does in its filter pop-up.
+bool chooseFilter(GtkFileChooser* dialog, const std::string& name) {
+  GListModel* filters = gtk_file_chooser_get_filters(dialog);
+  bool found = false;
+  for (guint i = 0; i < g_list_model_get_n_items(filters) && !found; ++i) {
+    auto* filter = GTK_FILE_FILTER(g_list_model_get_item(filters, i));
+    if (name == gtk_file_filter_get_name(filter)) {
+      gtk_file_chooser_set_filter(dialog, filter);
+      found = true;
+    }
+    g_object_unref(filter);
+  }
+  g_object_unref(filters);
+  return found;
+}
+
+TEST_F(ListExportsWindowTest, ATakeoffAsCSVBesideACSVOfTheSameNameAsksBeforeReplacingIt) {
+  Settings::store().set("takeoffFormat", Json("xlsx"));
+  const fs::path existing = dir / "A-101 take-off.csv";
+  std::ofstream(existing) << "kept";
+  WindowCommands window(*doc);
+  CommandContext context{nullptr, &window, std::nullopt};
+
+  // Confirms the workbook's name with the CSV filter chosen; answers the question with `answer`.
+  auto exportAsCsv = [&](int answer) {
+    Commands::exportTakeoff.perform(context);
+    GtkFileChooser* dialog = nullptr;
+    ASSERT_TRUE(test::runUntil([&] { return (dialog = shownFileDialog()) != nullptr; }, 10)) << "the save dialog opens";
+    EXPECT_STREQ(gtk_file_chooser_get_current_name(dialog), "A-101 take-off.xlsx");
+    EXPECT_STREQ(gtk_file_filter_get_name(gtk_file_chooser_get_filter(dialog)), "Excel Workbook (.xlsx)");
+    ASSERT_TRUE(chooseFilter(dialog, "CSV (.csv)"));
+    if (answer != ListAlert::first) {
+      test::pump(0.3);
+      EXPECT_TRUE(WidgetCapture::savePng(*Glib::wrap(GTK_WIDGET(dialog)), captures() / "takeoff-save-dialog.png"));
+    }
+    // The dialog keeps the name it shows: it confirms the workbook's name.
+    gtk_file_chooser_set_current_name(dialog, (dir / "A-101 take-off.xlsx").c_str());
+    test::pump(0.3);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(test::runUntil([] { return TakeoffExportDialog::replaceQuestion() != nullptr; }, 10))
+        << "the name written is not the one the dialog asked about";
+    auto* question = TakeoffExportDialog::replaceQuestion();
+    EXPECT_EQ(question->title(), "A file named \u201CA-101 take-off.csv\u201D already exists. Do you want to replace it?");
+    test::pump(0.2);
+    if (answer == ListAlert::first)
+      EXPECT_TRUE(WidgetCapture::savePng(question->window(), captures() / "takeoff-replace-question.png"));
+    question->answer(answer);
+  };
+
+  exportAsCsv(ListAlert::first + 1);  // Cancel
+  test::pump(1.0);
+  EXPECT_EQ(fileText(existing), "kept");
+  EXPECT_FALSE(fs::exists(dir / "A-101 take-off.xlsx")) << "nothing is written instead";
+  EXPECT_EQ(Settings::store().string("takeoffFormat"), "xlsx") << "a cancelled export stores no choice";
+
+  exportAsCsv(ListAlert::first);  // Replace
+  ASSERT_TRUE(test::runUntil([&] { return fileText(existing) != "kept"; }, 20)) << "the take-off replaces the file";
+  EXPECT_TRUE(fileText(existing).starts_with("Quantity")) << "the take-off's CSV text: " << fileText(existing).substr(0, 200);
+  EXPECT_FALSE(fs::exists(dir / "A-101 take-off.xlsx"));
+  EXPECT_EQ(Settings::store().string("takeoffFormat"), "csv");
 }
 
 TEST_F(ListExportsWindowTest, TheCustomColumnsEditorAddsAFormulaColumnForEveryMarkup) {

@@ -57,6 +57,31 @@ TEST(ExportRequest, TheAnswerGivesBytesOnlyFromStrictBase64OrTheTakeoffsCsv) {
   EXPECT_FALSE(ExportRequest::bytes(Json::array(), false, "/t/o.xlsx"));
 }
 
+TEST(ExportRequest, TheTakeoffIsWrittenUnderTheConfirmedNameEndingInTheChosenFormatsExtension) {
+  using ExportRequest::TakeoffFormat;
+  const struct {
+    const char* confirmed;
+    TakeoffFormat format;
+    const char* written;
+  } cases[] = {
+      {"/plans/A-101 take-off.xlsx", TakeoffFormat::xlsx, "/plans/A-101 take-off.xlsx"},
+      {"/plans/A-101 take-off.xlsx", TakeoffFormat::csv, "/plans/A-101 take-off.csv"},
+      {"/plans/A-101 take-off.csv", TakeoffFormat::xlsx, "/plans/A-101 take-off.xlsx"},
+      {"/plans/QTY.CSV", TakeoffFormat::csv, "/plans/QTY.CSV"},
+      {"/plans/QTY.XLSX", TakeoffFormat::csv, "/plans/QTY.csv"},
+      {"/plans/quantities", TakeoffFormat::csv, "/plans/quantities.csv"},
+      {"/plans/plan.v2", TakeoffFormat::xlsx, "/plans/plan.v2.xlsx"},
+      {"/plans/take-off.xls", TakeoffFormat::xlsx, "/plans/take-off.xls.xlsx"},
+      {"/plans.d/take-off", TakeoffFormat::csv, "/plans.d/take-off.csv"},
+  };
+  for (const auto& c : cases) {
+    const std::string written = ExportRequest::takeoffPath(c.confirmed, c.format);
+    EXPECT_EQ(written, c.written) << c.confirmed;
+    EXPECT_EQ(ExportRequest::takeoffFormatOf(written), c.format) << "the writer picks the format by the name";
+  }
+  EXPECT_EQ(ExportRequest::takeoffFormatOf("/plans/plan.pdf"), std::nullopt);
+}
+
 TEST(ExportRequest, TheReportLinesNameWhatWasWritten) {
   Json answer = {{"rows", 3}, {"sheets", {"All Markups", "Door"}}, {"missing", 2}};
   EXPECT_EQ(ExportRequest::report(answer, false, "/t/o.xlsx", 1200),
