@@ -32,17 +32,19 @@ double nowMillis() {
 
 void ChangedSinceSheet::ask(std::function<Gtk::Window*()> window, const PageAsync& pageAsync, const std::string& title,
                             std::optional<double> initial, std::function<void(double)> done) {
-  if (shown() || !pageAsync) return;
-  pageAsync("return window.quova.history ? window.quova.history.lastRevisionTime() : null", Json::object(),
-            [window = std::move(window), title, initial, done = std::move(done)](std::optional<Json> value,
-                                                                               std::optional<std::string>) mutable {
-              Gtk::Window* parent = window ? window() : nullptr;
-              if (!parent || shown() || Sheet::isShowingSheet(*parent)) return;
-              std::optional<double> lastRevision;
-              if (value && value->is_string()) lastRevision = HistoryUI::date(value->get<std::string>());
-              current().reset(new ChangedSinceSheet(*parent, title, initial, lastRevision, std::move(done)));
-              current()->sheet_->begin();
-            });
+  if (shown()) return;
+  auto open = [window = std::move(window), title, initial, done = std::move(done)](std::optional<Json> value,
+                                                                                 std::optional<std::string>) mutable {
+    Gtk::Window* parent = window ? window() : nullptr;
+    if (!parent || shown() || Sheet::isShowingSheet(*parent)) return;
+    std::optional<double> lastRevision;
+    if (value && value->is_string()) lastRevision = HistoryUI::date(value->get<std::string>());
+    current().reset(new ChangedSinceSheet(*parent, title, initial, lastRevision, std::move(done)));
+    current()->sheet_->begin();
+  };
+  // Without an engine to ask there is no revision tag to offer.
+  if (!pageAsync) return open(std::nullopt, std::nullopt);
+  pageAsync("return window.quova.history ? window.quova.history.lastRevisionTime() : null", Json::object(), std::move(open));
 }
 
 ChangedSinceSheet* ChangedSinceSheet::shown() {

@@ -29,10 +29,10 @@ class ChangedSinceSheet {
   using PageAsync = std::function<void(const std::string& body, const Json& arguments,
                                        std::function<void(std::optional<Json> value, std::optional<std::string> error)> done)>;
 
-  // Asks the engine for the last revision tag's time, then shows the question on the window that
-  // `window` gives at that moment (none, or a window that already shows a sheet: nothing is shown).
-  // It starts at `current`, else the revision tag's time, else the start of today; `done` gets the
-  // chosen moment (milliseconds since 1970, UTC) on Show.
+  // Asks the engine (when there is one) for the last revision tag's time, then shows the question on
+  // the window that `window` gives at that moment (none, or a window that already shows a sheet:
+  // nothing is shown). It starts at `current`, else the revision tag's time, else the start of today;
+  // `done` gets the chosen moment (milliseconds since 1970, UTC) on Show.
   static void ask(std::function<Gtk::Window*()> window, const PageAsync& pageAsync, const std::string& title,
                   std::optional<double> current, std::function<void(double)> done);
   // The question shown now, if any.
