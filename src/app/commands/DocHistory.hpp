@@ -14,15 +14,17 @@ class Doc;
 
 namespace DocHistory {
 
-// The since sheet on the document's window: a date and time (starting at `initial`, else the last
-// revision tag's time, else the start of today) or "Since the last revision tag"; `done` gets the chosen
-// time on "Show", nothing on "Cancel". Nothing happens while the window shows another sheet.
+// The Changed Since sheet (ChangedSinceSheet) on the document's window: a date and time (starting at
+// `initial`, else the last revision tag's time, else the start of today) or "Since the last revision
+// tag"; `done` gets the chosen time on "Show", nothing on "Cancel". Nothing happens while the window
+// shows another sheet.
 void askSince(Doc& doc, const std::string& title, std::optional<double> initial, std::function<void(Doc&, double)> done);
 
 // The window's since-time (milliseconds since 1970, UTC), or none when no changes are shown.
 std::optional<double> changesSince(const Doc& doc);
 // Shows (a time) or clears (none) the document's changes: keeps the time for the window, asks the
 // engine to mark the markups changed since then and, without waiting, filters the Markups List to them.
+// The time goes when the engine says it cleared the marks, whoever asked it to.
 // When the engine answers a time's count: "[history] showing N changes since ISO" on standard error.
 void showChanges(Doc& doc, std::optional<double> since);
 
