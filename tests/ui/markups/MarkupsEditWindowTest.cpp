@@ -235,6 +235,9 @@ TEST_F(MarkupsEditWindowTest, TheKeysMovePastHeadersStepBetweenGroupsAndDelete) 
         << "the drawing selects " << Json(doc->selection()).dump();
   }
 
+  test::pump(0.2);
+  EXPECT_TRUE(WidgetCapture::savePng(list().view(), captures() / "markups-list-keys.png"));
+
   // Backspace deletes like Delete.
   list().select({"load-3"});
   input().tap(GDK_KEY_BackSpace);
