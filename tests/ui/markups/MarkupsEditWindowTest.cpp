@@ -238,6 +238,18 @@ TEST_F(MarkupsEditWindowTest, TheKeysMovePastHeadersStepBetweenGroupsAndDelete) 
   test::pump(0.2);
   EXPECT_TRUE(WidgetCapture::savePng(list().view(), captures() / "markups-list-keys.png"));
 
+  // Shift-clicking across a header selects the markup rows only.
+  auto* door = shownRow(7);
+  ASSERT_TRUE(door);
+  input().clickCentre(*door);
+  ASSERT_TRUE(test::runUntil([&] { return list().selectedIds() == Ids{"load-30"}; }, 5));
+  auto* room = shownRow(11);
+  ASSERT_TRUE(room);
+  input().clickCentre(*room, GDK_KEY_Shift_L);
+  ASSERT_TRUE(test::runUntil([&] { return list().selectedIds() == Ids{"load-30", "load-35", "load-3", "load-8"}; }, 5))
+      << Json(list().selectedIds()).dump();
+  EXPECT_FALSE(list().table().get_model()->is_selected(9)) << "the Room 9 header is selected";
+
   // Backspace deletes like Delete.
   list().select({"load-3"});
   input().tap(GDK_KEY_BackSpace);
