@@ -176,6 +176,8 @@ TEST_F(MarkupsEditWindowTest, CustomColumnsAreTypedAndFormulaColumnsOnlyShown) {
   auto* cost = dynamic_cast<Gtk::Entry*>(sheet->columnField("cost"));
   ASSERT_TRUE(cost) << "the number column is a field";
   ASSERT_TRUE(dynamic_cast<Gtk::Label*>(sheet->columnField("total"))) << "the formula column is text";
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(sheet->alert().window(), captures() / "markup-edit-sheet-columns.png"));
   cost->grab_focus();
   ASSERT_TRUE(test::runUntil([&] { return focusedIn(sheet->alert().window(), *cost); }));
   typeText(input(), "12");
