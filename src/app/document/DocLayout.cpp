@@ -142,6 +142,10 @@ void Doc::buildLayout() {
   list_->callEngine = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);
   };
+  list_->editMarkups = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::vector<std::string>& ids,
+                                                                     const std::function<void(Json&)>& change) {
+    if (auto doc = weak.lock()) doc->commands().edit(ids, change);
+  };
   list_->pageIndex = [weak = std::weak_ptr<Doc>(weak_from_this())]() -> long long {
     auto doc = weak.lock();
     return doc ? doc->pageIndex() : 0;

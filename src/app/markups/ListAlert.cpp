@@ -17,6 +17,9 @@ ListAlert::ListAlert(Gtk::Window* parent, const std::string& title, const std::s
   auto* row = FormKit::buttonRow(style, {}, trailing, cancelButton, buttons_.empty() ? nullptr : buttons_.front());
   Gtk::Widget* extra = accessory ? accessory : Gtk::make_managed<Gtk::Box>();
   auto* stack = alertStack(style, title, text, *extra, *row);
+  // Without a message the form follows the title directly.
+  if (text.empty())
+    if (auto* note = stack->get_first_child() ? stack->get_first_child()->get_next_sibling() : nullptr) note->set_visible(false);
   sheet_ = std::make_unique<Sheet>(parent, title, *stack);
   sheet_->onEnd = [this](int response) {
     if (auto done = std::move(onEnd)) done(response);

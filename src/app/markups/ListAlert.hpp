@@ -1,7 +1,7 @@
 #pragma once
 // An alert of the Markups List and its views, shown as a sheet on the list's window (or as a modal
-// window of its own when the list has none): a bold title, the message, an optional accessory and the
-// buttons. The first button is the default (Return) and answers 1000, the next 1001 and so on; the
+// window of its own when the list has none): a bold title, the message (none when empty), an optional
+// accessory and the buttons. The first button is the default (Return) and answers 1000, the next 1001 and so on; the
 // last one given as `cancel` answers Escape. Closing the window answers -1.
 //
 // Main thread. The owner keeps the alert until `onEnd` has run and releases it on a later turn.

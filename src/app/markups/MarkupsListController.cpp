@@ -16,6 +16,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/ListFilterMenu.hpp"
 #include "app/markups/ListViewsMenu.hpp"
+#include "app/markups/MarkupEditSheet.hpp"
 #include "app/markups/MarkupsTable.hpp"
 #include "app/markups/TakeoffExportDialog.hpp"
 #include "core/markups/CsvExport.hpp"
@@ -24,6 +25,8 @@
 #include "core/markups/ListFilter.hpp"
 #include "core/markups/ListViews.hpp"
 #include "core/markups/ListSelection.hpp"
+#include "core/markups/MarkupEditForm.hpp"
+#include "core/layout/LayoutRules.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/UnicodeText.hpp"
 
@@ -52,7 +55,7 @@ void installStyle() {
   auto css = Gtk::CssProvider::create();
   css->load_from_data(
       ".markups-table { background: transparent; }"
-      ".markups-table > row { padding: 0; min-height: 24px; }"
+      ".markups-table > row { padding: 0; min-height: 0; }"
       ".markups-actions { min-height: 22px; min-width: 34px; padding: 0; }");
   Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -101,14 +104,19 @@ const std::vector<std::pair<std::string, std::string>>& MarkupsListController::s
 MarkupsListController::MarkupsListController() {
   model_.setShowGroups(Settings::listGroupHeaders());
   model_.setShowModifiedBy(Settings::store().boolean(kShowModifiedBy, false));
+  rowPitch_ = layout::rowHeight(Settings::compactRows());
   build();
   updateCaption();
   // Nothing is known before the document hands in its markups: no empty state yet.
   emptyBox_.set_visible(false);
+  settingsObserver_ = NotificationCenter::defaultCenter().observe(
+      std::string(Settings::didChange), lifetime_.guard([this](const Notification&) { followRowPitch(); }));
 }
 
 MarkupsListController::~MarkupsListController() {
   lifetime_.end();
+  settingsObserver_.reset();
+  editSheet_.reset();
   // Exports still waiting for the markups end now, so that no caller waits for ever.
   auto waiting = std::move(waiting_);
   for (auto& [work, done] : waiting)
@@ -152,18 +160,11 @@ void MarkupsListController::build() {
   auto factory = Gtk::SignalListItemFactory::create();
   factory->signal_setup().connect([alive](const Glib::RefPtr<Gtk::ListItem>& item) {
     auto* row = Gtk::make_managed<MarkupsRow>();
-    // A click on a header folds or opens its group, once the click is handled (the rows change).
+    // A click on a header folds or opens its group, or selects it on its count; a double click on a
+    // markup row edits it.
     auto click = Gtk::GestureClick::create();
-    click->signal_pressed().connect([alive, row](int presses, double, double) {
-      auto* self = alive();
-      if (!self || presses != 1 || !row->isHeader()) return;
-      const guint position = row->position;
-      Glib::signal_idle().connect_once([alive, position] {
-        auto* self = alive();
-        if (!self) return;
-        const auto& items = self->model_.items();
-        if (position < items.size() && items[position].header) self->toggleGroup(items[position].index);
-      });
+    click->signal_pressed().connect([alive, row](int presses, double x, double y) {
+      if (auto* self = alive()) self->rowClicked(*row, presses, x, y);
     });
     row->add_controller(click);
     item->set_child(*row);
@@ -184,29 +185,18 @@ void MarkupsListController::build() {
     if (self && !self->selecting_) self->selectionToDrawing();
   });
   table_ = Gtk::make_managed<Gtk::ListView>(selection_, factory);
+  // Before the table's own keys and the menus' shortcuts: Return, Delete, the arrows past headers.
   auto keys = Gtk::EventControllerKey::create();
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   keys->signal_key_pressed().connect(
       [alive](guint key, guint, Gdk::ModifierType state) {
         auto* self = alive();
-        const auto mods = state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::SHIFT_MASK |
-                                   Gdk::ModifierType::ALT_MASK | Gdk::ModifierType::SUPER_MASK);
-        if (!self || mods != Gdk::ModifierType{} || (key != GDK_KEY_Delete && key != GDK_KEY_KP_Delete)) return false;
-        self->deleteSelected();
-        return true;
+        return self && self->keyPressed(key, state);
       },
       false);
   table_->add_controller(keys);
   table_->add_css_class("markups-table");
   axLabel(*table_, "Markups");
-  table_->signal_activate().connect([alive](guint position) {
-    auto* self = alive();
-    if (!self) return;
-    const auto& items = self->model_.items();
-    if (position >= items.size()) return;
-    if (items[position].header) self->toggleGroup(items[position].index);
-    else self->reveal(position);
-  });
   scroll_ = Gtk::make_managed<OverlayScrollView>();
   scroll_->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroll_->set_child(*table_);
@@ -254,6 +244,11 @@ void MarkupsListController::build() {
   buildActions();
   head_.append(*captionField_);
   head_.append(spacer_);
+  // The window lays the pane's pop-out button over the caption row, left of the Filter and actions
+  // pull-downs: the row keeps its room free, so the caption and the inline filter field end before it.
+  popOutRoom_.set_size_request(popOutRoom, -1);
+  popOutRoom_.set_can_target(false);
+  head_.append(popOutRoom_);
   head_.append(filterMenu().button());
   head_.append(actions_);
   head_.set_valign(Gtk::Align::CENTER);
@@ -569,15 +564,17 @@ void MarkupsListController::bindRow(Gtk::ListItem& listItem) {
     item->set_selectable(false);
     return;
   }
+  // The list handles Return and double clicks itself: no row activates.
+  item->set_activatable(false);
   if (items[position].header) {
     item->set_selectable(false);
-    item->set_activatable(false);
+    row->setHeight(MarkupsRow::height);
     if (auto cell = model_.headerCell(position)) row->showHeader(*cell, position > 0);
     else row->showNothing();
     return;
   }
   item->set_selectable(true);
-  item->set_activatable(true);
+  row->setHeight(rowPitch_);
   auto cell = model_.markupCell(position);
   if (!cell) {
     row->showNothing();
@@ -632,6 +629,41 @@ void MarkupsListController::select(const std::vector<std::string>& ids) {
   selecting_ = true;
   selection_->set_selection(rows, all);
   selecting_ = false;
+  if (!rows->is_empty()) scrollTo(rows->get_maximum());
+}
+
+void MarkupsListController::selectRows(const std::vector<std::size_t>& rows) {
+  auto chosen = Gtk::Bitset::create();
+  for (auto row : rows) chosen->add(static_cast<guint>(row));
+  auto all = Gtk::Bitset::create();
+  if (const auto count = model_.items().size()) all->add_range(0, static_cast<guint>(count));
+  // The user's choice: it goes to the drawing.
+  selection_->set_selection(chosen, all);
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> MarkupsListController::selectedRange() const {
+  auto selected = selection_->get_selection();
+  if (selected->is_empty()) return std::nullopt;
+  return std::make_pair<std::size_t, std::size_t>(selected->get_minimum(), selected->get_maximum());
+}
+
+void MarkupsListController::scrollTo(std::size_t row, bool focus) {
+  if (row >= model_.items().size()) return;
+  gtk_widget_activate_action(GTK_WIDGET(table_->gobj()), "list.scroll-to-item", "u", static_cast<guint>(row));
+  if (!focus) return;
+  // The keyboard follows a selection the keys moved, once the row has a widget on screen.
+  Glib::signal_idle().connect_once(lifetime_.guard([this, row] {
+    auto* root = view_->get_root();
+    auto* focused = root ? root->get_focus() : nullptr;
+    if (!focused || !(focused == table_ || focused->is_ancestor(*table_))) return;
+    for (auto* child = table_->get_first_child(); child; child = child->get_next_sibling()) {
+      auto* shown = dynamic_cast<MarkupsRow*>(child->get_first_child());
+      if (shown && shown->position == row) {
+        child->grab_focus();
+        return;
+      }
+    }
+  }));
 }
 
 std::vector<const Json*> MarkupsListController::selectedRecords() const {
@@ -696,28 +728,151 @@ void MarkupsListController::setPresenceDots(std::unordered_map<std::string, std:
   select(keep);
 }
 
-void MarkupsListController::reveal(std::optional<std::size_t> item) {
+void MarkupsListController::revealSelected() {
+  auto plan = ListSelection::toDrawing(selectedRecords(), documentPath_);
+  if (plan.kind != ListSelection::ToDrawing::Kind::reveal || !showAndSelect) {
+    view_->error_bell();
+    return;
+  }
+  showAndSelect(plan.page, plan.ids);
+}
+
+bool MarkupsListController::keyPressed(guint key, Gdk::ModifierType state) {
+  using Mod = Gdk::ModifierType;
+  const auto mods = state & (Mod::CONTROL_MASK | Mod::SHIFT_MASK | Mod::ALT_MASK | Mod::SUPER_MASK);
+  const bool plain = mods == Mod{};
+  switch (key) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      if (!plain) return false;
+      revealSelected();
+      return true;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+    case GDK_KEY_BackSpace:
+      if (!plain) return false;
+      deleteSelected();
+      return true;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: {
+      const bool down = key == GDK_KEY_Down || key == GDK_KEY_KP_Down;
+      if (mods == Mod::CONTROL_MASK) {
+        stepGroup(down ? 1 : -1);
+        return true;
+      }
+      if (!plain && mods != Mod::SHIFT_MASK) return false;
+      if (model_.items().empty()) return false;
+      // The selection moves row by row past the group headers; past the table's ends it stays.
+      auto target = ListSelection::arrowTarget(model_.items(), selectedRange(), down);
+      if (!target) return true;
+      if (plain) selectRows({*target});
+      else selection_->select_item(static_cast<guint>(*target), false);
+      scrollTo(*target, true);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void MarkupsListController::rowClicked(MarkupsRow& row, int presses, double x, double y) {
+  const guint position = row.position;
+  const bool onCount = row.isHeader() && row.countHit(x, y);
+  // The rows change once the click is handled.
+  Glib::signal_idle().connect_once(lifetime_.guard([this, position, presses, onCount] {
+    const auto& items = model_.items();
+    if (position >= items.size()) return;
+    if (items[position].header) {
+      if (presses != 1) return;
+      if (onCount) selectGroup(items[position].index);
+      else toggleGroup(items[position].index);
+    } else if (presses == 2) {
+      doubleClicked(position);
+    }
+  }));
+}
+
+void MarkupsListController::selectGroup(std::size_t groupIndex) {
+  if (groupIndex >= model_.groups().size()) return;
+  const std::string key = model_.groups()[groupIndex].key;
+  if (model_.isCollapsed(key)) toggleGroup(groupIndex);
+  std::set<std::string> members;
+  for (const auto& group : model_.groups())
+    if (group.key == key)
+      for (auto member : group.members) members.insert(MarkupRowModel::rowKey(model_.all()[member]));
+  std::vector<std::size_t> rows;
   const auto& items = model_.items();
-  auto ofThisFile = [&](const Json& record) {
-    auto file = json::str(record, "_file");
-    return !file || file == documentPath_;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (!items[i].header && members.contains(MarkupRowModel::rowKey(model_.all()[items[i].index]))) rows.push_back(i);
+  selectRows(rows);
+  if (!rows.empty()) scrollTo(rows.back());
+}
+
+void MarkupsListController::stepGroup(int direction) {
+  using Kind = ListSelection::GroupStep::Kind;
+  auto step = ListSelection::groupStep(model_.items(), model_.groups().size(), model_.grouped(), selectedRange(), direction);
+  if (step.kind == Kind::beep) {
+    view_->error_bell();
+    return;
+  }
+  if (step.kind == Kind::row) {
+    selectRows({step.index});
+    scrollTo(step.index, true);
+    return;
+  }
+  const std::string key = model_.groups()[step.index].key;
+  if (model_.isCollapsed(key)) toggleGroup(step.index);
+  const auto& items = model_.items();
+  for (std::size_t row = 0; row < items.size(); ++row) {
+    if (!items[row].header || model_.groups()[items[row].index].key != key) continue;
+    if (row + 1 < items.size() && !items[row + 1].header) {
+      selectRows({row + 1});
+      scrollTo(row);
+      scrollTo(row + 1, true);
+    }
+    return;
+  }
+}
+
+void MarkupsListController::doubleClicked(std::size_t item) {
+  const auto& items = model_.items();
+  if (item >= items.size() || items[item].header) return;
+  const Json& record = model_.all()[items[item].index];
+  if (model_.scope() == MarkupRowModel::Scope::set) {
+    // Over the whole set a double click goes to the markup; this window shows only its own file's.
+    auto id = json::str(record, "id");
+    if (id && showAndSelect && ListSelection::isCurrentFile(record, documentPath_))
+      showAndSelect(json::integer(record, "page").value_or(0), {*id});
+    return;
+  }
+  auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());
+  if (!window || editSheet_) return;
+  auto form = MarkupEditForm::make(record, model_);
+  if (!form) return;
+  editSheet_ = std::make_unique<MarkupEditSheet>(window, std::move(*form));
+  editSheet_->onEnd = [this, alive = lifetime_.witness()](std::optional<MarkupEditForm::Typed> typed) {
+    if (!alive) return;
+    // The sheet is inside its own signal: it goes once the signal is over.
+    auto shown = std::shared_ptr<MarkupEditSheet>(std::move(editSheet_));
+    Glib::signal_idle().connect_once([shown] {});
+    if (!typed || !editMarkups) return;
+    editMarkups({shown->form().id}, [form = shown->form(), typed = std::move(*typed)](Json& record) {
+      MarkupEditForm::apply(record, form, typed);
+    });
   };
-  std::vector<const Json*> chosen;
-  for (guint i = 0; i < items.size(); ++i) {
-    if (items[i].header || !selection_->is_selected(i)) continue;
-    const Json& record = model_.all()[items[i].index];
-    if (ofThisFile(record)) chosen.push_back(&record);
-  }
-  if (item && *item < items.size() && !items[*item].header && !selection_->is_selected(static_cast<guint>(*item))) {
-    const Json& record = model_.all()[items[*item].index];
-    chosen.assign(1, &record);
-    if (!ofThisFile(record)) chosen.clear();
-  }
-  std::vector<std::string> ids;
-  for (const Json* record : chosen)
-    if (auto id = json::str(*record, "id")) ids.push_back(*id);
-  if (ids.empty() || !showAndSelect) return;
-  showAndSelect(json::integer(*chosen.front(), "page").value_or(0), ids);
+  editSheet_->begin();
+}
+
+void MarkupsListController::followRowPitch() {
+  const int pitch = layout::rowHeight(Settings::compactRows());
+  if (pitch == rowPitch_) return;
+  rowPitch_ = pitch;
+  // The rows on screen take the new height; the others take it as they are bound.
+  for (std::size_t row = 0; row < model_.items().size(); ++row)
+    if (!model_.items()[row].header) redrawRow(row);
 }
 
 // --- Caption, empty state and the filter's place ------------------------------------------------

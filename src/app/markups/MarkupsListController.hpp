@@ -21,6 +21,7 @@
 #include "core/foundation/Colour.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/foundation/Lifetime.hpp"
+#include "core/foundation/NotificationCenter.hpp"
 #include "core/markups/MarkupRowModel.hpp"
 
 namespace quova {
@@ -30,12 +31,15 @@ class ColumnsEditor;
 class ListAlert;
 class ListFilterMenu;
 class ListViewsMenu;
+class MarkupEditSheet;
 class MarkupsRow;
 
 class MarkupsListController {
  public:
   // From this pane width on, the filter field sits in the header row.
   static constexpr int inlineFilterWidth = 340;
+  // The room the header row leaves before its pull-downs for the pane's pop-out button.
+  static constexpr int popOutRoom = 22;
   // The sort items of the actions pull-down: title and sort key.
   static const std::vector<std::pair<std::string, std::string>>& sortItems();
 
@@ -56,7 +60,8 @@ class MarkupsListController {
                   const ListChange& change = ListChange::everything());
   // The markups still arriving: (loaded, total), or none once all are in.
   void setLoading(std::optional<std::pair<std::int64_t, std::int64_t>> progress);
-  // The drawing's selection, shown in the list without being sent back.
+  // The drawing's selection, shown in the list without being sent back; the lowest selected row is
+  // scrolled into view.
   void select(const std::vector<std::string>& ids);
   // Collaborators who have markups selected: markup id to (colour, name).
   void setPresenceDots(std::unordered_map<std::string, std::pair<Colour, std::string>> dots);
@@ -65,6 +70,8 @@ class MarkupsListController {
   std::function<void(std::int64_t page, const std::vector<std::string>& ids)> showAndSelect;
   // Runs a script in the document's drawing engine, without waiting for an answer.
   std::function<void(const std::string& script)> callEngine;
+  // Edits the markups with these ids by `change` on a copy of each, as one edit of the engine.
+  std::function<void(const std::vector<std::string>& ids, const std::function<void(Json&)>& change)> editMarkups;
   // The Delete command: refused with a beep when nothing is selected or a row of another file of the
   // set is; one markup is deleted at once; two or more after asking.
   void deleteSelected();
@@ -161,8 +168,20 @@ class MarkupsListController {
 
   // Folds a group away or opens it (under the current sort).
   void toggleGroup(std::size_t groupIndex);
-  // Reveals the selected markups of this document (the row at `item` when it is not selected).
-  void reveal(std::optional<std::size_t> item = std::nullopt);
+  // Selects every markup of a group, opening it when it is folded (a click on a header's count).
+  void selectGroup(std::size_t groupIndex);
+  // Return: reveals the selected markups of this document in the drawing; a beep with none selected.
+  void revealSelected();
+  // Ctrl+Down (+1) and Ctrl+Up (-1): selects the first markup of the next or previous group, opening
+  // it when folded; without group headers, the last or the first markup row. A beep past the ends.
+  void stepGroup(int direction);
+  // A double click on table row `item`: a markup row of this document opens its edit sheet.
+  void doubleClicked(std::size_t item);
+  // The edit sheet while it is shown.
+  MarkupEditSheet* editSheet() { return editSheet_.get(); }
+  // The height of markup rows: the "rowPitch" setting's compact or comfortable height, followed as
+  // the setting changes. Group headers keep theirs.
+  int rowPitch() const { return rowPitch_; }
 
   // --- What the pane shows, for tests and developer runs ------------------------------------------
   const MarkupRowModel& model() const { return model_; }
@@ -218,6 +237,12 @@ class MarkupsListController {
   void updateCaption();
   void placeFilter(int width);
   void bindRow(Gtk::ListItem& item);
+  bool keyPressed(guint key, Gdk::ModifierType state);
+  void rowClicked(MarkupsRow& row, int presses, double x, double y);
+  void selectRows(const std::vector<std::size_t>& rows);
+  std::optional<std::pair<std::size_t, std::size_t>> selectedRange() const;
+  void scrollTo(std::size_t row, bool focus = false);
+  void followRowPitch();
   void redrawRow(std::size_t row);
   void redrawHeaders();
   std::vector<const Json*> selectedRecords() const;
@@ -234,6 +259,7 @@ class MarkupsListController {
   Gtk::Box head_{Gtk::Orientation::HORIZONTAL, 6};
   CaptionField* captionField_ = nullptr;
   Gtk::Box spacer_;
+  Gtk::Box popOutRoom_;
   Gtk::SearchEntry filter_;
   Gtk::MenuButton actions_;
   Gtk::Overlay overlay_;
@@ -258,6 +284,9 @@ class MarkupsListController {
   Json appliedView_ = Json::object();
   std::unique_ptr<ListViewsMenu> viewsMenu_;
   std::unique_ptr<ListFilterMenu> filterMenu_;
+  std::unique_ptr<MarkupEditSheet> editSheet_;
+  int rowPitch_ = 24;
+  NotificationCenter::Observation settingsObserver_;
 
   std::string caption_;
   std::optional<ListTexts::Empty> empty_;

@@ -21,10 +21,10 @@ void plainLabel(Gtk::Label& label, double size, int weight, Theme::Token colour,
   AppCss::addColour(label, colour);
 }
 
-void recolour(Gtk::Widget& widget, Theme::Token from, Theme::Token to) {
-  widget.remove_css_class(AppCss::colourClass(from));
-  AppCss::addColour(widget, to);
-}
+// The colours a markup row's texts have when the row is not selected.
+constexpr Theme::Token kTitleColour = Theme::Token::text;
+constexpr Theme::Token kDetailColour = Theme::Token::textMuted;
+constexpr Theme::Token kFaintColour = Theme::Token::textFaint;
 }  // namespace
 
 // --- SwatchView ---------------------------------------------------------------------------------
@@ -69,10 +69,10 @@ MarkupsRow::MarkupsRow() : Glib::ObjectBase("QuovaMarkupsRow"), Gtk::Box(Gtk::Or
   add_css_class("markups-row");
 
   // Markup: chip, title and detail side by side (the detail takes the free width), file, trailing.
-  plainLabel(title_, 11, 500, Theme::Token::text, Pango::EllipsizeMode::END);
-  plainLabel(detail_, 11, 400, Theme::Token::textMuted, Pango::EllipsizeMode::END);
-  plainLabel(file_, 10, 400, Theme::Token::textFaint, Pango::EllipsizeMode::MIDDLE);
-  plainLabel(trailing_, 10, 400, Theme::Token::textFaint, Pango::EllipsizeMode::END);
+  plainLabel(title_, 11, 500, kTitleColour, Pango::EllipsizeMode::END);
+  plainLabel(detail_, 11, 400, kDetailColour, Pango::EllipsizeMode::END);
+  plainLabel(file_, 10, 400, kFaintColour, Pango::EllipsizeMode::MIDDLE);
+  plainLabel(trailing_, 10, 400, kFaintColour, Pango::EllipsizeMode::END);
   trailing_.set_xalign(1);
   file_.set_xalign(1);
   detail_.set_hexpand(true);
@@ -164,9 +164,28 @@ void MarkupsRow::showNothing() {
   queue_draw();
 }
 
+void MarkupsRow::setHeight(int rowHeight) { set_size_request(-1, rowHeight); }
+
 void MarkupsRow::setSelected(bool selected) {
-  if (selected) recolour(title_, Theme::Token::text, Theme::Token::accent);
-  else recolour(title_, Theme::Token::accent, Theme::Token::text);
+  if (selected == selected_) return;
+  selected_ = selected;
+  // Selected, the texts take the colour the theme gives the selected row's text (they inherit it);
+  // otherwise their own.
+  const std::pair<Gtk::Label*, Theme::Token> texts[] = {
+      {&title_, kTitleColour}, {&detail_, kDetailColour}, {&file_, kFaintColour}, {&trailing_, kFaintColour}};
+  for (auto [label, colour] : texts) {
+    if (selected) label->remove_css_class(AppCss::colourClass(colour));
+    else AppCss::addColour(*label, colour);
+  }
+}
+
+bool MarkupsRow::countHit(double x, double y) {
+  if (!header_.get_visible()) return false;
+  graphene_rect_t bounds;
+  if (!gtk_widget_compute_bounds(GTK_WIDGET(count_.gobj()), GTK_WIDGET(gobj()), &bounds)) return false;
+  const double grow = 4;
+  return x >= bounds.origin.x - grow && x <= bounds.origin.x + bounds.size.width + grow &&
+         y >= bounds.origin.y - grow && y <= bounds.origin.y + bounds.size.height + grow;
 }
 
 void MarkupsRow::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {

@@ -37,16 +37,22 @@ class SwatchView : public Gtk::Widget {
 
 class MarkupsRow : public Gtk::Box {
  public:
+  // The height of group headers, and of markup rows at the comfortable row pitch.
   static constexpr int height = 24;
   MarkupsRow();
+  void setHeight(int rowHeight);
 
   void showMarkup(const ListTexts::MarkupCell& cell, std::optional<std::pair<Colour, std::string>> presence);
   void showHeader(const ListTexts::HeaderCell& cell, bool hairline);
   // A row whose content is unknown draws nothing.
   void showNothing();
   bool isHeader() const { return header_.get_visible(); }
-  // Called with the row's selected state; the title takes the accent colour.
+  // Called with the row's selected state: on the selection's tint the texts take the theme's
+  // selected-text colour, and their own colours again when the row is not selected.
   void setSelected(bool selected);
+  bool selectedLook() const { return selected_; }
+  // Whether a point of the row lies on a header's count, grown by 4 points on every side.
+  bool countHit(double x, double y);
 
   // The table row this widget shows now, and what watches that row's selected state.
   guint position = 0;
@@ -60,6 +66,7 @@ class MarkupsRow : public Gtk::Box {
   std::string detailText() const { return detail_.get_text(); }
   std::string headerTitle() { return headerTitle_.label().get_text(); }
   std::string headerCount() { return count_.label().get_text(); }
+  Gtk::Widget& headerCountView() { return count_; }
 
 
  protected:
@@ -80,6 +87,7 @@ class MarkupsRow : public Gtk::Box {
   CaptionField count_;
   Gtk::Label totals_;
   bool hairline_ = false;
+  bool selected_ = false;
 };
 
 }  // namespace quova

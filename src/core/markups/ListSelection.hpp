@@ -1,6 +1,7 @@
 #pragma once
-// The Markups List's selection and its Delete command, as decisions with no display: what the list's
-// selection asks of the drawing, and whether Delete deletes at once, asks first or refuses.
+// The Markups List's selection and its row commands, as decisions with no display: what the list's
+// selection asks of the drawing, whether Delete deletes at once, asks first or refuses, where the arrow
+// keys take the selection past group headers and which group Ctrl+Up and Ctrl+Down step to.
 //
 // Main thread only.
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/foundation/Json.hpp"
+#include "core/markups/MarkupRowModel.hpp"
 
 namespace quova::ListSelection {
 
@@ -41,5 +43,25 @@ DeletePlan planDelete(const std::vector<const Json*>& selected, const std::optio
                       const std::string& undoKey);
 // The one engine call that deletes exactly these markups.
 std::string deleteScript(const std::vector<std::string>& ids);
+
+// The selected table rows, first and last; none when nothing is selected.
+using Selected = std::optional<std::pair<std::size_t, std::size_t>>;
+
+// Up (`down` false) or Down from the selection: the row after the last selected one (the first row
+// when nothing is selected), or the row before the first selected one (the last row). A header there
+// is passed over in the same direction. None when that leaves the table: the selection stays.
+std::optional<std::size_t> arrowTarget(const std::vector<MarkupRowModel::Item>& items, Selected selected, bool down);
+
+// Ctrl+Down (+1) and Ctrl+Up (-1). Grouped, the group after or before the one holding the first
+// selected row (the first group, or the last for Up, when nothing is selected or no header is above
+// it); its first markup is selected once the group is open. Not grouped, the first markup row for Up
+// and the last for Down. Past the first or last group, or with no markup row, a beep.
+struct GroupStep {
+  enum class Kind { beep, group, row };
+  Kind kind = Kind::beep;
+  std::size_t index = 0;  // a group index, or a table row
+};
+GroupStep groupStep(const std::vector<MarkupRowModel::Item>& items, std::size_t groups, bool grouped,
+                    Selected selected, int direction);
 
 }  // namespace quova::ListSelection

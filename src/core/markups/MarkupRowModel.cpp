@@ -8,6 +8,7 @@
 
 #include "core/document/MarkupFilter.hpp"
 #include "core/foundation/UnicodeText.hpp"
+#include "core/inspector/Legend.hpp"
 
 namespace quova {
 
@@ -598,12 +599,12 @@ ListTexts::MarkupCell MarkupRowModel::cellFor(const Json& row) {
     std::string file = ListTexts::withoutExtension(*fileName);
     std::string sheet = value(row, "page");
     const bool showSheet = unicode::loweredCanonical(sheet) != unicode::loweredCanonical(file);
-    return ListTexts::markupCell(row, sheet, showSheet, extras, file, legendSummary);
+    return ListTexts::markupCell(row, sheet, showSheet, extras, file, Legend::summary);
   }
   const std::int64_t p = pageOf(row);
   auto label = labels_.find(p);
   std::string sheet = label != labels_.end() ? label->second : std::to_string(p + 1);
-  return ListTexts::markupCell(row, sheet, showsSheets(), extras, std::nullopt, legendSummary);
+  return ListTexts::markupCell(row, sheet, showsSheets(), extras, std::nullopt, Legend::summary);
 }
 
 std::optional<ListTexts::MarkupCell> MarkupRowModel::markupCell(std::size_t item) {

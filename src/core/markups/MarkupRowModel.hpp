@@ -139,7 +139,6 @@ class MarkupRowModel {
   std::optional<double> changedSinceDate() const { return changedSince_; }
   void setChangedSince(std::optional<double> millis) { changedSince_ = millis; }
   void setRowFilter(RowFilter filter) { rowFilter_ = std::move(filter); }
-  ListTexts::LegendSummary legendSummary;
 
   // Collapsed groups, per sort key.
   bool isCollapsed(const std::string& groupKey) const;

@@ -1,6 +1,6 @@
 // The Markups List pane in a real document window with the engine: a drawing with 40 markups of
-// several subjects and authors, grouped through the actions pull-down, filtered, and a row
-// double-clicked to reveal its markup in the drawing.
+// several subjects and authors, grouped through the actions pull-down, filtered, and a row shown in
+// the drawing by a click and by Return.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,14 +40,6 @@ Gtk::Widget* menuItem(Gtk::Widget& popover, const std::string& text) {
   });
 }
 
-// The row widget that shows table row `position`, when it is on screen.
-MarkupsRow* rowWidget(Gtk::ListView& table, guint position) {
-  return dynamic_cast<MarkupsRow*>(find(table, [&](Gtk::Widget& w) {
-    auto* row = dynamic_cast<MarkupsRow*>(&w);
-    return row && row->position == position && row->get_mapped();
-  }));
-}
-
 class MarkupsListTest : public test::MarkupsWindow {
  protected:
   MarkupsListTest() : MarkupsWindow("quova-list") {}
@@ -78,7 +70,7 @@ TEST_F(MarkupsListTest, GroupFilterAndRevealThroughThePane) {
   EXPECT_EQ(list.rowCount(), 45u);
   EXPECT_EQ(list.caption(), "Markups \u00B7 40");
   test::pump(0.3);
-  auto* header = rowWidget(list.table(), 0);
+  auto* header = test::rowWidget(list.table(), 0);
   ASSERT_TRUE(header);
   EXPECT_TRUE(header->isHeader());
   EXPECT_EQ(header->headerTitle(), "DOOR");
@@ -93,31 +85,35 @@ TEST_F(MarkupsListTest, GroupFilterAndRevealThroughThePane) {
   test::pump(0.3);
   EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-door.png"));
 
-  // A double click on the second row of the Door group reveals that markup in the drawing.
+  // A click on the second row of the Door group shows that markup in the drawing, and Return shows it again.
   const guint position = 2;
   const auto& item = list.model().items()[position];
   ASSERT_FALSE(item.header);
   const std::string id = list.model().all()[item.index]["id"];
   MarkupsRow* row = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (row = rowWidget(list.table(), position)) != nullptr; }));
+  ASSERT_TRUE(test::runUntil([&] { return (row = test::rowWidget(list.table(), position)) != nullptr; }));
   EXPECT_EQ(row->titleText(), "Door");
   auto& x = uitest::XInput::get();
   ASSERT_TRUE(x.available());
   test::pump(0.3);
-  x.doubleClick(*row, row->get_width() / 2.0, row->get_height() / 2.0);
+  x.click(*row, row->get_width() / 2.0, row->get_height() / 2.0);
 
   ASSERT_TRUE(test::runUntil([&] { return doc->selection() == std::vector<std::string>{id}; }, 20))
       << "the engine did not select " << id << "; the list selects " << Json(list.selectedIds()).dump()
       << "; the engine was called " << test::recordedCalls(*doc).dump().substr(0, 2000);
   EXPECT_EQ(list.selectedIds(), std::vector<std::string>{id});
-  int reveals = 0;
-  for (const auto& call : test::recordedCalls(*doc))
-    if (call["name"] == "reveal") {
-      ++reveals;
-      EXPECT_EQ(call["args"][0], Json::array({id}));
-    }
-  // Once when the click selected the row, once more for the double click.
-  EXPECT_EQ(reveals, 2);
+  x.tap(GDK_KEY_Return);
+  auto reveals = [&] {
+    int n = 0;
+    for (const auto& call : test::recordedCalls(*doc))
+      if (call["name"] == "reveal") {
+        ++n;
+        EXPECT_EQ(call["args"][0], Json::array({id}));
+      }
+    return n;
+  };
+  // Once when the click selected the row, once more for Return.
+  EXPECT_TRUE(test::runUntil([&] { return reveals() == 2; }, 10)) << reveals();
 }
 
 TEST_F(MarkupsListTest, EmptyStateWhenTheFilterHidesEverything) {

@@ -2,6 +2,10 @@
 // table shows for the markups handed in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/layout/DetachablePane.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/markups/MarkupsTable.hpp"
 #include "tests/support/UiTest.hpp"
@@ -48,6 +52,45 @@ TEST_F(MarkupsPaneTest, TheFilterSitsInTheHeaderRowFrom340PointsAndKeepsTheTypin
   EXPECT_FALSE(list.filterInline());
   focus = window->get_focus();
   EXPECT_TRUE(focus && (focus == &list.filterField() || focus->is_ancestor(list.filterField())));
+  split->property_start_child().set_value(nullptr);
+}
+
+// A widget's bounds in another's coordinates.
+graphene_rect_t boundsIn(Gtk::Widget& widget, Gtk::Widget& in) {
+  graphene_rect_t out = GRAPHENE_RECT_INIT(0, 0, 0, 0);
+  gtk_widget_compute_bounds(widget.gobj(), in.gobj(), &out);
+  return out;
+}
+
+bool overlap(const graphene_rect_t& a, const graphene_rect_t& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+TEST_F(MarkupsPaneTest, ThePopOutButtonStandsClearOfTheCaptionRowsControlsAtEveryWidth) {
+  MarkupsListController list;
+  DetachablePane pane(layout::Section::list, list.view());
+  auto* split = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
+  split->set_start_child(pane);
+  split->set_end_child(*Gtk::make_managed<Gtk::Box>());
+  split->set_shrink_start_child(false);
+  auto window = uitest::showWindow(*split, 800, 300);
+  list.setMarkups({{{"id", "a"}, {"subject", "Door"}}}, {"A-101"}, {}, std::string("/x.pdf"));
+  auto& button = pane.popOutButton();
+  for (int width : {300, 340, 420}) {
+    split->set_position(width);
+    ASSERT_TRUE(runUntil([&] { return list.view().get_width() == width; }));
+    ASSERT_TRUE(runUntil([&] { return list.filterInline() == (width >= 340); }));
+    pump(0.2);
+    const auto popOut = boundsIn(button, pane);
+    for (Gtk::Widget* control : {static_cast<Gtk::Widget*>(&list.filterField()), static_cast<Gtk::Widget*>(&list.actions()),
+                                 list.actions().get_prev_sibling()})
+      EXPECT_FALSE(overlap(popOut, boundsIn(*control, pane)))
+          << "at " << width << " the pop-out button lies over " << G_OBJECT_TYPE_NAME(control->gobj());
+    const auto out = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(WidgetCapture::savePng(pane, out / ("markups-pane-popout-" + std::to_string(width) + ".png")));
+  }
   split->property_start_child().set_value(nullptr);
 }
 

@@ -12,10 +12,20 @@
 #include <string>
 
 #include "app/document/Doc.hpp"
+#include "app/markups/MarkupsTable.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 namespace quova::test {
+
+// The row widget that shows table row `position`, when it is on screen.
+inline MarkupsRow* rowWidget(Gtk::Widget& root, guint position) {
+  for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+    if (auto* row = dynamic_cast<MarkupsRow*>(child); row && row->position == position && row->get_mapped()) return row;
+    if (auto* hit = rowWidget(*child, position)) return hit;
+  }
+  return nullptr;
+}
 
 class MarkupsWindow : public ::testing::Test {
  protected:

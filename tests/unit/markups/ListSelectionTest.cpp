@@ -46,5 +46,68 @@ TEST(ListSelection, DeleteGoesAtOnceForOneAsksFromTwoAndRefusesAnotherFilesRow) 
   EXPECT_EQ(ListSelection::deleteScript(ask.ids), "window.quova.deleteMarkups([\"a\",\"b\"])");
 }
 
+// A table as text: "H" a header (its group index from 0 in order), "m" a markup row.
+std::vector<MarkupRowModel::Item> tableOf(const std::string& rows) {
+  std::vector<MarkupRowModel::Item> items;
+  std::size_t groups = 0, markups = 0;
+  for (char c : rows) items.push_back(c == 'H' ? MarkupRowModel::Item{true, groups++} : MarkupRowModel::Item{false, markups++});
+  return items;
+}
+
+TEST(ListSelection, TheArrowsPassOverHeadersAndStopAtTheEnds) {
+  using Selected = ListSelection::Selected;
+  struct Case {
+    std::string table;
+    Selected selected;
+    bool down;
+    std::optional<std::size_t> target;
+  } cases[] = {
+      {"HmmHmm", std::nullopt, true, 1},   // nothing selected, a header first: its first markup
+      {"mmHm", std::nullopt, true, 0},     // a markup row first
+      {"HmmHmm", std::pair{1, 1}, false, std::nullopt},  // above the first markup only a header
+      {"HmmHm", std::pair{2, 2}, true, 4},  // across a header
+      {"HmmHmmH", std::pair{5, 5}, true, std::nullopt},  // only headers below
+      {"HmHm", std::pair{3, 3}, true, std::nullopt},  // the last row
+      {"HmHm", std::nullopt, false, 3},   // Up with nothing selected: the last row
+      {"HmmHm", std::pair{1, 4}, false, std::nullopt},  // Up from the first of several selected rows
+      {"HmmHm", std::pair{4, 4}, false, 2},
+      {"", std::nullopt, true, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ListSelection::arrowTarget(tableOf(c.table), c.selected, c.down), c.target)
+        << c.table << (c.down ? " down" : " up");
+}
+
+TEST(ListSelection, GroupStepsGoFromTheSelectedRowsGroupAndBeepPastTheEnds) {
+  using Kind = ListSelection::GroupStep::Kind;
+  struct Case {
+    std::string table;
+    bool grouped;
+    ListSelection::Selected selected;
+    int direction;
+    Kind kind;
+    std::size_t index;
+  } cases[] = {
+      {"HmmHmHm", true, std::pair{2, 2}, 1, Kind::group, 1},
+      {"HmmHmHm", true, std::pair{4, 6}, -1, Kind::group, 0},
+      {"HmmHmHm", true, std::pair{6, 6}, 1, Kind::beep, 0},
+      {"HmmHmHm", true, std::pair{1, 1}, -1, Kind::beep, 0},
+      {"HmmHmHm", true, std::nullopt, 1, Kind::group, 0},
+      {"HmmHmHm", true, std::nullopt, -1, Kind::group, 2},
+      {"HmmHH", true, std::pair{9, 9}, 1, Kind::beep, 0},  // a selection past the end counts as the last row
+      {"mmmm", false, std::pair{1, 1}, 1, Kind::row, 3},
+      {"mmmm", false, std::nullopt, -1, Kind::row, 0},
+      {"", false, std::nullopt, 1, Kind::beep, 0},
+  };
+  for (const auto& c : cases) {
+    const auto items = tableOf(c.table);
+    std::size_t groups = 0;
+    for (const auto& item : items) groups += item.header;
+    auto step = ListSelection::groupStep(items, groups, c.grouped, c.selected, c.direction);
+    EXPECT_EQ(step.kind, c.kind) << c.table << " " << c.direction;
+    EXPECT_EQ(step.index, c.index) << c.table << " " << c.direction;
+  }
+}
+
 }  // namespace
 }  // namespace quova

@@ -271,6 +271,17 @@ TEST(MarkupRowModel, CustomColumnsNamedFirstThenKeysInUse) {
   EXPECT_EQ(model.summableKeys(), (std::vector<std::string>{"col0"}));
 }
 
+TEST(MarkupRowModel, ALegendsRowShowsItsSummary) {
+  auto model = modelOf({{{"id", "l"}, {"type", "legend"}, {"subject", "Legend"}, {"status", "Open"},
+                         {"legend", {{"scope", "document"}, {"groupBy", "status"}, {"live", false}}}},
+                        {{"id", "r"}, {"type", "rect"}, {"subject", "Legend"}, {"legend", {{"scope", "document"}}}}});
+  auto legend = model.markupCell(0);
+  ASSERT_TRUE(legend);
+  EXPECT_EQ(legend->detail, "All sheets \u00B7 by Status \u00B7 not live \u00B7 Open");
+  // Only a legend markup has one.
+  EXPECT_EQ(model.markupCell(1)->detail, "");
+}
+
 TEST(MarkupRowModel, CellValues) {
   auto model = modelOf({}, {"A-101", "A-102"});
   struct Case {
