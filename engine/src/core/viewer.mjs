@@ -33,7 +33,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let pdf = null;
   let sheets = [];
   let zoom = 1;
-  let fitMode = 'width';
+  let fitMode = 'page';   // a document opens with its whole first sheet in view
   let current = 0;
   let renderChain = Promise.resolve();
   let optionalContent = null;
@@ -825,7 +825,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       sheets[first].page = page;
       sheets[first].settle();
       current = first;
-      fit(fitMode || 'width', true);
+      fit(fitMode || 'page', true);
       if (first) this.goTo(first);
       else queueRender(sheets[first]);
     },

@@ -79,7 +79,8 @@ export function install(ctx) {
         const rename = [];
         numbers.forEach((number, i) => { if (number) rename.push([i, number]); });
         const changedCount = relabel(rename);
-        if (!changedCount) ctx.changed([]);
+        // The numbers read are noted in the sheets' records; with no sheet renamed there is nothing to save.
+        if (!changedCount) ctx.changed([], { dirty: false });
         return JSON.stringify({ found: rename.length, changed: changedCount, pages: numbers.length });
       },
       // Reads the sheet numbers into the sheets' records; answers how many sheets have one. Called while

@@ -207,7 +207,7 @@ void SidebarController::build() {
 
   setPlaceholder(filter_, SheetList::placeholder(SidebarMode::sheets));
   axLabel(filter_, std::string("Filter sheets"));
-  axHelp(filter_, std::string("Type to filter the list; Return searches the drawings' text"));
+  axHelp(filter_, SheetList::filterHelp());
   // The sheets narrow as the user types, also while the Set list shows (they show so when it returns).
   filter_.signal_changed().connect([this] { applyFilter(); });
   filter_.signal_activate().connect([this] {
@@ -313,6 +313,9 @@ void SidebarController::build() {
     const int k = Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(v).get();
     if (k >= 0 && k < static_cast<int>(menuEntries_.size())) runMenuEntry(menuEntries_[static_cast<std::size_t>(k)]);
   });
+  // The items that can't be chosen yet: disabled, each with a tooltip that says why.
+  actions_->add_action_with_parameter("unavailable", Glib::Variant<int>::variant_type(), [](const Glib::VariantBase&) {})
+      ->set_enabled(false);
   view_.insert_action_group("sidebar", actions_);
   menu_.set_parent(list_);
   menu_.set_has_arrow(false);
@@ -742,17 +745,48 @@ void SidebarController::openMenu(long long row, double x, double y) {
       continue;
     }
     auto item = Gio::MenuItem::create(entries[k].title, "");
-    item->set_action_and_target("sidebar.entry", Glib::Variant<int>::create(static_cast<int>(k)));
+    item->set_action_and_target(entries[k].unavailable ? "sidebar.unavailable" : "sidebar.entry",
+                                Glib::Variant<int>::create(static_cast<int>(k)));
     section->append_item(item);
   }
   if (section->get_n_items()) menu->append_section(section);
   menu_.set_menu_model(menu);
+  // A menu model has no tooltips: they go on the items' buttons, which the popover has just made.
+  for (const auto& [button, title] : menuItems())
+    for (const auto& e : entries)
+      if (e.title == title) {
+        if (e.unavailable) button->set_tooltip_text(*e.unavailable);
+        else button->set_has_tooltip(false);
+      }
   Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
   menu_.set_pointing_to(at);
   menu_.popup();
+  // The popover takes its first size before its items have all been laid out, which cut the lower items
+  // off: it is sized again once they have.
+  Glib::signal_idle().connect_once([this, alive = lifetime_.witness()] {
+    if (alive && menu_.get_visible()) menu_.present();
+  });
+}
+
+std::vector<std::pair<Gtk::Widget*, std::string>> SidebarController::menuItems() {
+  std::vector<std::pair<Gtk::Widget*, std::string>> out;
+  std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+    GObject* object = G_OBJECT(w.gobj());
+    if (g_str_equal(G_OBJECT_TYPE_NAME(object), "GtkModelButton") &&
+        g_object_class_find_property(G_OBJECT_GET_CLASS(object), "text")) {
+      gchar* text = nullptr;
+      g_object_get(object, "text", &text, nullptr);
+      out.emplace_back(&w, text ? text : "");
+      g_free(text);
+    }
+    for (auto* child = w.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+  };
+  walk(menu_);
+  return out;
 }
 
 void SidebarController::runMenuEntry(const SheetList::MenuEntry& entry) {
+  if (entry.unavailable) return;
   using A = SheetList::MenuEntry::Action;
   switch (entry.action) {
     case A::rename: beginRename(menuRow_); break;

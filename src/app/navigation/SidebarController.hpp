@@ -111,7 +111,12 @@ class SidebarController {
 
   // The context menu opened on `row` (−1 for no row): its entries, then shown at (x, y) of the list.
   std::vector<SheetList::MenuEntry> prepareMenu(long long row);
+  void openMenu(long long row, double x, double y);
+  // An entry that is unavailable does nothing.
   void runMenuEntry(const SheetList::MenuEntry& entry);
+  // The context menu, and the buttons of its items with their titles as the popover made them.
+  Gtk::PopoverMenu& contextMenu() { return menu_; }
+  std::vector<std::pair<Gtk::Widget*, std::string>> menuItems();
 
   // Parts, for the window's layout and for tests.
   Gtk::ListView& list() { return list_; }
@@ -146,7 +151,6 @@ class SidebarController {
   void clicked(Cell& cell, int presses, Gdk::ModifierType state);
   void selectionChanged();
   bool canDrag(long long row) const;
-  void openMenu(long long row, double x, double y);
   long long dropRowAt(double y) const;
   bool ownDrag(const Glib::RefPtr<Gdk::Drop>& drop) const;
 

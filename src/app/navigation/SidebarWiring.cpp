@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/sets/SheetQuestion.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "core/navigation/SheetNumberDetection.hpp"
 #include "core/shell/MenuActions.hpp"
 
 namespace fs = std::filesystem;
@@ -39,6 +41,21 @@ void moveSheets(Doc& doc, const std::vector<long long>& sheets, long long destin
   doc.sidebar().pendingSelection = after;
   run(doc, "return await window.quova.movePages(" + Doc::json(Json(sheets)) + ", " + std::to_string(destination) + ")",
       "The sheets could not be moved.");
+}
+
+// Asks first, then has the engine rename the sheets from their title blocks, and tells what it did.
+void detectSheetNumbers(Doc& doc) {
+  if (!doc.url()) return;
+  SheetQuestion::ask(doc, SheetNumberDetection::questionTitle, SheetNumberDetection::questionDetail,
+                     SheetNumberDetection::buttons(), [weak = doc.weak_from_this()](std::size_t choice) {
+                       auto d = weak.lock();
+                       if (!d || choice != 0) return;
+                       d->pageAsync(SheetNumberDetection::script, Json::object(),
+                                    whileAlive(weak, [](Doc& asked, std::optional<Json> answer, std::optional<std::string> error) {
+                                      const auto told = SheetNumberDetection::outcome(answer, error, asked.pageCount());
+                                      asked.alert(told.title, told.detail);
+                                    }));
+                     });
 }
 
 void notYet(Doc& doc, const std::string& what) {
@@ -99,15 +116,10 @@ void install(Doc& doc) {
     if (auto d = weak.lock()) sheetCommand(*d, command);
   };
   sidebar.onDetectSheetNumbers = [weak] {
-    if (auto d = weak.lock()) run(*d, "return await window.quova.detectSheetNumbers()", "The sheet numbers could not be read.");
+    if (auto d = weak.lock()) detectSheetNumbers(*d);
   };
-  sidebar.onOverlaySheets = [weak](const std::vector<long long>&) {
-    if (auto d = weak.lock()) notYet(*d, "Overlaying sheets");
-  };
-  sidebar.onDropPictures = [weak](const std::vector<fs::path>&, std::optional<long long>) {
-    if (auto d = weak.lock()) notYet(*d, "Inserting pictures as sheets");
-    return false;
-  };
+  // Overlaying sheets and inserting dropped pictures as sheets wait for the compare and page tools: the
+  // list offers neither (its overlay item is disabled and it refuses picture drops).
 }
 
 }  // namespace quova::SidebarWiring

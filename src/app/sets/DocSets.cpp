@@ -20,6 +20,9 @@ class DocSets::Window : public SetsDocument {
   void open(const fs::path& file) override { doc_.open(file); }
   void setOpened(const std::vector<fs::path>& files, const fs::path& folder) override {
     doc_.sidebar().setFiles(SetListing::entries(files, folder), doc_.url());
+    // With the sheets in the strip under the drawing the side pane is closed: it slides out to show the
+    // set's files.
+    if (!files.empty()) doc_.layout().revealSidebarForSearch();
   }
   bool save() override { return doc_.save(); }
   void engineEdited() override { doc_.engineEdited(); }

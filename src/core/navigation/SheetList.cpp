@@ -37,10 +37,9 @@ std::vector<SidebarMode> modes(bool hasFiles, bool hasBookmarks) {
   return out;
 }
 
-std::string placeholder(SidebarMode mode) {
-  return mode == SidebarMode::bookmarks ? "Filter bookmarks \u00B7 \u23CE searches text"
-                                        : "Filter sheets \u00B7 \u23CE searches text";
-}
+std::string placeholder(SidebarMode mode) { return mode == SidebarMode::bookmarks ? "Filter bookmarks" : "Filter sheets"; }
+
+std::string filterHelp() { return "Type to filter the list"; }
 
 std::vector<SheetRow> filtered(const std::vector<SheetRow>& rows, std::string_view text) {
   if (text.empty()) return rows;
@@ -94,11 +93,21 @@ std::string noun(std::size_t selectedSheets) {
   return selectedSheets <= 1 ? "Sheet" : std::to_string(selectedSheets) + " Sheets";
 }
 
+std::optional<std::string> unavailable(SheetCommand command) {
+  switch (command) {
+    case SheetCommand::moveTo:
+    case SheetCommand::insertAfter:
+    case SheetCommand::extract:
+    case SheetCommand::remove: return "The page tools aren\u2019t available yet.";
+    default: return std::nullopt;
+  }
+}
+
 std::vector<MenuEntry> contextMenu(bool onRow, std::size_t selected) {
   using A = MenuEntry::Action;
   std::vector<MenuEntry> out;
   auto item = [&](A action, std::string title, SheetCommand c = SheetCommand::rotateRight) {
-    out.push_back({action, std::move(title), c});
+    out.push_back({action, std::move(title), c, action == A::command ? unavailable(c) : std::nullopt});
   };
   auto separator = [&] { out.push_back({}); };
   if (onRow) {
@@ -107,6 +116,7 @@ std::vector<MenuEntry> contextMenu(bool onRow, std::size_t selected) {
   }
   if (selected == 2) {
     item(A::overlay, "Overlay These Sheets");
+    out.back().unavailable = "Overlaying sheets isn\u2019t available yet.";
     separator();
   }
   item(A::command, "Rotate Right", SheetCommand::rotateRight);

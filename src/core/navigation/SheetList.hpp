@@ -28,8 +28,10 @@ namespace SheetList {
 std::string_view title(SidebarMode mode);
 // Sheets always; Set while the set has files; Bookmarks while the outline has entries or was edited.
 std::vector<SidebarMode> modes(bool hasFiles, bool hasBookmarks);
-// The filter field's placeholder in that mode.
+// The filter field's placeholder in that mode, and its help text: the filter narrows the list as the
+// user types (the drawings' text is not searched from here).
 std::string placeholder(SidebarMode mode);
+std::string filterHelp();
 
 // The rows whose lower-cased label or title holds the lower-cased text (not trimmed), in order; every
 // row for an empty text.
@@ -59,12 +61,18 @@ std::string fileDetail(const SetFile& file, bool current);
 // "Sheet" for one sheet or none, else "N Sheets".
 std::string noun(std::size_t selectedSheets);
 
-// One entry of the context menu: a separator, or an item with its action.
+// Why a sheet command can't be chosen yet (the tooltip of its disabled item): moving to a typed place,
+// inserting, extracting and deleting wait for the page tools. None for the commands that work.
+std::optional<std::string> unavailable(SheetCommand command);
+
+// One entry of the context menu: a separator, or an item with its action. An item with an
+// `unavailable` text is shown disabled, with that text as its tooltip.
 struct MenuEntry {
   enum class Action { separator, rename, overlay, command, detect };
   Action action = Action::separator;
   std::string title;
   SheetCommand command = SheetCommand::rotateRight;
+  std::optional<std::string> unavailable;
   bool operator==(const MenuEntry&) const = default;
 };
 // The context menu for a click on a row within the list (or not) with `selected` sheets selected.

@@ -160,6 +160,34 @@ TEST_F(LayoutWindow, TheEngineKeepsTheDrawingClearOfTheFloatingPanel) {
   EXPECT_GE(second[1].get<double>(), 0);
 }
 
+TEST_F(LayoutWindow, TheSampleOpensWithItsWholeSheetInView) {
+  // The default window, with the strip under the drawing and the Properties beside it.
+  auto doc = focusedWindow();
+  delegate->openIn(*doc, std::filesystem::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf");
+  ASSERT_TRUE(loaded(*doc));
+  // The sheet and the stage as the page lays them out: top, bottom, left, right.
+  auto edges = [&] {
+    std::optional<std::string> text;
+    doc->evaluateText(
+        "(() => { const r = document.querySelector('.sheet').getBoundingClientRect();"
+        " const s = document.getElementById('stage').getBoundingClientRect();"
+        " return JSON.stringify([[r.top, r.bottom, r.left, r.right], [s.top, s.bottom, s.left, s.right]]); })()",
+        [&](std::optional<std::string> answer) { text = answer.value_or("null"); });
+    test::runUntil([&] { return text.has_value(); });
+    return Json::parse(text.value_or("null"));
+  };
+  Json box;
+  auto whole = [&] {
+    box = edges();
+    if (!box.is_array()) return false;
+    const auto& sheet = box[0];
+    const auto& stage = box[1];
+    return sheet[0].get<double>() >= stage[0].get<double>() && sheet[1].get<double>() <= stage[1].get<double>() &&
+           sheet[2].get<double>() >= stage[2].get<double>() && sheet[3].get<double>() <= stage[3].get<double>();
+  };
+  EXPECT_TRUE(test::runUntil(whole, 10)) << "sheet, then stage: " << box;
+}
+
 // Where a window's content stands on the screen, from the top left.
 std::pair<int, int> onScreen(Gtk::Window& window) {
   const auto& x = test::XTest::get();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "app/document/Doc.hpp"
 #include "core/foundation/Settings.hpp"
 #include "platform/glib/GLibPtr.hpp"
+#include "tests/support/EngineRecord.hpp"
+#include "tests/support/MessageDialogs.hpp"
 #include "tests/support/UiTest.hpp"
 #include "tests/ui/navigation/SheetsWindow.hpp"
 
@@ -112,6 +115,116 @@ TEST_F(SidebarWindow, EscapeEndsARenameWithoutTellingTheEngine) {
   EXPECT_TRUE(focus && (focus == &sidebar().list() || focus->is_ancestor(sidebar().list())));
   pump(0.3);
   EXPECT_EQ(std::count(types.begin(), types.end(), "sheetLabels"), 0);
+}
+
+TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksAndDisablesWhatWaitsForThePageTools) {
+  // Two sheets selected (the first is, as the current sheet): the overlay item shows, and the commands
+  // name both.
+  sidebar().pendingSelection = std::vector<long long>{0, 1};
+  sidebar().setRows(sidebar().rows());
+  ASSERT_EQ(sidebar().selectedSheets(), (std::vector<long long>{0, 1}));
+  sidebar().openMenu(1, 20, 20);
+  ASSERT_TRUE(runUntil([&] { return sidebar().contextMenu().get_visible(); }, 5));
+
+  std::map<std::string, Gtk::Widget*> items;
+  for (auto [button, title] : sidebar().menuItems()) items[title] = button;
+  struct Case {
+    const char* title;
+    const char* tip;  // a disabled item says why; an enabled one has no tooltip
+  };
+  const Case cases[] = {
+      {"Rename Sheet\u2026", nullptr},
+      {"Overlay These Sheets", "Overlaying sheets isn\u2019t available yet."},
+      {"Rotate Right", nullptr},
+      {"Move Down", nullptr},
+      {"Move To\u2026", "The page tools aren\u2019t available yet."},
+      {"Insert Pages After\u2026", "The page tools aren\u2019t available yet."},
+      {"Extract 2 Sheets\u2026", "The page tools aren\u2019t available yet."},
+      {"Delete 2 Sheets\u2026", "The page tools aren\u2019t available yet."},
+      {"Detect Sheet Numbers\u2026", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto it = items.find(c.title);
+    ASSERT_NE(it, items.end()) << c.title;
+    EXPECT_EQ(it->second->get_sensitive(), c.tip == nullptr) << c.title;
+    EXPECT_EQ(std::string(it->second->get_tooltip_text()), c.tip ? c.tip : "") << c.title;
+  }
+
+  // A disabled item does nothing; an enabled one acts on the selected sheets.
+  items["Delete 2 Sheets\u2026"]->activate();
+  pump(0.3);
+  EXPECT_TRUE(dialogs().empty());
+  EXPECT_EQ(std::count(types.begin(), types.end(), "pages"), 0);
+  items["Rotate Right"]->activate();
+  ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "pages") == 1; }, 20));
+  auto rotations = evaluate(*doc, "JSON.stringify(JSON.parse(window.quova.getModel()).pages.map((p) => p.rotate || 0))");
+  EXPECT_EQ(rotations, std::optional<Json>(Json::parse("[90, 90, 0, 0]")));
+}
+
+TEST_F(SidebarWindow, PicturesDroppedOnTheListAreRefusedUntilThePageToolsCome) {
+  auto picture = dir / "photo.png";
+  {
+    auto pixbuf = Gdk::Pixbuf::create(Gdk::Colorspace::RGB, false, 8, 4, 4);
+    pixbuf->fill(0x3366ccff);
+    pixbuf->save(picture.string(), "png");
+  }
+  EXPECT_FALSE(sidebar().dropPictures({picture}, 1));
+  pump(0.2);
+  EXPECT_TRUE(dialogs().empty());
+  EXPECT_EQ(labels().size(), 4u);
+}
+
+TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {
+  auto detect = [&] {
+    for (const auto& entry : sidebar().prepareMenu(-1))
+      if (entry.action == SheetList::MenuEntry::Action::detect) sidebar().runMenuEntry(entry);
+    return oneDialog();
+  };
+  // Cancelled, nothing is read.
+  auto* question = detect();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(title(question), "Detect sheet numbers?");
+  EXPECT_EQ(detail(question),
+            "Every sheet whose title block shows a sheet number (like A-101 or A1.01) is renamed to it, replacing "
+            "names from the file and names edited by hand. Sheets without one keep their names. Save to write the "
+            "names into the PDF.");
+  question->response(1);
+  pump(0.3);
+  EXPECT_TRUE(dialogs().empty());
+
+  // These sheets carry their numbers in the middle, not in a title block.
+  question = detect();
+  ASSERT_NE(question, nullptr);
+  question->response(0);
+  ASSERT_TRUE(runUntil([&] { auto shown = dialogs(); return shown.size() == 1 && shown.front() != question; }, 30));
+  auto* report = oneDialog();
+  EXPECT_EQ(title(report), "No sheet numbers found");
+  EXPECT_EQ(detail(report), "None of the 4 sheets has a sheet number in the bottom-right title block area. Rename "
+                            "sheets by double-clicking them in the Sheets list.");
+  closeDialogs();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Sheet 1", "Sheet 2", "Sheet 3", "Sheet 4"}));
+
+  // The sample's title block gives its sheet its number.
+  auto sample = dir / "sample.pdf";
+  std::filesystem::copy_file(std::filesystem::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf",
+                             sample);
+  doc->open(sample);
+  ASSERT_TRUE(runUntil([&] { return doc->url() == sample && sidebar().rows().size() == 1 && sidebar().cell(0); }, 60))
+      << (doc->url() ? doc->url()->string() : "no file") << " " << sidebar().rows().size() << " " << (sidebar().cell(0) != nullptr);
+  sidebar().beginRename(0);
+  ASSERT_TRUE(sidebar().renaming());
+  sidebar().renameField()->set_text("Plan");
+  sidebar().endRename(true, false);
+  ASSERT_TRUE(runUntil([&] { return labels() == std::vector<std::string>{"Plan"}; }, 20));
+  question = detect();
+  ASSERT_NE(question, nullptr);
+  question->response(0);
+  ASSERT_TRUE(runUntil([&] { auto shown = dialogs(); return shown.size() == 1 && shown.front() != question; }, 30));
+  report = oneDialog();
+  EXPECT_EQ(title(report), "Renamed 1 sheet");
+  EXPECT_EQ(detail(report), "Found a sheet number on 1 of 1 sheets.");
+  closeDialogs();
+  EXPECT_TRUE(runUntil([&] { return labels() == std::vector<std::string>{"A-101"}; }, 20));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Opening a folder as a set, and the batch slip-sheet, on a real document window.
 #include "core/document/Autosave.hpp"
+#include "core/foundation/Settings.hpp"
 #include "tests/ui/sets/SetsUiSupport.hpp"
 
 using namespace quova;
@@ -33,6 +34,39 @@ TEST_F(SetWindowTest, AFolderOpensAsASetOfItsPdfsAndShowsTheFirst) {
   EXPECT_EQ(set().folder(), dir / "Set");
   EXPECT_EQ(setNames(), (std::vector<std::string>{"a-1.PDF", "A-2.pdf", "A-10.pdf", "Structural/S-1.pdf"}));
   ASSERT_TRUE(runUntil([&] { return doc->url() == dir / "Set/a-1.PDF" && doc->pageCount() == 1; }));
+}
+
+TEST_F(SetWindowTest, WithTheSheetsAtTheBottomTheSidePaneSlidesOutWithTheSetsFiles) {
+  ASSERT_TRUE(Settings::sheetsAtBottom()) << "the default placement";
+  ASSERT_FALSE(doc->layout().leftPanel().get_visible()) << "the side pane is closed until something asks for it";
+  pdf("Set/A-1.pdf");
+  pdf("Set/A-2.pdf");
+  pdf("Set/Structural/S-1.pdf");
+  set().open(dir / "Set");
+  ASSERT_TRUE(runUntil([&] { return doc->url() == dir / "Set/A-1.pdf" && doc->pageCount() == 1; }));
+
+  auto& sidebar = doc->sidebar();
+  EXPECT_TRUE(doc->layout().leftPanel().get_visible());
+  EXPECT_EQ(sidebar.currentMode(), SidebarMode::set);
+  using Cell = std::optional<std::pair<std::string, std::string>>;
+  ASSERT_TRUE(runUntil([&] { return sidebar.view().get_mapped() && sidebar.cellText(2).has_value(); }))
+      << "the list's rows are drawn";
+  EXPECT_EQ(sidebar.cellText(0), (Cell{{"A-1", "open"}}));
+  EXPECT_EQ(sidebar.cellText(1), (Cell{{"A-2", ""}}));
+  EXPECT_EQ(sidebar.cellText(2), (Cell{{"S-1", "Structural"}}));
+
+  // Closing the pane puts it away; opening the set again brings it back.
+  doc->layout().closeSearch();
+  ASSERT_TRUE(runUntil([&] { return !doc->layout().leftPanel().get_visible(); }));
+  set().open(dir / "Set");
+  EXPECT_TRUE(doc->layout().leftPanel().get_visible());
+}
+
+TEST_F(SetWindowTest, AnEmptySetLeavesTheSidePaneClosed) {
+  fs::create_directories(dir / "Set");
+  set().open(dir / "Set");
+  pump(0.2);
+  EXPECT_FALSE(doc->layout().leftPanel().get_visible());
 }
 
 TEST_F(SetWindowTest, OpeningTheSetAgainKeepsTheFileShown) {

@@ -11,6 +11,7 @@
 #include "app/document/Doc.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "tests/support/EngineRecord.hpp"
+#include "tests/support/MessageDialogs.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/unit/disk/DiskTestSupport.hpp"
 
@@ -40,26 +41,6 @@ class SetsUiTest : public ::testing::Test {
   }
 
   bool waitReady() { return runUntil([&] { return doc->isReady(); }); }
-
-  // The message dialogs on screen.
-  static std::vector<Gtk::MessageDialog*> dialogs() {
-    std::vector<Gtk::MessageDialog*> out;
-    for (auto* w : Gtk::Window::list_toplevels())
-      if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w); d && d->get_visible()) out.push_back(d);
-    return out;
-  }
-  static std::string title(Gtk::MessageDialog* d) { return d->property_text().get_value(); }
-  static std::string detail(Gtk::MessageDialog* d) { return d->property_secondary_text().get_value(); }
-  static void closeDialogs() {
-    for (auto* d : dialogs()) d->response(Gtk::ResponseType::DELETE_EVENT);
-    pump(0.02);
-  }
-  // Waits for exactly one dialog and answers it with the button at `choice`.
-  static Gtk::MessageDialog* oneDialog() {
-    runUntil([] { return !dialogs().empty(); }, 5);
-    auto shown = dialogs();
-    return shown.size() == 1 ? shown.front() : nullptr;
-  }
 
   Json recordedCalls() { return test::recordedCalls(*doc); }
   // Evaluates a script in the engine page and waits for its JSON answer.
