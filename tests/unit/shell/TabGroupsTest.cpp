@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace TabGroups;
-using K = NewTabStep::Kind;
+using TabStepKind = NewTabStep::Kind;
 
 TEST(OpenInTabs, AbsentOrMistypedMeansOn) {
   EXPECT_TRUE(openInTabs(std::nullopt));
@@ -75,16 +75,16 @@ TEST_F(NewTabs, AnOpenFileByAnyFormOfItsPathComesForward) {
   for (const auto& form : {at("link.pdf"), at("sub/../a.pdf"), at("./a.pdf"), at("a.pdf")}) {
     auto steps = planNewTabs({form}, open);
     ASSERT_EQ(steps.size(), 1u) << form;
-    EXPECT_EQ(steps[0], (NewTabStep{K::BringToFront, 1, form})) << form;
+    EXPECT_EQ(steps[0], (NewTabStep{TabStepKind::BringToFront, 1, form})) << form;
   }
 }
 
 TEST_F(NewTabs, ThreeNewFilesOpenThreeTabsAndARepeatOpensOnce) {
   auto steps = planNewTabs({at("a.pdf"), at("b.pdf"), at("c.pdf"), at("link.pdf")}, {at("x.pdf")});
-  std::vector<NewTabStep> expected{{K::OpenInNewTab, 1, at("a.pdf")},
-                                   {K::OpenInNewTab, 2, at("b.pdf")},
-                                   {K::OpenInNewTab, 3, at("c.pdf")},
-                                   {K::BringToFront, 1, at("link.pdf")}};
+  std::vector<NewTabStep> expected{{TabStepKind::OpenInNewTab, 1, at("a.pdf")},
+                                   {TabStepKind::OpenInNewTab, 2, at("b.pdf")},
+                                   {TabStepKind::OpenInNewTab, 3, at("c.pdf")},
+                                   {TabStepKind::BringToFront, 1, at("link.pdf")}};
   EXPECT_EQ(steps, expected);
 }
 
