@@ -193,10 +193,14 @@ test('a PDF 2.0 file with bytes before its header is written whole, says why, an
   assert.equal(String(readTail(PDFLib, saved(again.server)).trailer.DocChecksum), '/3F2A1C0D9E8B7A6F5E4D3C2B1A098877');
 });
 
-test('a save asked to write the file whole says so, and so does the plan of the last save', async () => {
+test('a save asked to write the file whole says so, and so does the plan of the last save from when the file is sent', async () => {
   const { quova, server, of } = await opened(await makePdf({ count: 1 }));
+  // The save log reads the plan as soon as the file is written, before the page hears the answer.
+  const lastWhenWritten = [];
+  server.reply = () => { lastWhenWritten.push(quova.savePlan().last); return null; };
   quova.applyEdits([rect('a')]);
   await quova.save({ rewrite: true });
+  assert.deepEqual(lastWhenWritten, [{ mode: 'rewrite', reason: ASKED_REWRITE }]);
   assert.equal(server.puts[0].params.get('reason'), ASKED_REWRITE);
   const { mode, reason, asked } = of('saved')[0];
   assert.deepEqual({ mode, reason, asked }, { mode: 'rewrite', reason: ASKED_REWRITE, asked: true });
@@ -205,6 +209,11 @@ test('a save asked to write the file whole says so, and so does the plan of the 
   quova.applyEdits([rect('b', 200)]);
   await quova.save();
   assert.equal(server.puts[1].params.has('reason'), false);
+  assert.deepEqual(quova.savePlan().last, { mode: 'append' });
+  // A save that fails leaves the last one as it was.
+  server.reply = () => ({ status: 500, text: 'The disk is full.' });
+  quova.applyEdits([rect('c', 350)]);
+  await assert.rejects(quova.save({ rewrite: true }), /The disk is full/);
   assert.deepEqual(quova.savePlan().last, { mode: 'append' });
 });
 

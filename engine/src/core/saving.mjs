@@ -216,9 +216,19 @@ export function savingOf(core) {
     // An appended save sends only what follows the file; the document scheme puts it after the file on
     // disk when that is still the file these bytes came from, and answers 409 otherwise: then the whole
     // file is sent. Bytes held in memory were never on disk: they go whole.
+    // The plan's last save is this one from the moment the file is sent: the save log, which reads it
+    // back, is written as soon as the file is, before the answer reaches this page. A failed save
+    // leaves the last one as it was.
+    const last = { mode: doc.lastSaveMode, reason: doc.lastSaveReason };
+    doc.lastSaveMode = mode;
+    doc.lastSaveReason = mode === 'rewrite' ? done.reason : null;
     let result = built.appended && !doc.unwritten ? await put(saveUrl({ ...said, base: built.base }), built.appended) : null;
     if (!result || result.status === 409) result = await put(saveUrl(said), file.whole());
-    if (!result.ok) throw fail({ message: result.message, status: result.status });
+    if (!result.ok) {
+      doc.lastSaveMode = last.mode;
+      doc.lastSaveReason = last.reason;
+      throw fail({ message: result.message, status: result.status });
+    }
     doc.baseBytes = file;
     doc.parsed = mode === 'append' ? { bytes: file, pdf: built.parsed } : null;
     doc.origin = written;
@@ -226,8 +236,6 @@ export function savingOf(core) {
     doc.pagesEdited = { labels: false, rotations: false };
     // The saved file has the sheets in the order shown.
     doc.fileOrder = null;
-    doc.lastSaveMode = mode;
-    doc.lastSaveReason = mode === 'rewrite' ? done.reason : null;
     doc.unwritten = false;
     if (model.rev === startRev) doc.dirty = false;
     doc.autosavedRev = model.rev;
