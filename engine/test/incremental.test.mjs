@@ -163,15 +163,15 @@ test('a file that can\'t take an update is written whole, with the reason: its e
   const text = latin1(good);
   const at = text.lastIndexOf('startxref');
   const cases = [
-    [Buffer.from(text.slice(0, at), 'latin1'), /does not say where its cross-reference section is/],
-    [Buffer.from(`${text.slice(0, at)}startxref\n${Number(/startxref\s+(\d+)/.exec(text.slice(at))[1]) + 7}\n%%EOF\n`, 'latin1'), /not where the file says/],
-    [encryptedPdf('secret'), /encrypted/],
+    [Buffer.from(text.slice(0, at), 'latin1'), /^The file's end doesn't lead to its cross-reference section\.$/],
+    [Buffer.from(`${text.slice(0, at)}startxref\n${Number(/startxref\s+(\d+)/.exec(text.slice(at))[1]) + 7}\n%%EOF\n`, 'latin1'), /^The file's cross-reference section isn't where the file says\.$/],
+    [encryptedPdf('secret'), /^The file is encrypted\.$/],
     // Bytes before the header, with offsets counted from the header (as qpdf reads them) or from the
     // file's first byte.
-    [Buffer.concat([Buffer.from('From plotter 7\r\n'), good]), /has 16 bytes before its PDF header/],
+    [Buffer.concat([Buffer.from('From plotter 7\r\n'), good]), /^The file has 16 bytes before its PDF header\.$/],
     [Buffer.from(`From plotter 7\r\n${text}`
       .replace(/^(\d{10}) (\d{5}) n/gm, (row, offset, gen) => `${String(Number(offset) + 16).padStart(10, '0')} ${gen} n`)
-      .replace(/startxref\s+(\d+)/, (line, offset) => `startxref\n${Number(offset) + 16}`), 'latin1'), /has 16 bytes before its PDF header/],
+      .replace(/startxref\s+(\d+)/, (line, offset) => `startxref\n${Number(offset) + 16}`), 'latin1'), /^The file has 16 bytes before its PDF header\.$/],
   ];
   for (const [bytes, reason] of cases) {
     const how = saveMode(PDFLib, new Uint8Array(bytes));

@@ -166,7 +166,7 @@ test('a PDF 2.0 file with bytes before its header is written whole, says why, an
   const original = await spooledPdf20();
   assert.equal(qpdfCheck(original).status, 0, 'qpdf counts the offsets from the header');
   const { quova, server, of } = await opened(original);
-  const why = 'The file has 18 bytes before its PDF header, and readers differ on where its offsets count from.';
+  const why = 'The file has 18 bytes before its PDF header.';
   assert.deepEqual(quova.savePlan().reasons, [why]);
   quova.setPageLabel(0, 'A-101');
   await quova.save();
@@ -228,11 +228,11 @@ test('a file that cannot take an appended save is written whole, and the plan sa
   const { quova, server, of } = await opened(broken);
   const plan = quova.savePlan();
   assert.equal(plan.mode, 'rewrite');
-  assert.match(plan.reasons[0], /cross-reference section is not where the file says/);
+  assert.equal(plan.reasons[0], 'The file\'s cross-reference section isn\'t where the file says.');
   quova.applyEdits([rect('a')]);
   await quova.save();
   assert.equal(server.puts[0].params.get('mode'), 'rewrite');
-  assert.match(server.puts[0].url, /&reason=The%20file's%20last%20cross-reference%20section%20is%20not%20where%20the%20file%20says%20it%20is\.$/,
+  assert.match(server.puts[0].url, /&reason=The%20file's%20cross-reference%20section%20isn't%20where%20the%20file%20says\.$/,
     'the reason goes with the file, blanks as %20');
   assert.deepEqual(of('saved').map(({ mode, reason, asked }) => ({ mode, reason, asked })),
     [{ mode: 'rewrite', reason: plan.reasons[0], asked: false }]);

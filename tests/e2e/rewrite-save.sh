@@ -16,7 +16,7 @@ drawing="$work/A-201 spooled.pdf"
 log="$work/.quova/A-201 spooled.pdf.log.jsonl"
 fixture make-spooled "$drawing" || fail "could not make the spooled drawing"
 before=$(fixture dump "$drawing")
-why="The file has 18 bytes before its PDF header, and readers differ on where its offsets count from."
+why="The file has 18 bytes before its PDF header."
 
 # The trailer keeps what it carried: the spooler's own entries, the identifier and the information.
 trailer_kept() {

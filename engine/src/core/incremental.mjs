@@ -84,17 +84,19 @@ function skipWhitespace(bytes, at) {
 
 const asciiAt = (bytes, at, length) => String.fromCharCode(...bytes.subarray(at, Math.min(bytes.length, at + length)));
 
+const NO_XREF = 'The file\'s end doesn\'t lead to its cross-reference section.';
+
 // The number after the file's last "startxref" (the last part of a grown file ends with its own).
 function lastStartxref(file) {
   const bytes = file.last;
   const at = lastIndexOf(bytes, 'startxref');
-  if (at < 0) throw new NotAppendable('The end of the file does not say where its cross-reference section is.');
+  if (at < 0) throw new NotAppendable(NO_XREF);
   const m = /^\s*(\d+)/.exec(asciiAt(bytes, at + 9, 32));
-  if (!m) throw new NotAppendable('The end of the file does not say where its cross-reference section is.');
+  if (!m) throw new NotAppendable(NO_XREF);
   return Number(m[1]);
 }
 
-const misplaced = () => new NotAppendable('The file\'s last cross-reference section is not where the file says it is.');
+const misplaced = () => new NotAppendable('The file\'s cross-reference section isn\'t where the file says.');
 
 // The cross-reference section at `offset` of `file`: its kind and its trailer dictionary (read into a
 // scratch context, so that nothing in it resolves against the document). A section lies within one
@@ -177,7 +179,7 @@ export function readTail(lib, bytes) {
   // Readers differ on whether the offsets of such a file count from its first byte or from its header,
   // so an update can't be placed where all of them find it.
   const shift = headerOffset(file);
-  if (shift) throw new NotAppendable(`The file has ${shift} bytes before its PDF header, and readers differ on where its offsets count from.`);
+  if (shift) throw new NotAppendable(`The file has ${shift} bytes before its PDF header.`);
   const tail = chainAt(lib, file, 0);
   if (tail.trailer.Encrypt) throw new NotAppendable('The file is encrypted.');
   return tail;

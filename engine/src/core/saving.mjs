@@ -16,7 +16,8 @@ const refusals = new WeakMap();
 export const ASKED_REWRITE = 'The save was asked to write the file whole.';
 
 // How a save of `bytes` writes the file: { mode: 'append' } or { mode: 'rewrite', reason, asked }, where
-// the reason (a sentence) says why the file is written whole, and `asked` whether the save asked for it.
+// the reason (one short sentence, for the save's line and the window's note) says why the file is
+// written whole, and `asked` whether the save asked for it.
 export function saveMode(lib, bytes, { rewrite = false } = {}) {
   if (rewrite) return { mode: 'rewrite', reason: ASKED_REWRITE, asked: true };
   if (!refusals.has(bytes)) {

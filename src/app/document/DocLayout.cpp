@@ -268,7 +268,11 @@ void Doc::bandLayout() {
                     bandStack_->get_margin_end();
   const int room = statusBand_->get_width() - fixed - group.fullWidth() - 120;
   const bool hideRight = natural(statusRight_) + kBandSpacing > room;
-  if (statusRight_.get_visible() == hideRight) statusRight_.set_visible(!hideRight);
+  // Not while the band is being laid out: GTK would leave its row undrawn until the next layout.
+  if (statusRight_.get_visible() == hideRight)
+    Glib::signal_idle().connect_once([weak = weak_from_this(), hideRight] {
+      if (auto doc = weak.lock()) doc->statusRight_.set_visible(!hideRight);
+    });
   const bool compact = room < 0;
   if (compact != group.compact()) {
     group.setCompact(compact);

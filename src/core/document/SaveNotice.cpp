@@ -6,7 +6,7 @@ std::optional<std::string> text(const Json& saved) {
   if (json::str(saved, "mode") != "rewrite" || json::boolean(saved, "asked") == true) return std::nullopt;
   auto reason = json::str(saved, "reason");
   if (!reason || reason->empty()) return std::nullopt;
-  return "Saved by rewriting the whole file. " + *reason;
+  return "Rewrote the whole file. " + *reason;
 }
 
 }  // namespace quova::savenotice

@@ -9,7 +9,7 @@
 
 namespace quova::savenotice {
 
-// The note for the engine's "saved" message: "Saved by rewriting the whole file. " and its "reason",
+// The note for the engine's "saved" message: "Rewrote the whole file. " and its "reason",
 // for a save whose "mode" is "rewrite" and that the save did not ask for ("asked" not true); none for
 // an appended save, an asked one, or a rewrite without a reason. Fields of the wrong type count as
 // missing.

@@ -6,7 +6,7 @@
 using namespace quova;
 
 namespace {
-const char* kWhy = "The file has 18 bytes before its PDF header, and readers differ on where its offsets count from.";
+const char* kWhy = "The file has 18 bytes before its PDF header.";
 }
 
 TEST(SaveNotice, OnlyARewriteTheUserDidNotAskForIsNoted) {
@@ -15,14 +15,14 @@ TEST(SaveNotice, OnlyARewriteTheUserDidNotAskForIsNoted) {
     std::optional<std::string> note;
   } cases[] = {
       {{{"type", "saved"}, {"mode", "rewrite"}, {"reason", kWhy}, {"asked", false}},
-       std::string("Saved by rewriting the whole file. ") + kWhy},
-      {{{"mode", "rewrite"}, {"reason", kWhy}}, std::string("Saved by rewriting the whole file. ") + kWhy},
+       std::string("Rewrote the whole file. ") + kWhy},
+      {{{"mode", "rewrite"}, {"reason", kWhy}}, std::string("Rewrote the whole file. ") + kWhy},
       {{{"mode", "rewrite"}, {"reason", "The save was asked to write the file whole."}, {"asked", true}}, std::nullopt},
       {{{"mode", "append"}, {"reason", kWhy}}, std::nullopt},
       {{{"mode", "rewrite"}}, std::nullopt},
       {{{"mode", "rewrite"}, {"reason", ""}}, std::nullopt},
       {{{"mode", "rewrite"}, {"reason", 7}}, std::nullopt},
-      {{{"mode", "rewrite"}, {"reason", kWhy}, {"asked", "yes"}}, std::string("Saved by rewriting the whole file. ") + kWhy},
+      {{{"mode", "rewrite"}, {"reason", kWhy}, {"asked", "yes"}}, std::string("Rewrote the whole file. ") + kWhy},
       {Json::array(), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(savenotice::text(c.saved), c.note) << c.saved.dump();
