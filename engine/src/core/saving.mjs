@@ -211,9 +211,9 @@ export function savingOf(core) {
       throw fail({ message: messageOf(e) });
     }
     const { file, written, mode } = built;
-    const done = built.how;
+    const decision = built.how;
     // A rewrite names its reason to the document scheme, which writes it into its line of the save.
-    const said = mode === 'rewrite' ? { mode, reason: done.reason } : { mode };
+    const said = mode === 'rewrite' ? { mode, reason: decision.reason } : { mode };
     // An appended save sends only what follows the file; the document scheme puts it after the file on
     // disk when that is still the file these bytes came from, and answers 409 otherwise: then the whole
     // file is sent. Bytes held in memory were never on disk: they go whole.
@@ -222,7 +222,7 @@ export function savingOf(core) {
     // leaves the last one as it was.
     const last = { mode: doc.lastSaveMode, reason: doc.lastSaveReason };
     doc.lastSaveMode = mode;
-    doc.lastSaveReason = mode === 'rewrite' ? done.reason : null;
+    doc.lastSaveReason = mode === 'rewrite' ? decision.reason : null;
     let result = built.appended && !doc.unwritten ? await put(saveUrl({ ...said, base: built.base }), built.appended) : null;
     if (!result || result.status === 409) result = await put(saveUrl(said), file.whole());
     if (!result.ok) {
@@ -241,7 +241,7 @@ export function savingOf(core) {
     if (model.rev === startRev) doc.dirty = false;
     doc.autosavedRev = model.rev;
     // A rewrite says why, and whether the save asked for it.
-    const why = mode === 'rewrite' ? { reason: done.reason, asked: done.asked } : {};
+    const why = mode === 'rewrite' ? { reason: decision.reason, asked: decision.asked } : {};
     post({ type: 'saved', dirty: doc.dirty, bytes: file.length, ms: Date.now() - t0, mode, ...why });
     return { bytes: file.length };
   }
