@@ -119,7 +119,8 @@ SaveEffects DocumentRequest::effects(SaveAction action, const SaveFlags& f) {
   return e;
 }
 
-std::string DocumentRequest::wroteLine(std::size_t bytes, const fs::path& written, const std::optional<std::string>& mode,
+std::string DocumentRequest::wroteLine(std::size_t bytes, const fs::path& written,
+                                      const std::optional<std::string>& mode,
                                       const std::optional<std::string>& reason) {
   std::string line = "[save] wrote " + std::to_string(bytes) + " bytes to " + oneLine(written.string());
   if (mode) line += " (" + oneLine(*mode) + ")";

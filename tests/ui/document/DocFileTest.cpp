@@ -183,7 +183,8 @@ TEST_F(DocFileTest, ARewriteTheUserDidNotAskForIsNotedInTheStatusBand) {
                 "geometry: { rect: [60, 60, 160, 130] } } }])");
     if (!test::runUntil([&] { return window.isDirty(); }, 10)) return false;
     window.call(save);
-    return test::runUntil([&] { return std::count(types.begin(), types.end(), "saved") == 1 && !window.isDirty(); }, 30);
+    auto saved = [&] { return std::count(types.begin(), types.end(), "saved") == 1 && !window.isDirty(); };
+    return test::runUntil(saved, 30);
   };
 
   auto asked = Doc::create(1100, 760);
@@ -201,8 +202,7 @@ TEST_F(DocFileTest, ARewriteTheUserDidNotAskForIsNotedInTheStatusBand) {
   // With QUOVA_CAPTURE_DIR set, the window is captured while it shows the note.
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     // A window still being laid out can't be captured yet.
-    EXPECT_TRUE(test::runUntil(
-        [&] { return ScreenshotRun::capture(doc->window(), (fs::path(captures) / "rewrite-note.png").string()).has_value(); },
-        3));
+    const std::string shot = (fs::path(captures) / "rewrite-note.png").string();
+    EXPECT_TRUE(test::runUntil([&] { return ScreenshotRun::capture(doc->window(), shot).has_value(); }, 3));
   }
 }
