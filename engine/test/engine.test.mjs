@@ -137,9 +137,9 @@ test('saving PUTs the file with the changes appended to the document URL and rep
   // A command that needs the file written whole asks for it.
   quova.applyEdits([rect('r2')]);
   await quova.save({ rewrite: true });
-  assert.equal(server.puts[1].url, `${DOC}?mode=rewrite`);
+  assert.equal(server.puts[1].params.get('mode'), 'rewrite');
   assert.equal(of('saved')[1].mode, 'rewrite');
-  assert.deepEqual(quova.savePlan().last, { mode: 'rewrite' });
+  assert.equal(quova.savePlan().last.mode, 'rewrite');
 });
 
 test('a failed save reports the sentence the document scheme answered and keeps the changes', async () => {

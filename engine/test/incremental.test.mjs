@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { beginUpdate, appendUpdate, readTail, FileBytes } from '../src/core/incremental.mjs';
-import { saveMode } from '../src/core/saving.mjs';
+import { saveMode, ASKED_REWRITE } from '../src/core/saving.mjs';
 import { makePdf, encryptedPdf } from '../testkit/support.mjs';
 import { qpdfCheck, xrefOf, appendedObjects } from '../testkit/pdfCheck.mjs';
 
@@ -125,9 +125,21 @@ test('a file kept as the parts its saves appended takes an update as the same fi
   }
 });
 
-test('the trailer keeps the root, the document information and the first part of the identifier', async () => {
+// `bytes` with these entries added to its last trailer (or cross-reference stream's dictionary): the
+// section's start stays where it was, so no offset moves.
+function carrying(bytes, entries) {
+  const text = latin1(bytes);
+  const at = Math.max(text.lastIndexOf('trailer\n<<') + 'trailer\n<<'.length, text.lastIndexOf('/Type /XRef') + '/Type /XRef'.length);
+  return Uint8Array.from(Buffer.from(`${text.slice(0, at)}\n${entries}${text.slice(at)}`, 'latin1'));
+}
+
+// Entries another program wrote into a trailer that pdf-lib knows nothing of.
+const OTHER_TRAILER_ENTRIES = '/DocChecksum /3F2A1C0D9E8B7A6F5E4D3C2B1A098877 /PlotJob << /Sheet (A-101) /Copies 2 >>';
+
+test('the trailer keeps the root, the document information, the first part of the identifier and every other entry', async () => {
   for (const kind of ['table', 'stream']) {
-    const original = await drawing(kind);
+    const original = carrying(await drawing(kind), OTHER_TRAILER_ENTRIES);
+    assert.equal(qpdfCheck(original).status, 0, `${kind}: the drawing is sound`);
     const before = readTail(PDFLib, original).trailer;
     const { bytes } = await update(original, (doc) => {
       doc.setModificationDate(new Date(Date.UTC(2025, 0, 2)));
@@ -138,28 +150,36 @@ test('the trailer keeps the root, the document information and the first part of
     assert.equal(after.Info, before.Info);
     assert.equal(after.ID.get(0).asString(), before.ID.get(0).asString());
     assert.notEqual(after.ID.get(1).asString(), before.ID.get(1).asString(), 'a new version has a new second part');
+    assert.equal(String(after.DocChecksum), '/3F2A1C0D9E8B7A6F5E4D3C2B1A098877', kind);
+    assert.equal(String(after.PlotJob.get(PDFName.of('Sheet'))), '(A-101)', kind);
     const doc = await PDFDocument.load(bytes, { updateMetadata: false });
     assert.equal(doc.getTitle(), 'Level 1 plan');
     assert.equal(doc.getModificationDate().toISOString(), '2025-01-02T00:00:00.000Z');
   }
 });
 
-test('a file whose end does not lead to its last cross-reference section is written whole, with the reason', async () => {
+test('a file that can\'t take an update is written whole, with the reason: its end leads nowhere, it is encrypted, or bytes come before its header', async () => {
   const good = await drawing('table');
   const text = latin1(good);
   const at = text.lastIndexOf('startxref');
   const cases = [
-    [Buffer.from(text.slice(0, at), 'latin1'), /does not say where its cross-reference section is/],
-    [Buffer.from(`${text.slice(0, at)}startxref\n${Number(/startxref\s+(\d+)/.exec(text.slice(at))[1]) + 7}\n%%EOF\n`, 'latin1'), /not where the file says/],
-    [encryptedPdf('secret'), /encrypted/],
+    [Buffer.from(text.slice(0, at), 'latin1'), /^The file's end doesn't lead to its cross-reference section\.$/],
+    [Buffer.from(`${text.slice(0, at)}startxref\n${Number(/startxref\s+(\d+)/.exec(text.slice(at))[1]) + 7}\n%%EOF\n`, 'latin1'), /^The file's cross-reference section isn't where the file says\.$/],
+    [encryptedPdf('secret'), /^The file is encrypted\.$/],
+    // Bytes before the header, with offsets counted from the header (as qpdf reads them) or from the
+    // file's first byte.
+    [Buffer.concat([Buffer.from('From plotter 7\r\n'), good]), /^The file has 16 bytes before its PDF header\.$/],
+    [Buffer.from(`From plotter 7\r\n${text}`
+      .replace(/^(\d{10}) (\d{5}) n/gm, (row, offset, gen) => `${String(Number(offset) + 16).padStart(10, '0')} ${gen} n`)
+      .replace(/startxref\s+(\d+)/, (line, offset) => `startxref\n${Number(offset) + 16}`), 'latin1'), /^The file has 16 bytes before its PDF header\.$/],
   ];
   for (const [bytes, reason] of cases) {
     const how = saveMode(PDFLib, new Uint8Array(bytes));
     assert.equal(how.mode, 'rewrite');
     assert.match(how.reason, reason);
   }
-  assert.deepEqual(saveMode(PDFLib, good), { mode: 'append', reason: null });
-  assert.deepEqual(saveMode(PDFLib, good, { rewrite: true }), { mode: 'rewrite', reason: null });
+  assert.deepEqual(saveMode(PDFLib, good), { mode: 'append', reason: null, asked: false });
+  assert.deepEqual(saveMode(PDFLib, good, { rewrite: true }), { mode: 'rewrite', reason: ASKED_REWRITE, asked: true });
 });
 
 test('objects packed in object streams are rewritten as plain objects of the update', async () => {

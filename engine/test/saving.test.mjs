@@ -4,6 +4,7 @@ import * as PDFLib from 'pdf-lib';
 import { makePdf, manualTimers, openedEngine } from '../testkit/support.mjs';
 import { qpdfCheck, xrefOf, appendedObjects } from '../testkit/pdfCheck.mjs';
 import { readTail } from '../src/core/incremental.mjs';
+import { ASKED_REWRITE } from '../src/core/saving.mjs';
 import { PRESETS } from '../src/measure.mjs';
 
 const { PDFDocument, PDFName, PDFHexString, PDFRef } = PDFLib;
@@ -152,6 +153,70 @@ test('a PDF 2.0 annotation in UTF-8 reads as its text, stays as it is, and is wr
   assert.equal(latin1Head(saved(again.server)), '%PDF-2.0');
 });
 
+// A PDF 2.0 sheet as a plotter spooled it: a line of its own before the header, the offsets counted
+// from the header, and a trailer with entries pdf-lib knows nothing of.
+async function spooledPdf20() {
+  const { bytes } = await pdf20();
+  const text = Buffer.from(bytes).toString('latin1').replace('trailer\n<<', 'trailer\n<<\n/DocChecksum /3F2A1C0D9E8B7A6F5E4D3C2B1A098877\n'
+    + '/ID [<6A1F0C2D3E4F50617283940A1B2C3D4E> <6A1F0C2D3E4F50617283940A1B2C3D4E>]\n/PlotJob << /Sheet (A-101) /Copies 2 >>');
+  return Uint8Array.from(Buffer.from(`PLOT JOB 7 A-101\r\n${text}`, 'latin1'));
+}
+
+test('a PDF 2.0 file with bytes before its header is written whole, says why, and keeps its version and trailer', async () => {
+  const original = await spooledPdf20();
+  assert.equal(qpdfCheck(original).status, 0, 'qpdf counts the offsets from the header');
+  const { quova, server, of } = await opened(original);
+  const why = 'The file has 18 bytes before its PDF header.';
+  assert.deepEqual(quova.savePlan().reasons, [why]);
+  quova.setPageLabel(0, 'A-101');
+  await quova.save();
+  assert.equal(server.puts.length, 1);
+  assert.equal(server.puts[0].params.get('mode'), 'rewrite');
+  assert.equal(server.puts[0].params.get('reason'), why);
+  const { mode, reason, asked } = of('saved')[0];
+  assert.deepEqual({ mode, reason, asked }, { mode: 'rewrite', reason: why, asked: false });
+
+  const written = saved(server);
+  assert.equal(latin1Head(written), '%PDF-2.0', 'the header keeps its version');
+  assert.equal(qpdfCheck(written).status, 0, qpdfCheck(written).output);
+  const trailer = readTail(PDFLib, written).trailer;
+  assert.equal(String(trailer.DocChecksum), '/3F2A1C0D9E8B7A6F5E4D3C2B1A098877');
+  assert.equal(String(trailer.PlotJob.get(PDFName.of('Copies'))), '2');
+  assert.equal(String(trailer.ID), '[ <6A1F0C2D3E4F50617283940A1B2C3D4E> <6A1F0C2D3E4F50617283940A1B2C3D4E> ]');
+  assert.ok(trailer.Info, 'the document information is still named');
+  // Written whole once, the file takes appended saves, which keep the trailer too.
+  const again = await opened(written);
+  assert.equal(again.quova.savePlan().mode, 'append');
+  again.quova.setPageLabel(0, 'A-102');
+  await again.quova.save();
+  assert.equal(again.of('saved')[0].reason, undefined);
+  assert.equal(String(readTail(PDFLib, saved(again.server)).trailer.DocChecksum), '/3F2A1C0D9E8B7A6F5E4D3C2B1A098877');
+});
+
+test('a save asked to write the file whole says so, and so does the plan of the last save from when the file is sent', async () => {
+  const { quova, server, of } = await opened(await makePdf({ count: 1 }));
+  // The save log reads the plan as soon as the file is written, before the page hears the answer.
+  const lastWhenWritten = [];
+  server.reply = () => { lastWhenWritten.push(quova.savePlan().last); return null; };
+  quova.applyEdits([rect('a')]);
+  await quova.save({ rewrite: true });
+  assert.deepEqual(lastWhenWritten, [{ mode: 'rewrite', reason: ASKED_REWRITE }]);
+  assert.equal(server.puts[0].params.get('reason'), ASKED_REWRITE);
+  const { mode, reason, asked } = of('saved')[0];
+  assert.deepEqual({ mode, reason, asked }, { mode: 'rewrite', reason: ASKED_REWRITE, asked: true });
+  assert.deepEqual(quova.savePlan().last, { mode: 'rewrite', reason: ASKED_REWRITE });
+  assert.deepEqual(quova.savePlan().reasons, [], 'an appended save is planned next, with nothing to say');
+  quova.applyEdits([rect('b', 200)]);
+  await quova.save();
+  assert.equal(server.puts[1].params.has('reason'), false);
+  assert.deepEqual(quova.savePlan().last, { mode: 'append' });
+  // A save that fails leaves the last one as it was.
+  server.reply = () => ({ status: 500, text: 'The disk is full.' });
+  quova.applyEdits([rect('c', 350)]);
+  await assert.rejects(quova.save({ rewrite: true }), /The disk is full/);
+  assert.deepEqual(quova.savePlan().last, { mode: 'append' });
+});
+
 function latin1Head(bytes) {
   return Buffer.from(bytes.subarray(0, 8)).toString('latin1');
 }
@@ -163,11 +228,15 @@ test('a file that cannot take an appended save is written whole, and the plan sa
   const { quova, server, of } = await opened(broken);
   const plan = quova.savePlan();
   assert.equal(plan.mode, 'rewrite');
-  assert.match(plan.reasons[0], /cross-reference section is not where the file says/);
+  assert.equal(plan.reasons[0], 'The file\'s cross-reference section isn\'t where the file says.');
   quova.applyEdits([rect('a')]);
   await quova.save();
-  assert.equal(server.puts[0].url, `${DOC}?mode=rewrite`);
-  assert.equal(of('saved')[0].mode, 'rewrite');
+  assert.equal(server.puts[0].params.get('mode'), 'rewrite');
+  assert.match(server.puts[0].url, /&reason=The%20file's%20cross-reference%20section%20isn't%20where%20the%20file%20says\.$/,
+    'the reason goes with the file, blanks as %20');
+  assert.deepEqual(of('saved').map(({ mode, reason, asked }) => ({ mode, reason, asked })),
+    [{ mode: 'rewrite', reason: plan.reasons[0], asked: false }]);
+  assert.deepEqual(quova.savePlan().last, { mode: 'rewrite', reason: plan.reasons[0] });
   assert.equal(qpdfCheck(saved(server)).status, 0, 'the written file is sound again');
 });
 

@@ -5,6 +5,8 @@
                        and linearized by qpdf
   make-utf8 OUT        a PDF 2.0 sheet whose annotation and title are UTF-8 text, with its own appearance
   make-poppler OUT     a sheet with markups added through poppler-glib
+  make-spooled OUT     the PDF 2.0 sheet of make-utf8 as a plot spooler leaves it: a line before the
+                       header (the offsets count from the header) and trailer entries of its own
   dump FILE            JSON of what poppler reads: version, document information, and each sheet's
                        annotations (kind, rectangle, colour, contents, author, subject); the page labels
                        and the modification date, which a save changes, are left out
@@ -28,8 +30,9 @@ def uri(path):
     return GLib.filename_to_uri(os.path.abspath(path), None)
 
 
-def write_pdf(path, objects, version="1.7", info=None):
-    """Writes numbered objects (bytes, in order from 1) with a cross-reference table."""
+def write_pdf(path, objects, version="1.7", info=None, before=b"", trailer_entries=b""):
+    """Writes numbered objects (bytes, in order from 1) with a cross-reference table; `before` comes
+    before the header, and the offsets count from the header."""
     out = bytearray(b"%PDF-" + version.encode() + b"\n%\xe2\xe3\xcf\xd3\n")
     offsets = []
     for n, body in enumerate(objects, start=1):
@@ -42,10 +45,10 @@ def write_pdf(path, objects, version="1.7", info=None):
     trailer = b"<< /Size %d /Root 1 0 R" % (len(objects) + 1)
     if info:
         trailer += b" /Info %d 0 R" % info
-    trailer += b" /ID [<6A1F0C2D3E4F50617283940A1B2C3D4E> <6A1F0C2D3E4F50617283940A1B2C3D4E>] >>"
+    trailer += b" /ID [<6A1F0C2D3E4F50617283940A1B2C3D4E> <6A1F0C2D3E4F50617283940A1B2C3D4E>]" + trailer_entries + b" >>"
     out += b"trailer\n" + trailer + b"\nstartxref\n%d\n%%%%EOF\n" % xref
     with open(path, "wb") as f:
-        f.write(out)
+        f.write(before + out)
 
 
 def stream(data, extra=b""):
@@ -82,7 +85,7 @@ def utf8(text):
     return b"<EFBBBF" + text.encode("utf-8").hex().upper().encode() + b">"
 
 
-def make_utf8(out):
+def make_utf8(out, **spooled):
     objs = sheet_objects(["A-201 GRUNDRISS"])
     # Page 3 gets the annotation; objects 6 (annotation), 7 (its appearance) and 8 (information).
     objs[2] = objs[2][:-2] + b" /Annots [6 0 R] >>"
@@ -93,7 +96,12 @@ def make_utf8(out):
     objs.append(stream(b"0 0.5 1 RG 2 w 1 1 198 98 re S", b"/Type /XObject /Subtype /Form /BBox [0 0 200 100] "))
     objs.append(b"<< /Title " + utf8("Grundriss – Süd") + b" /Author " + utf8("Jürgen Groß") +
                 b" /CreationDate (D:20240301100000Z) >>")
-    write_pdf(out, objs, version="2.0", info=8)
+    write_pdf(out, objs, version="2.0", info=8, **spooled)
+
+
+def make_spooled(out):
+    make_utf8(out, before=b"PLOT JOB 7 A-201\r\n",
+              trailer_entries=b" /DocChecksum /3F2A1C0D9E8B7A6F5E4D3C2B1A098877 /PlotJob << /Sheet (A-201) /Copies 2 >>")
 
 
 def color(r, g, b):
@@ -195,7 +203,7 @@ def changed(old, new):
 
 if __name__ == "__main__":
     commands = {"make-info": make_info, "make-utf8": make_utf8, "make-poppler": make_poppler,
-                "dump": dump, "labels": labels, "changed": changed}
+                "make-spooled": make_spooled, "dump": dump, "labels": labels, "changed": changed}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])

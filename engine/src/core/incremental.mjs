@@ -84,17 +84,19 @@ function skipWhitespace(bytes, at) {
 
 const asciiAt = (bytes, at, length) => String.fromCharCode(...bytes.subarray(at, Math.min(bytes.length, at + length)));
 
+const NO_XREF = 'The file\'s end doesn\'t lead to its cross-reference section.';
+
 // The number after the file's last "startxref" (the last part of a grown file ends with its own).
 function lastStartxref(file) {
   const bytes = file.last;
   const at = lastIndexOf(bytes, 'startxref');
-  if (at < 0) throw new NotAppendable('The end of the file does not say where its cross-reference section is.');
+  if (at < 0) throw new NotAppendable(NO_XREF);
   const m = /^\s*(\d+)/.exec(asciiAt(bytes, at + 9, 32));
-  if (!m) throw new NotAppendable('The end of the file does not say where its cross-reference section is.');
+  if (!m) throw new NotAppendable(NO_XREF);
   return Number(m[1]);
 }
 
-const misplaced = () => new NotAppendable('The file\'s last cross-reference section is not where the file says it is.');
+const misplaced = () => new NotAppendable('The file\'s cross-reference section isn\'t where the file says.');
 
 // The cross-reference section at `offset` of `file`: its kind and its trailer dictionary (read into a
 // scratch context, so that nothing in it resolves against the document). A section lies within one
@@ -132,22 +134,28 @@ function integer(lib, dict, key) {
 }
 
 const TRAILER_KEYS = ['Root', 'Info', 'ID', 'Encrypt'];
+// Entries of a trailer that describe its own cross-reference section, not the document.
+const SECTION_KEYS = new Set(['Size', 'Prev', 'XRefStm', 'Type', 'W', 'Index', 'Length', 'Filter', 'DecodeParms', 'DL',
+  'F', 'FFilter', 'FDecodeParms']);
 
-// What an update of `bytes` needs to know: where the last cross-reference section starts, its kind,
-// the first object number that no section of the file has used (the largest /Size along the /Prev
-// chain) and the file's trailer entries, each the newest along that chain. Throws NotAppendable, with
-// a sentence, for a file that can't take an update.
-export function readTail(lib, bytes) {
-  const file = FileBytes.of(bytes);
+// Where the header "%PDF-" starts within the first kilobyte of the file; 0 when it isn't there.
+function headerOffset(file) {
+  const at = indexOf(file.parts[0].subarray(0, 1024), '%PDF-', 0);
+  return at > 0 ? at : 0;
+}
+
+// The file's sections along the /Prev chain, with every offset counted from `shift` (the convention of
+// a file whose header follows other bytes): see readTail.
+function chainAt(lib, file, shift) {
   const startxref = lastStartxref(file);
-  const last = sectionAt(lib, file, startxref);
+  const last = sectionAt(lib, file, startxref + shift);
   let size = 0;
   const trailer = {};
   const take = (dict) => {
     size = Math.max(size, integer(lib, dict, 'Size') || 0);
-    for (const key of TRAILER_KEYS) {
-      const v = dict.get(lib.PDFName.of(key));
-      if (v !== undefined && trailer[key] === undefined) trailer[key] = v;
+    for (const [name, v] of dict.entries()) {
+      const key = name.decodeText();
+      if (!SECTION_KEYS.has(key) && trailer[key] === undefined) trailer[key] = v;
     }
   };
   take(last.dict);
@@ -155,20 +163,74 @@ export function readTail(lib, bytes) {
   for (let prev = integer(lib, last.dict, 'Prev'); prev !== null && !seen.has(prev) && seen.size < 10000;) {
     seen.add(prev);
     let section;
-    try { section = sectionAt(lib, file, prev); } catch { break; }  // older sections only add to what is known
+    try { section = sectionAt(lib, file, prev + shift); } catch { break; }  // older sections only add to what is known
     take(section.dict);
     prev = integer(lib, section.dict, 'Prev');
   }
-  if (trailer.Encrypt) throw new NotAppendable('The file is encrypted.');
   return { startxref, kind: last.kind, size, trailer };
 }
 
-// Puts the file's own trailer entries into `doc`: pdf-lib reads the file from start to end and keeps
-// the trailer it met last, which in a linearized file lacks the document information.
-export function keepTrailer(doc, tail) {
-  for (const key of TRAILER_KEYS) {
-    if (tail.trailer[key] !== undefined) doc.context.trailerInfo[key] = tail.trailer[key];
+// What an update of `bytes` needs to know: where the last cross-reference section starts, its kind,
+// the first object number that no section of the file has used (the largest /Size along the /Prev
+// chain) and the file's trailer entries (every entry that is not about a section), each the newest
+// along that chain. Throws NotAppendable, with a sentence, for a file that can't take an update.
+export function readTail(lib, bytes) {
+  const file = FileBytes.of(bytes);
+  // Readers differ on whether the offsets of such a file count from its first byte or from its header,
+  // so an update can't be placed where all of them find it.
+  const shift = headerOffset(file);
+  if (shift) throw new NotAppendable(`The file has ${shift} bytes before its PDF header.`);
+  const tail = chainAt(lib, file, 0);
+  if (tail.trailer.Encrypt) throw new NotAppendable('The file is encrypted.');
+  return tail;
+}
+
+// The trailer entries of a file that is to be written whole: as readTail reads them, also from a file
+// with bytes before its header, whose offsets may count from either; null when the file's sections
+// can't be read at all.
+export function fileTrailer(lib, bytes) {
+  const file = FileBytes.of(bytes);
+  for (const shift of new Set([headerOffset(file), 0])) {
+    try {
+      return chainAt(lib, file, shift).trailer;
+    } catch (e) {
+      if (!(e instanceof NotAppendable)) throw e;
+    }
   }
+  return null;
+}
+
+// Puts the file's own trailer entries into `doc`: pdf-lib reads the file from start to end and keeps
+// the trailer it met last, which in a linearized file lacks the document information; and it knows
+// only the root, the information, the identifier and the encryption: the others are kept beside them
+// (see withTrailer and the update's trailer).
+export function keepTrailer(doc, trailer) {
+  for (const [key, v] of Object.entries(trailer)) doc.context.trailerInfo[key] = v;
+}
+
+// The trailer entries of `doc` that pdf-lib does not write itself.
+function carried(doc) {
+  return Object.fromEntries(Object.entries(doc.context.trailerInfo).filter(([key, v]) => v !== undefined && !TRAILER_KEYS.includes(key)));
+}
+
+// A file that pdf-lib wrote whole from `doc`, with the trailer entries pdf-lib leaves out put back.
+// The trailer follows the cross-reference table, so no offset in the file moves.
+export function withTrailer(lib, doc, written) {
+  const extra = carried(doc);
+  if (!Object.keys(extra).length) return written;
+  const at = lastIndexOf(written, 'trailer');
+  const end = at < 0 ? -1 : indexOf(written, 'startxref', at);
+  if (end < 0) return written;
+  const dict = lib.PDFObjectParser.forBytes(written.subarray(at + 7, end), doc.context).parseObject();
+  if (!(dict instanceof lib.PDFDict)) return written;
+  for (const [key, v] of Object.entries(extra)) dict.set(lib.PDFName.of(key), v);
+  const text = bytesOf(`trailer\n${dict.toString()}\n`);
+  const tail = written.subarray(end);
+  const out = new Uint8Array(at + text.length + tail.length);
+  out.set(written.subarray(0, at));
+  out.set(text, at);
+  out.set(tail, at + text.length);
+  return out;
 }
 
 // Readies `doc`, parsed from `bytes`, for edits that will be appended: the file's trailer entries are
@@ -177,7 +239,7 @@ export function keepTrailer(doc, tail) {
 // Returns the file's tail for appendUpdate.
 export function beginUpdate(lib, bytes, doc) {
   const tail = readTail(lib, bytes);
-  keepTrailer(doc, tail);
+  keepTrailer(doc, tail.trailer);
   const ctx = doc.context;
   ctx.largestObjectNumber = Math.max(ctx.largestObjectNumber, tail.size - 1);
   return { ...tail, firstNew: ctx.largestObjectNumber + 1 };
@@ -201,12 +263,12 @@ function randomHex(n) {
   return [...b].map((x) => x.toString(16).padStart(2, '0')).join('').toUpperCase();
 }
 
-// The trailer entries every update carries. The file's identifier keeps its first part; the second
-// changes, as it does for every new version of a file.
+// The trailer entries every update carries: the file's own, and the update's size and /Prev. The
+// file's identifier keeps its first part; the second changes, as it does for every new version of a file.
 function trailerEntries(lib, doc, tail, size) {
   const ctx = doc.context;
   const { Root, Info, ID } = ctx.trailerInfo;
-  const entries = { Size: size, Root, Prev: tail.startxref };
+  const entries = { Size: size, Root, Prev: tail.startxref, ...carried(doc) };
   if (Info) entries.Info = Info;
   const id = ID ? ctx.lookup(ID) : null;
   if (id instanceof lib.PDFArray && id.size() >= 1) entries.ID = [id.get(0), lib.PDFHexString.of(randomHex(16))];

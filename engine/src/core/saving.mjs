@@ -6,16 +6,20 @@
 
 import { libs } from './libs.mjs';
 import { writeDocument, signOrigin } from '../annotations.mjs';
-import { readTail, beginUpdate, appendUpdate, keepTrailer, NotAppendable, FileBytes } from './incremental.mjs';
+import { readTail, fileTrailer, beginUpdate, appendUpdate, keepTrailer, withTrailer, NotAppendable, FileBytes } from './incremental.mjs';
 import { messageOf, isObject } from './bridge.mjs';
 
 // Why the file of these bytes can't take an update (null when it can), worked out once per file.
 const refusals = new WeakMap();
 
-// How a save of `bytes` writes the file: { mode: 'append' } or { mode: 'rewrite', reason }, where the
-// reason (a sentence, or null when the rewrite was asked for) says why the file is written whole.
+// Why a save that was asked to write the file whole (a command that compacts it or reduces its size) does.
+export const ASKED_REWRITE = 'The save was asked to write the file whole.';
+
+// How a save of `bytes` writes the file: { mode: 'append' } or { mode: 'rewrite', reason, asked }, where
+// the reason (one short sentence, for the save's line and the window's note) says why the file is
+// written whole, and `asked` whether the save asked for it.
 export function saveMode(lib, bytes, { rewrite = false } = {}) {
-  if (rewrite) return { mode: 'rewrite', reason: null };
+  if (rewrite) return { mode: 'rewrite', reason: ASKED_REWRITE, asked: true };
   if (!refusals.has(bytes)) {
     let reason = null;
     try {
@@ -27,7 +31,7 @@ export function saveMode(lib, bytes, { rewrite = false } = {}) {
     refusals.set(bytes, reason);
   }
   const reason = refusals.get(bytes);
-  return reason ? { mode: 'rewrite', reason } : { mode: 'append', reason: null };
+  return reason ? { mode: 'rewrite', reason, asked: false } : { mode: 'append', reason: null, asked: false };
 }
 
 // Writes the model `state` (as writeDocument takes it) into the file `bytes` (a Uint8Array or FileBytes)
@@ -35,35 +39,39 @@ export function saveMode(lib, bytes, { rewrite = false } = {}) {
 // read from exactly these bytes; the save changes it (so it is the new file's from then on) and spares
 // reading the file again. Returns the new file (FileBytes: an appended save adds its update to the old
 // bytes without copying them), `appended` (for an appended save: the part that follows the old bytes,
-// else null), where each markup now lives, the mode used and the document.
+// else null), where each markup now lives, how the file was written (saveMode's answer) and the document.
 export async function buildSave(lib, bytes, state, { rewrite = false, now = new Date(), parsed = null } = {}) {
   const file = FileBytes.of(bytes);
   const doc = parsed || await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
-  const { mode } = saveMode(lib, bytes, { rewrite });
-  const tail = mode === 'append' ? beginUpdate(lib, file, doc) : null;
+  const how = saveMode(lib, bytes, { rewrite });
+  const tail = how.mode === 'append' ? beginUpdate(lib, file, doc) : null;
   if (!tail) {
     // A file written whole keeps its own trailer entries too, where they can be read.
-    try { keepTrailer(doc, readTail(lib, file)); } catch (e) { if (!(e instanceof NotAppendable)) throw e; }
+    const trailer = fileTrailer(lib, file);
+    if (trailer) keepTrailer(doc, trailer);
   }
   const { origin, changes } = writeDocument(lib, doc, { ...state, incremental: !!tail });
   doc.setModificationDate(now);
   if (!tail) {
-    const written = keepVersion(file.parts[0], await doc.save({ useObjectStreams: false }));
-    return { file: FileBytes.of(written), appended: null, origin, mode, doc };
+    const written = keepVersion(file.parts[0], withTrailer(lib, doc, await doc.save({ useObjectStreams: false })));
+    return { file: FileBytes.of(written), appended: null, origin, mode: how.mode, how, doc };
   }
   const info = doc.context.trailerInfo.Info;
   if (info instanceof lib.PDFRef) changes.add(info);
   const update = appendUpdate(lib, file, doc, changes, tail);
-  return { file: file.followedBy(update), appended: update, origin, mode, doc };
+  return { file: file.followedBy(update), appended: update, origin, mode: how.mode, how, doc };
 }
 
-const HEADER = /^%PDF-(\d)\.(\d)/;
+const HEADER = /%PDF-(\d)\.(\d)/;
 
-// pdf-lib heads every file it writes "%PDF-1.7"; a file of a later version keeps its own header.
+// pdf-lib heads every file it writes "%PDF-1.7"; a file of a later version keeps its own header's
+// version, also when other bytes came before that header.
 function keepVersion(original, written) {
-  const was = HEADER.exec(String.fromCharCode(...original.subarray(0, 8)));
+  const was = HEADER.exec(String.fromCharCode(...original.subarray(0, 1024)));
   const now = HEADER.exec(String.fromCharCode(...written.subarray(0, 8)));
-  if (was && now && Number(`${was[1]}.${was[2]}`) > Number(`${now[1]}.${now[2]}`)) written.set(original.subarray(0, 8));
+  if (was && now && now.index === 0 && Number(`${was[1]}.${was[2]}`) > Number(`${now[1]}.${now[2]}`)) {
+    written.set(new TextEncoder().encode(was[0]));
+  }
   return written;
 }
 
@@ -98,9 +106,10 @@ export function savingOf(core) {
   // read or saved, or the file written whole when asked or when it can't take an update. `reuse`: the
   // document pdf-lib read of the file may be used (and is changed); only a save that becomes the new
   // file asks for it, so an autosave never leaves it out of step with the file.
-  // Answer: { file, bytes, appended, base, written, mode, parsed } (file: the new file as FileBytes, and
-  // bytes: the same in one piece, joined when asked for; written: where each markup now lives in the
-  // bytes; base: the length of the file the changes follow; parsed: the document of the new bytes).
+  // Answer: { file, bytes, appended, base, written, mode, how, parsed } (file: the new file as FileBytes,
+  // and bytes: the same in one piece, joined when asked for; written: where each markup now lives in
+  // the bytes; base: the length of the file the changes follow; how: saveMode's answer, with the reason
+  // of a rewrite; parsed: the document of the new bytes).
   async function writeBytes({ rewrite = false, reuse = false } = {}) {
     await doc.loaded;
     core.document.requireDocument();
@@ -119,14 +128,16 @@ export function savingOf(core) {
       base: base.length,
       written: built.origin,
       mode: built.mode,
+      how: built.how,
       parsed: built.doc,
     };
   }
 
+  // The document URL with the save's flags as its query, percent-encoded (a blank as "%20", which the
+  // document scheme reads back as a blank).
   function saveUrl(flags) {
-    const q = new URLSearchParams();
-    for (const [k, v] of Object.entries(flags)) q.set(k, v);
-    return `${doc.url}?${q.toString()}`;
+    const q = Object.entries(flags).map(([k, v]) => `${encodeURIComponent(k)}=${encodeURIComponent(v)}`);
+    return `${doc.url}?${q.join('&')}`;
   }
 
   async function put(url, bytes) {
@@ -149,7 +160,7 @@ export function savingOf(core) {
 
   function signatureReasons(how) {
     const reasons = [];
-    if (how.mode === 'rewrite' && how.reason) reasons.push(how.reason);
+    if (how.mode === 'rewrite' && !how.asked) reasons.push(how.reason);
     if (doc.file.signed && how.mode === 'rewrite') reasons.push('Saving rewrites the whole file, which invalidates its digital signatures.');
     if (doc.file.certified) reasons.push('The file is certified: saving it with changes breaks the certification.');
     return reasons;
@@ -159,7 +170,7 @@ export function savingOf(core) {
     const how = saveModeFor();
     const plan = { mode: how.mode, signed: doc.file.signed, reasons: signatureReasons(how) };
     if (doc.file.certified) plan.certified = { refused: true, reasons: signatureReasons(how) };
-    if (doc.lastSaveMode) plan.last = { mode: doc.lastSaveMode };
+    if (doc.lastSaveMode) plan.last = doc.lastSaveReason ? { mode: doc.lastSaveMode, reason: doc.lastSaveReason } : { mode: doc.lastSaveMode };
     return plan;
   }
 
@@ -200,12 +211,25 @@ export function savingOf(core) {
       throw fail({ message: messageOf(e) });
     }
     const { file, written, mode } = built;
+    const decision = built.how;
+    // A rewrite names its reason to the document scheme, which writes it into its line of the save.
+    const said = mode === 'rewrite' ? { mode, reason: decision.reason } : { mode };
     // An appended save sends only what follows the file; the document scheme puts it after the file on
     // disk when that is still the file these bytes came from, and answers 409 otherwise: then the whole
     // file is sent. Bytes held in memory were never on disk: they go whole.
-    let result = built.appended && !doc.unwritten ? await put(saveUrl({ mode, base: built.base }), built.appended) : null;
-    if (!result || result.status === 409) result = await put(saveUrl({ mode }), file.whole());
-    if (!result.ok) throw fail({ message: result.message, status: result.status });
+    // The plan's last save is this one from the moment the file is sent: the save log, which reads it
+    // back, is written as soon as the file is, before the answer reaches this page. A failed save
+    // leaves the last one as it was.
+    const last = { mode: doc.lastSaveMode, reason: doc.lastSaveReason };
+    doc.lastSaveMode = mode;
+    doc.lastSaveReason = mode === 'rewrite' ? decision.reason : null;
+    let result = built.appended && !doc.unwritten ? await put(saveUrl({ ...said, base: built.base }), built.appended) : null;
+    if (!result || result.status === 409) result = await put(saveUrl(said), file.whole());
+    if (!result.ok) {
+      doc.lastSaveMode = last.mode;
+      doc.lastSaveReason = last.reason;
+      throw fail({ message: result.message, status: result.status });
+    }
     doc.baseBytes = file;
     doc.parsed = mode === 'append' ? { bytes: file, pdf: built.parsed } : null;
     doc.origin = written;
@@ -213,11 +237,12 @@ export function savingOf(core) {
     doc.pagesEdited = { labels: false, rotations: false };
     // The saved file has the sheets in the order shown.
     doc.fileOrder = null;
-    doc.lastSaveMode = mode;
     doc.unwritten = false;
     if (model.rev === startRev) doc.dirty = false;
     doc.autosavedRev = model.rev;
-    post({ type: 'saved', dirty: doc.dirty, bytes: file.length, ms: Date.now() - t0, mode });
+    // A rewrite says why, and whether the save asked for it.
+    const why = mode === 'rewrite' ? { reason: decision.reason, asked: decision.asked } : {};
+    post({ type: 'saved', dirty: doc.dirty, bytes: file.length, ms: Date.now() - t0, mode, ...why });
     return { bytes: file.length };
   }
 

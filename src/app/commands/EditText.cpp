@@ -59,8 +59,11 @@ void message(Doc& doc, const Json& body) {
   auto out = edittext::read(body);
   for (const auto& line : out.lines) std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
-  if (!out.note) return;
-  if (auto key = keep(doc)) notes().show(*key, *out.note);
+  if (out.note) showNote(doc, *out.note);
+}
+
+void showNote(Doc& doc, const std::string& text) {
+  if (auto key = keep(doc)) notes().show(*key, text);
 }
 
 std::optional<std::string> statusText(const Doc& doc) {

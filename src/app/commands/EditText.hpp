@@ -26,6 +26,8 @@ inline constexpr double auditPoint[2] = {80, 473};
 void message(Doc& doc, const Json& body);
 // The note the document shows now, first in its status band's right-hand text.
 std::optional<std::string> statusText(const Doc& doc);
+// Shows `text` as the document's note, as the editor's notes show (a newer note replaces it).
+void showNote(Doc& doc, const std::string& text);
 
 // Chooses the engine's text tool, presses at the audit point and writes "[edittext-audit] opened …".
 void openForAudit(Doc& doc);

@@ -44,12 +44,6 @@ void accessible(Gtk::Widget& w, GtkAccessibleProperty property, const std::strin
   gtk_accessible_update_property(GTK_ACCESSIBLE(w.gobj()), property, text.c_str(), -1);
 }
 
-int natural(const Gtk::Widget& w) {
-  int min = 0, nat = 0, a = 0, b = 0;
-  w.measure(Gtk::Orientation::HORIZONTAL, -1, min, nat, a, b);
-  return nat;
-}
-
 }  // namespace
 
 namespace {
@@ -271,8 +265,15 @@ void Doc::bandLayout() {
   const int fixed = others + kBandSpacing * (count + 1) + 12 + bandStack_->get_margin_start() +
                     bandStack_->get_margin_end();
   const int room = statusBand_->get_width() - fixed - group.fullWidth() - 120;
-  const bool hideRight = natural(statusRight_) + kBandSpacing > room;
-  if (statusRight_.get_visible() == hideRight) statusRight_.set_visible(!hideRight);
+  // The text's own width: a hidden label measures nothing, and would be shown again at the next layout.
+  int textWidth = 0, textHeight = 0;
+  statusRight_.create_pango_layout(statusRight_.get_text())->get_pixel_size(textWidth, textHeight);
+  const bool hideRight = textWidth + kBandSpacing > room;
+  // Not while the band is being laid out: GTK would leave its row undrawn until the next layout.
+  if (statusRight_.get_visible() == hideRight)
+    Glib::signal_idle().connect_once([weak = weak_from_this(), hideRight] {
+      if (auto doc = weak.lock()) doc->statusRight_.set_visible(!hideRight);
+    });
   const bool compact = room < 0;
   if (compact != group.compact()) {
     group.setCompact(compact);

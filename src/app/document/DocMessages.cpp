@@ -14,6 +14,7 @@
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "core/document/SaveNotice.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "platform/files/DisplayName.hpp"
 #include "platform/process/StartupTiming.hpp"
@@ -199,6 +200,7 @@ void Doc::onSaved(const Json& body) {
                      textForm(json::member(body, "ms"), "0") + " ms";
   if (auto mode = json::str(body, "mode")) line += " (" + *mode + ")";
   std::fprintf(stderr, "%s\n", line.c_str());
+  if (auto note = savenotice::text(body)) EditText::showNote(*this, *note);
 }
 
 void Doc::onSaveFailed(const Json& body) {

@@ -99,14 +99,18 @@ void Doc::fileMoved(const fs::path& to) {
 
 void Doc::appendSaveLog(const fs::path& written) {
   std::weak_ptr<Doc> weak = weak_from_this();
-  evaluateJSON("JSON.stringify([window.quova.getModel(), window.quova.savePlan?.().last?.mode ?? null])",
+  // The model, and the mode of the last save with why it wrote the file whole, when it did.
+  evaluateJSON("JSON.stringify([window.quova.getModel(), window.quova.savePlan?.().last ?? null])",
                [weak, written](std::optional<Json> result) {
                  if (!result || !result->is_array() || result->empty() || !(*result)[0].is_string()) return;
-                 std::optional<std::string> mode;
-                 if (result->size() > 1 && (*result)[1].is_string()) mode = (*result)[1].get<std::string>();
+                 std::optional<std::string> mode, reason;
+                 if (result->size() > 1) {
+                   mode = json::str((*result)[1], "mode");
+                   reason = json::str((*result)[1], "reason");
+                 }
                  SaveLog::Stamp stamp;
                  stamp.by = Settings::authorName();
-                 SaveLog::write(written, (*result)[0].get<std::string>(), mode, stamp);
+                 SaveLog::write(written, (*result)[0].get<std::string>(), mode, stamp, reason);
                });
 }
 

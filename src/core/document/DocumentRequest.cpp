@@ -74,6 +74,7 @@ SaveFlags DocumentRequest::flags(std::optional<std::string_view> rawQuery) {
     else if (name == "autosave") f.autosave = true;
     else if (name == "file") f.file = true;
     else if (name == "mode" && value && !f.mode) f.mode = *value;
+    else if (name == "reason" && value && !value->empty() && !f.reason) f.reason = *value;
     else if (name == "base" && !f.base) f.base = lengthOf(value);
   });
   return f;
@@ -118,9 +119,12 @@ SaveEffects DocumentRequest::effects(SaveAction action, const SaveFlags& f) {
   return e;
 }
 
-std::string DocumentRequest::wroteLine(std::size_t bytes, const fs::path& written, const std::optional<std::string>& mode) {
+std::string DocumentRequest::wroteLine(std::size_t bytes, const fs::path& written,
+                                      const std::optional<std::string>& mode,
+                                      const std::optional<std::string>& reason) {
   std::string line = "[save] wrote " + std::to_string(bytes) + " bytes to " + oneLine(written.string());
   if (mode) line += " (" + oneLine(*mode) + ")";
+  if (reason) line += ": " + oneLine(*reason);
   return line;
 }
 

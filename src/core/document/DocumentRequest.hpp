@@ -18,7 +18,8 @@ struct SaveFlags {
   bool batch = false;
   bool autosave = false;
   bool file = false;
-  std::optional<std::string> mode;  // the value of "mode", for the log line
+  std::optional<std::string> mode;    // the value of "mode", for the log line
+  std::optional<std::string> reason;  // the value of "reason": why the engine wrote the file whole
   // "base": the body follows the first this many bytes of the document (an appended save). A value
   // that is no length counts as one that no file has.
   std::optional<std::uint64_t> base;
@@ -65,9 +66,11 @@ struct DocumentRequest {
   static SaveAction action(const SaveFlags& flags, bool hasBytes, bool isOutput);
   static SaveEffects effects(SaveAction action, const SaveFlags& flags);
 
-  // "[save] wrote N bytes to <path>" with " (<mode>)" when the query named a mode.
+  // "[save] wrote N bytes to <path>" with " (<mode>)" when the query named a mode, and ": <reason>"
+  // when it gave one (a rewrite's).
   static std::string wroteLine(std::size_t bytes, const std::filesystem::path& written,
-                               const std::optional<std::string>& mode);
+                               const std::optional<std::string>& mode,
+                               const std::optional<std::string>& reason = std::nullopt);
 
   // The default export file: the document with its extension replaced by "flattened.pdf".
   static std::filesystem::path flattenedCopy(const std::filesystem::path& document);

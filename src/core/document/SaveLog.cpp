@@ -54,7 +54,8 @@ std::string SaveLog::isoUtc(std::chrono::system_clock::time_point at) {
 }
 
 std::optional<std::string> SaveLog::line(const fs::path& file, std::string_view modelText,
-                                         const std::optional<std::string>& mode, const Stamp& stamp) {
+                                         const std::optional<std::string>& mode, const Stamp& stamp,
+                                         const std::optional<std::string>& reason) {
   auto model = json::parse(modelText);
   if (!model || !model->is_object()) return std::nullopt;
   Json ops = Json::array();
@@ -76,14 +77,15 @@ std::optional<std::string> SaveLog::line(const fs::path& file, std::string_view 
              {"markups", ops.size()},
              {"ops", std::move(ops)}};
   if (mode) entry["save"] = *mode;
+  if (reason) entry["reason"] = *reason;
   std::string text = json::containerText(entry);
   if (text == "null") return std::nullopt;
   return text;
 }
 
 void SaveLog::write(const fs::path& file, std::string_view modelText, const std::optional<std::string>& mode,
-                    const Stamp& stamp) {
-  auto text = line(file, modelText, mode, stamp);
+                    const Stamp& stamp, const std::optional<std::string>& reason) {
+  auto text = line(file, modelText, mode, stamp, reason);
   if (!text) return;
   auto hidden = HiddenFolder::open(file, true);
   if (!hidden) {

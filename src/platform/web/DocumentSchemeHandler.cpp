@@ -343,7 +343,7 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
         PrivateTemp::removeLater(*result, alive ? printCopyLifetime : std::chrono::milliseconds(0));
       }
       if (effects.logWrote)
-        std::fprintf(stderr, "%s\n", DocumentRequest::wroteLine(bytes, *result, flags.mode).c_str());
+        std::fprintf(stderr, "%s\n", DocumentRequest::wroteLine(bytes, *result, flags.mode, flags.reason).c_str());
       g_object_unref(request);
     });
   });

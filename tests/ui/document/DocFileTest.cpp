@@ -1,12 +1,17 @@
 // Opening, recovering, closing: a real document window over real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/document/Doc.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "core/document/Autosave.hpp"
 #include "tests/support/DocTestAccess.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
@@ -157,4 +162,47 @@ TEST_F(DocFileTest, SaveAsThatFailsKeepsTheOldFileAndTarget) {
   doc->receive({{"type", "saveFailed"}, {"message", "The disk is full."}, {"status", 500}});
   EXPECT_EQ(doc->url(), file);
   EXPECT_EQ(doc->schemes().document(id), file);
+}
+
+// A drawing that can't take its changes appended is written whole; when the user asked for nothing
+// that needs that, the status band says so, with the engine's reason. A save that asked for it doesn't.
+TEST_F(DocFileTest, ARewriteTheUserDidNotAskForIsNotedInTheStatusBand) {
+  // The sheet as a plot spooler leaves it: a line before the header, the offsets counted from there.
+  auto spooled = [&](const char* name) {
+    fs::path path = dir / name;
+    std::ofstream(path, std::ios::binary) << "PLOT JOB 7\r\n" << readAll(test::kFixtures / "outline.pdf");
+    return path;
+  };
+  // Opens the drawing in `window`, adds a square and saves it with `save`; whether the save was answered.
+  auto addAndSave = [](Doc& window, const fs::path& file, const std::string& save) {
+    std::vector<std::string> types;
+    auto watching = window.messages().watch([&](const std::string& type) { types.push_back(type); });
+    window.open(file);
+    if (!test::drawingRead(window, 2)) return false;
+    window.call("window.quova.applyEdits([{ op: 'put', markup: { id: 'sq', type: 'rect', page: 0, "
+                "geometry: { rect: [60, 60, 160, 130] } } }])");
+    if (!test::runUntil([&] { return window.isDirty(); }, 10)) return false;
+    window.call(save);
+    auto saved = [&] { return std::count(types.begin(), types.end(), "saved") == 1 && !window.isDirty(); };
+    return test::runUntil(saved, 30);
+  };
+
+  auto asked = Doc::create(1100, 760);
+  asked->window().present();
+  ASSERT_TRUE(addAndSave(*asked, spooled("asked.pdf"), "window.quova.save({ rewrite: true })"));
+  test::pump(0.2);
+  EXPECT_EQ(asked->statusRightText(), "") << "a rewrite the save asked for needs no note";
+  EXPECT_EQ(readAll(dir / "asked.pdf").substr(0, 5), "%PDF-");
+  asked->window().destroy();
+
+  ASSERT_TRUE(addAndSave(*doc, spooled("S-202.pdf"), "window.quova.save()"));
+  EXPECT_EQ(doc->statusRightText(),
+            "Rewrote the whole file. The file has 12 bytes before its PDF header.");
+  EXPECT_EQ(std::string(doc->statusRight().get_text()), doc->statusRightText()) << "the band shows it";
+  // With QUOVA_CAPTURE_DIR set, the window is captured while it shows the note.
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    // A window still being laid out can't be captured yet.
+    const std::string shot = (fs::path(captures) / "rewrite-note.png").string();
+    EXPECT_TRUE(test::runUntil([&] { return ScreenshotRun::capture(doc->window(), shot).has_value(); }, 3));
+  }
 }

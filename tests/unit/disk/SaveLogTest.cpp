@@ -40,7 +40,7 @@ std::vector<Json> logLines(const fs::path& file) {
 }  // namespace
 
 TEST(SaveLog, ALineListsTheSavedMarkupsWithoutUnknownOnesOrMeasureText) {
-  auto text = SaveLog::line("/Jobs/Plan.pdf", kModel, "rewrite", stamp());
+  auto text = SaveLog::line("/Jobs/Plan.pdf", kModel, "rewrite", stamp(), "The file is encrypted.");
   ASSERT_TRUE(text);
   EXPECT_EQ(text->find('\n'), std::string::npos) << "compact";
   Json line = json::parse(*text).value();
@@ -52,6 +52,7 @@ TEST(SaveLog, ALineListsTheSavedMarkupsWithoutUnknownOnesOrMeasureText) {
       {"file", "Plan.pdf"},
       {"markups", 3},
       {"save", "rewrite"},
+      {"reason", "The file is encrypted."},
       {"ops",
        {{{"op", "put"}, {"id", "m1"}, {"markup", {{"id", "m1"}, {"type", "rect"}, {"columnText", "Area"}}}},
         {{"op", "put"}, {"id", ""}, {"markup", {{"type", "text"}, {"contents", "no id"}}}},
@@ -65,6 +66,7 @@ TEST(SaveLog, LinesWithoutModeOrMarkupsAndModelsThatAreNoObject) {
   ASSERT_TRUE(noMode);
   Json line = json::parse(*noMode).value();
   EXPECT_FALSE(line.contains("save"));
+  EXPECT_FALSE(line.contains("reason"));
   EXPECT_EQ(line["markups"], 0);
   EXPECT_EQ(line["ops"], Json::array());
   for (const char* model : {"[]", "not json", "\"text\"", ""})

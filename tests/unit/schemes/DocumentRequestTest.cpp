@@ -119,6 +119,22 @@ TEST(DocumentRequest, UrlPartsAndTheWroteLine) {
   auto forged = DocumentRequest::flags(std::string_view("mode=x%0A%5Bsave%5D%20wrote")).mode;
   EXPECT_EQ(DocumentRequest::wroteLine(1, "/A.pdf", forged), "[save] wrote 1 bytes to /A.pdf (x [save] wrote)")
       << "a mode from the page stays on its one line";
+
+  // A rewrite's reason follows its mode; an empty one counts as none, the first one given counts.
+  struct {
+    const char* query;
+    const char* line;
+  } reasons[] = {
+      {"mode=rewrite&reason=The%20file%20is%20encrypted.&reason=other",
+       "[save] wrote 9 bytes to /A.pdf (rewrite): The file is encrypted."},
+      {"mode=rewrite&reason=", "[save] wrote 9 bytes to /A.pdf (rewrite)"},
+      {"mode=append&base=12", "[save] wrote 9 bytes to /A.pdf (append)"},
+      {"reason=Two%0Alines%0D%0A%5Bsave%5D", "[save] wrote 9 bytes to /A.pdf: Two lines  [save]"},
+  };
+  for (const auto& c : reasons) {
+    auto f = DocumentRequest::flags(std::string_view(c.query));
+    EXPECT_EQ(DocumentRequest::wroteLine(9, "/A.pdf", f.mode, f.reason), c.line) << c.query;
+  }
 }
 
 TEST(DocumentRequest, FilesWrittenBesidesTheDocumentStayInTheirFolder) {
