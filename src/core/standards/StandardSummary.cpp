@@ -1,5 +1,6 @@
 #include "core/standards/StandardSummary.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -83,9 +84,9 @@ std::string itemSummary(StandardItem which, const Json& entry, const Json& stand
     }
     case I::hotColours: {
       std::vector<std::string> shown;
-      if (const Json* colours = json::array(entry, "colours")) {
+      const Json* colours = json::array(entry, "colours");
+      if (colours && std::all_of(colours->begin(), colours->end(), [](const Json& c) { return c.is_object(); })) {
         for (const auto& colour : *colours) {
-          if (!colour.is_object()) continue;
           if (auto name = json::str(colour, "name"))
             shown.push_back(*name);
           else if (auto hex = json::str(colour, "hex"))

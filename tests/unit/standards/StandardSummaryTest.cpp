@@ -19,6 +19,7 @@ TEST(StandardSummary, ItemsReadAsTheirValues) {
       {I::toolStyles, Json::object(), "0 tools"},
       {I::hotColours, {{"colours", {{{"name", "Red"}, {"hex", "#E00000"}}, {{"hex", "#00A000"}}, {{"x", 1}}}}}, "Red, #00A000"},
       {I::hotColours, {{"colours", Json::array()}}, "Quova PDF's colours"},
+      {I::hotColours, {{"colours", {{{"name", "Red"}}, "#00A000"}}}, "Quova PDF's colours"},
       {I::subjects, {{"values", {"A", "B", "C", "D", "E", "F"}}}, "A, B, C, D, E \u2026 (6) \u00B7 others allowed"},
       {I::subjects, {{"values", {"Door", "Window"}}, {"freeText", false}}, "Door, Window \u00B7 only these"},
       {I::statuses, {{"values", {"Open"}}, {"freeText", "no"}}, "Open \u00B7 others allowed"},
