@@ -16,9 +16,9 @@
 #include "core/commands/ContextActions.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/ScaleCommands.hpp"
-#include "core/commands/StandardChecks.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
+#include "core/standards/Standards.hpp"
 #include "platform/loop/MainLoop.hpp"
 
 namespace quova {
@@ -141,7 +141,7 @@ void DocCommands::showContextMenu(double x, double y, const std::vector<std::str
   // The engine selects a link that was right-clicked before it asks for the menu.
   input.linkSelected = doc_.linkEditing().selectedLink().has_value();
   auto custom = Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{});
-  input.statuses = ContextMenuModel::statusChoices(StandardChecks::statusList(), custom);
+  input.statuses = ContextMenuModel::statusChoices(Standards::statusValues(), custom);
   contextMenu_.reset();
   contextMenu_ = std::make_unique<ContextMenu>(*over, ContextMenuModel::build(input),
                                                [this](const Command& command, const std::string& value) {

@@ -87,7 +87,7 @@ void show(Doc& doc) {
 
   int row = 0;
   const auto templates = std::make_shared<LegendInsert::Templates>(
-      LegendInsert::templates(Standards::installed(), Standards::isLocked("legends")));
+      LegendInsert::templates(Standards::installed(), Standards::isLocked(StandardItem::legends)));
   if (!templates->list.empty()) {
     std::vector<PopUpChoice::Item> items;
     for (const auto& title : LegendInsert::templateTitles(*templates)) items.push_back({title, title, true});

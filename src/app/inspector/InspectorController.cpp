@@ -21,7 +21,6 @@
 #include "app/inspector/SequenceCountRows.hpp"
 #include "app/inspector/SlopeSegmentsTable.hpp"
 #include "core/commands/ContextMenuModel.hpp"
-#include "core/commands/StandardChecks.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
@@ -30,7 +29,7 @@
 #include "core/inspector/InspectorSections.hpp"
 #include "core/inspector/InspectorTables.hpp"
 #include "core/inspector/Legend.hpp"
-#include "core/standards/StandardLocks.hpp"
+#include "core/standards/Standards.hpp"
 
 namespace quova {
 
@@ -251,7 +250,7 @@ void InspectorController::build() {
   subtitle_->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
   subject_ = makeField();
   status_ = makePopUp(ContextMenuModel::statusChoices(
-      StandardChecks::statusList(), Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{})));
+      Standards::statusValues(), Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{})));
   status_->signalChanged().connect([this](int index) { statusChosen(index); });
   comments_ = Gtk::make_managed<Gtk::TextView>();
   comments_->set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
@@ -631,7 +630,7 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
   stampShape_->selectIndex(static_cast<int>(v.stampShape));
   FormKit::setText(*subject_, v.subject);
   const auto statuses = ContextMenuModel::statusChoices(
-      StandardChecks::statusList(), Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{}));
+      Standards::statusValues(), Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{}));
   if (status_->items() != statuses) status_->setItems(statuses);
   int statusIndex = -1;
   for (size_t i = 0; i < statuses.size(); ++i)
@@ -724,9 +723,9 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
 }
 
 void InspectorController::applyLocks(const inspector::ShowInput& input) {
-  const auto lockTip = StandardLocks::lockTip(Settings::store());
-  const auto keys = StandardLocks::lockedKeys(inspector::lockTypes(input));
-  for (const auto& [name, locked] : inspector::lockPlan(keys, StandardLocks::hotColoursLocked())) {
+  const auto lockTip = Standards::lockTip();
+  const auto keys = Standards::lockedKeys(inspector::lockTypes(input));
+  for (const auto& [name, locked] : inspector::lockPlan(keys, Standards::isLocked(StandardItem::hotColours))) {
     Gtk::Widget* w = controls_.count(name) ? controls_.at(name) : nullptr;
     if (name == "cloudy") w = cloudy_;
     if (!w) continue;
@@ -740,9 +739,9 @@ void InspectorController::applyLocks(const inspector::ShowInput& input) {
         w->set_has_tooltip(false);
     }
   }
-  const auto subjects = StandardLocks::subjects();
+  const auto subjects = Standards::list(StandardItem::subjects).value_or(Standards::List{});
   offerSubjects(subjects.values);
-  if (auto tip = inspector::subjectTooltip(subjects.values, subjects.onlyListed, lockTip))
+  if (auto tip = inspector::subjectTooltip(subjects.values, !subjects.freeText, lockTip))
     subject_->set_tooltip_text(*tip);
   else
     subject_->set_has_tooltip(false);
@@ -1102,8 +1101,7 @@ void InspectorController::endEditing(const std::string& name) {
 
 void InspectorController::commitText(const std::string& name, const std::string& text) {
   if (name == "subject") {
-    const auto subjects = StandardLocks::subjects();
-    if (!inspector::subjectAllowed(subjects.values, subjects.onlyListed, text)) {
+    if (!Standards::subjectAllowed(text)) {
       beep();
       const std::string stored = selection_.empty() ? "" : json::str(selection_.front(), "subject").value_or("");
       updating_ = true;

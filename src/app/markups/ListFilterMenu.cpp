@@ -7,11 +7,11 @@
 #include "app/foundation/MenuText.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "core/commands/ContextMenuModel.hpp"
-#include "core/commands/StandardChecks.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/markups/ListFilter.hpp"
+#include "core/standards/Standards.hpp"
 
 namespace quova {
 
@@ -108,7 +108,7 @@ void ListFilterMenu::refill() {
   auto top = Gio::Menu::create();
   auto status = Gio::Menu::create();
   const auto custom = Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{});
-  for (const auto& s : ListFilter::statusChoices(ContextMenuModel::statusChoices(StandardChecks::statusList(), custom),
+  for (const auto& s : ListFilter::statusChoices(ContextMenuModel::statusChoices(Standards::statusValues(), custom),
                                                  choices.statuses))
     check(*status, s, ListFilter::has(statuses, s, true), [this, s] { toggleStatus(s); });
   submenu(*top, std::string(ListFilter::status), status, !statuses.empty());

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/commands/StandardChecks.hpp"
 #include "core/document/ModelRecords.hpp"
+#include "core/standards/Standards.hpp"
 
 namespace quova::MarkupEdits {
 
@@ -28,7 +28,7 @@ void edit(CommandDocument& doc, const std::vector<std::string>& ids, const Chang
     if (!record) continue;
     Json copy = sendable(*record);
     if (change) change(copy);
-    if (auto refused = StandardChecks::refusal(*record, copy)) {
+    if (auto refused = Standards::refusal(*record, copy)) {
       std::fprintf(stderr, "[standards] edit refused: %s\n", refused->c_str());
       if (doc.showsSheet())
         doc.beep();

@@ -1,9 +1,9 @@
 #include "core/commands/StyleCommands.hpp"
 
 #include "core/commands/SafeIndex.hpp"
-#include "core/commands/StandardChecks.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/standards/Standards.hpp"
 
 namespace quova {
 
@@ -89,7 +89,7 @@ void StyleCommands::changeStyle(const Json& changes) {
       if (const Json* record = doc_.markup(id))
         if (auto type = json::str(*record, "type")) kinds.push_back(*type);
   }
-  Json allowed = StandardChecks::filter(changes, kinds);
+  Json allowed = Standards::filter(changes, kinds);
   if (allowed.empty()) {
     doc_.beep();
     return;

@@ -59,8 +59,13 @@ inline constexpr std::string_view firmProfileApplied = "firmProfileApplied";
 inline constexpr std::string_view profileColumns = "profileColumns";
 inline constexpr std::string_view profileStatuses = "profileStatuses";
 inline constexpr std::string_view profileScalePresets = "profileScalePresets";
-// The name of the profile whose firm standard is installed.
+// The installed firm standard (compact JSON text, keys sorted), the name of the profile it came from,
+// and the canonical text of the standard as last applied to this computer's settings.
+inline constexpr std::string_view profileStandards = "profileStandards";
 inline constexpr std::string_view profileStandardsName = "profileStandardsName";
+inline constexpr std::string_view profileStandardsApplied = "profileStandardsApplied";
+// How author names are written into new markups: "fullName" or "initials".
+inline constexpr std::string_view authorRule = "authorRule";
 
 // Every key above, in the order of declaration.
 inline constexpr std::array all{
@@ -73,7 +78,8 @@ inline constexpr std::array all{
     overlayPanelsBelow, toolDefaults,    toolPaletteVisible,  toolChest,           projectTools,
     recentColors,    sampleCardHidden,   syncServers,         syncClientID,        activeProfile,
     profileFirm,     firmProfilePath,    firmProfileApplied,  profileColumns,      profileStatuses,
-    profileScalePresets, automaticUpdateChecks, profileStandardsName,
+    profileScalePresets, automaticUpdateChecks, profileStandards, profileStandardsName,
+    profileStandardsApplied, authorRule,
 };
 
 }  // namespace quova::SettingsKey

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "core/standards/Standards.hpp"
+
 namespace quova::Theme {
 
 namespace {
@@ -54,7 +56,6 @@ struct State {
   std::atomic<bool> dark{false};
   std::map<int, std::function<void()>> observers;
   int nextObserver = 1;
-  std::function<std::optional<std::vector<HotColour>>()> hotSource;
 };
 
 State& state() {
@@ -153,20 +154,8 @@ const std::vector<HotColour>& builtInHot() {
 }
 
 std::vector<HotColour> hot() {
-  std::function<std::optional<std::vector<HotColour>>()> source;
-  {
-    std::lock_guard lock(state().mutex);
-    source = state().hotSource;
-  }
-  if (source) {
-    if (auto list = source(); list && !list->empty()) return *list;
-  }
+  if (auto standard = Standards::hotColours()) return *standard;
   return builtInHot();
-}
-
-void setStandardHotSource(std::function<std::optional<std::vector<HotColour>>()> source) {
-  std::lock_guard lock(state().mutex);
-  state().hotSource = std::move(source);
 }
 
 }  // namespace quova::Theme

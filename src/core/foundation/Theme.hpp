@@ -91,8 +91,6 @@ const std::vector<HotColour>& builtInHot();
 // The hot colours in force: those of the installed firm standard when it gives a non-empty list,
 // otherwise the built-in ones. Worked out afresh at every read.
 std::vector<HotColour> hot();
-// Where the firm standard's list comes from (none installed: an empty function or nullopt).
-void setStandardHotSource(std::function<std::optional<std::vector<HotColour>>()> source);
 
 // The fill of tool previews whose style gives none.
 inline constexpr std::string_view highlightFill = "#FFD426";

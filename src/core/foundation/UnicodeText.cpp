@@ -209,6 +209,15 @@ std::string loweredCanonical(std::string_view text) {
   return U_SUCCESS(status) ? out : lower;
 }
 
+std::string uppered(std::string_view text) {
+  std::string upper;
+  icu::StringByteSink<std::string> sink(&upper, static_cast<int32_t>(text.size()));
+  UErrorCode status = U_ZERO_ERROR;
+  icu::CaseMap::utf8ToUpper("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr,
+                            status);
+  return U_SUCCESS(status) ? upper : std::string(text);
+}
+
 std::string canonical(std::string_view text) {
   if (isAscii(text)) return std::string(text);
   return toUtf8(normalized(toUtf16(text), nfc()));

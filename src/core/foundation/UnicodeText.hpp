@@ -25,6 +25,10 @@ std::string loweredCanonical(std::string_view text);
 // Canonical composed form (NFC).
 std::string canonical(std::string_view text);
 
+// Upper-cased (locale-independent) by the full mapping, so that one character may give several: "ß"
+// gives "SS".
+std::string uppered(std::string_view text);
+
 // The file manager's order of names in the user's locale: letters without regard to case, runs of
 // digits by their value ("Room 9" before "Room 10"). Negative, zero or positive.
 int standardCompare(std::string_view a, std::string_view b);

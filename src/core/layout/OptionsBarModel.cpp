@@ -305,9 +305,8 @@ Locks locks(const std::string& tool, const Json& selection, bool enforcesStandar
     for (const auto& record : selection)
       if (auto type = json::str(record, "type")) types.push_back(*type);
   if (!selection.is_array() || selection.empty()) types.push_back(tool);
-  for (const auto& key : Standards::lockedKeys(types))
-    if (auto group = groupOfKey(key)) out.groups.insert(*group);
-  out.hotColours = Standards::isLocked("hotColours");
+  out.groups = Standards::lockedOptions(types);
+  out.hotColours = Standards::isLocked(StandardItem::hotColours);
   return out;
 }
 

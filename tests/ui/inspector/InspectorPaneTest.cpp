@@ -7,7 +7,6 @@
 #include "app/foundation/PillPopUpButton.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/inspector/InspectorController.hpp"
-#include "core/commands/StandardChecks.hpp"
 #include "core/inspector/InspectorTables.hpp"
 #include "core/standards/Standards.hpp"
 #include "tests/support/UiTest.hpp"
@@ -20,10 +19,8 @@ using uitest::pump;
 
 class InspectorPaneTest : public uitest::UiTest {
  protected:
-  void TearDown() override {
-    Standards::installSource({});
-    StandardChecks::installStatusList({});
-  }
+  void SetUp() override { Standards::setInstalled(std::nullopt); }
+  void TearDown() override { Standards::setInstalled(std::nullopt); }
 };
 
 TEST_F(InspectorPaneTest, EveryRowIsRegisteredWithItsLabelFirstAndTheFirstStateIsTheSelectTool) {
@@ -87,11 +84,11 @@ TEST_F(InspectorPaneTest, ValuesOfOneMarkupAndOfTwo) {
 
 TEST_F(InspectorPaneTest, ALockDisablesItsControlsAndUnlockingGivesTheirTooltipsBack) {
   InspectorController pane;
-  bool locked = true;
-  Standards::installSource([&locked]() -> std::optional<Json> {
-    return Json{{"toolStyles", {{"rect", {{"locked", locked}, {"style", {{"width", 2}, {"cloud", true}}}}}}},
-                {"hotColours", {{"locked", true}}}};
-  });
+  auto lockRect = [](bool locked) {
+    Standards::setInstalled(Json{{"toolStyles", {{"rect", {{"locked", locked}, {"style", {{"width", 2}, {"cloud", true}}}}}}},
+                                 {"hotColours", {{"locked", true}}}});
+  };
+  lockRect(true);
   Json rect = {{"id", "r"}, {"type", "rect"}};
   pane.show({rect}, "select", Json::object(), "");
   EXPECT_FALSE(pane.enabled("width"));
@@ -103,7 +100,7 @@ TEST_F(InspectorPaneTest, ALockDisablesItsControlsAndUnlockingGivesTheirTooltips
   EXPECT_TRUE(pane.enabled("fontSize"));
   pane.show({rect}, "select", Json::object(), "");  // still locked: the first tooltip is kept
 
-  locked = false;
+  lockRect(false);
   pane.show({rect}, "select", Json::object(), "");
   EXPECT_TRUE(pane.enabled("width"));
   EXPECT_FALSE(pane.tooltip("width")) << "it had none before the lock";
@@ -111,15 +108,12 @@ TEST_F(InspectorPaneTest, ALockDisablesItsControlsAndUnlockingGivesTheirTooltips
   EXPECT_FALSE(pane.enabled("stroke"));
 
   // A control with a tooltip of its own gets it back.
-  Standards::installSource([&locked]() -> std::optional<Json> {
-    return Json{{"toolStyles", {{"text", {{"locked", locked}, {"style", {{"margin", 3}, {"fontSize", 9}}}}}}}};
-  });
+  Standards::setInstalled(Json{{"toolStyles", {{"text", {{"locked", true}, {"style", {{"margin", 3}, {"fontSize", 9}}}}}}}});
   Json text = {{"id", "t"}, {"type", "text"}};
-  locked = true;
   pane.show({text}, "select", Json::object(), "");
   EXPECT_FALSE(pane.enabled("fontSize"));
   EXPECT_TRUE(pane.enabled("margin")) << "the margin is not in the lock table";
-  Standards::installSource({});
+  Standards::setInstalled(std::nullopt);
   pane.show({}, "cloud", Json::object(), "");
   EXPECT_TRUE(pane.enabled("fontSize"));
   EXPECT_TRUE(pane.enabled("stroke"));
@@ -160,28 +154,28 @@ TEST_F(InspectorPaneTest, RevisionTagAndUpdateFieldsRowsAreOffAndSayTheFeatureIs
   EXPECT_FALSE(pane.enabled("revShape"));
 }
 
-TEST_F(InspectorPaneTest, AFirmStatusListIsShownAndItsFirstStatusCanBeChosen) {
+TEST_F(InspectorPaneTest, AFirmStatusListIsShownAfterNoneAndItsFirstStatusCanBeChosen) {
   InspectorController pane;
   std::vector<std::function<void(Json&)>> edits;
   InspectorController::Host host;
   host.editSelection = [&edits](std::function<void(Json&)> change) { edits.push_back(std::move(change)); };
   pane.setHost(host);
-  StandardChecks::installStatusList([] { return std::optional<std::vector<std::string>>({"Open", "Closed"}); });
+  Standards::setInstalled(Json{{"statuses", {{"values", {"Open", "Closed"}}, {"freeText", false}}}});
   Json rect = {{"id", "r"}, {"type", "rect"}};
   pane.show({rect}, "select", Json::object(), "");
   ASSERT_TRUE(edits.empty()) << "filling the form sends nothing";
   auto* status = pane.control("status");
   ASSERT_NE(status, nullptr);
-  EXPECT_EQ(pane.text("status"), "") << "no status of the list is chosen";
+  EXPECT_EQ(pane.text("status"), "None") << "a markup without a status shows the list's None";
   auto& popup = *dynamic_cast<PillPopUpButton*>(status);
-  EXPECT_EQ(popup.items(), (std::vector<std::string>{"Open", "Closed"}));
-  popup.signalChanged().emit(0);
+  EXPECT_EQ(popup.items(), (std::vector<std::string>{"None", "Open", "Closed"}));
+  popup.signalChanged().emit(1);
   ASSERT_EQ(edits.size(), 1u);
   Json record = {{"status", "Closed"}};
   edits[0](record);
-  EXPECT_EQ(record["status"], "Open") << "the first status of a firm list is a real one";
+  EXPECT_EQ(record["status"], "Open") << "the first value of a firm list follows None";
 
-  StandardChecks::installStatusList({});
+  Standards::setInstalled(std::nullopt);
   pane.show({rect}, "select", Json::object(), "");
   EXPECT_EQ(popup.items().front(), "None");
   popup.signalChanged().emit(0);

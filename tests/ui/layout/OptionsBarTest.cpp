@@ -27,8 +27,7 @@ class OptionsBarTest : public uitest::UiTest {
     Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
   }
   void TearDown() override {
-    Standards::installSource(nullptr);
-    Standards::installSourceName(nullptr);
+    Standards::setInstalled(std::nullopt);
     Settings::store().removeObject(SettingsKey::fillGap);
   }
 };
@@ -162,8 +161,8 @@ TEST_F(OptionsBarTest, LockedHotColoursDisableBothWellsUntilUnlocked) {
   const std::string strokeTip = bar.strokeWell().get_tooltip_text();
   Json standard = {{"hotColours", {{"locked", true}}},
                    {"toolStyles", {{"rect", {{"locked", true}, {"style", {{"width", 2}}}}}}}};
-  Standards::installSource([standard] { return std::optional<Json>(standard); });
-  Standards::installSourceName([] { return std::optional<std::string>("Brenmoor"); });
+  Standards::setInstalled(standard);
+  Standards::setSourceName("Brenmoor");
   bar.update("rect", Json::array(), Json::object(), false);
   EXPECT_FALSE(bar.strokeWell().is_sensitive());
   EXPECT_FALSE(bar.fillWell().is_sensitive());
@@ -173,7 +172,7 @@ TEST_F(OptionsBarTest, LockedHotColoursDisableBothWellsUntilUnlocked) {
   EXPECT_TRUE(bar.opacityPopup().is_sensitive());
   EXPECT_TRUE(bar.swatches()[0]->is_sensitive()) << "the swatches still offer the standard's colours";
 
-  Standards::installSource(nullptr);
+  Standards::setInstalled(std::nullopt);
   bar.update("rect", Json::array(), Json::object(), false);
   EXPECT_TRUE(bar.strokeWell().is_sensitive());
   EXPECT_TRUE(bar.fillWell().is_sensitive());
@@ -206,7 +205,7 @@ TEST_F(OptionsBarTest, TheStandardsEditorsColumnNeverShowsTheGapAndIsNeverLocked
   std::vector<Json> sent;
   bar.onChange = [&](const Json& c) { sent.push_back(c); };
   Json standard = {{"hotColours", {{"locked", true}}}};
-  Standards::installSource([standard] { return std::optional<Json>(standard); });
+  Standards::setInstalled(standard);
   auto window = uitest::showWindow(bar, 320, 400);
   bar.update("dynamicfill", Json::array(), Json::object(), false);
   EXPECT_EQ(bar.shownDescription(), "colour,fill,width,opacity,size");

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/commands/CommandDocument.hpp"
-#include "core/commands/StandardChecks.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "core/standards/Standards.hpp"
@@ -66,21 +65,18 @@ class FakeDocument : public CommandDocument {
   void updateOptionsBar() override { ++optionsBarUpdates; }
 };
 
-// Starts every test from empty settings and nothing installed by the firm standards subsystem.
+// Starts every test from empty settings, so with no firm standard installed.
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override { clear(); }
   void TearDown() override { clear(); }
   static void clear() {
     for (auto key : SettingsKey::all) Settings::store().removeObject(key);
-    Standards::installSource(nullptr);
-    StandardChecks::installRefusal(nullptr);
-    StandardChecks::installStatusList(nullptr);
   }
   // Installs a firm standard that locks these style keys for the tool.
   static void lockStyle(const std::string& tool, const Json& style) {
     Json standard = {{"toolStyles", {{tool, {{"locked", true}, {"style", style}}}}}};
-    Standards::installSource([standard] { return std::optional<Json>(standard); });
+    Standards::setInstalled(standard);
   }
   FakeDocument doc;
 };

@@ -58,13 +58,10 @@ TEST_F(MarkupEditsTest, DisplayTextsAreStrippedAndTheGeometryGoesBackAsAnObject)
 }
 
 TEST_F(MarkupEditsTest, ARefusalInTheMiddleSendsNothingAndTellsOnce) {
-  for (const char* id : {"1", "2", "3", "4", "5"}) doc.markupRecords.push_back({{"id", id}, {"status", "Open"}});
-  doc.markupRecords[2]["type"] = "cloud";
-  StandardChecks::installRefusal([](const Json& before, const Json& after) -> std::optional<std::string> {
-    if (json::str(before, "type") == "cloud" && json::str(after, "status") == "Maybe")
-      return "\u201CMaybe\u201D is not on the firm's Status list (Open, Closed).";
-    return std::nullopt;
-  });
+  // Only the third markup's status changes: the others already hold the value, which is never refused.
+  for (const char* id : {"1", "2", "3", "4", "5"}) doc.markupRecords.push_back({{"id", id}, {"status", "Maybe"}});
+  doc.markupRecords[2]["status"] = "Open";
+  Standards::setInstalled(Json{{"statuses", {{"values", {"Open", "Closed"}}, {"freeText", false}}}});
   auto maybe = [](Json& r) { r["status"] = "Maybe"; };
 
   testing::internal::CaptureStderr();
@@ -73,8 +70,8 @@ TEST_F(MarkupEditsTest, ARefusalInTheMiddleSendsNothingAndTellsOnce) {
   EXPECT_TRUE(doc.recorder.calls.empty());
   ASSERT_EQ(doc.alerts.size(), 1u);
   EXPECT_EQ(doc.alerts[0].first, "Not on the firm's list");
-  EXPECT_EQ(doc.alerts[0].second, "\u201CMaybe\u201D is not on the firm's Status list (Open, Closed).");
-  EXPECT_EQ(err, "[standards] edit refused: \u201CMaybe\u201D is not on the firm's Status list (Open, Closed).\n");
+  EXPECT_EQ(doc.alerts[0].second, "\u201CMaybe\u201D isn't on the Status list of the firm standard, which allows only: Open, Closed.");
+  EXPECT_EQ(err, "[standards] edit refused: \u201CMaybe\u201D isn't on the Status list of the firm standard, which allows only: Open, Closed.\n");
   EXPECT_EQ(doc.beeps, 0);
 
   // With a sheet already shown the refusal is a beep.

@@ -154,6 +154,11 @@ TEST_F(StyleCommandsTest, LockedKeysAreLeftOutAndAllLockedBeeps) {
   EXPECT_EQ(doc.recorder.calls, std::vector<std::string>{"window.quova.setStyle({\"width\":5}, {edit: true})"});
   auto recent = Settings::recentColors();
   EXPECT_EQ(std::find(recent.begin(), recent.end(), "#0A0B0C"), recent.end());
+
+  // A locked stroke locks the "color" that the drawing tools read too.
+  commands.changeStyle({{"color", "#0A0B0C"}, {"stroke", "#0A0B0C"}});
+  EXPECT_EQ(doc.beeps, 2);
+  EXPECT_EQ(doc.recorder.calls.size(), 1u);
 }
 
 TEST_F(StyleCommandsTest, UsingAToolChestEntry) {

@@ -1,9 +1,8 @@
 // The options bar's logic: which groups apply, what the bar is titled, the value every control shows
-// for a style, what each control sends, the fill-gap steps and the firm standard's locks.
+// for a style, what each control sends and the fill-gap steps (the firm standard's locks: tests/unit/standards).
 #include <gtest/gtest.h>
 
 #include "core/layout/OptionsBarModel.hpp"
-#include "core/standards/Standards.hpp"
 
 using namespace quova;
 using namespace quova::OptionsBarModel;
@@ -21,17 +20,6 @@ Json record(const std::string& type, const std::string& subject = "") {
   if (!subject.empty()) r["subject"] = subject;
   return r;
 }
-
-struct StandardGuard {
-  explicit StandardGuard(Json standard, std::string name = "") {
-    Standards::installSource([standard] { return std::optional<Json>(standard); });
-    if (!name.empty()) Standards::installSourceName([name] { return std::optional<std::string>(name); });
-  }
-  ~StandardGuard() {
-    Standards::installSource(nullptr);
-    Standards::installSourceName(nullptr);
-  }
-};
 
 }  // namespace
 
@@ -179,30 +167,3 @@ TEST(OptionsBarChanges, FillGapMovesInHalfPoints) {
   EXPECT_EQ(widthTitle(0.5), "0.5 pt");
 }
 
-TEST(OptionsBarLocks, NothingIsLockedWithoutAStandard) {
-  auto l = locks("rect", Json::array(), true);
-  EXPECT_TRUE(l.groups.empty());
-  EXPECT_FALSE(l.hotColours);
-  EXPECT_EQ(Standards::lockTip(), "Set by the firm profile");
-}
-
-TEST(OptionsBarLocks, TheStandardLocksTheGroupsOfItsKeys) {
-  StandardGuard guard({{"toolStyles",
-                        {{"rect", {{"locked", true}, {"style", {{"stroke", "#E00000"}, {"fontSize", nullptr}}}}},
-                         {"ellipse", {{"locked", false}, {"style", {{"width", 2}}}}}}},
-                       {"hotColours", {{"locked", true}, {"colours", Json::array()}}}},
-                      "Brenmoor Standard");
-  auto l = locks("rect", Json::array(), true);
-  EXPECT_EQ(l.groups, (std::set<Opt>{Opt::colour, Opt::size}));
-  EXPECT_TRUE(l.hotColours);
-  EXPECT_TRUE(l.strokeWell());
-  EXPECT_TRUE(l.fillWell()) << "locked hot colours lock both wells";
-  // The selection's types decide, not the tool.
-  l = locks("rect", Json::array({record("ellipse")}), true);
-  EXPECT_TRUE(l.groups.empty());
-  // The standards editor's own bar is never locked.
-  l = locks("rect", Json::array(), false);
-  EXPECT_TRUE(l.groups.empty());
-  EXPECT_FALSE(l.hotColours);
-  EXPECT_EQ(Standards::lockTip(), "Set by Brenmoor Standard");
-}

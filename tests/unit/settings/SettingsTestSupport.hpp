@@ -46,7 +46,8 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// Starts every test from empty settings with nothing installed by other subsystems.
+// Starts every test from empty settings (no firm standard either) with nothing installed by other
+// subsystems.
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { clear(); }
@@ -57,7 +58,6 @@ class SettingsTest : public ::testing::Test {
       Settings::store().removeObject(key);
       FileSettingsStore::standard().removeObject(key);
     }
-    Standards::installSource(nullptr);
     SignatureVault::install(nullptr);
     Shortcuts::installToolBindings(nullptr);
     DevMode::install(nullptr);

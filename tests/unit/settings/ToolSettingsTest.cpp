@@ -58,7 +58,7 @@ TEST_F(SettingsTest, SetToolDefaultStoresTheFirmStandardsLockedStyle) {
                            {"rect", {{"locked", true}, {"style", {{"stroke", "#00FF00"}, {"color", "#111111"}}}}},
                            {"line", {{"locked", false}, {"style", {{"stroke", "#00FF00"}}}}},
                            {"arrow", {{"locked", true}, {"style", {{"stroke", nullptr}}}}}}}};
-  Standards::installSource([standard] { return standard; });
+  Standards::setInstalled(standard);
   const struct {
     const char* tool;
     Json given;

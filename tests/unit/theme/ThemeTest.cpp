@@ -90,22 +90,13 @@ TEST(Theme, ObserversHearOnlyRealChangesOfAppearance) {
   EXPECT_EQ(2, calls);
 }
 
-TEST(Theme, HotColoursComeFromTheStandardWhenItGivesSome) {
+TEST(Theme, TheBuiltInHotColoursAreInForceWithoutAStandard) {
   std::vector<std::string> names;
   for (const auto& h : Theme::hot()) names.push_back(h.name);
   EXPECT_EQ((std::vector<std::string>{"Magenta", "Orange", "Lime", "Cyan", "Violet", "Yellow", "Red", "Blue",
                                       "Ink"}),
             names);
   EXPECT_EQ("#16181D", Theme::hot().back().hex);
-
-  std::optional<std::vector<HotColour>> standard = std::vector<HotColour>{{"Site Red", "#C00000"}, {"Ok", "#00A000"}};
-  Theme::setStandardHotSource([&] { return standard; });
-  EXPECT_EQ(*standard, Theme::hot());
-  standard = std::vector<HotColour>{};
-  EXPECT_EQ(Theme::builtInHot(), Theme::hot()) << "an empty list leaves the built-in one in force";
-  standard.reset();
-  EXPECT_EQ(Theme::builtInHot(), Theme::hot());
-  Theme::setStandardHotSource({});
 }
 
 TEST(Colour, ReadsHexText) {
