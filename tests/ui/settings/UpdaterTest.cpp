@@ -15,8 +15,9 @@ namespace {
 
 class UpdaterTest : public ::testing::Test {
  protected:
+  // GTK starts before the fixture's window is made, also when this suite is the process's first.
+  static void SetUpTestSuite() { test::startGtk(); }
   void SetUp() override {
-    test::startGtk();
     parent.set_default_size(400, 300);
     parent.present();
     Updater::shared().onOutcome = [this](const UpdateFeed::Outcome& o, bool) { outcome = o; };
