@@ -241,6 +241,11 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       terminate(2);
       endLaunch = true;
       break;
+    case LaunchStep::NotAvailable:
+      std::fprintf(stderr, "%s\n", plan.notAvailableLine.c_str());
+      terminate(2);
+      endLaunch = true;
+      break;
     case LaunchStep::OpenSet: {
       auto doc = newDoc();
       launchDoc_ = doc;
@@ -261,8 +266,7 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       break;
     }
     case LaunchStep::FlagRuns:
-      // The other flag-driven runs (flattened export, tool-set import, text selection, print copies)
-      // belong to their features.
+      // The flattened export belongs to its feature.
       for (const auto& run : plan.flagRuns)
         if (auto doc = launchDoc_.lock(); doc && run.flag == "--screenshot")
           ScreenshotRun::start(*this, doc, run.value);
@@ -292,10 +296,11 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
     case LaunchStep::ToolKeyMonitor:
       keyMonitorInstalled_ = true;
       break;
-    // Steps of features that are not built yet: keyboard navigation, profiles, the signature vault,
-    // the sync token, the developer runs of samples, welcome, corpus and document tools (none of
-    // which ends the launch), the set, document and common developer hooks, the flag-driven runs,
-    // the crash-report offer, the tool palette and the after-launch aids.
+    // Steps of features that are not built yet and that nothing asked for: keyboard navigation,
+    // profiles, the signature vault, the developer runs of samples, welcome, corpus and document
+    // tools (none of which ends the launch), the set, document and common developer hooks, the
+    // crash-report offer and the after-launch aids. A launch that asks for a step not built ends
+    // with NotAvailable instead.
     default:
       break;
   }
