@@ -155,6 +155,8 @@ int AppDelegate::run(int argc, char** argv) {
   for (auto& s : kept) gtkArgv.push_back(s.data());
   gtkArgv.push_back(nullptr);
   int status = app->run(static_cast<int>(kept.size()), gtkArgv.data());
+  // The main loop ended without being asked to: the session is written all the same.
+  if (!exitStatus_) terminate(status);
   docs_.clear();
   return exitStatus_.value_or(status);
 }
@@ -228,6 +230,8 @@ void AppDelegate::launch() {
     runStep(step, plan, end);
     if (end) break;
   }
+  // A launch ended early (a missing file, a step not built yet) opened nothing: it keeps the session.
+  launchRan_ = !end;
   menus_.refresh();
 }
 
@@ -436,7 +440,10 @@ void AppDelegate::openInNewTabs(const std::vector<std::string>& chosen, DocWindo
 void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
   doc->setClosedHandler(lifetime_.guard([this](Doc& d) { docClosed(d); }));
   doc->setCloseCancelledHandler(lifetime_.guard([this](Doc& d) {
-    if (quitAsking_.lock().get() == &d) quitAsking_.reset();
+    if (quitAsking_.lock().get() != &d) return;
+    // The quit is cancelled: a later way out writes the session anew.
+    quitAsking_.reset();
+    sessionSavedByQuit_ = false;
   }));
   watchWindow(doc->window());
   menus_.watch(*doc);
@@ -551,15 +558,22 @@ void AppDelegate::openFolder() {
   panel->show();
 }
 
-bool AppDelegate::requestQuit() {
+std::vector<DocumentWindows::QuitSnapshot> AppDelegate::quitSnapshots() const {
   std::vector<DocumentWindows::QuitSnapshot> snapshots;
   for (const auto& d : docs_)
     snapshots.push_back({d->url() ? std::optional(d->url()->string()) : std::nullopt, placement_.frameOf(*d), d->isDirty()});
-  auto decision = DocumentWindows::decideQuit(devMode(), snapshots);
+  return snapshots;
+}
+
+bool AppDelegate::requestQuit() {
+  auto decision = DocumentWindows::decideQuit(devMode(), quitSnapshots());
   // A quit going on after a question keeps the session saved when it began, with every document.
   bool resuming = quitResuming_;
   quitResuming_ = false;
-  if (decision.session && !resuming) Session::save(defaults_, *decision.session);
+  if (decision.session && !resuming) {
+    Session::save(defaults_, *decision.session);
+    sessionSavedByQuit_ = true;
+  }
   if (decision.ask && *decision.ask < docs_.size()) {
     auto doc = docs_[*decision.ask];
     doc->present();
@@ -592,7 +606,11 @@ void AppDelegate::quitAfterCapture() {
 }
 
 void AppDelegate::terminate(int status) {
-  if (!exitStatus_) exitStatus_ = status;
+  if (!exitStatus_) {
+    exitStatus_ = status;
+    if (launchRan_ && !sessionSavedByQuit_)
+      if (auto session = DocumentWindows::sessionAtEnd(devMode(), quitSnapshots())) Session::save(defaults_, *session);
+  }
   std::fflush(stderr);
   if (app_) app_->quit();
 }
