@@ -78,6 +78,15 @@ void chooseDrawingRenderer() {
   }
 }
 
+LaunchContext launchContext() {
+  LaunchContext context;
+  context.probe = probe;
+  context.env = environment;
+  context.reopenDocuments = Settings::reopenDocuments();
+  context.toolPaletteVisible = Settings::toolPaletteVisible();
+  return context;
+}
+
 bool minimized(Gtk::Window& window) {
   auto surface = window.get_surface();
   if (!surface || !GDK_IS_TOPLEVEL(surface->gobj())) return false;
@@ -131,6 +140,12 @@ int AppDelegate::run(int argc, char** argv) {
   }
   if (auto flag = LaunchFlags::unknownFlag(all)) {
     std::fprintf(stderr, "quova: unknown option %s (quova --help lists the options)\n", flag->c_str());
+    return 2;
+  }
+  // A launch that asks for a step not built yet ends here, before GTK starts and before a running
+  // instance could be handed the launch instead.
+  if (auto plan = planLaunch(args_, launchContext()); plan.has(LaunchStep::NotAvailable)) {
+    std::fprintf(stderr, "%s\n", plan.notAvailableLine.c_str());
     return 2;
   }
   DevMode::install([this] { return devMode(); });
@@ -217,12 +232,7 @@ void AppDelegate::launch() {
     held_ = true;
   }
   ThemeAppearance::apply(Settings::theme());
-  LaunchContext context;
-  context.probe = probe;
-  context.env = environment;
-  context.reopenDocuments = Settings::reopenDocuments();
-  context.toolPaletteVisible = Settings::toolPaletteVisible();
-  LaunchPlan plan = planLaunch(args_, context);
+  LaunchPlan plan = planLaunch(args_, launchContext());
   if (plan.hardTimeoutFlag) armHardTimeout();
   Updater::shared().launch(devMode());
   bool end = false;
