@@ -84,6 +84,4 @@ QuitDecision decideQuit(bool devMode, const std::vector<QuitSnapshot>& docs) {
   return d;
 }
 
-bool showWelcomeAfterClose(size_t documentsLeft) { return documentsLeft == 0; }
-
 }  // namespace quova::DocumentWindows

@@ -73,8 +73,5 @@ QuitDecision decideQuit(bool devMode, const std::vector<QuitSnapshot>& docs);
 // run that ends itself): every document with a loaded file, in window order; none in a developer run.
 std::optional<std::vector<SessionEntry>> sessionAtEnd(bool devMode, const std::vector<QuitSnapshot>& docs);
 
-// Closing the last window leaves the application running; the welcome window comes back.
-inline constexpr bool terminateAfterLastWindowClosed = false;
-bool showWelcomeAfterClose(size_t documentsLeft);
 
 }  // namespace quova::DocumentWindows

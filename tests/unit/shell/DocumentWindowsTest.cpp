@@ -118,11 +118,5 @@ TEST(Quit, TheSessionAtTheEndListsTheDocumentsOpenThen) {
   }
 }
 
-TEST(LastWindow, TheApplicationKeepsRunning) {
-  EXPECT_FALSE(terminateAfterLastWindowClosed);
-  EXPECT_TRUE(showWelcomeAfterClose(0));
-  EXPECT_FALSE(showWelcomeAfterClose(1));
-}
-
 }  // namespace
 }  // namespace quova
