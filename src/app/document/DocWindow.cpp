@@ -7,7 +7,10 @@ namespace quova {
 DocWindow::DocWindow(int width, int height) {
   set_size_request(minWidth, minHeight);
   set_default_size(std::max(width, minWidth), std::max(height, minHeight));
-  set_hide_on_close(false);
+  // The window belongs to the documents whose tabs it shows (shared pointers), not to GTK: closing it
+  // only hides it, and the last document to let it go destroys it. Were GTK to destroy it on closing,
+  // the documents would hold a wrapper whose window is gone.
+  set_hide_on_close(true);
   // The application's menu bar shows in every document window.
   set_show_menubar(true);
   title_ = std::make_unique<WindowTitle>(*this);
@@ -17,8 +20,14 @@ DocWindow::DocWindow(int width, int height) {
 }
 
 DocWindow::~DocWindow() {
-  unset_child();
-  unset_titlebar();
+  // Panels, the palette and dialogs stay transient for the window they last stood on: none may keep
+  // pointing at this one once it is gone.
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next)
+    if (gtk_window_get_transient_for(GTK_WINDOW(l->data)) == GTK_WINDOW(gobj())) gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
+  g_list_free(toplevels);
+  // The window goes first and lets go of its title bar and tabs, which are members freed after it.
+  destroy();
 }
 
 }  // namespace quova

@@ -78,6 +78,15 @@ void chooseDrawingRenderer() {
   }
 }
 
+LaunchContext launchContext() {
+  LaunchContext context;
+  context.probe = probe;
+  context.env = environment;
+  context.reopenDocuments = Settings::reopenDocuments();
+  context.toolPaletteVisible = Settings::toolPaletteVisible();
+  return context;
+}
+
 bool minimized(Gtk::Window& window) {
   auto surface = window.get_surface();
   if (!surface || !GDK_IS_TOPLEVEL(surface->gobj())) return false;
@@ -133,6 +142,12 @@ int AppDelegate::run(int argc, char** argv) {
     std::fprintf(stderr, "quova: unknown option %s (quova --help lists the options)\n", flag->c_str());
     return 2;
   }
+  // A launch that asks for a step not built yet ends here, before GTK starts and before a running
+  // instance could be handed the launch instead.
+  if (auto plan = planLaunch(args_, launchContext()); plan.has(LaunchStep::NotAvailable)) {
+    std::fprintf(stderr, "%s\n", plan.notAvailableLine.c_str());
+    return 2;
+  }
   DevMode::install([this] { return devMode(); });
   // A developer run is a separate instance; otherwise a second launch hands its files to the first.
   auto flags = Gio::Application::Flags::HANDLES_OPEN;
@@ -155,6 +170,8 @@ int AppDelegate::run(int argc, char** argv) {
   for (auto& s : kept) gtkArgv.push_back(s.data());
   gtkArgv.push_back(nullptr);
   int status = app->run(static_cast<int>(kept.size()), gtkArgv.data());
+  // The main loop ended without being asked to: the session is written all the same.
+  if (!exitStatus_) terminate(status);
   docs_.clear();
   return exitStatus_.value_or(status);
 }
@@ -215,12 +232,7 @@ void AppDelegate::launch() {
     held_ = true;
   }
   ThemeAppearance::apply(Settings::theme());
-  LaunchContext context;
-  context.probe = probe;
-  context.env = environment;
-  context.reopenDocuments = Settings::reopenDocuments();
-  context.toolPaletteVisible = Settings::toolPaletteVisible();
-  LaunchPlan plan = planLaunch(args_, context);
+  LaunchPlan plan = planLaunch(args_, launchContext());
   if (plan.hardTimeoutFlag) armHardTimeout();
   Updater::shared().launch(devMode());
   bool end = false;
@@ -228,6 +240,8 @@ void AppDelegate::launch() {
     runStep(step, plan, end);
     if (end) break;
   }
+  // A launch ended early (a missing file, a step not built yet) opened nothing: it keeps the session.
+  launchRan_ = !end;
   menus_.refresh();
 }
 
@@ -238,6 +252,11 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       break;
     case LaunchStep::NoSuchFile:
       std::fprintf(stderr, "%s\n", plan.noSuchFileLine.c_str());
+      terminate(2);
+      endLaunch = true;
+      break;
+    case LaunchStep::NotAvailable:
+      std::fprintf(stderr, "%s\n", plan.notAvailableLine.c_str());
       terminate(2);
       endLaunch = true;
       break;
@@ -261,8 +280,7 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       break;
     }
     case LaunchStep::FlagRuns:
-      // The other flag-driven runs (flattened export, tool-set import, text selection, print copies)
-      // belong to their features.
+      // The flattened export belongs to its feature.
       for (const auto& run : plan.flagRuns)
         if (auto doc = launchDoc_.lock(); doc && run.flag == "--screenshot")
           ScreenshotRun::start(*this, doc, run.value);
@@ -292,10 +310,11 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
     case LaunchStep::ToolKeyMonitor:
       keyMonitorInstalled_ = true;
       break;
-    // Steps of features that are not built yet: keyboard navigation, profiles, the signature vault,
-    // the sync token, the developer runs of samples, welcome, corpus and document tools (none of
-    // which ends the launch), the set, document and common developer hooks, the flag-driven runs,
-    // the crash-report offer, the tool palette and the after-launch aids.
+    // Steps of features that are not built yet and that nothing asked for: keyboard navigation,
+    // profiles, the signature vault, the developer runs of samples, welcome, corpus and document
+    // tools (none of which ends the launch), the set, document and common developer hooks, the
+    // crash-report offer and the after-launch aids. A launch that asks for a step not built ends
+    // with NotAvailable instead.
     default:
       break;
   }
@@ -431,7 +450,10 @@ void AppDelegate::openInNewTabs(const std::vector<std::string>& chosen, DocWindo
 void AppDelegate::watch(const std::shared_ptr<Doc>& doc) {
   doc->setClosedHandler(lifetime_.guard([this](Doc& d) { docClosed(d); }));
   doc->setCloseCancelledHandler(lifetime_.guard([this](Doc& d) {
-    if (quitAsking_.lock().get() == &d) quitAsking_.reset();
+    if (quitAsking_.lock().get() != &d) return;
+    // The quit is cancelled: a later way out writes the session anew.
+    quitAsking_.reset();
+    sessionSavedByQuit_ = false;
   }));
   watchWindow(doc->window());
   menus_.watch(*doc);
@@ -546,15 +568,22 @@ void AppDelegate::openFolder() {
   panel->show();
 }
 
-bool AppDelegate::requestQuit() {
+std::vector<DocumentWindows::QuitSnapshot> AppDelegate::quitSnapshots() const {
   std::vector<DocumentWindows::QuitSnapshot> snapshots;
   for (const auto& d : docs_)
     snapshots.push_back({d->url() ? std::optional(d->url()->string()) : std::nullopt, placement_.frameOf(*d), d->isDirty()});
-  auto decision = DocumentWindows::decideQuit(devMode(), snapshots);
+  return snapshots;
+}
+
+bool AppDelegate::requestQuit() {
+  auto decision = DocumentWindows::decideQuit(devMode(), quitSnapshots());
   // A quit going on after a question keeps the session saved when it began, with every document.
   bool resuming = quitResuming_;
   quitResuming_ = false;
-  if (decision.session && !resuming) Session::save(defaults_, *decision.session);
+  if (decision.session && !resuming) {
+    Session::save(defaults_, *decision.session);
+    sessionSavedByQuit_ = true;
+  }
   if (decision.ask && *decision.ask < docs_.size()) {
     auto doc = docs_[*decision.ask];
     doc->present();
@@ -587,7 +616,11 @@ void AppDelegate::quitAfterCapture() {
 }
 
 void AppDelegate::terminate(int status) {
-  if (!exitStatus_) exitStatus_ = status;
+  if (!exitStatus_) {
+    exitStatus_ = status;
+    if (launchRan_ && !sessionSavedByQuit_)
+      if (auto session = DocumentWindows::sessionAtEnd(devMode(), quitSnapshots())) Session::save(defaults_, *session);
+  }
   std::fflush(stderr);
   if (app_) app_->quit();
 }

@@ -19,6 +19,7 @@
 #include "app/shell/WindowPlacement.hpp"
 #include "core/foundation/Lifetime.hpp"
 #include "core/shell/DefaultsAccess.hpp"
+#include "core/shell/DocumentWindows.hpp"
 #include "core/shell/LaunchArgs.hpp"
 #include "core/shell/LaunchPlan.hpp"
 #include "core/shell/SingleKeyChoice.hpp"
@@ -90,7 +91,10 @@ class AppDelegate : public AppServices {
   // Developer use after a screen capture: ends open dialogs and quits, with a fallback that ends the
   // process two seconds later should the normal end not finish.
   void quitAfterCapture();
-  // Ends the application with this exit status (the first status asked for wins).
+  // Ends the application with this exit status (the first status asked for wins). Every way out writes
+  // the session of the documents open at that moment (none once the last window has closed), except a
+  // quit, which wrote it when it began, a developer run, which writes none, and a launch that ended
+  // before it opened anything.
   void terminate(int status = 0) override;
   std::optional<int> exitStatus() const { return exitStatus_; }
 
@@ -127,6 +131,7 @@ class AppDelegate : public AppServices {
   void armHardTimeout();
   void showWhenNothingIsOpen();
   void watch(const std::shared_ptr<Doc>& doc);
+  std::vector<DocumentWindows::QuitSnapshot> quitSnapshots() const;
 
   LaunchArgs args_;
   Glib::RefPtr<Gtk::Application> app_;
@@ -146,6 +151,10 @@ class AppDelegate : public AppServices {
   // The document a quit in progress is asking about its unsaved changes.
   std::weak_ptr<Doc> quitAsking_;
   bool quitResuming_ = false;
+  // The quit going on has written the session; a cancelled question clears it.
+  bool sessionSavedByQuit_ = false;
+  // The launch ran to its end; one that ended early leaves the stored session as it was.
+  bool launchRan_ = false;
   Lifetime lifetime_;
 };
 

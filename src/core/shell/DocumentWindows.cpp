@@ -64,13 +64,18 @@ std::vector<OpenStep> planOpen(const std::vector<std::string>& paths, std::vecto
   return steps;
 }
 
-QuitDecision decideQuit(bool devMode, const std::vector<QuitSnapshot>& docs) {
-  QuitDecision d;
-  if (devMode) return d;
+std::optional<std::vector<SessionEntry>> sessionAtEnd(bool devMode, const std::vector<QuitSnapshot>& docs) {
+  if (devMode) return std::nullopt;
   std::vector<SessionEntry> session;
   for (const auto& doc : docs)
     if (doc.loadedPath) session.push_back({*doc.loadedPath, doc.frame});
-  d.session = std::move(session);
+  return session;
+}
+
+QuitDecision decideQuit(bool devMode, const std::vector<QuitSnapshot>& docs) {
+  QuitDecision d;
+  if (devMode) return d;
+  d.session = sessionAtEnd(devMode, docs);
   auto dirty = std::find_if(docs.begin(), docs.end(), [](const QuitSnapshot& s) { return s.dirty; });
   if (dirty != docs.end()) {
     d.terminateNow = false;
@@ -78,7 +83,5 @@ QuitDecision decideQuit(bool devMode, const std::vector<QuitSnapshot>& docs) {
   }
   return d;
 }
-
-bool showWelcomeAfterClose(size_t documentsLeft) { return documentsLeft == 0; }
 
 }  // namespace quova::DocumentWindows

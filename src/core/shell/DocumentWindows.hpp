@@ -69,9 +69,9 @@ struct QuitDecision {
   std::optional<size_t> ask;                         // the document to bring forward and ask
 };
 QuitDecision decideQuit(bool devMode, const std::vector<QuitSnapshot>& docs);
+// The session written as the application ends, whichever way it ends (Quit, the last window closed, a
+// run that ends itself): every document with a loaded file, in window order; none in a developer run.
+std::optional<std::vector<SessionEntry>> sessionAtEnd(bool devMode, const std::vector<QuitSnapshot>& docs);
 
-// Closing the last window leaves the application running; the welcome window comes back.
-inline constexpr bool terminateAfterLastWindowClosed = false;
-bool showWelcomeAfterClose(size_t documentsLeft);
 
 }  // namespace quova::DocumentWindows

@@ -22,11 +22,11 @@ bool endsLaunchWhenTrue(LaunchStep step) {
 
 std::string_view stepName(LaunchStep step) {
   switch (step) {
+    case LaunchStep::NotAvailable: return "NotAvailable";
     case LaunchStep::BuildMenu: return "BuildMenu";
     case LaunchStep::KeyboardNavigation: return "KeyboardNavigation";
     case LaunchStep::Profiles: return "Profiles";
     case LaunchStep::SignatureVault: return "SignatureVault";
-    case LaunchStep::StoreSyncToken: return "StoreSyncToken";
     case LaunchStep::SampleDry: return "SampleDry";
     case LaunchStep::WelcomeForDevelopment: return "WelcomeForDevelopment";
     case LaunchStep::Corpus: return "Corpus";
@@ -54,31 +54,57 @@ bool LaunchPlan::has(LaunchStep s) const { return std::find(steps.begin(), steps
 
 namespace {
 
+// The launch steps whose features are not built yet, in the order they would run.
+constexpr std::string_view kNotBuilt[] = {"--sync-token", "--importbtx", "--textsel",
+                                          "--printtest",  "--printcompose", "--printjob"};
+
 std::vector<FlagRun> flagRuns(const LaunchArgs& args) {
   std::vector<FlagRun> out;
   // A flag whose value is missing does nothing.
-  for (std::string_view flag : {"--screenshot", "--exportflat", "--importbtx"}) {
+  for (std::string_view flag : {"--screenshot", "--exportflat"}) {
     if (auto v = args.values(flag); v && !v->empty())
       out.push_back({std::string(flag), v->front(), flag == "--screenshot" ? 4.0 : 3.0});
   }
-  for (std::string_view flag : {"--textsel", "--printtest"})
-    if (args.has(flag)) out.push_back({std::string(flag), {}, 3.0});
-  if (args.has("--printcompose")) out.push_back({"--printcompose", {}, 3.0});
-  else if (args.has("--printjob")) out.push_back({"--printjob", {}, 3.0});
   return out;
 }
 
 }  // namespace
 
+std::string notAvailableLine(std::string_view flagOrVariable) {
+  return "quova: " + std::string(flagOrVariable) + " is not available yet";
+}
+
+namespace {
+
+// The plan of a launch that ends at once because it asks for a step that is not built.
+LaunchPlan notAvailable(LaunchPlan plan, std::string_view what) {
+  plan.steps = {LaunchStep::NotAvailable};
+  plan.notAvailableLine = notAvailableLine(what);
+  plan.flagRuns.clear();
+  plan.unattended.reset();
+  return plan;
+}
+
+LaunchPlan planAll(const LaunchArgs& args, const LaunchContext& context);
+
+}  // namespace
+
 LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context) {
+  LaunchPlan plan = planAll(args, context);
+  for (std::string_view flag : kNotBuilt)
+    if (args.has(flag)) return notAvailable(std::move(plan), flag);
+  if (plan.unattended && plan.unattended->showWindows) return notAvailable(std::move(plan), "QUOVA_SHOW_WINDOWS");
+  return plan;
+}
+
+namespace {
+
+LaunchPlan planAll(const LaunchArgs& args, const LaunchContext& context) {
   LaunchPlan plan;
   plan.hardTimeoutFlag = args.hardTimeoutFlag();
   auto& s = plan.steps;
-  s = {LaunchStep::BuildMenu, LaunchStep::KeyboardNavigation, LaunchStep::Profiles, LaunchStep::SignatureVault};
-  plan.syncToken = args.syncToken();
-  if (plan.syncToken) s.push_back(LaunchStep::StoreSyncToken);
-  s.insert(s.end(), {LaunchStep::SampleDry, LaunchStep::WelcomeForDevelopment, LaunchStep::Corpus,
-                     LaunchStep::DocToolsLaunch});
+  s = {LaunchStep::BuildMenu,  LaunchStep::KeyboardNavigation,    LaunchStep::Profiles, LaunchStep::SignatureVault,
+       LaunchStep::SampleDry, LaunchStep::WelcomeForDevelopment, LaunchStep::Corpus,   LaunchStep::DocToolsLaunch};
 
   plan.path = args.firstPath();
   if (plan.path) {
@@ -109,6 +135,8 @@ LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context) {
   s.insert(s.end(), {LaunchStep::ToolKeyMonitor, LaunchStep::AfterLaunchAids});
   return plan;
 }
+
+}  // namespace
 
 WhenNothingOpen whenNothingIsOpen(bool anyDocumentOpen, bool showWelcomeAtLaunch) {
   if (anyDocumentOpen) return WhenNothingOpen::Nothing;

@@ -16,11 +16,11 @@
 namespace quova {
 
 enum class LaunchStep {
+  NotAvailable,           // write LaunchPlan::notAvailableLine and exit with status 2; nothing follows
   BuildMenu,              // the main menu, then the shortcut catalogue
   KeyboardNavigation,     // shortcuts and focus navigation (before the tool-key monitor)
   Profiles,               // ends the launch when a profile flag ran
   SignatureVault,         // ends the launch when its self-test ran
-  StoreSyncToken,         // LaunchPlan::syncToken is set
   SampleDry,              // when it answers true the application terminates and the launch ends
   WelcomeForDevelopment,  // this and the next two end the launch when they answer true
   Corpus,
@@ -79,15 +79,21 @@ struct LaunchPlan {
   std::optional<std::string_view> hardTimeoutFlag;  // arm one timer when set
   std::vector<LaunchStep> steps;
   std::optional<std::string> path;                  // the first command-line path
-  std::optional<std::pair<std::string, std::string>> syncToken;  // server, token
   std::vector<FlagRun> flagRuns;
   std::optional<UnattendedTimer> unattended;
   std::string noSuchFileLine;                       // with LaunchStep::NoSuchFile
+  std::string notAvailableLine;                     // with LaunchStep::NotAvailable
 
   bool has(LaunchStep s) const;
 };
 
+// A launch that asks for a step the application cannot take yet ends at once with status 2 and the
+// line "quova: <flag or variable> is not available yet", instead of opening windows that would wait
+// for the step until a timer ends them: "--sync-token", "--importbtx", "--textsel", "--printtest",
+// "--printcompose" and "--printjob" wherever they stand, and "QUOVA_SHOW_WINDOWS" for a launch that
+// runs its window unattended.
 LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context);
+std::string notAvailableLine(std::string_view flagOrVariable);
 
 // What shows when no document is open: at the end of the launch, and when the application is
 // activated again with no visible window.

@@ -206,6 +206,9 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
       }
+      // The file grew shorter while it was read (another program truncated it): the range measured
+      // before is not there to answer.
+      if (got < want) read = false;
       bytes = g_bytes_new_take(buffer, got);
       // The engine now holds this file whole: its appended saves follow it, while it stays unchanged.
       if (read && range.status != 416 && range.start == 0 && static_cast<std::int64_t>(got) == st.st_size)

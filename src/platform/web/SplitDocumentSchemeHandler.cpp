@@ -1,11 +1,41 @@
 #include "platform/web/SplitDocumentSchemeHandler.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
 namespace quova {
 
 namespace {
+
+// The whole file as long as it is when opened; none when it cannot be read or grows shorter while it is
+// read (another program truncated it).
+std::optional<std::string> readWhole(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+    std::string read(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < read.size()) {
+      ssize_t n = ::pread(fd, read.data() + got, read.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got == read.size()) bytes = std::move(read);
+  }
+  ::close(fd);
+  return bytes;
+}
+
 void answer(WebKitURISchemeRequest* request, int status, std::string_view type, GBytes* body) {
   finishSchemeRequestExactly(request, status,
                              {{"Content-Type", std::string(type)},
@@ -21,6 +51,10 @@ void answerText(WebKitURISchemeRequest* request, const SplitDocuments::Answer& a
   answer(request, a.status, a.contentType, bytes.get());
 }
 }  // namespace
+
+SplitDocumentSchemeHandler::SplitDocumentSchemeHandler() : queue_(std::make_unique<SerialQueue>("quova.split")) {}
+
+SplitDocumentSchemeHandler::~SplitDocumentSchemeHandler() { queue_.reset(); }
 
 void SplitDocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
   if (!webkit_uri_scheme_request_get_uri(request)) {
@@ -49,12 +83,24 @@ void SplitDocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
     return answer(request, 200, a.contentType, bytes.get());
   }
   if (a.file) {
-    GErrorPtr error;
-    GMappedFile* mapped = g_mapped_file_new(a.file->c_str(), FALSE, outParam(error));
-    if (!mapped) return answerText(request, SplitDocuments::missing());
-    GBytesPtr bytes(g_mapped_file_get_bytes(mapped));
-    g_mapped_file_unref(mapped);
-    return answer(request, 200, a.contentType, bytes.get());
+    g_object_ref(request);
+    queue_->async([request, file = *a.file, type = std::string(a.contentType)] {
+      auto bytes = std::make_shared<std::optional<std::string>>(readWhole(file));
+      // The answer needs nothing of the handler: a window closed meanwhile is no matter.
+      runOnMain([request, bytes, type] {
+        if (!*bytes) {
+          answerText(request, SplitDocuments::missing());
+        } else {
+          auto* held = new std::shared_ptr<std::optional<std::string>>(bytes);
+          GBytesPtr body(g_bytes_new_with_free_func(
+              (**held)->data(), (**held)->size(),
+              [](gpointer data) { delete static_cast<std::shared_ptr<std::optional<std::string>>*>(data); }, held));
+          answer(request, 200, type, body.get());
+        }
+        g_object_unref(request);
+      });
+    });
+    return;
   }
   answerText(request, a);
 }

@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include <atomic>
@@ -29,6 +31,9 @@
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "platform/web/ResourceSchemeHandler.hpp"
+#include "platform/web/SplitDocumentSchemeHandler.hpp"
+
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace quova;
@@ -124,13 +129,13 @@ class Schemes : public ::testing::Test {
   }
 
   // Runs an async function body in the page with named arguments and returns its JSON result.
-  static Json page(const std::string& body, const Json& arguments = Json::object()) {
+  static Json page(const std::string& body, const Json& arguments = Json::object(), WebKitWebView* on = nullptr) {
     struct Result {
       bool done = false;
       Json value;
     } result;
     webkit_web_view_call_async_javascript_function(
-        view, body.c_str(), -1, namedArguments(arguments), nullptr, nullptr, nullptr,
+        on ? on : view, body.c_str(), -1, namedArguments(arguments), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* res, gpointer data) {
           auto* r = static_cast<Result*>(data);
           GErrorPtr error;
@@ -147,7 +152,8 @@ class Schemes : public ::testing::Test {
   }
 
   // A fetch from the page: status, the headers it can see and the body (text, or its size and ends).
-  static Json request(const std::string& url, const Json& options = Json::object(), const std::string& bodyFrom = "") {
+  static Json request(const std::string& url, const Json& options = Json::object(), const std::string& bodyFrom = "",
+                      WebKitWebView* on = nullptr) {
     return page(R"JS(
       const init = Object.assign({}, options);
       if (bodyFrom === 'empty') init.body = new Uint8Array(0);
@@ -173,7 +179,7 @@ class Schemes : public ::testing::Test {
         return { rejected: String(e) };
       }
     )JS",
-                Json{{"url", url}, {"options", options}, {"bodyFrom", bodyFrom}});
+                Json{{"url", url}, {"options", options}, {"bodyFrom", bodyFrom}}, on);
   }
 
   static std::string docURL(const std::string& id, const std::string& query = "") {
@@ -492,4 +498,80 @@ TEST_F(Schemes, CopiesOfTheDrawingKeepItsBitsAndPrintCopiesGoAfterTheirTime) {
   EXPECT_EQ(printed[0].parent_path().filename().string().substr(0, 6), "quova-");
   test::runUntil([&] { return !fs::exists(printed[0]); }, 120);
   EXPECT_FALSE(fs::exists(printed[0])) << "the print copy is removed once printing had its time";
+}
+
+// The second pane's handler reads a file whole while another program keeps cutting it short and
+// writing it again: each answer is the file as it stood (a prefix of its bytes, possibly none) or a
+// clean "not found", and the process goes on. The first pane's ranged reads of it answer whole ranges
+// or fail.
+TEST_F(Schemes, TheSecondPaneSurvivesAFileTruncatedWhileItIsServed) {
+  SplitDocumentSchemeHandler split;
+  auto* second = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", EngineWebContext::shared().context(), nullptr));
+  GtkWidget* holder = gtk_window_new();
+  gtk_window_set_child(GTK_WINDOW(holder), GTK_WIDGET(second));
+  gtk_window_present(GTK_WINDOW(holder));
+  EngineWebContext::shared().attach(second, resources, &split);
+  static bool loaded = false;
+  loaded = false;
+  g_signal_connect(second, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                     if (event == WEBKIT_LOAD_FINISHED) loaded = true;
+                   }),
+                   nullptr);
+  webkit_web_view_load_uri(second, "quova-res://app/test.html");
+  ASSERT_TRUE(test::runUntil([] { return loaded; }, 120));
+
+  std::string bytes(2 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(1 + i % 251);
+  const fs::path file = folder / "cut.pdf";
+  writeFile(file, bytes);
+  const std::string url = DocumentSchemeHandler::url(split.registerFile(file));
+  Json whole = request(url, Json::object(), "", second);
+  EXPECT_EQ(whole["status"], 200);
+  EXPECT_EQ(whole["size"], bytes.size());
+
+  std::atomic<bool> stop{false};
+  std::thread cutter([&] {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    while (!stop) {
+      ASSERT_EQ(::ftruncate(fd, 0), 0);
+      for (size_t at = 0; at < bytes.size() && !stop;) {
+        ssize_t n = ::pwrite(fd, bytes.data() + at, std::min<size_t>(1 << 20, bytes.size() - at), static_cast<off_t>(at));
+        ASSERT_GT(n, 0);
+        at += static_cast<size_t>(n);
+      }
+    }
+    ::close(fd);
+  });
+  for (int round = 0; round < 12; ++round) {
+    Json got = request(url, Json::object(), "", second);
+    ASSERT_FALSE(got.contains("rejected")) << got.dump();
+    if (got["status"] == 404) {
+      EXPECT_EQ(got["text"], "not found");
+      continue;
+    }
+    ASSERT_EQ(got["status"], 200);
+    const size_t size = got["size"].get<size_t>();
+    ASSERT_LE(size, bytes.size());
+    if (size) {
+      EXPECT_EQ(got["first"], static_cast<unsigned char>(bytes[0]));
+      EXPECT_EQ(got["last"], static_cast<unsigned char>(bytes[size - 1]));
+    }
+  }
+  // The first pane's ranged reads of the same file answer what they say they answer, or fail.
+  const std::string first = docURL(documents->registerFile(file));
+  for (int round = 0; round < 12; ++round) {
+    Json got = request(first, {{"headers", {{"Range", "bytes=0-1048575"}}}});
+    if (got.contains("rejected")) continue;
+    if (got["status"] == 416) continue;
+    ASSERT_EQ(got["status"], 206) << got["headers"].dump();
+    long long from = -1, to = -1, of = -1;
+    ASSERT_EQ(std::sscanf(got["headers"]["Content-Range"].get<std::string>().c_str(), "bytes %lld-%lld/%lld", &from, &to, &of), 3);
+    EXPECT_EQ(got["size"], to - from + 1) << got["headers"].dump();
+  }
+  stop = true;
+  cutter.join();
+
+  EngineWebContext::shared().detach(second);
+  gtk_window_destroy(GTK_WINDOW(holder));
 }

@@ -162,6 +162,49 @@ TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksTheFirstDirtyDocument) {
   EXPECT_EQ(delegate->exitStatus(), 0);
 }
 
+// The launch reopens the session; the user closes one window and then the other with the window
+// manager's close button. Closing the last window ends the application and writes the session then:
+// empty, so that the next launch reopens none of the files the user closed.
+TEST_F(DocumentWindows, ClosingTheLastWindowEndsTheApplicationAndWritesTheSession) {
+  Tabs::setOpenInTabs(false, {});
+  Settings::setReopenDocuments(true);
+  stored[std::string(Session::key)] = Json::array({
+      Json{{"path", (test::kFixtures / "outline.pdf").string()}, {"frame", "{{100, 80}, {1000, 700}}"}},
+      Json{{"path", test::kSample.string()}, {"frame", "{{200, 80}, {1000, 700}}"}},
+  });
+  const Json before = stored[std::string(Session::key)];
+  delegate->launch();
+  ASSERT_EQ(delegate->docs().size(), 2u);
+  auto first = delegate->docs()[0], second = delegate->docs()[1];
+  ASSERT_TRUE(loaded(*first));
+  ASSERT_TRUE(loaded(*second));
+
+  first->window().close();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->docs().size() == 1; }, 5));
+  test::pump(0.1);
+  EXPECT_FALSE(delegate->exitStatus());
+  EXPECT_EQ(stored[std::string(Session::key)], before) << "the session is not written while the application runs";
+
+  second->window().close();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->exitStatus().has_value(); }, 5));
+  EXPECT_EQ(delegate->exitStatus(), 0);
+  EXPECT_EQ(stored[std::string(Session::key)], Json::array());
+  EXPECT_TRUE(Session::saved(delegate->defaults()).empty()) << "the next launch reopens nothing";
+}
+
+// A developer run ends without writing the session, whichever way it ends.
+TEST_F(DocumentWindows, ADeveloperRunsLastWindowLeavesTheSessionAlone) {
+  // A developer flag with no run of its own and no hard timeout.
+  start({"--welcome", (test::kFixtures / "outline.pdf").string()});
+  ASSERT_TRUE(delegate->devMode());
+  stored[std::string(Session::key)] = Json::array({Json{{"path", test::kSample.string()}, {"frame", ""}}});
+  delegate->launch();
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  delegate->docs()[0]->window().close();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->exitStatus().has_value(); }, 5));
+  EXPECT_EQ(Session::saved(delegate->defaults()).size(), 1u);
+}
+
 TEST_F(DocumentWindows, ADeveloperRunQuitsAtOnceWithoutSavingTheSession) {
   start({"--outline"});
   auto doc = delegate->newDoc();

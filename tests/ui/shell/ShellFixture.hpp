@@ -58,6 +58,8 @@ class ShellTest : public ::testing::Test {
       for (auto& d : docs) d->close();
     }
     runUntil([&] { return delegate->docs().empty(); }, 5);
+    // A closed document is freed on a later turn; none may outlive the delegate it answers to.
+    EXPECT_TRUE(runUntil([] { return Doc::liveCount() == 0; }, 5)) << Doc::liveCount() << " documents still alive";
     delegate.reset();
     pump(0.05);
   }

@@ -96,10 +96,26 @@ TEST(Quit, SavesTheSessionThenAsksTheFirstDirtyDocument) {
   EXPECT_FALSE(dev.ask);
 }
 
-TEST(LastWindow, TheApplicationKeepsRunning) {
-  EXPECT_FALSE(terminateAfterLastWindowClosed);
-  EXPECT_TRUE(showWelcomeAfterClose(0));
-  EXPECT_FALSE(showWelcomeAfterClose(1));
+TEST(Quit, TheSessionAtTheEndListsTheDocumentsOpenThen) {
+  struct Case {
+    bool devMode;
+    std::vector<QuitSnapshot> docs;
+    std::optional<std::vector<SessionEntry>> session;
+  };
+  for (const auto& c : std::vector<Case>{
+           // The last window has closed: an empty session, so that the next launch reopens nothing.
+           {false, {}, std::vector<SessionEntry>{}},
+           // Windows without a file are left out; dirty documents count like the others.
+           {false,
+            {{std::nullopt, {0, 0, 9, 9}, false}, {"/b.pdf", {5, 6, 7, 8}, true}, {"/a.pdf", {1, 2, 3, 4}, false}},
+            std::vector<SessionEntry>{{"/b.pdf", {5, 6, 7, 8}}, {"/a.pdf", {1, 2, 3, 4}}}},
+           // A developer run keeps the user's session as it was.
+           {true, {{"/a.pdf", {1, 2, 3, 4}, false}}, std::nullopt},
+           {true, {}, std::nullopt},
+       }) {
+    EXPECT_EQ(sessionAtEnd(c.devMode, c.docs), c.session);
+    EXPECT_EQ(decideQuit(c.devMode, c.docs).session, c.session) << "a quit writes the same session when it begins";
+  }
 }
 
 }  // namespace

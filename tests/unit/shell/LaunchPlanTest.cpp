@@ -73,27 +73,47 @@ TEST(LaunchPlan, AMissingPathWithADoubleDashFlagEndsWithStatusTwo) {
   EXPECT_FALSE(plain.has(S::NoSuchFile));
 }
 
-TEST(LaunchPlan, SyncTokenIsStoredBeforeTheEarlyExits) {
-  auto plan = planLaunch(LaunchArgs({"--sync-token", "https://s", "tok"}), context({}));
-  ASSERT_TRUE(plan.syncToken);
-  EXPECT_EQ(plan.syncToken->first, "https://s");
-  auto at = std::find(plan.steps.begin(), plan.steps.end(), S::StoreSyncToken);
-  auto sample = std::find(plan.steps.begin(), plan.steps.end(), S::SampleDry);
-  EXPECT_LT(at, sample);
-  EXPECT_FALSE(plan.path);
-  EXPECT_FALSE(planLaunch(LaunchArgs({"--sync-token", "https://s"}), context({})).has(S::StoreSyncToken));
+TEST(LaunchPlan, AStepNotBuiltYetEndsTheLaunchAtOnceNamingIt) {
+  auto disk = std::map<std::string, PathKind>{{"p.pdf", PathKind::File}};
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string line;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"--sync-token", "https://s", "tok"}, {}, "quova: --sync-token is not available yet"},
+           {{"--sync-token", "https://s"}, {}, "quova: --sync-token is not available yet"},
+           {{"p.pdf", "--importbtx", "tools.btx"}, {}, "quova: --importbtx is not available yet"},
+           {{"p.pdf", "--textsel"}, {}, "quova: --textsel is not available yet"},
+           {{"p.pdf", "--printtest"}, {}, "quova: --printtest is not available yet"},
+           {{"p.pdf", "--printcompose", "{}"}, {}, "quova: --printcompose is not available yet"},
+           {{"p.pdf", "--printjob", "{}"}, {}, "quova: --printjob is not available yet"},
+           // Before a missing path is looked at, and before the other runs.
+           {{"gone.pdf", "--textsel"}, {}, "quova: --textsel is not available yet"},
+           {{"p.pdf", "--screenshot", "/tmp/o.png", "--printjob", "{}"}, {}, "quova: --printjob is not available yet"},
+           {{"p.pdf", "--bench"}, {{"QUOVA_SHOW_WINDOWS", "1"}}, "quova: QUOVA_SHOW_WINDOWS is not available yet"},
+       }) {
+    auto plan = planLaunch(LaunchArgs(c.args), context(disk, c.env));
+    EXPECT_EQ(plan.steps, std::vector<S>{S::NotAvailable}) << c.line;
+    EXPECT_EQ(plan.notAvailableLine, c.line);
+    EXPECT_TRUE(plan.flagRuns.empty()) << c.line;
+    EXPECT_FALSE(plan.unattended) << c.line;
+  }
+  // The variable matters only to a window that runs unattended.
+  auto plain = planLaunch(LaunchArgs({"p.pdf"}), context(disk, {{"QUOVA_SHOW_WINDOWS", "1"}}));
+  EXPECT_FALSE(plain.has(S::NotAvailable));
+  EXPECT_TRUE(plain.has(S::OpenDocument));
 }
 
 TEST(LaunchPlan, FlagRunsAndTheUnattendedTimer) {
   auto disk = std::map<std::string, PathKind>{{"p.pdf", PathKind::File}};
-  auto plan = planLaunch(LaunchArgs({"p.pdf", "--printjob", "{}", "--textsel", "--screenshot", "/tmp/o.png"}),
-                         context(disk));
-  ASSERT_EQ(plan.flagRuns.size(), 3u);
+  auto plan = planLaunch(LaunchArgs({"p.pdf", "--exportflat", "/tmp/f.pdf", "--screenshot", "/tmp/o.png"}), context(disk));
+  ASSERT_EQ(plan.flagRuns.size(), 2u);
   EXPECT_EQ(plan.flagRuns[0].flag, "--screenshot");
   EXPECT_EQ(plan.flagRuns[0].value, "/tmp/o.png");
   EXPECT_EQ(plan.flagRuns[0].delaySeconds, 4);
-  EXPECT_EQ(plan.flagRuns[1].flag, "--textsel");
-  EXPECT_EQ(plan.flagRuns[2].flag, "--printjob");
+  EXPECT_EQ(plan.flagRuns[1].flag, "--exportflat");
+  EXPECT_EQ(plan.flagRuns[1].value, "/tmp/f.pdf");
   ASSERT_TRUE(plan.unattended);
   EXPECT_EQ(plan.unattended->seconds, 60);
   EXPECT_FALSE(plan.unattended->showWindows);
@@ -104,16 +124,15 @@ TEST(LaunchPlan, FlagRunsAndTheUnattendedTimer) {
   EXPECT_FALSE(bare.has(S::FlagRuns));
   EXPECT_EQ(bare.hardTimeoutFlag, "--screenshot");
 
-  auto full = planLaunch(LaunchArgs({"p.pdf", "--bench", "--benchfull"}), context(disk, {{"QUOVA_SHOW_WINDOWS", ""}}));
+  auto full = planLaunch(LaunchArgs({"p.pdf", "--bench", "--benchfull"}), context(disk));
   ASSERT_TRUE(full.unattended);
   EXPECT_EQ(full.unattended->seconds, 300);
-  EXPECT_TRUE(full.unattended->showWindows);
 }
 
 TEST(LaunchPlan, EarlyExitStepsEndTheLaunchWhenTheyAnswerTrue) {
   for (S s : {S::Profiles, S::SignatureVault, S::SampleDry, S::WelcomeForDevelopment, S::Corpus, S::DocToolsLaunch})
     EXPECT_TRUE(endsLaunchWhenTrue(s)) << stepName(s);
-  for (S s : {S::BuildMenu, S::StoreSyncToken, S::OpenDocument, S::ReopenSession, S::WelcomeOrOpenPanel})
+  for (S s : {S::NotAvailable, S::BuildMenu, S::OpenDocument, S::ReopenSession, S::WelcomeOrOpenPanel})
     EXPECT_FALSE(endsLaunchWhenTrue(s)) << stepName(s);
 }
 

@@ -1,8 +1,11 @@
 // Documents as tabs of one window: opening two files, the title and tab names, switching, moving a
 // tab to a window of its own and merging it back through the menu's actions, the new-tab button's
-// files, and closing tabs and windows with unsaved changes.
+// files, and closing tabs and windows with unsaved changes. Windows and tabs come and go without a
+// critical or a wrapper warning from GTK: either would be a window or widget used after it was destroyed.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "app/shell/Tabs.hpp"
 #include "core/shell/Session.hpp"
@@ -14,9 +17,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// GTK's criticals, and glibmm's warnings about wrappers of windows already deleted, fail the test that
+// raised them; they are printed as usual too.
+void failOnTeardownWarnings() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "glibmm", "gtkmm", static_cast<const char*>(nullptr)})
+    g_log_set_handler(
+        domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+        [](const gchar* from, GLogLevelFlags level, const gchar* message, gpointer) {
+          g_log_default_handler(from, level, message, nullptr);
+          const std::string text = message ? message : "";
+          if ((level & G_LOG_LEVEL_CRITICAL) || text.find("C++ wrapper") != std::string::npos)
+            ADD_FAILURE() << (from ? from : "") << ": " << text;
+        },
+        nullptr);
+}
+
 class TabsWindow : public test::ShellTest {
  protected:
   void SetUp() override {
+    failOnTeardownWarnings();
     ShellTest::SetUp();
     Tabs::setOpenInTabs(true, {});
   }
