@@ -62,6 +62,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     url: null,
     pdf: null,
     task: null,
+    drawing: null,         // the sheets' drawing (drawing.mjs), on a worker of its own
     source: null,
     generation: 0,
     pages: [],             // pdf.js page proxies

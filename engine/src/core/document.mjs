@@ -2,7 +2,8 @@
 // markups read from the whole file behind the first sheet. A later open supersedes a load under way:
 // the earlier load's promises are rejected as "superseded" at once, whatever pdf.js is still doing.
 
-import { libs, pdfjsDataOptions } from './libs.mjs';
+import { libs, pdfjsDataOptions, drawWorker } from './libs.mjs';
+import { makeDrawing } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
 import { bytesSource, openRangeSource, readWhole } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
@@ -21,10 +22,11 @@ export function documentOf(core) {
   const { pdfjs } = libs;
   const { model, post, hooks, doc, state, markups } = core;
   let load = null;  // the load under way or last finished
+  let drawer = null;  // a promise of the worker that draws the sheets (libs.drawWorker), kept between documents
 
   class RangeTransport extends pdfjs.PDFDataRangeTransport {
-    constructor(source) {
-      super(source.length, source.initialData);
+    constructor(source, initialData = source.initialData) {
+      super(source.length, initialData);
       this.source = source;
     }
 
@@ -70,10 +72,48 @@ export function documentOf(core) {
     return self;
   }
 
+  // The document opened once more, on the drawing's worker (drawing.mjs): `initialData` is a copy of the
+  // first bytes, as pdf.js takes those over to the worker that reads them.
+  function drawSession(source, initialData) {
+    const worker = drawer ??= drawWorker();
+    let task = null;
+    let gone = false;
+    const pdf = worker.then((w) => {
+      if (gone) throw new Superseded();
+      task = pdfjs.getDocument({
+        range: new RangeTransport(source, initialData.slice()),
+        length: source.length,
+        disableAutoFetch: true,
+        disableStream: true,
+        isEvalSupported: false,
+        verbosity: 0,
+        ...pdfjsDataOptions(),
+        worker: w.worker,
+      });
+      return task.promise;
+    });
+    const release = () => {
+      gone = true;
+      task?.destroy().catch(() => {});
+    };
+    return {
+      pdf,
+      // Stops the worker with whatever it is doing; the next document gets a new one.
+      end() {
+        if (drawer === worker) drawer = null;
+        worker.then((w) => w.end(), () => {});
+        release();
+      },
+      close: release,
+    };
+  }
+
   async function closeDocument() {
     const { task, pdf } = doc;
     doc.task = null;
     doc.pdf = null;
+    doc.drawing?.close();
+    doc.drawing = null;
     if (task) { try { await task.destroy(); } catch { /* replaced */ } }
     if (pdf) { try { await pdf.destroy(); } catch { /* gone */ } }
   }
@@ -137,6 +177,7 @@ export function documentOf(core) {
       const source = held ? bytesSource(held) : await ld.step(openRangeSource(url, core.fetch));
       doc.source = source;
       moment('first bytes read');
+      const drawData = source.initialData.slice();
       const task = pdfjs.getDocument({
         range: new RangeTransport(source),
         length: source.length,
@@ -147,6 +188,9 @@ export function documentOf(core) {
         ...pdfjsDataOptions(),
       });
       doc.task = task;
+      // The sheets are drawn from a second opening on a worker of their own, opened meanwhile.
+      doc.drawing = makeDrawing(() => drawSession(source, drawData), { timers: core.timers });
+      core.view.useDrawing?.(doc.drawing);
       const pdf = await ld.step(task.promise);
       moment('getDocument resolved');
       if (pdf.numPages < 1) throw new Error('The file has no pages.');
@@ -182,6 +226,8 @@ export function documentOf(core) {
     } catch (e) {
       if (!ld.current()) throw new Superseded();
       doc.pdf = null;
+      doc.drawing?.close();
+      doc.drawing = null;
       state.pageCount = 0;
       model.loading = false;
       if (e && e.name === 'PasswordException') {

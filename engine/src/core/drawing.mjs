@@ -1,0 +1,113 @@
+// The drawing of the sheets. pdf.js draws them on a worker of their own, apart from the worker that reads
+// the document for everything else (its sheets' sizes, outline, labels, text, markups): a sheet being
+// drawn never holds up what the document is asked. A drawing that runs past its limit is ended for real:
+// its worker is stopped, with whatever pdf.js was decoding on it, and a fresh worker opens the document
+// again for the sheets still to draw. Sheets are drawn one at a time, so that the limit counts a sheet's
+// own work and never the wait behind another; a sheet that ran past the limit is not tried again.
+
+// A sheet whose drawing takes longer is stopped and shown as not drawn.
+export const DRAW_BUDGET_MS = 15000;
+
+export class DrawOverBudget extends Error {
+  constructor(budgetMs) {
+    super(`drawing it took longer than ${Math.round(budgetMs / 1000)} seconds`);
+    this.name = 'DrawOverBudget';
+  }
+}
+
+// `open()` opens the document for drawing: { pdf: a promise of pdf.js's document, end(): stops its
+// worker at once, busy or not, close(): lets the document go and keeps the worker for the next }.
+// `hidden`: the annotations the stage draws itself instead of pdf.js (their ids).
+export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, timers = globalThis } = {}) {
+  let session = null;
+  let chain = Promise.resolve();
+  let closed = false;
+  let busy = false;
+  const hidden = new Set();
+  const overBudget = new Set();  // the page numbers that ran past the limit
+
+  function current() {
+    if (!session) {
+      const s = open();
+      s.pdf.catch(() => {});
+      s.ready = s.pdf.then((pdf) => {
+        for (const id of hidden) pdf.annotationStorage.setValue(id, { noView: true });
+        return pdf;
+      });
+      s.ready.catch(() => {});
+      session = s;
+    }
+    return session;
+  }
+
+  function end(s) {
+    if (session === s) session = null;
+    try { s.end(); } catch { /* already stopped */ }
+  }
+
+  async function drawNow(pageNumber, params) {
+    if (closed) throw new Error('The document was closed.');
+    if (overBudget.has(pageNumber)) throw new DrawOverBudget(budgetMs);
+    const s = current();
+    let task = null;
+    let over = false;
+    let timer = null;
+    const limit = new Promise((resolve, reject) => {
+      timer = timers.setTimeout(() => {
+        over = true;
+        reject(new DrawOverBudget(budgetMs));
+      }, budgetMs);
+    });
+    limit.catch(() => {});
+    const work = (async () => {
+      const pdf = await s.ready;
+      const page = await pdf.getPage(pageNumber);
+      if (over || closed) return;
+      task = page.render(params);
+      await task.promise;
+    })();
+    work.catch(() => {});
+    busy = true;
+    try {
+      await Promise.race([work, limit]);
+    } catch (e) {
+      if (over) {
+        overBudget.add(pageNumber);
+        try { task?.cancel(); } catch { /* gone */ }
+        end(s);
+      }
+      throw e;
+    } finally {
+      busy = false;
+      timers.clearTimeout(timer);
+    }
+  }
+
+  return {
+    // Draws page `pageNumber` (pdf.js counts from 1) with pdf.js's render parameters; settles once it
+    // is drawn, fails with DrawOverBudget when it ran past the limit.
+    draw(pageNumber, params) {
+      const run = chain.then(() => drawNow(pageNumber, params));
+      chain = run.catch(() => {});
+      return run;
+    },
+    // Opens the document for drawing ahead of the first sheet.
+    prepare() { if (!closed) current(); },
+    // Whether the page ran past the limit once.
+    overBudget: (pageNumber) => overBudget.has(pageNumber),
+    // Annotations pdf.js leaves out of its drawings: the stage draws them.
+    hide(ids) {
+      for (const id of ids) hidden.add(id);
+      session?.pdf.then((pdf) => { for (const id of ids) pdf.annotationStorage.setValue(id, { noView: true }); }, () => {});
+    },
+    // The document is gone: a drawing under way is stopped with its worker, else the worker is kept.
+    close() {
+      closed = true;
+      const s = session;
+      session = null;
+      if (!s) return;
+      if (busy) end(s);
+      else s.close();
+    },
+  };
+}
