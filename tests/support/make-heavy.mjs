@@ -4,7 +4,9 @@
 //   node tests/support/make-heavy.mjs inflate OUT [SIDE]   an image of SIDE × SIDE pixels (default 20000,
 //                                                         1.2 GB decoded) in a stream deflated twice:
 //                                                         a few kilobytes in the file
-//   node tests/support/make-heavy.mjs selfref OUT         a form that draws itself, twice at each level
+//   node tests/support/make-heavy.mjs selfref OUT         a form that draws itself, three times at each level
+//   node tests/support/make-heavy.mjs forms OUT [DEPTH]   forms nested DEPTH deep (default 18), each drawing
+//                                                         the next twice: 2^DEPTH strokes
 //   node tests/support/make-heavy.mjs slow OUT [LINES]    LINES short strokes (default 300000), each its own path
 import { createDeflate, deflateSync } from 'node:zlib';
 import { writeFileSync } from 'node:fs';
@@ -69,9 +71,20 @@ if (kind === 'inflate') {
 } else if (kind === 'selfref') {
   bytes = sheet('<< /XObject << /Fm1 7 0 R >> >>', [
     stream(Buffer.from('q /Fm1 Do Q')),
-    stream(Buffer.from('0 0 m 10 10 l S q /Fm1 Do Q q 0.5 0 0 0.5 0 0 cm /Fm1 Do Q'),
+    stream(Buffer.from('0 0 m 10 10 l S q /Fm1 Do Q q 0.5 0 0 0.5 0 0 cm /Fm1 Do Q q 1 0 0 1 5 5 cm /Fm1 Do Q'),
       '/Type /XObject /Subtype /Form /BBox [0 0 1224 792] /Resources << /XObject << /Fm1 7 0 R >> >> '),
   ]);
+} else if (kind === 'forms') {
+  // Forms F1 ... Fn, each drawing the next twice: 2^n strokes from a file of a few kilobytes.
+  const depth = n ?? 18;
+  const forms = [];
+  for (let k = 0; k < depth; k++) {
+    const next = k + 8;
+    const body = k === depth - 1 ? '0 0 m 20 20 l S' : `q /F${k + 1} Do Q q 1 0 0 1 3 2 cm /F${k + 1} Do Q`;
+    const res = k === depth - 1 ? '<< >>' : `<< /XObject << /F${k + 1} ${next} 0 R >> >>`;
+    forms.push(stream(Buffer.from(body), `/Type /XObject /Subtype /Form /BBox [0 0 1224 792] /Resources ${res} `));
+  }
+  bytes = sheet('<< /XObject << /F0 7 0 R >> >>', [stream(Buffer.from('0.1 w q /F0 Do Q')), ...forms]);
 } else if (kind === 'slow') {
   const lines = n ?? 300000;
   let text = '0.1 w\n';

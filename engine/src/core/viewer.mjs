@@ -237,6 +237,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       s.failed = drawFailureText(e && e.name === 'DrawOverBudget' ? 'budget' : e, DRAW_BUDGET_MS);
       showProblem(s, 'This sheet could not be drawn', s.failed);
       host.log?.(`sheet ${s.index + 1} could not be drawn: ${s.failed}`);
+      moment(`sheet ${s.index + 1} could not be drawn`);
       painted(() => host.sheetDrawn?.(s.index, s.failed));
       return;
     }
