@@ -25,6 +25,10 @@ function fakeOpen() {
       annotationStorage: { setValue(id, value) { session.hidden.set(id, value); } },
       async getPage(n) {
         return {
+          getTextContent() {
+            // A page's text comes at once, except for page 9, whose text never comes.
+            return n === 9 ? new Promise(() => {}) : Promise.resolve({ items: [{ str: `page ${n}` }], styles: {} });
+          },
           render(params) {
             let settle;
             const promise = new Promise((resolve, reject) => { settle = { resolve, reject }; });
@@ -110,4 +114,18 @@ test('closing keeps an idle worker and stops a busy one; hidden annotations reac
   assert.equal(busy.sessions[0].ended, true, 'a drawing under way goes with its worker');
   timers.run();
   await assert.rejects(drawn);
+});
+
+test('a page\'s text is read within the same limit: past it the worker is stopped and the next page\'s text read on a fresh one', async () => {
+  const timers = manualTimers();
+  const { open, sessions } = fakeOpen();
+  const texts = makeDrawing(open, { timers });
+  const hostile = texts.text(9);
+  const next = texts.text(2);
+  await turn();
+  timers.run();
+  await assert.rejects(hostile, (e) => e instanceof DrawOverBudget && e.message === 'reading its text took longer than 15 seconds');
+  assert.equal(sessions[0].ended, true);
+  assert.deepEqual(await next, { items: [{ str: 'page 2' }], styles: {} });
+  assert.equal(sessions.length, 2);
 });

@@ -1,7 +1,7 @@
 # A sheet that is heavy or hostile to draw holds up neither its document's other work nor the other tabs:
 # for a small stream that inflates to 1.2 GB, a form that draws itself, and a slow sheet of many strokes,
 # the outline is read while the sheet is still being drawn, and a second tab opened beside it draws its
-# sheet meanwhile. A drawing past the limit is stopped, and the run says so and ends.
+# sheet meanwhile. A drawing or a reading of text past the limit is stopped, and the run says so and ends.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 make="$QUOVA_SOURCE_DIR/tests/support/make-heavy.mjs"
@@ -53,6 +53,13 @@ for kind in inflate selfref slow; do
     sheet_done_before "$plain" && fail "the second tab drew only once the sheet of $kind.pdf was done"
   fi
 done
+
+# Renaming the sheets reads their text for sheet numbers: the text of the form that draws itself is
+# given up at the limit, as its drawing is, and the labels are set and saved.
+quova --labels '{"0":"A-101"}' "$E2E_TMP/selfref.pdf"
+expect_status 0
+expect_line "[page] the text of page 1 could not be read: reading its text took longer than 15 seconds"
+expect_line "[labels] [[null,false]] renamed 1"
 
 # Alone in its window, the sheet that inflates to 1.2 GB is stopped at the limit: the sheet says why,
 # the capture is taken, and the run ends with success.

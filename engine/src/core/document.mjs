@@ -3,7 +3,7 @@
 // the earlier load's promises are rejected as "superseded" at once, whatever pdf.js is still doing.
 
 import { libs, pdfjsDataOptions, drawWorker } from './libs.mjs';
-import { makeDrawing } from './drawing.mjs';
+import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
 import { bytesSource, openRangeSource, readWhole } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
@@ -22,7 +22,9 @@ export function documentOf(core) {
   const { pdfjs } = libs;
   const { model, post, hooks, doc, state, markups } = core;
   let load = null;  // the load under way or last finished
-  let drawer = null;  // a promise of the worker that draws the sheets (libs.drawWorker), kept between documents
+  // Promises of the workers that draw the sheets and read their text (libs.drawWorker), kept between
+  // documents.
+  const workers = { draw: null, text: null };
 
   class RangeTransport extends pdfjs.PDFDataRangeTransport {
     constructor(source, initialData = source.initialData) {
@@ -72,10 +74,10 @@ export function documentOf(core) {
     return self;
   }
 
-  // The document opened once more, on the drawing's worker (drawing.mjs): `initialData` is a copy of the
-  // first bytes, as pdf.js takes those over to the worker that reads them.
-  function drawSession(source, initialData) {
-    const worker = drawer ??= drawWorker();
+  // The document opened once more, on the worker of `lane` ("draw" or "text", drawing.mjs): `initialData`
+  // is a copy of the first bytes, as pdf.js takes those over to the worker that reads them.
+  function drawSession(source, initialData, lane) {
+    const worker = workers[lane] ??= drawWorker();
     let task = null;
     let gone = false;
     const pdf = worker.then((w) => {
@@ -100,7 +102,7 @@ export function documentOf(core) {
       pdf,
       // Stops the worker with whatever it is doing; the next document gets a new one.
       end() {
-        if (drawer === worker) drawer = null;
+        if (workers[lane] === worker) workers[lane] = null;
         worker.then((w) => w.end(), () => {});
         release();
       },
@@ -114,8 +116,27 @@ export function documentOf(core) {
     doc.pdf = null;
     doc.drawing?.close();
     doc.drawing = null;
+    doc.texts?.close();
+    doc.texts = null;
     if (task) { try { await task.destroy(); } catch { /* replaced */ } }
     if (pdf) { try { await pdf.destroy(); } catch { /* gone */ } }
+  }
+
+  // The text of pdf.js's page `pageNumber` (from 1) of the open document, read on a worker of its own
+  // within the limit of a sheet's work: a sheet whose text takes longer has none, and the shell is told.
+  async function pageText(pageNumber) {
+    const texts = doc.texts;
+    if (!texts) throw new Error('No document is open.');
+    try {
+      return await texts.text(pageNumber);
+    } catch (e) {
+      if (!(e instanceof DrawOverBudget)) throw e;
+      if (doc.texts === texts && !texts.told?.has(pageNumber)) {
+        (texts.told ??= new Set()).add(pageNumber);
+        post({ type: 'log', text: `the text of page ${pageNumber} could not be read: ${e.message}` });
+      }
+      return { items: [], styles: {} };
+    }
   }
 
   function requireDocument() {
@@ -189,8 +210,9 @@ export function documentOf(core) {
       });
       doc.task = task;
       // The sheets are drawn from a second opening on a worker of their own, opened meanwhile.
-      doc.drawing = makeDrawing(() => drawSession(source, drawData), { timers: core.timers });
-      core.view.useDrawing?.(doc.drawing);
+      doc.drawing = makeDrawing(() => drawSession(source, drawData, 'draw'), { timers: core.timers });
+      doc.texts = makeDrawing(() => drawSession(source, drawData, 'text'), { timers: core.timers });
+      core.view.useDrawing?.(doc.drawing, pageText);
       const pdf = await ld.step(task.promise);
       moment('getDocument resolved');
       if (pdf.numPages < 1) throw new Error('The file has no pages.');
@@ -228,6 +250,8 @@ export function documentOf(core) {
       doc.pdf = null;
       doc.drawing?.close();
       doc.drawing = null;
+      doc.texts?.close();
+      doc.texts = null;
       state.pageCount = 0;
       model.loading = false;
       if (e && e.name === 'PasswordException') {
@@ -389,5 +413,5 @@ export function documentOf(core) {
     core.view.markupsChanged(null);
   }
 
-  return { open, requireDocument, requireEditable, requirePage };
+  return { open, requireDocument, requireEditable, requirePage, pageText };
 }

@@ -3,14 +3,16 @@
 // drawn never holds up what the document is asked. A drawing that runs past its limit is ended for real:
 // its worker is stopped, with whatever pdf.js was decoding on it, and a fresh worker opens the document
 // again for the sheets still to draw. Sheets are drawn one at a time, so that the limit counts a sheet's
-// own work and never the wait behind another; a sheet that ran past the limit is not tried again.
+// own work and never the wait behind another; a sheet that ran past the limit is not tried again. The
+// sheets' text is read the same way, on a worker of its own (a second `makeDrawing`), so that neither a
+// drawing nor a sheet whose text is hostile to read holds up the other or the document.
 
 // A sheet whose drawing takes longer is stopped and shown as not drawn.
 export const DRAW_BUDGET_MS = 15000;
 
 export class DrawOverBudget extends Error {
-  constructor(budgetMs) {
-    super(`drawing it took longer than ${Math.round(budgetMs / 1000)} seconds`);
+  constructor(budgetMs, doing = 'drawing it') {
+    super(`${doing} took longer than ${Math.round(budgetMs / 1000)} seconds`);
     this.name = 'DrawOverBudget';
   }
 }
@@ -45,9 +47,10 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, timers = globalTh
     try { s.end(); } catch { /* already stopped */ }
   }
 
-  async function drawNow(pageNumber, params) {
+  // Runs `work(page)` on page `pageNumber` of the document opened for drawing: { promise, cancel() }.
+  async function runNow(pageNumber, work, doing) {
     if (closed) throw new Error('The document was closed.');
-    if (overBudget.has(pageNumber)) throw new DrawOverBudget(budgetMs);
+    if (overBudget.has(pageNumber)) throw new DrawOverBudget(budgetMs, doing);
     const s = current();
     let task = null;
     let over = false;
@@ -55,25 +58,25 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, timers = globalTh
     const limit = new Promise((resolve, reject) => {
       timer = timers.setTimeout(() => {
         over = true;
-        reject(new DrawOverBudget(budgetMs));
+        reject(new DrawOverBudget(budgetMs, doing));
       }, budgetMs);
     });
     limit.catch(() => {});
-    const work = (async () => {
+    const done = (async () => {
       const pdf = await s.ready;
       const page = await pdf.getPage(pageNumber);
-      if (over || closed) return;
-      task = page.render(params);
-      await task.promise;
+      if (over || closed) return undefined;
+      task = work(page);
+      return task.promise;
     })();
-    work.catch(() => {});
+    done.catch(() => {});
     busy = true;
     try {
-      await Promise.race([work, limit]);
+      return await Promise.race([done, limit]);
     } catch (e) {
       if (over) {
         overBudget.add(pageNumber);
-        try { task?.cancel(); } catch { /* gone */ }
+        try { task?.cancel?.(); } catch { /* gone */ }
         end(s);
       }
       throw e;
@@ -83,13 +86,21 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, timers = globalTh
     }
   }
 
+  function queue(run) {
+    const result = chain.then(run);
+    chain = result.catch(() => {});
+    return result;
+  }
+
   return {
     // Draws page `pageNumber` (pdf.js counts from 1) with pdf.js's render parameters; settles once it
     // is drawn, fails with DrawOverBudget when it ran past the limit.
-    draw(pageNumber, params) {
-      const run = chain.then(() => drawNow(pageNumber, params));
-      chain = run.catch(() => {});
-      return run;
+    async draw(pageNumber, params) {
+      await queue(() => runNow(pageNumber, (page) => page.render(params), 'drawing it'));
+    },
+    // The text of page `pageNumber` as pdf.js reads it (getTextContent), within the same limit.
+    text(pageNumber) {
+      return queue(() => runNow(pageNumber, (page) => ({ promise: page.getTextContent() }), 'reading its text'));
     },
     // Opens the document for drawing ahead of the first sheet.
     prepare() { if (!closed) current(); },

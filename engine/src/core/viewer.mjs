@@ -30,6 +30,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   const win = doc.defaultView;
   let pdf = null;
   let drawer = null;  // draws the sheets on a worker of its own (drawing.mjs)
+  let pageText = null;  // reads a page's text on another (document.mjs)
   let sheets = [];
   let zoom = 1;
   let fitMode = 'width';
@@ -246,7 +247,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
-    s.text.render(s.page, viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
+    s.text.render(textOf(s.page), viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
     if (!s.reported) {
       s.reported = true;
       moment(`sheet ${s.index + 1} drawn`);
@@ -255,6 +256,11 @@ export function makeDomView(host, { stage, pagesEl }) {
         resolve();
       }));
     }
+  }
+
+  // A sheet's page as the text layer reads it: its text read apart from the drawing.
+  function textOf(page) {
+    return { getTextContent: () => pageText(page.pageNumber) };
   }
 
   // Runs `fn` once what the page shows now has been painted: after the frame that follows.
@@ -811,8 +817,9 @@ export function makeDomView(host, { stage, pagesEl }) {
       optionalContent = null;
     },
     // What draws the sheets of the document being opened; it opens the document meanwhile.
-    useDrawing(d) {
+    useDrawing(d, text) {
       drawer = d;
+      pageText = text;
       d.prepare();
     },
     // The document's sheets: `count` of them, `first` (with its page) the one shown; the others are
@@ -1071,7 +1078,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (!s) throw new Error(`There is no sheet ${index}.`);
       await s.read;
       if (!s.page) throw new Error(s.failed || `Sheet ${index + 1} could not be read.`);
-      return s.text.load(s.page);
+      return s.text.load(textOf(s.page));
     },
     // Opens the editor of a run of text over `rect` (PDF units) of sheet `index`; answers the text kept
     // or null.
