@@ -4,7 +4,8 @@
 // application). For each document it prints when its first sheet was drawn and when its outline arrived,
 // counted from the moment it was asked to open; then how much later the plain drawing's came than in a
 // run where no heavy drawing was opened before it (the median of RUNS runs of each). The plain drawing
-// should not be delayed by more than 0.2 s. Run with `make bench` or `node bench/heavy_tabs.mjs`.
+// should not be delayed by more than 0.2 s. A sheet stopped at the drawing's limit (on a busy machine the
+// heavy one may take longer than its 15 s) shows as "not drawn". Run with `make bench` or `node bench/heavy_tabs.mjs`.
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -73,9 +74,9 @@ for (let r = 0; r < RUNS; r++) {
 }
 const pick = (runs, i, key) => median(runs.map((r) => r[i][key]));
 for (const [i, label] of ['sample', 'heavy (forms 18 deep)', 'plain'].entries()) {
-  console.log(`  ${label.padEnd(22)} first sheet drawn ${ms(pick(beside, i, 'drawn'))}   outline ${ms(pick(beside, i, 'outline'))}   (from its opening)`);
+  console.log(`  ${label.padEnd(23)} first sheet ${ms(pick(beside, i, 'drawn'))}   outline ${ms(pick(beside, i, 'outline'))}   (from its opening)`);
 }
-console.log(`  plain, no heavy tab     first sheet drawn ${ms(pick(alone, 1, 'drawn'))}   outline ${ms(pick(alone, 1, 'outline'))}`);
+console.log(`  plain, no heavy tab      first sheet ${ms(pick(alone, 1, 'drawn'))}   outline ${ms(pick(alone, 1, 'outline'))}`);
 const delay = (key) => pick(beside, 2, key) - pick(alone, 1, key);
 console.log(`  the heavy tab delays the plain drawing's first sheet by ${Math.round(delay('drawn'))} ms and its outline by ` +
             `${Math.round(delay('outline'))} ms (at most 200 ms wanted); load average ${loadAverage()} at the end`);
