@@ -207,7 +207,8 @@ export function makeDomView(host, { stage, pagesEl }) {
     if (s.renderedAt === zoom || s.queued) return renderChain;
     s.queued = true;
     renderChain = renderChain.then(() => renderSheet(s)).catch((e) => {
-      if (e && e.name === 'RenderingCancelledException') return;
+      // A sheet of a document since closed has nothing to report.
+      if ((e && e.name === 'RenderingCancelledException') || !sheets.includes(s)) return;
       host.log?.(`render failed on sheet ${s.index + 1}: ${e && e.message}`);
     });
     return renderChain;
@@ -892,7 +893,6 @@ export function makeDomView(host, { stage, pagesEl }) {
     },
     hideAnnotations(ids) {
       if (!pdf || !ids.length) return;
-      for (const id of ids) pdf.annotationStorage.setValue(id, { noView: true });
       drawer?.hide(ids);
       rerenderAll();
     },
