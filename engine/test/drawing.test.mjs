@@ -1,9 +1,10 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDrawing, DrawOverBudget } from '../src/core/drawing.mjs';
+import { makeDrawing, DrawOverBudget, DRAW_BUDGET_MS } from '../src/core/drawing.mjs';
+import { makePdf, openedEngine } from '../testkit/support.mjs';
 
 // Timers run by hand: `run()` fires every timer that is due.
-function manualTimers() {
+function timersByHand() {
   let next = 1;
   const due = new Map();
   return {
@@ -52,7 +53,7 @@ function fakeOpen() {
 const turn = () => new Promise((r) => setImmediate(r));
 
 test('a drawing past the limit stops its worker; the next sheet is drawn on a fresh one and the stopped sheet is not tried again', async () => {
-  const timers = manualTimers();
+  const timers = timersByHand();
   const { open, sessions } = fakeOpen();
   const drawing = makeDrawing(open, { budgetMs: 15000, timers });
   const heavy = drawing.draw(1, { tag: 'heavy' });
@@ -77,7 +78,7 @@ test('a drawing past the limit stops its worker; the next sheet is drawn on a fr
 });
 
 test('the limit counts a sheet from its own start, not the wait behind the one before', async () => {
-  const timers = manualTimers();
+  const timers = timersByHand();
   const { open, sessions } = fakeOpen();
   const drawing = makeDrawing(open, { timers });
   const first = drawing.draw(1, {});
@@ -95,7 +96,7 @@ test('the limit counts a sheet from its own start, not the wait behind the one b
 });
 
 test('closing keeps an idle worker and stops a busy one; hidden annotations reach every opening', async () => {
-  const timers = manualTimers();
+  const timers = timersByHand();
   const idle = fakeOpen();
   const a = makeDrawing(idle.open, { timers });
   a.hide(['7R']);
@@ -117,7 +118,7 @@ test('closing keeps an idle worker and stops a busy one; hidden annotations reac
 });
 
 test('a page\'s text is read within the same limit: past it the worker is stopped and the next page\'s text read on a fresh one', async () => {
-  const timers = manualTimers();
+  const timers = timersByHand();
   const { open, sessions } = fakeOpen();
   const texts = makeDrawing(open, { timers });
   const hostile = texts.text(9);
@@ -128,4 +129,24 @@ test('a page\'s text is read within the same limit: past it the worker is stoppe
   assert.equal(sessions[0].ended, true);
   assert.deepEqual(await next, { items: [{ str: 'page 2' }], styles: {} });
   assert.equal(sessions.length, 2);
+});
+
+test('a sheet whose text runs past the limit has no sheet number, the others have theirs, and the shell is told once', async () => {
+  // The limit of the first page's text runs out at once.
+  let spent = false;
+  const timers = {
+    setTimeout(fn, ms) {
+      if (ms === DRAW_BUDGET_MS && !spent) { spent = true; fn(); return 0; }
+      return setTimeout(fn, ms);
+    },
+    clearTimeout: (t) => clearTimeout(t),
+    setInterval: () => 0,
+    clearInterval() {},
+  };
+  const { quova, of } = await openedEngine('quova-doc://doc/X', await makePdf({ count: 2, corner: ['A-101', 'A-102'] }), { timers });
+  assert.equal(await quova.detectSheetLabels(), 1);
+  assert.deepEqual(JSON.parse(quova.getModel()).pages.map((p) => p.sheet ?? null), [null, 'A-102']);
+  assert.equal(await quova.detectSheetLabels(), 1, 'the page is not read again');
+  const told = of('log').filter((m) => m.text.startsWith('the text of page'));
+  assert.deepEqual(told.map((m) => m.text), ['the text of page 1 could not be read: reading its text took longer than 15 seconds']);
 });
