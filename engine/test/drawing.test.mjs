@@ -150,3 +150,21 @@ test('a sheet whose text runs past the limit has no sheet number, the others hav
   const told = of('log').filter((m) => m.text.startsWith('the text of page'));
   assert.deepEqual(told.map((m) => m.text), ['the text of page 1 could not be read: reading its text took longer than 15 seconds']);
 });
+
+test('a worker with nothing asked of it for a while is let go, and a new one opens the document when asked again', async () => {
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const texts = makeDrawing(open, { timers, idleMs: 20000 });
+  await texts.text(1);
+  await turn();
+  assert.equal(sessions[0].ended, false);
+  assert.equal(timers.pending, 1, 'the idle wait runs');
+  const again = texts.text(2);
+  assert.equal(timers.pending, 0, 'asking again cancels it');
+  await again;
+  await turn();
+  timers.run();
+  assert.equal(sessions[0].ended, true);
+  assert.deepEqual(await texts.text(3), { items: [{ str: 'page 3' }], styles: {} });
+  assert.equal(sessions.length, 2);
+});

@@ -10,6 +10,9 @@ import { messageOf } from './bridge.mjs';
 import { moment } from './timing.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
 
+// How long the worker that reads the sheets' text is kept with nothing to read.
+const TEXT_IDLE_MS = 20000;
+
 export class Superseded extends Error {
   constructor() {
     super('superseded');
@@ -211,7 +214,8 @@ export function documentOf(core) {
       doc.task = task;
       // The sheets are drawn from a second opening on a worker of their own, opened meanwhile.
       doc.drawing = makeDrawing(() => drawSession(source, drawData, 'draw'), { timers: core.timers });
-      doc.texts = makeDrawing(() => drawSession(source, drawData, 'text'), { timers: core.timers });
+      // Text is read now and then (a sheet's once): its worker is let go when it has had nothing to read for a while.
+      doc.texts = makeDrawing(() => drawSession(source, drawData, 'text'), { timers: core.timers, idleMs: TEXT_IDLE_MS });
       core.view.useDrawing?.(doc.drawing, pageText);
       const pdf = await ld.step(task.promise);
       moment('getDocument resolved');

@@ -19,10 +19,13 @@ export class DrawOverBudget extends Error {
 
 // `open()` opens the document for drawing: { pdf: a promise of pdf.js's document, end(): stops its
 // worker at once, busy or not, close(): lets the document go and keeps the worker for the next }.
-// `hidden`: the annotations the stage draws itself instead of pdf.js (their ids).
-export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, timers = globalThis } = {}) {
+// `idleMs`: once nothing was asked for that long, the worker is let go (a new one opens the document when
+// something is asked again); 0 keeps it.
+export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timers = globalThis } = {}) {
   let session = null;
   let chain = Promise.resolve();
+  let waiting = 0;
+  let idle = null;
   let closed = false;
   let busy = false;
   const hidden = new Set();
@@ -87,8 +90,19 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, timers = globalTh
   }
 
   function queue(run) {
+    waiting++;
+    if (idle) timers.clearTimeout(idle);
+    idle = null;
     const result = chain.then(run);
-    chain = result.catch(() => {});
+    chain = result.catch(() => {}).then(() => {
+      if (--waiting || !idleMs || !session || closed) return;
+      idle = timers.setTimeout(() => {
+        idle = null;
+        if (!waiting && session) end(session);
+      }, idleMs);
+      // Under Node a timer left waiting keeps the process: this one need not.
+      idle?.unref?.();
+    });
     return result;
   }
 
@@ -114,6 +128,8 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, timers = globalTh
     // The document is gone: a drawing under way is stopped with its worker, else the worker is kept.
     close() {
       closed = true;
+      if (idle) timers.clearTimeout(idle);
+      idle = null;
       const s = session;
       session = null;
       if (!s) return;
