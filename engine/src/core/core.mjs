@@ -62,6 +62,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     url: null,
     pdf: null,
     task: null,
+    drawing: null,         // the sheets' drawing (drawing.mjs), on a worker of its own
+    texts: null,           // the reading of their text, the same way on another
     source: null,
     generation: 0,
     pages: [],             // pdf.js page proxies
@@ -277,6 +279,14 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       // (0-based both): they differ once sheets were moved.
       pdfPage: (i) => (doc.pdfOrder ? doc.pdfOrder[i] : i),
       sheetOfPdfPage: (k) => (doc.pdfOrder ? doc.pdfOrder.indexOf(k) : k),
+      // The text of pdf.js's page `k` (0-based), as page.getTextContent answers it, read apart from the
+      // drawing and the document's other work; a page whose text takes past the limit has none.
+      pageText: (k) => document.pageText(k + 1),
+      // pdf.js's page `k` (0-based) with its text read that way: { view, rotate, getTextContent() }.
+      async textPage(k) {
+        const page = await doc.pdf.getPage(k + 1);
+        return { view: page.view, rotate: page.rotate, getTextContent: () => document.pageText(k + 1) };
+      },
       // The bytes a save would write now, without saving.
       bytes: async () => (await saving.writeBytes()).bytes,
     },

@@ -2,12 +2,16 @@
 // markups read from the whole file behind the first sheet. A later open supersedes a load under way:
 // the earlier load's promises are rejected as "superseded" at once, whatever pdf.js is still doing.
 
-import { libs, pdfjsDataOptions } from './libs.mjs';
+import { libs, pdfjsDataOptions, drawWorker } from './libs.mjs';
+import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
 import { bytesSource, openRangeSource, readWhole } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
 import { moment } from './timing.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
+
+// How long the worker that reads the sheets' text is kept with nothing to read.
+const TEXT_IDLE_MS = 20000;
 
 export class Superseded extends Error {
   constructor() {
@@ -21,10 +25,13 @@ export function documentOf(core) {
   const { pdfjs } = libs;
   const { model, post, hooks, doc, state, markups } = core;
   let load = null;  // the load under way or last finished
+  // Promises of the workers that draw the sheets and read their text (libs.drawWorker), kept between
+  // documents.
+  const workers = { draw: null, text: null };
 
   class RangeTransport extends pdfjs.PDFDataRangeTransport {
-    constructor(source) {
-      super(source.length, source.initialData);
+    constructor(source, initialData = source.initialData) {
+      super(source.length, initialData);
       this.source = source;
     }
 
@@ -70,12 +77,69 @@ export function documentOf(core) {
     return self;
   }
 
+  // The document opened once more, on the worker of `lane` ("draw" or "text", drawing.mjs): `initialData`
+  // is a copy of the first bytes, as pdf.js takes those over to the worker that reads them.
+  function drawSession(source, initialData, lane) {
+    const worker = workers[lane] ??= drawWorker();
+    let task = null;
+    let gone = false;
+    const pdf = worker.then((w) => {
+      if (gone) throw new Superseded();
+      task = pdfjs.getDocument({
+        range: new RangeTransport(source, initialData.slice()),
+        length: source.length,
+        disableAutoFetch: true,
+        disableStream: true,
+        isEvalSupported: false,
+        verbosity: 0,
+        ...pdfjsDataOptions(),
+        worker: w.worker,
+      });
+      return task.promise;
+    });
+    const release = () => {
+      gone = true;
+      task?.destroy().catch(() => {});
+    };
+    return {
+      pdf,
+      // Stops the worker with whatever it is doing; the next document gets a new one.
+      end() {
+        if (workers[lane] === worker) workers[lane] = null;
+        worker.then((w) => w.end(), () => {});
+        release();
+      },
+      close: release,
+    };
+  }
+
   async function closeDocument() {
     const { task, pdf } = doc;
     doc.task = null;
     doc.pdf = null;
+    doc.drawing?.close();
+    doc.drawing = null;
+    doc.texts?.close();
+    doc.texts = null;
     if (task) { try { await task.destroy(); } catch { /* replaced */ } }
     if (pdf) { try { await pdf.destroy(); } catch { /* gone */ } }
+  }
+
+  // The text of pdf.js's page `pageNumber` (from 1) of the open document, read on a worker of its own
+  // within the limit of a sheet's work: a sheet whose text takes longer has none, and the shell is told.
+  async function pageText(pageNumber) {
+    const texts = doc.texts;
+    if (!texts) throw new Error('No document is open.');
+    try {
+      return await texts.text(pageNumber);
+    } catch (e) {
+      if (!(e instanceof DrawOverBudget)) throw e;
+      if (doc.texts === texts && !texts.told?.has(pageNumber)) {
+        (texts.told ??= new Set()).add(pageNumber);
+        post({ type: 'log', text: `the text of page ${pageNumber} could not be read: ${e.message}` });
+      }
+      return { items: [], styles: {} };
+    }
   }
 
   function requireDocument() {
@@ -137,6 +201,7 @@ export function documentOf(core) {
       const source = held ? bytesSource(held) : await ld.step(openRangeSource(url, core.fetch));
       doc.source = source;
       moment('first bytes read');
+      const drawData = source.initialData.slice();
       const task = pdfjs.getDocument({
         range: new RangeTransport(source),
         length: source.length,
@@ -147,6 +212,11 @@ export function documentOf(core) {
         ...pdfjsDataOptions(),
       });
       doc.task = task;
+      // The sheets are drawn from a second opening on a worker of their own, opened meanwhile.
+      doc.drawing = makeDrawing(() => drawSession(source, drawData, 'draw'), { timers: core.timers });
+      // Text is read now and then (a sheet's once): its worker is let go when it has had nothing to read for a while.
+      doc.texts = makeDrawing(() => drawSession(source, drawData, 'text'), { timers: core.timers, idleMs: TEXT_IDLE_MS });
+      core.view.useDrawing?.(doc.drawing, pageText);
       const pdf = await ld.step(task.promise);
       moment('getDocument resolved');
       if (pdf.numPages < 1) throw new Error('The file has no pages.');
@@ -182,6 +252,10 @@ export function documentOf(core) {
     } catch (e) {
       if (!ld.current()) throw new Superseded();
       doc.pdf = null;
+      doc.drawing?.close();
+      doc.drawing = null;
+      doc.texts?.close();
+      doc.texts = null;
       state.pageCount = 0;
       model.loading = false;
       if (e && e.name === 'PasswordException') {
@@ -343,5 +417,5 @@ export function documentOf(core) {
     core.view.markupsChanged(null);
   }
 
-  return { open, requireDocument, requireEditable, requirePage };
+  return { open, requireDocument, requireEditable, requirePage, pageText };
 }

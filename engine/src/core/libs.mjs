@@ -1,7 +1,7 @@
 // The two PDF libraries: the vendored copies in the page, the npm packages under Node. pdf.js draws the
 // first sheet and is loaded with the engine; pdf-lib reads the markups and writes saves, so the page
 // loads it the first time it is asked for (`libs.pdfLib()`), behind the first sheet.
-import { startPdfWorker } from './pdfWorker.mjs';
+import { startPdfWorker, takeDrawWorker } from './pdfWorker.mjs';
 import { moment } from './timing.mjs';
 
 const inNode = typeof process !== 'undefined' && !!process.versions?.node && typeof window === 'undefined';
@@ -64,6 +64,20 @@ Object.defineProperty(libs, 'PDFLib', {
     return pdfLibModule;
   },
 });
+
+// A worker that draws sheets (drawing.mjs): a promise of { worker: pdf.js's PDFWorker, end(): stops it at
+// once, whatever it is doing }. Under Node, pdf.js's stand-in on the main thread.
+export async function drawWorker() {
+  const { pdfjs } = libs;
+  const early = libs.inNode ? { worker: null, loaded: Promise.resolve(false) } : takeDrawWorker();
+  if (early.worker && await early.loaded) {
+    const worker = new pdfjs.PDFWorker({ port: early.worker });
+    return { worker, end() { early.worker.terminate(); worker.destroy(); } };
+  }
+  early.worker?.terminate();
+  const worker = new pdfjs.PDFWorker();
+  return { worker, end() { worker.destroy(); } };
+}
 
 // Options for getDocument: pdf.js's font and CMap data, and in the page the shared worker.
 export function pdfjsDataOptions() {

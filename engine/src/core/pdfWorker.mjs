@@ -4,6 +4,7 @@
 const WORKER_URL = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
 
 let started = null;
+let drawing = null;  // the drawing's worker, started with the page's and not yet taken
 
 // A worker of pdf.js's worker module made with `WorkerClass`: { worker (null where none could be
 // made), loaded: a promise of true once its module runs, false when it failed to load }.
@@ -29,8 +30,17 @@ export function openPdfWorker(WorkerClass = globalThis.Worker, url = WORKER_URL)
   return { worker, loaded };
 }
 
-// The page's one worker, started on the first call.
+// The page's worker that reads the documents, started on the first call; with it the first worker that
+// draws their sheets (drawing.mjs), so that the first sheet does not wait for a second worker's module.
 export function startPdfWorker() {
   started ??= openPdfWorker();
+  drawing ??= openPdfWorker();
   return started;
+}
+
+// A worker for drawing: the one started with the page the first time, a new one after that.
+export function takeDrawWorker() {
+  const taken = drawing || openPdfWorker();
+  drawing = false;
+  return taken;
 }

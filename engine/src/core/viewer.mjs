@@ -9,14 +9,12 @@ import { drawShapeOnCanvas, svgForShape, SVG } from './paint.mjs';
 import { drawFailureText } from './damage.mjs';
 import { makeTextLayer, textIn, textMarkupGeometry, linesOf, openRunEditor } from './textLayer.mjs';
 import { moment } from './timing.mjs';
+import { DRAW_BUDGET_MS } from './drawing.mjs';
 
 const TEXT_TOOLS = new Set(['highlight', 'underline', 'strikeout']);
 
 const GAP = 16;
 const MAX_CANVAS_PIXELS = 16777216;  // a larger sheet is drawn at a lower resolution and scaled up
-// A sheet whose drawing takes longer is cancelled and shown as not drawn: one page never holds up the
-// others or the work on the document.
-export const DRAW_BUDGET_MS = 15000;
 // How long what waits for the stage (thumbnails) waits for its first drawing to be painted.
 const SHOWN_WAIT_MS = 500;
 
@@ -31,6 +29,8 @@ export function makeDomView(host, { stage, pagesEl }) {
   const doc = stage.ownerDocument;
   const win = doc.defaultView;
   let pdf = null;
+  let drawer = null;  // draws the sheets on a worker of its own (drawing.mjs)
+  let pageText = null;  // reads a page's text on another (document.mjs)
   let sheets = [];
   let zoom = 1;
   let fitMode = 'page';   // a document opens with its whole first sheet in view
@@ -207,7 +207,8 @@ export function makeDomView(host, { stage, pagesEl }) {
     if (s.renderedAt === zoom || s.queued) return renderChain;
     s.queued = true;
     renderChain = renderChain.then(() => renderSheet(s)).catch((e) => {
-      if (e && e.name === 'RenderingCancelledException') return;
+      // A sheet of a document since closed has nothing to report.
+      if ((e && e.name === 'RenderingCancelledException') || !sheets.includes(s)) return;
       host.log?.(`render failed on sheet ${s.index + 1}: ${e && e.message}`);
     });
     return renderChain;
@@ -226,32 +227,28 @@ export function makeDomView(host, { stage, pagesEl }) {
     canvas.height = Math.floor(viewport.height);
     canvas.className = 'paper';
     const target = zoom;
-    const task = s.page.render({
-      canvasContext: canvas.getContext('2d'),
-      viewport,
-      annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
-      optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
-    });
-    let overBudget = false;
-    const timer = win.setTimeout(() => { overBudget = true; task.cancel(); }, DRAW_BUDGET_MS);
     try {
-      await task.promise;
+      await drawer.draw(s.page.pageNumber, {
+        canvasContext: canvas.getContext('2d'),
+        viewport,
+        annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
+        optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
+      });
     } catch (e) {
-      if (!sheets.includes(s) || (e && e.name === 'RenderingCancelledException' && !overBudget)) throw e;
-      s.failed = drawFailureText(overBudget ? 'budget' : e, DRAW_BUDGET_MS);
+      if (!sheets.includes(s) || (e && e.name === 'RenderingCancelledException')) throw e;
+      s.failed = drawFailureText(e && e.name === 'DrawOverBudget' ? 'budget' : e, DRAW_BUDGET_MS);
       showProblem(s, 'This sheet could not be drawn', s.failed);
       host.log?.(`sheet ${s.index + 1} could not be drawn: ${s.failed}`);
+      moment(`sheet ${s.index + 1} could not be drawn`);
       painted(() => host.sheetDrawn?.(s.index, s.failed));
       return;
-    } finally {
-      win.clearTimeout(timer);
     }
     if (!sheets.includes(s)) return;
     if (s.canvas) s.canvas.remove();
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
-    s.text.render(s.page, viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
+    s.text.render(textOf(s.page), viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
     if (!s.reported) {
       s.reported = true;
       moment(`sheet ${s.index + 1} drawn`);
@@ -260,6 +257,11 @@ export function makeDomView(host, { stage, pagesEl }) {
         resolve();
       }));
     }
+  }
+
+  // A sheet's page as the text layer reads it: its text read apart from the drawing.
+  function textOf(page) {
+    return { getTextContent: () => pageText(page.pageNumber) };
   }
 
   // Runs `fn` once what the page shows now has been painted: after the frame that follows.
@@ -786,12 +788,12 @@ export function makeDomView(host, { stage, pagesEl }) {
     canvas.width = Math.max(1, Math.floor(viewport.width));
     canvas.height = Math.max(1, Math.floor(viewport.height));
     const ctx = canvas.getContext('2d');
-    await s.page.render({
+    await drawer.draw(s.page.pageNumber, {
       canvasContext: ctx,
       viewport,
       annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
       optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
-    }).promise;
+    });
     ctx.save();
     ctx.transform(...viewport.transform);
     for (const record of host.records(index)) {
@@ -814,6 +816,12 @@ export function makeDomView(host, { stage, pagesEl }) {
       current = 0;
       pdf = null;
       optionalContent = null;
+    },
+    // What draws the sheets of the document being opened; it opens the document meanwhile.
+    useDrawing(d, text) {
+      drawer = d;
+      pageText = text;
+      d.prepare();
     },
     // The document's sheets: `count` of them, `first` (with its page) the one shown; the others are
     // laid out at `size` until their pages are read (pagesRead).
@@ -885,7 +893,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     },
     hideAnnotations(ids) {
       if (!pdf || !ids.length) return;
-      for (const id of ids) pdf.annotationStorage.setValue(id, { noView: true });
+      drawer?.hide(ids);
       rerenderAll();
     },
     async goTo(i) {
@@ -1017,12 +1025,12 @@ export function makeDomView(host, { stage, pagesEl }) {
       const ctx = canvas.getContext('2d', { willReadFrequently: true });
       ctx.fillStyle = '#FFFFFF';
       ctx.fillRect(0, 0, canvas.width, canvas.height);
-      await s.page.render({
+      await drawer.draw(s.page.pageNumber, {
         canvasContext: ctx,
         viewport,
         annotationMode: pdfjs.AnnotationMode.DISABLE,
         optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
-      }).promise;
+      });
       const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
       return {
         width: canvas.width,
@@ -1070,7 +1078,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (!s) throw new Error(`There is no sheet ${index}.`);
       await s.read;
       if (!s.page) throw new Error(s.failed || `Sheet ${index + 1} could not be read.`);
-      return s.text.load(s.page);
+      return s.text.load(textOf(s.page));
     },
     // Opens the editor of a run of text over `rect` (PDF units) of sheet `index`; answers the text kept
     // or null.
@@ -1115,7 +1123,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       const canvas = doc.createElement('canvas');
       canvas.width = Math.floor(viewport.width);
       canvas.height = Math.floor(viewport.height);
-      await s.page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+      await drawer.draw(s.page.pageNumber, { canvasContext: canvas.getContext('2d'), viewport });
       return Math.round(win.performance.now() - t0);
     },
   };

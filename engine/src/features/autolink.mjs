@@ -136,10 +136,9 @@ export function install(ctx) {
   // Every sheet's text items with the sheet number it carries: its label when that is a sheet number,
   // else the one in its title block.
   async function readSheets() {
-    const pdf = ctx.document.pdf;
     const sheets = [];
     for (let i = 0; i < ctx.document.pageCount; i++) {
-      const page = await pdf.getPage(ctx.document.pdfPage(i) + 1);
+      const page = await ctx.document.textPage(ctx.document.pdfPage(i));
       const { items } = await page.getTextContent();
       const label = model.pages[i]?.label;
       const number = looksLikeSheetNumber(label) ? label : sheetNumberOf(items, page.view, page.rotate);

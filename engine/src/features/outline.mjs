@@ -4,6 +4,7 @@
 // markup, and one per sheet.
 
 import { isObject } from '../core/bridge.mjs';
+import { moment } from '../core/timing.mjs';
 
 // The bookmarks as pdf.js reads them: [{ title, depth, page, url, dest, open? }] in document order.
 // `sheetOf` turns pdf.js's page index into the sheet that shows it (they differ once sheets were moved).
@@ -184,8 +185,9 @@ export function install(ctx) {
       // The bookmarks: JSON text of [{ title, depth, page, url, dest, open? }].
       async outline() {
         ctx.document.requireOpen();
-        if (tree) return JSON.stringify(flatten(tree));
-        return JSON.stringify(await readOutline(ctx.document.pdf, ctx.document.sheetOfPdfPage));
+        const text = JSON.stringify(tree ? flatten(tree) : await readOutline(ctx.document.pdf, ctx.document.sheetOfPdfPage));
+        moment('outline read');
+        return text;
       },
       // Replaces the outline with `value`: a list of bookmark records, each with its "children"; the next
       // save writes it into the file. Answers the number of bookmarks.

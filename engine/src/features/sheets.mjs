@@ -47,7 +47,7 @@ export function install(ctx) {
     requireOpen();
     const pdf = ctx.document.pdf;
     // pdf.js reads the file as it was opened: its pages are taken in the order of the sheets.
-    const numbers = await readSheetNumbers({ numPages: pdf.numPages, getPage: (n) => pdf.getPage(ctx.document.pdfPage(n - 1) + 1) });
+    const numbers = await readSheetNumbers({ numPages: pdf.numPages, getPage: (n) => ctx.document.textPage(ctx.document.pdfPage(n - 1)) });
     const pages = model.pages.map((p) => ({ ...p }));
     numbers.forEach((number, i) => { if (number) pages[i].sheet = number; });
     ctx.setPages(pages);

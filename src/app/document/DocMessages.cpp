@@ -149,8 +149,11 @@ void Doc::handleCoreMessages() {
        [](const Json& body) { std::fprintf(stderr, "[page] %s\n", textForm(json::member(body, "text")).c_str()); }},
       {{"bench"}, [](const Json& body) { std::fprintf(stderr, "[bench] %s\n", body.dump().c_str()); }},
       {{"timing"},
-       [](const Json& body) {
-         if (auto at = json::num(body, "at")) StartupTiming::markAt(*at, "engine: " + json::str(body, "moment").value_or(""));
+       [this](const Json& body) {
+         // Once a document is open its moments name it: a window of several tabs prints each tab's.
+         std::string moment = "engine: " + json::str(body, "moment").value_or("");
+         if (url_) moment += " \u00B7 " + displayName(*url_);
+         if (auto at = json::num(body, "at")) StartupTiming::markAt(*at, moment);
        }},
   };
   for (const auto& [types, handle] : handlers)

@@ -1,0 +1,140 @@
+// The drawing of the sheets. pdf.js draws them on a worker of their own, apart from the worker that reads
+// the document for everything else (its sheets' sizes, outline, labels, text, markups): a sheet being
+// drawn never holds up what the document is asked. A drawing that runs past its limit is ended for real:
+// its worker is stopped, with whatever pdf.js was decoding on it, and a fresh worker opens the document
+// again for the sheets still to draw. Sheets are drawn one at a time, so that the limit counts a sheet's
+// own work and never the wait behind another; a sheet that ran past the limit is not tried again. The
+// sheets' text is read the same way, on a worker of its own (a second `makeDrawing`), so that neither a
+// drawing nor a sheet whose text is hostile to read holds up the other or the document.
+
+// A sheet whose drawing takes longer is stopped and shown as not drawn.
+export const DRAW_BUDGET_MS = 15000;
+
+export class DrawOverBudget extends Error {
+  constructor(budgetMs, doing = 'drawing it') {
+    super(`${doing} took longer than ${Math.round(budgetMs / 1000)} seconds`);
+    this.name = 'DrawOverBudget';
+  }
+}
+
+// `open()` opens the document for drawing: { pdf: a promise of pdf.js's document, end(): stops its
+// worker at once, busy or not, close(): lets the document go and keeps the worker for the next }.
+// `idleMs`: once nothing was asked for that long, the worker is let go (a new one opens the document when
+// something is asked again); 0 keeps it.
+export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timers = globalThis } = {}) {
+  let session = null;
+  let chain = Promise.resolve();
+  let waiting = 0;
+  let idle = null;
+  let closed = false;
+  let busy = false;
+  const hidden = new Set();
+  const overBudget = new Set();  // the page numbers that ran past the limit
+
+  function current() {
+    if (!session) {
+      const s = open();
+      s.pdf.catch(() => {});
+      s.ready = s.pdf.then((pdf) => {
+        for (const id of hidden) pdf.annotationStorage.setValue(id, { noView: true });
+        return pdf;
+      });
+      s.ready.catch(() => {});
+      session = s;
+    }
+    return session;
+  }
+
+  function end(s) {
+    if (session === s) session = null;
+    try { s.end(); } catch { /* already stopped */ }
+  }
+
+  // Runs `work(page)` on page `pageNumber` of the document opened for drawing: { promise, cancel() }.
+  async function runNow(pageNumber, work, doing) {
+    if (closed) throw new Error('The document was closed.');
+    if (overBudget.has(pageNumber)) throw new DrawOverBudget(budgetMs, doing);
+    const s = current();
+    let task = null;
+    let over = false;
+    let timer = null;
+    const limit = new Promise((resolve, reject) => {
+      timer = timers.setTimeout(() => {
+        over = true;
+        reject(new DrawOverBudget(budgetMs, doing));
+      }, budgetMs);
+    });
+    limit.catch(() => {});
+    const done = (async () => {
+      const pdf = await s.ready;
+      const page = await pdf.getPage(pageNumber);
+      if (over || closed) return undefined;
+      task = work(page);
+      return task.promise;
+    })();
+    done.catch(() => {});
+    busy = true;
+    try {
+      return await Promise.race([done, limit]);
+    } catch (e) {
+      if (over) {
+        overBudget.add(pageNumber);
+        try { task?.cancel?.(); } catch { /* gone */ }
+        end(s);
+      }
+      throw e;
+    } finally {
+      busy = false;
+      timers.clearTimeout(timer);
+    }
+  }
+
+  function queue(run) {
+    waiting++;
+    if (idle) timers.clearTimeout(idle);
+    idle = null;
+    const result = chain.then(run);
+    chain = result.catch(() => {}).then(() => {
+      if (--waiting || !idleMs || !session || closed) return;
+      idle = timers.setTimeout(() => {
+        idle = null;
+        if (!waiting && session) end(session);
+      }, idleMs);
+      // Under Node a timer left waiting keeps the process: this one need not.
+      idle?.unref?.();
+    });
+    return result;
+  }
+
+  return {
+    // Draws page `pageNumber` (pdf.js counts from 1) with pdf.js's render parameters; settles once it
+    // is drawn, fails with DrawOverBudget when it ran past the limit.
+    async draw(pageNumber, params) {
+      await queue(() => runNow(pageNumber, (page) => page.render(params), 'drawing it'));
+    },
+    // The text of page `pageNumber` as pdf.js reads it (getTextContent), within the same limit.
+    text(pageNumber) {
+      return queue(() => runNow(pageNumber, (page) => ({ promise: page.getTextContent() }), 'reading its text'));
+    },
+    // Opens the document for drawing ahead of the first sheet.
+    prepare() { if (!closed) current(); },
+    // Whether the page ran past the limit once.
+    overBudget: (pageNumber) => overBudget.has(pageNumber),
+    // Annotations pdf.js leaves out of its drawings: the stage draws them.
+    hide(ids) {
+      for (const id of ids) hidden.add(id);
+      session?.pdf.then((pdf) => { for (const id of ids) pdf.annotationStorage.setValue(id, { noView: true }); }, () => {});
+    },
+    // The document is gone: a drawing under way is stopped with its worker, else the worker is kept.
+    close() {
+      closed = true;
+      if (idle) timers.clearTimeout(idle);
+      idle = null;
+      const s = session;
+      session = null;
+      if (!s) return;
+      if (busy) end(s);
+      else s.close();
+    },
+  };
+}

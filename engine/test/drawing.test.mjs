@@ -1,0 +1,170 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { makeDrawing, DrawOverBudget, DRAW_BUDGET_MS } from '../src/core/drawing.mjs';
+import { makePdf, openedEngine } from '../testkit/support.mjs';
+
+// Timers run by hand: `run()` fires every timer that is due.
+function timersByHand() {
+  let next = 1;
+  const due = new Map();
+  return {
+    setTimeout(fn) { due.set(next, fn); return next++; },
+    clearTimeout(id) { due.delete(id); },
+    run() { const fns = [...due.values()]; due.clear(); for (const fn of fns) fn(); },
+    get pending() { return due.size; },
+  };
+}
+
+// Documents opened for drawing on stand-in workers. Each page's drawing settles when the test says so
+// (`finish(n)`) or never; `sessions` records what became of each worker.
+function fakeOpen() {
+  const sessions = [];
+  const open = () => {
+    const session = { drawn: [], hidden: new Map(), ended: false, closed: false, tasks: new Map() };
+    sessions.push(session);
+    const pdf = {
+      annotationStorage: { setValue(id, value) { session.hidden.set(id, value); } },
+      async getPage(n) {
+        return {
+          getTextContent() {
+            // A page's text comes at once, except for page 9, whose text never comes.
+            return n === 9 ? new Promise(() => {}) : Promise.resolve({ items: [{ str: `page ${n}` }], styles: {} });
+          },
+          render(params) {
+            let settle;
+            const promise = new Promise((resolve, reject) => { settle = { resolve, reject }; });
+            const task = {
+              promise,
+              cancelled: false,
+              cancel() { task.cancelled = true; settle.reject(Object.assign(new Error('cancelled'), { name: 'RenderingCancelledException' })); },
+              finish() { session.drawn.push([n, params.tag]); settle.resolve(); },
+            };
+            session.tasks.set(n, task);
+            return task;
+          },
+        };
+      },
+    };
+    return { pdf: Promise.resolve(pdf), end() { session.ended = true; }, close() { session.closed = true; } };
+  };
+  return { open, sessions };
+}
+
+const turn = () => new Promise((r) => setImmediate(r));
+
+test('a drawing past the limit stops its worker; the next sheet is drawn on a fresh one and the stopped sheet is not tried again', async () => {
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const drawing = makeDrawing(open, { budgetMs: 15000, timers });
+  const heavy = drawing.draw(1, { tag: 'heavy' });
+  const plain = drawing.draw(2, { tag: 'plain' });
+  await turn();
+  assert.equal(sessions.length, 1);
+  assert.ok(sessions[0].tasks.has(1));
+  assert.ok(!sessions[0].tasks.has(2), 'one sheet is drawn at a time');
+  timers.run();
+  await assert.rejects(heavy, (e) => e instanceof DrawOverBudget && e.message === 'drawing it took longer than 15 seconds');
+  assert.equal(sessions[0].tasks.get(1).cancelled, true);
+  assert.equal(sessions[0].ended, true, 'the worker that ran past the limit is stopped');
+  await turn();
+  assert.equal(sessions.length, 2, 'a fresh worker opens the document again');
+  sessions[1].tasks.get(2).finish();
+  await plain;
+  assert.deepEqual(sessions[1].drawn, [[2, 'plain']]);
+  assert.equal(drawing.overBudget(1), true);
+  assert.equal(drawing.overBudget(2), false);
+  await assert.rejects(drawing.draw(1, { tag: 'again' }), DrawOverBudget);
+  assert.equal(sessions.length, 2, 'the sheet that ran past the limit is not drawn again');
+});
+
+test('the limit counts a sheet from its own start, not the wait behind the one before', async () => {
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const drawing = makeDrawing(open, { timers });
+  const first = drawing.draw(1, {});
+  const second = drawing.draw(2, {});
+  await turn();
+  assert.equal(timers.pending, 1, 'only the sheet being drawn has a limit running');
+  sessions[0].tasks.get(1).finish();
+  await first;
+  await turn();
+  assert.equal(timers.pending, 1);
+  sessions[0].tasks.get(2).finish();
+  await second;
+  assert.equal(timers.pending, 0);
+  assert.equal(sessions[0].ended, false);
+});
+
+test('closing keeps an idle worker and stops a busy one; hidden annotations reach every opening', async () => {
+  const timers = timersByHand();
+  const idle = fakeOpen();
+  const a = makeDrawing(idle.open, { timers });
+  a.hide(['7R']);
+  a.prepare();
+  await turn();
+  assert.deepEqual([...idle.sessions[0].hidden], [['7R', { noView: true }]]);
+  a.close();
+  assert.deepEqual([idle.sessions[0].closed, idle.sessions[0].ended], [true, false]);
+  await assert.rejects(a.draw(1, {}), /closed/);
+
+  const busy = fakeOpen();
+  const b = makeDrawing(busy.open, { timers });
+  const drawn = b.draw(1, {});
+  await turn();
+  b.close();
+  assert.equal(busy.sessions[0].ended, true, 'a drawing under way goes with its worker');
+  timers.run();
+  await assert.rejects(drawn);
+});
+
+test('a page\'s text is read within the same limit: past it the worker is stopped and the next page\'s text read on a fresh one', async () => {
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const texts = makeDrawing(open, { timers });
+  const hostile = texts.text(9);
+  const next = texts.text(2);
+  await turn();
+  timers.run();
+  await assert.rejects(hostile, (e) => e instanceof DrawOverBudget && e.message === 'reading its text took longer than 15 seconds');
+  assert.equal(sessions[0].ended, true);
+  assert.deepEqual(await next, { items: [{ str: 'page 2' }], styles: {} });
+  assert.equal(sessions.length, 2);
+});
+
+test('a sheet whose text runs past the limit has no sheet number, the others have theirs, and the shell is told once', async () => {
+  // The limit of the first page's text runs out at once.
+  let spent = false;
+  const timers = {
+    setTimeout(fn, ms) {
+      if (ms === DRAW_BUDGET_MS && !spent) { spent = true; fn(); return 0; }
+      return setTimeout(fn, ms);
+    },
+    clearTimeout: (t) => clearTimeout(t),
+    setInterval: () => 0,
+    clearInterval() {},
+  };
+  const { quova, of } = await openedEngine('quova-doc://doc/X', await makePdf({ count: 2, corner: ['A-101', 'A-102'] }), { timers });
+  assert.equal(await quova.detectSheetLabels(), 1);
+  assert.deepEqual(JSON.parse(quova.getModel()).pages.map((p) => p.sheet ?? null), [null, 'A-102']);
+  assert.equal(await quova.detectSheetLabels(), 1, 'the page is not read again');
+  const told = of('log').filter((m) => m.text.startsWith('the text of page'));
+  assert.deepEqual(told.map((m) => m.text), ['the text of page 1 could not be read: reading its text took longer than 15 seconds']);
+});
+
+test('a worker with nothing asked of it for a while is let go, and a new one opens the document when asked again', async () => {
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const texts = makeDrawing(open, { timers, idleMs: 20000 });
+  await texts.text(1);
+  await turn();
+  assert.equal(sessions[0].ended, false);
+  assert.equal(timers.pending, 1, 'the idle wait runs');
+  const again = texts.text(2);
+  assert.equal(timers.pending, 0, 'asking again cancels it');
+  await again;
+  await turn();
+  timers.run();
+  assert.equal(sessions[0].ended, true);
+  assert.deepEqual(await texts.text(3), { items: [{ str: 'page 3' }], styles: {} });
+  assert.equal(sessions.length, 2);
+});
