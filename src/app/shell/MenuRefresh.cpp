@@ -16,6 +16,7 @@
 #include "core/layout/SplitMenu.hpp"
 #include "core/layout/DetachMenu.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
+#include "core/shell/MenuActions.hpp"
 #include "core/shell/TabCommands.hpp"
 
 namespace quova {
@@ -67,7 +68,14 @@ void MenuRefresh::refresh() {
 
 void MenuRefresh::watch(Doc& doc) {
   auto later = lifetime_.guard([this] { schedule(); });
-  messageWatches_[&doc] = doc.messages().watch([later](const std::string&) mutable { later(); });
+  // A window whose engine becomes ready follows the application's Show Markups.
+  auto ready = lifetime_.guard([this, weak = doc.weak_from_this()] {
+    if (auto d = weak.lock(); d && !app_.markupsShown()) d->call(MenuActions::markupsVisibleCall(false));
+  });
+  messageWatches_[&doc] = doc.messages().watch([later, ready](const std::string& type) mutable {
+    if (type == "ready") ready();
+    later();
+  });
 }
 
 void MenuRefresh::watchWindow(DocWindow& window) {

@@ -27,6 +27,7 @@ struct DocSnapshot {
   bool drawingFocused = false;  // the window's focus is in the drawing of either pane
   std::string selectedText;     // text selected in the drawing
   long long selectedSheets = 1; // the sheets a sheet command acts on
+  long long firstSheet = 0;     // the first of them (from 0)
   long long pageCount = 0;
   bool syncLinked = false;
   size_t selectedMarkups = 0;
@@ -66,6 +67,7 @@ struct Command {
   bool listed = true;                    // false for actions of menus filled when they open, and the context menu's
   std::function<Validation(const MenuState&)> validate;  // none: always enabled
   std::function<void(CommandContext&)> perform;          // none: its feature is not built yet (the item stays disabled)
+  std::string unavailable;                               // why its item is disabled while it cannot act (the item's tooltip)
   bool checkable = false;                                // the item shows a check mark
   bool choice = false;                                   // its items are choices of one value, marked by the one in force
 };
@@ -85,6 +87,9 @@ class CommandRegistry {
   Validation validate(std::string_view id, const MenuState& state) const;
   // Whether the command's feature is built: it has an action, and every engine call it makes is built.
   bool available(std::string_view id) const;
+  // The tooltip of the item of a command that cannot act: the entry's own reason, else that it is not in
+  // this version. None for a command that can act.
+  std::optional<std::string> unavailableReason(std::string_view id) const;
 
   // The menu bar's commands of the command table, in menu order, with one Choose Tool item per
   // catalogue tool the drawing engine draws with.
