@@ -26,6 +26,19 @@ void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::op
   }
 }
 
+// The menus whose items come while the application runs; any other submenu without items is shown as a
+// disabled item until a feature fills it.
+bool filledLater(std::string_view role) { return role == "layers" || role == "status" || role == "chest"; }
+
+constexpr const char* disabledAction = "app.disabled-line";
+
+// Why an empty submenu's item is disabled.
+std::optional<std::string> emptyReason(std::string_view role) {
+  if (role == "stamps") return "Stamps aren\u2019t available in this version.";
+  if (role == "set") return "The set\u2019s commands aren\u2019t available in this version.";
+  return std::nullopt;
+}
+
 bool isBool(Gio::SimpleAction& action) {
   GVariantPtr state(g_action_get_state(G_ACTION(action.gobj())));
   return state && g_variant_is_of_type(state.get(), G_VARIANT_TYPE_BOOLEAN);
@@ -37,6 +50,7 @@ MainMenuBar::MainMenuBar(CommandRegistry registry, std::vector<KeyedTool> tools,
                          const std::map<MenuSeam, MenuSeamFill>& seams)
     : registry_(std::move(registry)), tools_(std::move(tools)) {
   tree_ = buildMainMenu(registry_, tools_, seams);
+  collectReasons(tree_);
   bar_ = Gio::Menu::create();
   for (const auto& menu : tree_.children)
     if (menu.kind == MenuNode::Kind::Submenu) bar_->append_submenu(menu.title, makeMenu(menu));
@@ -62,12 +76,32 @@ Glib::RefPtr<Gio::MenuItem> MainMenuBar::makeItem(const MenuNode& node) const {
     GVariant* target = node.parameter ? g_variant_new_string(node.parameter->c_str()) : nullptr;
     g_menu_item_set_action_and_target_value(item, name.c_str(), target);
   }
+  // A line that does nothing names an action the application never has: GTK shows it disabled.
+  else g_menu_item_set_action_and_target_value(item, disabledAction, nullptr);
   return Glib::wrap(item);
+}
+
+bool MainMenuBar::disabledUntilFilled(const MenuNode& submenu) {
+  return submenu.kind == MenuNode::Kind::Submenu && submenu.children.empty() && !filledLater(submenu.role);
+}
+
+void MainMenuBar::collectReasons(const MenuNode& node) {
+  for (const auto& c : node.children) {
+    if (c.kind == MenuNode::Kind::Item && !c.command.empty())
+      if (auto why = registry_.unavailableReason(c.command)) reasons_.emplace(c.title, *why);
+    // An item built without an action: a tool the drawing cannot draw with yet.
+    if (c.kind == MenuNode::Kind::Item && c.command.empty())
+      reasons_.emplace(c.title, c.title + " isn\u2019t available in this version.");
+    if (disabledUntilFilled(c))
+      if (auto why = emptyReason(c.role)) reasons_.emplace(c.title, *why);
+    collectReasons(c);
+  }
 }
 
 Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
   auto out = Gio::Menu::create();
   if (menu.role == "layers") layers_ = out;
+  if (filledLater(menu.role)) roles_[menu.role] = out;
   auto section = Gio::Menu::create();
   auto flush = [&] {
     if (section->get_n_items() > 0) out->append_section(section);
@@ -79,6 +113,10 @@ Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
         flush();
         break;
       case MenuNode::Kind::Submenu:
+        if (disabledUntilFilled(child)) {
+          section->append_item(makeItem(MenuNode::header(child.title)));
+          break;
+        }
         section->append_submenu(child.title, makeMenu(child));
         break;
       case MenuNode::Kind::Header:
@@ -120,7 +158,8 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform) {
   collect(tree_, shapes);
   for (const auto& c : registry_.all()) {
     auto& entry = shapes[c.id];
-    entry.first = entry.first || c.parameter.has_value();
+    // The items of the menus filled later (layers, stamps, statuses) carry their value.
+    entry.first = entry.first || c.parameter.has_value() || !c.listed;
   }
   for (auto& [command, shape] : shapes) {
     std::optional<bool> state = shape.second;
@@ -133,7 +172,79 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform) {
     if (!c.key || c.keyIsShownOnly) continue;
     app.set_accels_for_action(detailedAction(c.id, c.parameter), {accelerator(*c.key)});
   }
+  auto chest = Gio::SimpleAction::create("chestRun", Glib::VARIANT_TYPE_STRING);
+  chest->signal_activate().connect([this](const Glib::VariantBase& value) {
+    if (onChest && value && value.is_of_type(Glib::VARIANT_TYPE_STRING))
+      onChest(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get());
+  });
+  actions_.emplace("chestRun", chest);
+  app.add_action(chest);
   app.set_menubar(bar_);
+}
+
+void MainMenuBar::append(const Glib::RefPtr<Gio::Menu>& menu, const std::vector<MenuNode>& items) const {
+  auto section = Gio::Menu::create();
+  auto flush = [&] {
+    if (section->get_n_items() > 0) menu->append_section(section);
+    section = Gio::Menu::create();
+  };
+  for (const auto& node : items) {
+    if (node.kind == MenuNode::Kind::Separator) {
+      flush();
+    } else if (node.kind == MenuNode::Kind::Submenu) {
+      auto sub = Gio::Menu::create();
+      append(sub, node.children);
+      section->append_submenu(node.title, sub);
+    } else {
+      section->append_item(makeItem(node));
+    }
+  }
+  flush();
+}
+
+void MainMenuBar::fill(std::string_view role, const std::vector<MenuNode>& items) {
+  auto menu = roles_.find(role);
+  if (menu == roles_.end()) return;
+  MenuNode holder = MenuNode::submenu("", items);
+  std::string listing = menuListing(holder);
+  auto shown = filled_.find(role);
+  if (shown != filled_.end() && shown->second == listing) return;
+  filled_[std::string(role)] = listing;
+  menu->second->remove_all();
+  append(menu->second, items);
+}
+
+std::string MainMenuBar::filled(std::string_view role) const {
+  auto it = filled_.find(role);
+  return it == filled_.end() ? std::string() : it->second;
+}
+
+std::optional<std::string> MainMenuBar::reason(const std::string& title) const {
+  auto it = reasons_.find(title);
+  return it == reasons_.end() ? std::nullopt : std::optional(it->second);
+}
+
+namespace {
+void explainItems(GtkWidget* widget, const MainMenuBar& bar, GType modelButton) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+    if (modelButton && G_TYPE_CHECK_INSTANCE_TYPE(child, modelButton)) {
+      gchar* text = nullptr;
+      g_object_get(child, "text", &text, nullptr);
+      GCharPtr owned(text);
+      auto why = text ? bar.reason(text) : std::nullopt;
+      // Only a disabled item explains itself.
+      if (why && !gtk_widget_get_sensitive(child)) gtk_widget_set_tooltip_text(child, why->c_str());
+      else if (gtk_widget_get_has_tooltip(child)) gtk_widget_set_tooltip_text(child, nullptr);
+    }
+    explainItems(child, bar, modelButton);
+  }
+}
+}  // namespace
+
+void MainMenuBar::explain(Gtk::Widget& window) const {
+  const GType modelButton = g_type_from_name("GtkModelButton");
+  for (GtkWidget* child = gtk_widget_get_first_child(window.gobj()); child; child = gtk_widget_get_next_sibling(child))
+    if (GTK_IS_POPOVER_MENU_BAR(child)) explainItems(child, *this, modelButton);
 }
 
 void MainMenuBar::apply(const MenuState& state, const Json* layers) {

@@ -1,12 +1,19 @@
 #include "app/shell/MenuRefresh.hpp"
 
+#include <charconv>
+
 #include "app/document/Doc.hpp"
+#include "app/layout/ToolbarView.hpp"
 #include "app/layout/DetachedPanels.hpp"
 #include "app/layout/LayoutMenu.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
+#include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/EditOps.hpp"
+#include "core/commands/StandardChecks.hpp"
+#include "core/foundation/SettingsKey.hpp"
+#include "core/shell/Commands.hpp"
 #include "core/commands/HistoryMenus.hpp"
 #include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
@@ -38,6 +45,10 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto application = app_.application();
   if (!application) return;
   bar_->install(*application, std::move(perform));
+  bar_->onChest = lifetime_.guard([this](const std::string& parameter) { runChest(parameter); });
+  // The Tool Chest menu follows the stored chest.
+  settingsObserver_ = NotificationCenter::defaultCenter().observe(
+      std::string(Settings::didChange), lifetime_.guard([this](const Notification&) { schedule(); }));
   LayoutMenu::refresh(*bar_);
 }
 
@@ -62,8 +73,61 @@ void MenuRefresh::refresh() {
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
   Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
   bar_->apply(state, doc ? &layers : nullptr);
+  bar_->fill("status", statusItems());
+  fillChest(doc);
   bar_->setChoice(SplitMenu::setOrientation.id, SplitMenu::orientationChoice(state));
   LayoutMenu::refresh(*bar_);
+  for (const auto& d : app_.docs()) bar_->explain(d->window());
+}
+
+std::vector<MenuNode> MenuRefresh::statusItems() {
+  auto custom = Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{});
+  std::vector<MenuNode> items;
+  for (const auto& status : ContextMenuModel::statusChoices(StandardChecks::statusList(), custom)) {
+    MenuNode item = MenuNode::item(status, Commands::setStatus.id);
+    item.parameter = status;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+namespace {
+// The chest's items as menu nodes: an item that acts runs "chestRun" with its place in `flat`; the others
+// are disabled lines.
+std::vector<MenuNode> chestNodes(const std::vector<ToolChestMenu::Item>& items, std::vector<ToolChestMenu::Item>& flat) {
+  std::vector<MenuNode> out;
+  for (const auto& item : items) {
+    if (item.separator) {
+      out.push_back(MenuNode::separator());
+    } else if (!item.submenu.empty()) {
+      out.push_back(MenuNode::submenu(item.title, chestNodes(item.submenu, flat)));
+    } else if (item.enabled && item.action != ToolChestMenu::Action::none) {
+      MenuNode node = MenuNode::item(item.title, "chestRun");
+      node.parameter = std::to_string(flat.size());
+      flat.push_back(item);
+      out.push_back(std::move(node));
+    } else {
+      out.push_back(MenuNode::header(item.title));
+    }
+  }
+  return out;
+}
+}  // namespace
+
+void MenuRefresh::fillChest(const std::shared_ptr<Doc>& doc) {
+  std::vector<ToolChestMenu::Item> flat;
+  auto nodes = chestNodes(doc ? doc->toolbar().chestItems() : ToolChestMenu::noDocumentItems(), flat);
+  chestDoc_ = doc;
+  chestItems_ = std::move(flat);
+  bar_->fill("chest", nodes);
+}
+
+void MenuRefresh::runChest(const std::string& parameter) {
+  auto doc = chestDoc_.lock();
+  std::size_t index = 0;
+  auto [end, error] = std::from_chars(parameter.data(), parameter.data() + parameter.size(), index);
+  if (!doc || error != std::errc() || end != parameter.data() + parameter.size() || index >= chestItems_.size()) return;
+  doc->toolbar().runChest(chestItems_[index]);
 }
 
 void MenuRefresh::watch(Doc& doc) {
