@@ -1,6 +1,7 @@
 #include "app/shell/MenuRefresh.hpp"
 
 #include <charconv>
+#include <set>
 
 #include "app/document/Doc.hpp"
 #include "app/layout/ToolbarView.hpp"
@@ -65,6 +66,10 @@ void MenuRefresh::refresh() {
   auto doc = app_.focusedDoc();
   if (doc) state.doc = MenuValidation::snapshot(*doc);
   state.anyWindow = !app_.docs().empty();
+  std::set<const Gtk::Window*> windows;
+  for (const auto& d : app_.docs()) windows.insert(&d->window());
+  state.documentWindows = static_cast<long long>(windows.size());
+  if (doc) state.tabs = doc->window().tabs().count();
   state.snap = Settings::snap();
   state.showMarkups = app_.markupsShown();
   state.drawingInverted = InvertDrawing::shared().isOn();
@@ -145,6 +150,7 @@ void MenuRefresh::watch(Doc& doc) {
 void MenuRefresh::watchWindow(DocWindow& window) {
   auto later = lifetime_.guard([this] { schedule(); });
   window.property_is_active().signal_changed().connect(later);
+  window.property_fullscreened().signal_changed().connect(later);
   window.property_focus_widget().signal_changed().connect(later);
   window.tabs().signalChanged().connect(later);
 }

@@ -16,6 +16,7 @@ DocSnapshot snapshot(Doc& doc) {
   DocSnapshot s;
   s.hasFile = doc.url().has_value();
   s.windowIsKey = doc.isKey();
+  s.fullScreen = doc.window().is_fullscreen();
   s.editingText = doc.editingText();
   s.drawingFocused = doc.drawingHasFocus();
   s.selectedText = doc.commands().selectedText();

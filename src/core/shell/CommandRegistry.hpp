@@ -23,6 +23,7 @@ namespace quova {
 struct DocSnapshot {
   bool hasFile = false;         // a file is loaded (not an empty window)
   bool windowIsKey = false;
+  bool fullScreen = false;      // the window fills the screen
   bool editingText = false;     // the engine edits a text markup
   bool drawingFocused = false;  // the window's focus is in the drawing of either pane
   std::string selectedText;     // text selected in the drawing
@@ -44,6 +45,8 @@ struct DocSnapshot {
 struct MenuState {
   std::optional<DocSnapshot> doc;    // the focused document; none without one
   bool anyWindow = false;            // a document window is open
+  long long documentWindows = 0;     // the document windows open (each holds one or more tabs)
+  long long tabs = 0;                // the tabs of the focused document's window
   bool snap = false;                 // the "snap" setting
   bool showCollaborators = false;
   bool showMarkups = true;           // the application-wide "Show Markups" check

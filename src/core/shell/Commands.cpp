@@ -363,6 +363,12 @@ const Command compareNext{.id = "compareNext", .title = "Compare: Next Sheet", .
 const Command compareStop{.id = "compareStop", .title = "Stop Comparing", .validate = comparing,
                           .perform = engine("window.quova.compare.close()")};
 const Command toggleFullScreen{.id = "toggleFullScreen", .title = "Enter Full Screen", .key = key("f", M::Ctrl | M::Super),
+                               .validate =
+                                   [](const MenuState& s) {
+                                     Validation v{s.doc.has_value()};
+                                     v.title = s.doc && s.doc->fullScreen ? "Exit Full Screen" : "Enter Full Screen";
+                                     return v;
+                                   },
                                .perform = windowChange(WindowChange::toggleFullScreen)};
 
 // --- Sheets -------------------------------------------------------------------------------------------
@@ -470,7 +476,10 @@ const Command syncForget{.id = "syncForget", .title = "Forget This Computer's Se
 
 // --- Window -------------------------------------------------------------------------------------------
 const Command minimize{.id = "minimize", .title = "Minimize", .key = key("m"), .perform = windowChange(WindowChange::minimize)};
-const Command zoom{.id = "zoom", .title = "Zoom", .perform = windowChange(WindowChange::zoom)};
+// A window that fills the screen has no other size to zoom to.
+const Command zoom{.id = "zoom", .title = "Zoom",
+                   .validate = [](const MenuState& s) { return Validation{s.doc && !s.doc->fullScreen}; },
+                   .perform = windowChange(WindowChange::zoom)};
 const Command arrangeInFront{.id = "arrangeInFront", .title = "Bring All to Front",
                              .perform = onApp([](CommandApp& app, CommandWindow*) { app.bringAllToFront(); })};
 const Command showWelcome{.id = "showWelcome", .title = "Welcome", .key = key("1", M::Ctrl | M::Shift)};
