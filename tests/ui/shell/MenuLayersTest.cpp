@@ -1,0 +1,128 @@
+// The menus that follow the open drawings: View ▸ Layers shows and hides a drawing's optional content,
+// its check marks following the layers the engine lists, and View ▸ Show Markups holds for every window,
+// also one opened after the change.
+#include <gtest/gtest.h>
+
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/shell/MainMenuBuilder.hpp"
+#include "tests/support/EngineRecord.hpp"
+#include "tests/support/TempFolder.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenuLayers : public test::ShellTest {
+ protected:
+  std::shared_ptr<Doc> open(const fs::path& source, const std::string& name) {
+    fs::path file = folder.path() / name;
+    fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+    auto doc = delegate->newDoc();
+    delegate->openIn(*doc, file);
+    EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() > 0 && doc->mirror().modelRev().has_value(); }, 60));
+    doc->window().present();
+    return doc;
+  }
+  bool markupsVisible(Doc& doc) {
+    auto state = test::evaluate(doc, "JSON.stringify({on: window.quova.state.markupsVisible})");
+    return state && state->value("on", true);
+  }
+  std::vector<std::string> listing() {
+    delegate->menus().refresh();
+    return delegate->menus().bar()->layersListing();
+  }
+
+  test::TempFolder folder{"quova-menulayers"};
+};
+
+// A widget below `root` whose type is `type` and whose text (a label's, or a menu item's) is `text`.
+GtkWidget* find(GtkWidget* root, const char* type, const std::string& text) {
+  for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(c, g_type_from_name(type))) {
+      gchar* shown = nullptr;
+      if (GTK_IS_LABEL(c)) shown = g_strdup(gtk_label_get_label(GTK_LABEL(c)));
+      else g_object_get(c, "text", &shown, nullptr);
+      const bool match = shown && text == shown;
+      g_free(shown);
+      if (match) return c;
+    }
+    if (GtkWidget* found = find(c, type, text)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(MenuLayers, ALayerItemHidesAndShowsItsLayerAndItsCheckFollowsTheEngine) {
+  delegate->buildMenu();
+  auto doc = open(test::kFixtures / "layers.pdf", "layers.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return doc->mirror().layers().size() == 3; }, 20));
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"PDF Layers (disabled)", "Walls (on)", "Furniture (on)", "Notes"}));
+  auto* bar = delegate->menus().bar();
+  ASSERT_TRUE(bar->action("toggleLayer") && bar->enabled("toggleLayer"));
+
+  // Furniture is hidden, then Notes (hidden as the file opens) shown.
+  app->activate_action("layer-1");
+  ASSERT_TRUE(test::runUntil([&] { return listing()[2] == "Furniture"; }, 10)) << listing()[2];
+  app->activate_action("layer-2");
+  ASSERT_TRUE(test::runUntil([&] { return listing()[3] == "Notes (on)"; }, 10)) << listing()[3];
+  Json calls = test::recordedCalls(*doc);
+  std::vector<Json> layerCalls;
+  for (const auto& c : calls)
+    if (c.value("name", "") == "setLayerVisible") layerCalls.push_back(c["args"]);
+  ASSERT_EQ(layerCalls.size(), 2u) << calls.dump();
+  EXPECT_EQ(layerCalls[0][1], false);
+  EXPECT_EQ(layerCalls[1][1], true);
+  EXPECT_EQ(bar->layerId(1), json::str(doc->mirror().layers()[1], "id"));
+
+  // The capture: View ▸ Layers opened in the window's menu bar, with Furniture hidden.
+  const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
+  test::Input input;
+  if (!captures || !input.usable()) return;
+  GtkWidget* window = GTK_WIDGET(doc->window().gobj());
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  GtkWidget* viewLabel = find(window, "GtkLabel", "View");
+  ASSERT_NE(viewLabel, nullptr);
+  GtkWidget* view = gtk_widget_get_parent(viewLabel);  // the menu bar's item
+  test::clickWidget(input, *Glib::wrap(view));
+  GtkWidget* layers = nullptr;
+  ASSERT_TRUE(test::runUntil([&] {
+    layers = find(view, "GtkModelButton", "Layers");
+    return layers && gtk_widget_get_mapped(layers);
+  }, 5));
+  test::clickWidget(input, *Glib::wrap(layers));
+  GtkWidget* submenu = nullptr;
+  ASSERT_TRUE(test::runUntil([&] {
+    for (GtkWidget* c = gtk_widget_get_first_child(layers); c; c = gtk_widget_get_next_sibling(c))
+      if (GTK_IS_POPOVER(c) && gtk_widget_get_mapped(c)) submenu = c;
+    return submenu != nullptr;
+  }, 5));
+  test::pump(0.8);
+  for (auto [widget, name] : {std::pair{gtk_widget_get_ancestor(layers, GTK_TYPE_POPOVER), "view-menu.png"},
+                              std::pair{submenu, "view-layers.png"}}) {
+    auto texture = WidgetCapture::texture(*Glib::wrap(widget));
+    ASSERT_TRUE(texture) << name;
+    texture->save_to_png((fs::path(captures) / name).string());
+  }
+}
+
+// Show Markups, turned off in one window, hides the markups of every open window and of a window opened
+// afterwards; turned on again it shows them everywhere.
+TEST_F(MenuLayers, ShowMarkupsHoldsForEveryWindowAndOneOpenedLater) {
+  delegate->buildMenu();
+  auto first = open(test::kSample, "first.pdf");
+  ASSERT_TRUE(markupsVisible(*first));
+  app->activate_action("toggleMarkups");
+  EXPECT_FALSE(delegate->markupsShown());
+  ASSERT_TRUE(test::runUntil([&] { return !markupsVisible(*first); }, 10));
+
+  auto second = open(test::kFixtures / "outline.pdf", "second.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return !markupsVisible(*second); }, 10)) << "the window opened later follows";
+
+  app->activate_action("toggleMarkups");
+  ASSERT_TRUE(test::runUntil([&] { return markupsVisible(*first) && markupsVisible(*second); }, 10));
+}
+
+}  // namespace
