@@ -1,5 +1,7 @@
 #include "app/layout/ToolbarView.hpp"
 
+#include "app/layout/MenuItemTips.hpp"
+
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
@@ -651,6 +653,17 @@ std::vector<ToolChestMenu::Item> ToolbarView::chestItems() const {
   return items;
 }
 
+std::optional<std::string> ToolbarView::chestReason(const ToolChestMenu::Item& item) {
+  using A = ToolChestMenu::Action;
+  if (item.enabled || item.action == A::none) return std::nullopt;
+  switch (item.action) {
+    case A::addSelection: return "Select a markup first: its tool and style are added.";
+    case A::createStamp: return "Stamps aren\u2019t available in this version.";
+    case A::manage: return "The Tool Chest window isn\u2019t available in this version.";
+    default: return item.title + " isn\u2019t available in this version.";
+  }
+}
+
 void ToolbarView::fillChestMenu() {
   chestItems_ = chestItems();
   int counter = 0;
@@ -679,6 +692,11 @@ void ToolbarView::fillChestMenu() {
     return menu;
   };
   chestMenu_->set_menu_model(make(chestItems_));
+  MenuItemTips::explain(*chestMenu_, [this](const std::string& title) -> std::optional<std::string> {
+    for (const auto& item : chestItems_)
+      if (item.title == title) return chestReason(item);
+    return std::nullopt;
+  });
 }
 
 void ToolbarView::chestAction() {

@@ -107,6 +107,9 @@ class ToolbarView : public Gtk::Widget {
   // The Tool Chest menu's items as the band offers them now (Tools ▸ Tool Chest shows the focused
   // window's), and what one of them does, on this band's document.
   std::vector<ToolChestMenu::Item> chestItems() const;
+  // Why a disabled item of the chest menu does nothing (its tooltip); none for an item that acts or a
+  // line that only informs.
+  static std::optional<std::string> chestReason(const ToolChestMenu::Item& item);
   void runChest(const ToolChestMenu::Item& item);
 
   // The first control of the band that the keyboard can reach, or none.

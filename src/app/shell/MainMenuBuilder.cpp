@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/layout/MenuItemTips.hpp"
 #include "core/shell/Commands.hpp"
 #include "platform/glib/GLibPtr.hpp"
 
@@ -60,6 +61,7 @@ MainMenuBar::~MainMenuBar() {
   if (!app_) return;
   for (const auto& [command, action] : actions_) app_->remove_action(command);
   for (size_t n = 0; n < layerActions_.size(); ++n) app_->remove_action("layer-" + std::to_string(n));
+  if (chestAction_) app_->remove_action("chestRun");
 }
 
 std::string MainMenuBar::detailedAction(std::string_view command, const std::optional<std::string>& parameter) {
@@ -177,7 +179,8 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform) {
     if (onChest && value && value.is_of_type(Glib::VARIANT_TYPE_STRING))
       onChest(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get());
   });
-  actions_.emplace("chestRun", chest);
+  // Not a command of the table: its items are enabled or not as the chest's own menu says.
+  chestAction_ = chest;
   app.add_action(chest);
   app.set_menubar(bar_);
 }
@@ -219,32 +222,17 @@ std::string MainMenuBar::filled(std::string_view role) const {
   return it == filled_.end() ? std::string() : it->second;
 }
 
+void MainMenuBar::setReason(const std::string& title, const std::string& reason) { reasons_[title] = reason; }
+
 std::optional<std::string> MainMenuBar::reason(const std::string& title) const {
   auto it = reasons_.find(title);
   return it == reasons_.end() ? std::nullopt : std::optional(it->second);
 }
 
-namespace {
-void explainItems(GtkWidget* widget, const MainMenuBar& bar, GType modelButton) {
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
-    if (modelButton && G_TYPE_CHECK_INSTANCE_TYPE(child, modelButton)) {
-      gchar* text = nullptr;
-      g_object_get(child, "text", &text, nullptr);
-      GCharPtr owned(text);
-      auto why = text ? bar.reason(text) : std::nullopt;
-      // Only a disabled item explains itself.
-      if (why && !gtk_widget_get_sensitive(child)) gtk_widget_set_tooltip_text(child, why->c_str());
-      else if (gtk_widget_get_has_tooltip(child)) gtk_widget_set_tooltip_text(child, nullptr);
-    }
-    explainItems(child, bar, modelButton);
-  }
-}
-}  // namespace
-
 void MainMenuBar::explain(Gtk::Widget& window) const {
-  const GType modelButton = g_type_from_name("GtkModelButton");
-  for (GtkWidget* child = gtk_widget_get_first_child(window.gobj()); child; child = gtk_widget_get_next_sibling(child))
-    if (GTK_IS_POPOVER_MENU_BAR(child)) explainItems(child, *this, modelButton);
+  for (auto* child = window.get_first_child(); child; child = child->get_next_sibling())
+    if (GTK_IS_POPOVER_MENU_BAR(child->gobj()))
+      MenuItemTips::explain(*child, [this](const std::string& title) { return reason(title); });
 }
 
 void MainMenuBar::apply(const MenuState& state, const Json* layers) {

@@ -66,6 +66,7 @@ class MainMenuBar {
 
   // Why an item of this title is disabled while its command cannot act (its tooltip); none for others.
   std::optional<std::string> reason(const std::string& title) const;
+  void setReason(const std::string& title, const std::string& reason);
   // Gives the items of the menu bar that `window` shows their tooltips: the reason of each item that
   // cannot act. GTK's menus take no tooltips from the model, so they go on the items' widgets.
   void explain(Gtk::Widget& window) const;
@@ -106,6 +107,7 @@ class MainMenuBar {
   std::optional<Json> shownLayers_;
   bool layersFilled_ = false;
   std::vector<Glib::RefPtr<Gio::SimpleAction>> layerActions_;
+  Glib::RefPtr<Gio::SimpleAction> chestAction_;
   std::vector<std::optional<std::string>> layerIds_;
   std::vector<std::string> layersListing_;
 };

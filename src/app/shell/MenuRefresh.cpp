@@ -99,13 +99,14 @@ std::vector<MenuNode> MenuRefresh::statusItems() {
 namespace {
 // The chest's items as menu nodes: an item that acts runs "chestRun" with its place in `flat`; the others
 // are disabled lines.
-std::vector<MenuNode> chestNodes(const std::vector<ToolChestMenu::Item>& items, std::vector<ToolChestMenu::Item>& flat) {
+std::vector<MenuNode> chestNodes(const std::vector<ToolChestMenu::Item>& items, std::vector<ToolChestMenu::Item>& flat,
+                                 std::vector<std::pair<std::string, std::string>>& reasons) {
   std::vector<MenuNode> out;
   for (const auto& item : items) {
     if (item.separator) {
       out.push_back(MenuNode::separator());
     } else if (!item.submenu.empty()) {
-      out.push_back(MenuNode::submenu(item.title, chestNodes(item.submenu, flat)));
+      out.push_back(MenuNode::submenu(item.title, chestNodes(item.submenu, flat, reasons)));
     } else if (item.enabled && item.action != ToolChestMenu::Action::none) {
       MenuNode node = MenuNode::item(item.title, "chestRun");
       node.parameter = std::to_string(flat.size());
@@ -114,6 +115,7 @@ std::vector<MenuNode> chestNodes(const std::vector<ToolChestMenu::Item>& items, 
     } else {
       out.push_back(MenuNode::header(item.title));
     }
+    if (auto why = ToolbarView::chestReason(item)) reasons.emplace_back(item.title, *why);
   }
   return out;
 }
@@ -121,7 +123,9 @@ std::vector<MenuNode> chestNodes(const std::vector<ToolChestMenu::Item>& items, 
 
 void MenuRefresh::fillChest(const std::shared_ptr<Doc>& doc) {
   std::vector<ToolChestMenu::Item> flat;
-  auto nodes = chestNodes(doc ? doc->toolbar().chestItems() : ToolChestMenu::noDocumentItems(), flat);
+  std::vector<std::pair<std::string, std::string>> reasons;
+  auto nodes = chestNodes(doc ? doc->toolbar().chestItems() : ToolChestMenu::noDocumentItems(), flat, reasons);
+  for (const auto& [title, why] : reasons) bar_->setReason(title, why);
   chestDoc_ = doc;
   chestItems_ = std::move(flat);
   bar_->fill("chest", nodes);
