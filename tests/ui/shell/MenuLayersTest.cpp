@@ -1,11 +1,12 @@
 // The menus that follow the open drawings: View ▸ Layers shows and hides a drawing's optional content,
-// its check marks following the layers the engine lists, and View ▸ Show Markups holds for every window,
-// also one opened after the change.
+// its check marks following the layers the engine lists, and View ▸ Show Markups holds for every window
+// and both panes of a split view, also those opened after the change.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "app/foundation/WidgetCapture.hpp"
+#include "app/layout/SplitView.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -155,8 +156,21 @@ TEST_F(MenuLayers, ShowMarkupsHoldsForEveryWindowAndOneOpenedLater) {
   auto second = open(test::kFixtures / "outline.pdf", "second.pdf");
   ASSERT_TRUE(test::runUntil([&] { return !markupsVisible(*second); }, 10)) << "the window opened later follows";
 
+  // A second pane that opens while markups are hidden hides them too; both panes show them again.
+  auto& split = first->split();
+  first->present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == first; }, 10));
+  delegate->menus().refresh();
+  app->activate_action("splitOrientation", Glib::Variant<Glib::ustring>::create("vertical"));
+  ASSERT_TRUE(test::runUntil([&] { return split.state().seeded && split.second(); }, 60));
+  auto secondPane = [&] {
+    auto on = test::callIn(split.second(), "return window.quova.state.markupsVisible");
+    return on && on->is_boolean() ? std::optional<bool>(on->get<bool>()) : std::nullopt;
+  };
+  EXPECT_EQ(secondPane(), false);
+
   app->activate_action("toggleMarkups");
-  ASSERT_TRUE(test::runUntil([&] { return markupsVisible(*first) && markupsVisible(*second); }, 10));
+  ASSERT_TRUE(test::runUntil([&] { return markupsVisible(*first) && markupsVisible(*second) && secondPane() == true; }, 10));
 }
 
 }  // namespace
