@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -294,19 +295,9 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
 
   // The window's menu bar shows the reasons as the items' tooltips.
   std::map<std::string, std::string> tips;
-  const GType modelButton = g_type_from_name("GtkModelButton");
-  std::function<void(GtkWidget*)> walk = [&](GtkWidget* w) {
-    for (GtkWidget* c = gtk_widget_get_first_child(w); c; c = gtk_widget_get_next_sibling(c)) {
-      if (G_TYPE_CHECK_INSTANCE_TYPE(c, modelButton)) {
-        gchar* text = nullptr;
-        g_object_get(c, "text", &text, nullptr);
-        if (const char* tip = gtk_widget_get_tooltip_text(c)) tips[text ? text : ""] = tip;
-        g_free(text);
-      }
-      walk(c);
-    }
-  };
-  walk(GTK_WIDGET(doc->window().gobj()));
+  test::eachMenuItem(GTK_WIDGET(doc->window().gobj()), [&](GtkWidget* w, const std::string& title) {
+    if (const char* tip = gtk_widget_get_tooltip_text(w)) tips[title] = tip;
+  });
   EXPECT_EQ(tips["Snap to Drawing"], "Snapping to the drawing isn\u2019t available yet.");
   EXPECT_EQ(tips["Stamps"], "Stamps aren\u2019t available in this version.");
   EXPECT_FALSE(tips.contains("Zoom In"));

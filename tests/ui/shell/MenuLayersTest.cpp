@@ -10,7 +10,7 @@
 #include "app/shell/MainMenuBuilder.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
-#include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -41,22 +41,6 @@ class MenuLayers : public test::ShellTest {
   test::TempFolder folder{"quova-menulayers"};
 };
 
-// A widget below `root` whose type is `type` and whose text (a label's, or a menu item's) is `text`.
-GtkWidget* find(GtkWidget* root, const char* type, const std::string& text) {
-  for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(c, g_type_from_name(type))) {
-      gchar* shown = nullptr;
-      if (GTK_IS_LABEL(c)) shown = g_strdup(gtk_label_get_label(GTK_LABEL(c)));
-      else g_object_get(c, "text", &shown, nullptr);
-      const bool match = shown && text == shown;
-      g_free(shown);
-      if (match) return c;
-    }
-    if (GtkWidget* found = find(c, type, text)) return found;
-  }
-  return nullptr;
-}
-
 TEST_F(MenuLayers, ALayerItemHidesAndShowsItsLayerAndItsCheckFollowsTheEngine) {
   delegate->buildMenu();
   auto doc = open(test::kFixtures / "layers.pdf", "layers.pdf");
@@ -86,24 +70,12 @@ TEST_F(MenuLayers, ALayerItemHidesAndShowsItsLayerAndItsCheckFollowsTheEngine) {
   if (!captures || !input.usable()) return;
   GtkWidget* window = GTK_WIDGET(doc->window().gobj());
   ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
-  GtkWidget* viewLabel = find(window, "GtkLabel", "View");
-  ASSERT_NE(viewLabel, nullptr);
-  GtkWidget* view = gtk_widget_get_parent(viewLabel);  // the menu bar's item
-  test::clickWidget(input, *Glib::wrap(view));
-  GtkWidget* layers = nullptr;
-  ASSERT_TRUE(test::runUntil([&] {
-    layers = find(view, "GtkModelButton", "Layers");
-    return layers && gtk_widget_get_mapped(layers);
-  }, 5));
-  test::clickWidget(input, *Glib::wrap(layers));
-  GtkWidget* submenu = nullptr;
-  ASSERT_TRUE(test::runUntil([&] {
-    for (GtkWidget* c = gtk_widget_get_first_child(layers); c; c = gtk_widget_get_next_sibling(c))
-      if (GTK_IS_POPOVER(c) && gtk_widget_get_mapped(c)) submenu = c;
-    return submenu != nullptr;
-  }, 5));
+  GtkWidget* viewMenu = test::openBarMenu(input, window, "View");
+  ASSERT_NE(viewMenu, nullptr);
+  GtkWidget* submenu = test::openSubmenu(input, viewMenu, "Layers");
+  ASSERT_NE(submenu, nullptr);
   test::pump(0.8);
-  for (auto [widget, name] : {std::pair{gtk_widget_get_ancestor(layers, GTK_TYPE_POPOVER), "view-menu.png"},
+  for (auto [widget, name] : {std::pair{viewMenu, "view-menu.png"},
                               std::pair{submenu, "view-layers.png"}}) {
     auto texture = WidgetCapture::texture(*Glib::wrap(widget));
     ASSERT_TRUE(texture) << name;
@@ -111,8 +83,7 @@ TEST_F(MenuLayers, ALayerItemHidesAndShowsItsLayerAndItsCheckFollowsTheEngine) {
   }
 
   // A disabled item of the View menu tells why when the pointer rests on it.
-  GtkWidget* viewMenu = gtk_widget_get_ancestor(layers, GTK_TYPE_POPOVER);
-  GtkWidget* off = find(viewMenu, "GtkModelButton", "Show Collaborators");
+  GtkWidget* off = test::menuItem(viewMenu, "Show Collaborators");
   ASSERT_NE(off, nullptr);
   EXPECT_FALSE(gtk_widget_get_sensitive(off));
   EXPECT_STREQ(gtk_widget_get_tooltip_text(off), "Show Collaborators isn\u2019t available in this version.");
@@ -141,6 +112,9 @@ TEST_F(MenuLayers, ALayerItemHidesAndShowsItsLayerAndItsCheckFollowsTheEngine) {
     if (auto texture = WidgetCapture::texture(*Glib::wrap(tip)))
       texture->save_to_png((fs::path(captures) / "view-disabled-tooltip.png").string());
   }
+  // The open menu holds the pointer: it closes before the next test clicks.
+  gtk_popover_popdown(GTK_POPOVER(viewMenu));
+  test::pump(0.3);
 }
 
 // Show Markups, turned off in one window, hides the markups of every open window and of a window opened

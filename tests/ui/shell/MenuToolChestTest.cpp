@@ -8,7 +8,7 @@
 #include "core/foundation/Settings.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
-#include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -53,22 +53,6 @@ class MenuToolChest : public test::ShellTest {
   size_t seen = 0;
 };
 
-// A menu item widget of this title below `root`.
-GtkWidget* item(GtkWidget* root, const std::string& title) {
-  static const GType modelButton = g_type_from_name("GtkModelButton");
-  for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(c, modelButton)) {
-      gchar* text = nullptr;
-      g_object_get(c, "text", &text, nullptr);
-      const bool match = text && title == text;
-      g_free(text);
-      if (match) return c;
-    }
-    if (GtkWidget* found = item(c, title)) return found;
-  }
-  return nullptr;
-}
-
 TEST_F(MenuToolChest, TheToolbarsButtonOpensTheChestAndAnEntryArmsItsTool) {
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
@@ -79,10 +63,10 @@ TEST_F(MenuToolChest, TheToolbarsButtonOpensTheChestAndAnEntryArmsItsTool) {
   test::clickWidget(input, band.chestButton());
   ASSERT_TRUE(test::runUntil([&] { return band.chestMenu().get_mapped(); }, 5));
   GtkWidget* entry = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (entry = item(GTK_WIDGET(band.chestMenu().gobj()), "Red box")) &&
+  ASSERT_TRUE(test::runUntil([&] { return (entry = test::menuItem(GTK_WIDGET(band.chestMenu().gobj()), "Red box")) &&
                                           gtk_widget_get_mapped(entry); }, 5));
   // The commands this version lacks are disabled and say why.
-  GtkWidget* stamp = item(GTK_WIDGET(band.chestMenu().gobj()), "Create Stamp\u2026");
+  GtkWidget* stamp = test::menuItem(GTK_WIDGET(band.chestMenu().gobj()), "Create Stamp\u2026");
   ASSERT_NE(stamp, nullptr);
   EXPECT_FALSE(gtk_widget_get_sensitive(stamp));
   EXPECT_STREQ(gtk_widget_get_tooltip_text(stamp), "Stamps aren\u2019t available in this version.");
@@ -105,6 +89,21 @@ TEST_F(MenuToolChest, ToolsToolChestArmsAnEntryAndRemovesOne) {
   const std::string shown = bar->filled("chest");
   ASSERT_NE(shown.find("Red box  [chestRun 0]"), std::string::npos) << shown;
   ASSERT_NE(shown.find("Plan >\n  Door  [chestRun 1]"), std::string::npos) << shown;
+  // The capture: Tools ▸ Tool Chest opened in the window's menu bar.
+  test::Input input;
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"); captures && input.usable()) {
+    ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+    GtkWidget* tools = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "Tools");
+    ASSERT_NE(tools, nullptr);
+    GtkWidget* chest = test::openSubmenu(input, tools, "Tool Chest");
+    ASSERT_NE(chest, nullptr);
+    test::pump(0.8);
+    for (auto [widget, name] : {std::pair{tools, "tools-menu.png"}, std::pair{chest, "tools-chest.png"}})
+      if (auto texture = WidgetCapture::texture(*Glib::wrap(widget)))
+        texture->save_to_png((fs::path(captures) / name).string());
+    gtk_popover_popdown(GTK_POPOVER(tools));
+    test::pump(0.3);
+  }
   toolCalls();
   app->activate_action("chestRun", Glib::Variant<Glib::ustring>::create("1"));
   ASSERT_TRUE(test::runUntil([&] { return toolCalls() == std::vector<std::string>{"ellipse"}; }, 10));
