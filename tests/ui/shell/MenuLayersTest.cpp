@@ -113,8 +113,10 @@ TEST_F(MenuLayers, ALayerItemHidesAndShowsItsLayerAndItsCheckFollowsTheEngine) {
       texture->save_to_png((fs::path(captures) / "view-disabled-tooltip.png").string());
   }
   // The open menu holds the pointer: it closes before the next test clicks.
+  gtk_popover_popdown(GTK_POPOVER(submenu));
   gtk_popover_popdown(GTK_POPOVER(viewMenu));
-  test::pump(0.3);
+  test::runUntil([&] { return !gtk_widget_get_mapped(viewMenu) && !gtk_widget_get_mapped(submenu); }, 5);
+  test::pump(0.5);
 }
 
 // Show Markups, turned off in one window, hides the markups of every open window and of a window opened

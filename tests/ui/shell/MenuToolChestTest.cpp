@@ -101,8 +101,10 @@ TEST_F(MenuToolChest, ToolsToolChestArmsAnEntryAndRemovesOne) {
     for (auto [widget, name] : {std::pair{tools, "tools-menu.png"}, std::pair{chest, "tools-chest.png"}})
       if (auto texture = WidgetCapture::texture(*Glib::wrap(widget)))
         texture->save_to_png((fs::path(captures) / name).string());
+    gtk_popover_popdown(GTK_POPOVER(chest));
     gtk_popover_popdown(GTK_POPOVER(tools));
-    test::pump(0.3);
+    test::runUntil([&] { return !gtk_widget_get_mapped(tools) && !gtk_widget_get_mapped(chest); }, 5);
+    test::pump(0.5);
   }
   toolCalls();
   app->activate_action("chestRun", Glib::Variant<Glib::ustring>::create("1"));

@@ -42,19 +42,24 @@ inline GtkWidget* labelOf(GtkWidget* root, const std::string& text) {
   return nullptr;
 }
 
+// The popover of `owner` once it shows (within five seconds), or none.
+inline GtkWidget* shownPopover(GtkWidget* owner) {
+  GtkWidget* popover = nullptr;
+  runUntil([&] {
+    for (GtkWidget* c = gtk_widget_get_first_child(owner); c; c = gtk_widget_get_next_sibling(c))
+      if (GTK_IS_POPOVER(c) && gtk_widget_get_mapped(c)) popover = c;
+    return popover != nullptr;
+  }, 5);
+  return popover;
+}
+
 // Clicks the window's menu bar item of this title; its menu's popover once it shows, or none.
 inline GtkWidget* openBarMenu(Input& input, GtkWidget* window, const std::string& title) {
   GtkWidget* label = labelOf(window, title);
   if (!label) return nullptr;
   GtkWidget* barItem = gtk_widget_get_parent(label);
   clickWidget(input, *Glib::wrap(barItem));
-  GtkWidget* popover = nullptr;
-  runUntil([&] {
-    for (GtkWidget* c = gtk_widget_get_first_child(barItem); c; c = gtk_widget_get_next_sibling(c))
-      if (GTK_IS_POPOVER(c) && gtk_widget_get_mapped(c)) popover = c;
-    return popover != nullptr;
-  }, 5);
-  return popover;
+  return shownPopover(barItem);
 }
 
 // Clicks a menu's item of this title and answers its submenu's popover once it shows, or none.
@@ -63,15 +68,12 @@ inline GtkWidget* openSubmenu(Input& input, GtkWidget* menu, const std::string& 
   if (!item || !runUntil([&] { return gtk_widget_get_mapped(item); }, 5)) return nullptr;
   // A long menu scrolls: the item with the keyboard focus is scrolled into view.
   gtk_widget_grab_focus(item);
-  pump(0.3);
+  pump(0.5);
   clickWidget(input, *Glib::wrap(item));
-  GtkWidget* popover = nullptr;
-  runUntil([&] {
-    for (GtkWidget* c = gtk_widget_get_first_child(item); c; c = gtk_widget_get_next_sibling(c))
-      if (GTK_IS_POPOVER(c) && gtk_widget_get_mapped(c)) popover = c;
-    return popover != nullptr;
-  }, 5);
-  return popover;
+  if (GtkWidget* popover = shownPopover(item)) return popover;
+  // The menu may still have been scrolling under the pointer: once more, where the item is now.
+  clickWidget(input, *Glib::wrap(item));
+  return shownPopover(item);
 }
 
 }  // namespace quova::test
