@@ -7,6 +7,8 @@
   make-poppler OUT     a sheet with markups added through poppler-glib
   make-spooled OUT     the PDF 2.0 sheet of make-utf8 as a plot spooler leaves it: a line before the
                        header (the offsets count from the header) and trailer entries of its own
+  make-layers OUT      a sheet with three layers (optional content): "Walls" and "Furniture" shown,
+                       "Notes" hidden as the file opens
   dump FILE            JSON of what poppler reads: version, document information, and each sheet's
                        annotations (kind, rectangle, colour, contents, author, subject); the page labels
                        and the modification date, which a save changes, are left out
@@ -195,6 +197,30 @@ def what(path, number):
     return "other"
 
 
+
+def make_layers(out):
+    content = b"""/OC /Walls BDC
+0 0 0 RG 6 w 40 40 532 316 re S 40 200 m 300 200 l S 300 40 m 300 356 l S
+EMC
+/OC /Furniture BDC
+0.2 0.4 0.8 rg 80 80 120 60 re f 360 240 150 70 re f 380 80 60 60 re f
+EMC
+/OC /Notes BDC
+BT /F1 18 Tf 320 170 Td (SEE NOTE 4) Tj ET
+EMC"""
+    write_pdf(out, [
+        b"<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R 6 0 R]"
+        b" /D << /Order [4 0 R 5 0 R 6 0 R] /OFF [6 0 R] >> >> >>",
+        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 396] /Contents 7 0 R"
+        b" /Resources << /Properties << /Walls 4 0 R /Furniture 5 0 R /Notes 6 0 R >> /Font << /F1 8 0 R >> >> >>",
+        b"<< /Type /OCG /Name (Walls) >>",
+        b"<< /Type /OCG /Name (Furniture) >>",
+        b"<< /Type /OCG /Name (Notes) >>",
+        stream(content),
+        b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    ])
+
 def changed(old, new):
     before, after = xref(old), xref(new)
     out = [{"number": n, "is": what(new, n), "new": n not in before} for n in sorted(after) if before.get(n) != after[n]]
@@ -203,7 +229,8 @@ def changed(old, new):
 
 if __name__ == "__main__":
     commands = {"make-info": make_info, "make-utf8": make_utf8, "make-poppler": make_poppler,
-                "make-spooled": make_spooled, "dump": dump, "labels": labels, "changed": changed}
+                "make-spooled": make_spooled, "make-layers": make_layers, "dump": dump, "labels": labels,
+                "changed": changed}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])

@@ -6,8 +6,9 @@ import { messageOf } from '../core/bridge.mjs';
 export function install(ctx) {
   let config = null;
 
+  // pdf.js asks a group of its visibility by the group's kind and id; a bare id reads as always visible.
   const list = () => Object.entries(config.getGroups() || {})
-    .map(([id, g]) => ({ id, name: g.name || 'Layer', kind: 'pdf', visible: config.isVisible(id) }));
+    .map(([id, g]) => ({ id, name: g.name || 'Layer', kind: 'pdf', visible: config.isVisible({ type: 'OCG', id }) }));
 
   ctx.on('reset', () => { config = null; });
   ctx.on('opened', async ({ pdf, current }) => {

@@ -13,6 +13,7 @@
 #include "app/markups/MarkupsListController.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
+#include "app/navigation/SidebarController.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -277,6 +278,16 @@ void WindowCommands::exportList(ListExport kind) {
 }
 
 void WindowCommands::newSequence() { NewSequenceDialog::open(doc_); }
+
+// The sheets list's own handlers, as its context menu runs them.
+void WindowCommands::sheetCommand(SheetCommand command) {
+  if (doc_.sidebar().onSheetCommand) doc_.sidebar().onSheetCommand(command);
+}
+void WindowCommands::detectSheetNumbers() {
+  if (doc_.sidebar().onDetectSheetNumbers) doc_.sidebar().onDetectSheetNumbers();
+}
+
+std::vector<Json> WindowCommands::layers() const { return doc_.mirror().layers(); }
 SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 }  // namespace quova

@@ -55,6 +55,9 @@ class WindowCommands : public CommandWindow {
   SplitControl* split() override;
   void selectedLink(SelectedLinkAction action) override;
   void linkSheetReferences() override;
+  void sheetCommand(SheetCommand command) override;
+  void detectSheetNumbers() override;
+  std::vector<Json> layers() const override;
 
  private:
   // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.

@@ -19,6 +19,7 @@
 #include "core/foundation/Theme.hpp"
 #include "core/layout/SplitBand.hpp"
 #include "core/navigation/SheetThumbnail.hpp"
+#include "core/shell/MenuActions.hpp"
 #include "core/standards/Standards.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
@@ -261,6 +262,7 @@ void SplitView::secondReady() {
   settings.fillGap = Settings::fillGap();
   settings.standard = Standards::installed();
   eval(second_, SplitFlow::readyScript(state_.otherFile.has_value(), settings));
+  if (!doc_.app().markupsShown()) eval(second_, MenuActions::markupsVisibleCall(false));
   doc_.layout().pushStageInsets();
   loadSecondPane();
 }

@@ -1,5 +1,7 @@
 #include "app/layout/ToolbarView.hpp"
 
+#include "app/layout/MenuItemTips.hpp"
+
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
@@ -272,6 +274,7 @@ ToolbarView::~ToolbarView() {
     delete chestMenu_;
   }
   for (auto& c : cells_) c.widget->unparent();
+  if (chest_) chest_->unparent();
 }
 
 void ToolbarView::build() {
@@ -327,6 +330,14 @@ void ToolbarView::build() {
     cell.widget->set_parent(*this);
     cells_.push_back(cell);
   }
+  // The Tool Chest button keeps its place at the band's end whatever the width.
+  chest_ = Gtk::make_managed<FlatButton>(Symbols::image("archivebox", "\u25A4"), "Tool Chest",
+                                          [this](FlatButton&) { chestAction(); }, false);
+  chest_->set_size_request(toolSize, toolSize);
+  chest_->setAccessibilityName("Tool Chest");
+  axHelp(*chest_, "Saved tools, stamps and tool sets");
+  chest_->roving = roving_;
+  chest_->set_parent(*this);
   moreMenu_ = std::make_unique<ListMenu>(*this);
   chestMenu_ = new Gtk::PopoverMenu(Gio::Menu::create());
   chestMenu_->set_has_arrow(false);
@@ -519,8 +530,9 @@ void ToolbarView::measure_vfunc(Gtk::Orientation orientation, int, int& minimum,
     if (c.priority >= ToolbarBand::keep) kept += w + (nKept++ ? spacing : 0);
     if (c.priority > ToolbarBand::never) all += w + (nAll++ ? spacing : 0);
   }
-  minimum = kept + 2 * inset;
-  natural = all + 2 * inset;
+  const int chest = naturalWidth(*chest_) + spacing;
+  minimum = kept + chest + 2 * inset;
+  natural = all + chest + 2 * inset;
 }
 
 void ToolbarView::size_allocate_vfunc(int width, int h, int) {
@@ -535,7 +547,9 @@ void ToolbarView::size_allocate_vfunc(int width, int h, int) {
     if (built[i].kind == ToolbarBand::Kind::more) moreIndex = i;
     if (built[i].kind == ToolbarBand::Kind::moreSeparator) moreSeparator = i;
   }
-  auto settled = ToolbarBand::settle(widths, priorities, width - 2.0 * inset, spacing, moreIndex, moreSeparator);
+  const int chestWidth = naturalWidth(*chest_);
+  const double room = width - 2.0 * inset - chestWidth - spacing;
+  auto settled = ToolbarBand::settle(widths, priorities, room, spacing, moreIndex, moreSeparator);
   const int moreWas = cells_[moreIndex].priority;
   cells_[moreIndex].priority = cells_[moreSeparator].priority = settled.moreShown ? ToolbarBand::keep : ToolbarBand::never;
   double x = inset;
@@ -548,11 +562,15 @@ void ToolbarView::size_allocate_vfunc(int width, int h, int) {
     if (!first) x += spacing;
     first = false;
     double w = widths[i];
-    if (built[i].kind == ToolbarBand::Kind::spacer) w = std::max(0.0, width - inset - x);
+    if (built[i].kind == ToolbarBand::Kind::spacer) w = std::max(0.0, inset + room - x);
     const int ch = std::min(h, naturalHeight(*c.widget));
     Gtk::Allocation a(static_cast<int>(x), (h - ch) / 2, static_cast<int>(w), ch);
     c.widget->size_allocate(a, -1);
     x += w;
+  }
+  {
+    const int ch = std::min(h, naturalHeight(*chest_));
+    chest_->size_allocate(Gtk::Allocation(std::max(inset, width - inset - chestWidth), (h - ch) / 2, chestWidth, ch), -1);
   }
   moreMenu_->present();
   chestMenu_->present();
@@ -618,20 +636,36 @@ void ToolbarView::zoomMenuAction() {
       Gdk::Rectangle(static_cast<int>(b.origin.x), static_cast<int>(b.origin.y + b.size.height + 4), 1, 1));
 }
 
-void ToolbarView::fillChestMenu() {
+std::vector<ToolChestMenu::Item> ToolbarView::chestItems() const {
   ToolChestMenu::Inputs in;
   in.chest = Settings::toolChest();
   in.hasDocument = static_cast<bool>(host_.chooseTool);
   in.hasSelection = host_.hasSelection && host_.hasSelection();
   if (host_.projectTools) in.projectTools = host_.projectTools();
-  chestItems_ = ToolChestMenu::items(in);
+  auto items = ToolChestMenu::items(in);
   // Commands whose windows this version lacks stay in the menu, disabled.
-  for (auto& item : chestItems_) {
+  for (auto& item : items) {
     using A = ToolChestMenu::Action;
     if ((item.action == A::createStamp && !host_.createStamp) || (item.action == A::manage && !host_.manageChest) ||
         (item.action == A::importSet && !host_.importSet))
       item.enabled = false;
   }
+  return items;
+}
+
+std::optional<std::string> ToolbarView::chestReason(const ToolChestMenu::Item& item) {
+  using A = ToolChestMenu::Action;
+  if (item.enabled || item.action == A::none) return std::nullopt;
+  switch (item.action) {
+    case A::addSelection: return "Select a markup first: its tool and style are added.";
+    case A::createStamp: return "Stamps aren\u2019t available in this version.";
+    case A::manage: return "The Tool Chest window isn\u2019t available in this version.";
+    default: return item.title + " isn\u2019t available in this version.";
+  }
+}
+
+void ToolbarView::fillChestMenu() {
+  chestItems_ = chestItems();
   int counter = 0;
   std::function<Glib::RefPtr<Gio::Menu>(const std::vector<ToolChestMenu::Item>&)> make = [&](const auto& items) {
     auto menu = Gio::Menu::create();
@@ -658,11 +692,19 @@ void ToolbarView::fillChestMenu() {
     return menu;
   };
   chestMenu_->set_menu_model(make(chestItems_));
+  MenuItemTips::explain(*chestMenu_, [this](const std::string& title) -> std::optional<std::string> {
+    for (const auto& item : chestItems_)
+      if (item.title == title) return chestReason(item);
+    return std::nullopt;
+  });
 }
 
 void ToolbarView::chestAction() {
   fillChestMenu();
-  chestMenu_->set_pointing_to(Gdk::Rectangle(inset, height - 2, 1, 1));
+  graphene_rect_t b;
+  if (!gtk_widget_compute_bounds(chest_->gobj(), GTK_WIDGET(gobj()), &b)) return;
+  chestMenu_->set_pointing_to(
+      Gdk::Rectangle(static_cast<int>(b.origin.x), static_cast<int>(b.origin.y + b.size.height + 2), 1, 1));
   chestMenu_->popup();
 }
 
@@ -705,6 +747,7 @@ std::vector<Gtk::Widget*> ToolbarView::focusOrder() const {
   std::vector<Gtk::Widget*> out;
   for (const auto& c : cells_)
     if (dynamic_cast<FlatButton*>(c.widget)) out.push_back(c.widget);
+  if (chest_) out.push_back(chest_);
   return out;
 }
 
@@ -739,6 +782,7 @@ void ToolbarView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   }
   for (const auto& c : cells_)
     if (c.kept) snapshot_child(*c.widget, snapshot);
+  snapshot_child(*chest_, snapshot);
 }
 
 std::string ToolbarView::detachedDescription() const {

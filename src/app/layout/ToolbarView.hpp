@@ -103,6 +103,14 @@ class ToolbarView : public Gtk::Widget {
   void zoomMenuAction();
   void chestAction();
   Gtk::PopoverMenu& chestMenu() { return *chestMenu_; }
+  FlatButton& chestButton() { return *chest_; }
+  // The Tool Chest menu's items as the band offers them now (Tools ▸ Tool Chest shows the focused
+  // window's), and what one of them does, on this band's document.
+  std::vector<ToolChestMenu::Item> chestItems() const;
+  // Why a disabled item of the chest menu does nothing (its tooltip); none for an item that acts or a
+  // line that only informs.
+  static std::optional<std::string> chestReason(const ToolChestMenu::Item& item);
+  void runChest(const ToolChestMenu::Item& item);
 
   // The first control of the band that the keyboard can reach, or none.
   Gtk::Widget* firstFocusable() const;
@@ -138,7 +146,6 @@ class ToolbarView : public Gtk::Widget {
   void keepGiveWayOrder();
   void refreshOverflow();
   void fillChestMenu();
-  void runChest(const ToolChestMenu::Item& item);
   std::vector<ToolbarBand::Rect> wellRects() const;
   std::vector<Gtk::Widget*> focusOrder() const;
 
@@ -148,6 +155,7 @@ class ToolbarView : public Gtk::Widget {
   std::vector<Cell> cells_;
   std::map<std::string, FlatButton*> toolButtons_;
   FlatButton* more_ = nullptr;
+  FlatButton* chest_ = nullptr;  // at the band's end, outside the cells that give way
   std::vector<std::string> overflowIds_;
   std::unique_ptr<ListMenu> moreMenu_;
   Gtk::PopoverMenu* chestMenu_ = nullptr;

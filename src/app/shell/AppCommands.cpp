@@ -13,6 +13,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/shell/MenuActions.hpp"
 
 namespace quova {
 
@@ -71,7 +72,13 @@ void AppCommands::clipboard(ClipboardEdit edit) {
 }
 
 bool AppCommands::markupsShown() const { return app_.markupsShown(); }
-void AppCommands::setMarkupsShown(bool on) { app_.setMarkupsShown(on); }
+// Every window whose engine is ready is told now (Doc::call tells both panes of a split view); the others
+// when their engine reports it is ready (MenuRefresh).
+void AppCommands::setMarkupsShown(bool on) {
+  app_.setMarkupsShown(on);
+  for (const auto& doc : app_.docs())
+    if (doc->isReady()) doc->call(MenuActions::markupsVisibleCall(on));
+}
 
 void AppCommands::show(AppPanel panel) {
   auto gtkApp = app_.application();

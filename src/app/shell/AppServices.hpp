@@ -30,6 +30,8 @@ class AppServices {
   virtual std::shared_ptr<Doc> focusedDoc() const = 0;
   // Pops the floating tool palette out, or back in when it is out.
   virtual void toggleToolPalette() = 0;
+  // View ▸ Show Markups, one state for every window.
+  virtual bool markupsShown() const = 0;
   // The user's standard defaults (the keys kept outside the settings store).
   virtual const DefaultsAccess& defaults() const = 0;
 

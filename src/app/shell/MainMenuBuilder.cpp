@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/layout/MenuItemTips.hpp"
 #include "core/shell/Commands.hpp"
 #include "platform/glib/GLibPtr.hpp"
 
@@ -26,6 +27,19 @@ void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::op
   }
 }
 
+// The menus whose items come while the application runs; any other submenu without items is shown as a
+// disabled item until a feature fills it.
+bool filledLater(std::string_view role) { return role == "layers" || role == "status" || role == "chest"; }
+
+constexpr const char* disabledAction = "app.disabled-line";
+
+// Why an empty submenu's item is disabled.
+std::optional<std::string> emptyReason(std::string_view role) {
+  if (role == "stamps") return "Stamps aren\u2019t available in this version.";
+  if (role == "set") return "The set\u2019s commands aren\u2019t available in this version.";
+  return std::nullopt;
+}
+
 bool isBool(Gio::SimpleAction& action) {
   GVariantPtr state(g_action_get_state(G_ACTION(action.gobj())));
   return state && g_variant_is_of_type(state.get(), G_VARIANT_TYPE_BOOLEAN);
@@ -37,6 +51,7 @@ MainMenuBar::MainMenuBar(CommandRegistry registry, std::vector<KeyedTool> tools,
                          const std::map<MenuSeam, MenuSeamFill>& seams)
     : registry_(std::move(registry)), tools_(std::move(tools)) {
   tree_ = buildMainMenu(registry_, tools_, seams);
+  collectReasons(tree_);
   bar_ = Gio::Menu::create();
   for (const auto& menu : tree_.children)
     if (menu.kind == MenuNode::Kind::Submenu) bar_->append_submenu(menu.title, makeMenu(menu));
@@ -46,6 +61,7 @@ MainMenuBar::~MainMenuBar() {
   if (!app_) return;
   for (const auto& [command, action] : actions_) app_->remove_action(command);
   for (size_t n = 0; n < layerActions_.size(); ++n) app_->remove_action("layer-" + std::to_string(n));
+  if (chestAction_) app_->remove_action("chestRun");
 }
 
 std::string MainMenuBar::detailedAction(std::string_view command, const std::optional<std::string>& parameter) {
@@ -62,12 +78,32 @@ Glib::RefPtr<Gio::MenuItem> MainMenuBar::makeItem(const MenuNode& node) const {
     GVariant* target = node.parameter ? g_variant_new_string(node.parameter->c_str()) : nullptr;
     g_menu_item_set_action_and_target_value(item, name.c_str(), target);
   }
+  // A line that does nothing names an action the application never has: GTK shows it disabled.
+  else g_menu_item_set_action_and_target_value(item, disabledAction, nullptr);
   return Glib::wrap(item);
+}
+
+bool MainMenuBar::disabledUntilFilled(const MenuNode& submenu) {
+  return submenu.kind == MenuNode::Kind::Submenu && submenu.children.empty() && !filledLater(submenu.role);
+}
+
+void MainMenuBar::collectReasons(const MenuNode& node) {
+  for (const auto& c : node.children) {
+    if (c.kind == MenuNode::Kind::Item && !c.command.empty())
+      if (auto why = registry_.unavailableReason(c.command)) reasons_.emplace(c.title, *why);
+    // An item built without an action: a tool the drawing cannot draw with yet.
+    if (c.kind == MenuNode::Kind::Item && c.command.empty())
+      reasons_.emplace(c.title, c.title + " isn\u2019t available in this version.");
+    if (disabledUntilFilled(c))
+      if (auto why = emptyReason(c.role)) reasons_.emplace(c.title, *why);
+    collectReasons(c);
+  }
 }
 
 Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
   auto out = Gio::Menu::create();
   if (menu.role == "layers") layers_ = out;
+  if (filledLater(menu.role)) roles_[menu.role] = out;
   auto section = Gio::Menu::create();
   auto flush = [&] {
     if (section->get_n_items() > 0) out->append_section(section);
@@ -79,6 +115,10 @@ Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
         flush();
         break;
       case MenuNode::Kind::Submenu:
+        if (disabledUntilFilled(child)) {
+          section->append_item(makeItem(MenuNode::header(child.title)));
+          break;
+        }
         section->append_submenu(child.title, makeMenu(child));
         break;
       case MenuNode::Kind::Header:
@@ -120,7 +160,8 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform) {
   collect(tree_, shapes);
   for (const auto& c : registry_.all()) {
     auto& entry = shapes[c.id];
-    entry.first = entry.first || c.parameter.has_value();
+    // The items of the menus filled later (layers, stamps, statuses) carry their value.
+    entry.first = entry.first || c.parameter.has_value() || !c.listed;
   }
   for (auto& [command, shape] : shapes) {
     std::optional<bool> state = shape.second;
@@ -133,7 +174,65 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform) {
     if (!c.key || c.keyIsShownOnly) continue;
     app.set_accels_for_action(detailedAction(c.id, c.parameter), {accelerator(*c.key)});
   }
+  auto chest = Gio::SimpleAction::create("chestRun", Glib::VARIANT_TYPE_STRING);
+  chest->signal_activate().connect([this](const Glib::VariantBase& value) {
+    if (onChest && value && value.is_of_type(Glib::VARIANT_TYPE_STRING))
+      onChest(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get());
+  });
+  // Not a command of the table: its items are enabled or not as the chest's own menu says.
+  chestAction_ = chest;
+  app.add_action(chest);
   app.set_menubar(bar_);
+}
+
+void MainMenuBar::append(const Glib::RefPtr<Gio::Menu>& menu, const std::vector<MenuNode>& items) const {
+  auto section = Gio::Menu::create();
+  auto flush = [&] {
+    if (section->get_n_items() > 0) menu->append_section(section);
+    section = Gio::Menu::create();
+  };
+  for (const auto& node : items) {
+    if (node.kind == MenuNode::Kind::Separator) {
+      flush();
+    } else if (node.kind == MenuNode::Kind::Submenu) {
+      auto sub = Gio::Menu::create();
+      append(sub, node.children);
+      section->append_submenu(node.title, sub);
+    } else {
+      section->append_item(makeItem(node));
+    }
+  }
+  flush();
+}
+
+void MainMenuBar::fill(std::string_view role, const std::vector<MenuNode>& items) {
+  auto menu = roles_.find(role);
+  if (menu == roles_.end()) return;
+  MenuNode holder = MenuNode::submenu("", items);
+  std::string listing = menuListing(holder);
+  auto shown = filled_.find(role);
+  if (shown != filled_.end() && shown->second == listing) return;
+  filled_[std::string(role)] = listing;
+  menu->second->remove_all();
+  append(menu->second, items);
+}
+
+std::string MainMenuBar::filled(std::string_view role) const {
+  auto it = filled_.find(role);
+  return it == filled_.end() ? std::string() : it->second;
+}
+
+void MainMenuBar::setReason(const std::string& title, const std::string& reason) { reasons_[title] = reason; }
+
+std::optional<std::string> MainMenuBar::reason(const std::string& title) const {
+  auto it = reasons_.find(title);
+  return it == reasons_.end() ? std::nullopt : std::optional(it->second);
+}
+
+void MainMenuBar::explain(Gtk::Widget& window) const {
+  for (auto* child = window.get_first_child(); child; child = child->get_next_sibling())
+    if (GTK_IS_POPOVER_MENU_BAR(child->gobj()))
+      MenuItemTips::explain(*child, [this](const std::string& title) { return reason(title); });
 }
 
 void MainMenuBar::apply(const MenuState& state, const Json* layers) {

@@ -56,6 +56,24 @@ class MainMenuBar {
   // The layer id behind the n-th layer item's action.
   std::optional<std::string> layerId(size_t index) const;
 
+  // A menu filled while the application runs ("status", "chest"): its items, put in when they differ from
+  // what it shows. An item runs its command with its parameter; a "chestRun" item runs `onChest` with its
+  // parameter.
+  void fill(std::string_view role, const std::vector<MenuNode>& items);
+  std::function<void(const std::string& parameter)> onChest;
+  // The items of a filled menu as shown, one line each (as menuListing writes them).
+  std::string filled(std::string_view role) const;
+
+  // Why an item of this title is disabled while its command cannot act (its tooltip); none for others.
+  std::optional<std::string> reason(const std::string& title) const;
+  void setReason(const std::string& title, const std::string& reason);
+  // Gives the items of the menu bar that `window` shows their tooltips: the reason of each item that
+  // cannot act. GTK's menus take no tooltips from the model, so they go on the items' widgets.
+  void explain(Gtk::Widget& window) const;
+
+  // A submenu that nothing fills yet: the bar shows it as a disabled item.
+  static bool disabledUntilFilled(const MenuNode& submenu);
+
   // The detailed action name of an item: "app.saveDocument", "app.chooseTool('rectangle')".
   static std::string detailedAction(std::string_view command, const std::optional<std::string>& parameter);
 
@@ -67,6 +85,8 @@ class MainMenuBar {
   };
   Glib::RefPtr<Gio::Menu> makeMenu(const MenuNode& menu);
   Glib::RefPtr<Gio::MenuItem> makeItem(const MenuNode& node) const;
+  void append(const Glib::RefPtr<Gio::Menu>& menu, const std::vector<MenuNode>& items) const;
+  void collectReasons(const MenuNode& node);
   void fillLayers(const Json* layers);
   void addAction(const std::string& command, bool withParameter, std::optional<bool> state);
 
@@ -75,6 +95,10 @@ class MainMenuBar {
   MenuNode tree_;
   Glib::RefPtr<Gio::Menu> bar_;
   Glib::RefPtr<Gio::Menu> layers_;
+  // The menus filled while the application runs, and what each shows.
+  std::map<std::string, Glib::RefPtr<Gio::Menu>, std::less<>> roles_;
+  std::map<std::string, std::string, std::less<>> filled_;
+  std::map<std::string, std::string> reasons_;
   std::vector<Placed> items_;
   std::map<std::string, Glib::RefPtr<Gio::SimpleAction>, std::less<>> actions_;
   Gtk::Application* app_ = nullptr;
@@ -83,6 +107,7 @@ class MainMenuBar {
   std::optional<Json> shownLayers_;
   bool layersFilled_ = false;
   std::vector<Glib::RefPtr<Gio::SimpleAction>> layerActions_;
+  Glib::RefPtr<Gio::SimpleAction> chestAction_;
   std::vector<std::optional<std::string>> layerIds_;
   std::vector<std::string> layersListing_;
 };

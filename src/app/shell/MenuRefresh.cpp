@@ -1,12 +1,20 @@
 #include "app/shell/MenuRefresh.hpp"
 
+#include <charconv>
+#include <set>
+
 #include "app/document/Doc.hpp"
+#include "app/layout/ToolbarView.hpp"
 #include "app/layout/DetachedPanels.hpp"
 #include "app/layout/LayoutMenu.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
+#include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/EditOps.hpp"
+#include "core/commands/StandardChecks.hpp"
+#include "core/foundation/SettingsKey.hpp"
+#include "core/shell/Commands.hpp"
 #include "core/commands/HistoryMenus.hpp"
 #include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
@@ -16,6 +24,7 @@
 #include "core/layout/SplitMenu.hpp"
 #include "core/layout/DetachMenu.hpp"
 #include "core/navigation/ThumbnailMenu.hpp"
+#include "core/shell/MenuActions.hpp"
 #include "core/shell/TabCommands.hpp"
 
 namespace quova {
@@ -37,6 +46,10 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto application = app_.application();
   if (!application) return;
   bar_->install(*application, std::move(perform));
+  bar_->onChest = lifetime_.guard([this](const std::string& parameter) { runChest(parameter); });
+  // The Tool Chest menu follows the stored chest.
+  settingsObserver_ = NotificationCenter::defaultCenter().observe(
+      std::string(Settings::didChange), lifetime_.guard([this](const Notification&) { schedule(); }));
   LayoutMenu::refresh(*bar_);
 }
 
@@ -53,6 +66,10 @@ void MenuRefresh::refresh() {
   auto doc = app_.focusedDoc();
   if (doc) state.doc = MenuValidation::snapshot(*doc);
   state.anyWindow = !app_.docs().empty();
+  std::set<const Gtk::Window*> windows;
+  for (const auto& d : app_.docs()) windows.insert(&d->window());
+  state.documentWindows = static_cast<long long>(windows.size());
+  if (doc) state.tabs = doc->window().tabs().count();
   state.snap = Settings::snap();
   state.showMarkups = app_.markupsShown();
   state.drawingInverted = InvertDrawing::shared().isOn();
@@ -61,18 +78,83 @@ void MenuRefresh::refresh() {
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
   Json layers = doc ? Json(doc->mirror().layers()) : Json::array();
   bar_->apply(state, doc ? &layers : nullptr);
+  bar_->fill("status", statusItems());
+  fillChest(doc);
   bar_->setChoice(SplitMenu::setOrientation.id, SplitMenu::orientationChoice(state));
   LayoutMenu::refresh(*bar_);
+  for (const auto& d : app_.docs()) bar_->explain(d->window());
+}
+
+std::vector<MenuNode> MenuRefresh::statusItems() {
+  auto custom = Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{});
+  std::vector<MenuNode> items;
+  for (const auto& status : ContextMenuModel::statusChoices(StandardChecks::statusList(), custom)) {
+    MenuNode item = MenuNode::item(status, Commands::setStatus.id);
+    item.parameter = status;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+namespace {
+// The chest's items as menu nodes: an item that acts runs "chestRun" with its place in `flat`; the others
+// are disabled lines.
+std::vector<MenuNode> chestNodes(const std::vector<ToolChestMenu::Item>& items, std::vector<ToolChestMenu::Item>& flat,
+                                 std::vector<std::pair<std::string, std::string>>& reasons) {
+  std::vector<MenuNode> out;
+  for (const auto& item : items) {
+    if (item.separator) {
+      out.push_back(MenuNode::separator());
+    } else if (!item.submenu.empty()) {
+      out.push_back(MenuNode::submenu(item.title, chestNodes(item.submenu, flat, reasons)));
+    } else if (item.enabled && item.action != ToolChestMenu::Action::none) {
+      MenuNode node = MenuNode::item(item.title, "chestRun");
+      node.parameter = std::to_string(flat.size());
+      flat.push_back(item);
+      out.push_back(std::move(node));
+    } else {
+      out.push_back(MenuNode::header(item.title));
+    }
+    if (auto why = ToolbarView::chestReason(item)) reasons.emplace_back(item.title, *why);
+  }
+  return out;
+}
+}  // namespace
+
+void MenuRefresh::fillChest(const std::shared_ptr<Doc>& doc) {
+  std::vector<ToolChestMenu::Item> flat;
+  std::vector<std::pair<std::string, std::string>> reasons;
+  auto nodes = chestNodes(doc ? doc->toolbar().chestItems() : ToolChestMenu::noDocumentItems(), flat, reasons);
+  for (const auto& [title, why] : reasons) bar_->setReason(title, why);
+  chestDoc_ = doc;
+  chestItems_ = std::move(flat);
+  bar_->fill("chest", nodes);
+}
+
+void MenuRefresh::runChest(const std::string& parameter) {
+  auto doc = chestDoc_.lock();
+  std::size_t index = 0;
+  auto [end, error] = std::from_chars(parameter.data(), parameter.data() + parameter.size(), index);
+  if (!doc || error != std::errc() || end != parameter.data() + parameter.size() || index >= chestItems_.size()) return;
+  doc->toolbar().runChest(chestItems_[index]);
 }
 
 void MenuRefresh::watch(Doc& doc) {
   auto later = lifetime_.guard([this] { schedule(); });
-  messageWatches_[&doc] = doc.messages().watch([later](const std::string&) mutable { later(); });
+  // A window whose engine becomes ready follows the application's Show Markups.
+  auto ready = lifetime_.guard([this, weak = doc.weak_from_this()] {
+    if (auto d = weak.lock(); d && !app_.markupsShown()) d->call(MenuActions::markupsVisibleCall(false));
+  });
+  messageWatches_[&doc] = doc.messages().watch([later, ready](const std::string& type) mutable {
+    if (type == "ready") ready();
+    later();
+  });
 }
 
 void MenuRefresh::watchWindow(DocWindow& window) {
   auto later = lifetime_.guard([this] { schedule(); });
   window.property_is_active().signal_changed().connect(later);
+  window.property_fullscreened().signal_changed().connect(later);
   window.property_focus_widget().signal_changed().connect(later);
   window.tabs().signalChanged().connect(later);
 }

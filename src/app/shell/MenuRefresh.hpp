@@ -7,6 +7,8 @@
 
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/foundation/Lifetime.hpp"
+#include "core/foundation/NotificationCenter.hpp"
+#include "core/layout/ToolChestMenu.hpp"
 #include "core/foundation/Subscription.hpp"
 
 namespace quova {
@@ -35,10 +37,19 @@ class MenuRefresh {
   void forget(const Doc& doc) { messageWatches_.erase(&doc); }
 
  private:
+  // Set Status lists the statuses the context menu offers; Tool Chest the focused window's chest.
+  static std::vector<MenuNode> statusItems();
+  void fillChest(const std::shared_ptr<Doc>& doc);
+  void runChest(const std::string& parameter);
+
   AppDelegate& app_;
   std::unique_ptr<MainMenuBar> bar_;
   std::map<const Doc*, Subscription> messageWatches_;
   bool pending_ = false;
+  // The Tool Chest menu's items that act, by their place, and the window they act on.
+  std::vector<ToolChestMenu::Item> chestItems_;
+  std::weak_ptr<Doc> chestDoc_;
+  NotificationCenter::Observation settingsObserver_;
   Lifetime lifetime_;
 };
 

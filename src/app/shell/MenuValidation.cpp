@@ -16,11 +16,14 @@ DocSnapshot snapshot(Doc& doc) {
   DocSnapshot s;
   s.hasFile = doc.url().has_value();
   s.windowIsKey = doc.isKey();
+  s.fullScreen = doc.window().is_fullscreen();
   s.editingText = doc.editingText();
   s.drawingFocused = doc.drawingHasFocus();
   s.selectedText = doc.commands().selectedText();
   // Sheet commands act on the sheets selected in the sidebar, else on the current sheet.
-  s.selectedSheets = std::max<long long>(1, static_cast<long long>(doc.sidebar().selectedSheets().size()));
+  const auto sheets = doc.sidebar().selectedSheets();
+  s.selectedSheets = std::max<long long>(1, static_cast<long long>(sheets.size()));
+  s.firstSheet = sheets.empty() ? doc.pageIndex() : sheets.front();
   s.pageCount = doc.pageCount();
   s.selectedMarkups = doc.selection().size();
   s.comparing = doc.comparison().state() != nullptr;

@@ -44,6 +44,13 @@ bool CommandRegistry::available(std::string_view id) const {
   return c && c->perform && !EngineReadiness::waits(c->id);
 }
 
+std::optional<std::string> CommandRegistry::unavailableReason(std::string_view id) const {
+  const Command* c = findAny(id);
+  if (!c || available(id)) return std::nullopt;
+  if (!c->unavailable.empty()) return c->unavailable;
+  return c->title + " isn\u2019t available in this version.";
+}
+
 CommandRegistry CommandRegistry::standard(const std::vector<KeyedTool>& tools) {
   CommandRegistry r;
   for (const Command* entry : Commands::menuBar()) {

@@ -23,10 +23,12 @@ namespace quova {
 struct DocSnapshot {
   bool hasFile = false;         // a file is loaded (not an empty window)
   bool windowIsKey = false;
+  bool fullScreen = false;      // the window fills the screen
   bool editingText = false;     // the engine edits a text markup
   bool drawingFocused = false;  // the window's focus is in the drawing of either pane
   std::string selectedText;     // text selected in the drawing
   long long selectedSheets = 1; // the sheets a sheet command acts on
+  long long firstSheet = 0;     // the first of them (from 0)
   long long pageCount = 0;
   bool syncLinked = false;
   size_t selectedMarkups = 0;
@@ -43,6 +45,8 @@ struct DocSnapshot {
 struct MenuState {
   std::optional<DocSnapshot> doc;    // the focused document; none without one
   bool anyWindow = false;            // a document window is open
+  long long documentWindows = 0;     // the document windows open (each holds one or more tabs)
+  long long tabs = 0;                // the tabs of the focused document's window
   bool snap = false;                 // the "snap" setting
   bool showCollaborators = false;
   bool showMarkups = true;           // the application-wide "Show Markups" check
@@ -66,6 +70,7 @@ struct Command {
   bool listed = true;                    // false for actions of menus filled when they open, and the context menu's
   std::function<Validation(const MenuState&)> validate;  // none: always enabled
   std::function<void(CommandContext&)> perform;          // none: its feature is not built yet (the item stays disabled)
+  std::string unavailable;                               // why its item is disabled while it cannot act (the item's tooltip)
   bool checkable = false;                                // the item shows a check mark
   bool choice = false;                                   // its items are choices of one value, marked by the one in force
 };
@@ -85,6 +90,9 @@ class CommandRegistry {
   Validation validate(std::string_view id, const MenuState& state) const;
   // Whether the command's feature is built: it has an action, and every engine call it makes is built.
   bool available(std::string_view id) const;
+  // The tooltip of the item of a command that cannot act: the entry's own reason, else that it is not in
+  // this version. None for a command that can act.
+  std::optional<std::string> unavailableReason(std::string_view id) const;
 
   // The menu bar's commands of the command table, in menu order, with one Choose Tool item per
   // catalogue tool the drawing engine draws with.

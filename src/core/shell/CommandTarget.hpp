@@ -12,6 +12,7 @@
 #include "core/foundation/Json.hpp"
 #include "core/layout/LayoutRules.hpp"
 #include "core/layout/SplitControl.hpp"
+#include "core/navigation/SheetList.hpp"
 
 namespace quova {
 
@@ -115,6 +116,12 @@ class CommandWindow {
   virtual void selectedLink(SelectedLinkAction) {}
   // Links the sheet references of the document's text, after asking; nothing without a file.
   virtual void linkSheetReferences() {}
+  // A sheet command on the sheets selected in the sheets list (else the current sheet), and reading the
+  // sheet numbers from the title blocks: what the sheets list's context menu does.
+  virtual void sheetCommand(SheetCommand) {}
+  virtual void detectSheetNumbers() {}
+  // The document's layer records, as the engine last listed them.
+  virtual std::vector<Json> layers() const { return {}; }
 };
 
 class CommandApp {
@@ -128,7 +135,8 @@ class CommandApp {
   virtual void openFolder() = 0;
   virtual void bringAllToFront() = 0;
   virtual void clipboard(ClipboardEdit edit) = 0;
-  // The application-wide "Show Markups".
+  // The application-wide "Show Markups": every open document window's drawing follows it, and each one
+  // opened later does once its engine is ready.
   virtual bool markupsShown() const = 0;
   virtual void setMarkupsShown(bool on) = 0;
   // Sets the check mark of a command's item at once.

@@ -1,6 +1,7 @@
 #include "core/shell/Commands.hpp"
 
 #include "core/commands/ContextActions.hpp"
+#include "core/document/EngineText.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/commands/HistoryMenus.hpp"
 #include "core/links/LinkMenus.hpp"
@@ -31,6 +32,8 @@ MenuKey key(std::string k, unsigned mods = M::Ctrl) { return {std::move(k), mods
 Validation needsDocument(const MenuState& s) { return {s.doc.has_value()}; }
 // Enabled on the sheets of a document with a file.
 Validation onSheets(const MenuState& s) { return {s.doc && s.doc->hasFile && s.doc->pageCount > 0}; }
+// Enabled while markups are selected.
+Validation onSelection(const MenuState& s) { return {s.doc && s.doc->selectedMarkups > 0}; }
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -56,8 +59,15 @@ std::function<Validation(const MenuState&)> onSheetsTitled(std::function<std::st
     return v;
   };
 }
-std::function<Validation(const MenuState&)> moveSheets(std::string base) {
-  return onSheetsTitled([base = std::move(base)](long long n) { return n > 1 ? replaceAll(base, "Move Sheet ", "Move Sheets ") : base; });
+// Move Up and Down: enabled while the sheets acted on have room to move that way.
+std::function<Validation(const MenuState&)> moveSheets(std::string base, int step = 0) {
+  auto titled = onSheetsTitled([base = std::move(base)](long long n) { return n > 1 ? replaceAll(base, "Move Sheet ", "Move Sheets ") : base; });
+  return [titled, step](const MenuState& s) {
+    Validation v = titled(s);
+    if (v.enabled && step < 0) v.enabled = s.doc->firstSheet > 0;
+    if (v.enabled && step > 0) v.enabled = s.doc->firstSheet + s.doc->selectedSheets < s.doc->pageCount;
+    return v;
+  };
 }
 
 // --- Actions ------------------------------------------------------------------------------------------
@@ -94,6 +104,9 @@ Perform choosing(LayoutChoice choice, std::string (*value)(const std::optional<s
   return [choice, value](CommandContext& c) {
     if (c.app) c.app->chooseLayout(choice, value(c.parameter));
   };
+}
+Perform sheetCommand(SheetCommand command) {
+  return onWindow([command](CommandWindow& w) { w.sheetCommand(command); });
 }
 Perform windowChange(WindowChange change) {
   return onWindow([change](CommandWindow& w) { w.change(change); });
@@ -163,12 +176,14 @@ const Command batchSlipSheet{.id = "batchSlipSheet", .title = "Slip-Sheet Set fr
                                w.chooseFolder(BatchSlipText::panelMessage, BatchSlipText::panelButton,
                                               [](CommandWindow& again, const std::string& folder) { again.slipSheetSet(folder); });
                              })};
-const Command insertPages{.id = "insertPages", .title = "Insert Pages\u2026", .validate = onSheets};
+const Command insertPages{.id = "insertPages", .title = "Insert Pages\u2026", .validate = onSheets,
+                          .unavailable = "Inserting pages isn\u2019t available yet: page tools come in a later version."};
 const Command extractSheets{
     .id = "extractSheets", .title = "Extract Sheets\u2026",
     .validate = onSheetsTitled([](long long n) {
       return n > 1 ? "Extract " + std::to_string(n) + " Sheets\u2026" : std::string("Extract Sheets\u2026");
-    })};
+    }),
+    .unavailable = "Extracting sheets isn\u2019t available yet: page tools come in a later version."};
 // The Markups List's exports: its rows exist once a document's engine is ready.
 Validation listReady(const MenuState& s) { return {s.doc && s.doc->hasFile && s.doc->ready}; }
 Perform exportingList(ListExport kind) {
@@ -237,10 +252,14 @@ const Command searchSelectedText{.id = "searchSelectedText", .title = "Search fo
                                    return v;
                                  }};
 namespace {
-// Marks up the selected PDF text; one item per text-markup kind.
+// Marks up the selected PDF text, as the context menu of the selected text does; one item per
+// text-markup kind.
 Command markupSelectedText(std::string kind, std::string title) {
   return {.id = "markupSelectedText", .parameter = std::move(kind), .title = std::move(title),
-          .validate = [](const MenuState& s) { return Validation{s.doc && !s.doc->selectedText.empty()}; }};
+          .validate = [](const MenuState& s) { return Validation{s.doc && !s.doc->selectedText.empty()}; },
+          .perform = onWindowWith([](CommandWindow& w, const std::optional<std::string>& kind) {
+            w.markupSelectedText(kind && !kind->empty() ? *kind : "highlight");
+          })};
 }
 }  // namespace
 const Command highlightText = markupSelectedText("highlight", "Highlight Text");
@@ -295,13 +314,13 @@ const Command largerThumbnails{.id = "largerThumbnails", .title = "Larger Thumbn
 const Command smallerThumbnails{.id = "smallerThumbnails", .title = "Smaller Thumbnails",
                                 .validate = [](const MenuState&) { return Validation{SheetThumbnailSize::canStep(-1)}; },
                                 .perform = onApp([](CommandApp&, CommandWindow*) { SheetThumbnailSize::step(-1); })};
+// One state for the application: every document window's engine is told (MenuActions::markupsVisibleCall).
 const Command toggleMarkups{.id = "toggleMarkups", .title = "Show Markups",
                             .validate = checkShows(&MenuState::showMarkups),
-                            .perform = onApp([](CommandApp& app, CommandWindow* w) {
+                            .perform = onApp([](CommandApp& app, CommandWindow*) {
                               bool on = !app.markupsShown();
                               app.setMarkupsShown(on);
                               app.setChecked(toggleMarkups.id, on);
-                              if (w) w->call(std::string("window.quova.setMarkupsVisible(") + (on ? "true" : "false") + ")");
                             }),
                             .checkable = true};
 // Kept in the standard settings, applied to every document window; offered with a window open.
@@ -317,8 +336,15 @@ const Command toggleInvertDrawing{.id = "toggleInvertDrawing", .title = InvertDr
 const Command toggleCollaborators{.id = "toggleCollaborators", .title = "Show Collaborators",
                                   .validate = checkShows(&MenuState::showCollaborators),
                                   .checkable = true};
-// One item per layer of the focused document, the layer's id its parameter.
-const Command toggleLayer{.id = "toggleLayer", .title = "Layers", .listed = false};
+// One item per layer of the focused document, the layer's id its parameter: a layer shown is hidden and
+// one hidden is shown; the check marks follow the layers the engine lists after the change.
+const Command toggleLayer{.id = "toggleLayer", .title = "Layers", .listed = false, .validate = needsDocument,
+                          .perform = onWindowWith([](CommandWindow& w, const std::optional<std::string>& id) {
+                            auto shown = id ? MenuActions::layerShown(w.layers(), *id) : std::nullopt;
+                            if (!shown) return;
+                            w.call("window.quova.setLayerVisible(" + engine::single(Json(*id)) + ", " +
+                                   (*shown ? "false" : "true") + ")");
+                          })};
 const Command compareWith{
     .id = "compareWith", .title = "Compare With\u2026", .key = key("k", M::Ctrl | M::Shift),
     .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile}; },
@@ -337,27 +363,42 @@ const Command compareNext{.id = "compareNext", .title = "Compare: Next Sheet", .
 const Command compareStop{.id = "compareStop", .title = "Stop Comparing", .validate = comparing,
                           .perform = engine("window.quova.compare.close()")};
 const Command toggleFullScreen{.id = "toggleFullScreen", .title = "Enter Full Screen", .key = key("f", M::Ctrl | M::Super),
+                               .validate =
+                                   [](const MenuState& s) {
+                                     Validation v{s.doc.has_value()};
+                                     v.title = s.doc && s.doc->fullScreen ? "Exit Full Screen" : "Enter Full Screen";
+                                     return v;
+                                   },
                                .perform = windowChange(WindowChange::toggleFullScreen)};
 
 // --- Sheets -------------------------------------------------------------------------------------------
-const Command rotateSheetsRight{.id = "rotateSheetsRight", .title = "Rotate Right", .key = key("r"), .validate = onSheets};
-const Command rotateSheetsLeft{.id = "rotateSheetsLeft", .title = "Rotate Left", .key = key("l"), .validate = onSheets};
-const Command moveSheetsUp{.id = "moveSheetsUp", .title = "Move Sheet Up", .validate = moveSheets("Move Sheet Up")};
-const Command moveSheetsDown{.id = "moveSheetsDown", .title = "Move Sheet Down", .validate = moveSheets("Move Sheet Down")};
-const Command moveSheetsTo{.id = "moveSheetsTo", .title = "Move Sheet To\u2026", .validate = moveSheets("Move Sheet To\u2026")};
+// What the sheets list's context menu does, on the sheets selected there (else the current sheet).
+const Command rotateSheetsRight{.id = "rotateSheetsRight", .title = "Rotate Right", .key = key("r"), .validate = onSheets,
+                                .perform = sheetCommand(SheetCommand::rotateRight)};
+const Command rotateSheetsLeft{.id = "rotateSheetsLeft", .title = "Rotate Left", .key = key("l"), .validate = onSheets,
+                               .perform = sheetCommand(SheetCommand::rotateLeft)};
+const Command moveSheetsUp{.id = "moveSheetsUp", .title = "Move Sheet Up", .validate = moveSheets("Move Sheet Up", -1),
+                           .perform = sheetCommand(SheetCommand::moveUp)};
+const Command moveSheetsDown{.id = "moveSheetsDown", .title = "Move Sheet Down", .validate = moveSheets("Move Sheet Down", 1),
+                             .perform = sheetCommand(SheetCommand::moveDown)};
+const Command moveSheetsTo{.id = "moveSheetsTo", .title = "Move Sheet To\u2026", .validate = moveSheets("Move Sheet To\u2026"),
+                           .unavailable = "Moving sheets to a place you type isn\u2019t available yet: page tools come in a later version."};
 const Command deleteSheets{
     .id = "deleteSheets", .title = "Delete Sheet\u2026",
     .validate = onSheetsTitled([](long long n) {
       return n < 2 ? std::string("Delete Sheet\u2026") : "Delete " + std::to_string(n) + " Sheets\u2026";
-    })};
+    }),
+    .unavailable = "Deleting sheets isn\u2019t available yet: page tools come in a later version."};
 
 // --- Tools --------------------------------------------------------------------------------------------
 const Command chooseTool{.id = "chooseTool", .title = "Choose Tool", .keyIsShownOnly = true, .validate = needsDocument,
                          .perform = onWindowWith([](CommandWindow& w, const std::optional<std::string>& tool) {
                            w.chooseTool(MenuActions::toolId(tool));
                          })};
-const Command useStamp{.id = "useStamp", .title = "Stamps", .listed = false, .validate = needsDocument};
-const Command createStamp{.id = "createStamp", .title = "Create Stamp\u2026", .validate = needsDocument};
+const Command useStamp{.id = "useStamp", .title = "Stamps", .listed = false, .validate = needsDocument,
+                       .unavailable = "Stamps aren\u2019t available in this version."};
+const Command createStamp{.id = "createStamp", .title = "Create Stamp\u2026", .validate = needsDocument,
+                          .unavailable = "Stamps aren\u2019t available in this version."};
 const Command setScale{.id = "setScale", .title = "Set Scale\u2026", .validate = needsDocument,
                        .perform = onWindow([](CommandWindow& w) { w.document().showSetScale(std::nullopt, false); })};
 const Command removeViewports{.id = "removeViewports", .title = "Remove Scale Regions on This Sheet",
@@ -366,16 +407,17 @@ const Command removeViewports{.id = "removeViewports", .title = "Remove Scale Re
                               })};
 const Command autoLink{.id = "autoLink", .title = "Link Sheet References\u2026", .validate = needsDocument,
                        .perform = onWindow([](CommandWindow& w) { w.linkSheetReferences(); })};
-const Command detectSheetNumbers{.id = "detectSheetNumbers", .title = "Detect Sheet Numbers\u2026", .validate = needsDocument};
+// As the sheets list's context menu reads them.
+const Command detectSheetNumbers{.id = "detectSheetNumbers", .title = "Detect Sheet Numbers\u2026",
+                                 .validate = [](const MenuState& s) { return Validation{onSheets(s).enabled && s.doc->ready}; },
+                                 .perform = onWindow([](CommandWindow& w) { w.detectSheetNumbers(); })};
 const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026"};
 const Command importToolSet{.id = "importToolSet", .title = "Import Bluebeam Tool Set\u2026", .validate = needsDocument,
                             .perform = onWindow([](CommandWindow& w) { w.importToolSet(); })};
+// The drawing does not snap yet: the item shows the stored setting and stays disabled.
 const Command toggleSnap{.id = "toggleSnap", .title = "Snap to Drawing", .key = key("n", M::Ctrl | M::Alt),
                          .validate = checkShows(&MenuState::snap, [](const MenuState& s) { return s.doc.has_value(); }),
-                         .perform = onApp([](CommandApp& app, CommandWindow*) {
-                           Settings::setSnap(!Settings::snap());
-                           app.setChecked(toggleSnap.id, Settings::snap());
-                         }),
+                         .unavailable = "Snapping to the drawing isn\u2019t available yet.",
                          .checkable = true};
 
 // --- Markups ------------------------------------------------------------------------------------------
@@ -396,8 +438,10 @@ const Command bringToFront{.id = "bringToFront", .title = "Bring to Front", .key
 const Command sendToBack{.id = "sendToBack", .title = "Send to Back", .key = key("bracketleft", M::Ctrl | M::Shift),
                          .validate = needsDocument,
                          .perform = onWindow([](CommandWindow& w) { w.call(EditOps::arrangeScript("back")); })};
+// Lock / Unlock and Set Status edit the selected markups as the drawing's context menu does.
 const Command lockSelection{.id = "lockSelection", .title = "Lock / Unlock", .key = key("l", M::Ctrl | M::Shift),
-                            .validate = needsDocument};
+                            .validate = onSelection,
+                            .perform = onWindow([](CommandWindow& w) { ContextActions::toggleLock(w.document()); })};
 const Command flattenSelected{.id = "flattenSelected", .title = "Flatten Selected", .validate = needsDocument,
                               .perform = onWindow([](CommandWindow& w) {
                                 const auto& ids = w.document().selection();
@@ -413,7 +457,11 @@ const Command flattenAll{.id = "flattenAll", .title = "Flatten All", .validate =
                          })};
 const Command unflatten{.id = "unflatten", .title = "Unflatten", .validate = needsDocument,
                         .perform = engine("window.quova.unflatten()")};
-const Command setStatus{.id = "setStatus", .title = "Set Status", .listed = false, .validate = needsDocument};
+// One item per status, the status its parameter.
+const Command setStatus{.id = "setStatus", .title = "Set Status", .listed = false, .validate = onSelection,
+                        .perform = onWindowWith([](CommandWindow& w, const std::optional<std::string>& status) {
+                          if (status) ContextActions::setStatus(w.document(), *status);
+                        })};
 const Command removeCompareClouds{.id = "removeCompareClouds", .title = "Remove Compare Clouds"};
 
 // --- Sync ---------------------------------------------------------------------------------------------
@@ -428,7 +476,10 @@ const Command syncForget{.id = "syncForget", .title = "Forget This Computer's Se
 
 // --- Window -------------------------------------------------------------------------------------------
 const Command minimize{.id = "minimize", .title = "Minimize", .key = key("m"), .perform = windowChange(WindowChange::minimize)};
-const Command zoom{.id = "zoom", .title = "Zoom", .perform = windowChange(WindowChange::zoom)};
+// A window that fills the screen has no other size to zoom to.
+const Command zoom{.id = "zoom", .title = "Zoom",
+                   .validate = [](const MenuState& s) { return Validation{s.doc && !s.doc->fullScreen}; },
+                   .perform = windowChange(WindowChange::zoom)};
 const Command arrangeInFront{.id = "arrangeInFront", .title = "Bring All to Front",
                              .perform = onApp([](CommandApp& app, CommandWindow*) { app.bringAllToFront(); })};
 const Command showWelcome{.id = "showWelcome", .title = "Welcome", .key = key("1", M::Ctrl | M::Shift)};

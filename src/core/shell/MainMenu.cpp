@@ -120,9 +120,10 @@ MenuNode toolsMenu(const Builder& b, const std::vector<KeyedTool>& tools) {
       m.children.push_back(b.cmd(Commands::createStamp));
     }
   }
+  // The Tool Chest submenu, filled from the focused window's tool chest, comes right after Import.
   for (auto n : {MenuNode::separator(), b.cmd(Commands::setScale), b.cmd(Commands::removeViewports), MenuNode::separator(),
                  b.cmd(Commands::autoLink), b.cmd(Commands::detectSheetNumbers), b.cmd(Commands::showSheetIndex), b.cmd(Commands::importToolSet),
-                 b.cmd(Commands::toggleSnap)})
+                 MenuNode::submenu("Tool Chest", {}, "chest"), b.cmd(Commands::toggleSnap)})
     m.children.push_back(std::move(n));
   return m;
 }

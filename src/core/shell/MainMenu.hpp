@@ -24,7 +24,7 @@ struct MenuNode {
   std::optional<std::string> parameter;  // what the item hands its action
   std::optional<MenuKey> key;            // the key shown beside the item
   std::optional<bool> checked;           // items built with a check mark state
-  std::string role;                      // a menu filled elsewhere: "recent", "set", "stamps", "layers", "status", "windows", "help"
+  std::string role;                      // a menu filled elsewhere: "recent", "set", "stamps", "layers", "status", "chest", "windows", "help"
   std::vector<MenuNode> children;
 
   static MenuNode item(std::string title, std::string command, std::optional<MenuKey> key = std::nullopt);

@@ -117,6 +117,16 @@ Json withStatus(const Json& markup, std::string_view title) {
   return out;
 }
 
+std::optional<bool> layerShown(const std::vector<Json>& layers, const std::string& id) {
+  for (const auto& layer : layers)
+    if (json::str(layer, "id") == id) return json::boolean(layer, "visible") != std::optional(false);
+  return std::nullopt;
+}
+
+std::string markupsVisibleCall(bool on) {
+  return std::string("window.quova.setMarkupsVisible(") + (on ? "true" : "false") + ")";
+}
+
 std::string toolId(const std::optional<std::string>& parameter) { return parameter.value_or("select"); }
 
 }  // namespace quova::MenuActions

@@ -36,6 +36,12 @@ Json toggledLock(const Json& markup);
 // Set Status writes the item's title, or null for "None".
 Json withStatus(const Json& markup, std::string_view title);
 
+// Whether the layer of this id shows (a missing or non-boolean "visible" counts as shown); none when the
+// records hold no layer of that id.
+std::optional<bool> layerShown(const std::vector<Json>& layers, const std::string& id);
+// The engine call that shows or hides every markup of a window's drawing (both panes).
+std::string markupsVisibleCall(bool on);
+
 // The parameter of Choose Tool when the menu item carries none.
 std::string toolId(const std::optional<std::string>& parameter);
 

@@ -8,6 +8,9 @@ namespace {
 namespace M = KeyModifier;
 
 Validation anyWindow(const MenuState& s) { return {s.anyWindow}; }
+// Moving between, out of and into tabs wants another tab or window to go to.
+Validation severalTabs(const MenuState& s) { return {s.tabs > 1}; }
+Validation severalWindows(const MenuState& s) { return {s.documentWindows > 1}; }
 
 std::function<void(CommandContext&)> onTabs(TabAction action) {
   return [action](CommandContext& c) {
@@ -15,8 +18,9 @@ std::function<void(CommandContext&)> onTabs(TabAction action) {
   };
 }
 
-Command tabCommand(std::string id, std::string title, std::optional<MenuKey> key, TabAction action) {
-  return Command{.id = std::move(id), .title = std::move(title), .key = std::move(key), .validate = anyWindow,
+Command tabCommand(std::string id, std::string title, std::optional<MenuKey> key, TabAction action,
+                   Validation (*validate)(const MenuState&) = severalTabs) {
+  return Command{.id = std::move(id), .title = std::move(title), .key = std::move(key), .validate = validate,
                  .perform = onTabs(action)};
 }
 
@@ -29,8 +33,9 @@ const Command selectNextTab =
     tabCommand("selectNextTab", "Show Next Tab", MenuKey{"Right", M::Ctrl | M::Alt}, TabAction::next);
 const Command moveTabToNewWindow =
     tabCommand("moveTabToNewWindow", "Move Tab to New Window", std::nullopt, TabAction::moveToNewWindow);
-const Command mergeAllWindows = tabCommand("mergeAllWindows", "Merge All Windows", std::nullopt, TabAction::mergeAll);
-const Command toggleTabBar = tabCommand("toggleTabBar", "Show Tab Bar", std::nullopt, TabAction::toggleTabBar);
+const Command mergeAllWindows =
+    tabCommand("mergeAllWindows", "Merge All Windows", std::nullopt, TabAction::mergeAll, severalWindows);
+const Command toggleTabBar = tabCommand("toggleTabBar", "Show Tab Bar", std::nullopt, TabAction::toggleTabBar, anyWindow);
 const Command toggleTabOverview =
     tabCommand("toggleTabOverview", "Show All Tabs", MenuKey{"backslash", M::Ctrl | M::Shift}, TabAction::showAll);
 

@@ -6,6 +6,10 @@
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/foundation/Settings.hpp"
+
+#include <functional>
+#include <map>
+#include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -57,6 +61,10 @@ void listTree(const MenuNode& menu, int depth, std::string& out) {
     if (pending) out += indent + "----\n";
     pending = false;
     any = true;
+    if (MainMenuBar::disabledUntilFilled(c)) {
+      out += indent + c.title + "  [app.disabled-line]\n";
+      continue;
+    }
     if (c.kind == MenuNode::Kind::Submenu) {
       out += indent + c.title + " >\n";
       listTree(c, depth + 1, out);
@@ -64,6 +72,7 @@ void listTree(const MenuNode& menu, int depth, std::string& out) {
     }
     out += indent + c.title;
     if (!c.command.empty()) out += "  [app." + c.command + (c.parameter ? " " + *c.parameter : "") + "]";
+    else out += "  [app.disabled-line]";  // a line that does nothing is disabled
     out += "\n";
   }
 }
@@ -149,8 +158,14 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"goToSheet", true, true, true},
            EnabledCase{"quit", true, true, true},
            EnabledCase{"openDocument", true, true, true},
+           // The sheets list's commands act on a document's sheets; Move To does not yet.
+           EnabledCase{"rotateSheetsRight", false, false, true},
+           EnabledCase{"moveSheetsTo", false, false, false},
+           // The drawing does not snap yet.
+           EnabledCase{"toggleSnap", false, false, false},
+           // Lock / Unlock wants selected markups.
+           EnabledCase{"lockSelection", false, false, false},
            // Commands whose feature is not in yet stay disabled.
-           EnabledCase{"rotateSheetsRight", false, false, false},
            EnabledCase{"find", false, false, false},
            EnabledCase{"toggleCollaborators", false, false, false},
            EnabledCase{"printDocument", false, false, false},
@@ -253,16 +268,56 @@ TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
   EXPECT_EQ(bar->checked("toggleMarkups"), true);
 }
 
-TEST_F(MenuBarOnTheApp, SnapToDrawingFlipsTheSetting) {
-  Settings::setSnap(false);
-  delegate->newDoc();
+// Snap to Drawing shows the stored setting but stays disabled, and its item says why; so do the items of
+// the page tools, and the empty Stamps and Set submenus are disabled items until they are filled.
+TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
+  Settings::setSnap(true);
+  auto doc = delegate->newDoc();
+  doc->window().present();
   delegate->menus().refresh();
-  app->activate_action("toggleSnap");
-  EXPECT_TRUE(Settings::snap());
+  EXPECT_FALSE(bar->enabled("toggleSnap"));
   EXPECT_EQ(bar->checked("toggleSnap"), true);
   app->activate_action("toggleSnap");
-  EXPECT_FALSE(Settings::snap());
-  EXPECT_EQ(bar->checked("toggleSnap"), false);
+  EXPECT_TRUE(Settings::snap()) << "a disabled item changes nothing";
+  Settings::setSnap(false);
+
+  EXPECT_EQ(bar->reason("Snap to Drawing"), "Snapping to the drawing isn\u2019t available yet.");
+  EXPECT_EQ(bar->reason("Delete Sheet\u2026"),
+            "Deleting sheets isn\u2019t available yet: page tools come in a later version.");
+  EXPECT_EQ(bar->reason("Print\u2026"), "Print\u2026 isn\u2019t available in this version.");
+  EXPECT_EQ(bar->reason("Stamps"), "Stamps aren\u2019t available in this version.");
+  EXPECT_EQ(bar->reason("Zoom In"), std::nullopt);
+
+  std::string model;
+  listModel(bar->model(), 0, model);
+  EXPECT_NE(model.find("\n  Stamps  [app.disabled-line]\n"), std::string::npos) << "a disabled line, no submenu: " << model;
+  EXPECT_NE(model.find("\n  Set  [app.disabled-line]\n"), std::string::npos) << model;
+
+  // The window's menu bar shows the reasons as the items' tooltips.
+  std::map<std::string, std::string> tips;
+  test::eachMenuItem(GTK_WIDGET(doc->window().gobj()), [&](GtkWidget* w, const std::string& title) {
+    if (const char* tip = gtk_widget_get_tooltip_text(w)) tips[title] = tip;
+  });
+  EXPECT_EQ(tips["Snap to Drawing"], "Snapping to the drawing isn\u2019t available yet.");
+  EXPECT_EQ(tips["Stamps"], "Stamps aren\u2019t available in this version.");
+  EXPECT_FALSE(tips.contains("Zoom In"));
+}
+
+// Markups ▸ Set Status lists the statuses the drawing's context menu offers; Tools ▸ Tool Chest lists the
+// focused window's tool chest, and without a window says that one is needed.
+TEST_F(MenuBarOnTheApp, SetStatusAndToolChestAreFilled) {
+  Settings::setToolChest({Json{{"name", "Red cloud"}, {"type", "cloud"}}, Json{{"name", "Door"}, {"set", "Plan"}}});
+  delegate->menus().refresh();
+  EXPECT_NE(bar->filled("status").find("None  [setStatus None]"), std::string::npos) << bar->filled("status");
+  EXPECT_EQ(bar->filled("chest"), "(Open a document to use the Tool Chest)\n");
+  auto doc = delegate->newDoc();
+  doc->window().present();
+  delegate->menus().refresh();
+  const std::string chest = bar->filled("chest");
+  EXPECT_NE(chest.find("Red cloud  [chestRun 0]"), std::string::npos) << chest;
+  EXPECT_NE(chest.find("Plan >\n  Door  [chestRun 1]"), std::string::npos) << chest;
+  EXPECT_NE(chest.find("(Add Selected Markup to Tool Chest\u2026)"), std::string::npos) << "no selection: " << chest;
+  Settings::setToolChest({});
 }
 
 }  // namespace

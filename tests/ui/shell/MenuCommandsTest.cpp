@@ -1,4 +1,5 @@
-// Menu commands that ask before they act on the focused document.
+// Menu commands that ask before they act on the focused document, and the Sheets menu's commands, which
+// act as the sheets list's context menu does.
 #include <gtest/gtest.h>
 
 #include "app/shell/MainMenuBuilder.hpp"
@@ -83,6 +84,44 @@ TEST_F(MenuCommands, GoToSheetTakesASheetNumberOrALabel) {
   test::pump(0.2);
   calls = goToCalls(*doc);
   EXPECT_EQ(std::vector<Json>(calls.begin() + static_cast<long>(std::min(before, calls.size())), calls.end()), wanted);
+}
+
+// Rotate Right and Left turn the current sheet, Move Sheet Down and Up move it, in the engine; Move Up is
+// disabled on the first sheet and Move Down on the last.
+TEST_F(MenuCommands, TheSheetsMenuTurnsAndMovesTheSheet) {
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, test::kFixtures / "outline.pdf");
+  ASSERT_TRUE(loaded(*doc));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2 && doc->isReady(); }, 20));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+  auto* bar = delegate->menus().bar();
+  // The sheets' turns as the window's copy of the engine's model has them.
+  auto rotations = [&] {
+    Json out = Json::array();
+    for (const auto& page : doc->pages()) out.push_back(json::integer(page, "rotate").value_or(0));
+    return out;
+  };
+  ASSERT_TRUE(test::runUntil([&] { return rotations() == Json::array({0, 0}); }, 10)) << rotations();
+  delegate->menus().refresh();
+  ASSERT_TRUE(bar->enabled("rotateSheetsRight"));
+
+  app->activate_action("rotateSheetsRight");
+  ASSERT_TRUE(test::runUntil([&] { return rotations() == Json::array({90, 0}); }, 10)) << rotations();
+  app->activate_action("rotateSheetsLeft");
+  app->activate_action("rotateSheetsLeft");
+  ASSERT_TRUE(test::runUntil([&] { return rotations() == Json::array({270, 0}); }, 10)) << rotations();
+
+  delegate->menus().refresh();
+  EXPECT_FALSE(bar->enabled("moveSheetsUp")) << "the first sheet";
+  ASSERT_TRUE(bar->enabled("moveSheetsDown"));
+  app->activate_action("moveSheetsDown");
+  ASSERT_TRUE(test::runUntil([&] { return rotations() == Json::array({0, 270}); }, 10)) << rotations();
+  ASSERT_TRUE(test::runUntil([&] {
+    delegate->menus().refresh();
+    return bar->enabled("moveSheetsUp") && !bar->enabled("moveSheetsDown");
+  }, 10)) << "the moved sheet stays selected, now the last";
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
-// Every menu item a user can choose with the sample drawing open acts: none reaches an engine call that
-// fails or answers that it "isn't available"; and the View menu's zoom, fit and sheet items change what
-// the engine shows.
+// Every menu item a user can choose with the sample drawing open acts: each has an effect the walk can
+// see (an engine call answered, a dialog or window, a check mark or choice, the window's state or its
+// panes, a stored setting), none reaches an engine call that fails or answers that it "isn't available";
+// and the View menu's zoom, fit and sheet items change what the engine shows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/layout/SplitMenu.hpp"
+#include "core/foundation/NotificationCenter.hpp"
+#include "core/foundation/Settings.hpp"
 #include "core/shell/Commands.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -102,6 +107,65 @@ class MenuWalk : public test::ShellTest {
 
   Json engineState(Doc& doc) { return test::evaluate(doc, "JSON.stringify(window.quova.state)").value_or(Json::object()); }
 
+  // What an item may change, as the walk sees it.
+  struct Observed {
+    size_t engineCalls = 0;             // the calls the engine received
+    std::set<GtkWidget*> windows;       // the visible windows: dialogs, panels, palettes
+    std::string checks;                 // the check marks and choices of the menu bar
+    std::string window;                 // the window's state and the widgets it shows
+    std::string settings;               // the stored settings, and how often a change was announced
+  };
+  Observed observe(Doc& doc, const MainMenuBar& bar) {
+    Observed o;
+    o.engineCalls = test::recordedCalls(doc).size();
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (w->get_visible()) o.windows.insert(GTK_WIDGET(w->gobj()));
+    for (const Command& c : bar.registry().all()) {
+      if (auto on = bar.checked(c.id)) o.checks += c.id + (*on ? "+" : "-");
+      if (auto value = bar.choice(c.id)) o.checks += c.id + "=" + *value;
+    }
+    Gtk::Window& window = doc.window();
+    auto surface = window.get_surface();
+    auto toplevel = std::dynamic_pointer_cast<Gdk::Toplevel>(surface);
+    o.window = std::to_string(window.is_fullscreen()) + std::to_string(window.is_maximized()) +
+               std::to_string(toplevel ? int(toplevel->get_state()) : 0) + shown(GTK_WIDGET(window.gobj()));
+    const char* config = g_getenv("XDG_CONFIG_HOME");
+    if (config && fs::is_directory(fs::path(config) / "quova-pdf"))
+      for (const auto& file : fs::directory_iterator(fs::path(config) / "quova-pdf")) {
+        std::ifstream in(file.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        o.settings += file.path().filename().string() + text.str();
+      }
+    o.settings += std::to_string(settingsChanges);
+    for (const auto& [key, value] : stored) o.settings += key + value.dump();
+    return o;
+  }
+  // The widgets of a window that are shown, by type, in order.
+  static std::string shown(GtkWidget* widget) {
+    std::string out;
+    for (GtkWidget* c = gtk_widget_get_first_child(widget); c; c = gtk_widget_get_next_sibling(c)) {
+      if (!gtk_widget_get_mapped(c)) continue;
+      out += G_OBJECT_TYPE_NAME(c);
+      out += "(" + shown(c) + ")";
+    }
+    return out;
+  }
+  // What changed between two observations; empty when nothing did.
+  static std::string changes(const Observed& before, const Observed& after) {
+    std::string out;
+    if (after.engineCalls > before.engineCalls) out += "engine ";
+    if (after.windows != before.windows) out += "windows ";
+    if (after.checks != before.checks) out += "checks ";
+    if (after.window != before.window) out += "window ";
+    if (after.settings != before.settings) out += "settings ";
+    return out;
+  }
+
+  int settingsChanges = 0;
+  NotificationCenter::Observation settingsObserver = NotificationCenter::defaultCenter().observe(
+      std::string(Settings::didChange), [this](const Notification&) { ++settingsChanges; });
+
   test::TempFolder folder{"quova-menuwalk"};
   const fs::path dir = folder.path();
 };
@@ -110,6 +174,19 @@ class MenuWalk : public test::ShellTest {
 // and Import Tool Set… open the desktop's modal file chooser, which a test cannot answer; Check for
 // Updates reaches the network; Close closes the window the walk runs in. Open Another File in Second
 // Pane… opens the file chooser too.
+// Items that act on what the walk does not make: Cut, Copy and Paste act on the focused widget's selection
+// and the clipboard (their own tests cover them); Bring All to Front brings forward the one window, which is
+// in front already.
+const std::map<std::string, std::string>& withoutVisibleEffect() {
+  static const std::map<std::string, std::string> ids = {
+      {Commands::cut.id, "acts on the focused widget's selection"},
+      {Commands::copyCommand.id, "acts on the focused widget's selection"},
+      {Commands::paste.id, "acts on the focused widget and the clipboard"},
+      {Commands::arrangeInFront.id, "the walk's window is in front already"},
+  };
+  return ids;
+}
+
 const std::set<std::string>& skipped() {
   static const std::set<std::string> ids = {
       Commands::quit.id,           Commands::newWindow.id,     Commands::openDocument.id,    Commands::openFolder.id,
@@ -119,25 +196,44 @@ const std::set<std::string>& skipped() {
   return ids;
 }
 
-TEST_F(MenuWalk, EveryEnabledMenuItemActsWithoutAFailedEngineCall) {
+TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
   auto doc = openCopy(test::kSample);
   auto* bar = delegate->menus().bar();
   ASSERT_NE(bar, nullptr);
 
   StderrCapture captured(dir / "stderr.txt");
-  std::vector<std::string> walked;
-  for (const Command& c : bar->registry().all()) {
-    if (skipped().contains(c.id)) continue;
+  std::vector<std::string> walked, noEffect;
+  // The items of the bar as a user finds them (the Layers menu's, filled from the drawing, apart).
+  std::vector<MenuNode> items;
+  std::function<void(const MenuNode&)> collect = [&](const MenuNode& node) {
+    for (const auto& child : node.children) {
+      if (child.kind == MenuNode::Kind::Item && !child.command.empty()) items.push_back(child);
+      collect(child);
+    }
+  };
+  collect(bar->tree());
+  std::set<std::string> seen;
+  for (const MenuNode& c : items) {
+    std::string item = c.command + (c.parameter ? "(" + *c.parameter + ")" : "");
+    if (skipped().contains(c.command) || !seen.insert(item).second) continue;
     // Keep the walk's window the focused one and the menu's enabling current.
     doc->window().present();
     delegate->menus().refresh();
-    if (!bar->enabled(c.id)) continue;
-    std::string item = c.id + (c.parameter ? "(" + *c.parameter + ")" : "");
+    if (!bar->enabled(c.command)) continue;
+    // A choice already in force (its item marked) leaves things as they are.
+    if (c.parameter && bar->choice(c.command) == *c.parameter) continue;
     walked.push_back(item);
-    auto action = bar->action(c.id);
+    Observed before = observe(*doc, *bar);
+    auto action = bar->action(c.command);
     if (c.parameter) action->activate(Glib::Variant<Glib::ustring>::create(*c.parameter));
     else action->activate();
-    test::pump(0.25);
+    // The item's effect: what changed within two seconds of choosing it.
+    std::string changed;
+    test::runUntil([&] {
+      changed = changes(before, observe(*doc, *bar));
+      return !changed.empty();
+    }, 2);
+    if (changed.empty() && !withoutVisibleEffect().contains(c.command)) noEffect.push_back(item);
     closeDialogs();
     // Revert to Saved opens the file again: the next item waits until the engine shows it.
     test::runUntil([&] { return engineState(*doc).value("pageCount", 0) > 0; }, 20);
@@ -147,6 +243,7 @@ TEST_F(MenuWalk, EveryEnabledMenuItemActsWithoutAFailedEngineCall) {
   closeDialogs();
   std::string text = captured.restore();
   EXPECT_EQ(failures(text), std::vector<std::string>{}) << text;
+  EXPECT_EQ(noEffect, std::vector<std::string>{}) << "enabled items that did nothing the walk could see";
   EXPECT_GT(walked.size(), 40u);
   // The walk reached items of every kind: engine calls, tools, checks, dialogs and the window's panes.
   for (std::string item : {"zoomIn", "nextSheet", "chooseTool(rect)", "toggleMarkups", "toggleInvertDrawing",

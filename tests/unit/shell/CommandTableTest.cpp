@@ -10,6 +10,7 @@
 #include "core/commands/EditOps.hpp"
 #include "core/commands/StyleCommands.hpp"
 #include "core/inspector/SequenceMenus.hpp"
+#include "core/shell/MenuActions.hpp"
 #include "tests/unit/commands/CommandFakes.hpp"
 
 namespace quova {
@@ -93,6 +94,10 @@ class FakeWindow : public CommandWindow {
   void slipSheetFromNewerIssue() override { events.push_back("slip-sheet from a newer issue"); }
   void selectedLink(SelectedLinkAction action) override { events.push_back("selected link " + std::to_string(int(action))); }
   void linkSheetReferences() override { events.push_back("link sheet references"); }
+  void sheetCommand(SheetCommand command) override { events.push_back("sheet command " + std::to_string(int(command))); }
+  void detectSheetNumbers() override { events.push_back("detect sheet numbers"); }
+  std::vector<Json> layerRecords;
+  std::vector<Json> layers() const override { return layerRecords; }
 };
 
 class FakeApp : public CommandApp {
@@ -187,14 +192,56 @@ TEST_F(CommandTable, PasteGoesIntoTheDrawingWhenItTakesTheClipboardElseTheFocuse
   EXPECT_EQ(app.events, (std::vector<std::string>{"clipboard 2", "clipboard 2"}));
 }
 
-TEST_F(CommandTable, ShowMarkupsFlipsTheCheckAndTellsTheFocusedWindow) {
+// Show Markups is the application's: it goes to the application (which tells every window), not only to
+// the focused window, and flips also with no window open.
+TEST_F(CommandTable, ShowMarkupsFlipsTheApplicationsStateAndCheck) {
   run(Commands::toggleMarkups);
   EXPECT_FALSE(app.shown);
   EXPECT_EQ(app.checks["toggleMarkups"], false);
-  EXPECT_EQ(calls(), std::vector<std::string>{"window.quova.setMarkupsVisible(false)"});
+  EXPECT_EQ(calls(), std::vector<std::string>{});
   run(Commands::toggleMarkups, std::nullopt, false);
   EXPECT_TRUE(app.shown);
   EXPECT_EQ(app.checks["toggleMarkups"], true);
+  EXPECT_EQ(MenuActions::markupsVisibleCall(false), "window.quova.setMarkupsVisible(false)");
+}
+
+// A layer item shows a hidden layer and hides a shown one (a layer without "visible" shows); an id that
+// is no longer among the layers asks nothing.
+TEST_F(CommandTable, ALayerItemFlipsItsLayerInTheEngine) {
+  window.layerRecords = {{{"id", "12R"}, {"name", "Walls"}, {"visible", true}},
+                         {{"id", "13R"}, {"name", "Furniture"}, {"visible", false}},
+                         {{"id", "it's \"x\""}, {"name", "Quoted"}}};
+  run(Commands::toggleLayer, "12R");
+  run(Commands::toggleLayer, "13R");
+  run(Commands::toggleLayer, "it's \"x\"");
+  run(Commands::toggleLayer, "gone");
+  EXPECT_EQ(calls(), (std::vector<std::string>{"window.quova.setLayerVisible([\"12R\"][0], false)",
+                                               "window.quova.setLayerVisible([\"13R\"][0], true)",
+                                               "window.quova.setLayerVisible([\"it's \\\"x\\\"\"][0], false)"}));
+}
+
+// The Edit, Markups, Tools and Sheets items that the context menus also offer run the same code: the text
+// markups of the selected text, the lock and status edits of the selection, and the sheets list's commands.
+TEST_F(CommandTable, MenuItemsRunWhatTheContextMenusRun) {
+  run(Commands::highlightText);
+  run(Commands::strikeoutText);
+  run(Commands::detectSheetNumbers);
+  run(Commands::rotateSheetsRight);
+  run(Commands::rotateSheetsLeft);
+  run(Commands::moveSheetsUp);
+  run(Commands::moveSheetsDown);
+  EXPECT_EQ(window.events, (std::vector<std::string>{"mark up highlight", "mark up strikeout", "detect sheet numbers",
+                                                     "sheet command 0", "sheet command 1", "sheet command 2",
+                                                     "sheet command 3"}));
+  window.doc.selected = {"m1", "m2"};
+  window.doc.markupRecords = {{{"id", "m1"}, {"type", "rect"}, {"locked", true}}, {{"id", "m2"}, {"type", "rect"}}};
+  run(Commands::lockSelection);
+  run(Commands::setStatus, "None");
+  ASSERT_EQ(calls().size(), 2u);
+  for (const auto& js : calls()) EXPECT_TRUE(js.starts_with("window.quova.applyEdits(")) << js;
+  EXPECT_NE(calls()[0].find("\"locked\":false"), std::string::npos) << calls()[0];
+  EXPECT_NE(calls()[0].find("\"locked\":true"), std::string::npos) << calls()[0];
+  EXPECT_NE(calls()[1].find("\"status\":null"), std::string::npos) << calls()[1];
 }
 
 // The layout choices go to the application with the item's value (or the default choice); the panes
@@ -349,7 +396,7 @@ TEST_F(CommandTable, TheEngineCallsOfAllCommands) {
                         "window.quova.exportFlattened", "window.quova.exportSummary", "window.quova.fit",
                         "window.quova.fitWidth", "window.quova.flatten", "window.quova.goTo", "window.quova.links.drawFor",
                         "window.quova.nextPage", "window.quova.redo", "window.quova.removeViewports",
-                        "window.quova.select", "window.quova.setMarkupsVisible", "window.quova.setTool",
+                        "window.quova.select", "window.quova.setTool",
                         "window.quova.undo", "window.quova.unflatten", "window.quova.zoomBy", "window.quova.zoomTo"}));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/shell/CommandRegistry.hpp"
 
 namespace quova {
@@ -87,6 +89,58 @@ TEST(MenuValidation, SheetCommandTitlesFollowTheSelectedSheets) {
     EXPECT_EQ(r.validate(c.id, noWindow()).title, c.one);
     EXPECT_FALSE(r.validate(c.id, noWindow()).enabled);
   }
+}
+
+// An item that would do nothing in this state is disabled: Move Up on the first sheet, Move Down on the
+// last, Lock / Unlock and Set Status without selected markups, Zoom in full screen, the tab items with one
+// tab or one window.
+TEST(MenuValidation, ItemsThatWouldDoNothingAreDisabled) {
+  auto r = CommandRegistry::standard();
+  struct Case {
+    std::string id;
+    std::function<void(MenuState&)> set;
+    bool enabled;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"moveSheetsUp", [](MenuState& s) { s.doc->firstSheet = 0; }, false},
+           {"moveSheetsUp", [](MenuState& s) { s.doc->firstSheet = 1; }, true},
+           {"moveSheetsDown", [](MenuState& s) { s.doc->firstSheet = 9; }, false},
+           {"moveSheetsDown", [](MenuState& s) { s.doc->firstSheet = 7; s.doc->selectedSheets = 3; }, false},
+           {"moveSheetsDown", [](MenuState& s) { s.doc->firstSheet = 6; s.doc->selectedSheets = 3; }, true},
+           {"lockSelection", [](MenuState&) {}, false},
+           {"lockSelection", [](MenuState& s) { s.doc->selectedMarkups = 1; }, true},
+           {"setStatus", [](MenuState&) {}, false},
+           {"setStatus", [](MenuState& s) { s.doc->selectedMarkups = 2; }, true},
+           {"zoom", [](MenuState&) {}, true},
+           {"zoom", [](MenuState& s) { s.doc->fullScreen = true; }, false},
+           {"selectNextTab", [](MenuState& s) { s.tabs = 1; }, false},
+           {"selectNextTab", [](MenuState& s) { s.tabs = 2; }, true},
+           {"moveTabToNewWindow", [](MenuState& s) { s.tabs = 1; }, false},
+           {"toggleTabOverview", [](MenuState& s) { s.tabs = 2; }, true},
+           {"mergeAllWindows", [](MenuState& s) { s.documentWindows = 1; s.tabs = 3; }, false},
+           {"mergeAllWindows", [](MenuState& s) { s.documentWindows = 2; }, true},
+           {"toggleTabBar", [](MenuState& s) { s.anyWindow = true; }, true},
+           {"detectSheetNumbers", [](MenuState&) {}, false},
+           {"detectSheetNumbers", [](MenuState& s) { s.doc->ready = true; }, true},
+       }) {
+    auto s = document();
+    c.set(s);
+    EXPECT_EQ(r.validate(c.id, s).enabled, c.enabled) << c.id;
+  }
+  auto full = document();
+  full.doc->fullScreen = true;
+  EXPECT_EQ(r.validate("toggleFullScreen", full).title, "Exit Full Screen");
+  EXPECT_EQ(r.validate("toggleFullScreen", document()).title, "Enter Full Screen");
+}
+
+// The reason a disabled item gives: its entry's own, else that it is not in this version; none for a
+// command that acts.
+TEST(CommandRegistry, ACommandThatCannotActSaysWhy) {
+  auto r = CommandRegistry::standard();
+  EXPECT_EQ(r.unavailableReason("toggleSnap"), "Snapping to the drawing isn\u2019t available yet.");
+  EXPECT_EQ(r.unavailableReason("printDocument"), "Print\u2026 isn\u2019t available in this version.");
+  EXPECT_EQ(r.unavailableReason("zoomIn"), std::nullopt);
+  EXPECT_EQ(r.unavailableReason("rotateSheetsRight"), std::nullopt);
 }
 
 TEST(MenuValidation, SearchForSelectedTextTitle) {

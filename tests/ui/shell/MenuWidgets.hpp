@@ -1,0 +1,79 @@
+#pragma once
+// The widgets GTK makes for menus, found by what they show (menu items are a private type, known by its
+// name), and the window's menu bar worked with the X server's pointer: a menu opened, then a submenu.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/ui/document/PointerSheet.hpp"
+
+namespace quova::test {
+
+// Every menu item below `root` (submenus included), with its title.
+inline void eachMenuItem(GtkWidget* root, const std::function<void(GtkWidget*, const std::string&)>& visit) {
+  static const GType item = g_type_from_name("GtkModelButton");
+  for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(c, item)) {
+      gchar* text = nullptr;
+      g_object_get(c, "text", &text, nullptr);
+      visit(c, text ? text : "");
+      g_free(text);
+    }
+    eachMenuItem(c, visit);
+  }
+}
+
+// The menu item of this title below `root`, or none.
+inline GtkWidget* menuItem(GtkWidget* root, const std::string& title) {
+  GtkWidget* found = nullptr;
+  eachMenuItem(root, [&](GtkWidget* w, const std::string& text) {
+    if (!found && text == title) found = w;
+  });
+  return found;
+}
+
+// The label of this text below `root`, or none.
+inline GtkWidget* labelOf(GtkWidget* root, const std::string& text) {
+  for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+    if (GTK_IS_LABEL(c) && text == gtk_label_get_label(GTK_LABEL(c))) return c;
+    if (GtkWidget* found = labelOf(c, text)) return found;
+  }
+  return nullptr;
+}
+
+// The popover of `owner` once it shows (within five seconds), or none.
+inline GtkWidget* shownPopover(GtkWidget* owner) {
+  GtkWidget* popover = nullptr;
+  runUntil([&] {
+    for (GtkWidget* c = gtk_widget_get_first_child(owner); c; c = gtk_widget_get_next_sibling(c))
+      if (GTK_IS_POPOVER(c) && gtk_widget_get_mapped(c)) popover = c;
+    return popover != nullptr;
+  }, 5);
+  return popover;
+}
+
+// Clicks the window's menu bar item of this title; its menu's popover once it shows, or none.
+inline GtkWidget* openBarMenu(Input& input, GtkWidget* window, const std::string& title) {
+  GtkWidget* label = labelOf(window, title);
+  if (!label) return nullptr;
+  GtkWidget* barItem = gtk_widget_get_parent(label);
+  clickWidget(input, *Glib::wrap(barItem));
+  return shownPopover(barItem);
+}
+
+// Clicks a menu's item of this title and answers its submenu's popover once it shows, or none.
+inline GtkWidget* openSubmenu(Input& input, GtkWidget* menu, const std::string& title) {
+  GtkWidget* item = menuItem(menu, title);
+  if (!item || !runUntil([&] { return gtk_widget_get_mapped(item); }, 5)) return nullptr;
+  // A long menu scrolls: the item with the keyboard focus is scrolled into view.
+  gtk_widget_grab_focus(item);
+  pump(0.5);
+  clickWidget(input, *Glib::wrap(item));
+  if (GtkWidget* popover = shownPopover(item)) return popover;
+  // The menu may still have been scrolling under the pointer: once more, where the item is now.
+  clickWidget(input, *Glib::wrap(item));
+  return shownPopover(item);
+}
+
+}  // namespace quova::test
