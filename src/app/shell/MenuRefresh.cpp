@@ -12,7 +12,7 @@
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/EditOps.hpp"
-#include "core/commands/StandardChecks.hpp"
+#include "core/standards/Standards.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "core/shell/Commands.hpp"
 #include "core/commands/HistoryMenus.hpp"
@@ -88,7 +88,7 @@ void MenuRefresh::refresh() {
 std::vector<MenuNode> MenuRefresh::statusItems() {
   auto custom = Settings::store().stringArray(SettingsKey::profileStatuses).value_or(std::vector<std::string>{});
   std::vector<MenuNode> items;
-  for (const auto& status : ContextMenuModel::statusChoices(StandardChecks::statusList(), custom)) {
+  for (const auto& status : ContextMenuModel::statusChoices(Standards::statusValues(), custom)) {
     MenuNode item = MenuNode::item(status, Commands::setStatus.id);
     item.parameter = status;
     items.push_back(std::move(item));
