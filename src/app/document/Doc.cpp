@@ -19,6 +19,8 @@
 #include "core/compare/Comparison.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/document/ResourceFiles.hpp"
+#include "core/welcome/RecentsReporter.hpp"
+#include "platform/files/RecentsServices.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/MainLoopScheduler.hpp"
 #include "platform/process/StartupTiming.hpp"
@@ -141,6 +143,11 @@ void Doc::build(int width, int height) {
     if (auto doc = weak.lock()) doc->sidebar().applyThumbnailSize();
   };
   thumbnails_ = std::make_unique<SheetThumbnails>(*filmstrip_, messages_, std::move(thumbs), scheduler_->timer());
+  recents_ = std::make_unique<RecentsReporter>(RecentsServices::shared(), messages_, [weak] {
+    auto doc = weak.lock();
+    return doc ? doc->url() : std::nullopt;
+  });
+  mirror_->setRecents(recents_.get());
 
   updateTitle();
   updateStatus();
