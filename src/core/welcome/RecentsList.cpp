@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <limits>
 
 #include "core/document/Autosave.hpp"
@@ -86,11 +87,12 @@ std::optional<std::string> formatInstant(Instant at) {
   const auto whole = floor<seconds>(at).time_since_epoch().count();
   DateTime t(g_date_time_new_from_unix_utc(static_cast<gint64>(whole)));
   if (!t) return std::nullopt;
-  gchar* text = g_date_time_format(t.get(), "%Y-%m-%dT%H:%M:%SZ");
-  if (!text) return std::nullopt;
-  std::string out(text);
-  g_free(text);
-  return out;
+  // Four digits of year also before the year 1000, which "%Y" would write shorter.
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", g_date_time_get_year(t.get()),
+                g_date_time_get_month(t.get()), g_date_time_get_day_of_month(t.get()), g_date_time_get_hour(t.get()),
+                g_date_time_get_minute(t.get()), g_date_time_get_second(t.get()));
+  return std::string(text);
 }
 
 std::optional<Instant> parseInstant(std::string_view text) {

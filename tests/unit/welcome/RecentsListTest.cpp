@@ -212,6 +212,9 @@ TEST(RecentsList, DecodingIsAllOrNothing) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(L::decode(c.text).has_value(), c.reads);
   }
+  auto early = L::parseInstant("0832-01-02T03:04:05Z");
+  ASSERT_TRUE(early);
+  EXPECT_EQ(L::formatInstant(*early), "0832-01-02T03:04:05Z");
   auto offset = L::decode(cases[2].text);
   ASSERT_TRUE(offset);
   EXPECT_EQ((*offset)[0].opened, L::parseInstant("2025-01-02T01:04:05Z"));
