@@ -227,5 +227,30 @@ TEST(RecentsList, TheKeyIsTheLowercaseSha256OfThePath) {
   EXPECT_EQ(L::key("/plans/a.pdf"), L::key("/plans/a.pdf"));
 }
 
+TEST(RecentsList, AnEntrysUrlNameFolderAndWhetherItExists) {
+  TempFolder folder("quova-recents");
+  const std::string file = folder.write("Plans/A-101 Plan.pdf", "x").string();
+  const std::string plans = (folder / "Plans").string();
+  struct Case {
+    RecentItem item;
+    std::string name, parent;
+    bool exists;
+  } cases[] = {
+      {doc(file, 1), "A-101 Plan.pdf", "Plans", true},
+      {set(plans, 1), "Plans", folder.path().filename().string(), true},
+      {set(file, 1), "A-101 Plan.pdf", "Plans", false},
+      {doc(plans, 1), "Plans", folder.path().filename().string(), false},
+      {doc(plans + "/gone.pdf", 1), "gone.pdf", "Plans", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item.path);
+    EXPECT_EQ(c.item.name(), c.name);
+    EXPECT_EQ(c.item.folder(), c.parent);
+    EXPECT_EQ(c.item.exists(), c.exists);
+  }
+  EXPECT_EQ(doc("/a b/c.pdf", 1).url(), "file:///a%20b/c.pdf");
+  EXPECT_EQ(set("/a b", 1).url(), "file:///a%20b/");
+}
+
 }  // namespace
 }  // namespace quova::test
