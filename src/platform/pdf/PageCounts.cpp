@@ -1,6 +1,8 @@
 #include "platform/pdf/PageCounts.hpp"
 
 #include <poppler.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 #include <thread>
@@ -28,6 +30,8 @@ Counts read(const std::vector<std::string>& paths) {
 void count(std::vector<std::string> paths, std::function<void(Counts)> done) {
   // Detached: the main loop never joins it, so a slow file holds up nothing but its own answer.
   std::thread([paths = std::move(paths), done = std::move(done)]() mutable {
+    // Background work: the thread yields to the application's own (a nice value of 10 for itself).
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     auto counts = std::make_shared<Counts>(read(paths));
     runOnMain([counts, done = std::move(done)] { done(std::move(*counts)); });
   }).detach();

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/files/RecentsServices.hpp"
-#include "tests/support/MainLoop.hpp"
+#include "tests/support/UiTestSupport.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace quova::test {
@@ -34,8 +34,10 @@ std::string read(const fs::path& file) {
 }
 
 // The system's list is the test's own recently-used file (its XDG_DATA_HOME): another application's
-// items in it, a PDF among them, stay as they were when our document is removed.
+// items in it, a PDF among them, stay as they were when our document is removed. GTK runs, as in the
+// application: without its settings the manager would not know that recent files are switched on.
 TEST(SystemRecentDocuments, OnlyOurPdfsAreReadAndRemovingTakesOutOnlyOurItem) {
+  startGtk();
   TempFolder files("quova-recent-docs");
   const fs::path list = fs::path(g_get_user_data_dir()) / "recently-used.xbel";
   fs::create_directories(list.parent_path());
@@ -64,12 +66,11 @@ TEST(SystemRecentDocuments, OnlyOurPdfsAreReadAndRemovingTakesOutOnlyOurItem) {
 
   const std::string added = files.write("added.pdf", "%PDF").string();
   system.add(added);
+  ASSERT_EQ(system.documents().size(), 3u);
+  ASSERT_TRUE(runUntil([&] { return read(list).find("added.pdf") != std::string::npos; }, 10)) << read(list);
   system.remove(ours1);
   system.remove(otherPdf);
-  ASSERT_TRUE(runUntil([&] {
-    const auto text = read(list);
-    return text.find("added.pdf") != std::string::npos && text.find("ours-1.pdf") == std::string::npos;
-  }, 10));
+  ASSERT_TRUE(runUntil([&] { return read(list).find("ours-1.pdf") == std::string::npos; }, 10)) << read(list);
   const auto text = read(list);
   EXPECT_NE(text.find("other.pdf"), std::string::npos);
   EXPECT_NE(text.find("notes.txt"), std::string::npos);
