@@ -16,9 +16,13 @@
 #include "app/links/DocLinkEditing.hpp"
 #include "app/sets/DocSets.hpp"
 #include "app/shell/AppServices.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/document/ResourceFiles.hpp"
+#include "core/shell/DevMode.hpp"
+#include "core/welcome/RecentsReporter.hpp"
+#include "platform/files/RecentsServices.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/MainLoopScheduler.hpp"
 #include "platform/process/StartupTiming.hpp"
@@ -141,6 +145,17 @@ void Doc::build(int width, int height) {
     if (auto doc = weak.lock()) doc->sidebar().applyThumbnailSize();
   };
   thumbnails_ = std::make_unique<SheetThumbnails>(*filmstrip_, messages_, std::move(thumbs), scheduler_->timer());
+  recents_ = std::make_unique<RecentsReporter>(RecentsServices::shared(), messages_, [weak] {
+    auto doc = weak.lock();
+    return doc ? doc->url() : std::nullopt;
+  });
+  mirror_->setRecents(recents_.get());
+  // A screenshot run ends once the first sheet's recents thumbnail is stored (10 s at most).
+  if (DevMode::active())
+    ScreenshotRun::holdQuitWhile([weak, polls = 0]() mutable {
+      auto doc = weak.lock();
+      return doc && doc->recents_->awaitingThumbnail() && ++polls <= 50;
+    });
 
   updateTitle();
   updateStatus();

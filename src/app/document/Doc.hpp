@@ -42,6 +42,7 @@ class DocLinks;
 class DocLinkEditing;
 class DocSets;
 class LaunchHooks;
+class RecentsReporter;
 class SheetThumbnails;
 class SplitView;
 class WindowSet;
@@ -274,6 +275,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<EngineChannel> engineChannel_;
   std::unique_ptr<ModelScheduler> scheduler_;
   std::unique_ptr<ModelPanes> panes_;
+  // Before the mirror, which tells it, so that it goes after it.
+  std::unique_ptr<RecentsReporter> recents_;
   std::unique_ptr<ModelMirror> mirror_;
   std::unique_ptr<DocumentSchemeHandler> schemes_;
   std::unique_ptr<ResourceSchemeHandler> resources_;

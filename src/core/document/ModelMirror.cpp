@@ -116,6 +116,7 @@ void ModelMirror::resetForNewFile() {
   modelRev_.reset();
   modelLoading_ = false;
   afterModelLoaded_.clear();
+  if (recents_) recents_->newFile();
 }
 
 // --- Reading the model ----------------------------------------------------------------------------
@@ -426,7 +427,7 @@ void ModelMirror::panelsFollowModel(const ListChange& changed, std::string_view 
   if (!modelLoading_) {
     std::int64_t total = 0;
     for (const auto& [page, count] : sheetCounts_) total += count;
-    panes_.noteRecents(pages_.size(), total, pages_.empty() ? nullptr : &pages_.front());
+    if (recents_) recents_->modelCounts(pages_.size(), total, pages_.empty() ? nullptr : &pages_.front());
   }
 
   report.listAt = scheduler_.now();

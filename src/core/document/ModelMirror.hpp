@@ -55,6 +55,9 @@ class ModelMirror {
   // (a pending refresh, pushed changes not yet shown, the answers of reads asked for before).
   void resetForNewFile();
 
+  // The recents reporter told of new files and of the counts; it must outlive the mirror or be unset.
+  void setRecents(RecentsFollower* follower) { recents_ = follower; }
+
   // --- Reading the model ------------------------------------------------------------------------
   // Asks for a refresh soon; calls before it runs are coalesced into one.
   void scheduleRefresh();
@@ -131,6 +134,7 @@ class ModelMirror {
   std::vector<SheetRow> shownSheetRows_;
   std::vector<double> shownAspects_;
   bool thumbnailsRequested_ = false;
+  RecentsFollower* recents_ = nullptr;
   // Counts the files loaded into the window; a read answers for the file it was asked about.
   std::uint64_t file_ = 0;
 

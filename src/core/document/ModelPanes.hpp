@@ -51,8 +51,6 @@ class ModelPanes {
   // The first time this file's sheets are known: connect a linked sync project, ask for the
   // thumbnails of all sheets, load the bookmarks outline.
   virtual void firstSheetsKnown(std::size_t pageCount) {}
-  // No chunked load runs: record the document in the recents when it has a file.
-  virtual void noteRecents(std::size_t sheets, std::int64_t markups, const Json* firstPage) {}
   // Collaborators' display, when any are present.
   virtual void updatePresence() {}
   // A running batch slip-sheet may continue.
@@ -60,6 +58,15 @@ class ModelPanes {
   // Performance bench reports (only when the bench is on).
   virtual void benchRefresh(const ModelRefreshReport& report) {}
   virtual void benchPushBlock(std::size_t bytes, bool part, double t0, double t1) {}
+};
+
+// What the document's recents reporter hears from the mirror: another file is loaded, and the counts
+// after each change while no chunked load runs.
+class RecentsFollower {
+ public:
+  virtual ~RecentsFollower() = default;
+  virtual void newFile() = 0;
+  virtual void modelCounts(std::size_t sheets, std::int64_t markups, const Json* firstPage) = 0;
 };
 
 }  // namespace quova

@@ -262,5 +262,29 @@ TEST(ModelMirror, LookUpsByIdFollowStructuralChanges) {
   EXPECT_EQ((*rig.mirror->markup("m4"))["id"], "m4");
 }
 
+struct RecordingRecents : RecentsFollower {
+  std::vector<std::string> events;
+  void newFile() override { events.push_back("newFile"); }
+  void modelCounts(std::size_t sheets, std::int64_t markups, const Json* first) override {
+    events.push_back(std::to_string(sheets) + " " + std::to_string(markups) + " " +
+                     (first ? json::str(*first, "label").value_or("?") : "-"));
+  }
+};
+
+TEST(MirrorRecents, TheReporterHearsTheCountsOnceTheLoadIsWholeAndEachNewFile) {
+  MirrorRig rig;
+  RecordingRecents recents;
+  rig.mirror->setRecents(&recents);
+  Json part = snapshot(1, 4);
+  part["loading"] = true;
+  rig.load(part);
+  EXPECT_TRUE(recents.events.empty());
+  rig.load(snapshot(2, 5));
+  rig.mirror->resetForNewFile();
+  rig.load(snapshot(1, 0, 0));
+  EXPECT_EQ(recents.events, (std::vector<std::string>{"3 5 A-100", "newFile", "0 0 -"}));
+}
+
+
 }  // namespace
 }  // namespace quova::test
