@@ -37,4 +37,20 @@ quova --screenshot "$E2E_TMP/s3.png" "$drawing"
 expect_status 0
 [ -e "${XDG_DATA_HOME:-$HOME/.local/share}/Quova PDF/recents.json" ] && fail "a developer run wrote the user's recents"
 [ -e "${XDG_DATA_HOME:-$HOME/.local/share}/Quova PDF/recents" ] && fail "a developer run wrote the user's thumbnails"
+# A folder opened as a set is remembered as a set with its file count, beside the file it shows, and
+# the set takes that file's first-sheet thumbnail.
+mkdir -p "$E2E_TMP/set"
+cp "$FIXTURES/outline.pdf" "$E2E_TMP/set/A-1.pdf"
+cp "$FIXTURES/outline.pdf" "$E2E_TMP/set/A-2.pdf"
+QUOVA_RECENTS_DIR="$E2E_TMP/rs" quova --screenshot "$E2E_TMP/s4.png" "$E2E_TMP/set"
+expect_status 0
+python3 - "$E2E_TMP/rs" "$E2E_TMP/set" <<'PY' || fail "the set is not remembered: $(cat "$E2E_TMP/rs/recents.json" 2>&1)"
+import hashlib, json, os, sys
+folder, set_path = sys.argv[1], sys.argv[2]
+entries = json.load(open(os.path.join(folder, "recents.json")))
+sets = [e for e in entries if e["isSet"]]
+assert len(sets) == 1 and sets[0]["path"] == set_path and sets[0]["sheets"] == 2, entries
+assert [e["path"] for e in entries if not e["isSet"]] == [os.path.join(set_path, "A-1.pdf")], entries
+assert os.path.exists(os.path.join(folder, "recents", hashlib.sha256(set_path.encode()).hexdigest() + ".png"))
+PY
 echo "recents-run: ok"

@@ -7,6 +7,8 @@
 #include "app/shell/AppServices.hpp"
 #include "core/sets/SetListing.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "core/welcome/Recents.hpp"
+#include "platform/files/RecentsServices.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +25,7 @@ class DocSets::Window : public SetsDocument {
     // With the sheets in the strip under the drawing the side pane is closed: it slides out to show the
     // set's files.
     if (!files.empty()) doc_.layout().revealSidebarForSearch();
+    RecentsServices::shared().noteSet(folder, static_cast<std::int64_t>(files.size()));
   }
   bool save() override { return doc_.save(); }
   void engineEdited() override { doc_.engineEdited(); }
