@@ -60,6 +60,16 @@ std::expected<ocr::Result, ocr::Failure> ocrRead(const OcrSheet& s, std::optiona
   return ocr::recognize(*s.page, region, ocr::dpi, cancelled);
 }
 
+// Each of `texts` occurs once among the words read from `file`, where the generator drew it.
+void ocrExpectEachOnceWhereDrawn(const ocrjson& words, const std::string& file,
+                                 std::initializer_list<const char*> texts) {
+  for (const char* text : texts) {
+    auto found = ocrWordsNamed(words, text);
+    ASSERT_EQ(found.size(), 1u) << text << " in " << words.dump();
+    ocrExpectQuadNear(found[0], ocrDrawnQuad(file, text));
+  }
+}
+
 }  // namespace
 
 TEST(OcrEngine, ReadsALetterSheetInOneTileWithEachWordOfATitleLineOnItsOwn) {
@@ -70,11 +80,7 @@ TEST(OcrEngine, ReadsALetterSheetInOneTileWithEachWordOfATitleLineOnItsOwn) {
   EXPECT_EQ(r->tiles, 1);
   EXPECT_EQ(r->width, 2550);
   EXPECT_EQ(r->height, 3300);
-  for (const char* text : {"KITCHEN", "STAIR", "NORTH"}) {
-    auto found = ocrWordsNamed(r->words, text);
-    ASSERT_EQ(found.size(), 1u) << text << " in " << r->words.dump();
-    ocrExpectQuadNear(found[0], ocrDrawnQuad("scan.pdf", text));
-  }
+  ocrExpectEachOnceWhereDrawn(r->words, "scan.pdf", {"KITCHEN", "STAIR", "NORTH"});
   // "A-101  FLOOR PLAN": three words, the blanks in none, all with the line's confidence.
   auto number = ocrWordsNamed(r->words, "A-101"), floor = ocrWordsNamed(r->words, "FLOOR"),
        plan = ocrWordsNamed(r->words, "PLAN");
@@ -103,9 +109,7 @@ TEST_P(OcrScan, DoorComesBackWhereItWasDrawn) {
   ASSERT_TRUE(r) << r.error().message;
   EXPECT_EQ(r->width, 2550);
   EXPECT_EQ(r->height, 3300);
-  auto door = ocrWordsNamed(r->words, "DOOR");
-  ASSERT_EQ(door.size(), 1u) << r->words.dump();
-  ocrExpectQuadNear(door[0], ocrDrawnQuad(GetParam(), "DOOR"));
+  ocrExpectEachOnceWhereDrawn(r->words, GetParam(), {"DOOR"});
   // Ink outside the crop box is not read.
   EXPECT_TRUE(ocrWordsNamed(r->words, "OUTSIDE").empty());
 }
@@ -134,11 +138,8 @@ TEST(OcrEngine, ASheetOfTwelveTilesGivesEachWordInTheOverlapsOnce) {
   EXPECT_EQ(r->tiles, 12);
   EXPECT_EQ(r->width, 10800);
   EXPECT_EQ(r->height, 14400);
-  for (const char* text : {"DOOR", "HALL", "ROOF", "DUCT", "BEAM", "WALL", "GRID", "SLAB", "PLAN"}) {
-    auto found = ocrWordsNamed(r->words, text);
-    ASSERT_EQ(found.size(), 1u) << text << " in " << r->words.dump();
-    ocrExpectQuadNear(found[0], ocrDrawnQuad("scan-sheet.pdf", text));
-  }
+  ocrExpectEachOnceWhereDrawn(r->words, "scan-sheet.pdf",
+                              {"DOOR", "HALL", "ROOF", "DUCT", "BEAM", "WALL", "GRID", "SLAB", "PLAN"});
 }
 
 TEST(OcrEngine, ARegionReadsOnlyWhatItCovers) {
