@@ -75,6 +75,11 @@ std::expected<signatures::SigningKey, OpenFailure> openPkcs12(std::string_view b
 
 IdentityStore::IdentityStore(SecretStore& secrets, std::optional<fs::path> only) : secrets_(secrets), only_(std::move(only)) {}
 
+IdentityStore IdentityStore::forLaunch(SecretStore& secrets, const LaunchArgs& args) {
+  auto only = args.after("--sign-keychain");
+  return IdentityStore(secrets, only ? std::optional<fs::path>(*only) : std::nullopt);
+}
+
 fs::path IdentityStore::folder() {
   if (const char* dir = std::getenv("QUOVA_IDENTITIES_DIR"); dir && *dir) return fs::path(dir);
   fs::path data;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell/LaunchArgs.hpp"
 #include "core/signatures/CmsSignature.hpp"
 #include "core/signatures/SigningCertificate.hpp"
 #include "platform/secrets/SecretStore.hpp"
@@ -25,6 +26,9 @@ class IdentityStore {
 
   // `only`: a .p12 file or a folder of them that replaces the user's folder (the "--sign-keychain" path).
   explicit IdentityStore(SecretStore& secrets, std::optional<std::filesystem::path> only = std::nullopt);
+
+  // The store a launch asks for: the path after "--sign-keychain" searched alone, else the user's folder.
+  static IdentityStore forLaunch(SecretStore& secrets, const LaunchArgs& args);
 
   // The user's folder of identities.
   static std::filesystem::path folder();

@@ -149,3 +149,14 @@ TEST_F(IdentityStoreTest, theFlagsPathIsSearchedAlone) {
   ASSERT_FALSE(key);
   EXPECT_EQ(key.error(), "The private key could not sign (the keyring holds no password for \u201Clocked.p12\u201D)");
 }
+
+TEST_F(IdentityStoreTest, theSignKeychainFlagNamesThePathAndOpensNoDocument) {
+  KeyringTestSecrets secrets;
+  auto flagged = folder.write("flag.p12", test::p12Of(test::mintCert({.commonName = "Flag Only"}), {}, ""));
+  LaunchArgs args({"--sign-keychain", flagged.string(), "plan.pdf"});
+  EXPECT_EQ(args.paths(), std::vector<std::string>{"plan.pdf"});
+  EXPECT_EQ(identityNames(IdentityStore::forLaunch(secrets, args).identities(std::time(nullptr))), std::vector<std::string>{"Flag Only"});
+  ASSERT_TRUE(IdentityStore(secrets).import(folder.write("user.p12", test::p12Of(chain.leaf, {}, "pw")), "pw"));
+  EXPECT_EQ(identityNames(IdentityStore::forLaunch(secrets, LaunchArgs({"plan.pdf"})).identities(std::time(nullptr))),
+            std::vector<std::string>{"Test Signer"});
+}
