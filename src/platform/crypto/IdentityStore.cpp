@@ -1,12 +1,12 @@
 #include "platform/crypto/IdentityStore.hpp"
 
-#include <openssl/err.h>
 #include <openssl/pem.h>
 
 #include <cstdlib>
 #include <system_error>
 
 #include "core/document/DiskFile.hpp"
+#include "core/signatures/IdentityFile.hpp"
 
 namespace fs = std::filesystem;
 
@@ -36,42 +36,10 @@ std::optional<std::string> readSmall(const fs::path& file) {
   return std::move(*bytes);
 }
 
-// The first certificate of a PEM file (the signer's, as `import` writes it).
-signatures::CertPtr firstPemCertificate(const std::string& text) {
-  signatures::BioPtr bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
-  if (!bio) return nullptr;
-  return signatures::ownCert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
-}
-
 std::string quoted(const fs::path& file) { return "\u201C" + file.filename().string() + "\u201D"; }
 
 }  // namespace
 
-namespace identity_files {
-
-std::expected<signatures::SigningKey, OpenFailure> openPkcs12(std::string_view bytes, const char* password) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  signatures::Pkcs12Ptr p12(d2i_PKCS12(nullptr, &data, static_cast<long>(bytes.size())));
-  if (!p12) {
-    ERR_clear_error();
-    return std::unexpected(OpenFailure::notPkcs12);
-  }
-  EVP_PKEY* key = nullptr;
-  X509* cert = nullptr;
-  STACK_OF(X509)* others = nullptr;
-  if (PKCS12_parse(p12.get(), password, &key, &cert, &others) != 1) {
-    ERR_clear_error();
-    return std::unexpected(PKCS12_mac_present(p12.get()) && PKCS12_verify_mac(p12.get(), password, -1) != 1
-                               ? OpenFailure::wrongPassword
-                               : OpenFailure::notPkcs12);
-  }
-  signatures::SigningKey opened{signatures::ownKey(key), signatures::ownCert(cert), signatures::ownCerts(others)};
-  ERR_clear_error();
-  if (!opened.key || !opened.certificate) return std::unexpected(OpenFailure::noKey);
-  return opened;
-}
-
-}  // namespace identity_files
 
 IdentityStore::IdentityStore(SecretStore& secrets, std::optional<fs::path> only) : secrets_(secrets), only_(std::move(only)) {}
 
@@ -106,7 +74,7 @@ std::vector<signatures::Identity> IdentityStore::identities(std::time_t now) con
   std::vector<signatures::Identity> list;
   for (const fs::path& file : files()) {
     signatures::CertPtr cert;
-    if (auto pem = readSmall(chainFile(file))) cert = firstPemCertificate(*pem);
+    if (auto pem = readSmall(chainFile(file))) cert = signatures::firstPemCertificate(*pem);
     if (!cert)
       if (auto opened = open(signatures::Identity{.file = file})) cert = opened->certificate;
     if (!cert || !signatures::canSign(cert.get(), now)) continue;
@@ -120,20 +88,20 @@ std::expected<signatures::SigningKey, std::string> IdentityStore::open(const sig
   constexpr std::string_view couldNot = "The private key could not sign";
   auto bytes = readSmall(identity.file);
   if (!bytes) return std::unexpected(std::string(couldNot) + " (" + quoted(identity.file) + " can't be read)");
-  auto opened = identity_files::openPkcs12(*bytes, "");
-  if (!opened && opened.error() == identity_files::OpenFailure::wrongPassword) {
+  auto opened = signatures::openPkcs12(*bytes, "");
+  if (!opened && opened.error() == signatures::IdentityFileFailure::wrongPassword) {
     auto password = secrets_.lookup(service, identity.file.string());
     if (!password) return std::unexpected(std::string(couldNot) + " (the keyring could not be asked: " + password.error() + ")");
     if (!*password) return std::unexpected(std::string(couldNot) + " (the keyring holds no password for " + quoted(identity.file) + ")");
-    opened = identity_files::openPkcs12(*bytes, (*password)->c_str());
+    opened = signatures::openPkcs12(*bytes, (*password)->c_str());
   }
   if (opened) return std::move(*opened);
   switch (opened.error()) {
-    case identity_files::OpenFailure::wrongPassword:
+    case signatures::IdentityFileFailure::wrongPassword:
       return std::unexpected(std::string(couldNot) + " (the keyring's password doesn't open " + quoted(identity.file) + ")");
-    case identity_files::OpenFailure::noKey:
+    case signatures::IdentityFileFailure::noKey:
       return std::unexpected(std::string(couldNot) + " (" + quoted(identity.file) + " holds no private key)");
-    case identity_files::OpenFailure::notPkcs12:
+    case signatures::IdentityFileFailure::notPkcs12:
       break;
   }
   return std::unexpected(std::string(couldNot) + " (" + quoted(identity.file) + " isn't a certificate file)");
@@ -142,14 +110,14 @@ std::expected<signatures::SigningKey, std::string> IdentityStore::open(const sig
 std::expected<fs::path, std::string> IdentityStore::import(const fs::path& file, const std::string& password) {
   auto bytes = readSmall(file);
   if (!bytes) return std::unexpected(quoted(file) + " can't be read as a certificate file.");
-  auto opened = identity_files::openPkcs12(*bytes, password.c_str());
+  auto opened = signatures::openPkcs12(*bytes, password.c_str());
   if (!opened) {
     switch (opened.error()) {
-      case identity_files::OpenFailure::wrongPassword:
+      case signatures::IdentityFileFailure::wrongPassword:
         return std::unexpected("The password doesn't open " + quoted(file) + ".");
-      case identity_files::OpenFailure::noKey:
+      case signatures::IdentityFileFailure::noKey:
         return std::unexpected(quoted(file) + " holds no private key with its certificate.");
-      case identity_files::OpenFailure::notPkcs12:
+      case signatures::IdentityFileFailure::notPkcs12:
         return std::unexpected(quoted(file) + " isn't a certificate file with its private key (PKCS #12).");
     }
   }

@@ -51,10 +51,4 @@ class IdentityStore {
   std::optional<std::filesystem::path> only_;
 };
 
-namespace identity_files {
-// What a PKCS#12 file holds, opened with `password`; the reason (a phrase) when it can't be.
-enum class OpenFailure { notPkcs12, wrongPassword, noKey };
-std::expected<signatures::SigningKey, OpenFailure> openPkcs12(std::string_view bytes, const char* password);
-}  // namespace identity_files
-
 }  // namespace quova
