@@ -25,6 +25,14 @@ function indexOfText(bytes, pattern, from = 0) {
   return -1;
 }
 
+// Whether the contents placeholder ("<", the room's zeros, ">") starts at `at`.
+function placeholderAt(bytes, at) {
+  const end = at + SIGNATURE_ROOM * 2 + 1;
+  if (end >= bytes.length || bytes[end] !== 0x3E) return false;
+  for (let i = at + 1; i < end; i++) if (bytes[i] !== 0x30) return false;
+  return true;
+}
+
 const hexOf = (bytes) => Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('').toUpperCase();
 
 // A picture markup that a signature can stand over: a snapshot whose image is a data URL.
@@ -236,14 +244,16 @@ export function install(ctx) {
   }
 
   // Finds the placeholders in the update and writes the byte range; answers where the contents go.
+  // Both are found by their own text, which nothing else in an update holds.
   function placeRanges(fileLength, update) {
-    const sigAt = indexOfText(update, '/Type /Sig');
-    const rangeKey = indexOfText(update, '/ByteRange', Math.max(0, sigAt));
-    const open = indexOfText(update, '[', rangeKey);
-    const close = indexOfText(update, ']', open);
-    const contentsKey = indexOfText(update, '/Contents', Math.max(0, sigAt));
-    const lt = indexOfText(update, '<', contentsKey);
-    if (sigAt < 0 || rangeKey < 0 || open < 0 || close < 0 || contentsKey < 0 || lt < 0) {
+    const P = BYTE_RANGE_PLACEHOLDER;
+    const marker = indexOfText(update, `0 ${P} ${P} ${P}`);
+    let open = marker;
+    while (open > 0 && update[open] !== 0x5B) open--;
+    const close = marker < 0 ? -1 : indexOfText(update, ']', marker);
+    let lt = indexOfText(update, `<${'0'.repeat(64)}`);
+    while (lt >= 0 && !placeholderAt(update, lt)) lt = indexOfText(update, `<${'0'.repeat(64)}`, lt + 1);
+    if (marker < 0 || update[open] !== 0x5B || close < 0 || lt < 0) {
       throw new Error('The signature could not be prepared in the file.');
     }
     const gt = lt + SIGNATURE_ROOM * 2 + 1;
