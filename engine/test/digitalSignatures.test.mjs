@@ -124,3 +124,15 @@ test('only a snapshot with a picture counts as the selected signature picture', 
   assert.equal(quova.digitalSignatures.selectedPicture(['none']), '{}');
   assert.equal(quova.digitalSignatures.selectedPicture('not a list'), '{}');
 });
+
+test('a box with a picture embeds it in the signature\'s appearance, and the signature still verifies', async () => {
+  const { quova, saved } = await signingEngine();
+  const png = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+  const before = saved().length;
+  const answer = JSON.parse(await quova.digitalSignatures.sign({ name: 'Zoë Ångström ✓', appearance: 'box', image: png }));
+  assert.equal(answer.ok, true, answer.error);
+  const update = latin(saved().subarray(before));
+  assert.match(update, /\/Subtype \/Image/);
+  assert.match(update, /\/Im1 \d+ 0 R/);
+  assert.match(pdfsig(saved()), /Signature Validation: Signature is Valid\./);
+});
