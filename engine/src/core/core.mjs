@@ -289,6 +289,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       },
       // The bytes a save would write now, without saving.
       bytes: async () => (await saving.writeBytes()).bytes,
+      // Saves the changes, then appends an update the caller builds (see saving.mjs's appendOwnUpdate).
+      appendOwnUpdate: saving.appendOwnUpdate,
     },
     // The name new and edited markups carry.
     get author() { return settings.author; },

@@ -13,7 +13,6 @@ function notAvailable(what) {
 export const NOT_YET = [
   { call: 'ocr.showOverlay', what: 'Reviewing recognised text' },
   { call: 'cropMargins', what: 'Cropping sheets', rejects: true },
-  { call: 'digitalSignatures.sign', what: 'Signing', rejects: true },
   { call: 'flatten', what: 'Flattening markups' },
   { call: 'unflatten', what: 'Unflattening markups' },
   { call: 'exportSummary', what: 'Exporting a markup summary' },

@@ -246,6 +246,42 @@ export function savingOf(core) {
     return { bytes: file.length };
   }
 
+  // Appends an update that a feature builds itself (a signature) to the file as saved, through the
+  // ordinary save's PUT, once the changes not saved yet are saved. `build({ lib, file, pdf, tail })`
+  // answers { update, signed, certified }: the update's bytes (incremental.mjs's appendUpdate on `pdf`
+  // and `tail`) and whether the file is signed or certified with it; it may send what it needs first.
+  // When it throws, nothing is sent and the file stays as it was.
+  function appendOwnUpdate(build) {
+    const job = saving.then(() => runAppendOwn(build));
+    saving = job.catch(() => {});
+    return job;
+  }
+
+  async function runAppendOwn(build) {
+    const t0 = Date.now();
+    if (!doc.pdf) throw new Error('No document is open.');
+    await doc.loaded;
+    if (doc.dirty || doc.unwritten) await runSave({});
+    if (!doc.baseBytes) throw new Error('This PDF could not be read for saving.');
+    const lib = await libs.pdfLib();
+    const file = FileBytes.of(doc.baseBytes);
+    const pdf = await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
+    const tail = beginUpdate(lib, file, pdf);
+    const { update, signed = false, certified = false } = await build({ lib, file, pdf, tail });
+    const whole = file.followedBy(update);
+    let result = await put(saveUrl({ mode: 'append', base: file.length }), update);
+    if (result.status === 409) result = await put(saveUrl({ mode: 'append' }), whole.whole());
+    if (!result.ok) throw new Error(result.message);
+    doc.baseBytes = whole;
+    doc.parsed = null;
+    doc.lastSaveMode = 'append';
+    doc.lastSaveReason = null;
+    doc.file.signed = doc.file.signed || signed;
+    doc.file.certified = doc.file.certified || certified;
+    post({ type: 'saved', dirty: doc.dirty, bytes: whole.length, ms: Date.now() - t0, mode: 'append' });
+    return { bytes: whole.length, file: whole };
+  }
+
   async function autosave() {
     if (!doc.pdf || !doc.dirty || doc.autosavedRev === model.rev || doc.file.encrypted || !doc.baseBytes) return;
     const job = saving.then(async () => {
@@ -282,6 +318,7 @@ export function savingOf(core) {
     noteRead,
     savePlan,
     save,
+    appendOwnUpdate,
     setAutosave,
   };
 }

@@ -48,7 +48,7 @@ struct SaveEffects {
 struct DocumentRequest {
   static constexpr std::string_view noBytes = "The page sent no bytes to save.";
   // A signing request while no signer is installed: digital signing is not part of this build yet.
-  static constexpr std::string_view noSigner = "Signing isn't available in this version.";
+  static constexpr std::string_view noSigner = "No certificate was chosen for this signature.";
   static constexpr std::string_view nothingToSign = "The page sent nothing to sign.";
   // The answer to a body longer than `limit` bytes: "The page sent more than 4 GB to save; nothing was
   // written."

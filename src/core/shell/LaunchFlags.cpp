@@ -53,6 +53,7 @@ constexpr std::array kArities{
     FlagArity{"--listview", 0, 1, S::Json},
     FlagArity{"--ocr", 0, 1, S::Json},
     FlagArity{"--sign", 1},
+    FlagArity{"--sign-keychain", 1},
     FlagArity{"--comparesets", 1},
     FlagArity{"--cancel-after", 1},
     FlagArity{"--cancel-clouds-after", 1},

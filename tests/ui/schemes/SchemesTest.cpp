@@ -414,7 +414,7 @@ TEST_F(Schemes, SigningUsesTheSignerOfTheMoment) {
   const std::string id = documents->registerFile(doc);
   Json none = request(docURL(id, "sign=1"), {{"method", "PUT"}}, "quova-res://app/test.html");
   EXPECT_EQ(none["status"], 500);
-  EXPECT_EQ(none["text"], "Signing isn't available in this version.");
+  EXPECT_EQ(none["text"], "No certificate was chosen for this signature.");
 
   documents->signer = [](const std::string& bytes) -> std::expected<std::string, std::string> {
     return "CMS(" + std::to_string(bytes.size()) + ")";

@@ -1,0 +1,138 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { makePdf, openedEngine } from '../testkit/support.mjs';
+import { SIGNATURE_ROOM } from '../src/features/digitalSignatures.mjs';
+
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000000516E';
+
+// A test CA and a signer it issued, minted for this run with the openssl command.
+const work = mkdtempSync(join(tmpdir(), 'quova-sign-'));
+test.after(() => rmSync(work, { recursive: true, force: true }));
+const file = (name) => join(work, name);
+const openssl = (...args) => execFileSync('openssl', args, { stdio: ['ignore', 'pipe', 'pipe'] });
+openssl('req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes', '-keyout', file('ca.key'),
+  '-out', file('ca.pem'), '-subj', '/CN=Sign Test CA', '-days', '2');
+openssl('req', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes', '-keyout', file('signer.key'),
+  '-out', file('signer.csr'), '-subj', '/CN=Sign Test Signer');
+openssl('x509', '-req', '-in', file('signer.csr'), '-CA', file('ca.pem'), '-CAkey', file('ca.key'), '-CAcreateserial',
+  '-out', file('signer.pem'), '-days', '2');
+
+// The shell's half: `openssl cms -sign` over the PUT's body, detached, in DER.
+function opensslSigner(body) {
+  writeFileSync(file('content.bin'), body);
+  openssl('cms', '-sign', '-binary', '-in', file('content.bin'), '-signer', file('signer.pem'), '-inkey', file('signer.key'),
+    '-certfile', file('ca.pem'), '-md', 'sha256', '-outform', 'DER', '-out', file('sig.der'));
+  return readFileSync(file('sig.der'));
+}
+
+// An engine on a generated drawing whose sign=1 PUTs `answer` answers: { der } or { status, text }.
+async function signingEngine(answer = (body) => ({ der: opensslSigner(body) })) {
+  const opened = await openedEngine(DOC, await makePdf({ count: 2 }));
+  const plain = opened.server.fetch;
+  const signRequests = [];
+  opened.server.fetch = async (url, init = {}) => {
+    const params = new URLSearchParams(String(url).split('?')[1] || '');
+    if ((init.method || 'GET') !== 'PUT' || params.get('sign') !== '1') return plain(url, init);
+    const body = new Uint8Array(init.body);
+    signRequests.push(body);
+    const a = answer(body);
+    if (a.der) return new Response(a.der, { status: 200, headers: { 'Content-Type': 'application/pkcs7-signature' } });
+    return new Response(a.text, { status: a.status, headers: { 'Content-Type': 'text/plain' } });
+  };
+  return { ...opened, signRequests, saved: () => opened.server.store.get(DOC) };
+}
+
+function pdfsig(bytes) {
+  writeFileSync(file('signed.pdf'), bytes);
+  try {
+    return execFileSync('pdfsig', [file('signed.pdf')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    return `${e.stdout || ''}${e.stderr || ''}`;
+  }
+}
+
+const latin = (bytes) => Buffer.from(bytes).toString('latin1');
+
+test('a signed drawing keeps a signature that pdfsig finds intact, over exactly the bytes the shell signed', async () => {
+  const { quova, saved, signRequests } = await signingEngine();
+  const answer = JSON.parse(await quova.digitalSignatures.sign({ name: 'Sign Test Signer', reason: 'QA', location: 'Site', lock: true, appearance: 'box', page: 1 }));
+  assert.equal(answer.ok, true, answer.error);
+  assert.equal(answer.field, 'Signature1');
+  const bytes = saved();
+  assert.equal(answer.bytes, bytes.length);
+  const report = pdfsig(bytes);
+  assert.match(report, /Signature #1/);
+  assert.match(report, /Signature Validation: Signature is Valid\./);
+  assert.match(report, /Total document signed/);
+  // The ranges: everything but the placeholder, which holds the signature's hex.
+  const m = /\/ByteRange \[0 (\d+) (\d+) (\d+)\s*\]/.exec(latin(bytes));
+  assert.ok(m);
+  const [a, b, c] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  assert.equal(b + c, bytes.length);
+  assert.equal(bytes[a], 0x3C);
+  assert.equal(bytes[b - 1], 0x3E);
+  assert.equal(b - a, SIGNATURE_ROOM * 2 + 2);
+  assert.deepEqual(signRequests[0], new Uint8Array([...bytes.subarray(0, a), ...bytes.subarray(b)]));
+  // The lock of a file not signed before certifies it: DocMDP with P 1.
+  assert.match(latin(bytes), /\/TransformMethod \/DocMDP/);
+  assert.match(latin(bytes), /\/Perms <<\s*\/DocMDP \d+ 0 R/);
+  assert.deepEqual(JSON.parse(quova.digitalSignatures.canSign()), { ok: true, signed: true, reason: '' });
+});
+
+test('a second signature is appended: the first signature\'s file stays byte for byte, and both verify', async () => {
+  const { quova, saved } = await signingEngine();
+  assert.deepEqual(JSON.parse(quova.digitalSignatures.canSign()), { ok: true, signed: false, reason: '' });
+  assert.equal(JSON.parse(await quova.digitalSignatures.sign({ name: 'First', appearance: 'box', page: 0 })).ok, true);
+  const first = saved().slice();
+  const second = JSON.parse(await quova.digitalSignatures.sign({ name: 'Second', appearance: 'invisible', lock: true }));
+  assert.equal(second.ok, true, second.error);
+  assert.equal(second.field, 'Signature2');
+  const bytes = saved();
+  assert.ok(bytes.length > first.length);
+  assert.deepEqual(bytes.subarray(0, first.length), first);
+  // Locking a file already signed locks the fields (FieldMDP), not the document.
+  assert.match(latin(bytes.subarray(first.length)), /\/TransformMethod \/FieldMDP/);
+  const report = pdfsig(bytes);
+  assert.match(report, /Signature #2/);
+  assert.equal((report.match(/Signature Validation: Signature is Valid\./g) || []).length, 2, report);
+});
+
+test('a refused or oversized signature saves nothing and answers the sentence', async () => {
+  const cases = [
+    { answer: () => ({ status: 500, text: 'The private key could not sign (error -25293)' }), error: 'The private key could not sign (error -25293)' },
+    { answer: () => ({ der: new Uint8Array(SIGNATURE_ROOM + 1).fill(0x30) }),
+      error: `The signature (${SIGNATURE_ROOM + 1} bytes) is larger than the ${SIGNATURE_ROOM} bytes kept for it in the file.` },
+  ];
+  for (const c of cases) {
+    const { quova, saved, server, signRequests } = await signingEngine(c.answer);
+    const before = saved().slice();
+    const answer = JSON.parse(await quova.digitalSignatures.sign({ name: 'Nobody', appearance: 'box' }));
+    assert.deepEqual(answer, { ok: false, error: c.error });
+    assert.equal(signRequests.length, 1);
+    assert.deepEqual(saved(), before);
+    assert.equal(server.puts.length, 0);
+    assert.deepEqual(JSON.parse(quova.digitalSignatures.canSign()).signed, false);
+  }
+});
+
+test('only a snapshot with a picture counts as the selected signature picture', async () => {
+  const { quova } = await signingEngine();
+  assert.equal(quova.digitalSignatures.selectedPicture(['none']), '{}');
+  assert.equal(quova.digitalSignatures.selectedPicture('not a list'), '{}');
+});
+
+test('a box with a picture embeds it in the signature\'s appearance, and the signature still verifies', async () => {
+  const { quova, saved } = await signingEngine();
+  const png = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+  const before = saved().length;
+  const answer = JSON.parse(await quova.digitalSignatures.sign({ name: 'Zoë Ångström ✓', appearance: 'box', image: png }));
+  assert.equal(answer.ok, true, answer.error);
+  const update = latin(saved().subarray(before));
+  assert.match(update, /\/Subtype \/Image/);
+  assert.match(update, /\/Im1 \d+ 0 R/);
+  assert.match(pdfsig(saved()), /Signature Validation: Signature is Valid\./);
+});

@@ -1,0 +1,63 @@
+#include "platform/secrets/SecretStore.hpp"
+
+#include <libsecret/secret.h>
+
+#include "platform/glib/GLibPtr.hpp"
+
+namespace quova {
+
+namespace {
+
+const SecretSchema* secretSchema() {
+  static const SecretSchema schema = {
+      "com.brenmoor.Quova.Secret",
+      SECRET_SCHEMA_NONE,
+      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &schema;
+}
+
+std::string reasonOf(const GErrorPtr& error, const char* fallback) {
+  return error && error->message ? error->message : fallback;
+}
+
+}  // namespace
+
+std::expected<void, std::string> SecretServiceStore::store(std::string_view service, std::string_view account,
+                                                           std::string_view secret) {
+  const std::string serviceText(service), accountText(account), secretText(secret);
+  const std::string label = "Quova PDF: " + accountText;
+  GErrorPtr error;
+  const gboolean stored = secret_password_store_sync(secretSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                                     secretText.c_str(), nullptr, outParam(error), "service",
+                                                     serviceText.c_str(), "account", accountText.c_str(), nullptr);
+  if (!stored) return std::unexpected(reasonOf(error, "the keyring refused it"));
+  return {};
+}
+
+std::expected<std::optional<std::string>, std::string> SecretServiceStore::lookup(std::string_view service,
+                                                                                  std::string_view account) {
+  const std::string serviceText(service), accountText(account);
+  GErrorPtr error;
+  gchar* secret = secret_password_lookup_sync(secretSchema(), nullptr, outParam(error), "service", serviceText.c_str(),
+                                              "account", accountText.c_str(), nullptr);
+  if (error) {
+    if (secret) secret_password_free(secret);
+    return std::unexpected(reasonOf(error, "the keyring could not be asked"));
+  }
+  if (!secret) return std::optional<std::string>();
+  std::optional<std::string> found(secret);
+  secret_password_free(secret);  // wipes the copy libsecret made
+  return found;
+}
+
+std::expected<void, std::string> SecretServiceStore::remove(std::string_view service, std::string_view account) {
+  const std::string serviceText(service), accountText(account);
+  GErrorPtr error;
+  secret_password_clear_sync(secretSchema(), nullptr, outParam(error), "service", serviceText.c_str(), "account",
+                             accountText.c_str(), nullptr);
+  if (error) return std::unexpected(reasonOf(error, "the keyring could not be asked"));
+  return {};
+}
+
+}  // namespace quova

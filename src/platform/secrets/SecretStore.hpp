@@ -1,0 +1,36 @@
+#pragma once
+// Secrets kept by the desktop's Secret Service (the keyring), each under a service and an account: a
+// password, a token, a key. `SecretStore` is what callers see; `SecretServiceStore` talks to the Secret
+// Service through libsecret. Nothing is ever kept anywhere else: without a Secret Service a store
+// fails with its reason. Calls block on the session bus; secrets are never written to a log.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quova {
+
+class SecretStore {
+ public:
+  virtual ~SecretStore() = default;
+  // Keeps `secret` under service and account, replacing what was there; the reason when it can't.
+  virtual std::expected<void, std::string> store(std::string_view service, std::string_view account,
+                                                 std::string_view secret) = 0;
+  // The secret under service and account; none when there is none; the reason when it can't be asked.
+  virtual std::expected<std::optional<std::string>, std::string> lookup(std::string_view service,
+                                                                        std::string_view account) = 0;
+  // Removes the secret under service and account (nothing there counts as done).
+  virtual std::expected<void, std::string> remove(std::string_view service, std::string_view account) = 0;
+};
+
+// The session's Secret Service, through libsecret; items go to the default collection (the login keyring).
+class SecretServiceStore final : public SecretStore {
+ public:
+  std::expected<void, std::string> store(std::string_view service, std::string_view account,
+                                         std::string_view secret) override;
+  std::expected<std::optional<std::string>, std::string> lookup(std::string_view service,
+                                                                std::string_view account) override;
+  std::expected<void, std::string> remove(std::string_view service, std::string_view account) override;
+};
+
+}  // namespace quova
