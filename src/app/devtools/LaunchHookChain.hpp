@@ -23,7 +23,6 @@ struct WindowHooks {
   std::function<bool()> history;     // the markup-history run
   std::function<void()> legend;      // the legend check (its flag is one of the table's)
   std::function<bool()> links;       // the links run (--links)
-  std::function<bool()> split;       // the split view's run (--split)
 };
 
 // Runs after the window's own first-page hooks, on every "page" message.

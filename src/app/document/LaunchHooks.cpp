@@ -5,21 +5,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/commands/DocHistory.hpp"
-#include "app/commands/LegendSheet.hpp"
-#include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LinkRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ListBenchRun.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
-#include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/SequenceRun.hpp"
 #include "app/devtools/XlsxRun.hpp"
 #include "app/devtools/HistoryRun.hpp"
 #include "app/devtools/LegendCheck.hpp"
-#include "app/devtools/SplitRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -66,17 +61,12 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.editOps = [&doc] { return EditOpsRun::run(doc); };
   hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
   hooks_.xlsx = [&doc] { return XlsxRun::run(doc); };
-  ColumnsCapture::start(doc);
-  DocHistory::screenshotAid(doc);
-  LegendSheet::screenshotAid(doc);
   hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
   hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
-  PropertiesCapture::start(doc);
   hooks_.bench = [&doc] { ListBenchRun::run(doc); };
   hooks_.history = [&doc] { return HistoryRun::run(doc); };
   hooks_.legend = [&doc] { LegendCheck::run(doc); };
   hooks_.links = [&doc] { return LinkRun::run(doc); };
-  hooks_.split = [&doc] { return SplitRun::run(doc); };
   listen(doc.messages());
 }
 
