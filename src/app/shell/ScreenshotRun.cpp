@@ -18,6 +18,7 @@
 #include "core/shell/LaunchPlan.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "platform/glib/GLibPtr.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 
 namespace quova::ScreenshotRun {
 
@@ -156,6 +157,98 @@ void whenFirstSheetDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::st
 
 }  // namespace
 
+namespace {
+
+// The web views inside a widget, depth first.
+void webViewsIn(GtkWidget* widget, std::vector<GtkWidget*>& found) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) {
+    found.push_back(widget);
+    return;
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+    webViewsIn(child, found);
+}
+
+// Whether the picture is one colour within the rectangle (in the picture's pixels).
+bool oneColour(const WidgetCapture::Pixels& pixels, int x0, int y0, int x1, int y1) {
+  x0 = std::clamp(x0, 0, pixels.width);
+  x1 = std::clamp(x1, 0, pixels.width);
+  y0 = std::clamp(y0, 0, pixels.height);
+  y1 = std::clamp(y1, 0, pixels.height);
+  if (x0 >= x1 || y0 >= y1) return false;
+  const auto first = pixels.at(x0, y0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const auto p = pixels.at(x, y);
+      if (p.r != first.r || p.g != first.g || p.b != first.b || p.a != first.a) return false;
+    }
+  return true;
+}
+
+// The web view's own picture of what it shows, waited for on the main loop (3 s at most).
+GObjectPtr<GdkTexture> webSnapshot(WebKitWebView* web) {
+  struct Wait {
+    GdkTexture* texture = nullptr;
+    bool done = false;
+  };
+  // Shared with the callback, which may come after the wait has given up.
+  auto* wait = new std::shared_ptr<Wait>(std::make_shared<Wait>());
+  std::shared_ptr<Wait> mine = *wait;
+  webkit_web_view_get_snapshot(
+      web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* held = static_cast<std::shared_ptr<Wait>*>(data);
+        (*held)->texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        (*held)->done = true;
+        if (held->use_count() == 1 && (*held)->texture) g_object_unref((*held)->texture);
+        delete held;
+      },
+      wait);
+  const gint64 until = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
+  while (!mine->done && g_get_monotonic_time() < until) g_main_context_iteration(nullptr, FALSE);
+  if (!mine->done) return GObjectPtr<GdkTexture>();
+  return GObjectPtr<GdkTexture>(mine->texture);
+}
+
+// A web view that came out blank in the window's picture (its frame not handed to GTK yet, or a
+// renderer that cannot read it back) is drawn from its own snapshot at its place. Answers the
+// composite, or none when every web view had its picture.
+GObjectPtr<GdkTexture> withWebViews(GtkWidget* window, GskRenderer* renderer, GdkTexture* picture, int scale) {
+  std::vector<GtkWidget*> webs;
+  webViewsIn(window, webs);
+  std::optional<WidgetCapture::Pixels> pixels;
+  GtkSnapshot* snapshot = nullptr;
+  for (GtkWidget* web : webs) {
+    graphene_rect_t bounds;
+    if (!gtk_widget_get_mapped(web) || !gtk_widget_compute_bounds(web, window, &bounds)) continue;
+    if (!pixels) pixels = WidgetCapture::pixels(Glib::wrap(picture, true));
+    if (!pixels) return GObjectPtr<GdkTexture>();
+    const auto x = [&](float v) { return static_cast<int>(v * static_cast<float>(scale)); };
+    if (!oneColour(*pixels, x(bounds.origin.x), x(bounds.origin.y), x(bounds.origin.x + bounds.size.width),
+                   x(bounds.origin.y + bounds.size.height)))
+      continue;
+    auto shot = webSnapshot(WEBKIT_WEB_VIEW(web));
+    if (!shot) continue;
+    if (!snapshot) {
+      snapshot = gtk_snapshot_new();
+      graphene_rect_t whole = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(pixels->width), static_cast<float>(pixels->height));
+      gtk_snapshot_append_texture(snapshot, picture, &whole);
+    }
+    graphene_rect_t at = GRAPHENE_RECT_INIT(bounds.origin.x * scale, bounds.origin.y * scale,
+                                            bounds.size.width * scale, bounds.size.height * scale);
+    gtk_snapshot_append_texture(snapshot, shot.get(), &at);
+  }
+  if (!snapshot) return GObjectPtr<GdkTexture>();
+  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+  if (!node) return GObjectPtr<GdkTexture>();
+  graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(pixels->width), static_cast<float>(pixels->height));
+  GObjectPtr<GdkTexture> composite(gsk_renderer_render_texture(renderer, node, &area));
+  gsk_render_node_unref(node);
+  return composite;
+}
+
+}  // namespace
+
 std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path) {
   GtkWidget* widget = GTK_WIDGET(window.gobj());
   int width = gtk_widget_get_width(widget);
@@ -176,6 +269,7 @@ std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, 
   GObjectPtr<GdkTexture> texture(gsk_renderer_render_texture(renderer, node, &area));
   gsk_render_node_unref(node);
   if (!texture) return std::unexpected(CaptureFailure::Capture);
+  if (auto composite = withWebViews(widget, renderer, texture.get(), scale)) texture = std::move(composite);
   std::pair<int, int> size{gdk_texture_get_width(texture.get()), gdk_texture_get_height(texture.get())};
   if (!gdk_texture_save_to_png(texture.get(), path.c_str())) return std::unexpected(CaptureFailure::Write);
   return size;
