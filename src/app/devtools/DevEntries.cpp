@@ -10,7 +10,6 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/shell/ScreenshotRun.hpp"
-#include "app/shell/Tabs.hpp"
 
 namespace quova {
 
@@ -34,11 +33,8 @@ DevEntries DevEntries::built() {
   aids.add("Doc.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     return ScreenshotRun::scriptAid(doc);
   });
-  aids.add("Tabs.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
-    auto tabs = Tabs::screenshotTabs();
-    if (tabs) Tabs::screenshotAid(app, doc, *tabs, out);
-    return tabs.has_value();
-  });
+  // The tabs' aid is the window's set-up rather than a timed aid: its tabs open with the window, so
+  // that they draw beside a sheet still drawing (ScreenshotRun::start).
   aids.add("SplitMenu.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     SplitScreenshot::arm(doc);
     return false;

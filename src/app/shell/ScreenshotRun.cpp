@@ -306,6 +306,9 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
   if (auto text = env("QUOVA_SCREENSHOT_SHEET"))
     if (auto n = parseLaunchInteger(*text)) sheet = *n - 1;
 
+  // The tabs asked for open with the window and draw beside its sheet; their pictures are their own.
+  if (auto tabs = Tabs::screenshotTabs()) Tabs::screenshotAid(app, doc, *tabs, out);
+
   waiting = Waiting{doc.get()};
   whenFirstSheetDrawn(&app, weak, out, sheet);
 }
