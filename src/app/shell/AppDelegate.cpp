@@ -235,6 +235,11 @@ void AppDelegate::launch() {
 }
 
 void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch) {
+  // A launch entry that took the launch over ends it; the sample set's dry run ends the application itself.
+  if (endsLaunchWhenTrue(step)) {
+    if (devEntries_.launch(step).first(*this)) endLaunch = true;
+    return;
+  }
   switch (step) {
     case LaunchStep::BuildMenu:
       buildMenu();
@@ -281,15 +286,6 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       armWatchdog(Watchdog::Kind::Bench, std::move(arming));
       break;
     }
-    case LaunchStep::Profiles:
-    case LaunchStep::SignatureVault:
-    case LaunchStep::SampleDry:
-    case LaunchStep::WelcomeForDevelopment:
-    case LaunchStep::Corpus:
-    case LaunchStep::DocToolsLaunch:
-      // An entry that took the launch over ends it; the sample set's dry run ends the application itself.
-      if (devEntries_.launch(step).first(*this)) endLaunch = true;
-      break;
     case LaunchStep::SetHooks:
     case LaunchStep::DocumentHooks:
     case LaunchStep::CommonHooks:

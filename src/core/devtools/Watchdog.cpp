@@ -16,7 +16,7 @@ using enum Kind;
 constexpr Queue kBackground = Queue::Background;
 constexpr Queue kMain = Queue::MainLoop;
 
-constexpr std::array<Spec, 19> kTable{{
+constexpr std::array<Entry, 19> kTable{{
     {App, "[app] hard timeout", 120, kBackground},
     {AxDump, "[axdump] timed out", 60, kBackground},
     {Corpus, "[corpus] hard timeout", 900, kBackground},
@@ -47,13 +47,13 @@ void writeLine(std::string_view line) {
 
 }  // namespace
 
-std::span<const Spec> table() { return kTable; }
+std::span<const Entry> table() { return kTable; }
 
-const Spec& spec(Kind kind) {
-  return *std::find_if(kTable.begin(), kTable.end(), [kind](const Spec& s) { return s.kind == kind; });
+const Entry& entry(Kind kind) {
+  return *std::find_if(kTable.begin(), kTable.end(), [kind](const Entry& s) { return s.kind == kind; });
 }
 
-int benchSeconds(bool full) { return full ? 300 : spec(Bench).seconds; }
+int benchSeconds(bool full) { return full ? 300 : entry(Bench).seconds; }
 
 void fire(std::string_view line, int status) {
   writeLine(line);
@@ -68,7 +68,7 @@ void armBackground(std::string_view line, double seconds, int status) {
 }
 
 void arm(Kind kind, const MainLoopTimer& mainLoop, Arming arming) {
-  const Spec& s = spec(kind);
+  const Entry& s = entry(kind);
   const int seconds = arming.seconds.value_or(s.seconds);
   if (s.queue == Queue::Background || !mainLoop) return armBackground(s.line, seconds);
   mainLoop(seconds, [line = s.line, instead = std::move(arming.instead)] {

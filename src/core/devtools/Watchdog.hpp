@@ -38,7 +38,7 @@ enum class Kind {
   Bench,       // the unattended window's timer; it ends the application normally
 };
 
-struct Spec {
+struct Entry {
   Kind kind;
   std::string_view line;
   int seconds;
@@ -46,8 +46,8 @@ struct Spec {
 };
 
 // Every watchdog, in one table: its line, its delay and where it runs.
-std::span<const Spec> table();
-const Spec& spec(Kind kind);
+std::span<const Entry> table();
+const Entry& entry(Kind kind);
 // The bench timer waits longer in the bench's full mode.
 int benchSeconds(bool full);
 

@@ -71,7 +71,7 @@ TEST(Watchdog, TheTableHoldsEveryRunOnceWithItsLineDelayAndQueue) {
       {Kind::Bench, "[bench] timed out", 60, Queue::MainLoop},
   };
   for (const auto& r : rows) {
-    const auto& s = Watchdog::spec(r.kind);
+    const auto& s = Watchdog::entry(r.kind);
     EXPECT_EQ(s.line, r.line);
     EXPECT_EQ(s.seconds, r.seconds) << r.line;
     EXPECT_EQ(s.queue, r.queue) << r.line;
