@@ -96,7 +96,7 @@ void LaunchHooks::listen(MessageRouter& messages) {
       Glib::signal_timeout().connect_once([app = &app_] { app->terminate(0); }, 1000);
   });
   on("exported", [this] {
-    if (app_.args().has("--exportflat") || app_.args().has("--pageops")) end(0);
+    if (app_.args().has("--pageops")) end(0);
   });
   on("saveFailed", [this] {
     if (app_.args().has("--selftest")) end(1);
