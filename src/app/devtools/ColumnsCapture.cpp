@@ -13,7 +13,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/shell/AppServices.hpp"
-#include "app/shell/ScreenshotRun.hpp"
+#include "app/devtools/QAShots.hpp"
 
 namespace quova::ColumnsCapture {
 
@@ -21,9 +21,7 @@ void start(Doc& doc) {
   const char* column = g_getenv("QUOVA_SCREENSHOT_COLUMNS");
   auto out = doc.app().args().after("--screenshot");
   if (!column || !out) return;
-  std::string png = *out;
-  if (png.size() >= 4 && png.compare(png.size() - 4, 4, ".png") == 0) png.resize(png.size() - 4);
-  png += "-columns.png";
+  std::string png = QAShots::picturePath(*out, "columns");
   const long long select = std::atoll(column) - 1;
   ListViewsCheck::whenListed(
       doc.weak_from_this(),
@@ -32,11 +30,8 @@ void start(Doc& doc) {
         Glib::signal_timeout().connect_once(
             [weak = d.weak_from_this(), png] {
               auto d = weak.lock();
-              if (!d || !d->list().columnsSheet()) return;
-              if (auto size = ScreenshotRun::capture(d->list().columnsSheet()->window(), png))
-                std::fprintf(stderr, "[screenshot] %s %dx%d\n", png.c_str(), size->first, size->second);
-              else
-                std::fprintf(stderr, "[screenshot] capture of the Custom Columns sheet failed\n");
+              if (!d) return;
+              QAShots::capture(d && d->list().columnsSheet() ? &d->list().columnsSheet()->window() : nullptr, png);
             },
             1000);
       },

@@ -1,17 +1,14 @@
 #include "app/devtools/HistoryRun.hpp"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <glibmm/main.h>
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
+#include "platform/loop/WatchdogTimer.hpp"
 
 namespace quova::HistoryRun {
 
@@ -56,13 +53,7 @@ bool run(Doc& doc) {
     app.terminate(1);
     return true;
   }
-  // The watchdog runs apart from the main loop, so that it fires even when the loop is stuck.
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(90));
-    std::fprintf(stderr, "[history] hard timeout\n");
-    std::fflush(stderr);
-    _exit(2);
-  }).detach();
+  armWatchdog(Watchdog::Kind::History);
   whenRead(doc.weak_from_this(), text.str());
   return true;
 }

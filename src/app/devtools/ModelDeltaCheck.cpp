@@ -1,16 +1,13 @@
 #include "app/devtools/ModelDeltaCheck.hpp"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/devtools/ModelDeltaSteps.hpp"
 #include "core/markups/MarkupRowModel.hpp"
+#include "platform/loop/WatchdogTimer.hpp"
 
 namespace quova::ModelDeltaCheck {
 
@@ -91,13 +88,7 @@ void start(const std::shared_ptr<Run>& run, int attempt) {
 
 bool run(Doc& doc) {
   if (!doc.app().args().has("--modeldelta")) return false;
-  // The watchdog runs apart from the main loop, so that it fires even when the loop is stuck.
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(60));
-    std::fprintf(stderr, "[modeldelta] hard timeout\n");
-    std::fflush(stderr);
-    _exit(2);
-  }).detach();
+  armWatchdog(Watchdog::Kind::ModelDelta);
   auto state = std::make_shared<Run>();
   state->app = &doc.app();
   state->doc = doc.weak_from_this();

@@ -1,14 +1,10 @@
 #include "app/devtools/SplitRun.hpp"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <glibmm/main.h>
@@ -16,6 +12,7 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
+#include "platform/loop/WatchdogTimer.hpp"
 #include "platform/web/WebViewScripts.hpp"
 
 namespace quova::SplitRun {
@@ -262,13 +259,7 @@ class Check : public std::enable_shared_from_this<Check> {
 
 bool run(Doc& doc) {
   if (!doc.app().args().has("--split")) return false;
-  // The watchdog runs apart from the main loop, so that it fires even when the loop is stuck.
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(90));
-    std::fprintf(stderr, "[split] timed out\n");
-    std::fflush(stderr);
-    _exit(2);
-  }).detach();
+  armWatchdog(Watchdog::Kind::Split);
   std::make_shared<Check>(doc)->start();
   return true;
 }

@@ -5,21 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/commands/DocHistory.hpp"
-#include "app/commands/LegendSheet.hpp"
-#include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LinkRun.hpp"
-#include "app/devtools/LaunchHookChain.hpp"
 #include "app/devtools/ListBenchRun.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
-#include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/SequenceRun.hpp"
 #include "app/devtools/XlsxRun.hpp"
 #include "app/devtools/HistoryRun.hpp"
 #include "app/devtools/LegendCheck.hpp"
-#include "app/devtools/SplitRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -62,21 +56,16 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
 }  // namespace
 
 LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc)), window_(*own_), app_(doc.app()) {
-  hooks_.modelDelta = [&doc] { return ModelDeltaCheck::run(doc); };
-  hooks_.editOps = [&doc] { return EditOpsRun::run(doc); };
-  hooks_.listView = [&doc] { return ListViewsCheck::run(doc); };
-  hooks_.xlsx = [&doc] { return XlsxRun::run(doc); };
-  ColumnsCapture::start(doc);
-  DocHistory::screenshotAid(doc);
-  LegendSheet::screenshotAid(doc);
-  hooks_.bookmarks = [&doc] { return doc.bookmarks().runDevFlag(); };
-  hooks_.sequence = [&doc] { return SequenceRun::run(doc); };
-  PropertiesCapture::start(doc);
-  hooks_.bench = [&doc] { ListBenchRun::run(doc); };
-  hooks_.history = [&doc] { return HistoryRun::run(doc); };
-  hooks_.legend = [&doc] { LegendCheck::run(doc); };
-  hooks_.links = [&doc] { return LinkRun::run(doc); };
-  hooks_.split = [&doc] { return SplitRun::run(doc); };
+  chain_.add("Doc.runLinkDevFlags", [&doc] { return LinkRun::run(doc); });
+  chain_.add("Doc.runBookmarkDevFlag", [&doc] { return doc.bookmarks().runDevFlag(); });
+  chain_.add("Doc.runEditOpsDevFlag", [&doc] { return EditOpsRun::run(doc); });
+  chain_.add("Doc.runSequenceDevFlags", [&doc] { return SequenceRun::run(doc); });
+  chain_.add("Doc.runHistoryDevFlag", [&doc] { return HistoryRun::run(doc); });
+  chain_.add("Doc.runXlsxDevFlag", [&doc] { return XlsxRun::run(doc); });
+  chain_.add("ListViews.runDevFlag", [&doc] { return ListViewsCheck::run(doc); });
+  chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
+  bench_ = [&doc] { ListBenchRun::run(doc); };
+  legend_ = [&doc] { LegendCheck::run(doc); };
   listen(doc.messages());
 }
 
@@ -107,7 +96,7 @@ void LaunchHooks::listen(MessageRouter& messages) {
       Glib::signal_timeout().connect_once([app = &app_] { app->terminate(0); }, 1000);
   });
   on("exported", [this] {
-    if (app_.args().has("--exportflat") || app_.args().has("--pageops")) end(0);
+    if (app_.args().has("--pageops")) end(0);
   });
   on("saveFailed", [this] {
     if (app_.args().has("--selftest")) end(1);
@@ -118,7 +107,7 @@ void LaunchHooks::listen(MessageRouter& messages) {
   });
   on("bench", [this] {
     if (!app_.args().has("--bench")) return;
-    if (hooks_.bench) hooks_.bench();
+    if (bench_) bench_();
     else end(0);
   });
   // The document could not be opened: an unattended run ends with a failure status instead of waiting.
@@ -131,12 +120,20 @@ void LaunchHooks::listen(MessageRouter& messages) {
   }));
 }
 
+void LaunchHooks::unavailable(const std::string& flag) {
+  std::fprintf(stderr, "[devtools] %s has nothing to run in this build\n", flag.c_str());
+  end(1);
+}
+
 void LaunchHooks::firstPage() {
   if (ran_) return;
   using FirstPageHooks::Hook;
   const LaunchArgs& args = app_.args();
   const auto pick = FirstPageHooks::pick(args);
-  if (!pick || pick->hook > Hook::Outline) return LaunchHookChain::firstPage(app_, ran_, hooks_);
+  if (!pick) {
+    FirstPageHooks::runChain(ran_, chain_);
+    return;
+  }
   ran_ = true;
   const std::string argument = pick->argument.value_or("");
   AppServices* app = &app_;
@@ -178,7 +175,18 @@ void LaunchHooks::firstPage() {
           });
       break;
     }
-    default:  // Hook::Outline
+    case Hook::Legend:
+      if (legend_) legend_();
+      else unavailable(pick->flag);
+      break;
+    case Hook::PageOps:
+    case Hook::RevisionCloud:
+    case Hook::Stamp:
+    case Hook::Compare:
+      // The checks of the table, each owned by its feature.
+      unavailable(pick->flag);
+      break;
+    case Hook::Outline:
       window_.pageAsync("return await window.quova.outline()", Json::object(),
                         [app](std::optional<Json> value, std::optional<std::string> error) {
                           std::string text = value && value->is_string() ? value->get<std::string>() : "";

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/devtools/LaunchHookChain.hpp"
+#include "core/devtools/FirstPageHooks.hpp"
 #include "core/document/MessageRouter.hpp"
 #include "core/foundation/Json.hpp"
 
@@ -43,8 +43,12 @@ class LaunchHooks {
 
  private:
   void listen(MessageRouter& messages);
-  // After a "page" message: runs at most one first-page hook per window.
+  // After a "page" message: runs at most one first-page hook per window: the table's flags first
+  // (FirstPageHooks::pick), then the chain.
   void firstPage();
+  // A check of the table whose feature is not part of this build: the run ends with a failure status
+  // at once instead of waiting for the hard timeout.
+  void unavailable(const std::string& flag);
   void end(int status);
 
   std::unique_ptr<Window> own_;
@@ -52,8 +56,10 @@ class LaunchHooks {
   AppServices& app_;
   // A first-page hook has run in this window.
   bool ran_ = false;
-  // The first-page runs of this window's own (none when it was made without a document).
-  LaunchHookChain::WindowHooks hooks_;
+  // The chain's hooks this window's features registered (none when it was made without a document).
+  FirstPageHooks::Chain chain_{FirstPageHooks::chainOrder()};
+  std::function<void()> bench_;   // the list's bench, after the engine's (none: the run ends there)
+  std::function<void()> legend_;  // the legend check (its flag is one of the table's)
   std::vector<Subscription> messages_;
 };
 

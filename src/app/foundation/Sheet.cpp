@@ -33,11 +33,22 @@ void Sheet::end(int response) {
   hide();
 }
 
-bool Sheet::isShowingSheet(Gtk::Window& window) {
-  for (auto* top : Gtk::Window::list_toplevels()) {
-    if (top->get_transient_for() == &window && top->get_modal() && top->get_visible()) return true;
-  }
-  return false;
+bool Sheet::isShowingSheet(Gtk::Window& window) { return shownBy(window) != nullptr; }
+
+Gtk::Window* Sheet::shownBy(Gtk::Window& window) {
+  for (auto* top : Gtk::Window::list_toplevels())
+    if (top->get_transient_for() == &window && top->get_modal() && top->get_visible()) return top;
+  return nullptr;
+}
+
+namespace {
+constexpr const char* kPanelKey = "quova-panel";
+}
+
+void Sheet::markPanel(Gtk::Window& window) { g_object_set_data(G_OBJECT(window.gobj()), kPanelKey, GINT_TO_POINTER(1)); }
+
+bool Sheet::isPanel(const Gtk::Window& window) {
+  return g_object_get_data(G_OBJECT(const_cast<GtkWindow*>(window.gobj())), kPanelKey) != nullptr;
 }
 
 }  // namespace quova

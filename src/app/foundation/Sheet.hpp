@@ -23,6 +23,13 @@ class Sheet : public Gtk::Window {
 
   // Whether `window` shows a sheet now.
   static bool isShowingSheet(Gtk::Window& window);
+  // The sheet `window` shows now (a visible modal window transient for it), if any.
+  static Gtk::Window* shownBy(Gtk::Window& window);
+
+  // A panel is a floating window beside the document windows (the tool palette, a detached pane):
+  // the capture aids and audits that look for "the" window of the application leave panels out.
+  static void markPanel(Gtk::Window& window);
+  static bool isPanel(const Gtk::Window& window);
 
  private:
   bool ended_ = false;

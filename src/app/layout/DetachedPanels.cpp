@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/Sheet.hpp"
 #include "app/layout/DetachablePane.hpp"
 #include "app/layout/PanelWiring.hpp"
 #include "app/shell/AppServices.hpp"
@@ -64,6 +65,7 @@ Gtk::Window& DetachedPanels::panel(AppServices& app, Section section) {
   Gtk::Window& p = *made;
   const std::string name(layout::info(section).name);
   p.set_title(name);
+  Sheet::markPanel(p);
   p.add_css_class("quova-detached-panel");
   p.set_resizable(true);
   p.set_size_request(static_cast<int>(layout::panelMinWidth), static_cast<int>(layout::panelMinHeight));

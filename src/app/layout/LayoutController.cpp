@@ -24,7 +24,7 @@ using layout::PanelSide;
 
 namespace {
 
-constexpr int kButtonSize = 22;
+constexpr int kCornerButtonSize = 22;
 constexpr int kButtonTop = 5;
 constexpr int kButtonTrailing = 8;
 constexpr int kPinBesideClose = 32;
@@ -58,7 +58,7 @@ Glib::RefPtr<Gdk::Paintable> closeImage() {
 }
 
 void placeCornerButton(FlatButton& button, int trailing) {
-  button.set_size_request(kButtonSize, kButtonSize);
+  button.set_size_request(kCornerButtonSize, kCornerButtonSize);
   button.set_halign(Gtk::Align::END);
   button.set_valign(Gtk::Align::START);
   button.set_margin_top(kButtonTop);

@@ -2,6 +2,7 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/CaptionField.hpp"
+#include "app/foundation/Sheet.hpp"
 #include "app/foundation/Symbols.hpp"
 #include "app/layout/OptionsBar.hpp"
 #include "app/layout/ToolbarView.hpp"
@@ -37,6 +38,7 @@ ToolPalette::~ToolPalette() = default;
 void ToolPalette::build() {
   window_ = std::make_unique<Gtk::Window>();
   window_->set_title("Tools");
+  Sheet::markPanel(*window_);
   window_->set_resizable(false);
   window_->set_hide_on_close(true);
   window_->add_css_class("quova-tool-palette");

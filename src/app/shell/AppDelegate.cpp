@@ -1,12 +1,8 @@
 #include "app/shell/AppDelegate.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "app/document/Doc.hpp"
 #include "app/commands/DocCommands.hpp"
@@ -33,6 +29,7 @@
 #include "core/shell/TabGroups.hpp"
 #include "platform/display/GlRenderer.hpp"
 #include "platform/files/PrivateTemp.hpp"
+#include "platform/loop/WatchdogTimer.hpp"
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/EngineWebContext.hpp"
 
@@ -200,15 +197,6 @@ void AppDelegate::listen() {
   });
 }
 
-void AppDelegate::armHardTimeout() {
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(HardTimeout::seconds));
-    std::fprintf(stderr, "%s\n", std::string(HardTimeout::line).c_str());
-    std::fflush(stderr);
-    _exit(HardTimeout::exitStatus);
-  }).detach();
-}
-
 void AppDelegate::wireInvertDrawing() {
   auto& invert = InvertDrawing::shared();
   invert.setStore({[] { return FileSettingsStore::standard().object(InvertDrawing::settingsKey).and_then(json::asBool); },
@@ -233,7 +221,8 @@ void AppDelegate::launch() {
   }
   ThemeAppearance::apply(Settings::theme());
   LaunchPlan plan = planLaunch(args_, launchContext());
-  if (plan.hardTimeoutFlag) armHardTimeout();
+  // One watchdog, whichever hard-timeout flags are given; its delay counts from here.
+  if (plan.hardTimeoutFlag) armWatchdog(Watchdog::Kind::App);
   Updater::shared().launch(devMode());
   bool end = false;
   for (LaunchStep step : plan.steps) {
@@ -246,6 +235,11 @@ void AppDelegate::launch() {
 }
 
 void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch) {
+  // A launch entry that took the launch over ends it; the sample set's dry run ends the application itself.
+  if (endsLaunchWhenTrue(step)) {
+    if (devEntries_.launch(step).first(*this)) endLaunch = true;
+    return;
+  }
   switch (step) {
     case LaunchStep::BuildMenu:
       buildMenu();
@@ -280,21 +274,27 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       break;
     }
     case LaunchStep::FlagRuns:
-      // The flattened export belongs to its feature.
       for (const auto& run : plan.flagRuns)
         if (auto doc = launchDoc_.lock(); doc && run.flag == "--screenshot")
           ScreenshotRun::start(*this, doc, run.value);
       break;
     case LaunchStep::UnattendedRun: {
-      Glib::signal_timeout().connect_seconds_once(
-          lifetime_.guard([this] {
-            std::fprintf(stderr, "%s\n", std::string(UnattendedTimer::line).c_str());
-            // An unattended run that never finished has failed.
-            terminate(1);
-          }),
-          static_cast<unsigned>(plan.unattended ? plan.unattended->seconds : 60));
+      // An unattended run that never finished has failed; the application ends normally.
+      Watchdog::Arming arming;
+      arming.seconds = plan.unattended ? plan.unattended->seconds : Watchdog::benchSeconds(false);
+      arming.instead = lifetime_.guard([this] { terminate(2); });
+      armWatchdog(Watchdog::Kind::Bench, std::move(arming));
       break;
     }
+    case LaunchStep::SetHooks:
+    case LaunchStep::DocumentHooks:
+    case LaunchStep::CommonHooks:
+      if (auto doc = launchDoc_.lock()) devEntries_.document(step).all(*doc);
+      break;
+    case LaunchStep::OfferCrashReport:
+    case LaunchStep::AfterLaunchAids:
+      devEntries_.launch(step).all(*this);
+      break;
     case LaunchStep::ReopenSession:
       reopenSession();
       break;
@@ -310,11 +310,8 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
     case LaunchStep::ToolKeyMonitor:
       keyMonitorInstalled_ = true;
       break;
-    // Steps of features that are not built yet and that nothing asked for: keyboard navigation,
-    // profiles, the signature vault, the developer runs of samples, welcome, corpus and document
-    // tools (none of which ends the launch), the set, document and common developer hooks, the
-    // crash-report offer and the after-launch aids. A launch that asks for a step not built ends
-    // with NotAvailable instead.
+    // Keyboard navigation comes with the menu. A launch that asks for a step not built ends with
+    // NotAvailable instead.
     default:
       break;
   }
@@ -607,12 +604,7 @@ void AppDelegate::quitAfterCapture() {
     w->hide();
   }
   Glib::signal_idle().connect_once(lifetime_.guard([this] { requestQuit(); }));
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    std::fputs("[screenshot] quit\n", stderr);
-    std::fflush(stderr);
-    _exit(0);
-  }).detach();
+  Watchdog::armBackground("[screenshot] quit", 2, 0);
 }
 
 void AppDelegate::terminate(int status) {

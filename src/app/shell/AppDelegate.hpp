@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/devtools/DevEntries.hpp"
 #include "app/shell/AppCommands.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/MenuRefresh.hpp"
@@ -78,6 +79,9 @@ class AppDelegate : public AppServices {
   // The application was activated again: with no visible window, what shows when nothing is open.
   void reopen();
 
+  // The developer entry points of the features built, asked by the launch and the screenshot run.
+  DevEntries& devEntries() { return devEntries_; }
+
   // Where the document windows stand.
   WindowPlacement& placement() { return placement_; }
 
@@ -119,8 +123,6 @@ class AppDelegate : public AppServices {
   bool handleToolShortcut(const KeyPress& press, Gtk::Window& window);
   bool keyMonitorInstalled() const { return keyMonitorInstalled_; }
 
-  static constexpr int hardTimeoutSeconds = 120;
-
  private:
   // Shows the document's window with its tab selected.
   void presentDoc(Doc& doc);
@@ -128,7 +130,6 @@ class AppDelegate : public AppServices {
   void reopenSession();
   // Opens every document with an autosaved copy newer than its file, so that the recovery question is asked.
   void reopenAutosaves();
-  void armHardTimeout();
   void showWhenNothingIsOpen();
   void watch(const std::shared_ptr<Doc>& doc);
   std::vector<DocumentWindows::QuitSnapshot> quitSnapshots() const;
@@ -142,6 +143,7 @@ class AppDelegate : public AppServices {
   WindowPlacement placement_;
   MenuRefresh menus_{*this};
   AppCommands commands_{*this};
+  DevEntries devEntries_ = DevEntries::built();
   // The window the launch opened its command-line path in.
   std::weak_ptr<Doc> launchDoc_;
   bool launched_ = false;

@@ -7,18 +7,18 @@
 #include <set>
 #include <sstream>
 
-#include "app/commands/EditText.hpp"
-#include "app/devtools/ListCaptureAid.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/Tabs.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/layout/PanelCapture.hpp"
 #include "app/layout/SplitScreenshot.hpp"
+#include "app/devtools/QAShots.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/shell/LaunchPlan.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "platform/glib/GLibPtr.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 
 namespace quova::ScreenshotRun {
 
@@ -69,7 +69,7 @@ void openFailed(const Doc& doc) {
   if (&doc == waiting.doc) waiting.failed = true;
 }
 
-std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path);
+std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path);
 
 namespace {
 // The aids still at work when the capture is taken; the run ends once none is.
@@ -108,9 +108,7 @@ void captureWhenDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, const std:
   }
   // With QUOVA_SCREENSHOT_MOREMENU the toolbar's More menu is captured beside it ("-moremenu.png").
   if (g_getenv("QUOVA_SCREENSHOT_MOREMENU")) {
-    std::string menu = out;
-    if (menu.size() >= 4 && menu.compare(menu.size() - 4, 4, ".png") == 0) menu.resize(menu.size() - 4);
-    if (d->toolbar().showMoreForCapture(menu + "-moremenu.png")) {
+    if (d->toolbar().showMoreForCapture(QAShots::picturePath(out, "moremenu"))) {
       after(1.8, weak, [delegate](Doc&) { quitWhenAidsDone(delegate); });
       return;
     }
@@ -143,14 +141,120 @@ void waitForSheet(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::string ou
   }
   after(0.1, weak, [delegate, weak, out, sheet, wentTo](Doc&) { waitForSheet(delegate, weak, out, sheet, wentTo); });
 }
+// The capture aids start once the window has drawn its first sheet (or the document failed to open);
+// the capture itself follows at least 4 s later. The developer run's hard timeout is the limit.
+void whenFirstSheetDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::string out,
+                         std::optional<long long> sheet) {
+  auto d = weak.lock();
+  if (!d) return;
+  if (waiting.drawn.empty() && !waiting.failed) {
+    after(0.1, weak, [delegate, weak, out, sheet](Doc&) { whenFirstSheetDrawn(delegate, weak, out, sheet); });
+    return;
+  }
+  delegate->devEntries().captureAids().all(*delegate, d, out);
+  after(2.0, weak, [delegate, weak, out, sheet](Doc&) { waitForSheet(delegate, weak, out, sheet, false); });
+}
+
 }  // namespace
 
-std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path) {
+namespace {
+
+// The web views inside a widget, depth first.
+void webViewsIn(GtkWidget* widget, std::vector<GtkWidget*>& found) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) {
+    found.push_back(widget);
+    return;
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+    webViewsIn(child, found);
+}
+
+// Whether the picture is one colour within the rectangle (in the picture's pixels).
+bool oneColour(const WidgetCapture::Pixels& pixels, int x0, int y0, int x1, int y1) {
+  x0 = std::clamp(x0, 0, pixels.width);
+  x1 = std::clamp(x1, 0, pixels.width);
+  y0 = std::clamp(y0, 0, pixels.height);
+  y1 = std::clamp(y1, 0, pixels.height);
+  if (x0 >= x1 || y0 >= y1) return false;
+  const auto first = pixels.at(x0, y0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const auto p = pixels.at(x, y);
+      if (p.r != first.r || p.g != first.g || p.b != first.b || p.a != first.a) return false;
+    }
+  return true;
+}
+
+// The web view's own picture of what it shows, waited for on the main loop (3 s at most).
+GObjectPtr<GdkTexture> webSnapshot(WebKitWebView* web) {
+  struct Wait {
+    GdkTexture* texture = nullptr;
+    bool done = false;
+  };
+  // Shared with the callback, which may come after the wait has given up.
+  auto* wait = new std::shared_ptr<Wait>(std::make_shared<Wait>());
+  std::shared_ptr<Wait> mine = *wait;
+  webkit_web_view_get_snapshot(
+      web, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* held = static_cast<std::shared_ptr<Wait>*>(data);
+        (*held)->texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        (*held)->done = true;
+        if (held->use_count() == 1 && (*held)->texture) g_object_unref((*held)->texture);
+        delete held;
+      },
+      wait);
+  const gint64 until = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
+  while (!mine->done && g_get_monotonic_time() < until) g_main_context_iteration(nullptr, FALSE);
+  if (!mine->done) return GObjectPtr<GdkTexture>();
+  return GObjectPtr<GdkTexture>(mine->texture);
+}
+
+// A web view that came out blank in the window's picture (its frame not handed to GTK yet, or a
+// renderer that cannot read it back) is drawn from its own snapshot at its place. Answers the
+// composite, or none when every web view had its picture.
+GObjectPtr<GdkTexture> withWebViews(GtkWidget* window, GskRenderer* renderer, GdkTexture* picture, int scale) {
+  std::vector<GtkWidget*> webs;
+  webViewsIn(window, webs);
+  std::optional<WidgetCapture::Pixels> pixels;
+  GtkSnapshot* snapshot = nullptr;
+  for (GtkWidget* web : webs) {
+    graphene_rect_t bounds;
+    if (!gtk_widget_get_mapped(web) || !gtk_widget_compute_bounds(web, window, &bounds)) continue;
+    if (!pixels) pixels = WidgetCapture::pixels(Glib::wrap(picture, true));
+    if (!pixels) return GObjectPtr<GdkTexture>();
+    const auto x = [&](float v) { return static_cast<int>(v * static_cast<float>(scale)); };
+    if (!oneColour(*pixels, x(bounds.origin.x), x(bounds.origin.y), x(bounds.origin.x + bounds.size.width),
+                   x(bounds.origin.y + bounds.size.height)))
+      continue;
+    auto shot = webSnapshot(WEBKIT_WEB_VIEW(web));
+    if (!shot) continue;
+    if (!snapshot) {
+      snapshot = gtk_snapshot_new();
+      graphene_rect_t whole = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(pixels->width), static_cast<float>(pixels->height));
+      gtk_snapshot_append_texture(snapshot, picture, &whole);
+    }
+    graphene_rect_t at = GRAPHENE_RECT_INIT(bounds.origin.x * scale, bounds.origin.y * scale,
+                                            bounds.size.width * scale, bounds.size.height * scale);
+    gtk_snapshot_append_texture(snapshot, shot.get(), &at);
+  }
+  if (!snapshot) return GObjectPtr<GdkTexture>();
+  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+  if (!node) return GObjectPtr<GdkTexture>();
+  graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(pixels->width), static_cast<float>(pixels->height));
+  GObjectPtr<GdkTexture> composite(gsk_renderer_render_texture(renderer, node, &area));
+  gsk_render_node_unref(node);
+  return composite;
+}
+
+}  // namespace
+
+std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path) {
   GtkWidget* widget = GTK_WIDGET(window.gobj());
   int width = gtk_widget_get_width(widget);
   int height = gtk_widget_get_height(widget);
   GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(widget));
-  if (width <= 0 || height <= 0 || !renderer) return std::nullopt;
+  if (width <= 0 || height <= 0 || !renderer) return std::unexpected(CaptureFailure::Capture);
   // At the display's own resolution.
   int scale = std::max(1, gtk_widget_get_scale_factor(widget));
   GObjectPtr<GdkPaintable> paintable(gtk_widget_paintable_new(widget));
@@ -159,15 +263,27 @@ std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::strin
   gdk_paintable_snapshot(paintable.get(), snapshot, width, height);
   GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
   paintable.reset();
-  if (!node) return std::nullopt;
+  if (!node) return std::unexpected(CaptureFailure::Capture);
   graphene_rect_t area =
       GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale), static_cast<float>(height * scale));
   GObjectPtr<GdkTexture> texture(gsk_renderer_render_texture(renderer, node, &area));
   gsk_render_node_unref(node);
-  if (!texture) return std::nullopt;
+  if (!texture) return std::unexpected(CaptureFailure::Capture);
+  if (auto composite = withWebViews(widget, renderer, texture.get(), scale)) texture = std::move(composite);
   std::pair<int, int> size{gdk_texture_get_width(texture.get()), gdk_texture_get_height(texture.get())};
-  if (!gdk_texture_save_to_png(texture.get(), path.c_str())) return std::nullopt;
+  if (!gdk_texture_save_to_png(texture.get(), path.c_str())) return std::unexpected(CaptureFailure::Write);
   return size;
+}
+
+bool scriptAid(const std::shared_ptr<Doc>& doc) {
+  auto file = env("QUOVA_SCREENSHOT_JS");
+  if (!file) return false;
+  std::ifstream in(*file, std::ios::binary);
+  std::stringstream text;
+  if (!in || !(text << in.rdbuf())) return false;
+  std::weak_ptr<Doc> weak = doc;
+  after(2.6, weak, [weak, script = text.str()](Doc&) { runScript(weak, script); });
+  return true;
 }
 
 void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
@@ -190,26 +306,11 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
   if (auto text = env("QUOVA_SCREENSHOT_SHEET"))
     if (auto n = parseLaunchInteger(*text)) sheet = *n - 1;
 
-  // A script of the developer's, run in the drawing once the document is shown (selecting markups
-  // for the capture, for example); a file that cannot be read schedules nothing.
-  if (auto file = env("QUOVA_SCREENSHOT_JS")) {
-    std::ifstream in(*file, std::ios::binary);
-    std::stringstream text;
-    if (in && (text << in.rdbuf())) after(2.6, weak, [weak, script = text.str()](Doc&) { runScript(weak, script); });
-  }
-
-  // The dialog aids of the features (QUOVA_SCREENSHOT_DIALOG names one).
-  if (auto dialog = env("QUOVA_SCREENSHOT_DIALOG")) EditText::dialogAid(weak, *dialog);
-
-  // The switches of the features' own screenshot aids (selection, text, sidebar, list, page tools,
-  // legend, columns, palette cycle and the rest) are theirs to read once they are in.
+  // The tabs asked for open with the window and draw beside its sheet; their pictures are their own.
   if (auto tabs = Tabs::screenshotTabs()) Tabs::screenshotAid(app, doc, *tabs, out);
-  ListCaptureAid::start(*doc);
 
   waiting = Waiting{doc.get()};
-  SplitScreenshot::arm(doc);
-  // Not before the window's own timed reports (its layout, two seconds after it is built) are out.
-  after(2.5, weak, [delegate = &app, weak, out, sheet](Doc&) { waitForSheet(delegate, weak, out, sheet, false); });
+  whenFirstSheetDrawn(&app, weak, out, sheet);
 }
 
 }  // namespace quova::ScreenshotRun

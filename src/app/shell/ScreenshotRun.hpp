@@ -1,9 +1,12 @@
 #pragma once
 // The screenshot run of a developer launch ("--screenshot <out>"): the window takes the appearance,
-// size and sheet the environment asks for, is captured to <out> once that sheet is drawn (or the
-// document failed to open), and the application quits.
+// size and sheet the environment asks for; once its first sheet is drawn the capture aids start (their
+// delays count from then, so that a slow machine never captures an empty window), and about 4 s later
+// the window is captured to <out> once the sheet asked for is drawn (or the document failed to open),
+// and the application quits.
 #include <gtkmm.h>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,9 +27,15 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
 void sheetDrawn(const Doc& doc, long long index);
 void openFailed(const Doc& doc);
 
-// Renders what the window shows into a PNG file; the picture's size in pixels, none when the
-// window could not be captured or the file not written.
-std::optional<std::pair<int, int>> capture(Gtk::Window& window, const std::string& path);
+// Renders what the window shows into a PNG file (QAShots::capture prints the line of it); the
+// picture's size in pixels, or why there is none.
+enum class CaptureFailure { Capture, Write };
+std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path);
+
+// The capture aid of "QUOVA_SCREENSHOT_JS": a developer's script file, run in the drawing 2.6 s after
+// the aids start, once the document's sheets and markups are in (selecting markups for the capture,
+// for example). False, scheduling nothing, without the variable or when the file cannot be read.
+bool scriptAid(const std::shared_ptr<Doc>& doc);
 
 // Keeps the run from ending after its capture while `busy` answers true (an aid still at work).
 void holdQuitWhile(std::function<bool()> busy);

@@ -43,15 +43,22 @@ std::expected<Json, std::string> labelsMap(std::string_view text) {
   return parsed && parsed->is_object() ? *parsed : Json::object();
 }
 
-std::optional<std::string_view> runChain(bool& benched, std::span<const Seam> seams) {
-  for (const auto& seam : seams) {
-    if (benched) return std::nullopt;
-    if (seam.run && seam.run()) {
-      benched = true;
-      return seam.name;
-    }
-  }
-  return std::nullopt;
+namespace {
+constexpr std::string_view kChain[] = {
+    "Doc.runFormDevFlags",     "Doc.runLinkDevFlags",    "Corpus.pageShown",         "Doc.runBookmarkDevFlag",
+    "Doc.runSignatureDevFlag", "Doc.runEditOpsDevFlag",  "Doc.runSequenceDevFlags",  "Doc.runHistoryDevFlag",
+    "DigitalSign.devLaunch",   "Doc.runPageScriptDevFlag", "Compact.runDevFlag",     "Doc.runXlsxDevFlag",
+    "ListViews.runDevFlag",    "RevuProfiles.runDevFlag", "Doc.runDxfDevFlag",       "Doc.runModelDeltaDevFlag",
+};
+}  // namespace
+
+std::span<const std::string_view> chainOrder() { return kChain; }
+
+std::optional<std::string_view> runChain(bool& benched, const Chain& chain) {
+  if (benched) return std::nullopt;
+  auto taken = chain.first();
+  if (taken) benched = true;
+  return taken;
 }
 
 }  // namespace quova::FirstPageHooks

@@ -4,7 +4,6 @@
 // after it, for the hooks that need one), then the hooks of the other subsystems, asked in turn
 // until one answers that its flag was there and it ran.
 #include <expected>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "core/foundation/Json.hpp"
 #include "core/shell/LaunchArgs.hpp"
+#include "core/shell/LaunchHookList.hpp"
 
 namespace quova::FirstPageHooks {
 
@@ -35,14 +35,13 @@ std::string selftestCall(const LaunchArgs& args);
 // deeper than JSON values may be is refused with its reason.
 std::expected<Json, std::string> labelsMap(std::string_view text);
 
-// A hook of another subsystem: answers whether its own flag was present and it ran.
-struct Seam {
-  std::string_view name;
-  std::function<bool()> run;
-};
+// The hooks that follow the table's flags, in their order; each answers whether its own flag was
+// present and it ran. The window registers those built.
+using Chain = LaunchHookList<>;
+std::span<const std::string_view> chainOrder();
 
-// Asks the seams in order while `benched` is false; the first that answers true sets `benched` and
-// ends the chain. Answers the name of that seam.
-std::optional<std::string_view> runChain(bool& benched, std::span<const Seam> seams);
+// Asks the chain's hooks in order while `benched` is false; the first that answers true sets
+// `benched` and ends the chain. Answers the name of that hook.
+std::optional<std::string_view> runChain(bool& benched, const Chain& chain);
 
 }  // namespace quova::FirstPageHooks

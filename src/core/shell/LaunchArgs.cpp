@@ -120,7 +120,7 @@ std::optional<std::string_view> LaunchArgs::firstOf(auto flags) const {
 }
 
 bool LaunchArgs::devMode() const {
-  return firstOf(LaunchFlags::developerFlags()) || exchangeFlag() || setFlag() || overlaySpec() ||
+  return firstOf(LaunchFlags::developerFlags()) || firstOf(LaunchFlags::realFileRunFlags()) || exchangeFlag() || setFlag() || overlaySpec() ||
          docToolsFlag() || pageToolsFlag() || profileFlag() || bugReportFlag() || compareSetsFlag();
 }
 

@@ -30,7 +30,8 @@ class LaunchArgs {
   std::vector<std::string> paths() const;
   // The path a launch opens: only the first is opened.
   std::optional<std::string> firstPath() const;
-  // A developer or test launch: one of the developer flags, or the flag of a harness family.
+  // A developer or test launch: one of the developer flags, the flag of a harness family, or a run that
+  // opens real files (LaunchFlags::realFileRunFlags).
   bool devMode() const;
   // Any argument beginning with "--": a missing first path then ends the launch with status 2.
   bool hasDoubleDashFlag() const;

@@ -124,6 +124,10 @@ constexpr std::array<std::string_view, 29> kHardTimeout{
     "--outline-set", "--detectrevisions", "--editops",
 };
 
+constexpr std::array<std::string_view, 5> kRealFileRuns{
+    "--axdump", "--modeldelta", "--leakcheck", "--benchfull", "--detectrevisions",
+};
+
 constexpr std::array<std::string_view, 23> kUnattended{
     "--bench",      "--selftest",  "--slip",       "--printtest", "--exportflat", "--autolink",
     "--importbtx",  "--textsel",   "--labels",     "--outline",   "--pageops",    "--legend",
@@ -193,6 +197,7 @@ const FlagArity* arity(std::string_view flag) {
 
 std::span<const std::string_view> developerFlags() { return kDeveloper; }
 std::span<const std::string_view> hardTimeoutFlags() { return kHardTimeout; }
+std::span<const std::string_view> realFileRunFlags() { return kRealFileRuns; }
 std::span<const std::string_view> unattendedFlags() { return kUnattended; }
 std::span<const std::string_view> exchangeFlags() { return kExchange; }
 std::span<const std::string_view> setFlags() { return kSet; }

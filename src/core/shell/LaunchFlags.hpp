@@ -35,6 +35,9 @@ const FlagArity* arity(std::string_view flag);
 std::span<const std::string_view> developerFlags();
 // The 28 flags that arm the 120-second hard timeout, in the order they are tested.
 std::span<const std::string_view> hardTimeoutFlags();
+// Runs that are no developer flags of their own but open and change real files: like a developer
+// run they leave no autosave copies, recent documents or remembered options behind.
+std::span<const std::string_view> realFileRunFlags();
 // The flags after which a launch with a path runs its window unattended.
 std::span<const std::string_view> unattendedFlags();
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/devtools/Watchdog.hpp"
+
 namespace quova {
 
 bool endsLaunchWhenTrue(LaunchStep step) {
@@ -50,21 +52,68 @@ std::string_view stepName(LaunchStep step) {
   return "?";
 }
 
+namespace {
+
+constexpr std::string_view kProfiles[] = {"Profiles.launch"};
+constexpr std::string_view kSignatureVault[] = {"SignatureVault.launch"};
+constexpr std::string_view kSampleDry[] = {"SampleSet.launchDry"};
+constexpr std::string_view kWelcome[] = {"Welcome.launchForDevelopment"};
+constexpr std::string_view kCorpus[] = {"Corpus.launch"};
+constexpr std::string_view kDocToolsLaunch[] = {"DocTools.launch"};
+constexpr std::string_view kSetHooks[] = {"SetOps.devLaunch"};
+constexpr std::string_view kDocumentHooks[] = {"Exchange.devLaunch", "SheetIndexUI.devLaunch", "Redaction.devLaunch",
+                                               "DetectRevisionsMenu.devLaunch"};
+constexpr std::string_view kCommonHooks[] = {"BatchCompare.devLaunch", "SearchController.devLaunch",
+                                             "SplitMenu.devLaunch",    "OverlayMenu.devLaunch",
+                                             "DocTools.devLaunch",     "PageTools.devLaunch",
+                                             "BugReport.devLaunch",    "OCR.devLaunch"};
+constexpr std::string_view kOfferCrashReport[] = {"BugReport.offerAfterCrash"};
+constexpr std::string_view kAfterLaunchAids[] = {"AXAudit.afterLaunch", "KeyboardAids.afterLaunch"};
+
+// The aids of the drawing window's features that come after the application's own.
+constexpr std::string_view kCaptureAids[] = {
+    "Doc.screenshotAid",         "Doc.revisionScreenshotAid",    "Doc.printScreenshotAid",
+    "InvertDrawing.screenshotAid", "Tabs.screenshotAid",         "CommandPalette.screenshotAid",
+    "Doc.signatureScreenshotAid", "SheetIndexSheet.screenshotAid", "SplitMenu.screenshotAid",
+    "Redaction.screenshotAid",   "OverlayMenu.screenshotAid",    "Profiles.screenshotAid",
+    "Doc.historyScreenshotAid",  "InspectorSections.screenshotAid", "QAShots.screenshotAid",
+    "Help.screenshotAid",        "BugReport.screenshotAid",      "FilmstripController.screenshotAid",
+    "MarkupsList.screenshotAid", "Legend.screenshotAid",
+};
+
+}  // namespace
+
+std::span<const std::string_view> entryOrder(LaunchStep step) {
+  switch (step) {
+    case LaunchStep::Profiles: return kProfiles;
+    case LaunchStep::SignatureVault: return kSignatureVault;
+    case LaunchStep::SampleDry: return kSampleDry;
+    case LaunchStep::WelcomeForDevelopment: return kWelcome;
+    case LaunchStep::Corpus: return kCorpus;
+    case LaunchStep::DocToolsLaunch: return kDocToolsLaunch;
+    case LaunchStep::SetHooks: return kSetHooks;
+    case LaunchStep::DocumentHooks: return kDocumentHooks;
+    case LaunchStep::CommonHooks: return kCommonHooks;
+    case LaunchStep::OfferCrashReport: return kOfferCrashReport;
+    case LaunchStep::AfterLaunchAids: return kAfterLaunchAids;
+    default: return {};
+  }
+}
+
+std::span<const std::string_view> captureAidOrder() { return kCaptureAids; }
+
 bool LaunchPlan::has(LaunchStep s) const { return std::find(steps.begin(), steps.end(), s) != steps.end(); }
 
 namespace {
 
 // The launch steps whose features are not built yet, in the order they would run.
-constexpr std::string_view kNotBuilt[] = {"--sync-token", "--importbtx", "--textsel",
+constexpr std::string_view kNotBuilt[] = {"--sync-token", "--exportflat", "--importbtx", "--textsel",
                                           "--printtest",  "--printcompose", "--printjob"};
 
 std::vector<FlagRun> flagRuns(const LaunchArgs& args) {
   std::vector<FlagRun> out;
   // A flag whose value is missing does nothing.
-  for (std::string_view flag : {"--screenshot", "--exportflat"}) {
-    if (auto v = args.values(flag); v && !v->empty())
-      out.push_back({std::string(flag), v->front(), flag == "--screenshot" ? 4.0 : 3.0});
-  }
+  if (auto v = args.values("--screenshot"); v && !v->empty()) out.push_back({"--screenshot", v->front(), 4.0});
   return out;
 }
 
@@ -122,7 +171,7 @@ LaunchPlan planAll(const LaunchArgs& args, const LaunchContext& context) {
     if (args.unattendedRun()) {
       UnattendedTimer t;
       t.showWindows = context.env && context.env("QUOVA_SHOW_WINDOWS").has_value();
-      t.seconds = args.benchFull() ? 300 : 60;
+      t.seconds = Watchdog::benchSeconds(args.benchFull());
       plan.unattended = t;
       s.push_back(LaunchStep::UnattendedRun);
     }

@@ -5,6 +5,7 @@
 // open after recovery) is answered by whenNothingIsOpen().
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,13 @@ enum class LaunchStep {
 bool endsLaunchWhenTrue(LaunchStep step);
 std::string_view stepName(LaunchStep step);
 
+// The entry points a launch step asks, in their order (empty for a step that has none): the launch
+// entries (Profiles … DocToolsLaunch), the document hooks after the launch opened its path
+// (SetHooks, DocumentHooks, CommonHooks) and the end of the launch (OfferCrashReport, AfterLaunchAids).
+std::span<const std::string_view> entryOrder(LaunchStep step);
+// The capture aids of a screenshot run, in their order.
+std::span<const std::string_view> captureAidOrder();
+
 enum class PathKind { Missing, File, Folder };
 
 struct LaunchContext {
@@ -63,20 +71,14 @@ struct FlagRun {
   double delaySeconds = 3;  // counted from the moment the step runs
 };
 
+// The unattended window's bench timer (Watchdog::Kind::Bench).
 struct UnattendedTimer {
   bool showWindows = false;  // "QUOVA_SHOW_WINDOWS" set: float the window instead of hiding the app
   int seconds = 60;          // 300 in the bench's full mode
-  static constexpr std::string_view line = "[bench] timed out";
-};
-
-struct HardTimeout {
-  static constexpr int seconds = 120;
-  static constexpr std::string_view line = "[app] hard timeout";
-  static constexpr int exitStatus = 2;
 };
 
 struct LaunchPlan {
-  std::optional<std::string_view> hardTimeoutFlag;  // arm one timer when set
+  std::optional<std::string_view> hardTimeoutFlag;  // arm one watchdog (Watchdog::Kind::App) when set
   std::vector<LaunchStep> steps;
   std::optional<std::string> path;                  // the first command-line path
   std::vector<FlagRun> flagRuns;
@@ -89,8 +91,8 @@ struct LaunchPlan {
 
 // A launch that asks for a step the application cannot take yet ends at once with status 2 and the
 // line "quova: <flag or variable> is not available yet", instead of opening windows that would wait
-// for the step until a timer ends them: "--sync-token", "--importbtx", "--textsel", "--printtest",
-// "--printcompose" and "--printjob" wherever they stand, and "QUOVA_SHOW_WINDOWS" for a launch that
+// for the step until a timer ends them: "--sync-token", "--exportflat", "--importbtx", "--textsel",
+// "--printtest", "--printcompose" and "--printjob" wherever they stand, and "QUOVA_SHOW_WINDOWS" for a launch that
 // runs its window unattended.
 LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context);
 std::string notAvailableLine(std::string_view flagOrVariable);

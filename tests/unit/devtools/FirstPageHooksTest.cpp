@@ -72,15 +72,18 @@ TEST(FirstPageHooks, LabelsNestedTooDeepAreRefusedWithTheReason) {
 TEST(FirstPageHooks, ChainStopsAtTheFirstHookThatRan) {
   std::vector<std::string> asked;
   auto seam = [&asked](std::string_view name, bool ran) {
-    return FirstPageHooks::Seam{name, [&asked, name, ran] {
-                                  asked.emplace_back(name);
-                                  return ran;
-                                }};
+    return [&asked, name, ran] {
+      asked.emplace_back(name);
+      return ran;
+    };
   };
-  const FirstPageHooks::Seam chain[] = {seam("forms", false), seam("links", true), seam("corpus", true)};
+  FirstPageHooks::Chain chain(FirstPageHooks::chainOrder());
+  chain.add("Doc.runFormDevFlags", seam("forms", false));
+  chain.add("Doc.runLinkDevFlags", seam("links", true));
+  chain.add("Corpus.pageShown", seam("corpus", true));
 
   bool benched = false;
-  EXPECT_EQ(FirstPageHooks::runChain(benched, chain), "links");
+  EXPECT_EQ(FirstPageHooks::runChain(benched, chain), "Doc.runLinkDevFlags");
   EXPECT_TRUE(benched);
   EXPECT_EQ(asked, (std::vector<std::string>{"forms", "links"}));
 
@@ -88,7 +91,9 @@ TEST(FirstPageHooks, ChainStopsAtTheFirstHookThatRan) {
   EXPECT_EQ(FirstPageHooks::runChain(benched, chain), std::nullopt);
   EXPECT_TRUE(asked.empty());
 
-  const FirstPageHooks::Seam none[] = {seam("forms", false), seam("dxf", false)};
+  FirstPageHooks::Chain none(FirstPageHooks::chainOrder());
+  none.add("Doc.runDxfDevFlag", seam("dxf", false));
+  none.add("Doc.runFormDevFlags", seam("forms", false));
   benched = false;
   EXPECT_EQ(FirstPageHooks::runChain(benched, none), std::nullopt);
   EXPECT_FALSE(benched);

@@ -84,6 +84,7 @@ TEST(LaunchPlan, AStepNotBuiltYetEndsTheLaunchAtOnceNamingIt) {
            {{"--sync-token", "https://s", "tok"}, {}, "quova: --sync-token is not available yet"},
            {{"--sync-token", "https://s"}, {}, "quova: --sync-token is not available yet"},
            {{"p.pdf", "--importbtx", "tools.btx"}, {}, "quova: --importbtx is not available yet"},
+           {{"p.pdf", "--exportflat", "/tmp/f.pdf"}, {}, "quova: --exportflat is not available yet"},
            {{"p.pdf", "--textsel"}, {}, "quova: --textsel is not available yet"},
            {{"p.pdf", "--printtest"}, {}, "quova: --printtest is not available yet"},
            {{"p.pdf", "--printcompose", "{}"}, {}, "quova: --printcompose is not available yet"},
@@ -107,13 +108,11 @@ TEST(LaunchPlan, AStepNotBuiltYetEndsTheLaunchAtOnceNamingIt) {
 
 TEST(LaunchPlan, FlagRunsAndTheUnattendedTimer) {
   auto disk = std::map<std::string, PathKind>{{"p.pdf", PathKind::File}};
-  auto plan = planLaunch(LaunchArgs({"p.pdf", "--exportflat", "/tmp/f.pdf", "--screenshot", "/tmp/o.png"}), context(disk));
-  ASSERT_EQ(plan.flagRuns.size(), 2u);
+  auto plan = planLaunch(LaunchArgs({"p.pdf", "--screenshot", "/tmp/o.png", "--labels", "{}"}), context(disk));
+  ASSERT_EQ(plan.flagRuns.size(), 1u);
   EXPECT_EQ(plan.flagRuns[0].flag, "--screenshot");
   EXPECT_EQ(plan.flagRuns[0].value, "/tmp/o.png");
   EXPECT_EQ(plan.flagRuns[0].delaySeconds, 4);
-  EXPECT_EQ(plan.flagRuns[1].flag, "--exportflat");
-  EXPECT_EQ(plan.flagRuns[1].value, "/tmp/f.pdf");
   ASSERT_TRUE(plan.unattended);
   EXPECT_EQ(plan.unattended->seconds, 60);
   EXPECT_FALSE(plan.unattended->showWindows);
@@ -198,6 +197,62 @@ TEST(LaunchInteger, WholeDecimalNumbersOnly) {
   EXPECT_EQ(parseLaunchInteger("++3"), std::nullopt);
   EXPECT_EQ(parseLaunchInteger(""), std::nullopt);
   EXPECT_EQ(parseLaunchInteger("99999999999999999999"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quova
+
+namespace quova {
+namespace {
+
+// The harnesses' edge cases of a launch: which watchdog it arms and where its entries stand.
+TEST(LaunchPlan, HarnessLaunchesArmOneHardTimeoutAndAskTheEntriesBeforeThePathIsChecked) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string_view> hardTimeout;
+    bool noSuchFile;
+  };
+  const auto disk = std::map<std::string, PathKind>{{"p.pdf", PathKind::File}};
+  for (const auto& c : std::vector<Case>{
+           {{"--axdump", "p.pdf"}, std::nullopt, false},
+           {{"--modeldelta", "p.pdf"}, std::nullopt, false},
+           {{"--detectrevisions", "p.pdf"}, "--detectrevisions", false},
+           {{"p.pdf", "--outline", "--labels", "{}"}, "--labels", false},  // one watchdog, the list's first
+           {{"p.pdf", "--split"}, std::nullopt, false},
+           {{"gone.pdf", "--split"}, std::nullopt, true},
+           {{"gone.pdf", "--corpus", "/c"}, std::nullopt, true},
+           {{"gone.pdf"}, std::nullopt, false},
+       }) {
+    auto plan = planLaunch(LaunchArgs(c.args), context(disk));
+    const auto name = testing::PrintToString(c.args);
+    EXPECT_EQ(plan.hardTimeoutFlag, c.hardTimeout) << name;
+    EXPECT_EQ(plan.has(S::NoSuchFile), c.noSuchFile) << name;
+    // The launch entries (the corpus runner among them) come before a missing path ends the launch.
+    auto at = [&](S s) { return std::find(plan.steps.begin(), plan.steps.end(), s) - plan.steps.begin(); };
+    if (c.noSuchFile) EXPECT_LT(at(S::Corpus), at(S::NoSuchFile)) << name;
+  }
+}
+
+TEST(LaunchPlan, EachStepAsksItsEntriesInTheirOrder) {
+  using V = std::vector<std::string_view>;
+  auto order = [](S s) {
+    auto o = entryOrder(s);
+    return V(o.begin(), o.end());
+  };
+  EXPECT_EQ(order(S::Corpus), V{"Corpus.launch"});
+  EXPECT_EQ(order(S::DocumentHooks), (V{"Exchange.devLaunch", "SheetIndexUI.devLaunch", "Redaction.devLaunch",
+                                        "DetectRevisionsMenu.devLaunch"}));
+  EXPECT_EQ(order(S::CommonHooks),
+            (V{"BatchCompare.devLaunch", "SearchController.devLaunch", "SplitMenu.devLaunch", "OverlayMenu.devLaunch",
+               "DocTools.devLaunch", "PageTools.devLaunch", "BugReport.devLaunch", "OCR.devLaunch"}));
+  EXPECT_EQ(order(S::AfterLaunchAids), (V{"AXAudit.afterLaunch", "KeyboardAids.afterLaunch"}));
+  EXPECT_TRUE(order(S::OpenDocument).empty());
+  const auto aids = captureAidOrder();
+  ASSERT_GE(aids.size(), 18u);
+  EXPECT_EQ(aids.front(), "Doc.screenshotAid");
+  EXPECT_EQ(aids[4], "Tabs.screenshotAid");
+  EXPECT_EQ(aids[8], "SplitMenu.screenshotAid");
+  EXPECT_EQ(aids[17], "FilmstripController.screenshotAid");
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "app/devtools/DevEntries.hpp"
+
+#include "app/commands/DocHistory.hpp"
+#include "app/commands/EditText.hpp"
+#include "app/commands/LegendSheet.hpp"
+#include "app/devtools/ColumnsCapture.hpp"
+#include "app/devtools/ListCaptureAid.hpp"
+#include "app/devtools/PropertiesCapture.hpp"
+#include "app/devtools/SplitRun.hpp"
+#include "app/document/Doc.hpp"
+#include "app/layout/SplitScreenshot.hpp"
+#include "app/shell/ScreenshotRun.hpp"
+
+namespace quova {
+
+DevEntries::DevEntries() {
+  for (LaunchStep step : {LaunchStep::Profiles, LaunchStep::SignatureVault, LaunchStep::SampleDry,
+                          LaunchStep::WelcomeForDevelopment, LaunchStep::Corpus, LaunchStep::DocToolsLaunch,
+                          LaunchStep::OfferCrashReport, LaunchStep::AfterLaunchAids})
+    launch_.emplace(step, LaunchEntries(entryOrder(step)));
+  for (LaunchStep step : {LaunchStep::SetHooks, LaunchStep::DocumentHooks, LaunchStep::CommonHooks})
+    document_.emplace(step, DocumentHooks(entryOrder(step)));
+}
+
+DevEntries::LaunchEntries& DevEntries::launch(LaunchStep step) { return launch_.at(step); }
+DevEntries::DocumentHooks& DevEntries::document(LaunchStep step) { return document_.at(step); }
+
+DevEntries DevEntries::built() {
+  DevEntries e;
+  e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
+
+  auto& aids = e.captureAids();
+  aids.add("Doc.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    return ScreenshotRun::scriptAid(doc);
+  });
+  // The tabs' aid is the window's set-up rather than a timed aid: its tabs open with the window, so
+  // that they draw beside a sheet still drawing (ScreenshotRun::start).
+  aids.add("SplitMenu.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    SplitScreenshot::arm(doc);
+    return false;
+  });
+  aids.add("Doc.historyScreenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    DocHistory::screenshotAid(*doc);
+    return false;
+  });
+  aids.add("InspectorSections.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    PropertiesCapture::start(*doc);
+    return false;
+  });
+  aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
+    return dialog && EditText::dialogAid(doc, dialog);
+  });
+  aids.add("MarkupsList.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    ListCaptureAid::start(*doc);
+    ColumnsCapture::start(*doc);
+    return false;
+  });
+  aids.add("Legend.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    LegendSheet::screenshotAid(*doc);
+    return false;
+  });
+  return e;
+}
+
+}  // namespace quova
