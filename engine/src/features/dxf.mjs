@@ -38,7 +38,7 @@ export function install(ctx) {
     for (const page of pages) {
       const records = byPage.get(page) || [];
       if (!records.length || !model.pages[page]) continue;
-      const scale = JSON.parse(ctx.api.sheetScale(page));
+      const scale = JSON.parse(await ctx.api.sheetScale(page));
       const { width, height } = model.pages[page];
       const sheet = sheetName(page, options.sheetNames);
       const drawing = dxfDrawing({ records, width, height, scale, layerBy, measure });

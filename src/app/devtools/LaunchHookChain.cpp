@@ -52,7 +52,7 @@ void firstPage(AppServices& app, bool& ran, const WindowHooks& hooks) {
       {"DigitalSign.devLaunch", notBuilt},    {"Doc.runPageScriptDevFlag", notBuilt},
       {"Compact.runDevFlag", notBuilt},       {"Doc.runXlsxDevFlag", hooks.xlsx ? hooks.xlsx : std::function<bool()>(notBuilt)},
       {"ListViews.runDevFlag", hooks.listView ? hooks.listView : std::function<bool()>(notBuilt)},     {"RevuProfiles.runDevFlag", notBuilt},
-      {"Doc.runDxfDevFlag", notBuilt},        {"Doc.runModelDeltaDevFlag", hooks.modelDelta ? hooks.modelDelta : std::function<bool()>(notBuilt)},
+      {"Doc.runDxfDevFlag", hooks.dxf ? hooks.dxf : std::function<bool()>(notBuilt)},      {"Doc.runModelDeltaDevFlag", hooks.modelDelta ? hooks.modelDelta : std::function<bool()>(notBuilt)},
       {"SplitMenu.devLaunch", hooks.split ? hooks.split : std::function<bool()>(notBuilt)},
   };
   FirstPageHooks::runChain(ran, chain);

@@ -24,6 +24,7 @@ struct WindowHooks {
   std::function<void()> legend;      // the legend check (its flag is one of the table's)
   std::function<bool()> links;       // the links run (--links)
   std::function<bool()> split;       // the split view's run (--split)
+  std::function<bool()> dxf;         // the DXF export run (--dxf)
 };
 
 // Runs after the window's own first-page hooks, on every "page" message.

@@ -8,6 +8,7 @@
 #include "app/commands/DocHistory.hpp"
 #include "app/commands/LegendSheet.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
+#include "app/devtools/DxfRun.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LinkRun.hpp"
 #include "app/devtools/LaunchHookChain.hpp"
@@ -77,6 +78,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   hooks_.legend = [&doc] { LegendCheck::run(doc); };
   hooks_.links = [&doc] { return LinkRun::run(doc); };
   hooks_.split = [&doc] { return SplitRun::run(doc); };
+  hooks_.dxf = [&doc] { return DxfRun::run(doc); };
   listen(doc.messages());
 }
 

@@ -104,9 +104,8 @@ std::vector<Target> targets(const std::vector<Json>& entries, const fs::path& ch
   return out;
 }
 
-std::vector<fs::path> existing(const std::vector<Target>& targets, bool every) {
+std::vector<fs::path> existing(const std::vector<Target>& targets) {
   std::vector<fs::path> out;
-  if (!every) return out;
   for (const auto& t : targets) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(t.file, ec))) out.push_back(t.file);

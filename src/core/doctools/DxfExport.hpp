@@ -61,8 +61,8 @@ struct Target {
   std::filesystem::path file;
 };
 std::vector<Target> targets(const std::vector<Json>& entries, const std::filesystem::path& chosen, bool every);
-// The targets of an every-sheet export that exist already (one sheet: none; the dialog asked).
-std::vector<std::filesystem::path> existing(const std::vector<Target>& targets, bool every);
+// The targets that exist already: the save dialog asks before it replaces them.
+std::vector<std::filesystem::path> existing(const std::vector<Target>& targets);
 // The question before replacing them: its title and text.
 struct Message {
   std::string title, detail;

@@ -80,7 +80,7 @@ TEST(DxfExport, EverySheetWritesOneFileASheetWithUniqueNamesAndNeverTheChosenNam
   EXPECT_EQ(targets[2].file, dir / "Plans markups - sheet.dxf");
   EXPECT_EQ(targets[1].entry, 2u);
   dir.write("Plans markups - A-1 (2).dxf", "old");
-  EXPECT_EQ(DxfExport::existing(targets, true), std::vector<fs::path>{dir / "Plans markups - A-1 (2).dxf"});
+  EXPECT_EQ(DxfExport::existing(targets), std::vector<fs::path>{dir / "Plans markups - A-1 (2).dxf"});
   auto written = DxfExport::write(entries, targets);
   EXPECT_FALSE(written.error);
   EXPECT_EQ(written.files.size(), 3u);
@@ -89,7 +89,10 @@ TEST(DxfExport, EverySheetWritesOneFileASheetWithUniqueNamesAndNeverTheChosenNam
   auto one = DxfExport::targets(entries, chosen, false);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].file, chosen);
-  EXPECT_TRUE(DxfExport::existing(one, false).empty());
+  EXPECT_TRUE(DxfExport::existing(one).empty());
+  const auto question = DxfExport::replaceQuestion(DxfExport::existing(targets));
+  EXPECT_EQ(question.title, "3 DXF files already exist. Do you want to replace them?");
+  EXPECT_NE(question.detail.find("Plans markups - A-1 (2).dxf"), std::string::npos);
 }
 
 TEST(DxfExport, AWriteFailureStopsAndKeepsTheFilesWrittenBefore) {
