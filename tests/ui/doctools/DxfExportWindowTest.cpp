@@ -1,0 +1,140 @@
+// Export Markups to DXF in a real document window with the real engine, worked with the X server's
+// pointer and keyboard: the save dialog proposes "<file> <sheet> markups.dxf"; a name typed by hand
+// stays when the layers choice changes and is replaced when the sheets choice changes; Save writes the
+// sheet's DXF beside the drawing, remembers both choices and shows no alert; a cancelled dialog
+// remembers nothing.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/doctools/ChoicesSaveDialog.hpp"
+#include "app/doctools/DxfExportDialog.hpp"
+#include "app/document/Doc.hpp"
+#include "app/shell/ScreenshotRun.hpp"
+#include "core/doctools/DxfExport.hpp"
+#include "core/foundation/Settings.hpp"
+#include "tests/support/DrawingWindow.hpp"
+#include "tests/support/MessageDialogs.hpp"
+#include "tests/support/UiTest.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every widget under `root` (itself included) whose GType is named `type`, in tree order.
+void dxfWidgetsOfType(Gtk::Widget& root, const char* type, std::vector<Gtk::Widget*>& out) {
+  if (std::string(G_OBJECT_TYPE_NAME(root.gobj())) == type) out.push_back(&root);
+  for (auto* c = root.get_first_child(); c; c = c->get_next_sibling()) dxfWidgetsOfType(*c, type, out);
+}
+
+// Opens the pop-up with a click and clicks its item `index` in the list it shows.
+bool dxfChoose(uitest::XInput& input, Gtk::DropDown& popup, unsigned index) {
+  input.clickCentre(popup);
+  std::vector<Gtk::Widget*> rows;
+  test::runUntil([&] {
+    rows.clear();
+    for (auto* c = popup.get_first_child(); c; c = c->get_next_sibling())
+      if (auto* p = dynamic_cast<Gtk::Popover*>(c); p && p->get_visible()) dxfWidgetsOfType(*p, "GtkListItemWidget", rows);
+    return rows.size() > index && rows[index]->get_width() > 0;
+  }, 5);
+  if (rows.size() <= index) return false;
+  input.clickCentre(*rows[index]);
+  return test::runUntil([&] { return popup.get_selected() == index; }, 5);
+}
+
+// Types `text` into the entry, replacing what it holds.
+void dxfTypeName(uitest::XInput& input, Gtk::Entry& entry, const std::string& text) {
+  input.clickCentre(entry);
+  input.tap(GDK_KEY_a, GDK_KEY_Control_L);
+  input.tap(GDK_KEY_BackSpace);
+  for (char c : text) input.tap(gdk_unicode_to_keyval(static_cast<guint32>(c)));
+}
+
+std::string dxfRead(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DxfExportWindow : public uitest::UiTest {};
+
+}  // namespace
+
+TEST_F(DxfExportWindow, TheSheetsChoiceRewritesTheNameTheLayersChoiceDoesNotAndSaveWritesTheSheet) {
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  test::startGtk();
+  auto& input = this->input();
+  auto& store = Settings::store();
+  store.removeObject(DxfExport::everySheetKey);
+  store.removeObject(DxfExport::bySubjectKey);
+
+  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-dxf-window-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "Plans.pdf";
+  const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-dxf-drawing.mjs' '" +
+                           file.string() + "' 2 4 --labels >/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+
+  auto doc = test::openWindow(file, 1200, 800);
+  ASSERT_TRUE(test::drawingRead(*doc, 2));
+  ASSERT_TRUE(test::runUntil([&] { return DxfExport::sheetLabel(doc->pages(), 0) == "A/101"; }, 20));
+
+  DxfExportDialog::open(*doc);
+  auto* dialog = ChoicesSaveDialog::shown();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return dialog->saveButton().get_width() > 0; }, 10));
+  test::pump(0.5);
+  auto& chooser = dialog->chooser();
+  EXPECT_EQ(std::string(chooser.get_current_name()), "Plans A-101 markups.dxf");
+  EXPECT_EQ(dialog->popup(0).get_selected(), 0u);
+  EXPECT_EQ(dialog->popup(1).get_selected(), 0u);
+
+  std::vector<Gtk::Widget*> entries;
+  dxfWidgetsOfType(chooser, "GtkFileChooserEntry", entries);
+  ASSERT_EQ(entries.size(), 1u);
+  auto* nameEntry = dynamic_cast<Gtk::Entry*>(entries.front());
+  ASSERT_NE(nameEntry, nullptr);
+  dxfTypeName(input, *nameEntry, "mine.dxf");
+  ASSERT_TRUE(test::runUntil([&] { return chooser.get_current_name() == "mine.dxf"; }, 5)) << chooser.get_current_name();
+
+  // The layers choice leaves the typed name; the sheets choice replaces it, both ways.
+  ASSERT_TRUE(dxfChoose(input, dialog->popup(1), 1));
+  EXPECT_EQ(std::string(chooser.get_current_name()), "mine.dxf");
+  ASSERT_TRUE(dxfChoose(input, dialog->popup(0), 1));
+  EXPECT_EQ(std::string(chooser.get_current_name()), "Plans markups.dxf");
+  ASSERT_TRUE(dxfChoose(input, dialog->popup(0), 0));
+  EXPECT_EQ(std::string(chooser.get_current_name()), "Plans A-101 markups.dxf");
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(0.5);
+    EXPECT_TRUE(ScreenshotRun::capture(dialog->window(), (fs::path(captures) / "dxf-export-dialog.png").string()));
+  }
+
+  input.clickCentre(dialog->saveButton());
+  const fs::path written = dir / "Plans A-101 markups.dxf";
+  ASSERT_TRUE(test::runUntil([&] { return fs::exists(written); }, 30));
+  const std::string text = dxfRead(written);
+  EXPECT_NE(text.find("$ACADVER\n1\nAC1009\n"), std::string::npos);
+  EXPECT_NE(text.find("\n2\nCloud\n"), std::string::npos) << "one layer per subject";
+  EXPECT_EQ(store.boolean(DxfExport::everySheetKey), false);
+  EXPECT_EQ(store.boolean(DxfExport::bySubjectKey), true);
+  EXPECT_EQ(ChoicesSaveDialog::shown(), nullptr);
+  test::pump(0.5);
+  EXPECT_TRUE(test::dialogs().empty()) << "one sheet without notes: no alert";
+
+  // A cancelled dialog remembers nothing, whatever was chosen in it.
+  DxfExportDialog::open(*doc);
+  dialog = ChoicesSaveDialog::shown();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return dialog->cancelButton().get_width() > 0; }, 10));
+  EXPECT_EQ(dialog->popup(1).get_selected(), 1u) << "the layers choice is remembered";
+  ASSERT_TRUE(dxfChoose(input, dialog->popup(0), 1));
+  input.clickCentre(dialog->cancelButton());
+  ASSERT_TRUE(test::runUntil([&] { return ChoicesSaveDialog::shown() == nullptr; }, 5));
+  EXPECT_EQ(store.boolean(DxfExport::everySheetKey), false);
+  fs::remove_all(dir);
+}
