@@ -51,7 +51,14 @@ function rgbOf(color) {
 
 // The ACI index nearest to a "#RRGGBB" colour; 7 (black on paper, white on a dark screen) for black,
 // white and anything unreadable.
+const aciKnown = new Map();
 export function aciOf(color) {
+  const key = String(color);
+  if (!aciKnown.has(key)) aciKnown.set(key, nearestAci(color));
+  return aciKnown.get(key);
+}
+
+function nearestAci(color) {
   const rgb = rgbOf(color);
   if (!rgb || Math.max(...rgb) < 40 || Math.min(...rgb) > 240) return 7;
   let best = 7;
@@ -88,10 +95,12 @@ export function dxfText(text) {
   return out;
 }
 
+// A coordinate to a millionth of the drawing's unit, always with a decimal point, never in exponent form.
 function num(v) {
-  if (!Number.isFinite(v) || Math.abs(v) < 1e-10) return '0.0';
-  const s = v.toFixed(10).replace(/0+$/, '');
-  return s.endsWith('.') ? `${s}0` : s;
+  const r = Math.round(v * 1e6) / 1e6;
+  if (!Number.isFinite(r) || r === 0) return '0.0';
+  const s = String(r);
+  return s.includes('.') ? s : `${s}.0`;
 }
 
 // ---- Paths to entities.
@@ -166,7 +175,9 @@ export function entitiesOf(record, measure) {
   const draw = (e) => out.push({ color: stroke, dashed, ...e });
   const poly = (points, closed) => draw({ kind: 'polyline', vertices: points.map(([x, y]) => [x, y, 0]), closed });
   const cloud = (pts) => draw({ kind: 'polyline', vertices: cloudVertices(pts, G.cloudBump(width)), closed: true });
-  const shape = G.shapeOf(record, measure);
+  // The sheet's own drawing of the markup, where its outlines or texts are taken from it.
+  const shaped = kind === 'rect' || kind === 'callout' || kind === 'paths' || !!record.measureText;
+  const shape = shaped ? G.shapeOf(record, measure) : { items: [], texts: [] };
   // The line endings (arrowheads and the like) as the sheet draws them.
   const endings = (pts) => {
     const defaults = type === 'arrow' ? 'openArrow' : 'none';

@@ -97,7 +97,7 @@ test('a scaled sheet exports in its model units: a 10 ft line, closed clouds wit
   const open = read.entities.find((e) => e.layer === 'Poly_line__A');
   assert.deepEqual([open.closed, open.points], [false, 3]);
   const circle = read.entities.find((e) => e.type === 'CIRCLE');
-  assert.ok(Math.abs(circle.radius - 20 * QUARTER_INCH.perPoint) < 1e-9);
+  assert.ok(Math.abs(circle.radius - 20 * QUARTER_INCH.perPoint) < 1e-6, "to a millionth of a foot");
   assert.match(file.text, /\n6\nDASHED\n/, 'a dashed markup keeps its dashes');
 });
 
