@@ -26,22 +26,24 @@ ChoicesSaveDialog* ChoicesSaveDialog::shown() { return current().get(); }
 ChoicesSaveDialog::~ChoicesSaveDialog() = default;
 
 ChoicesSaveDialog::ChoicesSaveDialog(Gtk::Window& parent, Options options, Answer answer)
-    : options_(std::move(options)), answer_(std::move(answer)) {
+    : options_(std::move(options)),
+      answer_(std::move(answer)),
+      chooser_(Gtk::manage(Glib::wrap(GTK_FILE_CHOOSER_WIDGET(gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SAVE))))) {
   window_.set_title(options_.title);
   window_.set_transient_for(parent);
   window_.set_modal(true);
   window_.set_default_size(720, 560);
   box_.set_margin(12);
-  chooser_.set_vexpand(true);
+  chooser_->set_vexpand(true);
   if (!options_.suffix.empty()) {
     auto filter = Gtk::FileFilter::create();
     filter->set_name(options_.filterName);
     filter->add_suffix(options_.suffix);
-    chooser_.add_filter(filter);
+    chooser_->add_filter(filter);
   }
-  if (options_.folder) chooser_.set_current_folder(Gio::File::create_for_path(options_.folder->string()));
-  chooser_.set_current_name(options_.name);
-  box_.append(chooser_);
+  if (options_.folder) chooser_->set_current_folder(Gio::File::create_for_path(options_.folder->string()));
+  chooser_->set_current_name(options_.name);
+  box_.append(*chooser_);
 
   message_.set_text(options_.message);
   message_.set_wrap(true);
@@ -65,7 +67,7 @@ ChoicesSaveDialog::ChoicesSaveDialog(Gtk::Window& parent, Options options, Answe
     grid_.attach(*popup, 1, static_cast<int>(i));
     if (choice.nameFor)
       popup->property_selected().signal_changed().connect([this, i] {
-        chooser_.set_current_name(options_.choices[i].nameFor(selected()));
+        chooser_->set_current_name(options_.choices[i].nameFor(selected()));
       });
     labels_.push_back(std::move(label));
     popups_.push_back(std::move(popup));
@@ -99,11 +101,11 @@ std::vector<unsigned> ChoicesSaveDialog::selected() const {
 void ChoicesSaveDialog::finish(bool accepted) {
   if (finished_) return;
   // Save without a name has nothing to save to: the dialog stays.
-  if (accepted && chooser_.get_current_name().empty()) return;
+  if (accepted && chooser_->get_current_name().empty()) return;
   finished_ = true;
   std::optional<Result> result;
   if (accepted)
-    if (auto file = chooser_.get_file(); file && !file->get_path().empty())
+    if (auto file = chooser_->get_file(); file && !file->get_path().empty())
       result = Result{file->get_path(), selected()};
   window_.hide();
   // Released on a later turn: a signal of the dialog is still running.

@@ -45,7 +45,7 @@ class ChoicesSaveDialog {
   static ChoicesSaveDialog* shown();
 
   Gtk::Window& window() { return window_; }
-  Gtk::FileChooserWidget& chooser() { return chooser_; }
+  Gtk::FileChooserWidget& chooser() { return *chooser_; }
   Gtk::DropDown& popup(std::size_t i) { return *popups_.at(i); }
   Gtk::Button& saveButton() { return save_; }
   Gtk::Button& cancelButton() { return cancel_; }
@@ -63,7 +63,9 @@ class ChoicesSaveDialog {
   Answer answer_;
   Gtk::Window window_;
   Gtk::Box box_{Gtk::Orientation::VERTICAL, 8};
-  Gtk::FileChooserWidget chooser_{Gtk::FileChooser::Action::SAVE};
+  // Made by GTK itself and owned by the box: a widget of gtkmm's derived type is not cleaned up
+  // whole when it goes, and its folder's monitor then calls into freed memory when files appear there.
+  Gtk::FileChooserWidget* chooser_;
   Gtk::Label message_;
   Gtk::Grid grid_;
   std::vector<std::unique_ptr<Gtk::Label>> labels_;

@@ -2,7 +2,8 @@
 // pointer and keyboard: the save dialog proposes "<file> <sheet> markups.dxf"; a name typed by hand
 // stays when the layers choice changes and is replaced when the sheets choice changes; Save writes the
 // sheet's DXF beside the drawing, remembers both choices and shows no alert; a cancelled dialog
-// remembers nothing.
+// remembers nothing. An every-sheet export asks before it replaces a sheet's file that is there: No
+// writes nothing, Replace writes every sheet and reports how many.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,34 @@ std::string dxfRead(const fs::path& file) {
 
 class DxfExportWindow : public uitest::UiTest {};
 
+// A folder of the test's own holding "Plans.pdf": two sheets labelled "A/101" and "A:101" with four
+// markups, opened in a document window.
+struct DxfDrawing {
+  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-dxf-window-" + std::to_string(::getpid()));
+  fs::path file = dir / "Plans.pdf";
+  std::shared_ptr<Doc> doc;
+  bool open() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-dxf-drawing.mjs' '" +
+                             file.string() + "' 2 4 --labels >/dev/null";
+    if (std::system(make.c_str()) != 0) return false;
+    doc = test::openWindow(file, 1200, 800);
+    return test::drawingRead(*doc, 2) &&
+           test::runUntil([&] { return DxfExport::sheetLabel(doc->pages(), 0) == "A/101"; }, 20);
+  }
+  ~DxfDrawing() { fs::remove_all(dir); }
+};
+
+// Opens the export's save dialog on the window, shown and laid out.
+ChoicesSaveDialog* dxfOpenDialog(Doc& doc) {
+  DxfExportDialog::open(doc);
+  auto* dialog = ChoicesSaveDialog::shown();
+  if (!dialog || !test::runUntil([&] { return dialog->saveButton().get_width() > 0; }, 10)) return nullptr;
+  test::pump(0.3);
+  return dialog;
+}
+
 }  // namespace
 
 TEST_F(DxfExportWindow, TheSheetsChoiceRewritesTheNameTheLayersChoiceDoesNotAndSaveWritesTheSheet) {
@@ -71,24 +100,12 @@ TEST_F(DxfExportWindow, TheSheetsChoiceRewritesTheNameTheLayersChoiceDoesNotAndS
   auto& store = Settings::store();
   store.removeObject(DxfExport::everySheetKey);
   store.removeObject(DxfExport::bySubjectKey);
-
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-dxf-window-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path file = dir / "Plans.pdf";
-  const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-dxf-drawing.mjs' '" +
-                           file.string() + "' 2 4 --labels >/dev/null";
-  ASSERT_EQ(std::system(make.c_str()), 0);
-
-  auto doc = test::openWindow(file, 1200, 800);
-  ASSERT_TRUE(test::drawingRead(*doc, 2));
-  ASSERT_TRUE(test::runUntil([&] { return DxfExport::sheetLabel(doc->pages(), 0) == "A/101"; }, 20));
-
-  DxfExportDialog::open(*doc);
-  auto* dialog = ChoicesSaveDialog::shown();
+  DxfDrawing drawing;
+  ASSERT_TRUE(drawing.open());
+  auto& doc = drawing.doc;
+  const fs::path& dir = drawing.dir;
+  auto* dialog = dxfOpenDialog(*doc);
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(test::runUntil([&] { return dialog->saveButton().get_width() > 0; }, 10));
-  test::pump(0.5);
   auto& chooser = dialog->chooser();
   EXPECT_EQ(std::string(chooser.get_current_name()), "Plans A-101 markups.dxf");
   EXPECT_EQ(dialog->popup(0).get_selected(), 0u);
@@ -127,14 +144,58 @@ TEST_F(DxfExportWindow, TheSheetsChoiceRewritesTheNameTheLayersChoiceDoesNotAndS
   EXPECT_TRUE(test::dialogs().empty()) << "one sheet without notes: no alert";
 
   // A cancelled dialog remembers nothing, whatever was chosen in it.
-  DxfExportDialog::open(*doc);
-  dialog = ChoicesSaveDialog::shown();
+  dialog = dxfOpenDialog(*doc);
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(test::runUntil([&] { return dialog->cancelButton().get_width() > 0; }, 10));
   EXPECT_EQ(dialog->popup(1).get_selected(), 1u) << "the layers choice is remembered";
   ASSERT_TRUE(dxfChoose(input, dialog->popup(0), 1));
   input.clickCentre(dialog->cancelButton());
   ASSERT_TRUE(test::runUntil([&] { return ChoicesSaveDialog::shown() == nullptr; }, 5));
   EXPECT_EQ(store.boolean(DxfExport::everySheetKey), false);
-  fs::remove_all(dir);
+}
+
+TEST_F(DxfExportWindow, EverySheetAsksBeforeItReplacesASheetsFileAndReportsTheFilesWritten) {
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  test::startGtk();
+  auto& input = this->input();
+  auto& store = Settings::store();
+  store.set(DxfExport::everySheetKey, Json(true));
+  store.removeObject(DxfExport::bySubjectKey);
+  DxfDrawing drawing;
+  ASSERT_TRUE(drawing.open());
+  const fs::path first = drawing.dir / "Plans markups - A-101.dxf";
+  const fs::path second = drawing.dir / "Plans markups - A-101 (2).dxf";
+  std::ofstream(first) << "old";
+
+  for (bool replace : {false, true}) {
+    auto* dialog = dxfOpenDialog(*drawing.doc);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->popup(0).get_selected(), 1u);
+    EXPECT_EQ(std::string(dialog->chooser().get_current_name()), "Plans markups.dxf");
+    input.clickCentre(dialog->saveButton());
+    auto* question = test::oneDialog();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(test::title(question), "\u201CPlans markups - A-101.dxf\u201D already exists. Do you want to replace it?");
+    auto* button = question->get_widget_for_response(replace ? Gtk::ResponseType::OK : Gtk::ResponseType::CANCEL);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(test::runUntil([&] { return button->get_width() > 0; }, 5));
+    test::pump(0.3);
+    if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"); captures && !replace)
+      EXPECT_TRUE(ScreenshotRun::capture(*question, (fs::path(captures) / "dxf-replace-question.png").string()));
+    input.clickCentre(*button);
+    if (!replace) {
+      ASSERT_TRUE(test::runUntil([] { return test::dialogs().empty(); }, 5));
+      test::pump(0.3);
+      EXPECT_EQ(dxfRead(first), "old") << "nothing is replaced without a yes";
+      EXPECT_FALSE(fs::exists(second)) << "nor written";
+      continue;
+    }
+    ASSERT_TRUE(test::runUntil([&] { return fs::exists(second); }, 10));
+    EXPECT_NE(dxfRead(first).find("AC1009"), std::string::npos);
+    auto* report = test::oneDialog();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(test::title(report), "Exported 2 DXF files");
+    EXPECT_EQ(test::detail(report), "One per sheet with markups, beside \u201CPlans markups\u201D. ");
+    test::closeDialogs();
+  }
+  EXPECT_FALSE(fs::exists(drawing.dir / "Plans markups.dxf")) << "the chosen name itself is not written";
 }
