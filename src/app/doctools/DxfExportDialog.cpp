@@ -109,7 +109,7 @@ void open(Doc& doc) {
                             auto& s = Settings::store();
                             s.set(DxfExport::everySheetKey, Json(all));
                             s.set(DxfExport::bySubjectKey, Json(subject));
-                            run(d, all, subject, [chosen = r->file, all](Doc& again, DxfExport::Answer answer) {
+                            run(d, all, subject, [chosen = DxfExport::withExtension(r->file), all](Doc& again, DxfExport::Answer answer) {
                               confirmed(again, answer, chosen, all);
                             });
                           }));

@@ -1,6 +1,7 @@
 #include "core/doctools/DxfExport.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "core/document/DiskFile.hpp"
@@ -62,6 +63,13 @@ std::string sheetLabel(const std::vector<Json>& pages, long long index) {
 
 std::string proposedName(const std::string& base, const std::string& label, bool every) {
   return every ? base + " markups.dxf" : base + " " + safe(label) + " markups.dxf";
+}
+
+fs::path withExtension(const fs::path& chosen) {
+  std::string ext = chosen.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == ".dxf") return chosen;
+  return fs::path(chosen.string() + ".dxf");
 }
 
 Json options(const std::vector<Json>& pages, bool every, bool bySubject) {

@@ -43,6 +43,10 @@ std::string sheetLabel(const std::vector<Json>& pages, long long index);
 // "<base> <safe label> markups.dxf" for one sheet, "<base> markups.dxf" for every sheet.
 std::string proposedName(const std::string& base, const std::string& label, bool every);
 
+// The file the save dialog's name stands for: ".dxf" is added to a name that does not end in it (in
+// any case), as a save panel that allows only DXF files does.
+std::filesystem::path withExtension(const std::filesystem::path& chosen);
+
 // The engine's options: "sheets", "layerBy" and, when a sheet has a label that is not blank, "sheetNames".
 Json options(const std::vector<Json>& pages, bool every, bool bySubject);
 

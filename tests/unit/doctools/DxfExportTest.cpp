@@ -37,6 +37,9 @@ TEST(DxfExport, ProposedNamesFollowTheDocumentTheSheetAndTheSheetsChoice) {
   EXPECT_EQ(DxfExport::proposedName(DxfExport::baseName(fs::path("/d/Plans.pdf")), DxfExport::sheetLabel(pages, 2), false),
             "Plans 3 markups.dxf");
   EXPECT_EQ(DxfExport::layerChoices()[0], "One Layer per Quova PDF Layer");
+  const std::pair<fs::path, fs::path> typed[] = {
+      {"/d/mine", "/d/mine.dxf"}, {"/d/Plan.DXF", "/d/Plan.DXF"}, {"/d/a.dxf", "/d/a.dxf"}, {"/d/a.txt", "/d/a.txt.dxf"}};
+  for (const auto& [given, want] : typed) EXPECT_EQ(DxfExport::withExtension(given), want) << given;
 }
 
 TEST(DxfExport, OptionsNameOnlySheetsWithLabels) {
