@@ -1,4 +1,4 @@
-// Export Markups to DXF in a real document window with the real engine, worked with the X server's
+// Export Markups to DXF, the menu item's action, in a real document window with the real engine, worked with the X server's
 // pointer and keyboard: the save dialog proposes "<file> <sheet> markups.dxf"; a name typed by hand
 // stays when the layers choice changes and is replaced when the sheets choice changes; Save writes the
 // sheet's DXF beside the drawing, remembers both choices and shows no alert; a cancelled dialog
@@ -10,12 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/commands/WindowCommands.hpp"
 #include "app/doctools/ChoicesSaveDialog.hpp"
-#include "app/doctools/DxfExportDialog.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/doctools/DxfExport.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/shell/Commands.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/UiTest.hpp"
@@ -82,9 +83,13 @@ struct DxfDrawing {
   ~DxfDrawing() { fs::remove_all(dir); }
 };
 
-// Opens the export's save dialog on the window, shown and laid out.
+// Opens the export's save dialog on the window as the menu item Export Markups to DXF… does, shown
+// and laid out.
 ChoicesSaveDialog* dxfOpenDialog(Doc& doc) {
-  DxfExportDialog::open(doc);
+  WindowCommands window(doc);
+  CommandContext context{nullptr, &window, std::nullopt};
+  if (!Commands::exportDxf.perform) return nullptr;
+  Commands::exportDxf.perform(context);
   auto* dialog = ChoicesSaveDialog::shown();
   if (!dialog || !test::runUntil([&] { return dialog->saveButton().get_width() > 0; }, 10)) return nullptr;
   test::pump(0.3);
