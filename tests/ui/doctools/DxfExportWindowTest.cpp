@@ -1,9 +1,9 @@
-// Export Markups to DXF, the menu item's action, in a real document window with the real engine, worked with the X server's
-// pointer and keyboard: the save dialog proposes "<file> <sheet> markups.dxf"; a name typed by hand
-// stays when the layers choice changes and is replaced when the sheets choice changes; Save writes the
-// sheet's DXF beside the drawing, remembers both choices and shows no alert; a cancelled dialog
-// remembers nothing. An every-sheet export asks before it replaces a sheet's file that is there: No
-// writes nothing, Replace writes every sheet and reports how many.
+// Export Markups to DXF, the menu item's action, in a real document window with the real engine,
+// worked with the X server's pointer and keyboard: the save dialog proposes "<file> <sheet>
+// markups.dxf"; a name typed by hand stays when the layers choice changes and is replaced when the
+// sheets choice changes; Save writes the sheet's DXF beside the drawing, remembers both choices and
+// shows no alert; a cancelled dialog remembers nothing. An every-sheet export asks before it replaces
+// a sheet's file that is there: No writes nothing, Replace writes every sheet and reports how many.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
