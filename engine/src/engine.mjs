@@ -31,6 +31,7 @@ import * as links from './features/links.mjs';
 import * as viewsync from './features/viewsync.mjs';
 import * as autolink from './features/autolink.mjs';
 import * as digitalSignatures from './features/digitalSignatures.mjs';
+import * as dxf from './features/dxf.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -41,6 +42,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   viewsync,
   autolink,
   digitalSignatures,
+  dxf,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -155,6 +155,13 @@ export function install(ctx) {
         const targets = apply === 'all' ? model.pages.map((x, i) => i) : apply === 'sameSize' ? sameSize(p) : [p];
         applyScaleTo(targets, scale);
       },
+      // The scale of sheet `p` (not its scale regions') as JSON text, or null when it has none, once the
+      // file's scales have been read.
+      async sheetScale(p) {
+        await ctx.document.loaded;
+        requirePage(p);
+        return JSON.stringify(pageScale(p));
+      },
       // The scale a markup is measured in, as JSON text: { name, worldUnit, perPoint, display, precision }.
       markupScale(id) {
         const record = model.get(id);

@@ -7,6 +7,7 @@
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/MarkupClipboardView.hpp"
+#include "app/doctools/DxfExportDialog.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/inspector/NewSequenceDialog.hpp"
@@ -276,6 +277,8 @@ void WindowCommands::exportList(ListExport kind) {
     case ListExport::takeoff: return doc_.list().exportTakeoff();
   }
 }
+
+void WindowCommands::exportDxf() { DxfExportDialog::open(doc_); }
 
 void WindowCommands::newSequence() { NewSequenceDialog::open(doc_); }
 

@@ -45,6 +45,7 @@ class WindowCommands : public CommandWindow {
   void askForLayer(const std::vector<std::string>& names, const std::string& initial,
                    std::function<void(CommandWindow&, const std::string&)> then) override;
   void exportList(ListExport kind) override;
+  void exportDxf() override;
   void newSequence() override;
   void showChangesSince() override;
   void clearChanges() override;

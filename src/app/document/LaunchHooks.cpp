@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/devtools/DxfRun.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/LinkRun.hpp"
 #include "app/devtools/ListBenchRun.hpp"
@@ -63,6 +64,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runHistoryDevFlag", [&doc] { return HistoryRun::run(doc); });
   chain_.add("Doc.runXlsxDevFlag", [&doc] { return XlsxRun::run(doc); });
   chain_.add("ListViews.runDevFlag", [&doc] { return ListViewsCheck::run(doc); });
+  chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };

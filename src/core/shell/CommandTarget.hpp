@@ -101,6 +101,8 @@ class CommandWindow {
                            std::function<void(CommandWindow&, const std::string&)> then) = 0;
   // The save dialog of one of the Markups List's exports, on the window; the list writes the file.
   virtual void exportList(ListExport kind) = 0;
+  // Export Markups to DXF: the save dialog on the window.
+  virtual void exportDxf() {}
   // The New Sequence dialog; "Start" arms the text or callout tool with the new sequence.
   virtual void newSequence() = 0;
   // The markup history: the since sheet, then the changes since the chosen time; clearing them.

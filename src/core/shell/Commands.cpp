@@ -195,7 +195,8 @@ const Command exportExcel{.id = "exportExcel", .title = "Export Markups to Excel
                           .perform = exportingList(ListExport::excel)};
 const Command exportTakeoff{.id = "exportTakeoff", .title = "Export Take-off Summary\u2026", .validate = listReady,
                             .perform = exportingList(ListExport::takeoff)};
-const Command exportDxf{.id = "exportDxf", .title = "Export Markups to DXF\u2026", .validate = needsDocument};
+const Command exportDxf{.id = "exportDxf", .title = "Export Markups to DXF\u2026", .validate = needsDocument,
+                        .perform = onWindow([](CommandWindow& w) { w.exportDxf(); })};
 const Command exportFlattened{
     .id = "exportFlattened", .title = "Export Flattened Copy\u2026", .validate = needsDocument,
     .perform = exportCopy("Export Flattened Copy", MenuActions::flattenedExportName, "window.quova.exportFlattened()")};

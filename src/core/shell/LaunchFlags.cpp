@@ -116,12 +116,12 @@ constexpr std::array<std::string_view, 47> kDeveloper{
     "--compact",    "--sample-dry",   "--signature-vault", "--modeldelta", "--editops",
 };
 
-constexpr std::array<std::string_view, 29> kHardTimeout{
+constexpr std::array<std::string_view, 30> kHardTimeout{
     "--selftest", "--bench",     "--screenshot", "--slip",        "--batchslip", "--printtest", "--exportflat",
     "--autolink", "--importbtx", "--importbpx",  "--textsel",     "--labels",    "--outline",   "--pageops",
     "--legend",   "--revcloud",  "--stamp",      "--compare",     "--fillform",  "--flattenform",
     "--readform", "--printcompose", "--printjob", "--autosavetest", "--search",  "--signature",
-    "--outline-set", "--detectrevisions", "--editops",
+    "--outline-set", "--detectrevisions", "--editops", "--dxf",
 };
 
 constexpr std::array<std::string_view, 5> kRealFileRuns{
@@ -149,11 +149,11 @@ constexpr std::array<std::string_view, 4> kProfiles{
     "--profile-export", "--profile-import", "--profile-firm", "--standards-dry",
 };
 // Switches read by the runs above and the engine's set-up that no other list names.
-constexpr std::array<std::string_view, 18> kOtherSwitches{
+constexpr std::array<std::string_view, 20> kOtherSwitches{
     "--help",         "--benchfull",        "--bugreport-dry",   "--comparesets", "--columns",      "--flatten",
     "--measure",      "--no-chunked-load",  "--no-model-deltas", "--headers",      "--links",
     "--welcome",      "--sample-dry",       "--signature-vault", "--compact",     "--sign-identities", "--split",
-    "--xlsx-sheets",
+    "--xlsx-sheets",  "--dxf-all",          "--dxf-probe",
 };
 
 constexpr std::string_view kUsage =
