@@ -1173,7 +1173,7 @@ void InspectorController::addReply() {
   const std::string text = trimmedText(replyField_->get_text());
   if (updating_ || text.empty() || selection_.size() != 1) return;
   gchar* uuid = g_uuid_string_random();
-  Json reply = inspector::reply(text, Settings::authorName(), inspector::internetTimeNow(), uuid);
+  Json reply = inspector::reply(text, Standards::author(Settings::authorName()), inspector::internetTimeNow(), uuid);
   g_free(uuid);
   editSelection([reply](Json& record) {
     Json replies = record.contains("replies") && record["replies"].is_array() ? record["replies"] : Json::array();

@@ -6,6 +6,7 @@
 #include "app/inspector/InspectorController.hpp"
 #include "app/inspector/SlopeSegmentsTable.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/standards/Standards.hpp"
 #include "tests/support/UiTest.hpp"
 
 namespace quova {
@@ -138,6 +139,18 @@ TEST_F(InspectorEditsPaneTest, RecordEditsLayersSpacesRepliesAndNothingWithNothi
   EXPECT_EQ(added["contents"], "Agreed");
   EXPECT_EQ(json::str(added, "id").value_or("").size(), 34u);
   EXPECT_EQ(std::string(reply->get_text()), "");
+
+  // The reply's author is written as the author rule in force has it.
+  const std::string name = Settings::authorName();
+  const std::string rule = Standards::authorRule();
+  Settings::setAuthorName("Ann Lee");
+  Standards::setAuthorRule("initials");
+  reply->set_text("Noted");
+  click(pane.control("replyButton"));
+  Settings::setAuthorName(name);
+  Standards::setAuthorRule(rule);
+  ASSERT_EQ(edits.size(), 3u);
+  EXPECT_EQ(edits[2][0]["replies"].back()["author"], "AL");
 }
 
 TEST_F(InspectorEditsPaneTest, DepthEditsTheSelectionAndSetsTheDefaultOnlyAboveZero) {
