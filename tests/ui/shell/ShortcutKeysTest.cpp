@@ -50,6 +50,29 @@ class ShortcutKeys : public test::ShellTest {
     x.flush();
   }
 
+  // Rests the X pointer on the middle of a widget.
+  static void hover(test::Input& input, Gtk::Widget& widget) {
+    auto* native = gtk_widget_get_native(widget.gobj());
+    ASSERT_NE(native, nullptr);
+    graphene_point_t mid = GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0),
+                                               static_cast<float>(widget.get_height() / 2.0));
+    graphene_point_t at;
+    ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &mid, &at));
+    double sx = 0, sy = 0;
+    gtk_native_get_surface_transform(native, &sx, &sy);
+    auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+    auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
+    input.moveTo(x, y);
+  }
+
+  // The tooltip the window shows now (GTK places it among the window's children), or none.
+  static GtkWidget* shownTooltip(Gtk::Window& window) {
+    static const GType tooltip = g_type_from_name("GtkTooltipWindow");
+    for (GtkWidget* c = gtk_widget_get_first_child(GTK_WIDGET(window.gobj())); c; c = gtk_widget_get_next_sibling(c))
+      if (tooltip && G_TYPE_CHECK_INSTANCE_TYPE(c, tooltip) && gtk_widget_get_mapped(c)) return c;
+    return nullptr;
+  }
+
   size_t callsNamed(Doc& doc, std::string_view name) {
     size_t n = 0;
     for (const auto& c : test::recordedCalls(doc))
@@ -98,8 +121,22 @@ TEST_F(ShortcutKeys, AKeyTheUserGaveFitWidthChoosesItAndShowsInTheMenuAndTheTips
       EXPECT_FALSE(key == GDK_KEY_t && mods == (GDK_CONTROL_MASK | GDK_ALT_MASK)) << action;
     }
 
-  // The View menu shows the key beside Fit Width.
+  // Resting on the fit button shows its tip with the key in effect.
   test::Input input;
+  hover(input, *fit);
+  GtkWidget* tip = nullptr;
+  EXPECT_TRUE(test::runUntil([&] { return (tip = shownTooltip(doc->window())) != nullptr; }, 10));
+  if (tip) {
+    EXPECT_NE(test::labelOf(tip, *fit->toolTip()), nullptr);
+    if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+      fs::create_directories(captures);
+      test::pump(0.3);
+      if (auto texture = WidgetCapture::texture(*Glib::wrap(tip)))
+        texture->save_to_png((fs::path(captures) / "fit-page-tooltip.png").string());
+    }
+  }
+
+  // The View menu shows the key beside Fit Width.
   GtkWidget* viewMenu = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "View");
   ASSERT_NE(viewMenu, nullptr);
   GtkWidget* item = test::menuItem(viewMenu, "Fit Width");
