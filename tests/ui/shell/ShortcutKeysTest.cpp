@@ -151,6 +151,8 @@ TEST_F(ShortcutKeys, AKeyTheUserGaveFitWidthChoosesItAndShowsInTheMenuAndTheTips
       texture->save_to_png((fs::path(captures) / "window.png").string());
   }
   gtk_popover_popdown(GTK_POPOVER(viewMenu));
+  // The pointer leaves the window's place, where the next test's window will stand.
+  input.moveTo(0, 0);
   test::pump(0.2);
 }
 
