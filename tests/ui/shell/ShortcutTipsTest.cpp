@@ -5,7 +5,10 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "app/foundation/FlatButton.hpp"
+#include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/ShortcutBinding.hpp"
+#include "core/foundation/NotificationCenter.hpp"
+#include "core/foundation/Tool.hpp"
 #include "platform/keys/KeyEvents.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
@@ -120,6 +123,37 @@ TEST_F(ShortcutTips, AButtonKeepsTheTipItFirstHad) {
   overridesAre({{"view.zoomIn", "cmd+9"}});  // zoom out back on its default
   Shortcuts::retip(button);
   EXPECT_EQ(button.toolTip(), first);
+}
+
+// Binding gives the items of the bar the keys in effect (none for a removed one), the tools their keys,
+// and announces the change once.
+TEST_F(ShortcutTips, BindingGivesTheBarAndTheToolsTheKeysInEffect) {
+  std::vector<KeyedTool> tools{{"select", "Select", "v"}, {"pan", "Pan", "v", KeyModifier::Shift}};
+  MainMenuBar bar(CommandRegistry::standard(tools), tools);
+  overridesAre({{"view.fitWidth", "alt+cmd+1"}, {"view.zoomOut", ""}, {"tool.select", "x"}});
+  int announced = 0;
+  auto watch = NotificationCenter::defaultCenter().observe(std::string(ShortcutOverrides::didChange),
+                                                           [&](const Notification&) { ++announced; });
+  Shortcuts::apply(bar);
+  EXPECT_EQ(announced, 1);
+  auto keyOf = [&](std::string_view command, std::optional<std::string> parameter = {}) -> std::optional<MenuKey> {
+    for (const auto& e : menuEntries(bar.tree()))
+      if (e.command == command && e.parameter == parameter) return e.key;
+    ADD_FAILURE() << command << " has no item";
+    return std::nullopt;
+  };
+  EXPECT_EQ(keyOf("fitWidth"), (MenuKey{"1", KeyModifier::Ctrl | KeyModifier::Alt}));
+  EXPECT_EQ(keyOf("fitPage"), (MenuKey{"0", KeyModifier::Ctrl}));
+  EXPECT_EQ(keyOf("zoomOut"), std::nullopt);
+  EXPECT_EQ(keyOf("chooseTool", "select"), (MenuKey{"x", 0}));
+  EXPECT_EQ(bar.registry().find("fitWidth")->key, (MenuKey{"1", KeyModifier::Ctrl | KeyModifier::Alt}));
+  EXPECT_EQ(Tool::by("select")->key(), "x");
+  EXPECT_EQ(Tool::by("pan")->key(), "v");
+  overridesAre({});
+  Shortcuts::apply(bar);
+  EXPECT_EQ(announced, 2);
+  EXPECT_EQ(keyOf("fitWidth"), (MenuKey{"1", KeyModifier::Ctrl}));
+  EXPECT_EQ(Tool::by("select")->key(), "v");
 }
 
 }  // namespace
