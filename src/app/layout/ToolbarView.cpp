@@ -373,13 +373,22 @@ FlatButton* ToolbarView::makeRowButton(const std::string& symbol, const std::str
 }
 
 namespace {
+// The label of a command's built-in key ("Shift+Ctrl+Z"); empty without one.
+std::string keyOf(const Command& command) {
+  if (!command.key) return "";
+  auto binding = ShortcutText::fromAccelerator(accelerator(*command.key));
+  return binding ? ShortcutText::label(*binding) : "";
+}
+
+// "Title (keys)" with the command's built-in key, then `rest`. The keyboard subsystem writes the keys
+// in effect over them when the user changes a key.
+std::string commandTip(std::string_view title, const Command& command, std::string_view rest = {}) {
+  const std::string keys = keyOf(command);
+  return std::string(title) + (keys.empty() ? "" : " (" + keys + ")") + std::string(rest);
+}
+
 // The fit cell's tooltip, with the View menu's keys.
 std::string fitTip() {
-  auto keyOf = [](const Command& command) -> std::string {
-    if (!command.key) return "";
-    auto binding = ShortcutText::fromAccelerator(accelerator(*command.key));
-    return binding ? ShortcutText::label(*binding) : "";
-  };
   return RowWells::fitTip(keyOf(Commands::fitPage), keyOf(Commands::fitWidth), keyOf(Commands::actualSize));
 }
 }  // namespace
@@ -391,13 +400,13 @@ void ToolbarView::buildRow() {
     };
   };
   const bool undoBuilt = EngineReadiness::built("undo");
-  undo_ = makeRowButton("arrow.uturn.backward", "\u21B6", "Undo (Ctrl+Z)", call("window.quova.undo()"), false);
-  redo_ = makeRowButton("arrow.uturn.forward", "\u21B7", "Redo (Shift+Ctrl+Z)", call("window.quova.redo()"), false);
+  undo_ = makeRowButton("arrow.uturn.backward", "\u21B6", commandTip("Undo", Commands::undo), call("window.quova.undo()"), false);
+  redo_ = makeRowButton("arrow.uturn.forward", "\u21B7", commandTip("Redo", Commands::redo), call("window.quova.redo()"), false);
   undo_->set_sensitive(undoBuilt);
   redo_->set_sensitive(EngineReadiness::built("redo"));
-  auto* zoomOut = makeRowButton("minus.magnifyingglass", "\u2212", "Zoom Out (Ctrl+\u2212)",
+  auto* zoomOut = makeRowButton("minus.magnifyingglass", "\u2212", commandTip("Zoom Out", Commands::zoomOut),
                                 call("window.quova.zoomBy(0.8)"), false);
-  auto* zoomIn = makeRowButton("plus.magnifyingglass", "+", "Zoom In (Ctrl++)", call("window.quova.zoomBy(1.25)"), false);
+  auto* zoomIn = makeRowButton("plus.magnifyingglass", "+", commandTip("Zoom In", Commands::zoomIn), call("window.quova.zoomBy(1.25)"), false);
   auto* fit = makeRowButton("arrow.up.left.and.arrow.down.right", "\u2922", fitTip(), nullptr, false);
   fit->setAccessibilityName("Fit Page, Control-0");
   fit->signalClicked().connect([this](Gdk::ModifierType modifiers) {
@@ -425,16 +434,16 @@ void ToolbarView::buildRow() {
   axLabel(zoomPill_, "Zoom level");
   axHelp(zoomPill_, "Choose a zoom level");
   zoomPill_.signalClicked().connect([this](Gdk::ModifierType) { zoomMenuAction(); });
-  popOut_ = makeRowButton("square.on.square", "\u29C9", "Tool Palette (Alt+Ctrl+T): pop the tools out into a floating window",
+  popOut_ = makeRowButton("square.on.square", "\u29C9", commandTip("Tool Palette", Commands::toggleToolPalette, ": pop the tools out into a floating window"),
                           [this] { if (host_.togglePalette) host_.togglePalette(); }, true);
   auto pane = [this](int which) {
     return [this, which] {
       if (host_.togglePanel) host_.togglePanel(which);
     };
   };
-  sidebarToggle_ = makeRowButton("sidebar.left", "\u25A5", "Sheets (Alt+Ctrl+S)", pane(0), true);
-  listToggle_ = makeRowButton("list.bullet.rectangle", "\u2630", "Markups List (Alt+Ctrl+M)", pane(1), true);
-  inspectorToggle_ = makeRowButton("sidebar.right", "\u25A4", "Properties (Alt+Ctrl+P)", pane(2), true);
+  sidebarToggle_ = makeRowButton("sidebar.left", "\u25A5", commandTip("Sheets", Commands::toggleSidebar), pane(0), true);
+  listToggle_ = makeRowButton("list.bullet.rectangle", "\u2630", commandTip("Markups List", Commands::toggleList), pane(1), true);
+  inspectorToggle_ = makeRowButton("sidebar.right", "\u25A4", commandTip("Properties", Commands::toggleInspector), pane(2), true);
   auto* line = Gtk::make_managed<Gtk::Box>();
   line->set_size_request(1, 14);
   line->add_css_class("quova-band-line");

@@ -185,6 +185,27 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform) {
   app.set_menubar(bar_);
 }
 
+namespace {
+MenuNode* menuItemFor(MenuNode& node, std::string_view command, const std::optional<std::string>& parameter) {
+  for (auto& c : node.children) {
+    if (c.kind == MenuNode::Kind::Item && c.command == command && c.parameter == parameter) return &c;
+    if (MenuNode* found = menuItemFor(c, command, parameter)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void MainMenuBar::setKey(std::string_view command, const std::optional<std::string>& parameter,
+                         std::optional<MenuKey> key) {
+  if (MenuNode* node = menuItemFor(tree_, command, parameter)) node->key = key;
+  registry_.setKey(command, parameter, key);
+  const Command* entry = registry_.find(command, parameter);
+  if (!app_ || (entry && entry->keyIsShownOnly) || command == "chooseTool") return;
+  std::vector<Glib::ustring> accels;
+  if (key) accels.push_back(accelerator(*key));
+  app_->set_accels_for_action(detailedAction(command, parameter), accels);
+}
+
 void MainMenuBar::append(const Glib::RefPtr<Gio::Menu>& menu, const std::vector<MenuNode>& items) const {
   auto section = Gio::Menu::create();
   auto flush = [&] {

@@ -56,6 +56,11 @@ class MainMenuBar {
   // The layer id behind the n-th layer item's action.
   std::optional<std::string> layerId(size_t index) const;
 
+  // Gives the item of this command (and parameter) another key, or none: the bar's tree and the command
+  // table take it, and so does the application's accelerator unless the key is only shown (tool keys,
+  // which the drawing takes). The item keeps the key through later rebuilds of its menu.
+  void setKey(std::string_view command, const std::optional<std::string>& parameter, std::optional<MenuKey> key);
+
   // A menu filled while the application runs ("status", "chest"): its items, put in when they differ from
   // what it shows. An item runs its command with its parameter; a "chestRun" item runs `onChest` with its
   // parameter.

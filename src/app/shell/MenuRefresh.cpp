@@ -1,5 +1,7 @@
 #include "app/shell/MenuRefresh.hpp"
 
+#include "app/shell/ShortcutBinding.hpp"
+
 #include <charconv>
 #include <set>
 
@@ -46,6 +48,7 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   auto application = app_.application();
   if (!application) return;
   bar_->install(*application, std::move(perform));
+  Shortcuts::install(*bar_, app_.args());
   bar_->onChest = lifetime_.guard([this](const std::string& parameter) { runChest(parameter); });
   // The Tool Chest menu follows the stored chest.
   settingsObserver_ = NotificationCenter::defaultCenter().observe(

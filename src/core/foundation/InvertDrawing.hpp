@@ -36,8 +36,8 @@ class InvertDrawing {
 
   static constexpr const char* settingsKey = "invertDrawing";
   static constexpr const char* title = "Invert Drawing";
-  // ⌃⌘I on this platform: Super and Ctrl with I.
-  static constexpr const char* accelerator = "<Control><Super>i";
+  // Ctrl+Alt+I: the desktop keeps the Super key's chords.
+  static constexpr const char* accelerator = "<Control><Alt>i";
   static constexpr const char* bandButtonID = "invertDrawingBandButton";
 
   // The process-wide switch.

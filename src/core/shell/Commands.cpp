@@ -283,9 +283,9 @@ const Command actualSize{.id = "actualSize", .title = "Actual Size", .key = key(
 const Command nextSheet{.id = "nextSheet", .title = "Next Sheet", .key = key("Down"), .perform = engine("window.quova.nextPage(1)")};
 const Command previousSheet{.id = "previousSheet", .title = "Previous Sheet", .key = key("Up"),
                             .perform = engine("window.quova.nextPage(-1)")};
-const Command firstSheet{.id = "firstSheet", .title = "First Sheet", .key = key("Up", M::Ctrl | M::Alt),
+const Command firstSheet{.id = "firstSheet", .title = "First Sheet", .key = key("Home", M::Ctrl | M::Alt),
                          .perform = engine("window.quova.goTo(0)")};
-const Command lastSheet{.id = "lastSheet", .title = "Last Sheet", .key = key("Down", M::Ctrl | M::Alt),
+const Command lastSheet{.id = "lastSheet", .title = "Last Sheet", .key = key("End", M::Ctrl | M::Alt),
                         .perform = engine("window.quova.goTo(window.quova.state.pageCount - 1)")};
 const Command goToSheet{.id = "goToSheet", .title = "Go to Sheet\u2026", .key = key("g", M::Ctrl | M::Alt),
                         .perform = onWindow([](CommandWindow& w) {
@@ -293,7 +293,7 @@ const Command goToSheet{.id = "goToSheet", .title = "Go to Sheet\u2026", .key = 
                             again.call("window.quova.goTo(" + std::to_string(index) + ")");
                           });
                         })};
-const Command toggleToolPalette{.id = "toggleToolPalette", .title = "Tool Palette", .key = key("t", M::Ctrl | M::Alt),
+const Command toggleToolPalette{.id = "toggleToolPalette", .title = "Tool Palette", .key = key("t", M::Ctrl | M::Shift),
                                 .perform = onApp([](CommandApp& app, CommandWindow*) { app.toggleToolPalette(); })};
 const Command toggleSidebar{.id = "toggleSidebar", .title = "Show Sheets", .key = key("s", M::Ctrl | M::Alt),
                             .perform = onWindow([](CommandWindow& w) { w.togglePane(layout::Pane::sidebar); })};
@@ -326,7 +326,7 @@ const Command toggleMarkups{.id = "toggleMarkups", .title = "Show Markups",
                             .checkable = true};
 // Kept in the standard settings, applied to every document window; offered with a window open.
 const Command toggleInvertDrawing{.id = "toggleInvertDrawing", .title = InvertDrawing::title,
-                                  .key = key("i", M::Ctrl | M::Super),
+                                  .key = key("i", M::Ctrl | M::Alt),
                                   .validate = checkShows(&MenuState::drawingInverted,
                                                          [](const MenuState& s) { return s.anyWindow; }),
                                   .perform = onApp([](CommandApp& app, CommandWindow*) {
@@ -363,7 +363,7 @@ const Command compareNext{.id = "compareNext", .title = "Compare: Next Sheet", .
                           .perform = onWindow(pageOfComparison(true))};
 const Command compareStop{.id = "compareStop", .title = "Stop Comparing", .validate = comparing,
                           .perform = engine("window.quova.compare.close()")};
-const Command toggleFullScreen{.id = "toggleFullScreen", .title = "Enter Full Screen", .key = key("f", M::Ctrl | M::Super),
+const Command toggleFullScreen{.id = "toggleFullScreen", .title = "Enter Full Screen", .key = key("F11", M::None),
                                .validate =
                                    [](const MenuState& s) {
                                      Validation v{s.doc.has_value()};

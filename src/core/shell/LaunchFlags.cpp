@@ -88,6 +88,7 @@ constexpr std::array kArities{
     FlagArity{"--groups", 1},
     FlagArity{"--bugreport-dry", 1},
     FlagArity{"--shortcuts-dry", 0, 1, S::Json},
+    FlagArity{"--shortcuts-md", 0},
     // The set runs: the flag, the set folder, then the flag's own values.
     FlagArity{"--renamefiles", 0, 1, S::Json, true},
     FlagArity{"--setcsv", 1, 0, S::Any, true},

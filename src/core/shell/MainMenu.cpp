@@ -294,6 +294,25 @@ void list(const MenuNode& node, int depth, std::string& out) {
 
 }  // namespace
 
+namespace {
+void collectEntries(const MenuNode& menu, const std::string& path, std::vector<MenuEntry>& out) {
+  static const std::vector<std::string_view> filledFromFiles = {"recent", "stamps", "layers", "chest"};
+  if (std::find(filledFromFiles.begin(), filledFromFiles.end(), menu.role) != filledFromFiles.end()) return;
+  for (const auto& node : menu.children) {
+    if (node.kind == MenuNode::Kind::Submenu) collectEntries(node, path + " \u25B8 " + node.title, out);
+    else if (node.kind == MenuNode::Kind::Item && !node.command.empty())
+      out.push_back({path, node.command, node.parameter, node.title, node.key});
+  }
+}
+}  // namespace
+
+std::vector<MenuEntry> menuEntries(const MenuNode& bar) {
+  std::vector<MenuEntry> out;
+  for (const auto& top : bar.children)
+    if (top.kind == MenuNode::Kind::Submenu) collectEntries(top, top.title, out);
+  return out;
+}
+
 std::string menuListing(const MenuNode& root) {
   std::string out;
   for (const auto& c : root.children) list(c, 0, out);

@@ -71,6 +71,21 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
 // groups of "PDF Layers" and "Markup Layers" in the layers' order, each layer checked when visible.
 std::vector<MenuNode> layersMenu(const Json* layers);
 
+// One item of the menu bar that a key can be given to: the path of the menu that holds it (the titles
+// from the bar down, joined by " ▸ "), its command, its parameter, its title and its key.
+struct MenuEntry {
+  std::string path;
+  std::string command;
+  std::optional<std::string> parameter;
+  std::string title;
+  std::optional<MenuKey> key;
+};
+
+// The items of the bar in menu order: separators, headers and items without a command are left out,
+// and so are the menus filled while the application runs from the user's files and the document
+// (Open Recent, Stamps, Layers, Tool Chest). The shortcut binding, the palette and the listing read it.
+std::vector<MenuEntry> menuEntries(const MenuNode& bar);
+
 // A plain-text listing of a menu tree, one line per node, indented by depth.
 std::string menuListing(const MenuNode& root);
 

@@ -28,9 +28,9 @@ MenuNode item(const Command& c) { return MenuNode::item(c.title, c.id, c.key); }
 }  // namespace
 
 const Command selectPreviousTab =
-    tabCommand("selectPreviousTab", "Show Previous Tab", MenuKey{"Left", M::Ctrl | M::Alt}, TabAction::previous);
+    tabCommand("selectPreviousTab", "Show Previous Tab", MenuKey{"Page_Up", M::Ctrl}, TabAction::previous);
 const Command selectNextTab =
-    tabCommand("selectNextTab", "Show Next Tab", MenuKey{"Right", M::Ctrl | M::Alt}, TabAction::next);
+    tabCommand("selectNextTab", "Show Next Tab", MenuKey{"Page_Down", M::Ctrl}, TabAction::next);
 const Command moveTabToNewWindow =
     tabCommand("moveTabToNewWindow", "Move Tab to New Window", std::nullopt, TabAction::moveToNewWindow);
 const Command mergeAllWindows =

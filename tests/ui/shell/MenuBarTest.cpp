@@ -128,7 +128,7 @@ TEST_F(MenuBarOnTheApp, KeysAreApplicationAccelerators) {
                         Case{"app.compareWith", {"<Control><Shift>k"}},
                         Case{"app.toggleCommandPalette", {"<Control>k"}}, Case{"app.goToSheet", {"<Control><Alt>g"}},
                         Case{"app.findNext", {"<Control>g"}}, Case{"app.deleteSelection", {"BackSpace"}},
-                        Case{"app.toggleFullScreen", {"<Control><Super>f"}}, Case{"app.quit", {"<Control>q"}},
+                        Case{"app.toggleFullScreen", {"F11"}}, Case{"app.quit", {"<Control>q"}},
                         // Tool keys are typed to the drawing, never taken by the application.
                         Case{"app.chooseTool('rect')", {}}, Case{"app.searchSelectedText", {}}})
     EXPECT_EQ(keys(app->get_accels_for_action(c.action)), keys(c.accels)) << c.action;

@@ -94,7 +94,7 @@ TEST(InvertDrawing, MenuItemAndWindowsWithoutABandButton) {
   Fixture f;
   auto menu = f.sw.menuState();
   EXPECT_EQ("Invert Drawing", menu.title);
-  EXPECT_EQ("<Control><Super>i", menu.accelerator);
+  EXPECT_EQ("<Control><Alt>i", menu.accelerator);
   EXPECT_FALSE(menu.enabled) << "no document open";
   EXPECT_FALSE(menu.checked);
 

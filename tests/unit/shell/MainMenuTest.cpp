@@ -100,3 +100,36 @@ TEST(LayersMenu, GroupsByKindInLayerOrder) {
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+// The walk the shortcut binding reads: items with their menu's path, parameters and keys, and no items
+// of the menus filled from the user's files.
+TEST(MainMenu, EntriesCarryTheirPathsParametersAndKeys) {
+  MenuNode bar;
+  bar.children = {
+      MenuNode::submenu("File", {MenuNode::item("Open\u2026", "openDocument", MenuKey{"o", KeyModifier::Ctrl}),
+                                 MenuNode::submenu("Open Recent", {MenuNode::item("Clear Menu", "clearRecent")}, "recent"),
+                                 MenuNode::separator(),
+                                 MenuNode::submenu("Set", {MenuNode::item("Flatten\u2026", "flattenSet")}, "set")}),
+      MenuNode::item("Loose", "loose"),
+      MenuNode::submenu("Tools", {MenuNode::header("Drawing"), MenuNode::item("Link", ""),
+                                  MenuNode::submenu("Stamps", {MenuNode::item("Approved", "useStamp")}, "stamps")}),
+  };
+  MenuNode pan = MenuNode::item("Pan", "chooseTool", MenuKey{"h"});
+  pan.parameter = "pan";
+  bar.children.back().children.push_back(pan);
+  const auto entries = menuEntries(bar);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].path, "File");
+  EXPECT_EQ(entries[0].key, (MenuKey{"o", KeyModifier::Ctrl}));
+  EXPECT_EQ(entries[1].path, "File \u25B8 Set");
+  EXPECT_EQ(entries[1].command, "flattenSet");
+  EXPECT_EQ(entries[2].path, "Tools");
+  EXPECT_EQ(entries[2].parameter, "pan");
+  EXPECT_EQ(entries[2].title, "Pan");
+}
+
+}  // namespace
+}  // namespace quova
