@@ -54,7 +54,7 @@ TEST_F(InvertBandTest, TheBandButtonFollowsTheSwitchInEveryWindow) {
   input().clickCentre(*button);
   EXPECT_EQ(std::optional<bool>(false), stored);
   EXPECT_TRUE(valueIs(*button, "off"));
-  EXPECT_EQ("Invert Drawing, Control-Super-I", button->accessibleLabel());
+  EXPECT_EQ("Invert Drawing, Control-Alt-I", button->accessibleLabel());
 
   sw.setWindows({});
   sw.setStore({});
