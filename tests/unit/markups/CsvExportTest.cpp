@@ -21,7 +21,7 @@ using test::TempFolder;
 
 const char* kHeader = "Subject,Sheet,Author,Date,Status,Comments,Replies,Measurement,Space,Label,Layer";
 
-MarkupRowModel modelOf(const std::vector<Json>& markups, const std::string& sort = "order",
+MarkupRowModel csvModelOf(const std::vector<Json>& markups, const std::string& sort = "order",
                        std::vector<Json> columns = {}) {
   MarkupRowModel model;
   model.setSortKey(sort);
@@ -68,12 +68,12 @@ TEST(CsvExport, FieldsAreQuotedOnlyWhenTheyMustBeAndFormulasAreDisarmed) {
 }
 
 TEST(CsvExport, AnEmptyUngroupedListIsOnlyTheHeader) {
-  auto model = modelOf({});
+  auto model = csvModelOf({});
   EXPECT_EQ(CsvExport::text(model, Json::array({Json::array()})), kHeader);
 }
 
 TEST(CsvExport, AnUngroupedListEndsWithAnEmptyRecordAndItsTotals) {
-  auto model = modelOf({{{"id", "a"}, {"subject", "Cloud"}, {"contents", "=1+1"}, {"page", 0}}});
+  auto model = csvModelOf({{{"id", "a"}, {"subject", "Cloud"}, {"contents", "=1+1"}, {"page", 0}}});
   Json totals = Json::array({Json::array({{{"kind", "length"}, {"text", "12.00 ft"}, {"n", 1}},
                                           {{"text", "3"}, {"n", 3}}})});
   auto lines = records(CsvExport::text(model, totals));
@@ -87,7 +87,7 @@ TEST(CsvExport, AnUngroupedListEndsWithAnEmptyRecordAndItsTotals) {
 }
 
 TEST(CsvExport, AGroupedListWritesHeadersSubtotalsAndOneEmptyRecordPerGroup) {
-  auto model = modelOf({{{"id", "a"}, {"subject", "Cloud"}},
+  auto model = csvModelOf({{{"id", "a"}, {"subject", "Cloud"}},
                         {{"id", "b"}, {"subject", "Arrow"}},
                         {{"id", "c"}, {"subject", "Arrow"}}},
                        "subject");
@@ -107,7 +107,7 @@ TEST(CsvExport, AGroupedListWritesHeadersSubtotalsAndOneEmptyRecordPerGroup) {
 }
 
 TEST(CsvExport, WithoutTheDocumentThereAreNoTotals) {
-  auto model = modelOf({{{"id", "a"}, {"subject", "Cloud"}}}, "subject");
+  auto model = csvModelOf({{{"id", "a"}, {"subject", "Cloud"}}}, "subject");
   auto lines = records(CsvExport::text(model, std::nullopt));
   EXPECT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "Subject: Cloud (1 markup)");
@@ -115,7 +115,7 @@ TEST(CsvExport, WithoutTheDocumentThereAreNoTotals) {
 }
 
 TEST(CsvExport, CustomColumnsTakeTheirNamesOrKeysAndOnlySummableTotals) {
-  auto model = modelOf({{{"id", "a"}, {"subject", "Cloud"}, {"columns", {{"cost", 5}}}}}, "order",
+  auto model = csvModelOf({{{"id", "a"}, {"subject", "Cloud"}, {"columns", {{"cost", 5}}}}}, "order",
                        {{{"key", "cost"}, {"name", "Cost"}, {"type", "number"}}, {{"key", "note"}, {"type", "text"}}});
   auto cols = CsvExport::columns(model);
   ASSERT_GE(cols.titles.size(), 2u);
