@@ -33,11 +33,11 @@ void Sheet::end(int response) {
   hide();
 }
 
-bool Sheet::isShowingSheet(Gtk::Window& window) {
+Gtk::Window* Sheet::shownOn(Gtk::Window& window) {
   for (auto* top : Gtk::Window::list_toplevels()) {
-    if (top->get_transient_for() == &window && top->get_modal() && top->get_visible()) return true;
+    if (top->get_transient_for() == &window && top->get_modal() && top->get_visible()) return top;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace quova

@@ -21,8 +21,9 @@ class Sheet : public Gtk::Window {
   // Called once when the sheet ends, with the answer (-1 when its window was closed).
   std::function<void(int)> onEnd;
 
-  // Whether `window` shows a sheet now.
-  static bool isShowingSheet(Gtk::Window& window);
+  // Whether `window` shows a sheet now, and which one.
+  static bool isShowingSheet(Gtk::Window& window) { return shownOn(window) != nullptr; }
+  static Gtk::Window* shownOn(Gtk::Window& window);
 
  private:
   bool ended_ = false;
