@@ -225,6 +225,7 @@ TEST_F(DocToolsWindow, FilesGoToTheEngineByAddressAndComeBackThroughTheSafeRepla
   EXPECT_EQ(test::callIn(doc->web(), copy, {{"from", second}, {"to", out}, {"put", "pdf"}}), Json(200));
   EXPECT_EQ(test::readFile(output), test::readFile(input));
   EXPECT_EQ(test::readFile(SafeReplace::backupPath(output)), test::pdfBytes(1, "before")) << "the earlier file is kept";
+  EXPECT_TRUE(test::commandOutput("qpdf --check '" + output.string() + "'")) << "the output is a sound PDF";
 
   // Bytes that are no PDF replace nothing.
   EXPECT_EQ(test::callIn(doc->web(), copy, {{"from", first}, {"to", out}, {"put", "text"}}), Json(500));
