@@ -31,6 +31,22 @@ std::map<const Doc*, DocToolsServed>& docToolsServed() {
   return windows;
 }
 
+// Made with a window's route and dropped with its router, as the document goes: the panel of an
+// operation still running on it ends then, since the engine's answer may never come.
+struct DocToolsWindowGone {
+  explicit DocToolsWindowGone(const Doc* window) : key(window) {}
+  DocToolsWindowGone(const DocToolsWindowGone&) = delete;
+  DocToolsWindowGone& operator=(const DocToolsWindowGone&) = delete;
+  ~DocToolsWindowGone() {
+    auto it = docToolsServed().find(key);
+    if (it == docToolsServed().end() || !it->second.doc.expired()) return;
+    auto panel = std::move(it->second.panel);
+    docToolsServed().erase(it);
+    if (panel) panel->close();
+  }
+  const Doc* key;
+};
+
 // The document's entry, made (with its route) the first time; entries of windows that have gone are
 // dropped on the way.
 DocToolsServed& serveWindow(Doc& doc) {
@@ -39,7 +55,8 @@ DocToolsServed& serveWindow(Doc& doc) {
   auto it = all.find(&doc);
   if (it != all.end()) return it->second;
   std::weak_ptr<Doc> weak = doc.weak_from_this();
-  DocToolsServed entry{weak, doc.messages().add({"docToolsProgress"}, [weak](const Json& body, const std::string&) {
+  auto gone = std::make_shared<DocToolsWindowGone>(&doc);
+  DocToolsServed entry{weak, doc.messages().add({"docToolsProgress"}, [weak, gone](const Json& body, const std::string&) {
                  if (auto held = weak.lock()) progress(*held, body);
                }),
                nullptr};

@@ -52,8 +52,9 @@ void DocToolsProgress::show() {
   shown_ = true;
   Gtk::Window& window = doc->window();
   Gtk::Window* parent = Sheet::shownOn(window);
+  // Not destroyed with its window: the panel stays whole until the operation's answer, which comes
+  // also after the window has gone, ends it.
   panel_->set_transient_for(parent ? *parent : window);
-  panel_->set_destroy_with_parent(true);
   setIndeterminate(indeterminate_);
   panel_->begin();
 }

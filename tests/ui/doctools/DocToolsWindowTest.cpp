@@ -152,6 +152,24 @@ TEST_F(DocToolsWindow, ThePanelHangsFromTheSheetTheWindowShows) {
   dialog.end(0);
 }
 
+TEST_F(DocToolsWindow, ThePanelOfAWindowThatGoesWhileItsOperationRunsEndsWithIt) {
+  auto other = Doc::create(900, 600);
+  other->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return other->isReady(); }, 60));
+  DocToolsAnswer answer;
+  DocTools::withProgress(*other, "Reducing", kDocToolsCancel, kDocToolsWaitBody, {{"wait", 60000}}, answerInto(answer));
+  auto panel = DocTools::running(*other);
+  ASSERT_TRUE(test::runUntil([&] { return panel->panel().get_mapped(); }, 10));
+  other->window().destroy();
+  other.reset();
+  EXPECT_TRUE(panel->isFinished());
+  EXPECT_FALSE(panel->panel().get_visible());
+  test::pump(0.5);
+  EXPECT_FALSE(panel->panel().get_visible()) << "whether or not the engine's answer comes";
+  panel->cancelled();  // nothing to ask once the document has gone
+  EXPECT_EQ(panel->label().get_text(), "Stopping\u2026");
+}
+
 TEST_F(DocToolsWindow, AnAlertIsASheetUnlessTheWindowShowsOne) {
   DocTools::alert(*doc, "Couldn't combine the files", "b.pdf is not a PDF.");
   auto* shown = test::oneDialog();
