@@ -27,7 +27,7 @@ layout::PopOutHintState& hintState() {
   return state;
 }
 
-constexpr int kButtonSize = 22;
+constexpr int kPaneButtonSize = 22;
 constexpr int kListButtonsWidth = 88;
 
 // The hint's banner: a rounded field with a hairline border behind its row.
@@ -66,7 +66,7 @@ DetachablePane::DetachablePane(layout::Section section, Gtk::Widget& content)
   button_->setButtonType(FlatButton::ButtonType::momentaryPushIn);
   button_->tintsWhenOn = false;
   button_->set_name("popout-" + std::string(layout::info(section_).raw));
-  button_->set_size_request(kButtonSize, kButtonSize);
+  button_->set_size_request(kPaneButtonSize, kPaneButtonSize);
   button_->set_halign(Gtk::Align::END);
   button_->set_valign(Gtk::Align::START);
   button_->set_margin_top(section_ == layout::Section::list ? 12 : 3);

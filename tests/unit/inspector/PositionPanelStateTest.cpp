@@ -7,7 +7,7 @@
 namespace quova::inspector {
 namespace {
 
-using Kind = PositionPanelState::Commit::Kind;
+using CommitKind = PositionPanelState::Commit::Kind;
 
 const std::string geometry =
     R"({"x":10.5,"y":10,"w":10.25,"h":12.001,"locked":false,)"
@@ -80,16 +80,16 @@ TEST(PositionPanelState, EndingTheEditingOfAField) {
 
   // An emptied field shows its text again; the same text sends nothing; anything else is sent as typed.
   auto restored = state.commit("x", " \t ", true);
-  EXPECT_EQ(restored.kind, Kind::restore);
+  EXPECT_EQ(restored.kind, CommitKind::restore);
   EXPECT_EQ(restored.text, "10.5");
-  EXPECT_EQ(state.commit("x", "10.5", true).kind, Kind::nothing);
+  EXPECT_EQ(state.commit("x", "10.5", true).kind, CommitKind::nothing);
   auto sent = state.commit("w", "\t12'-6\" ", true);
-  EXPECT_EQ(sent.kind, Kind::send);
+  EXPECT_EQ(sent.kind, CommitKind::send);
   EXPECT_EQ(sent.script, R"(window.quova.setSelectionGeometry({"w":"12'-6\""}, ["a","b"]))");
-  EXPECT_EQ(state.commit("w", "12'-6\"", true).kind, Kind::nothing) << "the sent text is what the field shows";
+  EXPECT_EQ(state.commit("w", "12'-6\"", true).kind, CommitKind::nothing) << "the sent text is what the field shows";
 
-  EXPECT_EQ(state.commit("z", "4", true).kind, Kind::nothing);
-  EXPECT_EQ(state.commit("y", "4", false).kind, Kind::nothing);
+  EXPECT_EQ(state.commit("z", "4", true).kind, CommitKind::nothing);
+  EXPECT_EQ(state.commit("y", "4", false).kind, CommitKind::nothing);
   // A field that never showed a value is emptied.
   PositionPanelState fresh;
   EXPECT_EQ(fresh.commit("h", "", true).text, "");

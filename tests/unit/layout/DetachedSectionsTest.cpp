@@ -5,7 +5,7 @@
 namespace quova::layout {
 namespace {
 
-using Kind = PanelStep::Kind;
+using PanelStepKind = PanelStep::Kind;
 
 TEST(DetachedSections, RawValuesNamesAndFrameKeys) {
   EXPECT_EQ(sectionFor("properties"), Section::properties);
@@ -79,18 +79,18 @@ TEST(DetachedSections, WhatAPanelDoesOnARefresh) {
     PanelFacts facts;
     PanelStep step;
   } cases[] = {
-      {"docked, never made", docked, false, fresh, {Kind::none}},
-      {"docked, made earlier", docked, true, shown, {Kind::emptyAndHide}},
-      {"first detach", detached, false, fresh, {Kind::host, true}},
-      {"already on screen", detached, true, shown, {Kind::host, false}},
-      {"a frame was saved", detached, true, saved, {Kind::host, false}},
-      {"placed before in this run", detached, true, placed, {Kind::host, false}},
-      {"switched off", switchedOff, true, shown, {Kind::hostHidden}},
-      {"the last window closed", detached, true, lastWindowClosed, {Kind::emptyAndHide}},
+      {"docked, never made", docked, false, fresh, {PanelStepKind::none}},
+      {"docked, made earlier", docked, true, shown, {PanelStepKind::emptyAndHide}},
+      {"first detach", detached, false, fresh, {PanelStepKind::host, true}},
+      {"already on screen", detached, true, shown, {PanelStepKind::host, false}},
+      {"a frame was saved", detached, true, saved, {PanelStepKind::host, false}},
+      {"placed before in this run", detached, true, placed, {PanelStepKind::host, false}},
+      {"switched off", switchedOff, true, shown, {PanelStepKind::hostHidden}},
+      {"the last window closed", detached, true, lastWindowClosed, {PanelStepKind::emptyAndHide}},
   };
   for (const auto& c : cases) EXPECT_EQ(refreshStep(Section::properties, c.settings, c.made, c.facts), c.step) << c.what;
   // The list follows its own settings.
-  EXPECT_EQ(refreshStep(Section::list, detached, false, fresh), PanelStep{Kind::none});
+  EXPECT_EQ(refreshStep(Section::list, detached, false, fresh), PanelStep{PanelStepKind::none});
 }
 
 TEST(DetachedSections, FirstPlacementBesideTheWindow) {

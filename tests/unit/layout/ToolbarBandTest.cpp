@@ -8,7 +8,7 @@
 namespace quova {
 namespace {
 
-using ToolbarBand::Kind;
+using BandKind = ToolbarBand::Kind;
 
 constexpr double spacing = 3;
 
@@ -21,10 +21,10 @@ struct Row {
     const auto& cells = ToolbarBand::cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const auto& c = cells[i];
-      widths.push_back(c.kind == Kind::tool || c.kind == Kind::more ? 28 : c.kind == Kind::spacer ? 0 : 1);
+      widths.push_back(c.kind == BandKind::tool || c.kind == BandKind::more ? 28 : c.kind == BandKind::spacer ? 0 : 1);
       priorities.push_back(c.priority);
-      if (c.kind == Kind::more) more = i;
-      if (c.kind == Kind::moreSeparator) moreSeparator = i;
+      if (c.kind == BandKind::more) more = i;
+      if (c.kind == BandKind::moreSeparator) moreSeparator = i;
     }
   }
   // The width the row needs with every tool, and the More button when asked.
@@ -54,7 +54,7 @@ TEST(ToolbarBand, CellsAndPrioritiesFollowTheCatalogue) {
   ASSERT_EQ(35u, cells.size()) << "29 tools, 3 separators, More, its separator and the spacer";
   EXPECT_EQ("select", cells[0].id);
   EXPECT_EQ(1000, cells[0].priority);
-  EXPECT_EQ(Kind::separator, cells[2].kind);
+  EXPECT_EQ(BandKind::separator, cells[2].kind);
   EXPECT_EQ(1000, cells[2].priority);
   EXPECT_EQ(320, ToolbarBand::priority("rect"));
   EXPECT_EQ(305, ToolbarBand::priority("edittext"));
@@ -63,7 +63,7 @@ TEST(ToolbarBand, CellsAndPrioritiesFollowTheCatalogue) {
   EXPECT_EQ(250, ToolbarBand::priority("viewport"));
   EXPECT_EQ(261, cells[31].priority) << "the separator after the measuring tools";
   EXPECT_EQ(0, cells[32].priority);
-  EXPECT_EQ(Kind::more, cells[32].kind);
+  EXPECT_EQ(BandKind::more, cells[32].kind);
   EXPECT_EQ(1000, ToolbarBand::priority("pan"));
   int palette = 0;
   for (const auto& c : cells) palette += c.palette;

@@ -6,7 +6,7 @@
 namespace quova {
 namespace {
 
-using Kind = ListSelection::DeletePlan::Kind;
+using DeleteKind = ListSelection::DeletePlan::Kind;
 const std::optional<std::string> kPath = std::string("/set/A-101.pdf");
 
 TEST(ListSelection, TheDrawingIsClearedOrShownTheRowsOfThisDocumentOnly) {
@@ -27,14 +27,14 @@ TEST(ListSelection, DeleteGoesAtOnceForOneAsksFromTwoAndRefusesAnotherFilesRow) 
              other = {{"id", "x"}, {"_file", "/set/A-102.pdf"}};
   struct Case {
     std::vector<const Json*> selected;
-    Kind kind;
+    DeleteKind kind;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{}, Kind::refuse, ""},
-      {{&a}, Kind::now, ""},
-      {{&a, &b, &c}, Kind::ask, "Delete 3 markups?"},
-      {{&a, &other}, Kind::refuse, ""},
+      {{}, DeleteKind::refuse, ""},
+      {{&a}, DeleteKind::now, ""},
+      {{&a, &b, &c}, DeleteKind::ask, "Delete 3 markups?"},
+      {{&a, &other}, DeleteKind::refuse, ""},
   };
   for (const auto& k : cases) {
     auto plan = ListSelection::planDelete(k.selected, kPath, "Ctrl+Z");
