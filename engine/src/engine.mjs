@@ -30,6 +30,7 @@ import * as clipboard from './features/clipboard.mjs';
 import * as links from './features/links.mjs';
 import * as viewsync from './features/viewsync.mjs';
 import * as autolink from './features/autolink.mjs';
+import * as batch from './features/batch.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -39,6 +40,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   links,
   viewsync,
   autolink,
+  batch,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
