@@ -289,8 +289,7 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       Glib::signal_timeout().connect_seconds_once(
           lifetime_.guard([this] {
             std::fprintf(stderr, "%s\n", std::string(UnattendedTimer::line).c_str());
-            // An unattended run that never finished has failed.
-            terminate(1);
+            terminate(UnattendedTimer::exitStatus);
           }),
           static_cast<unsigned>(plan.unattended ? plan.unattended->seconds : 60));
       break;

@@ -67,6 +67,7 @@ struct UnattendedTimer {
   bool showWindows = false;  // "QUOVA_SHOW_WINDOWS" set: float the window instead of hiding the app
   int seconds = 60;          // 300 in the bench's full mode
   static constexpr std::string_view line = "[bench] timed out";
+  static constexpr int exitStatus = 2;  // a run that never finished has failed
 };
 
 struct HardTimeout {
