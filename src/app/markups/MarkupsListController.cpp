@@ -244,14 +244,9 @@ void MarkupsListController::build() {
   buildActions();
   head_.append(*captionField_);
   head_.append(spacer_);
-  // The window lays the pane's pop-out button over the caption row, left of the Filter and actions
-  // pull-downs: the row keeps its room free, so the caption and the inline filter field end before it.
-  popOutRoom_.set_size_request(popOutRoom, -1);
-  popOutRoom_.set_can_target(false);
-  head_.append(popOutRoom_);
-  head_.append(filterMenu().button());
   // Over the whole set of the window, or the open file alone.
   AppCss::addFont(wholeSet_, 11);
+  wholeSet_.set_has_frame(false);
   wholeSet_.set_tooltip_text("List the markups of every file of the set");
   wholeSet_.set_visible(false);
   wholeSet_.signal_toggled().connect(lifetime_.guard([this] {
@@ -259,6 +254,12 @@ void MarkupsListController::build() {
     setScope(wholeSet_.get_active() ? MarkupRowModel::Scope::set : MarkupRowModel::Scope::file);
   }));
   head_.append(wholeSet_);
+  // The window lays the pane's pop-out button over the caption row, left of the Filter and actions
+  // pull-downs: the row keeps its room free, so the caption and the inline filter field end before it.
+  popOutRoom_.set_size_request(popOutRoom, -1);
+  popOutRoom_.set_can_target(false);
+  head_.append(popOutRoom_);
+  head_.append(filterMenu().button());
   head_.append(actions_);
   head_.set_valign(Gtk::Align::CENTER);
 
