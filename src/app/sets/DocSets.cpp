@@ -15,6 +15,7 @@
 #include "core/sets/WindowSet.hpp"
 #include "core/welcome/Recents.hpp"
 #include "platform/files/RecentsServices.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,7 @@ class DocSets::Window : public SetsDocument {
     // set's files.
     if (!files.empty()) doc_.layout().revealSidebarForSearch();
     RecentsServices::shared().noteSet(folder, static_cast<std::int64_t>(files.size()));
+    StartupTiming::mark("set opened with " + std::to_string(files.size()) + " files");
   }
   bool save() override { return doc_.save(); }
   void pageAsync(const std::string& body, const Json& arguments, AsyncDone done) override {
@@ -67,7 +69,10 @@ class DocSets::Window : public SetsDocument {
     sheet->begin();
     return sheet;
   }
-  void fileCounts(const std::map<std::string, long long>& counts) override { doc_.sidebar().setFileCounts(counts); }
+  void fileCounts(const std::map<std::string, long long>& counts) override {
+    doc_.sidebar().setFileCounts(counts);
+    StartupTiming::mark("set counts " + std::to_string(counts.size()) + " shown");
+  }
   void noteSetMarkups(const fs::path& folder, long long total) override {
     RecentsServices::shared().noteSetMarkups(folder, static_cast<std::int64_t>(total));
   }
