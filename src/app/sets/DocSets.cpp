@@ -78,11 +78,21 @@ class DocSets::Window : public SetsDocument {
   }
   bool listShowsSet() const override { return doc_.list().model().scope() == MarkupRowModel::Scope::set; }
   void showSetData(SetListData data) override { doc_.list().setSetData(std::move(data)); }
+  void listWholeSet(std::function<void()> done) override {
+    doc_.list().setScope(MarkupRowModel::Scope::set, std::move(done));
+  }
+  void listSort(const std::string& key) override { doc_.list().setSort(key); }
+  void listWriteCSV(const std::string& path, ListWritten done) override { doc_.list().writeCSV(path, std::move(done)); }
+  void listWriteXlsx(const std::string& path, bool sheetPerGroup, std::optional<std::string> summary,
+                     ListWritten done) override {
+    doc_.list().writeXlsx(path, sheetPerGroup, std::move(summary), std::move(done));
+  }
+  Json listGroupReport() const override { return doc_.list().groupHeaderReport(); }
   std::optional<SetRun> setRun() const override {
     const auto& args = doc_.app().args();
     auto flag = args.setFlag();
     if (!flag) return std::nullopt;
-    return SetRun{std::string(*flag), args.values(*flag)};
+    return SetRun{std::string(*flag), args.values(*flag), args.all()};
   }
   void engineEdited() override { doc_.engineEdited(); }
   void call(const std::string& js) override { doc_.call(js); }

@@ -69,6 +69,15 @@ class SetsDocument {
   // The Markups List shows the whole set; it takes the set's loaded models.
   virtual bool listShowsSet() const = 0;
   virtual void showSetData(SetListData data) = 0;
+  // The set runs that export the list: it switches to the whole set (`done` once it shows), sorts,
+  // writes CSV or a workbook (`done` gets the error, none on success), and reports its group headers.
+  using ListWritten = std::function<void(std::optional<std::string> error)>;
+  virtual void listWholeSet(std::function<void()> done) = 0;
+  virtual void listSort(const std::string& key) = 0;
+  virtual void listWriteCSV(const std::string& path, ListWritten done) = 0;
+  virtual void listWriteXlsx(const std::string& path, bool sheetPerGroup, std::optional<std::string> summary,
+                             ListWritten done) = 0;
+  virtual Json listGroupReport() const = 0;
   // A question with buttons in order (the last answers Escape); `done` gets the index of the chosen
   // button, and does not run once the window has closed.
   virtual void ask(const std::string& title, const std::string& detail, const std::vector<std::string>& buttons,
@@ -81,6 +90,7 @@ class SetsDocument {
   struct SetRun {
     std::string flag;
     std::optional<std::vector<std::string>> values;
+    std::vector<std::string> arguments;  // the whole command line
   };
   virtual std::optional<SetRun> setRun() const = 0;
 

@@ -68,6 +68,56 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     });
     return;
   }
+  // The Markups List over the whole set: CSV, a workbook, or its group headers after a sort.
+  auto counts = [this] {
+    std::string out;
+    for (const fs::path& file : files_) {
+      auto it = jobs_.models().find(SetOps::key(file));
+      out += (out.empty() ? "" : " ") + file.filename().string() + "=" +
+             std::to_string(it == jobs_.models().end() ? -1LL : static_cast<long long>(it->second.markups.size()));
+    }
+    return out;
+  };
+  if (run.flag == "--setcsv" && run.values && !run.values->empty()) {
+    const std::string out = run.values->front();
+    doc_.listWholeSet([this, out, counts, elapsed] {
+      doc_.listWriteCSV(out, [this, out, counts, elapsed](std::optional<std::string>) {
+        line("[set] csv " + out + " " + counts() + " in " + elapsed() + " ms");
+        devEnd(0);
+      });
+    });
+    return;
+  }
+  if (run.flag == "--setxlsx" && run.values && !run.values->empty()) {
+    const std::string out = run.values->front();
+    const auto& all = run.arguments;
+    const bool sheets = std::find(all.begin(), all.end(), "sheets") != all.end();
+    std::optional<std::string> summary;
+    if (auto at = std::find(all.begin(), all.end(), "--xlsx-summary"); at != all.end() && at + 1 != all.end())
+      summary = *(at + 1);
+    std::optional<std::string> sort;
+    if (run.values->size() > 1 && (*run.values)[1] != "sheets" && !(*run.values)[1].starts_with("--"))
+      sort = (*run.values)[1];
+    doc_.listWholeSet([this, out, sheets, summary, sort, elapsed] {
+      if (sort) doc_.listSort(*sort);
+      doc_.listWriteXlsx(out, sheets, summary, [this, out, elapsed](std::optional<std::string> error) {
+        line("[set] xlsx " + out + (error ? " error " + *error : "") + " in " + elapsed() + " ms");
+        devEnd(0);
+      });
+    });
+    return;
+  }
+  if (run.flag == "--setgroups") {
+    const std::string key = run.values && !run.values->empty() ? run.values->front() : "subject";
+    doc_.listWholeSet([this, key] {
+      doc_.listSort(key);
+      auto file = doc_.file();
+      line("[set] groups " + doc_.listGroupReport().dump(-1, ' ', false, Json::error_handler_t::replace) + " open " +
+           (file ? file->filename().string() : ""));
+      devEnd(0);
+    });
+    return;
+  }
   // The runs that need a value after the folder end at once without one.
   static const std::pair<std::string_view, std::string_view> kNeeded[] = {
       {"--setcsv", "output file"}, {"--setxlsx", "output file"}, {"--setsummary", "output file"},

@@ -80,6 +80,11 @@ class SetJobsWindow : public SetsDocument {
   void ask(const std::string&, const std::string&, const std::vector<std::string>&,
            std::function<void(std::size_t)>) override {}
   void later(unsigned ms, std::function<void()> work) override { waiting.emplace_back(ms, std::move(work)); }
+  void listWholeSet(std::function<void()>) override {}
+  void listSort(const std::string&) override {}
+  void listWriteCSV(const std::string&, ListWritten) override {}
+  void listWriteXlsx(const std::string&, bool, std::optional<std::string>, ListWritten) override {}
+  Json listGroupReport() const override { return Json::array(); }
   std::optional<SetRun> setRun() const override { return std::nullopt; }
   bool unattended() const override { return false; }
   void endRun(int) override {}

@@ -71,6 +71,11 @@ class FakeSetsDocument : public SetsDocument {
   void noteSetMarkups(const fs::path&, long long) override {}
   bool listShowsSet() const override { return false; }
   void showSetData(SetListData) override {}
+  void listWholeSet(std::function<void()>) override {}
+  void listSort(const std::string&) override {}
+  void listWriteCSV(const std::string&, ListWritten) override {}
+  void listWriteXlsx(const std::string&, bool, std::optional<std::string>, ListWritten) override {}
+  Json listGroupReport() const override { return Json::array(); }
   std::optional<SetRun> setRun() const override { return std::nullopt; }
 };
 
