@@ -40,7 +40,7 @@ install: build
 # $(BUILD)/fuzz/found and, for a failure, $(BUILD)/fuzz/artifacts.
 FUZZ_SECONDS ?= 600
 fuzz: build
-	@for t in toolsets settings savelog launchargs byterange recents identityfile shortcuts toolchest; do \
+	@for t in toolsets settings savelog launchargs byterange recents identityfile shortcuts toolchest setindex; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
 	done

@@ -32,6 +32,7 @@ import * as viewsync from './features/viewsync.mjs';
 import * as autolink from './features/autolink.mjs';
 import * as digitalSignatures from './features/digitalSignatures.mjs';
 import * as dxf from './features/dxf.mjs';
+import * as batch from './features/batch.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -43,6 +44,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   autolink,
   digitalSignatures,
   dxf,
+  batch,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -7,6 +7,7 @@
 //
 // writes one PDF per name into the folder (subfolders in a name are created), e.g.
 //   node tests/support/make-sets.mjs set A-101.pdf=A-101:ISSUE-1 S/S-201.pdf=S-201:ISSUE-1
+// Each file's first sheet carries one markup; with "--every" before the folder, every sheet does.
 import { createRequire } from 'node:module';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -39,7 +40,8 @@ export async function drawingPdf(PDFLib, sheets, { markups = [], size = [1224, 7
 }
 
 async function main(args) {
-  const [folder, ...entries] = args;
+  const every = args[0] === '--every';
+  const [folder, ...entries] = every ? args.slice(1) : args;
   if (!folder || !entries.length) {
     console.error('usage: make-sets.mjs <folder> <name>=<number>:<issue>[,...] ...');
     process.exit(2);
@@ -55,7 +57,7 @@ async function main(args) {
     });
     const file = join(folder, name);
     mkdirSync(dirname(file), { recursive: true });
-    writeFileSync(file, await drawingPdf(PDFLib, sheets, { markups: [0] }));
+    writeFileSync(file, await drawingPdf(PDFLib, sheets, { markups: every ? sheets.map((_, i) => i) : [0] }));
   }
 }
 

@@ -244,6 +244,16 @@ void MarkupsListController::build() {
   buildActions();
   head_.append(*captionField_);
   head_.append(spacer_);
+  // Over the whole set of the window, or the open file alone.
+  AppCss::addFont(wholeSet_, 11);
+  wholeSet_.set_has_frame(false);
+  wholeSet_.set_tooltip_text("List the markups of every file of the set");
+  wholeSet_.set_visible(false);
+  wholeSet_.signal_toggled().connect(lifetime_.guard([this] {
+    if (settingScope_) return;
+    setScope(wholeSet_.get_active() ? MarkupRowModel::Scope::set : MarkupRowModel::Scope::file);
+  }));
+  head_.append(wholeSet_);
   // The window lays the pane's pop-out button over the caption row, left of the Filter and actions
   // pull-downs: the row keeps its room free, so the caption and the inline filter field end before it.
   popOutRoom_.set_size_request(popOutRoom, -1);
@@ -877,7 +887,38 @@ void MarkupsListController::followRowPitch() {
 
 // --- Caption, empty state and the filter's place ------------------------------------------------
 
+void MarkupsListController::setScope(MarkupRowModel::Scope scope, std::function<void()> done) {
+  settingScope_ = true;
+  wholeSet_.set_active(scope == MarkupRowModel::Scope::set);
+  settingScope_ = false;
+  if (scope == MarkupRowModel::Scope::file || !loadSet) {
+    model_.setScope(MarkupRowModel::Scope::file);
+    model_.setSetData(std::nullopt);
+    model_.compose();
+    rebuildActions();
+    refilter();
+    if (done) done();
+    return;
+  }
+  model_.setScope(MarkupRowModel::Scope::set);
+  setLoading(std::make_pair(std::int64_t{0}, std::int64_t{0}));
+  loadSet(lifetime_.guard([this, done](SetListData data) {
+    setLoading(std::nullopt);
+    setSetData(std::move(data));
+    if (done) done();
+  }));
+}
+
+void MarkupsListController::setSetData(SetListData data) {
+  if (model_.scope() != MarkupRowModel::Scope::set) return;
+  model_.setSetData(std::move(data));
+  model_.compose();
+  rebuildActions();
+  refilter();
+}
+
 void MarkupsListController::updateCaption() {
+  wholeSet_.set_visible(setOpen() || wholeSet_.get_active());
   ListTexts::PaneState state = model_.paneState();
   state.loadingMarkups = loading_.has_value();
   if (auto since = model_.changedSinceDate())

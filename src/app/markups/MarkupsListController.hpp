@@ -125,6 +125,16 @@ class MarkupsListController {
   // Whether the document window has a set open.
   std::function<bool()> inSet;
 
+  // --- The whole set ------------------------------------------------------------------------------
+  // Loads every set file's markups (the window's set jobs) and hands them back on the main loop.
+  std::function<void(std::function<void(SetListData)> done)> loadSet;
+  // Lists the open file's markups, or every file's of the set (loaded first; `done` runs once they
+  // show). The header's "Whole Set" button, shown while a set is open, switches between the two.
+  void setScope(MarkupRowModel::Scope scope, std::function<void()> done = nullptr);
+  // The set's markups, loaded again: shown when the list shows the whole set.
+  void setSetData(SetListData data);
+  Gtk::ToggleButton& wholeSetButton() { return wholeSet_; }
+
   // --- Arrangement --------------------------------------------------------------------------------
   // Each change rebuilds the actions menu and filters the rows again.
   void setSort(const std::string& key);
@@ -262,6 +272,8 @@ class MarkupsListController {
   Gtk::Box popOutRoom_;
   Gtk::SearchEntry filter_;
   Gtk::MenuButton actions_;
+  Gtk::ToggleButton wholeSet_{"Whole Set"};
+  bool settingScope_ = false;
   Gtk::Overlay overlay_;
   Gtk::ScrolledWindow* scroll_ = nullptr;
   Gtk::ListView* table_ = nullptr;

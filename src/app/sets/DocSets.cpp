@@ -3,12 +3,19 @@
 #include <glibmm/main.h>
 
 #include "app/document/Doc.hpp"
+#include "app/markups/MarkupsListController.hpp"
+#include "app/navigation/SidebarController.hpp"
+#include "app/sets/SetProgress.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "app/shell/AppServices.hpp"
+#include "core/document/SaveLog.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/shell/LaunchArgs.hpp"
 #include "core/sets/SetListing.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/welcome/Recents.hpp"
 #include "platform/files/RecentsServices.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +33,67 @@ class DocSets::Window : public SetsDocument {
     // set's files.
     if (!files.empty()) doc_.layout().revealSidebarForSearch();
     RecentsServices::shared().noteSet(folder, static_cast<std::int64_t>(files.size()));
+    StartupTiming::mark("set opened with " + std::to_string(files.size()) + " files");
   }
   bool save() override { return doc_.save(); }
+  void pageAsync(const std::string& body, const Json& arguments, AsyncDone done) override {
+    std::weak_ptr<Doc> weak = doc_.weak_from_this();
+    doc_.pageAsync(body, arguments, [weak, done = std::move(done)](std::optional<Json> value, std::optional<std::string> error) {
+      if (weak.lock()) done(std::move(value), std::move(error));
+    });
+  }
+  bool dirty() const override { return doc_.isDirty(); }
+  bool loaded() const override { return !doc_.pages().empty(); }
+  long long pageIndex() const override { return doc_.pageIndex(); }
+  void reopenAt(long long page) override {
+    auto file = doc_.url();
+    if (!file) return;
+    std::weak_ptr<Doc> weak = doc_.weak_from_this();
+    doc_.afterNextOpen([weak, page] {
+      if (auto doc = weak.lock(); doc && page >= 1) doc->call("window.quova.goTo(" + std::to_string(page) + ")");
+    });
+    doc_.open(*file);
+  }
+  void writeSaveLog(const fs::path& file, const std::string& modelText) override {
+    SaveLog::Stamp stamp;
+    stamp.by = Settings::authorName();
+    SaveLog::write(file, modelText, std::string("batch"), stamp);
+  }
+  bool quietReports() const override {
+    return doc_.app().args().setFlag().has_value() || doc_.app().args().has("--screenshot");
+  }
+  std::unique_ptr<SetProgressSheet> showProgress(const SetProgressState& state, std::function<void()> cancel) override {
+    const auto& args = doc_.app().args();
+    if (args.setFlag() && !args.has("--screenshot")) return nullptr;
+    auto sheet = std::make_unique<SetProgress>(doc_.window(), state, std::move(cancel));
+    sheet->begin();
+    return sheet;
+  }
+  void fileCounts(const std::map<std::string, long long>& counts) override {
+    doc_.sidebar().setFileCounts(counts);
+    StartupTiming::mark("set counts " + std::to_string(counts.size()) + " shown");
+  }
+  void noteSetMarkups(const fs::path& folder, long long total) override {
+    RecentsServices::shared().noteSetMarkups(folder, static_cast<std::int64_t>(total));
+  }
+  bool listShowsSet() const override { return doc_.list().model().scope() == MarkupRowModel::Scope::set; }
+  void showSetData(SetListData data) override { doc_.list().setSetData(std::move(data)); }
+  void listWholeSet(std::function<void()> done) override {
+    doc_.list().setScope(MarkupRowModel::Scope::set, std::move(done));
+  }
+  void listSort(const std::string& key) override { doc_.list().setSort(key); }
+  void listWriteCSV(const std::string& path, ListWritten done) override { doc_.list().writeCSV(path, std::move(done)); }
+  void listWriteXlsx(const std::string& path, bool sheetPerGroup, std::optional<std::string> summary,
+                     ListWritten done) override {
+    doc_.list().writeXlsx(path, sheetPerGroup, std::move(summary), std::move(done));
+  }
+  Json listGroupReport() const override { return doc_.list().groupHeaderReport(); }
+  std::optional<SetRun> setRun() const override {
+    const auto& args = doc_.app().args();
+    auto flag = args.setFlag();
+    if (!flag) return std::nullopt;
+    return SetRun{std::string(*flag), args.values(*flag), args.all()};
+  }
   void engineEdited() override { doc_.engineEdited(); }
   void call(const std::string& js) override { doc_.call(js); }
   std::string documentURL(const fs::path& file) override {
@@ -54,7 +120,11 @@ class DocSets::Window : public SetsDocument {
 };
 
 DocSets::DocSets(Doc& doc)
-    : window_(std::make_unique<Window>(doc)), set_(std::make_unique<WindowSet>(*window_, doc.messages())) {}
+    : window_(std::make_unique<Window>(doc)), set_(std::make_unique<WindowSet>(*window_, doc.messages())) {
+  doc.list().loadSet = [weak = doc.weak_from_this()](std::function<void(SetListData)> done) {
+    if (auto doc = weak.lock()) doc->set().jobs().loadModels(nullptr, std::move(done));
+  };
+}
 
 DocSets::~DocSets() = default;
 

@@ -22,6 +22,7 @@
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
+#include "core/sets/SetMenu.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
 #include "core/layout/SplitMenu.hpp"
 #include "core/layout/DetachMenu.hpp"
@@ -42,7 +43,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
                                          {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
                                          {MenuSeam::SplitView, SplitMenu::add},
-                                         {MenuSeam::Detach, DetachMenu::add}};
+                                         {MenuSeam::Detach, DetachMenu::add},
+                                         {MenuSeam::SetMenu, SetMenu::add}};
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();

@@ -3,6 +3,7 @@
 // the files' custom columns into one list of columns.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,13 @@ struct SetFileRows {
   std::vector<Json> markups;                   // the file's listed markup records
   std::map<std::int64_t, std::string> labels;  // sheet index to sheet label
   std::vector<Json> columns;                   // the file's custom column definitions
+  std::int64_t sheets = 0;                     // the file's number of sheets
+  double mtime = 0;                            // the file's modification time (seconds since 1970) and
+  std::int64_t size = 0;                       // size in bytes when it was read; 0 when unknown
+  std::optional<std::string> error;            // why the engine could not read the file
+  std::map<std::int64_t, std::string> titles;  // sheet index to sheet title, non-empty ones only
+  std::string revision;                        // the file's revision as the engine reads it
+  std::map<std::int64_t, std::string> revs;    // sheet index to the sheet's revision, non-empty ones only
 };
 
 // Every file of the set, in set order.

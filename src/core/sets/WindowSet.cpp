@@ -6,6 +6,7 @@
 #include "core/document/Autosave.hpp"
 #include "core/sets/BatchSlipText.hpp"
 #include "core/sets/SetListing.hpp"
+#include "core/sets/SetOps.hpp"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,8 @@ namespace {
 void line(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 }  // namespace
 
-WindowSet::WindowSet(SetsDocument& doc, MessageRouter& messages) : doc_(doc) {
+WindowSet::WindowSet(SetsDocument& doc, MessageRouter& messages)
+    : doc_(doc), jobs_(doc, messages, folder_, files_) {
   messages_.push_back(messages.add({"batchStep"}, [this](const Json& body, const std::string&) {
     if (auto error = json::str(body, "error")) line("[batch] " + *error);
     stepDone(json::integer(body, "replaced").value_or(0));
@@ -30,6 +32,7 @@ void WindowSet::open(const fs::path& folder) {
   folder_ = base;
   files_ = SetListing::ordered(SetListing::list(base), base);
   doc_.setOpened(files_, base);
+  jobs_.opened();
   std::optional<fs::path> current;
   if (auto file = doc_.file()) current = Autosave::standardized(*file);
   bool showsOne = current && std::any_of(files_.begin(), files_.end(), [&](const fs::path& f) {
@@ -41,6 +44,94 @@ void WindowSet::open(const fs::path& folder) {
 void WindowSet::launch(const fs::path& folder, const std::optional<fs::path>& batchFrom) {
   open(folder);
   if (batchFrom) doc_.later(3000, [this, newer = *batchFrom] { startUnattended(newer); });
+  if (auto run = doc_.setRun()) devRun(*run, std::chrono::steady_clock::now());
+}
+
+void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_clock::time_point start) {
+  // The first file shows before the run starts; its window's watchdog ends a run that never gets there.
+  if (!files_.empty() && !doc_.loaded()) {
+    doc_.later(250, [this, run, start] { devRun(run, start); });
+    return;
+  }
+  auto elapsed = [start] {
+    return std::to_string(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  };
+  if (run.flag == "--setindex") {
+    jobs_.loadModels(nullptr, [this, elapsed](SetListData data) {
+      long long markups = 0;
+      for (const auto& f : data.files) markups += static_cast<long long>(f.markups.size());
+      const std::string index = folder_ ? SetOps::indexPath(*folder_).string() : "";
+      line("[set] index " + index + " files " + std::to_string(data.files.size()) + " markups " +
+           std::to_string(markups) + " in " + elapsed() + " ms");
+      devEnd(0);
+    });
+    return;
+  }
+  // The Markups List over the whole set: CSV, a workbook, or its group headers after a sort.
+  auto counts = [this] {
+    std::string out;
+    for (const fs::path& file : files_) {
+      auto it = jobs_.models().find(SetOps::key(file));
+      out += (out.empty() ? "" : " ") + file.filename().string() + "=" +
+             std::to_string(it == jobs_.models().end() ? -1LL : static_cast<long long>(it->second.markups.size()));
+    }
+    return out;
+  };
+  if (run.flag == "--setcsv" && run.values && !run.values->empty()) {
+    const std::string out = run.values->front();
+    doc_.listWholeSet([this, out, counts, elapsed] {
+      doc_.listWriteCSV(out, [this, out, counts, elapsed](std::optional<std::string>) {
+        line("[set] csv " + out + " " + counts() + " in " + elapsed() + " ms");
+        devEnd(0);
+      });
+    });
+    return;
+  }
+  if (run.flag == "--setxlsx" && run.values && !run.values->empty()) {
+    const std::string out = run.values->front();
+    const auto& all = run.arguments;
+    const bool sheets = std::find(all.begin(), all.end(), "sheets") != all.end();
+    std::optional<std::string> summary;
+    if (auto at = std::find(all.begin(), all.end(), "--xlsx-summary"); at != all.end() && at + 1 != all.end())
+      summary = *(at + 1);
+    std::optional<std::string> sort;
+    if (run.values->size() > 1 && (*run.values)[1] != "sheets" && !(*run.values)[1].starts_with("--"))
+      sort = (*run.values)[1];
+    doc_.listWholeSet([this, out, sheets, summary, sort, elapsed] {
+      if (sort) doc_.listSort(*sort);
+      doc_.listWriteXlsx(out, sheets, summary, [this, out, elapsed](std::optional<std::string> error) {
+        line("[set] xlsx " + out + (error ? " error " + *error : "") + " in " + elapsed() + " ms");
+        devEnd(0);
+      });
+    });
+    return;
+  }
+  if (run.flag == "--setgroups") {
+    const std::string key = run.values && !run.values->empty() ? run.values->front() : "subject";
+    doc_.listWholeSet([this, key] {
+      doc_.listSort(key);
+      auto file = doc_.file();
+      line("[set] groups " + doc_.listGroupReport().dump(-1, ' ', false, Json::error_handler_t::replace) + " open " +
+           (file ? file->filename().string() : ""));
+      devEnd(0);
+    });
+    return;
+  }
+  // The runs that need a value after the folder end at once without one.
+  static const std::pair<std::string_view, std::string_view> kNeeded[] = {
+      {"--setcsv", "output file"}, {"--setxlsx", "output file"}, {"--setsummary", "output file"},
+      {"--setflatten", "destination folder"}, {"--setcompare", "other folder"}, {"--printset", "output PDF"},
+      {"--transmittal", "output file"}};
+  for (const auto& [flag, value] : kNeeded)
+    if (run.flag == flag && !run.values) {
+      line("[set] " + run.flag + ": missing " + std::string(value));
+      return devEnd(2);
+    }
+}
+
+void WindowSet::devEnd(int status) {
+  doc_.later(300, [this, status] { doc_.endRun(status); });
 }
 
 void WindowSet::startBatch(const fs::path& folder) {
@@ -112,6 +203,7 @@ void WindowSet::stepDone(long long replaced) {
 }
 
 void WindowSet::saved() {
+  if (auto file = doc_.file()) jobs_.fileSaved(*file);
   auto batch = batch_;
   if (batch && batch->saved()) step();
 }

@@ -5,6 +5,7 @@
 // saved, one after the other; the unattended variant ("--batchslip") asks nothing and ends the
 // application with its counts. The set takes the engine's "batchStep" and "slipSheet" and follows
 // "saved" and "saveFailed". Lives as long as its window.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "core/document/MessageRouter.hpp"
 #include "core/sets/BatchSlipRun.hpp"
+#include "core/sets/SetJobs.hpp"
 #include "core/sets/SetsDocument.hpp"
 
 namespace quova {
@@ -27,11 +29,15 @@ class WindowSet {
   const std::optional<std::filesystem::path>& folder() const { return folder_; }
   const std::vector<std::filesystem::path>& files() const { return files_; }
 
+  // The set-wide jobs of the window: its queue, runs, file models and index.
+  SetJobs& jobs() { return jobs_; }
+
   // Makes `folder` the window's set (again, after its files were renamed or reordered) and opens its
   // first file unless the window already shows one of the set's files.
   void open(const std::filesystem::path& folder);
   // A launch on a folder: opens it as the set and, given the newer issue of "--batchslip", runs the
-  // unattended batch slip-sheet on it 3 seconds later.
+  // unattended batch slip-sheet on it 3 seconds later; a set flag's run starts once the first file
+  // shows (at once for a set without files).
   void launch(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& batchFrom);
 
   // Matches the set with the newer issue in `folder`, asks, and starts.
@@ -54,10 +60,15 @@ class WindowSet {
   void saveFailed(const Json& body);
 
  private:
+  // The developer run of a set flag, and its end 0.3 s after its last line.
+  void devRun(const SetsDocument::SetRun& run, std::chrono::steady_clock::time_point start);
+  void devEnd(int status);
+
   SetsDocument& doc_;
   std::optional<std::filesystem::path> folder_;
   std::vector<std::filesystem::path> files_;
   std::shared_ptr<BatchSlipRun> batch_;
+  SetJobs jobs_;
   std::vector<Subscription> messages_;
 };
 

@@ -269,7 +269,8 @@ TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
 }
 
 // Snap to Drawing shows the stored setting but stays disabled, and its item says why; so do the items of
-// the page tools, and the empty Stamps and Set submenus are disabled items until they are filled.
+// the page tools, the empty Stamps submenu is a disabled item until it is filled, and so are the items of
+// File ▸ Set whose operations are not built yet.
 TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   Settings::setSnap(true);
   auto doc = delegate->newDoc();
@@ -291,7 +292,9 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   std::string model;
   listModel(bar->model(), 0, model);
   EXPECT_NE(model.find("\n  Stamps  [app.disabled-line]\n"), std::string::npos) << "a disabled line, no submenu: " << model;
-  EXPECT_NE(model.find("\n  Set  [app.disabled-line]\n"), std::string::npos) << model;
+  // File ▸ Set lists the set's commands; those whose operation is not built yet are disabled lines.
+  EXPECT_NE(model.find("\n  Set >\n    Print Set\u2026  [app.disabled-line]\n"), std::string::npos) << model;
+  EXPECT_EQ(bar->reason("Undo Rename"), "Undo Rename isn\u2019t available in this version.");
 
   // The window's menu bar shows the reasons as the items' tooltips.
   std::map<std::string, std::string> tips;
@@ -300,6 +303,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   });
   EXPECT_EQ(tips["Snap to Drawing"], "Snapping to the drawing isn\u2019t available yet.");
   EXPECT_EQ(tips["Stamps"], "Stamps aren\u2019t available in this version.");
+  EXPECT_EQ(tips["Flatten Set\u2026"], "Flatten Set\u2026 isn\u2019t available in this version.");
   EXPECT_FALSE(tips.contains("Zoom In"));
 }
 

@@ -57,6 +57,26 @@ class FakeSetsDocument : public SetsDocument {
   void later(unsigned, std::function<void()> work) override { waiting.push_back(std::move(work)); }
   bool unattended() const override { return runsUnattended; }
   void endRun(int status) override { endStatus = status; }
+  void pageAsync(const std::string&, const Json&, AsyncDone) override {}
+  bool dirty() const override { return false; }
+  bool loaded() const override { return true; }
+  long long pageIndex() const override { return 0; }
+  void reopenAt(long long) override {}
+  void writeSaveLog(const fs::path&, const std::string&) override {}
+  bool quietReports() const override { return false; }
+  std::unique_ptr<SetProgressSheet> showProgress(const SetProgressState&, std::function<void()>) override {
+    return nullptr;
+  }
+  void fileCounts(const std::map<std::string, long long>&) override {}
+  void noteSetMarkups(const fs::path&, long long) override {}
+  bool listShowsSet() const override { return false; }
+  void showSetData(SetListData) override {}
+  void listWholeSet(std::function<void()>) override {}
+  void listSort(const std::string&) override {}
+  void listWriteCSV(const std::string&, ListWritten) override {}
+  void listWriteXlsx(const std::string&, bool, std::optional<std::string>, ListWritten) override {}
+  Json listGroupReport() const override { return Json::array(); }
+  std::optional<SetRun> setRun() const override { return std::nullopt; }
 };
 
 class WindowSetTest : public ::testing::Test {

@@ -1,0 +1,194 @@
+// Work over every file of a set without opening it in the window: `batch.runAll(files, op, args,
+// { save })` reads a copy of each file's bytes through the file's own document URL, hands it to the
+// operation, and, with save 'changed', sends a changed file back whole by a batch-flagged PUT to the
+// same URL (the shell writes it through the safe replace). The open document's state is never touched.
+// Operations register by name (`register`); 'markups' reads each file's markups, sheets and columns.
+// The markups read stay until `forget`, for the set's totals (`batch.totals`). One run at a time is
+// the shell's rule (its set-job queue); `batch.cancel()` stops a run after the file in hand.
+
+import { libs } from '../core/libs.mjs';
+import { readDocument } from '../annotations.mjs';
+import { textOf } from '../core/pdfText.mjs';
+import { totalsOf } from '../measure.mjs';
+
+const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+// A markup the Markups List shows: anything but an unknown kind of annotation without a subject.
+export function isListed(record) {
+  return !(record.type === 'unknown' && String(record.subject ?? '').trim() === '');
+}
+
+// Roman numerals and letters of the page-label styles.
+function roman(n) {
+  const table = [[1000, 'm'], [900, 'cm'], [500, 'd'], [400, 'cd'], [100, 'c'], [90, 'xc'], [50, 'l'], [40, 'xl'], [10, 'x'], [9, 'ix'], [5, 'v'], [4, 'iv'], [1, 'i']];
+  let out = '';
+  for (const [value, text] of table) while (n >= value) { out += text; n -= value; }
+  return out;
+}
+function letters(n) {
+  const letter = String.fromCharCode(97 + ((n - 1) % 26));
+  return letter.repeat(Math.floor((n - 1) / 26) + 1);
+}
+
+// Each page's label from the document's page-label tree, '' where the tree gives none.
+export function pageLabels(lib, doc, count) {
+  const { PDFArray, PDFDict, PDFName, PDFNumber } = lib;
+  const ctx = doc.context;
+  const look = (v) => (v === undefined ? undefined : ctx.lookup(v));
+  const ranges = [];
+  const walk = (node, depth) => {
+    if (!(node instanceof PDFDict) || depth > 32) return;
+    const nums = look(node.get(PDFName.of('Nums')));
+    if (nums instanceof PDFArray) {
+      for (let i = 0; i + 1 < nums.size(); i += 2) {
+        const start = look(nums.get(i));
+        const dict = look(nums.get(i + 1));
+        if (start instanceof PDFNumber && dict instanceof PDFDict) ranges.push({ start: start.asNumber(), dict });
+      }
+    }
+    const kids = look(node.get(PDFName.of('Kids')));
+    if (kids instanceof PDFArray) for (let i = 0; i < kids.size(); i++) walk(look(kids.get(i)), depth + 1);
+  };
+  walk(look(doc.catalog.get(PDFName.of('PageLabels'))), 0);
+  ranges.sort((a, b) => a.start - b.start);
+  const labels = new Array(count).fill('');
+  ranges.forEach(({ start, dict }, k) => {
+    const end = k + 1 < ranges.length ? ranges[k + 1].start : count;
+    const style = look(dict.get(PDFName.of('S')));
+    const prefix = textOf(lib, look(dict.get(PDFName.of('P')))) ?? '';
+    const first = look(dict.get(PDFName.of('St')));
+    const from = first instanceof PDFNumber ? first.asNumber() : 1;
+    for (let page = Math.max(0, start); page < Math.min(end, count); page++) {
+      const n = from + page - start;
+      const s = style instanceof PDFName ? style.decodeText() : '';
+      const number = s === 'D' ? String(n) : s === 'R' ? roman(n).toUpperCase() : s === 'r' ? roman(n)
+        : s === 'A' ? letters(n).toUpperCase() : s === 'a' ? letters(n) : '';
+      labels[page] = prefix + number;
+    }
+  });
+  return labels;
+}
+
+// The operation 'markups': the file's sheets with their labels, its listed markups and its columns.
+async function markupsOp({ lib, doc, read }) {
+  const labels = pageLabels(lib, doc, doc.getPageCount());
+  return {
+    result: {
+      pages: labels.map((label, index) => ({ index, label, title: '', rev: '' })),
+      markups: read.markups.filter(isListed),
+      columns: read.columns,
+      revision: '',
+    },
+  };
+}
+
+// The file's bytes at its document URL, a copy of its own.
+async function readBytes(fetch, url) {
+  const response = await fetch(url, { cache: 'no-store' });
+  if (!response.ok) throw new Error(`The file could not be read (${response.status}).`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// The batch runner over `fetch` (of the document URLs) and `post` (to the shell). `pdfLib()` gives
+// pdf-lib; `openMarkups()` the open document's markups (for the totals of groups that name it).
+export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [] }) {
+  const ops = new Map([['markups', markupsOp]]);
+  const reads = new Map();    // file key -> its listed markups, from the last run that read it
+  const saved = new Map();    // file key -> the model the last run saved into it
+  let stopping = false;
+
+  const register = (name, op) => {
+    if (ops.has(name)) throw new Error(`The batch operation "${name}" is registered twice.`);
+    ops.set(name, op);
+  };
+
+  // One file: read, run the operation, write back when asked and changed. Answers its result entry.
+  async function runOne(file, op, args, save) {
+    const key = typeof file.key === 'string' ? file.key : '';
+    const name = typeof file.name === 'string' ? file.name : '';
+    try {
+      if (typeof file.url !== 'string') throw new Error('The file has no address.');
+      const bytes = await readBytes(fetch, file.url);
+      const lib = await pdfLib();
+      const doc = await lib.PDFDocument.load(bytes, { updateMetadata: false, ignoreEncryption: true });
+      const read = readDocument(lib, doc);
+      reads.set(key, read.markups.filter(isListed));
+      const out = await op({ lib, doc, read, bytes, file, args: isObject(file.args) ? file.args : {} }, args);
+      const entry = { key, name, ok: true, result: isObject(out?.result) ? out.result : {} };
+      if (save === 'changed' && out?.bytes instanceof Uint8Array) {
+        const response = await fetch(`${file.url}?batch=1`, { method: 'PUT', body: out.bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store' });
+        if (!response.ok) throw new Error((await response.text().catch(() => '')) || `The file could not be saved (${response.status}).`);
+        entry.saved = true;
+        const model = isObject(out.model) ? out.model : { markups: [] };
+        saved.set(key, model);
+        if (Array.isArray(model.markups)) reads.set(key, model.markups.filter(isListed));
+      }
+      return entry;
+    } catch (e) {
+      return { key, name, ok: false, error: e instanceof Error ? e.message : String(e) };
+    }
+  }
+
+  const calls = {
+    // Resolves to the JSON text of one result per entry of `files`, in order.
+    async 'batch.runAll'(files, op, args = {}, { save = 'never' } = {}) {
+      const run = ops.get(op);
+      if (!run) throw new Error(`There is no batch operation "${op}".`);
+      if (save !== 'never' && save !== 'changed') throw new Error(`The save mode "${save}" is neither 'never' nor 'changed'.`);
+      const list = Array.isArray(files) ? files.filter(isObject) : [];
+      stopping = false;
+      const results = [];
+      const progress = (done) => post({ type: 'batchProgress', op, done, total: list.length });
+      for (const [i, file] of list.entries()) {
+        if (stopping) {
+          results.push({ key: String(file.key ?? ''), name: String(file.name ?? ''), ok: false, cancelled: true });
+          continue;
+        }
+        progress(i);
+        results.push(await runOne(file, run, isObject(args) ? args : {}, save));
+      }
+      progress(list.length);
+      stopping = false;
+      return JSON.stringify(results);
+    },
+    // The running batch stops after the file in hand; the files after it come back cancelled.
+    'batch.cancel'() {
+      stopping = true;
+    },
+    // The model a run saved into the file with this key, or null.
+    'batch.entry'(key) {
+      return saved.get(key) ?? null;
+    },
+    // Drops what was read of one file (given its key) or of every file.
+    'batch.forget'(key) {
+      if (typeof key === 'string') {
+        reads.delete(key);
+        saved.delete(key);
+      } else {
+        reads.clear();
+        saved.clear();
+      }
+    },
+    // JSON text: for each group ({ key: [ids] }), the totals of its markups (one entry per kind and unit
+    // of measurement, then one of the markups that measure nothing), each with "kind", "n" and "text". Markups of `openKey` come from the open document, the others from the reads.
+    'batch.totals'(groups, keys, openKey) {
+      const out = (Array.isArray(groups) ? groups : []).map((group) => {
+        if (!isObject(group)) return [];
+        const records = [];
+        for (const [key, ids] of Object.entries(group)) {
+          const wanted = new Set(Array.isArray(ids) ? ids : []);
+          const source = key === openKey ? openMarkups() : reads.get(key) || [];
+          for (const r of source) if (wanted.has(r.id)) records.push(r);
+        }
+        return totalsOf(records).map((row) => ({ kind: row.kind, n: row.count, text: row.text }));
+      });
+      return JSON.stringify(out);
+    },
+  };
+  return { calls, register };
+}
+
+export function install(ctx) {
+  const batch = batchOf({ fetch: ctx.fetch, post: ctx.post, openMarkups: () => ctx.model.markups });
+  return { calls: batch.calls, messages: ['batchProgress'] };
+}
