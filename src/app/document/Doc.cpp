@@ -69,9 +69,13 @@ void Doc::build(int width, int height) {
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   // A document that opens as a tab of the front window shares that window's web process, which costs
   // far less than a process of its own; its page, workers and user content manager stay its own.
+  // The window it joins is the front one; while none has the focus yet, the latest document's.
   WebKitWebView* related = nullptr;
-  if (Tabs::openInTabs())
-    if (auto front = app_.focusedDoc(); front && front.get() != this) related = front->web();
+  if (Tabs::openInTabs()) {
+    auto front = app_.focusedDoc();
+    if (!front && !app_.docs().empty()) front = app_.docs().back();
+    if (front && front.get() != this) related = front->web();
+  }
   web_ = context.makeView(manager.get(), related);
   manager.reset();
   g_object_ref_sink(web_);
