@@ -281,6 +281,33 @@ TEST_F(TabsWindow, TheTabsOfAWindowShareOneWebProcess) {
   context.drawWithoutAcceleration(!accelerated);
 }
 
+// A tab in the back draws nothing (a hidden page paints no frames): a sheet asked for there is drawn
+// once the tab shows, not given up at the drawing's limit as one that cannot be drawn. In the back it keeps the drawing of the sheet it shows only.
+TEST_F(TabsWindow, ASheetAskedForInATabInTheBackIsDrawnOnceTheTabShows) {
+  auto [a, b] = openTwo();
+  ASSERT_EQ(delegate->focusedDoc(), b);
+  a->call("window.quova.goTo(1)");
+  // Longer than a sheet's drawing may take: a drawing that waited in the back would be given up by now.
+  test::pump(16.0);
+  std::optional<Json> drawn;
+  const std::string count =
+      "JSON.stringify([document.querySelectorAll('canvas.paper').length, document.querySelectorAll('.sheet-problem').length])";
+  a->evaluateJSON(count, [&](std::optional<Json> v) { drawn = v.value_or(Json()); });
+  ASSERT_TRUE(test::runUntil([&] { return drawn.has_value(); }, 10));
+  ASSERT_TRUE(drawn->is_array());
+  EXPECT_LE((*drawn)[0].get<int>(), 1);
+  a->present();
+  ASSERT_TRUE(test::runUntil([&] { return a->pageIndex() == 1; }, 30));
+  drawn.reset();
+  a->evaluateJSON("JSON.stringify([document.querySelector('.sheet[data-index=\"1\"] canvas.paper') ? 1 : 0, "
+                  "document.querySelectorAll('.sheet-problem').length])",
+                  [&](std::optional<Json> v) { drawn = v.value_or(Json()); });
+  ASSERT_TRUE(test::runUntil([&] { return drawn.has_value(); }, 10));
+  ASSERT_TRUE(drawn->is_array());
+  EXPECT_EQ((*drawn)[0].get<int>(), 1);
+  EXPECT_EQ((*drawn)[1].get<int>(), 0);
+}
+
 // Documents in windows of their own run a web process each.
 TEST_F(TabsWindow, DocumentsInWindowsOfTheirOwnRunAWebProcessEach) {
   Tabs::setOpenInTabs(false, {});
