@@ -96,7 +96,7 @@ for (let i = 0; i < COUNT; i++) {
 }
 const [first, , last] = seen;
 const each = (key) => (last.total[key] - first.total[key]) / (last.count - first.count);
-console.log(`  each added drawing: ${mb(each('total'))} in all: main ${mb(each("main"))}, the web process ${mb(each('web'))}, ` +
+console.log(`  each added drawing: ${mb(each('total'))} in all: main ${mb(each('main'))}, the web process ${mb(each('web'))}, ` +
             `other ${mb(each('other'))}; load average ${loadAverage()} at the end`);
 await app.stop();
 rmSync(work, { recursive: true, force: true });
