@@ -1,11 +1,12 @@
 // The memory of ten drawings in one window: copies of the sample opened one after another as tabs of the
 // same window (a second launch hands its file to the running application), the proportional set size
 // (PSS) of the application's processes read once the memory has settled after the first, the second
-// and the tenth, and where each added drawing's share goes: the main process, its own web process
-// (by kind of mapping: JavaScript and other anonymous memory, the malloc heap, libraries) and the
-// other helpers. Run with `make bench` or `node bench/tabs_memory.mjs`.
+// and the tenth, and where each added drawing's share goes: the main process, the web process (the
+// tabs of a window share one; by kind of mapping: JavaScript and other anonymous memory, the malloc
+// heap, libraries), its workers (pdf.js's, about 20 MB each: a document reads on one, and draws and
+// reads text on two more that a tab in the back lets go) and the other helpers. Run with `make bench` or `node bench/tabs_memory.mjs`.
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -67,6 +68,12 @@ async function settled(pid) {
 }
 
 const webProcesses = (pid) => descendants(pid).filter((p) => nameOf(p).startsWith('WebKitWebProces'));
+// The web workers running in these processes (each a thread named "WebCore: Worker").
+const workersOf = (pids) => pids.reduce((n, pid) => {
+  let tasks = [];
+  try { tasks = readdirSync(`/proc/${pid}/task`); } catch { return n; }
+  return n + tasks.filter((t) => { try { return readFileSync(`/proc/${pid}/task/${t}/comm`, 'utf8').startsWith('WebCore: Worker'); } catch { return false; } }).length;
+}, 0);
 
 console.log(`tabs_memory: ${COUNT} copies of the sample in one window; load average ${loadAverage()} at the start`);
 const { app } = await startApp([files[0]], /engine: sheet 1 drawn/, { env });
@@ -81,7 +88,7 @@ for (let i = 0; i < COUNT; i++) {
   const webs = webProcesses(app.pid);
   const newest = webs.length ? kindsOf(Math.max(...webs)) : null;
   seen.push({ count: i + 1, total, newest });
-  console.log(`  ${String(i + 1).padStart(2)} drawings: total ${mb(total.total)}  main ${mb(total.main)}  web ${mb(total.web)} (${webs.length} processes)  other ${mb(total.other)}`);
+  console.log(`  ${String(i + 1).padStart(2)} drawings: total ${mb(total.total)}  main ${mb(total.main)}  web ${mb(total.web)} (${webs.length} processes, ${workersOf(webs)} workers)  other ${mb(total.other)}`);
   if (newest) {
     console.log(`               the newest web process: anonymous ${mb(newest.anonymous)}  heap ${mb(newest.heap)}  ` +
                 `libraries ${mb(newest.libraries)}  files ${mb(newest.files)}`);
@@ -89,7 +96,7 @@ for (let i = 0; i < COUNT; i++) {
 }
 const [first, , last] = seen;
 const each = (key) => (last.total[key] - first.total[key]) / (last.count - first.count);
-console.log(`  each added drawing: ${mb(each('total'))} in all: main ${mb(each('main'))}, its web process ${mb(each('web'))}, ` +
+console.log(`  each added drawing: ${mb(each('total'))} in all: main ${mb(each('main'))}, the web process ${mb(each('web'))}, ` +
             `other ${mb(each('other'))}; load average ${loadAverage()} at the end`);
 await app.stop();
 rmSync(work, { recursive: true, force: true });

@@ -168,3 +168,24 @@ test('a worker with nothing asked of it for a while is let go, and a new one ope
   assert.deepEqual(await texts.text(3), { items: [{ str: 'page 3' }], styles: {} });
   assert.equal(sessions.length, 2);
 });
+
+test('a worker let go while it draws stays until it is done; let go idle, it ends and a new one opens the document when asked again', async () => {
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const drawing = makeDrawing(open, { timers });
+  const first = drawing.draw(1, { tag: 'a' });
+  await turn();
+  drawing.letGo();
+  assert.equal(sessions[0].ended, false, 'a drawing under way keeps its worker');
+  sessions[0].tasks.get(1).finish();
+  await first;
+  await turn();
+  drawing.letGo();
+  assert.equal(sessions[0].ended, true);
+  const second = drawing.draw(2, { tag: 'b' });
+  await turn();
+  assert.equal(sessions.length, 2);
+  sessions[1].tasks.get(2).finish();
+  await second;
+  assert.deepEqual(sessions[1].drawn, [[2, 'b']]);
+});

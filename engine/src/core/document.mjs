@@ -216,7 +216,7 @@ export function documentOf(core) {
       doc.drawing = makeDrawing(() => drawSession(source, drawData, 'draw'), { timers: core.timers });
       // Text is read now and then (a sheet's once): its worker is let go when it has had nothing to read for a while.
       doc.texts = makeDrawing(() => drawSession(source, drawData, 'text'), { timers: core.timers, idleMs: TEXT_IDLE_MS });
-      core.view.useDrawing?.(doc.drawing, pageText);
+      core.view.useDrawing?.(doc.drawing, pageText, doc.texts);
       const pdf = await ld.step(task.promise);
       moment('getDocument resolved');
       if (pdf.numPages < 1) throw new Error('The file has no pages.');

@@ -118,6 +118,14 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timer
     },
     // Opens the document for drawing ahead of the first sheet.
     prepare() { if (!closed) current(); },
+    // Lets the worker go now when nothing is being done or waiting on it; a new one opens the document
+    // when something is asked again.
+    letGo() {
+      if (closed || waiting || !session) return;
+      if (idle) timers.clearTimeout(idle);
+      idle = null;
+      end(session);
+    },
     // Whether the page ran past the limit once.
     overBudget: (pageNumber) => overBudget.has(pageNumber),
     // Annotations pdf.js leaves out of its drawings: the stage draws them.

@@ -31,6 +31,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let pdf = null;
   let drawer = null;  // draws the sheets on a worker of its own (drawing.mjs)
   let pageText = null;  // reads a page's text on another (document.mjs)
+  let texts = null;     // what reads the text, to let its worker go
   let sheets = [];
   let zoom = 1;
   let fitMode = 'page';   // a document opens with its whole first sheet in view
@@ -203,6 +204,46 @@ export function makeDomView(host, { stage, pagesEl }) {
 
   // ---- Rendering.
 
+  // A hidden page (its tab in the back, its window minimised) paints no frames, and pdf.js draws from
+  // one frame to the next: a drawing started there would only wait, until its limit stopped it and the
+  // sheet counted as one that cannot be drawn. So nothing is drawn while the page is hidden; what is
+  // asked meanwhile is drawn once it shows. Hidden, the sheets other than the one shown let their
+  // drawings go, and the workers that draw them and read their text go too when they have nothing to
+  // do; shown again, what is in view is drawn again.
+  const hidden = () => doc.visibilityState === 'hidden';
+  let shownAgain = null;
+  function whenShown() {
+    if (!hidden()) return Promise.resolve();
+    shownAgain ??= new Promise((resolve) => {
+      const on = () => {
+        if (hidden()) return;
+        doc.removeEventListener('visibilitychange', on);
+        shownAgain = null;
+        resolve();
+      };
+      doc.addEventListener('visibilitychange', on);
+    });
+    return shownAgain;
+  }
+
+  doc.addEventListener('visibilitychange', () => {
+    if (!hidden()) {
+      for (const s of sheets) if (s.visible || s.index === current) queueRender(s);
+      return;
+    }
+    for (const s of sheets) {
+      if (s.index === current || !s.canvas) continue;
+      // A canvas given no pixels lets its memory go at once, not when it is collected.
+      s.canvas.width = 0;
+      s.canvas.height = 0;
+      s.canvas.remove();
+      s.canvas = null;
+      s.renderedAt = 0;
+    }
+    drawer?.letGo?.();
+    texts?.letGo?.();
+  });
+
   function queueRender(s) {
     if (s.renderedAt === zoom || s.queued) return renderChain;
     s.queued = true;
@@ -215,6 +256,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   }
 
   async function renderSheet(s) {
+    await whenShown();
     s.queued = false;
     if (!pdf || !s.page || s.failed || !sheets.includes(s) || s.renderedAt === zoom || !s.visible && s.index !== current) return;
     const dpr = win.devicePixelRatio || 1;
@@ -788,6 +830,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     canvas.width = Math.max(1, Math.floor(viewport.width));
     canvas.height = Math.max(1, Math.floor(viewport.height));
     const ctx = canvas.getContext('2d');
+    await whenShown();
     await drawer.draw(s.page.pageNumber, {
       canvasContext: ctx,
       viewport,
@@ -818,9 +861,10 @@ export function makeDomView(host, { stage, pagesEl }) {
       optionalContent = null;
     },
     // What draws the sheets of the document being opened; it opens the document meanwhile.
-    useDrawing(d, text) {
+    useDrawing(d, text, reading = null) {
       drawer = d;
       pageText = text;
+      texts = reading;
       d.prepare();
     },
     // The document's sheets: `count` of them, `first` (with its page) the one shown; the others are

@@ -17,6 +17,7 @@
 #include "app/sets/DocSets.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "app/shell/Tabs.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/document/ResourceFiles.hpp"
@@ -70,8 +71,16 @@ void Doc::build(int width, int height) {
 
   auto& context = EngineWebContext::shared();
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
-  web_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context(),
-                                      "user-content-manager", manager.get(), nullptr));
+  // A document that opens as a tab of the front window shares that window's web process, which costs
+  // far less than a process of its own; its page, workers and user content manager stay its own.
+  // The window it joins is the front one; while none has the focus yet, the latest document's.
+  WebKitWebView* related = nullptr;
+  if (Tabs::openInTabs()) {
+    auto front = app_.focusedDoc();
+    if (!front && !app_.docs().empty()) front = app_.docs().back();
+    if (front && front.get() != this) related = front->web();
+  }
+  web_ = context.makeView(manager.get(), related);
   manager.reset();
   g_object_ref_sink(web_);
   WebKitSettings* settings = webkit_web_view_get_settings(web_);

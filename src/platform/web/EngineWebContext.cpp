@@ -60,6 +60,18 @@ EngineWebContext::EngineWebContext() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, doc.c_str());
 }
 
+WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, WebKitWebView* related) const {
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  if (withoutAcceleration_)
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // A related view takes its web context (and network session) from the view it shares a process with.
+  if (related)
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager,
+                                        "settings", settings.get(), nullptr));
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", manager,
+                                      "settings", settings.get(), nullptr));
+}
+
 void EngineWebContext::prepare(WebKitWebView* view) const {
   if (withoutAcceleration_)
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),

@@ -1,6 +1,8 @@
 #pragma once
 // The one web context of the process. The two private schemes are registered on it once; each request
-// is routed to the handlers of the web view that made it. Its web views draw as the machine allows.
+// is routed to the handlers of the web view that made it. Its web views draw as the machine allows. A
+// web view may share the web process of another (the tabs of one window do), which costs a document far
+// less than a process of its own.
 #include <webkit/webkit.h>
 
 namespace quova {
@@ -14,6 +16,12 @@ class EngineWebContext {
   static EngineWebContext& shared();
   WebKitWebContext* context() const { return context_; }
 
+  // A new web view of this context (a floating reference) with `manager` as its user content manager,
+  // set to draw as the machine allows; with `related`, it runs in that view's web process. The way it
+  // draws is fixed as it is made: changed later on a view whose web process already runs another page,
+  // it brings that process down.
+  WebKitWebView* makeView(WebKitUserContentManager* manager, WebKitWebView* related = nullptr) const;
+
   // Routes the schemes' requests from `view` to these handlers until the view is gone or forgotten, and
   // sets the view to draw as the machine allows (before its page is asked for).
   void attach(WebKitWebView* view, ResourceSchemeHandler* resources, DocumentSchemeHandler* documents);
@@ -23,6 +31,7 @@ class EngineWebContext {
 
   // Web views attached from now on draw without hardware acceleration (set before the first one).
   void drawWithoutAcceleration(bool without) { withoutAcceleration_ = without; }
+  bool drawsWithoutAcceleration() const { return withoutAcceleration_; }
 
  private:
   EngineWebContext();

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "app/shell/Tabs.hpp"
 #include "core/shell/Session.hpp"
 #include "core/shell/WindowTitleText.hpp"
+#include "platform/web/EngineWebContext.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -33,6 +37,38 @@ void failOnTeardownWarnings() {
             ADD_FAILURE() << (from ? from : "") << ": " << text;
         },
         nullptr);
+}
+
+// The web processes running below this test program now (WebKit's, inside its sandbox or not).
+std::set<int> tabsWebProcesses() {
+  std::map<int, int> parent;
+  std::set<int> web;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
+    const int pid = std::stoi(name);
+    parent[pid] = std::atoi(stat.c_str() + close + 4);
+    if (stat.compare(open + 1, 15, "WebKitWebProces") == 0) web.insert(pid);
+  }
+  std::set<int> ours;
+  for (int pid : web)
+    for (int up = pid; up > 1 && parent.count(up); up = parent[up])
+      if (parent[up] == getpid()) {
+        ours.insert(pid);
+        break;
+      }
+  return ours;
+}
+
+// How many of the web processes running now were not running `before`.
+size_t tabsWebProcessesSince(const std::set<int>& before) {
+  size_t started = 0;
+  for (int pid : tabsWebProcesses()) started += before.count(pid) ? 0 : 1;
+  return started;
 }
 
 class TabsWindow : public test::ShellTest {
@@ -226,6 +262,62 @@ TEST_F(TabsWindow, WithTheSettingOffEachDocumentHasAWindowOfItsOwn) {
   EXPECT_NE(&first->window(), &second->window());
   auto third = delegate->newDoc();
   EXPECT_TRUE(&third->window() == &first->window() || &third->window() == &second->window());
+}
+
+// The tabs of one window share a web process, also where the views draw without hardware acceleration
+// (as on a machine whose OpenGL is a software rasterizer): both engines open their documents, and the
+// first, brought to the front, still draws after the second joined it.
+TEST_F(TabsWindow, TheTabsOfAWindowShareOneWebProcess) {
+  auto& context = EngineWebContext::shared();
+  const bool accelerated = !context.drawsWithoutAcceleration();
+  context.drawWithoutAcceleration(true);
+  const auto before = tabsWebProcesses();
+  auto [a, b] = openTwo();
+  ASSERT_EQ(&a->window(), &b->window());
+  EXPECT_EQ(tabsWebProcessesSince(before), 1u);
+  a->present();
+  a->call("window.quova.goTo(1)");
+  EXPECT_TRUE(test::runUntil([&] { return a->pageIndex() == 1; }, 20));
+  context.drawWithoutAcceleration(!accelerated);
+}
+
+// A tab in the back draws nothing (a hidden page paints no frames): a sheet asked for there is drawn
+// once the tab shows, not given up at the drawing's limit as one that cannot be drawn. In the back it keeps the drawing of the sheet it shows only.
+TEST_F(TabsWindow, ASheetAskedForInATabInTheBackIsDrawnOnceTheTabShows) {
+  auto [a, b] = openTwo();
+  ASSERT_EQ(delegate->focusedDoc(), b);
+  a->call("window.quova.goTo(1)");
+  // Longer than a sheet's drawing may take: a drawing that waited in the back would be given up by now.
+  test::pump(16.0);
+  std::optional<Json> drawn;
+  const std::string count =
+      "JSON.stringify([document.querySelectorAll('canvas.paper').length, document.querySelectorAll('.sheet-problem').length])";
+  a->evaluateJSON(count, [&](std::optional<Json> v) { drawn = v.value_or(Json()); });
+  ASSERT_TRUE(test::runUntil([&] { return drawn.has_value(); }, 10));
+  ASSERT_TRUE(drawn->is_array());
+  EXPECT_LE((*drawn)[0].get<int>(), 1);
+  a->present();
+  ASSERT_TRUE(test::runUntil([&] { return a->pageIndex() == 1; }, 30));
+  drawn.reset();
+  a->evaluateJSON("JSON.stringify([document.querySelector('.sheet[data-index=\"1\"] canvas.paper') ? 1 : 0, "
+                  "document.querySelectorAll('.sheet-problem').length])",
+                  [&](std::optional<Json> v) { drawn = v.value_or(Json()); });
+  ASSERT_TRUE(test::runUntil([&] { return drawn.has_value(); }, 10));
+  ASSERT_TRUE(drawn->is_array());
+  EXPECT_EQ((*drawn)[0].get<int>(), 1);
+  EXPECT_EQ((*drawn)[1].get<int>(), 0);
+}
+
+// Documents in windows of their own run a web process each.
+TEST_F(TabsWindow, DocumentsInWindowsOfTheirOwnRunAWebProcessEach) {
+  Tabs::setOpenInTabs(false, {});
+  const auto before = tabsWebProcesses();
+  delegate->openFiles({outline.string(), test::kSample.string()});
+  ASSERT_EQ(delegate->docs().size(), 2u);
+  auto a = delegate->docs()[0], b = delegate->docs()[1];
+  ASSERT_NE(&a->window(), &b->window());
+  ASSERT_TRUE(test::runUntil([&] { return a->pageCount() > 0 && b->pageCount() > 0; }, 30));
+  EXPECT_EQ(tabsWebProcessesSince(before), 2u);
 }
 
 TEST_F(TabsWindow, TheNewTabButtonsFilesOpenOnceEachInTheAnchorWindow) {
