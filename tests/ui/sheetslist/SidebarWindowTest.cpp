@@ -58,6 +58,9 @@ std::vector<std::pair<std::string, std::string>> pagesOf(const std::filesystem::
   return out;
 }
 
+// The sheets list's window tests run in a process of their own, the drag first: under Xvfb a drag that
+// XTest makes in a window opened after another test's window has gone moves no sheet (cause not found
+// yet), so the drag below runs in the process's first window.
 TEST_F(SidebarWindow, RenamesInPlaceDragsASheetAboveTheFirstAndSavesTheNewOrder) {
   auto& input = uitest::XInput::get();
   ASSERT_TRUE(input.available()) << "the X server's test extension is needed";
