@@ -58,9 +58,6 @@ std::vector<std::pair<std::string, std::string>> pagesOf(const std::filesystem::
   return out;
 }
 
-// The sheets list's window tests run in a process of their own, the drag first: under Xvfb a drag that
-// XTest makes in a window opened after another test's window has gone moves no sheet (cause not found
-// yet), so the drag below runs in the process's first window.
 TEST_F(SidebarWindow, RenamesInPlaceDragsASheetAboveTheFirstAndSavesTheNewOrder) {
   auto& input = uitest::XInput::get();
   ASSERT_TRUE(input.available()) << "the X server's test extension is needed";
@@ -83,6 +80,10 @@ TEST_F(SidebarWindow, RenamesInPlaceDragsASheetAboveTheFirstAndSavesTheNewOrder)
   ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == 2; }, 20));
   ASSERT_EQ(sidebar().selectedSheets(), std::vector<long long>{2});
   ASSERT_TRUE(runUntil([&] { return sidebar().hasThumbnail(2); }, 60));
+  // The press that starts the drag must not make a double click with the click that chose the sheet.
+  int doubleClickTime = 400;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickTime, nullptr);
+  pump(doubleClickTime / 1000.0 + 0.1);
   auto* first = sidebar().cell(0);
   ASSERT_NE(first, nullptr);
   double fx = 0, fy = 0;
