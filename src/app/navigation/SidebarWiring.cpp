@@ -39,8 +39,18 @@ void moveSheets(Doc& doc, const std::vector<long long>& sheets, long long destin
   std::vector<long long> after;
   for (std::size_t k = 0; k < sheets.size(); ++k) after.push_back(destination + static_cast<long long>(k));
   doc.sidebar().pendingSelection = after;
-  run(doc, "return await window.quova.movePages(" + Doc::json(Json(sheets)) + ", " + std::to_string(destination) + ")",
-      "The sheets could not be moved.");
+  doc.pageAsync("return await window.quova.movePages(" + Doc::json(Json(sheets)) + ", " + std::to_string(destination) + ")",
+                Json::object(),
+                whileAlive(doc.weak_from_this(), [destination](Doc& d, std::optional<Json>, std::optional<std::string> error) {
+                  if (error) {
+                    std::fprintf(stderr, "[sheets] %s\n", error->c_str());
+                    d.alert("The sheets could not be moved.", *error);
+                    return;
+                  }
+                  // The drawing shows the first moved sheet at its new place, also when the list is not
+                  // showing the sheets and so selects nothing.
+                  d.call(MenuActions::goToScript(destination));
+                }));
 }
 
 // Asks first, then has the engine rename the sheets from their title blocks, and tells what it did.
