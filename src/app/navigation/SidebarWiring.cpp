@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "app/document/Doc.hpp"
 #include "app/sets/SheetQuestion.hpp"
@@ -23,11 +24,15 @@ std::vector<long long> sheetsOf(Doc& doc) {
   return sheets;
 }
 
-// Runs an engine call that may fail; its failure is told in the window.
-void run(Doc& doc, const std::string& body, const std::string& failure) {
+// Runs an engine call that may fail; its failure is told in the window, its success runs `then`.
+void run(Doc& doc, const std::string& body, const std::string& failure, std::function<void(Doc&)> then = {}) {
   doc.pageAsync(body, Json::object(),
-                whileAlive(doc.weak_from_this(), [failure](Doc& d, std::optional<Json>, std::optional<std::string> error) {
-                  if (!error) return;
+                whileAlive(doc.weak_from_this(), [failure, then = std::move(then)](Doc& d, std::optional<Json>,
+                                                                                     std::optional<std::string> error) {
+                  if (!error) {
+                    if (then) then(d);
+                    return;
+                  }
                   std::fprintf(stderr, "[sheets] %s\n", error->c_str());
                   d.alert(failure, *error);
                 }));
@@ -39,18 +44,10 @@ void moveSheets(Doc& doc, const std::vector<long long>& sheets, long long destin
   std::vector<long long> after;
   for (std::size_t k = 0; k < sheets.size(); ++k) after.push_back(destination + static_cast<long long>(k));
   doc.sidebar().pendingSelection = after;
-  doc.pageAsync("return await window.quova.movePages(" + Doc::json(Json(sheets)) + ", " + std::to_string(destination) + ")",
-                Json::object(),
-                whileAlive(doc.weak_from_this(), [destination](Doc& d, std::optional<Json>, std::optional<std::string> error) {
-                  if (error) {
-                    std::fprintf(stderr, "[sheets] %s\n", error->c_str());
-                    d.alert("The sheets could not be moved.", *error);
-                    return;
-                  }
-                  // The drawing shows the first moved sheet at its new place, also when the list is not
-                  // showing the sheets and so selects nothing.
-                  d.call(MenuActions::goToScript(destination));
-                }));
+  // The drawing shows the first moved sheet at its new place, also when the list is not showing the
+  // sheets and so selects nothing.
+  run(doc, "return await window.quova.movePages(" + Doc::json(Json(sheets)) + ", " + std::to_string(destination) + ")",
+      "The sheets could not be moved.", [destination](Doc& d) { d.call(MenuActions::goToScript(destination)); });
 }
 
 // Asks first, then has the engine rename the sheets from their title blocks, and tells what it did.
