@@ -5,7 +5,7 @@
 import { fileURLToPath } from 'node:url';
 import { statSync } from 'node:fs';
 import { kept, largeBytes, sample, sheetsBytes } from './support/drawings.mjs';
-import { loadAverage, memoryOf, onPrivateDisplay, startApp } from './support/app.mjs';
+import { loadAverage, onPrivateDisplay, settledMemory, startApp } from './support/app.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -14,20 +14,7 @@ const drawings = [
   ['500 sheets', await kept('sheets-500.pdf', () => sheetsBytes(500))],
   ['50 MB drawing', await kept('drawing-50mb.pdf', () => largeBytes())],
 ];
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const mb = (n) => (n / 1048576).toFixed(0).padStart(4);
-
-// The memory once it changed by less than 1 MB over a second, or after 20 s.
-async function settledMemory(pid) {
-  let last = memoryOf(pid);
-  for (let waited = 0; waited < 20000; waited += 1000) {
-    await sleep(1000);
-    const next = memoryOf(pid);
-    if (Math.abs(next.total - last.total) < 1048576) return next;
-    last = next;
-  }
-  return last;
-}
 
 console.log(`memory: PSS in MiB once the drawing is open; load average ${loadAverage()} at the start`);
 for (const [name, file] of drawings) {

@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sample } from './support/drawings.mjs';
-import { descendants, loadAverage, memoryOf, onPrivateDisplay, program, startApp } from './support/app.mjs';
+import { descendants, loadAverage, nameOf, onPrivateDisplay, program, settledMemory, startApp } from './support/app.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -30,9 +30,7 @@ const env = {
   QUOVA_AUTOSAVE_DIR: join(work, 'autosave'),
   QUOVA_RECENTS_DIR: join(work, 'recents'),
 };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const mb = (n) => `${(n / 1048576).toFixed(0)} MB`.padStart(7);
-const nameOf = (pid) => { try { return readFileSync(`/proc/${pid}/comm`, 'utf8').trim(); } catch { return ''; } };
 
 // PSS of one process by kind of mapping: anonymous (JavaScript heaps, JIT code, canvases), heap (malloc),
 // libraries (shared objects, shared among processes), files (fonts, caches and the rest).
@@ -55,18 +53,6 @@ function kindsOf(pid) {
   return out;
 }
 
-// The memory once it changed by less than 1 MB over a second, or after 20 s.
-async function settled(pid) {
-  let last = memoryOf(pid);
-  for (let waited = 0; waited < 20000; waited += 1000) {
-    await sleep(1000);
-    const next = memoryOf(pid);
-    if (Math.abs(next.total - last.total) < 1048576) return next;
-    last = next;
-  }
-  return last;
-}
-
 const webProcesses = (pid) => descendants(pid).filter((p) => nameOf(p).startsWith('WebKitWebProces'));
 // The web workers running in these processes (each a thread named "WebCore: Worker").
 const workersOf = (pids) => pids.reduce((n, pid) => {
@@ -84,7 +70,7 @@ for (let i = 0; i < COUNT; i++) {
     await app.later(new RegExp(`engine: sheet 1 drawn · drawing-${i + 1}\\.pdf`), 60000);
   }
   if (i !== 0 && i !== 1 && i !== COUNT - 1) continue;
-  const total = await settled(app.pid);
+  const total = await settledMemory(app.pid);
   const webs = webProcesses(app.pid);
   const newest = webs.length ? kindsOf(Math.max(...webs)) : null;
   seen.push({ count: i + 1, total, newest });

@@ -135,7 +135,8 @@ function pssOf(pid) {
   }
 }
 
-function nameOf(pid) {
+// A process's command name (empty once it has gone).
+export function nameOf(pid) {
   try {
     return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
   } catch {
@@ -153,4 +154,17 @@ export function memoryOf(pid) {
   }
   out.total = out.main + out.web + out.other;
   return out;
+}
+
+// The memory once it changed by less than 1 MB over a second, or after 20 s.
+export async function settledMemory(pid) {
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  let last = memoryOf(pid);
+  for (let waited = 0; waited < 20000; waited += 1000) {
+    await sleep(1000);
+    const next = memoryOf(pid);
+    if (Math.abs(next.total - last.total) < 1048576) return next;
+    last = next;
+  }
+  return last;
 }
