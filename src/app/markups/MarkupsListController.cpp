@@ -739,6 +739,15 @@ void MarkupsListController::setPresenceDots(std::unordered_map<std::string, std:
 }
 
 void MarkupsListController::revealSelected() {
+  auto selected = selectedRecords();
+  if (!selected.empty() && openAndReveal && !ListSelection::isCurrentFile(*selected.front(), documentPath_)) {
+    const std::string file = json::str(*selected.front(), "_file").value_or("");
+    std::vector<std::string> ids;
+    for (const Json* row : selected)
+      if (json::str(*row, "_file") == file) ids.push_back(json::str(*row, "id").value_or(""));
+    openAndReveal(file, json::integer(*selected.front(), "page").value_or(0), std::move(ids));
+    return;
+  }
   auto plan = ListSelection::toDrawing(selectedRecords(), documentPath_);
   if (plan.kind != ListSelection::ToDrawing::Kind::reveal || !showAndSelect) {
     view_->error_bell();
@@ -853,9 +862,13 @@ void MarkupsListController::doubleClicked(std::size_t item) {
   const Json& record = model_.all()[items[item].index];
   if (model_.scope() == MarkupRowModel::Scope::set) {
     // Over the whole set a double click goes to the markup; this window shows only its own file's.
-    auto id = json::str(record, "id");
-    if (id && showAndSelect && ListSelection::isCurrentFile(record, documentPath_))
-      showAndSelect(json::integer(record, "page").value_or(0), {*id});
+    const auto page = json::integer(record, "page").value_or(0);
+    const std::string id = json::str(record, "id").value_or("");
+    if (!ListSelection::isCurrentFile(record, documentPath_)) {
+      if (openAndReveal) openAndReveal(json::str(record, "_file").value_or(""), page, {id});
+    } else if (showAndSelect) {
+      showAndSelect(page, {id});
+    }
     return;
   }
   auto* window = dynamic_cast<Gtk::Window*>(view_->get_root());

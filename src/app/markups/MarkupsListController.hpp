@@ -128,6 +128,8 @@ class MarkupsListController {
   // --- The whole set ------------------------------------------------------------------------------
   // Loads every set file's markups (the window's set jobs) and hands them back on the main loop.
   std::function<void(std::function<void(SetListData)> done)> loadSet;
+  // Opens another file of the set in the window at sheet `page` with the markups `ids` selected.
+  std::function<void(const std::string& file, long long page, std::vector<std::string> ids)> openAndReveal;
   // Lists the open file's markups, or every file's of the set (loaded first; `done` runs once they
   // show). The header's "Whole Set" button, shown while a set is open, switches between the two.
   void setScope(MarkupRowModel::Scope scope, std::function<void()> done = nullptr);
@@ -181,6 +183,8 @@ class MarkupsListController {
   // Selects every markup of a group, opening it when it is folded (a click on a header's count).
   void selectGroup(std::size_t groupIndex);
   // Return: reveals the selected markups of this document in the drawing; a beep with none selected.
+  // Over the whole set, when the first selected row is of another file, that file opens at its markup
+  // with the selected markups of that file selected.
   void revealSelected();
   // Ctrl+Down (+1) and Ctrl+Up (-1): selects the first markup of the next or previous group, opening
   // it when folded; without group headers, the last or the first markup row. A beep past the ends.

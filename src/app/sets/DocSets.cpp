@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 
 #include "app/document/Doc.hpp"
+#include "app/commands/DocCommands.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/sets/SetProgress.hpp"
@@ -27,6 +28,10 @@ class DocSets::Window : public SetsDocument {
 
   std::optional<fs::path> file() const override { return doc_.url(); }
   void open(const fs::path& file) override { doc_.open(file); }
+  void afterNextOpen(std::function<void()> work) override { doc_.afterNextOpen(std::move(work)); }
+  void showAndSelect(long long page, const std::vector<std::string>& ids) override {
+    doc_.commands().showAndSelect(page, ids);
+  }
   void setOpened(const std::vector<fs::path>& files, const fs::path& folder) override {
     doc_.sidebar().setFiles(SetListing::entries(files, folder), doc_.url());
     // With the sheets in the strip under the drawing the side pane is closed: it slides out to show the
@@ -123,6 +128,10 @@ DocSets::DocSets(Doc& doc)
     : window_(std::make_unique<Window>(doc)), set_(std::make_unique<WindowSet>(*window_, doc.messages())) {
   doc.list().loadSet = [weak = doc.weak_from_this()](std::function<void(SetListData)> done) {
     if (auto doc = weak.lock()) doc->set().jobs().loadModels(nullptr, std::move(done));
+  };
+  doc.list().openAndReveal = [weak = doc.weak_from_this()](const std::string& file, long long page,
+                                                            std::vector<std::string> ids) {
+    if (auto doc = weak.lock()) doc->set().openAndReveal(file, page, std::move(ids));
   };
 }
 

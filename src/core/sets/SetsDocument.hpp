@@ -49,6 +49,11 @@ class SetsDocument {
   // Unsaved changes; the window shows its file's first sheet; the sheet shown.
   virtual bool dirty() const = 0;
   virtual bool loaded() const = 0;
+  // Runs `work` once the file opened next shows its first sheet and its model has been read, replacing
+  // any earlier such work.
+  virtual void afterNextOpen(std::function<void()> work) = 0;
+  // Shows sheet `page` (from 0) with these markups selected.
+  virtual void showAndSelect(long long page, const std::vector<std::string>& ids) = 0;
   virtual long long pageIndex() const = 0;
   // Opens the shown file again from disk (another writer changed it) and returns to sheet `page`.
   virtual void reopenAt(long long page) = 0;

@@ -41,6 +41,31 @@ void WindowSet::open(const fs::path& folder) {
   if (!showsOne && !files_.empty()) doc_.open(files_.front());
 }
 
+void WindowSet::openAndReveal(const fs::path& file, long long page, std::vector<std::string> ids) {
+  const fs::path target = Autosave::standardized(file);
+  if (auto shown = doc_.file(); shown && Autosave::standardized(*shown) == target) {
+    doc_.showAndSelect(page, ids);
+    return;
+  }
+  bool inSet = std::any_of(files_.begin(), files_.end(), [&](const fs::path& f) { return Autosave::standardized(f) == target; });
+  if (!inSet) return;
+  auto go = [this, target, page, ids = std::move(ids)] {
+    doc_.afterNextOpen([this, page, ids] { doc_.showAndSelect(page, ids); });
+    doc_.open(target);
+  };
+  if (!doc_.dirty()) {
+    go();
+    return;
+  }
+  // The engine saves first; a save that fails (an error, or an answer that is neither a number nor
+  // true/false) leaves the window as it is.
+  doc_.pageAsync("return await window.quova.save()", Json::object(),
+                 [go = std::move(go)](std::optional<Json> value, std::optional<std::string> error) {
+                   if (error || !value || !(value->is_number() || value->is_boolean())) return;
+                   go();
+                 });
+}
+
 void WindowSet::launch(const fs::path& folder, const std::optional<fs::path>& batchFrom) {
   open(folder);
   if (batchFrom) doc_.later(3000, [this, newer = *batchFrom] { startUnattended(newer); });

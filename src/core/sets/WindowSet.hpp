@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/document/MessageRouter.hpp"
@@ -35,6 +36,10 @@ class WindowSet {
   // Makes `folder` the window's set (again, after its files were renamed or reordered) and opens its
   // first file unless the window already shows one of the set's files.
   void open(const std::filesystem::path& folder);
+  // Opens `file`, one of the set's files, in the window (saving the shown file first when it has unsaved
+  // changes: nothing more happens when that save fails) and then shows sheet `page` with the markups
+  // `ids` selected. A file that is not one of the set's is not opened; the shown file is revealed at once.
+  void openAndReveal(const std::filesystem::path& file, long long page, std::vector<std::string> ids);
   // A launch on a folder: opens it as the set and, given the newer issue of "--batchslip", runs the
   // unattended batch slip-sheet on it 3 seconds later; a set flag's run starts once the first file
   // shows (at once for a set without files).

@@ -100,6 +100,30 @@ TEST_F(SetJobsWindowTest, WholeSetClickedListsEveryFilesMarkupsAndIndexesTheSet)
   EXPECT_EQ(list.model().scope(), MarkupRowModel::Scope::file);
 }
 
+TEST_F(SetJobsWindowTest, ADoubleClickOnAMarkupOfAnotherFileOpensThatFileWithTheMarkupSelected) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  auto& list = doc->list();
+  test::clickWidget(input, list.wholeSetButton());
+  ASSERT_TRUE(test::runUntil([&] { return list.model().all().size() == 7; }, 30));
+  // A markup row of S-201, the set's third file.
+  std::optional<std::size_t> item;
+  const auto& items = list.model().items();
+  for (std::size_t i = 0; i < items.size() && !item; ++i)
+    if (!items[i].header && json::integer(list.model().all()[items[i].index], "_fileIndex") == 2) item = i;
+  ASSERT_TRUE(item);
+  const Json record = list.model().all()[items[*item].index];
+  const std::string id = json::str(record, "id").value_or("");
+  ASSERT_FALSE(id.empty());
+
+  list.doubleClicked(*item);
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() && doc->url()->filename() == "S-201.pdf"; }, 30))
+      << "the window opens the markup's file";
+  ASSERT_TRUE(test::runUntil([&] { return doc->selection() == std::vector<std::string>{id}; }, 30))
+      << "and selects the markup there: " << Json(doc->selection()).dump();
+  EXPECT_EQ(doc->pageIndex(), json::integer(record, "page").value_or(0));
+}
+
 TEST_F(SetJobsWindowTest, ARunShowsItsSheetAndCancelStopsItAfterTheFileInHand) {
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";

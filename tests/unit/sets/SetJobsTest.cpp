@@ -63,6 +63,8 @@ class SetJobsWindow : public SetsDocument {
   }
   bool dirty() const override { return unsaved; }
   bool loaded() const override { return true; }
+  void afterNextOpen(std::function<void()>) override {}
+  void showAndSelect(long long, const std::vector<std::string>&) override {}
   long long pageIndex() const override { return page; }
   void reopenAt(long long p) override { reopened.push_back(p); }
   void writeSaveLog(const fs::path& f, const std::string& text) override { saveLogs.emplace_back(f, text); }

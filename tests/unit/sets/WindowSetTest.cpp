@@ -57,9 +57,22 @@ class FakeSetsDocument : public SetsDocument {
   void later(unsigned, std::function<void()> work) override { waiting.push_back(std::move(work)); }
   bool unattended() const override { return runsUnattended; }
   void endRun(int status) override { endStatus = status; }
-  void pageAsync(const std::string&, const Json&, AsyncDone) override {}
-  bool dirty() const override { return false; }
+  // Engine calls wait here for their answers.
+  struct Async {
+    std::string body;
+    AsyncDone done;
+  };
+  std::vector<Async> engine;
+  bool unsaved = false;
+  std::function<void()> afterOpen;
+  std::vector<std::pair<long long, std::vector<std::string>>> revealed;
+  void pageAsync(const std::string& body, const Json&, AsyncDone done) override {
+    engine.push_back({body, std::move(done)});
+  }
+  bool dirty() const override { return unsaved; }
   bool loaded() const override { return true; }
+  void afterNextOpen(std::function<void()> work) override { afterOpen = std::move(work); }
+  void showAndSelect(long long page, const std::vector<std::string>& ids) override { revealed.emplace_back(page, ids); }
   long long pageIndex() const override { return 0; }
   void reopenAt(long long) override {}
   void writeSaveLog(const fs::path&, const std::string&) override {}
@@ -209,4 +222,74 @@ TEST_F(WindowSetTest, AStepWaitsForTheModelOfItsOwnFileNotALateReadOfTheFileBefo
   set.documentReady();
   ASSERT_EQ(doc.calls.size(), 2u);
   EXPECT_NE(doc.calls[1].find("quova-doc://doc/A-102_R2.pdf"), std::string::npos) << doc.calls[1];
+}
+
+// Revealing a markup of another file of the set: the file opens (after a save of unsaved changes that
+// answered a number or a boolean) and then shows the sheet with the markups selected.
+TEST_F(WindowSetTest, OpenAndRevealOpensTheSetFileOnlyAfterASaveThatSucceeded) {
+  struct Case {
+    const char* name;
+    bool unsaved;
+    std::optional<Json> answer;          // the save's answer; none for an error
+    bool opens;
+  };
+  const Case cases[] = {
+      {"nothing to save", false, std::nullopt, true},
+      {"saved, the engine answers a number", true, Json(1234), true},
+      {"saved, the engine answers true", true, Json(true), true},
+      {"nothing written, the engine answers false", true, Json(false), true},
+      {"the save failed", true, std::nullopt, false},
+      {"an answer of another kind", true, Json("saved"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSetsDocument window;
+    MessageRouter router;
+    WindowSet windowSet{window, router};
+    auto a101 = pdf("Set/A-101.pdf");
+    auto a102 = pdf("Set/A-102.pdf");
+    windowSet.open(dir / "Set");
+    ASSERT_EQ(window.opened, std::vector<fs::path>{a101});
+    window.unsaved = c.unsaved;
+
+    windowSet.openAndReveal(a102, 3, {"m1", "m2"});
+    if (c.unsaved) {
+      ASSERT_EQ(window.engine.size(), 1u);
+      EXPECT_EQ(window.engine[0].body, "return await window.quova.save()");
+      EXPECT_EQ(window.opened.size(), 1u) << "nothing opens before the save has answered";
+      if (c.answer) window.engine[0].done(*c.answer, std::nullopt);
+      else window.engine[0].done(std::nullopt, std::string("Couldn't save"));
+    } else {
+      EXPECT_TRUE(window.engine.empty());
+    }
+    if (!c.opens) {
+      EXPECT_EQ(window.opened.size(), 1u);
+      EXPECT_FALSE(window.afterOpen);
+      continue;
+    }
+    ASSERT_EQ(window.opened.size(), 2u);
+    EXPECT_EQ(window.opened.back(), a102);
+    EXPECT_TRUE(window.revealed.empty()) << "the reveal waits for the file to show";
+    ASSERT_TRUE(window.afterOpen);
+    window.afterOpen();
+    ASSERT_EQ(window.revealed.size(), 1u);
+    EXPECT_EQ(window.revealed[0].first, 3);
+    EXPECT_EQ(window.revealed[0].second, (std::vector<std::string>{"m1", "m2"}));
+  }
+}
+
+TEST_F(WindowSetTest, OpenAndRevealShowsTheOpenFileAtOnceAndOpensNoFileOutsideTheSet) {
+  auto a101 = pdf("Set/A-101.pdf");
+  auto outside = pdf("Elsewhere/X-1.pdf");
+  set.open(dir / "Set");
+  ASSERT_EQ(doc.opened, std::vector<fs::path>{a101});
+
+  set.openAndReveal(a101, 0, {"m7"});
+  EXPECT_EQ(doc.opened.size(), 1u);
+  ASSERT_EQ(doc.revealed.size(), 1u);
+  EXPECT_EQ(doc.revealed[0].second, std::vector<std::string>{"m7"});
+
+  set.openAndReveal(outside, 0, {"m8"});
+  EXPECT_EQ(doc.opened.size(), 1u) << "a file that is not one of the set's is never opened";
+  EXPECT_EQ(doc.revealed.size(), 1u);
 }
