@@ -1,6 +1,7 @@
 # The Markups List over a whole set by developer runs: "--setcsv" writes every file's markups as CSV and
 # prints each file's count, "--setxlsx" writes the workbook (one sheet per group with "sheets"), and
-# "--setgroups" sorts and prints the group headers with the open file.
+# "--setgroups" sorts and prints the group headers with the open file; the set's capture aid reveals a markup
+# of another file.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 set_dir="$E2E_TMP/Tower"
@@ -27,6 +28,14 @@ report=$(sed -n 's/^\[set\] groups \(.*\) open A-101.pdf$/\1/p' "$E2E_TMP/err")
 [ -n "$report" ] || fail "no groups line naming the open file"
 total=$(node -e 'console.log(JSON.parse(process.argv[1]).reduce((n, g) => n + g.count, 0))' "$report")
 [ "$total" = 7 ] || fail "the groups count $total markups: $report"
+
+# The set's capture aid: the whole set listed, then the first markup of the third file (by path) revealed
+# in the window, which opens that file.
+QUOVA_SCREENSHOT_SET=reveal quova --screenshot "$E2E_TMP/reveal.png" "$set_dir"
+expect_status 0
+id=$(sed -n 's/^\[set\] reveal S-201.pdf \(.*\)$/\1/p' "$E2E_TMP/err")
+[ -n "$id" ] || fail "no reveal line naming S-201.pdf"
+grep -F "[screenshot] $E2E_TMP/reveal.png" "$E2E_TMP/err" >/dev/null || fail "no capture was written"
 
 quova --setxlsx "$set_dir"
 expect_status 2

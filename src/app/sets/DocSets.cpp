@@ -93,6 +93,11 @@ class DocSets::Window : public SetsDocument {
     doc_.list().writeXlsx(path, sheetPerGroup, std::move(summary), std::move(done));
   }
   Json listGroupReport() const override { return doc_.list().groupHeaderReport(); }
+  std::optional<std::string> screenshotSetAid() const override {
+    const char* aid = g_getenv("QUOVA_SCREENSHOT_SET");
+    if (!aid || !doc_.app().args().has("--screenshot")) return std::nullopt;
+    return std::string(aid);
+  }
   std::optional<SetRun> setRun() const override {
     const auto& args = doc_.app().args();
     auto flag = args.setFlag();

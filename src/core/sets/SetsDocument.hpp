@@ -98,6 +98,9 @@ class SetsDocument {
     std::vector<std::string> arguments;  // the whole command line
   };
   virtual std::optional<SetRun> setRun() const = 0;
+  // The set's screenshot aid of a developer capture run ("--screenshot" with QUOVA_SCREENSHOT_SET): its
+  // value, none outside such a run.
+  virtual std::optional<std::string> screenshotSetAid() const = 0;
 
   // "--batchslip": the batch runs unattended and its end ends the application with this status.
   virtual bool unattended() const = 0;

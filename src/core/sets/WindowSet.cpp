@@ -39,6 +39,35 @@ void WindowSet::open(const fs::path& folder) {
                     return Autosave::standardized(f) == *current;
                   });
   if (!showsOne && !files_.empty()) doc_.open(files_.front());
+  armScreenshotAid();
+}
+
+void WindowSet::armScreenshotAid() {
+  auto aid = doc_.screenshotSetAid();
+  if (!aid || screenshotAidArmed_) return;
+  screenshotAidArmed_ = true;
+  if (*aid == "progress") {
+    line("[set] QUOVA_SCREENSHOT_SET=progress: the set summary isn't available in this version");
+    return;
+  }
+  doc_.later(1200, [this, reveal = *aid == "reveal"] {
+    doc_.listSort("page");
+    doc_.listWholeSet([this, reveal] {
+      if (!reveal) return;
+      // The models by path (a stable sort in the text's own order), those with markups.
+      std::vector<const SetFileRows*> withMarkups;
+      for (const auto& [key, rows] : jobs_.models())
+        if (!rows.markups.empty()) withMarkups.push_back(&rows);
+      std::stable_sort(withMarkups.begin(), withMarkups.end(),
+                       [](const SetFileRows* a, const SetFileRows* b) { return a->path < b->path; });
+      if (withMarkups.size() < 3) return;
+      const SetFileRows& third = *withMarkups[2];
+      const Json& first = third.markups.front();
+      const std::string id = json::str(first, "id").value_or("");
+      line("[set] reveal " + third.name + " " + id);
+      openAndReveal(third.path, json::integer(first, "page").value_or(0), {id});
+    });
+  });
 }
 
 void WindowSet::openAndReveal(const fs::path& file, long long page, std::vector<std::string> ids) {

@@ -65,6 +65,10 @@ class WindowSet {
   void saveFailed(const Json& body);
 
  private:
+  // The screenshot aid of the set, armed once when the set first opens: the whole set listed by sheet
+  // 1.2 s later and, for "reveal", the first markup of the third file (by path) that has any revealed.
+  void armScreenshotAid();
+  bool screenshotAidArmed_ = false;
   // The developer run of a set flag, and its end 0.3 s after its last line.
   void devRun(const SetsDocument::SetRun& run, std::chrono::steady_clock::time_point start);
   void devEnd(int status);

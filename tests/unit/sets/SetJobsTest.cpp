@@ -63,6 +63,7 @@ class SetJobsWindow : public SetsDocument {
   }
   bool dirty() const override { return unsaved; }
   bool loaded() const override { return true; }
+  std::optional<std::string> screenshotSetAid() const override { return std::nullopt; }
   void afterNextOpen(std::function<void()>) override {}
   void showAndSelect(long long, const std::vector<std::string>&) override {}
   long long pageIndex() const override { return page; }

@@ -71,6 +71,7 @@ class FakeSetsDocument : public SetsDocument {
   }
   bool dirty() const override { return unsaved; }
   bool loaded() const override { return true; }
+  std::optional<std::string> screenshotSetAid() const override { return std::nullopt; }
   void afterNextOpen(std::function<void()> work) override { afterOpen = std::move(work); }
   void showAndSelect(long long page, const std::vector<std::string>& ids) override { revealed.emplace_back(page, ids); }
   long long pageIndex() const override { return 0; }
