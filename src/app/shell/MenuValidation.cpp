@@ -29,6 +29,9 @@ DocSnapshot snapshot(Doc& doc) {
   s.comparing = doc.comparison().state() != nullptr;
   s.dirty = doc.isDirty();
   s.isSet = doc.set().folder().has_value();
+  s.setFiles = static_cast<long long>(doc.set().files().size());
+  s.setRunShowing = doc.set().jobs().running() != nullptr;
+  s.columnDefs = static_cast<long long>(doc.mirror().columnDefs().size());
   s.ready = doc.isReady();
   const auto facts = EditOps::factsOf(doc.mirror().markups(), doc.selection());
   s.selectionGrouped = facts.anyGroup;

@@ -2,22 +2,73 @@
 
 namespace quova::SetMenu {
 
+namespace {
+Validation setMenuRule(const MenuState& s);
+Validation setMenuApplyColumnsRule(const MenuState& s);
+Validation setMenuUndoRenameRule(const MenuState& s);
+
+Command setMenuCommand(const char* id, const char* title, Validation (*rule)(const MenuState&)) {
+  return Command{.id = id, .title = title, .validate = rule};
+}
+}  // namespace
+
+const Command print = setMenuCommand("setPrint", "Print Set\u2026", setMenuRule);
+const Command exportTransmittal = setMenuCommand("setExportTransmittal", "Export Transmittal\u2026", setMenuRule);
+const Command exportSummary = setMenuCommand("setExportSummary", "Export Set Summary PDF\u2026", setMenuRule);
+const Command exportCSV = setMenuCommand("setExportCSV", "Export Set CSV\u2026", setMenuRule);
+const Command exportExcel = setMenuCommand("setExportExcel", "Export Set to Excel\u2026", setMenuRule);
+const Command exportTakeoff = setMenuCommand("setExportTakeoff", "Export Set Take-off Summary\u2026", setMenuRule);
+const Command flatten = setMenuCommand("setFlatten", "Flatten Set\u2026", setMenuRule);
+const Command statusForSelection =
+    setMenuCommand("setStatusForSelection", "Set Status for Selection\u2026", setMenuRule);
+const Command applyColumns = setMenuCommand("setApplyColumns", "Apply Columns to Set\u2026", setMenuApplyColumnsRule);
+const Command compareWithFolder = setMenuCommand("setCompare", "Compare Set with Folder\u2026", setMenuRule);
+const Command renameFiles = setMenuCommand("setRenameFiles", "Rename Files from Sheets\u2026", setMenuRule);
+const Command undoRename = setMenuCommand("setUndoRename", "Undo Rename", setMenuUndoRenameRule);
+
+namespace {
+Validation setMenuRule(const MenuState& s) {
+  return {s.doc && s.doc->isSet && s.doc->setFiles > 0 && !s.doc->setRunShowing};
+}
+Validation setMenuApplyColumnsRule(const MenuState& s) {
+  return {setMenuRule(s).enabled && s.doc->columnDefs > 0 && s.doc->setFiles >= 2};
+}
+Validation setMenuUndoRenameRule(const MenuState& s) { return {setMenuRule(s).enabled && s.doc->canUndoRename}; }
+}  // namespace
+
+const std::vector<const Command*>& commands() {
+  static const std::vector<const Command*> all{&print,        &exportTransmittal,  &exportSummary,    &exportCSV,
+                                               &exportExcel,  &exportTakeoff,      &flatten,          &statusForSelection,
+                                               &applyColumns, &compareWithFolder,  &renameFiles,      &undoRename};
+  return all;
+}
+
+Validation validate(const Command& command, const MenuState& state) {
+  return command.validate ? command.validate(state) : Validation{};
+}
+
+Validation validateSheetIndex(const MenuState& s) {
+  return {s.doc && s.doc->hasFile && s.doc->pageCount > 0 && !s.doc->setRunShowing};
+}
+
 void add(MenuNode& menu) {
-  // Each title with the command that will perform it once its operation is built ("" until then).
-  const char* const groups[][6] = {
-      {"Print Set\u2026", "Export Transmittal\u2026"},
-      {"Export Set Summary PDF\u2026", "Export Set CSV\u2026", "Export Set to Excel\u2026",
-       "Export Set Take-off Summary\u2026", "Flatten Set\u2026"},
-      {"Set Status for Selection\u2026", "Apply Columns to Set\u2026", "Compare Set with Folder\u2026", "Compare Sets\u2026"},
-      {"Rename Files from Sheets\u2026", "Undo Rename"},
-  };
-  bool first = true;
-  for (const auto& group : groups) {
-    if (!first) menu.children.push_back(MenuNode::separator());
-    first = false;
-    for (const char* title : group)
-      if (title) menu.children.push_back(MenuNode::item(title, ""));
-  }
+  auto item = [](const Command& command) { return MenuNode::item(command.title, command.id); };
+  menu.children = {item(print),
+                   item(exportTransmittal),
+                   MenuNode::separator(),
+                   item(exportSummary),
+                   item(exportCSV),
+                   item(exportExcel),
+                   item(exportTakeoff),
+                   item(flatten),
+                   MenuNode::separator(),
+                   item(statusForSelection),
+                   item(applyColumns),
+                   item(compareWithFolder),
+                   MenuNode::item("Compare Sets\u2026", ""),
+                   MenuNode::separator(),
+                   item(renameFiles),
+                   item(undoRename)};
 }
 
 }  // namespace quova::SetMenu

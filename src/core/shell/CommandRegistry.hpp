@@ -34,6 +34,10 @@ struct DocSnapshot {
   size_t selectedMarkups = 0;
   bool comparing = false;
   bool isSet = false;
+  long long setFiles = 0;            // the files of the window's set
+  bool setRunShowing = false;        // a set run's progress sheet is up in the window
+  long long columnDefs = 0;          // the open document's custom columns
+  bool canUndoRename = false;        // the set's last rename of files is logged and can be undone
   bool dirty = false;
   bool ready = false;           // the engine page has posted "ready"
   bool selectionGrouped = false;     // a selected markup belongs to a group

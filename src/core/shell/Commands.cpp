@@ -15,6 +15,7 @@
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/sets/BatchSlipText.hpp"
+#include "core/sets/SetMenu.hpp"
 #include "core/shell/TabCommands.hpp"
 
 namespace quova::Commands {
@@ -412,7 +413,7 @@ const Command autoLink{.id = "autoLink", .title = "Link Sheet References\u2026",
 const Command detectSheetNumbers{.id = "detectSheetNumbers", .title = "Detect Sheet Numbers\u2026",
                                  .validate = [](const MenuState& s) { return Validation{onSheets(s).enabled && s.doc->ready}; },
                                  .perform = onWindow([](CommandWindow& w) { w.detectSheetNumbers(); })};
-const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026"};
+const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026", .validate = SetMenu::validateSheetIndex};
 const Command importToolSet{.id = "importToolSet", .title = "Import Bluebeam Tool Set\u2026", .validate = needsDocument,
                             .perform = onWindow([](CommandWindow& w) { w.importToolSet(); })};
 // The drawing does not snap yet: the item shows the stored setting and stays disabled.
@@ -564,6 +565,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), LinkMenus::commands().begin(), LinkMenus::commands().end());
     all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
     all.insert(all.end(), DetachMenu::commands().begin(), DetachMenu::commands().end());
+    all.insert(all.end(), SetMenu::commands().begin(), SetMenu::commands().end());
     return all;
   }();
   return withEditOps;

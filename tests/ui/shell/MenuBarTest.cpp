@@ -292,8 +292,11 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   std::string model;
   listModel(bar->model(), 0, model);
   EXPECT_NE(model.find("\n  Stamps  [app.disabled-line]\n"), std::string::npos) << "a disabled line, no submenu: " << model;
-  // File ▸ Set lists the set's commands; those whose operation is not built yet are disabled lines.
-  EXPECT_NE(model.find("\n  Set >\n    Print Set\u2026  [app.disabled-line]\n"), std::string::npos) << model;
+  // File ▸ Set lists the set's commands; those whose operation is not built yet stay disabled.
+  EXPECT_NE(model.find("\n  Set >\n    Print Set\u2026  [app.setPrint]\n"), std::string::npos) << model;
+  auto setPrint = std::dynamic_pointer_cast<Gio::SimpleAction>(app->lookup_action("setPrint"));
+  ASSERT_TRUE(setPrint);
+  EXPECT_FALSE(setPrint->get_enabled());
   EXPECT_EQ(bar->reason("Undo Rename"), "Undo Rename isn\u2019t available in this version.");
 
   // The window's menu bar shows the reasons as the items' tooltips.
