@@ -1,5 +1,8 @@
 #include "app/devtools/DevEntries.hpp"
 
+#include "app/help/HelpWindow.hpp"
+#include "app/shell/AppDelegate.hpp"
+
 #include "app/commands/DocHistory.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/commands/LegendSheet.hpp"
@@ -50,6 +53,9 @@ DevEntries DevEntries::built() {
   aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
     return dialog && EditText::dialogAid(doc, dialog);
+  });
+  aids.add("Help.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>&, const std::string& out) {
+    return HelpWindow::screenshotAid(app.defaults(), out);
   });
   aids.add("MarkupsList.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     ListCaptureAid::start(*doc);

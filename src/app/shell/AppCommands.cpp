@@ -1,5 +1,7 @@
 #include "app/shell/AppCommands.hpp"
 
+#include "app/help/HelpWindow.hpp"
+
 #include <webkit/webkit.h>
 
 #include "app/commands/WindowCommands.hpp"
@@ -92,6 +94,12 @@ void AppCommands::show(AppPanel panel) {
       break;
     case AppPanel::updateCheck:
       Updater::shared().checkForUpdates(parent);
+      break;
+    case AppPanel::help:
+      HelpWindow::showGuide(app_.defaults());
+      break;
+    case AppPanel::onlineDocs:
+      HelpWindow::openOnline();
       break;
   }
 }

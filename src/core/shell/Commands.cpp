@@ -487,10 +487,10 @@ const Command arrangeInFront{.id = "arrangeInFront", .title = "Bring All to Fron
 const Command showWelcome{.id = "showWelcome", .title = "Welcome", .key = key("1", M::Ctrl | M::Shift)};
 
 // --- Help ---------------------------------------------------------------------------------------------
-const Command showHelp{.id = "showHelp", .title = name + " Help", .key = key("question")};
+const Command showHelp{.id = "showHelp", .title = name + " Help", .key = key("question"), .perform = showing(AppPanel::help)};
 const Command toggleKeyboardShortcuts{.id = "toggleKeyboardShortcuts", .title = "Keyboard Shortcuts", .key = key("slash")};
 const Command toggleCommandPalette{.id = "toggleCommandPalette", .title = "Command Palette\u2026", .key = key("k")};
-const Command showOnlineDocs{.id = "showOnlineDocs", .title = "Online Documentation"};
+const Command showOnlineDocs{.id = "showOnlineDocs", .title = "Online Documentation", .perform = showing(AppPanel::onlineDocs)};
 const Command reportBug{.id = "reportBug", .title = "Report a Bug\u2026", .key = key("b", M::Ctrl | M::Alt)};
 
 // --- The drawing's context menu -----------------------------------------------------------------------

@@ -173,7 +173,8 @@ class MenuWalk : public test::ShellTest {
 // Items skipped, and why: Quit ends the application; New Window, Open…, Open Folder as Set…, Save As…
 // and Import Tool Set… open the desktop's modal file chooser, which a test cannot answer; Check for
 // Updates reaches the network; Close closes the window the walk runs in. Open Another File in Second
-// Pane… opens the file chooser too.
+// Pane… opens the file chooser too. Online Documentation starts the desktop's browser (the help window's
+// tests follow links to a program of their own).
 // Items that act on what the walk does not make: Cut, Copy and Paste act on the focused widget's selection
 // and the clipboard (their own tests cover them); Bring All to Front brings forward the one window, which is
 // in front already.
@@ -191,7 +192,7 @@ const std::set<std::string>& skipped() {
   static const std::set<std::string> ids = {
       Commands::quit.id,           Commands::newWindow.id,     Commands::openDocument.id,    Commands::openFolder.id,
       Commands::saveDocumentAs.id, Commands::importToolSet.id, Commands::checkForUpdates.id, Commands::closeWindow.id,
-      SplitMenu::openOther.id,
+      SplitMenu::openOther.id,     Commands::showOnlineDocs.id,
   };
   return ids;
 }
