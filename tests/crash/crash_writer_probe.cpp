@@ -1,6 +1,6 @@
 // Installs the crash writer on the folder QUOVA_CRASH_DIR names, then dies as its argument says:
-// "segv" writes through a null pointer, "abort" aborts, "fpe" raises SIGFPE, "throw" lets an exception
-// escape. Prints nothing; ends with status 3 when it could not install the writer or was not told how
+// "segv" writes through a null pointer, "abort" aborts, "fpe" divides by zero, "term" is sent SIGSEGV
+// by itself, "throw" lets an exception escape. Prints nothing; ends with status 3 when it could not install the writer or was not told how
 // to die, and 4 if it survived.
 #include <csignal>
 #include <cstdlib>
@@ -25,7 +25,11 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(how, "abort") == 0) {
     std::abort();
   } else if (std::strcmp(how, "fpe") == 0) {
-    std::raise(SIGFPE);
+    volatile int dividend = 7, zero = 0;
+    volatile int quotient = dividend / zero;
+    (void)quotient;
+  } else if (std::strcmp(how, "term") == 0) {
+    std::raise(SIGSEGV);
   } else if (std::strcmp(how, "throw") == 0) {
     probeThrow();
   } else {

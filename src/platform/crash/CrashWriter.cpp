@@ -177,8 +177,9 @@ void crashWriterReport(int sig, bool fault, const void* address, const char* rea
 void crashWriterOnSignal(int sig, siginfo_t* info, void*) {
   const int saved = errno;
   if (!crashWriterState.entered.exchange(true)) {
-    const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE;
-    crashWriterReport(sig, fault && info, info ? info->si_addr : nullptr, nullptr);
+    // The faulting address, for a fault the kernel raised (not for a signal sent by a process).
+    const bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE) && info && info->si_code > 0;
+    crashWriterReport(sig, fault, fault ? info->si_addr : nullptr, nullptr);
   }
   // The handler was reset to the default action as it was entered (SA_RESETHAND): the signal raised
   // again is delivered once this handler returns, and a fault that returns faults again.

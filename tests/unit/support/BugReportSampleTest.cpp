@@ -4,8 +4,8 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <sstream>
 
+#include "core/document/DiskFile.hpp"
 #include "core/foundation/InMemorySettingsStore.hpp"
 #include "core/support/AppLog.hpp"
 #include "core/support/BugReport.hpp"
@@ -17,13 +17,6 @@ namespace quova {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string sampleTestRead(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A one-page PDF of 612 × 792 pt turned by `rotate` degrees; poppler rebuilds its missing cross-reference.
 std::string sampleTestPdf(int rotate) {
@@ -77,7 +70,7 @@ TEST(BugReportSampleTest, DiagnosticsOfTheSampleDrawingHoldNoPathOfTheHomeFolder
   auto written = BugReport::write(draft, doc, sources, home.path() / "Reports");
   ASSERT_TRUE(written) << written.error();
 
-  const std::string text = sampleTestRead(written->dir / "diagnostics.txt");
+  const std::string text = DiskFile::read(written->dir / "diagnostics.txt").value_or("");
   EXPECT_NE(text.find("\n== Document ==\nFile: A-101 First Floor Plan.pdf\nSize: "), std::string::npos) << text;
   EXPECT_NE(text.find(" (" + std::to_string(fs::file_size(sample)) + " bytes)\nPages: 1\nPage sizes: 36 × 24 in\n"),
             std::string::npos)
@@ -91,7 +84,7 @@ TEST(BugReportSampleTest, DiagnosticsOfTheSampleDrawingHoldNoPathOfTheHomeFolder
   EXPECT_NE(text.find("\nOS: Linux "), std::string::npos) << text;
   EXPECT_NE(text.find("\nDisplays: 1: 1920 × 1200 pt @1x\n"), std::string::npos) << text;
   EXPECT_EQ(text.find(home.path().string()), std::string::npos) << text;
-  EXPECT_EQ(sampleTestRead(written->dir / "report.txt").find(home.path().string()), std::string::npos);
+  EXPECT_EQ(DiskFile::read(written->dir / "report.txt").value_or("").find(home.path().string()), std::string::npos);
   // QUOVA_KEEP_REPORT names a file to keep the text in, for reading it by eye.
   if (const char* keep = std::getenv("QUOVA_KEEP_REPORT")) std::ofstream(keep) << text;
 }

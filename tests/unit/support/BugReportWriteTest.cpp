@@ -5,9 +5,8 @@
 #include <utime.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
+#include "core/document/DiskFile.hpp"
 #include "core/foundation/InMemorySettingsStore.hpp"
 #include "core/support/BugReport.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -17,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using BugReport::Clock;
-
-std::string writeTestRead(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> writeTestListing(const fs::path& dir) {
   std::vector<std::string> names;
@@ -65,8 +57,8 @@ TEST(BugReportWriteTest, PlainDraftGivesTheTwoReportFilesOnly) {
   EXPECT_EQ(written->files, (std::vector<fs::path>{written->dir / "report.txt", written->dir / "report.json"}));
   EXPECT_FALSE(written->document);
   EXPECT_EQ(written->draft.title, "Plain");
-  EXPECT_TRUE(writeTestRead(written->dir / "report.txt").ends_with("\nAttached: nothing\n"));
-  auto record = Json::parse(writeTestRead(written->dir / "report.json"));
+  EXPECT_TRUE(DiskFile::read(written->dir / "report.txt").value_or("").ends_with("\nAttached: nothing\n"));
+  auto record = Json::parse(DiskFile::read(written->dir / "report.json").value_or(""));
   EXPECT_EQ(record["files"], Json::array({"report.txt", "report.json"}));
   EXPECT_EQ(record["id"], written->id);
   EXPECT_EQ(record["os"], "Linux Test OS 1, kernel 6.1.0-test");
@@ -90,12 +82,12 @@ TEST(BugReportWriteTest, EveryOptionWithADocumentNamesItWithoutCopyingIt) {
   EXPECT_EQ(written->files, (std::vector<fs::path>{d / "report.txt", d / "report.json", d / "screenshot.png",
                                                    d / "diagnostics.txt", d / "crash.ips"}));
   EXPECT_EQ(written->document, plans);
-  EXPECT_TRUE(writeTestRead(d / "report.txt").ends_with("\nAttached: screenshot.png, diagnostics.txt, crash.ips, Plans.pdf\n"));
-  EXPECT_EQ(Json::parse(writeTestRead(d / "report.json"))["files"],
+  EXPECT_TRUE(DiskFile::read(d / "report.txt").value_or("").ends_with("\nAttached: screenshot.png, diagnostics.txt, crash.ips, Plans.pdf\n"));
+  EXPECT_EQ(Json::parse(DiskFile::read(d / "report.json").value_or(""))["files"],
             Json::array({"report.txt", "report.json", "screenshot.png", "diagnostics.txt", "crash.ips", "Plans.pdf"}));
-  EXPECT_EQ(writeTestRead(d / "screenshot.png"), *draft.screenshot);
-  EXPECT_EQ(writeTestRead(d / "crash.ips"), writeTestRead(crash));
-  EXPECT_NE(writeTestRead(d / "diagnostics.txt").find("== Crash report (Quova-2026-03-05-140000.crash, "),
+  EXPECT_EQ(DiskFile::read(d / "screenshot.png").value_or(""), *draft.screenshot);
+  EXPECT_EQ(DiskFile::read(d / "crash.ips").value_or(""), DiskFile::read(crash).value_or(""));
+  EXPECT_NE(DiskFile::read(d / "diagnostics.txt").value_or("").find("== Crash report (Quova-2026-03-05-140000.crash, "),
             std::string::npos);
 }
 
@@ -107,8 +99,8 @@ TEST(BugReportWriteTest, ACrashReportThatCannotBeCopiedIsNotListed) {
   auto written = BugReport::write(draft, std::nullopt, writeTestSources(), reports.path());
   ASSERT_TRUE(written) << written.error();
   EXPECT_EQ(writeTestListing(written->dir), (std::vector<std::string>{"report.json", "report.txt"}));
-  EXPECT_EQ(writeTestRead(written->dir / "report.txt").find("crash.ips"), std::string::npos);
-  EXPECT_EQ(Json::parse(writeTestRead(written->dir / "report.json"))["files"],
+  EXPECT_EQ(DiskFile::read(written->dir / "report.txt").value_or("").find("crash.ips"), std::string::npos);
+  EXPECT_EQ(Json::parse(DiskFile::read(written->dir / "report.json").value_or(""))["files"],
             Json::array({"report.txt", "report.json"}));
 }
 
@@ -126,7 +118,7 @@ TEST(BugReportWriteTest, AnIdTakenAlreadyDrawsAnotherAndLeavesTheEarlierReport) 
   ASSERT_TRUE(written) << written.error();
   EXPECT_EQ(written->id, BugReport::newID(sources.now, 0x00BB));
   EXPECT_EQ(next, 3u);
-  EXPECT_EQ(writeTestRead(earlier), "the earlier report\n");
+  EXPECT_EQ(DiskFile::read(earlier).value_or(""), "the earlier report\n");
   EXPECT_EQ(writeTestListing(reports.path() / taken), (std::vector<std::string>{"report.txt"}));
 
   // Two reports of one minute: two folders that differ only in their last four characters.

@@ -5,10 +5,9 @@
 #include <sys/wait.h>
 
 #include <csignal>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
+#include "core/document/DiskFile.hpp"
 #include "core/support/BugReport.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -46,7 +45,9 @@ TEST(CrashWriterTest, TheProgramDiesByItsSignalAndLeavesAReportWithABacktrace) {
   } cases[] = {
       {"segv", SIGSEGV, "Signal: 11 (SIGSEGV)\nAddress: 0x0\n", nullptr},
       {"abort", SIGABRT, "Signal: 6 (SIGABRT)\n", nullptr},
-      {"fpe", SIGFPE, "Signal: 8 (SIGFPE)\n", nullptr},
+      {"fpe", SIGFPE, "Signal: 8 (SIGFPE)\nAddress: 0x", nullptr},
+      // Sent rather than raised by a fault: no address.
+      {"term", SIGSEGV, "Signal: 11 (SIGSEGV)\nBacktrace:\n", nullptr},
       {"throw", SIGABRT, "Signal: 6 (SIGABRT)\n", "Reason: std::terminate, uncaught exception: probe exception\n"},
   };
   for (const auto& c : cases) {
@@ -64,10 +65,7 @@ TEST(CrashWriterTest, TheProgramDiesByItsSignalAndLeavesAReportWithABacktrace) {
     EXPECT_TRUE(std::regex_match(reports[0].filename().string(),
                                  std::regex(R"(Quova-\d{4}-\d{2}-\d{2}-\d{6}\.crash)")))
         << reports[0].filename();
-    std::ifstream in(reports[0]);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string report = text.str();
+    const std::string report = DiskFile::read(reports[0]).value_or("");
     EXPECT_TRUE(report.starts_with("Quova PDF crash report\nVersion: probe-1.0\nTime: ")) << report;
     EXPECT_NE(report.find(c.signalLine), std::string::npos) << report;
     if (c.reason) EXPECT_NE(report.find(c.reason), std::string::npos) << report;
