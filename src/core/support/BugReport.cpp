@@ -393,7 +393,7 @@ std::string diagnostics(std::string_view id, const std::optional<DocumentFacts>&
   }
   l.push_back("");
   l.push_back("== Settings ==");
-  for (auto& line : settingsLines(sources.settings, sources.home)) l.push_back(std::move(line));
+  for (auto& line : sources.settings.empty() ? settingsLines(nullptr) : sources.settings) l.push_back(std::move(line));
   l.push_back("");
   if (doc && doc->url) {
     auto logFile = SaveLog::path(*doc->url);

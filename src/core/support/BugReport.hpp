@@ -135,12 +135,13 @@ struct Machine {
   std::optional<std::uint64_t> freeDisk; // bytes free for the user on the home folder's volume
 };
 
-// What the diagnostics read besides the document and the crash report.
+// What the diagnostics read besides the document and the crash report, gathered on the thread that owns
+// the settings before the report is written elsewhere.
 struct Sources {
   Machine machine;
-  std::vector<std::string> appLog;          // this run's error lines (AppLog::lines)
-  const SettingsStore* settings = nullptr;  // none lists every setting as "(default)"
-  std::string home;                         // the user's home folder, left out like the other roots
+  std::vector<std::string> appLog;    // this run's error lines (AppLog::lines)
+  std::vector<std::string> settings;  // settingsLines; empty lists every setting as "(default)"
+  std::string home;                   // the user's home folder, left out like the other roots
   Clock::time_point now = Clock::now();
   // Draws the random part of a report id; none draws from the system's random source.
   std::function<std::uint16_t()> random;

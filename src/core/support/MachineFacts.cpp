@@ -151,9 +151,9 @@ BugReport::Sources sources(std::vector<BugReport::Display> displays, const Setti
   BugReport::Sources s;
   s.machine = read(std::move(displays));
   s.appLog = AppLog::lines();
-  s.settings = settings;
   const char* home = std::getenv("HOME");
   s.home = home && *home ? home : g_get_home_dir();
+  s.settings = BugReport::settingsLines(settings, s.home);
   s.now = BugReport::Clock::now();
   return s;
 }

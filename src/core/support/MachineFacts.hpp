@@ -37,8 +37,8 @@ std::string hardware(const std::optional<std::string>& model, const std::optiona
 // The facts of this computer, with the displays the application found.
 BugReport::Machine read(std::vector<BugReport::Display> displays, const Files& files = {});
 
-// Everything the diagnostics read, gathered now: this computer's facts, this run's error lines, the
-// settings and the home folder (HOME, else the user's home from the system).
+// Everything the diagnostics read, gathered now on the settings' thread: this computer's facts, this run's
+// error lines, the settings' lines and the home folder (HOME, else the user's home from the system).
 BugReport::Sources sources(std::vector<BugReport::Display> displays, const SettingsStore* settings);
 
 }  // namespace quova::MachineFacts

@@ -38,7 +38,7 @@ BugReport::Sources writeTestSources(const SettingsStore* settings = nullptr) {
   s.machine.languages = {"en_US.UTF-8", "en_US", "en.UTF-8", "en", "C"};
   s.machine.locale = "en_US.UTF-8";
   s.machine.freeDisk = 1'200'000'000;
-  s.settings = settings;
+  if (settings) s.settings = BugReport::settingsLines(settings, s.home);
   s.home = "/srv/people/ann";
   s.now = Clock::from_time_t(1'772'719'620);  // 2026-03-05T14:07:00Z
   return s;
