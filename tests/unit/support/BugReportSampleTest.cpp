@@ -48,6 +48,7 @@ TEST(BugReportSampleTest, DiagnosticsOfTheSampleDrawingHoldNoPathOfTheHomeFolder
   // A home of the test's own, with the sample drawing in a folder of it, a save log that names it, a
   // setting that names it, and an error line that names it.
   test::TempFolder home("bugreport-home");
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   ::setenv("HOME", home.path().c_str(), 1);
   const fs::path sample = fs::path(QUOVA_SOURCE_DIR) / "resources" / "Samples" / "A-101 First Floor Plan.pdf";
   const fs::path drawing = home.path() / "Drawings" / "A-101 First Floor Plan.pdf";
@@ -87,6 +88,7 @@ TEST(BugReportSampleTest, DiagnosticsOfTheSampleDrawingHoldNoPathOfTheHomeFolder
   EXPECT_EQ(DiskFile::read(written->dir / "report.txt").value_or("").find(home.path().string()), std::string::npos);
   // QUOVA_KEEP_REPORT names a file to keep the text in, for reading it by eye.
   if (const char* keep = std::getenv("QUOVA_KEEP_REPORT")) std::ofstream(keep) << text;
+  ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -54,9 +54,12 @@ TEST(BugReportConfigTest, EndpointAndUploadFollowTheVariable) {
   }
   EXPECT_TRUE(fallback.starts_with("https://"));
   EXPECT_TRUE(fallback.ends_with("/api/quova/report"));
+  ::unsetenv("QUOVA_REPORT_ENDPOINT");
 }
 
 TEST(BugReportConfigTest, FoldersComeFromTheirVariablesElseTheDataFolder) {
+  std::optional<std::string> savedData;
+  if (const char* data = std::getenv("XDG_DATA_HOME")) savedData = data;
   ::setenv("XDG_DATA_HOME", "/tmp/quova-data", 1);
   ::unsetenv("QUOVA_REPORTS_DIR");
   ::unsetenv("QUOVA_CRASH_DIR");
@@ -66,6 +69,10 @@ TEST(BugReportConfigTest, FoldersComeFromTheirVariablesElseTheDataFolder) {
   ::setenv("QUOVA_CRASH_DIR", "/srv/crashes", 1);
   EXPECT_EQ(BugReport::reportsDir(), std::filesystem::path("/srv/reports"));
   EXPECT_EQ(BugReport::crashDir(), std::filesystem::path("/srv/crashes"));
+  ::unsetenv("QUOVA_REPORTS_DIR");
+  ::unsetenv("QUOVA_CRASH_DIR");
+  if (savedData) ::setenv("XDG_DATA_HOME", savedData->c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST(BugReportSettingsTest, AddressIsNotRememberedInDeveloperRunsWhileNeverAskIs) {

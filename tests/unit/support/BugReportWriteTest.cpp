@@ -143,11 +143,15 @@ TEST(BugReportWriteTest, AFailedWriteRemovesItsPartialFolder) {
   test::TempFolder reports("bugreport-write");
   // Files of this process may not grow past 64 KiB: the screenshot cannot be written, report.txt can.
   std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit{65536, 65536};
+  struct rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limit{65536, saved.rlim_max};
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   BugReport::Draft draft;
   draft.screenshot = std::string(1 << 20, 'p');
   auto written = BugReport::write(draft, std::nullopt, writeTestSources(), reports.path());
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
   ASSERT_FALSE(written);
   EXPECT_NE(written.error().find("screenshot"), std::string::npos) << written.error();
   EXPECT_TRUE(writeTestListing(reports.path()).empty());

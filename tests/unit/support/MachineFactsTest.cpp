@@ -1,5 +1,6 @@
 // This computer's facts for the diagnostics, read from files the test writes, and this run's log ring.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "core/support/AppLog.hpp"
 #include "core/support/MachineFacts.hpp"
@@ -53,7 +54,11 @@ TEST(MachineFactsTest, ReadsTheNamedFilesAndTheProcess) {
                      folder.write("os-release", "PRETTY_NAME=\"Test OS 1\"\n")};
   files.productName = folder.write("product_name", "Test Machine\n");
   files.cpuInfo = folder.write("cpuinfo", "model name\t: Test CPU\n");
+  // The free space is that of the home folder's volume.
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", folder.path().c_str(), 1);
   auto machine = MachineFacts::read({{1920, 1200, 1}}, files);
+  ::setenv("HOME", savedHome.c_str(), 1);
   EXPECT_TRUE(machine.os.starts_with("Linux Test OS 1, kernel ")) << machine.os;
   EXPECT_TRUE(machine.hardware.starts_with("Test Machine · Test CPU · ")) << machine.hardware;
   EXPECT_TRUE(machine.hardware.ends_with(" GB · x86_64")) << machine.hardware;
