@@ -79,9 +79,10 @@ std::uint16_t bugReportRandom() {
   return static_cast<std::uint16_t>(device() & 0xFFFF);
 }
 
+// The modification time of a regular file; none for anything else.
 std::optional<BugReport::Clock::time_point> bugReportModified(const fs::path& file) {
   struct stat st{};
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return BugReport::Clock::time_point(std::chrono::duration_cast<BugReport::Clock::duration>(
       std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
 }
@@ -304,8 +305,14 @@ std::vector<std::string> settingsLines(const SettingsStore* settings, std::strin
 }
 
 std::optional<std::vector<std::string>> tail(const fs::path& file, std::size_t count, std::size_t maxLine) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read: a pipe or a device in its place would hold the report up for ever.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   off_t end = ::lseek(fd, 0, SEEK_END);
   std::uint64_t length = end < 0 ? 0 : static_cast<std::uint64_t>(end);
   ::lseek(fd, length >= kTailBytes ? static_cast<off_t>(length - kTailBytes) : 0, SEEK_SET);

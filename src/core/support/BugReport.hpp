@@ -172,7 +172,8 @@ const std::vector<std::string>& settingKeys();
 std::vector<std::string> settingsLines(const SettingsStore* settings, std::string_view home = {});
 
 // The last `lines` non-empty lines of a text file, read from its last 4 MiB (a line cut by that is
-// dropped), each longer than `maxLine` characters cut. None only when the file cannot be opened.
+// dropped), each longer than `maxLine` characters cut. None only when the file cannot be opened or is
+// no regular file.
 std::optional<std::vector<std::string>> tail(const std::filesystem::path& file, std::size_t lines,
                                              std::size_t maxLine = 2000);
 inline constexpr std::uint64_t kTailBytes = 4'194'304;
@@ -215,7 +216,8 @@ std::expected<Written, std::string> write(const Draft& draft, const std::optiona
                                           const Sources& sources,
                                           const std::filesystem::path& folder = reportsDir());
 
-// Crash reports: files directly in `folder` whose name begins with "Quova" and ends in ".ips" or ".crash".
+// Crash reports: regular files directly in `folder` whose name begins with "Quova" and ends in ".ips" or
+// ".crash".
 struct Crash {
   std::filesystem::path url;
   Clock::time_point date;  // the file's modification time

@@ -2,6 +2,7 @@
 // temporary folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <set>
@@ -254,6 +255,10 @@ TEST(BugReportTailTest, LastLinesOfTheLastFourMebibytes) {
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
   EXPECT_FALSE(BugReport::tail(folder / "missing.log", 300));
+  // A pipe in a log's place is not waited on, nor is a folder read.
+  ASSERT_EQ(::mkfifo((folder / "pipe.log").c_str(), 0600), 0);
+  EXPECT_FALSE(BugReport::tail(folder / "pipe.log", 300));
+  EXPECT_FALSE(BugReport::tail(folder.path(), 300));
 }
 
 TEST(BugReportTextsTest, ReportTextOfAnEmptyDraft) {

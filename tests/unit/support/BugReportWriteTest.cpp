@@ -305,6 +305,8 @@ TEST(BugReportCrashDiscoveryTest, OnlyThisApplicationsNewerReports) {
   };
   for (const auto& f : files) writeTestSetTime(crashes.write(f.name, "crash\n"), f.date);
   fs::create_directories(crashes.path() / "nested");
+  fs::create_directories(crashes.path() / "Quova-2026-03-05-135500.crash");  // a folder, not a report
+  writeTestSetTime(crashes.path() / "Quova-2026-03-05-135500.crash", now - std::chrono::minutes(5));
   writeTestSetTime(crashes.write("nested/Quova-2026-03-05-135600.crash", "crash\n"), now - std::chrono::minutes(4));
 
   auto latest = BugReport::latestCrash(now - hours(48), crashes.path());
