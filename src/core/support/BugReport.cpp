@@ -493,7 +493,7 @@ std::string subject(const Draft& draft) {
   std::string kind = lowered;
   g_free(lowered);
   return std::string(ProductName::display) + " " + kind + ": " +
-         (draft.title.empty() ? prefix(utf8::lossy(draft.happened), 60) : draft.title);
+         (draft.title.empty() ? prefix(utf8::lossy(draft.happened), 60) : utf8::lossy(draft.title));
 }
 
 std::expected<Written, std::string> write(const Draft& draft, const std::optional<DocumentFacts>& doc,
