@@ -297,6 +297,8 @@ TEST(BugReportTextsTest, SubjectUsesTheTitleElseWhatHappened) {
   draft.title = "";
   draft.happened = std::string(50, 'a') + "ééééé" + "bbbbbbbbbb";
   EXPECT_EQ(BugReport::subject(draft), "Quova PDF bug: " + std::string(50, 'a') + "ééééé" + "bbbbb");
+  draft.title = "Bad \xff title";
+  EXPECT_EQ(BugReport::subject(draft), "Quova PDF bug: Bad \uFFFD title");
 }
 
 TEST(BugReportTextsTest, ReportJsonHoldsEveryFieldWithSortedKeys) {
