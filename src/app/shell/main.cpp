@@ -1,3 +1,15 @@
 #include "app/shell/AppDelegate.hpp"
+#include "app/support/LogWriter.hpp"
+#include "core/support/AppLog.hpp"
+#include "core/support/BugReport.hpp"
+#include "platform/crash/CrashWriter.hpp"
 
-int main(int argc, char** argv) { return quova::AppDelegate::shared().run(argc, argv); }
+int main(int argc, char** argv) {
+  // A crash of this run leaves a crash report, and its errors and warnings are kept, for a bug report.
+  quova::LogWriter::install();
+  const auto crashes = quova::BugReport::crashDir();
+  if (!quova::CrashWriter::install(crashes, quova::BugReport::version().first))
+    quova::AppLog::record({quova::AppLog::Clock::now(), "warning", "quova",
+                           "[crash] no crash report can be written to " + crashes.string()});
+  return quova::AppDelegate::shared().run(argc, argv);
+}
