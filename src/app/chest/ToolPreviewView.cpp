@@ -63,8 +63,11 @@ PangoLayout* previewLayout(PangoContext* context, const PreviewStep& label, bool
   pango_font_description_free(font);
   pango_layout_set_width(layout, static_cast<int>(label.textRect.width * PANGO_SCALE));
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-  if (limitHeight) pango_layout_set_height(layout, static_cast<int>(label.textRect.height * PANGO_SCALE));
+  // Measured with every line; drawn cut to the box, its last visible line truncated at the tail.
+  if (limitHeight) {
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_height(layout, static_cast<int>(label.textRect.height * PANGO_SCALE));
+  }
   pango_layout_set_alignment(layout, label.align >= 1 ? PANGO_ALIGN_RIGHT
                                      : label.align > 0 ? PANGO_ALIGN_CENTER
                                                        : PANGO_ALIGN_LEFT);

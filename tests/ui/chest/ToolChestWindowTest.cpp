@@ -289,6 +289,13 @@ TEST(ToolPreviewLabels, LabelsSitWhereTheirAlignmentSays) {
                                                    : box.y + box.height / 2 - r.height / 2;
     EXPECT_NEAR(r.y, expected, 1e-9) << c.what;
   }
+  // A comment that wraps counts all its lines.
+  auto wrapped = ToolChestPreview::plan(Json{{"type", "text"}, {"preset", {{"contents", "See detail 4 on A-501"}}}}, 160, 96);
+  for (const auto& s : wrapped.steps) {
+    if (s.kind == ToolChestPreview::Step::Kind::label) {
+      EXPECT_GT(ToolPreviewView::labelRect(s).height, 1.8 * s.fontSize) << "two lines";
+    }
+  }
   // A long comment is cut to its box's height.
   auto plan = ToolChestPreview::plan(
       Json{{"type", "text"}, {"preset", {{"contents", std::string(400, 'x') + " words to wrap and wrap again"}}}}, 160, 96);
