@@ -174,16 +174,25 @@ ToolChestWindow* ToolChestWindow::open() { return chestWindowSlot().get(); }
 
 void ToolChestWindow::show(Doc& doc, bool demo) {
   auto& slot = chestWindowSlot();
-  if (slot) {
+  if (slot && !slot->closed_) {
     slot->sheet_->present();
     return;
   }
+  slot.reset();
   slot.reset(new ToolChestWindow(doc, !demo));
   auto* window = slot.get();
-  window->sheet_->onEnd = [](int) {
-    // The sheet ends inside one of its own handlers: the window goes on a later turn.
-    Glib::signal_idle().connect_once([] { chestWindowSlot().reset(); });
+  // The sheet ends inside one of its own handlers, or goes with its document's window: the Tool Chest
+  // goes on a later turn, and the next request opens a new one.
+  auto release = [window] {
+    Glib::signal_idle().connect_once([window] {
+      if (chestWindowSlot().get() == window) chestWindowSlot().reset();
+    });
   };
+  window->sheet_->onEnd = [release](int) { release(); };
+  window->sheet_->signal_destroy().connect([window, release] {
+    window->closed_ = true;
+    release();
+  });
   window->sheet_->begin();
   if (demo && Settings::toolChest().empty()) window->demoFill(doc);
 }
@@ -194,6 +203,8 @@ ToolChestWindow::ToolChestWindow(Doc& doc, bool persist)
              [](const std::vector<Json>& entries) { Settings::setToolChest(entries); }) {
   sheet_ = std::make_unique<Sheet>(&doc.window(), "Tool Chest", content_);
   sheet_->set_resizable(true);
+  // The sheet goes when its document's window goes away (its last tab closed).
+  parentHidden_ = doc.window().signal_hide().connect(lifetime_.guard([this] { sheet_->end(-1); }));
   sheet_->set_default_size(780, 500);
   content_.set_size_request(680, 420);
   build();
@@ -235,9 +246,10 @@ ToolChestWindow::ToolChestWindow(Doc& doc, bool persist)
 
 ToolChestWindow::~ToolChestWindow() {
   lifetime_.end();
+  parentHidden_.disconnect();
   settings_.reset();
   list_.set_factory(nullptr);
-  if (sheet_) sheet_->hide();
+  if (sheet_ && !closed_) sheet_->hide();
 }
 
 void ToolChestWindow::close() {

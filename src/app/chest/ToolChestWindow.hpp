@@ -127,9 +127,11 @@ class ToolChestWindow {
   bool updating_ = false;  // the pane is being filled, not edited
   bool edited_ = false;    // a detail field changed since the pane was filled
   bool reloading_ = false;
+  bool closed_ = false;    // the sheet went with its document's window
   std::string dragText_;   // what the row being dragged carries
   Glib::RefPtr<Gdk::Drag> drag_;
   NotificationCenter::Observation settings_;
+  sigc::connection parentHidden_;
   Lifetime lifetime_;
 };
 

@@ -210,6 +210,25 @@ TEST_F(ToolChestWindowTest, AToolAddedInAnotherWindowReloadsTheOpenChest) {
   EXPECT_EQ(window->detailTitle().get_text(), "Plan copy");
 }
 
+TEST_F(ToolChestWindowTest, OneWindowInTheProcessWhichGoesWithItsDocumentWindow) {
+  ToolChestWindow::show(*doc, false);
+  auto* first = ToolChestWindow::open();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return first->sheet().get_visible(); }, 5));
+  // Asked for again, the open one comes forward.
+  ToolChestWindow::show(*doc, false);
+  EXPECT_EQ(ToolChestWindow::open(), first);
+  EXPECT_EQ(first->sheet().get_transient_for(), &doc->window());
+  // Its window closes: the next request opens a new one on another window.
+  doc->window().close();
+  ASSERT_TRUE(test::runUntil([&] { return ToolChestWindow::open() == nullptr; }, 10));
+  other = openDoc();
+  ToolChestWindow::show(*other, false);
+  ASSERT_NE(ToolChestWindow::open(), nullptr);
+  EXPECT_EQ(ToolChestWindow::open()->sheet().get_transient_for(), &other->window());
+  EXPECT_EQ(ToolChestWindow::open()->rows().size(), 7u);
+}
+
 TEST_F(ToolChestWindowTest, DeletingAndMovingAskFirstWhereTheyShould) {
   ToolChestWindow::show(*doc, false);
   auto* window = ToolChestWindow::open();
