@@ -90,7 +90,9 @@ class ToolChestWindowTest : public test::ShellTest {
     delegate->openIn(*d, drawing);
     EXPECT_TRUE(test::runUntil([&] { return d->isReady() && d->pageCount() > 0; }, 60));
     d->window().present();
-    if (active) EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == d && d->window().is_active(); }, 10));
+    if (active) {
+      EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == d && d->window().is_active(); }, 10));
+    }
     return d;
   }
   // The stored chest as the settings file holds it: "name/set" per entry ("-" without a set).
@@ -229,7 +231,7 @@ TEST_F(ToolChestWindowTest, OneWindowInTheProcessWhichGoesWithItsDocumentWindow)
   EXPECT_EQ(ToolChestWindow::open()->rows().size(), 7u);
 }
 
-TEST_F(ToolChestWindowTest, DeletingAndMovingAskFirstWhereTheyShould) {
+TEST_F(ToolChestWindowTest, TheButtonsUnderTheOutlineMoveAndDeleteAskingWhereTheyShould) {
   ToolChestWindow::show(*doc, false);
   auto* window = ToolChestWindow::open();
   ASSERT_NE(window, nullptr);
@@ -247,15 +249,37 @@ TEST_F(ToolChestWindowTest, DeletingAndMovingAskFirstWhereTheyShould) {
   EXPECT_FALSE(window->deleteButton().get_sensitive());
   EXPECT_EQ(window->deleteButton().get_tooltip_text(), "My Tools is a fixed set: select a tool to delete it");
   EXPECT_EQ(window->moveButton().get_tooltip_text(), "Select a tool to move it to another set");
+  // Move to Set lists the other sets and New Set…; choosing one moves the tool to its end.
+  window->select({sets[1], sets[1]->tools[0]});
+  EXPECT_EQ(window->moveButton().get_tooltip_text(), "Move the selected tool to another set");
+  window->moveButton().popup();
+  std::vector<std::string> items;
+  auto model = window->moveButton().get_menu_model();
+  ASSERT_TRUE(model);
+  for (int i = 0; i < model->get_n_items(); ++i) {
+    auto section = model->get_item_link(i, Gio::MenuModel::Link::SECTION);
+    for (int j = 0; section && j < section->get_n_items(); ++j) {
+      auto label = section->get_item_attribute(j, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+      items.push_back(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get());
+    }
+    items.push_back("--");
+  }
+  window->moveButton().popdown();
+  EXPECT_EQ(items, (std::vector<std::string>{"My Tools", "Takeoff", "--", "New Set\u2026", "--"}));
+  window->outline().activate_action("chest.move", Glib::Variant<int>::create(1));
+  EXPECT_EQ(window->rows(), (std::vector<std::string>{"My Tools  \u00B7  1", "  Cloud", "Plan  \u00B7  1", "  Window",
+                                                      "Takeoff  \u00B7  2", "  Wall", "  Door"}));
+  EXPECT_EQ(window->detailTitle().get_text(), "Door");
   // Deleting a set asks, with the count of its tools.
   window->select(ToolChestModel::ofSet(sets[1]));
   window->deleteSelected();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], (std::pair<std::string, std::string>{"Delete \u201CPlan\u201D?",
-                                                            "Its 2 tools will be removed from the Tool Chest."}));
+                                                            "Its 1 tool will be removed from the Tool Chest."}));
   last->response(Gtk::ResponseType::ACCEPT);
   test::pump(0.1);
-  EXPECT_EQ(window->rows(), (std::vector<std::string>{"My Tools  \u00B7  1", "  Cloud", "Takeoff  \u00B7  1", "  Wall"}));
+  EXPECT_EQ(window->rows(), (std::vector<std::string>{"My Tools  \u00B7  1", "  Cloud", "Takeoff  \u00B7  2", "  Wall",
+                                                      "  Door"}));
   // Moving a tool to a new set asks for its name; a blank name moves nothing.
   window->select({sets[0], sets[0]->tools[0]});
   window->newSet();
@@ -264,7 +288,7 @@ TEST_F(ToolChestWindowTest, DeletingAndMovingAskFirstWhereTheyShould) {
   dynamic_cast<Gtk::Entry*>(last->get_message_area()->get_last_child())->set_text("Site");
   last->response(Gtk::ResponseType::ACCEPT);
   test::pump(0.1);
-  EXPECT_EQ(window->rows(), (std::vector<std::string>{"My Tools  \u00B7  0", "Takeoff  \u00B7  1", "  Wall",
+  EXPECT_EQ(window->rows(), (std::vector<std::string>{"My Tools  \u00B7  0", "Takeoff  \u00B7  2", "  Wall", "  Door",
                                                       "Site  \u00B7  1", "  Cloud"}));
   EXPECT_EQ(Settings::toolChest().back()["set"], "Site");
   // Escape applies a name typed but not confirmed.
