@@ -231,6 +231,28 @@ TEST_F(ToolChestWindowTest, OneWindowInTheProcessWhichGoesWithItsDocumentWindow)
   EXPECT_EQ(ToolChestWindow::open()->rows().size(), 7u);
 }
 
+TEST_F(ToolChestWindowTest, ASelectedToolFarDownTheOutlineIsScrolledIntoView) {
+  std::vector<Json> many;
+  for (int i = 0; i < 40; ++i) many.push_back(Json{{"name", "Tool " + std::to_string(i)}, {"type", "rect"}, {"set", "Long"}});
+  Settings::setToolChest(many);
+  ToolChestWindow::show(*doc, false);
+  auto* window = ToolChestWindow::open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return window->sheet().get_visible() && window->outline().get_height() > 0; }, 5));
+  const auto set = window->model().sets()[1];
+  // Duplicating the last tool selects its copy, at the bottom of the list.
+  window->select({set, set->tools.back()});
+  window->duplicate();
+  ASSERT_EQ(window->detailTitle().get_text(), "Tool 39 copy");
+  Gtk::Widget* row = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (row = window->rowWidget({set, set->tools.back()})) != nullptr; }, 5))
+      << "the copy's row is drawn";
+  double x = 0, y = 0;
+  ASSERT_TRUE(row->translate_coordinates(*window->outline().get_parent(), 0, 0, x, y));
+  EXPECT_GE(y, -1);
+  EXPECT_LE(y + row->get_height(), window->outline().get_parent()->get_height() + 1);
+}
+
 TEST_F(ToolChestWindowTest, TheButtonsUnderTheOutlineMoveAndDeleteAskingWhereTheyShould) {
   ToolChestWindow::show(*doc, false);
   auto* window = ToolChestWindow::open();
