@@ -325,6 +325,11 @@ test('scales, calibration, totals and tool entries answer from the model', async
   assert.equal(entry.name, 'Length');
   assert.equal(entry.style.stroke, '#0050E0');
   assert.throws(() => quova.presetFrom('nope'), /No markup/);
+  // Every markup of the model, as copies that change nothing when changed.
+  const all = quova.model.all();
+  assert.deepEqual(all.map((r) => r.id), m.markups.map((r) => r.id));
+  all[0].type = 'changed';
+  assert.equal(quova.model.all()[0].type, 'measureLength');
   assert.throws(() => quova.setScale(0, { name: 'x' }), /scale/);
   assert.ok(of('markups').length >= 2);
 });

@@ -188,6 +188,10 @@ export function install(ctx) {
         // The current tool draws its next markups in the changed style too.
         styles[tool] = mergeInto(styles[tool] || {});
       },
+      // Copies of every markup the model holds, in the model's order.
+      'model.all'() {
+        return ctx.model.markups.map((m) => structuredClone(m));
+      },
       // A tool chest entry drawn like the markup `id`: JSON text of { name, type, style, preset }.
       presetFrom(id) {
         const m = ctx.model.get(id);

@@ -16,6 +16,7 @@
 #include "core/sets/WindowSet.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/chest/AddToToolChest.hpp"
+#include "app/chest/ToolChestWindow.hpp"
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/PaneView.hpp"
@@ -111,6 +112,9 @@ void Doc::buildLayout() {
     };
     host.importSet = [weak] {
       if (auto doc = weak.lock()) ToolSetImporter::importToolSet(*doc);
+    };
+    host.manageChest = [weak] {
+      if (auto doc = weak.lock()) ToolChestWindow::show(*doc, false);
     };
     toolbar_->setHost(std::move(host));
   }
