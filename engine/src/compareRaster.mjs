@@ -1,0 +1,207 @@
+// The pixel work of comparing two issues of a sheet: grey pictures of both, the plot shift that lines
+// them up, the ink that only one of them has, and the regions that ink makes. Pure functions over
+// { width, height, data } pictures (one byte per pixel, 0 black to 255 white); the compare module runs
+// them on a worker of their own where it can (compareWorker.mjs), else in place.
+
+import { dilate } from './fill.mjs';
+
+// Per sensitivity: how dark a pixel must be to count as ink, and how far (pixels) a line of one issue
+// may stand from the same line of the other and still count as the same line.
+export const SENSITIVITY = {
+  low: { ink: 110, slack: 2 },
+  medium: { ink: 170, slack: 1 },
+  high: { ink: 225, slack: 1 },
+};
+
+
+// Grey values from RGBA pixels (transparent counts as paper).
+export function greyOf(rgba, width, height) {
+  const out = new Uint8Array(width * height);
+  for (let i = 0, p = 0; i < out.length; i++, p += 4) {
+    const a = rgba[p + 3] / 255;
+    out[i] = Math.round((0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2]) * a + 255 * (1 - a));
+  }
+  return out;
+}
+
+// 1 where a pixel is ink.
+export function inkOf(grey, threshold) {
+  const ink = new Uint8Array(grey.length);
+  for (let i = 0; i < grey.length; i++) if (grey[i] < threshold) ink[i] = 1;
+  return ink;
+}
+
+// A mask shrunk by `factor`, a cell being ink when any of its pixels is.
+function pooled(mask, width, height, factor) {
+  const w = Math.ceil(width / factor);
+  const h = Math.ceil(height / factor);
+  const out = new Uint8Array(w * h);
+  for (let y = 0; y < height; y++) {
+    const row = y * width;
+    const to = Math.floor(y / factor) * w;
+    for (let x = 0; x < width; x++) if (mask[row + x]) out[to + Math.floor(x / factor)] = 1;
+  }
+  return { mask: out, width: w, height: h };
+}
+
+// How many ink pixels of `a` meet ink of `b` moved by (dx, dy): b's pixel (x - dx, y - dy) lies under
+// a's pixel (x, y).
+function overlap(list, b, width, height, dx, dy) {
+  let n = 0;
+  for (let k = 0; k < list.length; k++) {
+    const i = list[k];
+    const x = (i % width) - dx;
+    const y = ((i / width) | 0) - dy;
+    if (x >= 0 && y >= 0 && x < width && y < height && b[y * width + x]) n++;
+  }
+  return n;
+}
+
+function inkList(mask) {
+  let n = 0;
+  for (let i = 0; i < mask.length; i++) n += mask[i];
+  const list = new Uint32Array(n);
+  for (let i = 0, k = 0; i < mask.length; i++) if (mask[i]) list[k++] = i;
+  return list;
+}
+
+// The plot shift (pixels) that lines `b` up under `a`, searched up to `maxShift` pixels each way: first
+// on coarse pictures over the whole range, then refined at each finer level. Ties keep the smaller shift.
+export function alignShift(inkA, inkB, width, height, maxShift) {
+  if (maxShift < 1) return { dx: 0, dy: 0 };
+  let factor = 1;
+  while (factor * 2 <= Math.max(1, maxShift / 4)) factor *= 2;
+  let best = null;
+  for (let f = factor; f >= 1; f /= 2) {
+    const a = f === 1 ? { mask: inkA, width, height } : pooled(inkA, width, height, f);
+    const b = f === 1 ? { mask: inkB, width, height } : pooled(inkB, width, height, f);
+    const list = inkList(a.mask);
+    const reach = best ? 2 : Math.ceil(maxShift / f);
+    const cx = best ? best.dx * 2 : 0;
+    const cy = best ? best.dy * 2 : 0;
+    let top = { dx: cx, dy: cy, score: -1 };
+    for (let dy = cy - reach; dy <= cy + reach; dy++) {
+      for (let dx = cx - reach; dx <= cx + reach; dx++) {
+        if (Math.abs(dx * f) > maxShift || Math.abs(dy * f) > maxShift) continue;
+        const score = overlap(list, b.mask, a.width, a.height, dx, dy);
+        const nearer = Math.abs(dx) + Math.abs(dy) < Math.abs(top.dx) + Math.abs(top.dy);
+        if (score > top.score || (score === top.score && nearer)) top = { dx, dy, score };
+      }
+    }
+    best = top;
+    if (f === 1) break;
+  }
+  return { dx: best.dx, dy: best.dy };
+}
+
+// `mask` moved by (dx, dy): the pixel at (x, y) comes from (x - dx, y - dy).
+export function shifted(mask, width, height, dx, dy) {
+  if (!dx && !dy) return mask;
+  const out = new Uint8Array(mask.length);
+  for (let y = 0; y < height; y++) {
+    const sy = y - dy;
+    if (sy < 0 || sy >= height) continue;
+    for (let x = 0; x < width; x++) {
+      const sx = x - dx;
+      if (sx >= 0 && sx < width) out[y * width + x] = mask[sy * width + sx];
+    }
+  }
+  return out;
+}
+
+// The regions where the ink of one picture has no counterpart in the other: differing pixels are
+// gathered on a grid of `cell` pixels, neighbouring cells within `gap` cells join one region, and each
+// region counts the pixels only `a` has and only `b` has. Answer: [{ x0, y0, x1, y1, onlyA, onlyB }]
+// in pixels (x1, y1 exclusive), in reading order.
+export function regionsOf(onlyA, onlyB, width, height, { cell = 4, gap = 2 } = {}) {
+  const gw = Math.ceil(width / cell);
+  const gh = Math.ceil(height / cell);
+  const a = new Uint32Array(gw * gh);
+  const b = new Uint32Array(gw * gh);
+  for (let y = 0; y < height; y++) {
+    const g = ((y / cell) | 0) * gw;
+    const o = y * width;
+    for (let x = 0; x < width; x++) {
+      if (onlyA[o + x]) a[g + ((x / cell) | 0)]++;
+      else if (onlyB[o + x]) b[g + ((x / cell) | 0)]++;
+    }
+  }
+  const label = new Int32Array(gw * gh).fill(-1);
+  const out = [];
+  const stack = [];
+  for (let start = 0; start < label.length; start++) {
+    if (label[start] >= 0 || !(a[start] || b[start])) continue;
+    const region = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity, onlyA: 0, onlyB: 0 };
+    label[start] = out.length;
+    stack.push(start);
+    while (stack.length) {
+      const c = stack.pop();
+      const cx = c % gw;
+      const cy = (c / gw) | 0;
+      region.x0 = Math.min(region.x0, cx);
+      region.y0 = Math.min(region.y0, cy);
+      region.x1 = Math.max(region.x1, cx + 1);
+      region.y1 = Math.max(region.y1, cy + 1);
+      region.onlyA += a[c];
+      region.onlyB += b[c];
+      for (let ny = Math.max(0, cy - gap); ny <= Math.min(gh - 1, cy + gap); ny++) {
+        for (let nx = Math.max(0, cx - gap); nx <= Math.min(gw - 1, cx + gap); nx++) {
+          const n = ny * gw + nx;
+          if (label[n] < 0 && (a[n] || b[n])) {
+            label[n] = out.length;
+            stack.push(n);
+          }
+        }
+      }
+    }
+    out.push({
+      x0: region.x0 * cell, y0: region.y0 * cell,
+      x1: Math.min(width, region.x1 * cell), y1: Math.min(height, region.y1 * cell),
+      onlyA: region.onlyA, onlyB: region.onlyB,
+    });
+  }
+  return out.sort((p, q) => p.y0 - q.y0 || p.x0 - q.x0);
+}
+
+// Compares two grey pictures of one size: `a` is the open document's sheet, `b` the other issue's.
+// job: { a, b, width, height, sensitivity, maxShift (pixels), minArea (square pixels) }.
+// Answer: { shift: { dx, dy }, regions: [{ x0, y0, x1, y1, onlyA, onlyB }], align, diff (ms) } with the
+// regions in a's pixels; `b` moved by the shift lines up under `a`.
+export function comparePictures(job) {
+  const clock = () => (globalThis.performance ? globalThis.performance.now() : Date.now());
+  const { a, b, width, height } = job;
+  const level = SENSITIVITY[job.sensitivity] || SENSITIVITY.medium;
+  const t0 = clock();
+  const inkA = inkOf(a, level.ink);
+  const inkB = inkOf(b, level.ink);
+  const shift = alignShift(inkA, inkB, width, height, Math.round(job.maxShift || 0));
+  const t1 = clock();
+  const movedB = shifted(inkB, width, height, shift.dx, shift.dy);
+  const nearA = dilate(inkA, width, height, level.slack);
+  const nearB = dilate(movedB, width, height, level.slack);
+  const onlyA = new Uint8Array(inkA.length);
+  const onlyB = new Uint8Array(inkA.length);
+  for (let i = 0; i < inkA.length; i++) {
+    if (inkA[i] && !nearB[i]) onlyA[i] = 1;
+    if (movedB[i] && !nearA[i]) onlyB[i] = 1;
+  }
+  const minArea = Number(job.minArea) > 0 ? Number(job.minArea) : 0;
+  const regions = regionsOf(onlyA, onlyB, width, height, job.grid).filter((r) => (r.x1 - r.x0) * (r.y1 - r.y0) >= minArea);
+  const t2 = clock();
+  return { shift, regions, align: t1 - t0, diff: t2 - t1 };
+}
+
+// The compare view's colours (RGBA) of two ink masks lined up: ink of `a` alone red, of `b` alone blue,
+// of both dark grey, paper white.
+export function overlayColours(inkA, inkB) {
+  const out = new Uint8ClampedArray(inkA.length * 4);
+  for (let i = 0, p = 0; i < inkA.length; i++, p += 4) {
+    const a = inkA[i];
+    const b = inkB[i];
+    out[p] = a && b ? 40 : a ? 220 : b ? 30 : 255;
+    out[p + 1] = a && b ? 40 : a ? 30 : b ? 70 : 255;
+    out[p + 2] = a && b ? 40 : a ? 30 : b ? 220 : 255;
+    out[p + 3] = 255;
+  }
+  return out;
+}
