@@ -15,6 +15,7 @@
 #include "app/devtools/XlsxRun.hpp"
 #include "app/devtools/HistoryRun.hpp"
 #include "app/devtools/LegendCheck.hpp"
+#include "app/compare/CompareDocuments.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -68,6 +69,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
+  compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };
   listen(doc.messages());
 }
 
@@ -181,10 +183,13 @@ void LaunchHooks::firstPage() {
       if (legend_) legend_();
       else unavailable(pick->flag);
       break;
+    case Hook::Compare:
+      if (compare_) compare_();
+      else unavailable(pick->flag);
+      break;
     case Hook::PageOps:
     case Hook::RevisionCloud:
     case Hook::Stamp:
-    case Hook::Compare:
       // The checks of the table, each owned by its feature.
       unavailable(pick->flag);
       break;
