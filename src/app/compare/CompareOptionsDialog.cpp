@@ -2,6 +2,8 @@
 
 #include <glibmm/main.h>
 
+#include <algorithm>
+
 #include "app/commands/AlertStack.hpp"
 #include "app/commands/PopUpChoice.hpp"
 #include "app/compare/CompareSwatch.hpp"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kCompareOptionsCompare = 1000;
 constexpr int kCompareOptionsCancel = 1001;
+constexpr double kCompareOptionsLabelWidth = 128;
 
 std::unique_ptr<CompareOptionsDialog>& compareOptionsCurrent() {
   static std::unique_ptr<CompareOptionsDialog> dialog;
@@ -48,7 +51,9 @@ CompareOptionsDialog::CompareOptionsDialog(Gtk::Window& parent, const std::optio
                                            const std::filesystem::path& other, const Json& remembered, long long pageCount,
                                            std::function<void(const Json&)> confirmed)
     : colours_(CompareDocs::cloudColours(Theme::hot())), confirmed_(std::move(confirmed)) {
-  const FormStyle style = FormStyle::sheet();
+  FormStyle style = FormStyle::sheet();
+  // Room for the longest label, "This document is:".
+  style.labelWidth = std::max(style.labelWidth, kCompareOptionsLabelWidth);
   const auto start = CompareDocs::starting(remembered, pageCount, colours_);
   const std::string thisName = thisFile ? thisFile->filename().string() : std::string("this document");
   text_ = "Compare \u201C" + thisName + "\u201D with \u201C" + other.filename().string() +
