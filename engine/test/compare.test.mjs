@@ -129,7 +129,7 @@ test('cancelling rejects the diff with exactly "cancelled", and the next diff ru
 
 test('an other file that cannot be read is refused with its reason', async () => {
   const { quova, server } = await comparing();
-  await assert.rejects(quova.compare.diff('quova-doc://doc/missing', 'all', {}), /Load failed|could not be read/);
+  await assert.rejects(quova.compare.diff('quova-doc://doc/missing', 'all', {}), /^Error: The other file could not be read: Load failed\.$/);
   server.store.set('quova-doc://doc/junk', new TextEncoder().encode('not a pdf'));
   await assert.rejects(quova.compare.diff('quova-doc://doc/junk', 'all', {}), /not a PDF that can be read/);
   await assert.rejects(quova.compare.diff(42, 'all', {}), /address of the other file/);

@@ -138,7 +138,12 @@ export function install(ctx, { dpi = COMPARE_DPI, maxPixels = COMPARE_MAX_PIXELS
   async function otherFile(url) {
     if (typeof url !== 'string' || !url) throw new Error('Comparing needs the address of the other file.');
     if (other && other.url === url) return other;
-    const response = await ctx.fetch(url, { cache: 'no-store' });
+    let response;
+    try {
+      response = await ctx.fetch(url, { cache: 'no-store' });
+    } catch (e) {
+      throw new Error(`The other file could not be read: ${messageOf(e)}.`);
+    }
     if (!response.ok) throw new Error(`The other file could not be read (status ${response.status}).`);
     const data = new Uint8Array(await response.arrayBuffer());
     let pdf;

@@ -175,7 +175,13 @@ Alert resultAlert(const Json& result, bool clouded, const std::string& other) {
 }
 
 Alert failureAlert(const std::optional<std::string>& error) {
-  return {"Couldn't compare the documents", error ? *error : "The comparison gave no result."};
+  if (!error) return {"Couldn't compare the documents", "The comparison gave no result."};
+  // The web view names the kind of the engine's error before its sentence ("Error: …", "TypeError: …").
+  std::string_view text = *error;
+  if (auto colon = text.find(": "); colon != std::string_view::npos && text.substr(0, colon).ends_with("Error") &&
+                                    text.substr(0, colon).find(' ') == std::string_view::npos)
+    text.remove_prefix(colon + 2);
+  return {"Couldn't compare the documents", std::string(text)};
 }
 
 bool showsClouds(const Json& result, bool clouded) {

@@ -157,6 +157,10 @@ TEST(CompareResult, AFailedRunSaysWhyAndAnAnswerThatIsNoResultIsAFailure) {
   EXPECT_EQ(CD::failureAlert(std::string("The other file could not be read.")),
             (CD::Alert{"Couldn't compare the documents", "The other file could not be read."}));
   EXPECT_EQ(CD::failureAlert(std::nullopt), (CD::Alert{"Couldn't compare the documents", "The comparison gave no result."}));
+  EXPECT_EQ(CD::failureAlert(std::string("Error: The other file could not be read: Load failed.")).detail,
+            "The other file could not be read: Load failed.") << "the kind of the error is no news to the user";
+  EXPECT_EQ(CD::failureAlert(std::string("TypeError: Load failed")).detail, "Load failed");
+  EXPECT_EQ(CD::failureAlert(std::string("Read Error: disk")).detail, "Read Error: disk");
 }
 
 struct CompareMoveCase {
