@@ -3,7 +3,6 @@
 // { width, height, data } pictures (one byte per pixel, 0 black to 255 white); the compare module runs
 // them on a worker of their own where it can (compareWorker.mjs), else in place.
 
-import { dilate } from './fill.mjs';
 
 // Per sensitivity: how dark a pixel must be to count as ink, and how far (pixels) a line of one issue
 // may stand from the same line of the other and still count as the same line.
@@ -18,7 +17,13 @@ export const SENSITIVITY = {
 export function greyOf(rgba, width, height) {
   const out = new Uint8Array(width * height);
   for (let i = 0, p = 0; i < out.length; i++, p += 4) {
-    const a = rgba[p + 3] / 255;
+    const alpha = rgba[p + 3];
+    // Opaque pixels, nearly all of a sheet drawn on white, in whole numbers.
+    if (alpha === 255) {
+      out[i] = (77 * rgba[p] + 150 * rgba[p + 1] + 29 * rgba[p + 2] + 128) >> 8;
+      continue;
+    }
+    const a = alpha / 255;
     out[i] = Math.round((0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2]) * a + 255 * (1 - a));
   }
   return out;
@@ -31,15 +36,15 @@ export function inkOf(grey, threshold) {
   return ink;
 }
 
-// A mask shrunk by `factor`, a cell being ink when any of its pixels is.
-function pooled(mask, width, height, factor) {
-  const w = Math.ceil(width / factor);
-  const h = Math.ceil(height / factor);
+// A mask halved each way, a cell being ink when any of its four pixels is.
+function halved({ mask, width, height }) {
+  const w = Math.ceil(width / 2);
+  const h = Math.ceil(height / 2);
   const out = new Uint8Array(w * h);
   for (let y = 0; y < height; y++) {
     const row = y * width;
-    const to = Math.floor(y / factor) * w;
-    for (let x = 0; x < width; x++) if (mask[row + x]) out[to + Math.floor(x / factor)] = 1;
+    const to = (y >> 1) * w;
+    for (let x = 0; x < width; x++) if (mask[row + x]) out[to + (x >> 1)] = 1;
   }
   return { mask: out, width: w, height: h };
 }
@@ -69,12 +74,14 @@ function inkList(mask) {
 // on coarse pictures over the whole range, then refined at each finer level. Ties keep the smaller shift.
 export function alignShift(inkA, inkB, width, height, maxShift) {
   if (maxShift < 1) return { dx: 0, dy: 0 };
-  let factor = 1;
-  while (factor * 2 <= Math.max(1, maxShift / 4)) factor *= 2;
+  // The pictures halved until a cell is about a quarter of the largest shift.
+  const levels = [{ a: { mask: inkA, width, height }, b: { mask: inkB, width, height }, f: 1 }];
+  while (levels.at(-1).f * 2 <= Math.max(1, maxShift / 4)) {
+    const top = levels.at(-1);
+    levels.push({ a: halved(top.a), b: halved(top.b), f: top.f * 2 });
+  }
   let best = null;
-  for (let f = factor; f >= 1; f /= 2) {
-    const a = f === 1 ? { mask: inkA, width, height } : pooled(inkA, width, height, f);
-    const b = f === 1 ? { mask: inkB, width, height } : pooled(inkB, width, height, f);
+  for (const { a, b, f } of levels.reverse()) {
     const list = inkList(a.mask);
     const reach = best ? 2 : Math.ceil(maxShift / f);
     const cx = best ? best.dx * 2 : 0;
@@ -89,7 +96,6 @@ export function alignShift(inkA, inkB, width, height, maxShift) {
       }
     }
     best = top;
-    if (f === 1) break;
   }
   return { dx: best.dx, dy: best.dy };
 }
@@ -109,46 +115,86 @@ export function shifted(mask, width, height, dx, dy) {
   return out;
 }
 
-// The regions where the ink of one picture has no counterpart in the other: differing pixels are
-// gathered on a grid of `cell` pixels, neighbouring cells within `gap` cells join one region, and each
-// region counts the pixels only `a` has and only `b` has. Answer: [{ x0, y0, x1, y1, onlyA, onlyB }]
-// in pixels (x1, y1 exclusive), in reading order.
-export function regionsOf(onlyA, onlyB, width, height, { cell = 4, gap = 2 } = {}) {
-  const gw = Math.ceil(width / cell);
-  const gh = Math.ceil(height / cell);
-  const a = new Uint32Array(gw * gh);
-  const b = new Uint32Array(gw * gh);
+// The ink of each picture that has no ink of the other within `slack` pixels, with `b` moved by the
+// shift { dx, dy } (its pixel (x - dx, y - dy) lies under a's pixel (x, y)): two lists of a's pixel
+// indexes. Only pixels where the two differ are looked at closer.
+export function unmatchedInk(inkA, inkB, width, height, { dx, dy }, slack) {
+  const onlyA = [];
+  const onlyB = [];
+  const near = (mask, x, y, ox, oy) => {
+    for (let j = -slack; j <= slack; j++) {
+      const sy = y - oy + j;
+      if (sy < 0 || sy >= height) continue;
+      const row = sy * width;
+      for (let i = -slack; i <= slack; i++) {
+        const sx = x - ox + i;
+        if (sx >= 0 && sx < width && mask[row + sx]) return true;
+      }
+    }
+    return false;
+  };
+  const x0 = Math.max(0, dx);
+  const x1 = Math.min(width, width + dx);
   for (let y = 0; y < height; y++) {
-    const g = ((y / cell) | 0) * gw;
-    const o = y * width;
+    const row = y * width;
+    const sy = y - dy;
+    const inside = sy >= 0 && sy < height;
+    const rowB = sy * width - dx;
     for (let x = 0; x < width; x++) {
-      if (onlyA[o + x]) a[g + ((x / cell) | 0)]++;
-      else if (onlyB[o + x]) b[g + ((x / cell) | 0)]++;
+      const a = inkA[row + x];
+      const b = inside && x >= x0 && x < x1 ? inkB[rowB + x] : 0;
+      if (a === b) continue;
+      if (a) {
+        if (!near(inkB, x, y, dx, dy)) onlyA.push(row + x);
+      } else if (!near(inkA, x, y, 0, 0)) {
+        onlyB.push(row + x);
+      }
     }
   }
-  const label = new Int32Array(gw * gh).fill(-1);
+  return { onlyA, onlyB };
+}
+
+// The regions the unmatched ink makes: the pixels (indexes) are gathered on a grid of `cell` pixels,
+// neighbouring cells within `gap` cells join one region, and each region counts the pixels only `a`
+// has and only `b` has. Answer: [{ x0, y0, x1, y1, onlyA, onlyB }] in pixels (x1, y1 exclusive), in
+// reading order.
+export function regionsOfPixels(onlyA, onlyB, width, height, { cell = 4, gap = 2 } = {}) {
+  const gw = Math.ceil(width / cell);
+  const gh = Math.ceil(height / cell);
+  const counts = new Map();  // cell → [onlyA, onlyB]
+  const count = (list, side) => {
+    for (const i of list) {
+      const c = ((((i / width) | 0) / cell) | 0) * gw + (((i % width) / cell) | 0);
+      let n = counts.get(c);
+      if (!n) counts.set(c, (n = [0, 0]));
+      n[side]++;
+    }
+  };
+  count(onlyA, 0);
+  count(onlyB, 1);
+  const seen = new Set();
   const out = [];
-  const stack = [];
-  for (let start = 0; start < label.length; start++) {
-    if (label[start] >= 0 || !(a[start] || b[start])) continue;
+  for (const start of [...counts.keys()].sort((p, q) => p - q)) {
+    if (seen.has(start)) continue;
     const region = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity, onlyA: 0, onlyB: 0 };
-    label[start] = out.length;
-    stack.push(start);
+    const stack = [start];
+    seen.add(start);
     while (stack.length) {
       const c = stack.pop();
       const cx = c % gw;
       const cy = (c / gw) | 0;
+      const [na, nb] = counts.get(c);
       region.x0 = Math.min(region.x0, cx);
       region.y0 = Math.min(region.y0, cy);
       region.x1 = Math.max(region.x1, cx + 1);
       region.y1 = Math.max(region.y1, cy + 1);
-      region.onlyA += a[c];
-      region.onlyB += b[c];
+      region.onlyA += na;
+      region.onlyB += nb;
       for (let ny = Math.max(0, cy - gap); ny <= Math.min(gh - 1, cy + gap); ny++) {
         for (let nx = Math.max(0, cx - gap); nx <= Math.min(gw - 1, cx + gap); nx++) {
           const n = ny * gw + nx;
-          if (label[n] < 0 && (a[n] || b[n])) {
-            label[n] = out.length;
+          if (counts.has(n) && !seen.has(n)) {
+            seen.add(n);
             stack.push(n);
           }
         }
@@ -161,6 +207,16 @@ export function regionsOf(onlyA, onlyB, width, height, { cell = 4, gap = 2 } = {
     });
   }
   return out.sort((p, q) => p.y0 - q.y0 || p.x0 - q.x0);
+}
+
+// The same from two masks of unmatched ink.
+export function regionsOf(onlyA, onlyB, width, height, grid) {
+  const list = (mask) => {
+    const out = [];
+    for (let i = 0; i < mask.length; i++) if (mask[i]) out.push(i);
+    return out;
+  };
+  return regionsOfPixels(list(onlyA), list(onlyB), width, height, grid);
 }
 
 // Compares two grey pictures of one size: `a` is the open document's sheet, `b` the other issue's.
@@ -176,17 +232,9 @@ export function comparePictures(job) {
   const inkB = inkOf(b, level.ink);
   const shift = alignShift(inkA, inkB, width, height, Math.round(job.maxShift || 0));
   const t1 = clock();
-  const movedB = shifted(inkB, width, height, shift.dx, shift.dy);
-  const nearA = dilate(inkA, width, height, level.slack);
-  const nearB = dilate(movedB, width, height, level.slack);
-  const onlyA = new Uint8Array(inkA.length);
-  const onlyB = new Uint8Array(inkA.length);
-  for (let i = 0; i < inkA.length; i++) {
-    if (inkA[i] && !nearB[i]) onlyA[i] = 1;
-    if (movedB[i] && !nearA[i]) onlyB[i] = 1;
-  }
+  const { onlyA, onlyB } = unmatchedInk(inkA, inkB, width, height, shift, level.slack);
   const minArea = Number(job.minArea) > 0 ? Number(job.minArea) : 0;
-  const regions = regionsOf(onlyA, onlyB, width, height, job.grid).filter((r) => (r.x1 - r.x0) * (r.y1 - r.y0) >= minArea);
+  const regions = regionsOfPixels(onlyA, onlyB, width, height, job.grid).filter((r) => (r.x1 - r.x0) * (r.y1 - r.y0) >= minArea);
   const t2 = clock();
   return { shift, regions, align: t1 - t0, diff: t2 - t1 };
 }
