@@ -7,12 +7,15 @@
 #include <filesystem>
 
 #include "app/commands/PopUpChoice.hpp"
+#include "app/commands/WindowCommands.hpp"
 #include "app/compare/CompareDocuments.hpp"
 #include "app/compare/CompareOptionsDialog.hpp"
 #include "app/compare/CompareProgress.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
+#include "core/compare/Comparison.hpp"
+#include "core/shell/Commands.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -207,6 +210,35 @@ TEST_F(CompareWindow, TheProgressPanelShowsLateCountsSheetsAndCancelAsksTheEngin
   }, 10));
   progress.close();
   EXPECT_FALSE(progress.panel().get_visible());
+}
+
+TEST_F(CompareWindow, CompareWithShowsBothIssuesLinedUpInRedAndBlueUntilStopped) {
+  auto doc = open(folder.path() / "REV2.pdf");
+  WindowCommands window(*doc);
+  CommandContext context{nullptr, &window, std::nullopt};
+  Commands::compareWith.perform(context);
+  GtkFileChooser* chooser = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (chooser = compareShownChooser()) != nullptr; }, 10)) << "the open panel";
+  auto other = Gio::File::create_for_path((folder.path() / "REV1.pdf").string());
+  ASSERT_TRUE(gtk_file_chooser_set_file(chooser, other->gobj(), nullptr));
+  test::pump(0.3);
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([&] { return doc->comparison().state() != nullptr; }, 30)) << "the compare view";
+  EXPECT_NE(doc->statusLeftText().find("comparing with sheet 1 of REV1.pdf"), std::string::npos) << doc->statusLeftText();
+  auto counts = test::evaluate(*doc,
+                               "JSON.stringify((() => { const c = document.getElementById('backdrop'); const d = "
+                               "c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let red = 0, blue = 0; "
+                               "for (let i = 0; i < d.length; i += 4) { if (d[i] > 150 && d[i + 1] < 110 && d[i + 2] < 110) "
+                               "red++; else if (d[i + 2] > 150 && d[i] < 110) blue++; } return { red, blue, status: "
+                               "window.quova.compare.status() }; })())");
+  ASSERT_TRUE(counts.has_value());
+  EXPECT_GT((*counts)["red"].get<int>(), 0) << "the door only the open issue has";
+  EXPECT_GT((*counts)["blue"].get<int>(), 0) << "the column only the other issue has";
+  EXPECT_EQ((*counts)["status"]["shift"], Json::parse("[36, -7.2]"));
+  capture(doc->window(), "compare-view.png");
+  Commands::compareStop.perform(context);
+  ASSERT_TRUE(test::runUntil([&] { return doc->comparison().state() == nullptr; }, 10)) << "Stop Comparing";
+  EXPECT_EQ(test::evaluate(*doc, "JSON.stringify({ shown: !!document.getElementById('backdrop') })")->value("shown", true), false);
 }
 
 }  // namespace
