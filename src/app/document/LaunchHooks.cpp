@@ -105,6 +105,7 @@ void LaunchHooks::listen(MessageRouter& messages) {
   on("saveFailed", [this] {
     if (app_.args().has("--selftest")) end(1);
     else if (app_.devMode() && app_.args().has("--labels")) end(1);
+    else if (app_.args().has("--compare")) end(1);  // the clouded copy of "--compare … --out" was not saved
   });
   on("pageopsFailed", [this] {
     if (app_.args().has("--pageops")) end(1);
