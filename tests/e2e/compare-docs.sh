@@ -2,7 +2,8 @@
 # the other and prints the engine's answer (two pairs, the three planted changes on one sheet); with
 # "--out" the changes are clouded and the clouded document is saved to that file, which poppler and
 # qpdf read while the open issue stays as it was; "--overlay" probes the compare view, whose canvas
-# shows the open issue's own ink in red and the other's in blue; a missing other file fails the run.
+# shows the open issue's own ink in red and the other's in blue; the capture aid pictures the options
+# dialog; a missing other file fails the run.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 PY=/usr/bin/python3
@@ -61,6 +62,16 @@ assert r["overlay"] is True and r["status"], r
 assert r["red"] > 0 and r["blue"] > 0 and r["dark"] > r["red"], r
 assert r["status"]["shift"] == [36, -7.2], r["status"]
 PY
+
+# The capture aid: the options dialog on the other issue, pictured alone and dismissed; the developer
+# run remembers no options.
+export XDG_CONFIG_HOME="$E2E_TMP/config"
+QUOVA_SCREENSHOT_COMPARE="$work/REV1.pdf" QUOVA_SCREENSHOT_COMPARE_SHEET=options QUOVA_SCREENSHOT_COMPARE_DISMISS=1 \
+  quova --screenshot "$E2E_TMP/shot.png" "$work/REV2.pdf"
+expect_status 0
+grep -E "^\[screenshot\] $E2E_TMP/shot-sheet.png [0-9]+x[0-9]+$" "$E2E_TMP/err" >/dev/null || fail "no picture of the options dialog"
+[ -s "$E2E_TMP/shot-sheet.png" ] || fail "the options dialog's picture is empty"
+! grep -rq compareOptions "$XDG_CONFIG_HOME" 2>/dev/null || fail "a developer run remembered compare options"
 
 quova "$work/REV2.pdf" --compare "$work/missing.pdf"
 expect_status 1

@@ -171,11 +171,15 @@ TEST_F(CompareWindow, CancelStoresNothingAndAFailedRunSaysWhy) {
 
   CompareDocuments::run(*doc, folder.path() / "missing.pdf", Json::object());
   EXPECT_TRUE(CompareDocuments::running(*doc));
+  bool second = false;
+  CompareDocuments::run(*doc, folder.path() / "REV1.pdf", Json::object(), [&](auto, auto) { second = true; });
   Gtk::Window* alert = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (alert = CompareDocuments::shownAlert()) != nullptr; }, 30));
   EXPECT_EQ(compareProperty(*alert, "text"), "Couldn't compare the documents");
   EXPECT_NE(compareProperty(*alert, "secondary-text"), "");
   EXPECT_FALSE(CompareDocuments::running(*doc));
+  test::pump(0.5);
+  EXPECT_FALSE(second) << "a second run while one runs starts nothing";
   capture(*alert, "compare-failed.png");
   alert->close();
 }

@@ -13,14 +13,14 @@
 namespace quova {
 namespace {
 
-namespace CD = CompareDocs;
+namespace CompareCore = CompareDocs;
 
 Json compareJson(const char* text) { return Json::parse(text); }
 
 const std::vector<HotColour>& compareBuiltIn() { return Theme::builtInHot(); }
 
 TEST(CompareOptions, TheColourMenuLeavesYellowOut) {
-  auto colours = CD::cloudColours(compareBuiltIn());
+  auto colours = CompareCore::cloudColours(compareBuiltIn());
   std::vector<std::string> names;
   for (const auto& c : colours) names.push_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Magenta", "Orange", "Lime", "Cyan", "Violet", "Red", "Blue", "Ink"}));
@@ -30,7 +30,7 @@ struct CompareStartCase {
   const char* what;
   const char* remembered;
   long long pageCount;
-  CD::Selection want;
+  CompareCore::Selection want;
 };
 
 TEST(CompareOptions, TheDialogStartsFromWhatWasRemembered) {
@@ -48,26 +48,26 @@ TEST(CompareOptions, TheDialogStartsFromWhatWasRemembered) {
       {"values of another type count as absent", R"({"sheets":1,"minSide":"6","cloud":"no","stroke":7})", 2,
        {1, 0, 1, 1, 0, true}},
   };
-  const auto colours = CD::cloudColours(compareBuiltIn());
+  const auto colours = CompareCore::cloudColours(compareBuiltIn());
   for (const auto& c : cases) {
-    auto got = CD::starting(compareJson(c.remembered), c.pageCount, colours);
+    auto got = CompareCore::starting(compareJson(c.remembered), c.pageCount, colours);
     EXPECT_EQ(got, c.want) << c.what;
   }
 }
 
 TEST(CompareOptions, AFirmStandardWithoutMagentaStartsOnItsFirstColour) {
   std::vector<HotColour> firm{{"Green", "#00FF00"}, {"Yellow", "#FFFF00"}, {"Black", "#000000"}};
-  const auto colours = CD::cloudColours(firm);
+  const auto colours = CompareCore::cloudColours(firm);
   ASSERT_EQ(colours.size(), 2u);
-  auto s = CD::starting(Json::object(), 1, colours);
+  auto s = CompareCore::starting(Json::object(), 1, colours);
   EXPECT_EQ(s.colour, 0u);
-  EXPECT_EQ(CD::optionsOf(s, colours)["stroke"], "#00FF00");
+  EXPECT_EQ(CompareCore::optionsOf(s, colours)["stroke"], "#00FF00");
 }
 
 TEST(CompareOptions, ConfirmingStoresEveryKeyAndARememberedYellowBecomesTheFirstColour) {
-  const auto colours = CD::cloudColours(compareBuiltIn());
-  auto s = CD::starting(compareJson(R"({"stroke":"#FFD426","minSide":5})"), 3, colours);
-  EXPECT_EQ(CD::optionsOf(s, colours), compareJson(R"({"sheets":"all","newer":"open","sensitivity":"medium","minSide":3.0,"stroke":"#E5007D","cloud":true})"));
+  const auto colours = CompareCore::cloudColours(compareBuiltIn());
+  auto s = CompareCore::starting(compareJson(R"({"stroke":"#FFD426","minSide":5})"), 3, colours);
+  EXPECT_EQ(CompareCore::optionsOf(s, colours), compareJson(R"({"sheets":"all","newer":"open","sensitivity":"medium","minSide":3.0,"stroke":"#E5007D","cloud":true})"));
 }
 
 TEST(CompareOptions, RememberedOptionsAreReadAsADictionaryAndNeverWrittenInADeveloperRun) {
@@ -78,14 +78,14 @@ TEST(CompareOptions, RememberedOptionsAreReadAsADictionaryAndNeverWrittenInADeve
                             return it->second;
                           },
                           [&store](std::string_view key, const Json& value) { store[std::string(key)] = value; }};
-  EXPECT_EQ(CD::lastOptions(defaults), Json::object());
+  EXPECT_EQ(CompareCore::lastOptions(defaults), Json::object());
   store["compareOptions"] = "not a dictionary";
-  EXPECT_EQ(CD::lastOptions(defaults), Json::object());
+  EXPECT_EQ(CompareCore::lastOptions(defaults), Json::object());
   const Json options = compareJson(R"({"sheets":"all","cloud":false})");
-  CD::remember(defaults, options, true);
+  CompareCore::remember(defaults, options, true);
   EXPECT_EQ(store["compareOptions"], "not a dictionary") << "a developer run changes nothing";
-  CD::remember(defaults, options, false);
-  EXPECT_EQ(CD::lastOptions(defaults), options);
+  CompareCore::remember(defaults, options, false);
+  EXPECT_EQ(CompareCore::lastOptions(defaults), options);
 }
 
 struct CompareRunCase {
@@ -108,32 +108,32 @@ TEST(CompareRun, TheEngineCallCarriesTheOptionsWithTheirDefaults) {
        R"({"url":"u","map":"current","options":{"sensitivity":"medium","minArea":9.0,"newer":"open","file":"REV1.pdf"},"cloud":true,"style":{"stroke":"#E5007D","width":1.5}})"},
   };
   for (const auto& c : cases) {
-    auto run = CD::run(compareJson(c.options), "u", "REV1.pdf", c.pageCount);
+    auto run = CompareCore::run(compareJson(c.options), "u", "REV1.pdf", c.pageCount);
     EXPECT_EQ(run.expected, c.expected) << c.what;
     EXPECT_EQ(run.arguments, compareJson(c.arguments)) << c.what;
   }
-  EXPECT_NE(CD::runBody().find("await window.quova.compare.diff(url, map, options)"), std::string_view::npos);
+  EXPECT_NE(CompareCore::runBody().find("await window.quova.compare.diff(url, map, options)"), std::string_view::npos);
 }
 
 TEST(CompareRun, OnlyJsonTextOfADictionaryIsAnAnswer) {
-  EXPECT_EQ(CD::answerOf(Json(R"({"pairs":2})")), compareJson(R"({"pairs":2})"));
+  EXPECT_EQ(CompareCore::answerOf(Json(R"({"pairs":2})")), compareJson(R"({"pairs":2})"));
   for (const Json& value : {Json("[1,2]"), Json("not json"), Json(3), Json::object(), Json(nullptr)})
-    EXPECT_EQ(CD::answerOf(value), std::nullopt) << value.dump();
-  EXPECT_EQ(CD::answerOf(std::nullopt), std::nullopt);
+    EXPECT_EQ(CompareCore::answerOf(value), std::nullopt) << value.dump();
+  EXPECT_EQ(CompareCore::answerOf(std::nullopt), std::nullopt);
 }
 
 TEST(CompareRun, OnlyTheCancelledErrorEndsARunSilently) {
-  EXPECT_TRUE(CD::cancelledError("cancelled"));
-  EXPECT_TRUE(CD::cancelledError("Error: cancelled"));
+  EXPECT_TRUE(CompareCore::cancelledError("cancelled"));
+  EXPECT_TRUE(CompareCore::cancelledError("Error: cancelled"));
   for (const char* other : {"The other file could not be read: cancelled download", "not cancelled", "Cancelled", ""})
-    EXPECT_FALSE(CD::cancelledError(other)) << other;
+    EXPECT_FALSE(CompareCore::cancelledError(other)) << other;
 }
 
 struct CompareAlertCase {
   const char* what;
   const char* result;
   bool clouded;
-  CD::Alert want;
+  CompareCore::Alert want;
 };
 
 TEST(CompareResult, TheAlertCountsWhatWasFound) {
@@ -150,17 +150,17 @@ TEST(CompareResult, TheAlertCountsWhatWasFound) {
       {"changes on sheets without kinds", R"({"pairs":3,"report":{"count":2,"pages":2}})", false,
        {"2 changes on 2 sheets", "3 sheets compared with \u201CREV1.pdf\u201D."}},
   };
-  for (const auto& c : cases) EXPECT_EQ(CD::resultAlert(compareJson(c.result), c.clouded, "REV1.pdf"), c.want) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(CompareCore::resultAlert(compareJson(c.result), c.clouded, "REV1.pdf"), c.want) << c.what;
 }
 
 TEST(CompareResult, AFailedRunSaysWhyAndAnAnswerThatIsNoResultIsAFailure) {
-  EXPECT_EQ(CD::failureAlert(std::string("The other file could not be read.")),
-            (CD::Alert{"Couldn't compare the documents", "The other file could not be read."}));
-  EXPECT_EQ(CD::failureAlert(std::nullopt), (CD::Alert{"Couldn't compare the documents", "The comparison gave no result."}));
-  EXPECT_EQ(CD::failureAlert(std::string("Error: The other file could not be read: Load failed.")).detail,
+  EXPECT_EQ(CompareCore::failureAlert(std::string("The other file could not be read.")),
+            (CompareCore::Alert{"Couldn't compare the documents", "The other file could not be read."}));
+  EXPECT_EQ(CompareCore::failureAlert(std::nullopt), (CompareCore::Alert{"Couldn't compare the documents", "The comparison gave no result."}));
+  EXPECT_EQ(CompareCore::failureAlert(std::string("Error: The other file could not be read: Load failed.")).detail,
             "The other file could not be read: Load failed.") << "the kind of the error is no news to the user";
-  EXPECT_EQ(CD::failureAlert(std::string("TypeError: Load failed")).detail, "Load failed");
-  EXPECT_EQ(CD::failureAlert(std::string("Read Error: disk")).detail, "Read Error: disk");
+  EXPECT_EQ(CompareCore::failureAlert(std::string("TypeError: Load failed")).detail, "Load failed");
+  EXPECT_EQ(CompareCore::failureAlert(std::string("Read Error: disk")).detail, "Read Error: disk");
 }
 
 struct CompareMoveCase {
@@ -178,10 +178,10 @@ TEST(CompareResult, TheWindowMovesToTheSmallestChangedSheetUnlessItShowsOne) {
       {"regions without a whole page are skipped", R"({"report":{"count":2},"regions":[{"page":"1"},{"page":1.5},{"page":3}]})", 0, 3},
       {"no regions", R"({"report":{"count":1}})", 0, std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(CD::sheetToShow(compareJson(c.result), c.current), c.want) << c.what;
-  EXPECT_TRUE(CD::showsClouds(compareJson(R"({"report":{"count":1}})"), true));
-  EXPECT_FALSE(CD::showsClouds(compareJson(R"({"report":{"count":1}})"), false));
-  EXPECT_FALSE(CD::showsClouds(compareJson(R"({"pairs":0,"report":{"count":0}})"), true));
+  for (const auto& c : cases) EXPECT_EQ(CompareCore::sheetToShow(compareJson(c.result), c.current), c.want) << c.what;
+  EXPECT_TRUE(CompareCore::showsClouds(compareJson(R"({"report":{"count":1}})"), true));
+  EXPECT_FALSE(CompareCore::showsClouds(compareJson(R"({"report":{"count":1}})"), false));
+  EXPECT_FALSE(CompareCore::showsClouds(compareJson(R"({"pairs":0,"report":{"count":0}})"), true));
 }
 
 TEST(CompareClouds, RemoveActsWhileAMarkupIsACloudOnTheCompareLayer) {
@@ -190,9 +190,9 @@ TEST(CompareClouds, RemoveActsWhileAMarkupIsACloudOnTheCompareLayer) {
     for (const auto& m : Json::parse(text)) out.push_back(m);
     return out;
   };
-  EXPECT_TRUE(CD::hasCompareClouds(markups(R"([{"type":"rect","layer":"Compare"},{"type":"cloud","layer":"Compare"}])")));
-  EXPECT_FALSE(CD::hasCompareClouds(markups(R"([{"type":"cloud","layer":"compare"},{"type":"cloud"},{"type":"Cloud","layer":"Compare"},{"layer":"Compare"}])")));
-  EXPECT_FALSE(CD::hasCompareClouds({}));
+  EXPECT_TRUE(CompareCore::hasCompareClouds(markups(R"([{"type":"rect","layer":"Compare"},{"type":"cloud","layer":"Compare"}])")));
+  EXPECT_FALSE(CompareCore::hasCompareClouds(markups(R"([{"type":"cloud","layer":"compare"},{"type":"cloud"},{"type":"Cloud","layer":"Compare"},{"layer":"Compare"}])")));
+  EXPECT_FALSE(CompareCore::hasCompareClouds({}));
 }
 
 struct CompareProgressCase {
@@ -237,13 +237,13 @@ TEST(CompareProgressPanel, MessagesCountTheSheetsAndTheChanges) {
       {R"({"regions":3})", "Comparing\u2026", std::nullopt, 1},
   };
   for (const auto& c : cases) {
-    auto v = CD::compareProgress(compareJson(c.message));
+    auto v = CompareCore::compareProgress(compareJson(c.message));
     EXPECT_EQ(v.label, c.label) << c.message;
     EXPECT_EQ(v.value, c.value) << c.message;
     if (c.value) EXPECT_EQ(v.maximum, c.maximum) << c.message;
   }
-  EXPECT_TRUE(CD::indeterminateFor(1));
-  EXPECT_FALSE(CD::indeterminateFor(2));
+  EXPECT_TRUE(CompareCore::indeterminateFor(1));
+  EXPECT_FALSE(CompareCore::indeterminateFor(2));
 }
 
 TEST(OverlayProgressPanel, PhasesFillTheBarInOrder) {
@@ -264,7 +264,7 @@ TEST(OverlayProgressPanel, PhasesFillTheBarInOrder) {
       {"{}", "Done", 1},
   };
   for (const auto& c : cases) {
-    auto v = CD::overlayProgress(compareJson(c.message), 0.42);
+    auto v = CompareCore::overlayProgress(compareJson(c.message), 0.42);
     EXPECT_EQ(v.label, c.label) << c.message;
     EXPECT_NEAR(v.value, c.value, 1e-9) << c.message;
   }
@@ -273,29 +273,29 @@ TEST(OverlayProgressPanel, PhasesFillTheBarInOrder) {
 TEST(CompareDevRun, TheLineCarriesTheAnswerWithItsStatisticsCut) {
   const Json answer = compareJson(
       R"({"pairs":2,"report":{"count":3},"stats":[{"page":0,"otherPage":0,"regions":0,"w":10,"h":20,"shift":[0,0],"render":5,"align":1,"diff":2,"total":9,"extra":"x"}]})");
-  const std::string line = CD::devLine(answer, std::nullopt);
+  const std::string line = CompareCore::devLine(answer, std::nullopt);
   ASSERT_TRUE(line.starts_with("[compare] {"));
   auto printed = Json::parse(line.substr(10));
   EXPECT_EQ(printed["stats"][0].size(), 10u);
   EXPECT_FALSE(printed["stats"][0].contains("extra"));
   EXPECT_EQ(printed["report"]["count"], 3);
-  EXPECT_EQ(CD::devStatus(line), 0);
+  EXPECT_EQ(CompareCore::devStatus(line), 0);
 
-  const std::string noStats = CD::devLine(compareJson(R"({"pairs":1,"stats":[1,2]})"), std::nullopt);
+  const std::string noStats = CompareCore::devLine(compareJson(R"({"pairs":1,"stats":[1,2]})"), std::nullopt);
   EXPECT_FALSE(Json::parse(noStats.substr(10)).contains("stats")) << "statistics that are not dictionaries go";
 
-  const std::string failed = CD::devLine(std::nullopt, std::string("The other file could not be read."));
+  const std::string failed = CompareCore::devLine(std::nullopt, std::string("The other file could not be read."));
   EXPECT_EQ(failed, "[compare] {} error The other file could not be read.");
-  EXPECT_EQ(CD::devStatus(failed), 1);
-  EXPECT_EQ(CD::probeLine(Json(R"({"overlay":true})"), std::nullopt), R"([compare] {"overlay":true})");
-  EXPECT_EQ(CD::probeLine(std::nullopt, std::string("boom")), "[compare]  error boom");
+  EXPECT_EQ(CompareCore::devStatus(failed), 1);
+  EXPECT_EQ(CompareCore::probeLine(Json(R"({"overlay":true})"), std::nullopt), R"([compare] {"overlay":true})");
+  EXPECT_EQ(CompareCore::probeLine(std::nullopt, std::string("boom")), "[compare]  error boom");
 }
 
 TEST(CompareDevRun, ComparesAllSheetsAndCloudsOnlyForASavedCopy) {
-  EXPECT_EQ(CD::devOptions(std::nullopt, false),
+  EXPECT_EQ(CompareCore::devOptions(std::nullopt, false),
             compareJson(R"({"sheets":"all","newer":"open","sensitivity":"medium","minSide":3,"stroke":"#E5007D","cloud":false})"));
-  EXPECT_EQ(CD::devOptions(std::string("high"), true)["sensitivity"], "high");
-  EXPECT_EQ(CD::devOptions(std::string("high"), true)["cloud"], true);
+  EXPECT_EQ(CompareCore::devOptions(std::string("high"), true)["sensitivity"], "high");
+  EXPECT_EQ(CompareCore::devOptions(std::string("high"), true)["cloud"], true);
 }
 
 TEST(CompareDevRun, OverlayStandsAloneAfterCompareAndTheOpenIssueStaysTheFileOpened) {
