@@ -60,7 +60,9 @@ import json, sys
 r = json.loads(sys.argv[1])
 assert r["overlay"] is True and r["status"], r
 assert r["red"] > 0 and r["blue"] > 0 and r["dark"] > r["red"], r
-assert r["status"]["shift"] == [36, -7.2], r["status"]
+# The view is drawn about the size it shows at: its plot shift is as close as one of its pixels.
+dx, dy = r["status"]["shift"]
+assert abs(dx - 36) <= 1.5 and abs(dy + 7.2) <= 1.5, r["status"]
 PY
 
 # The capture aid: the options dialog on the other issue, pictured alone and dismissed; the developer

@@ -295,7 +295,11 @@ export function install(ctx, { dpi = COMPARE_DPI, maxPixels = COMPARE_MAX_PIXELS
     const pageA = await pdfPageOf(page);
     const pageB = await file.pdf.getPage(view.otherPage + 1);
     const base = pageA.getViewport({ scale: 1 });
-    const scale = Math.min(dpi / 72, VIEW_MAX_SIDE / Math.max(base.width, base.height));
+    // About the size it shows at: a picture much larger than the stage loses its thin lines when shown.
+    const onStage = typeof window !== 'undefined' && window.innerWidth > 0
+      ? Math.min(window.innerWidth / base.width, window.innerHeight / base.height) * (window.devicePixelRatio || 1)
+      : Infinity;
+    const scale = Math.min(dpi / 72, VIEW_MAX_SIDE / Math.max(base.width, base.height), Math.max(onStage, 0.25));
     const { a, b, width, height } = await pairPictures(pageA, pageB, scale);
     if (shown !== view) return;
     const level = SENSITIVITY.medium;

@@ -238,7 +238,9 @@ TEST_F(CompareWindow, CompareWithShowsBothIssuesLinedUpInRedAndBlueUntilStopped)
   ASSERT_TRUE(counts.has_value());
   EXPECT_GT((*counts)["red"].get<int>(), 0) << "the door only the open issue has";
   EXPECT_GT((*counts)["blue"].get<int>(), 0) << "the column only the other issue has";
-  EXPECT_EQ((*counts)["status"]["shift"], Json::parse("[36, -7.2]"));
+  // Drawn about the size it shows at, the view finds the plot shift as close as one of its pixels.
+  EXPECT_NEAR((*counts)["status"]["shift"][0].get<double>(), 36, 1.5) << counts->dump();
+  EXPECT_NEAR((*counts)["status"]["shift"][1].get<double>(), -7.2, 1.5) << counts->dump();
   capture(doc->window(), "compare-view.png");
   Commands::compareStop.perform(context);
   ASSERT_TRUE(test::runUntil([&] { return doc->comparison().state() == nullptr; }, 10)) << "Stop Comparing";
