@@ -240,16 +240,30 @@ export function comparePictures(job) {
 }
 
 // The compare view's colours (RGBA) of two ink masks lined up: ink of `a` alone red, of `b` alone blue,
-// of both dark grey, paper white.
-export function overlayColours(inkA, inkB) {
+// of both dark grey, paper white. With the lists of unmatched ink (unmatchedInk), ink of one alone
+// that has ink of the other nearby counts as both.
+export function overlayColours(inkA, inkB, onlyA = null, onlyB = null) {
   const out = new Uint8ClampedArray(inkA.length * 4);
-  for (let i = 0, p = 0; i < inkA.length; i++, p += 4) {
+  const paint = (i, r, g, b) => {
+    const p = i * 4;
+    out[p] = r;
+    out[p + 1] = g;
+    out[p + 2] = b;
+    out[p + 3] = 255;
+  };
+  const lists = onlyA && onlyB;
+  for (let i = 0; i < inkA.length; i++) {
     const a = inkA[i];
     const b = inkB[i];
-    out[p] = a && b ? 40 : a ? 220 : b ? 30 : 255;
-    out[p + 1] = a && b ? 40 : a ? 30 : b ? 70 : 255;
-    out[p + 2] = a && b ? 40 : a ? 30 : b ? 220 : 255;
-    out[p + 3] = 255;
+    if (a && b) paint(i, 40, 40, 40);
+    else if (lists && (a || b)) paint(i, 40, 40, 40);
+    else if (a) paint(i, 220, 30, 30);
+    else if (b) paint(i, 30, 70, 220);
+    else paint(i, 255, 255, 255);
+  }
+  if (lists) {
+    for (const i of onlyA) paint(i, 220, 30, 30);
+    for (const i of onlyB) paint(i, 30, 70, 220);
   }
   return out;
 }

@@ -157,6 +157,9 @@ test('the view colours each issue\'s own ink apart from the ink both share', () 
   const px = overlayColours(a, b);
   const colour = (i) => Array.from(px.slice(i * 4, i * 4 + 3));
   assert.deepEqual([colour(0), colour(1), colour(2), colour(3)], [[40, 40, 40], [220, 30, 30], [30, 70, 220], [255, 255, 255]]);
+  // Ink of one alone next to the other's counts as shared unless it is unmatched.
+  const lined = overlayColours(a, b, [], [2]);
+  assert.deepEqual([1, 2].map((i) => Array.from(lined.slice(i * 4, i * 4 + 3))), [[40, 40, 40], [30, 70, 220]]);
 });
 
 test('the plot shift is found over the whole range, also past the coarse level\'s cells', () => {

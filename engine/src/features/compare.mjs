@@ -9,7 +9,7 @@
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
 import { isObject, messageOf } from '../core/bridge.mjs';
 import { readSheetNumbers, pairSheets } from '../sheetNumbers.mjs';
-import { greyOf, inkOf, alignShift, shifted, comparePictures, overlayColours, SENSITIVITY } from '../compareRaster.mjs';
+import { greyOf, inkOf, alignShift, shifted, unmatchedInk, comparePictures, overlayColours, SENSITIVITY } from '../compareRaster.mjs';
 
 // The compare resolution, and the largest picture of one sheet (larger sheets are drawn smaller).
 export const COMPARE_DPI = 100;
@@ -307,10 +307,12 @@ export function install(ctx, { dpi = COMPARE_DPI, maxPixels = COMPARE_MAX_PIXELS
     const inkB = inkOf(b, level.ink);
     const shift = alignShift(inkA, inkB, width, height, Math.round(PLOT_SHIFT_PT * scale));
     const movedB = shifted(inkB, width, height, shift.dx, shift.dy);
+    // A line the two issues share, a pixel apart as two plots come out, is drawn as shared.
+    const { onlyA, onlyB } = unmatchedInk(inkA, inkB, width, height, shift, level.slack);
     const canvas = await backdrop(width, height);
     const g = canvas.getContext('2d');
     const picture = g.createImageData(width, height);
-    picture.data.set(overlayColours(inkA, movedB));
+    picture.data.set(overlayColours(inkA, movedB, onlyA, onlyB));
     g.putImageData(picture, 0, 0);
     if (shown !== view) return;
     view.canvas = canvas;
