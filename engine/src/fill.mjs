@@ -16,7 +16,7 @@ function inkOf({ width, height, data }) {
 }
 
 // Grows a mask by r pixels each way (a square), in two passes.
-export function dilate(mask, width, height, r) {
+function dilate(mask, width, height, r) {
   if (r < 1) return mask;
   const rows = new Uint8Array(mask.length);
   for (let y = 0; y < height; y++) {
