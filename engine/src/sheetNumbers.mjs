@@ -1,5 +1,5 @@
 // The one reader of sheet numbers (A-101, A1.01, S-201B, FP-3 ...) from the title blocks of drawings:
-// the sheets' labels and slip-sheeting both read them here.
+// the sheets' labels, slip-sheeting and comparing read them here, and pair two issues' sheets by them.
 
 // A sheet number as title blocks print it.
 const SHEET_NUMBER = /^[A-Z]{1,3}[-.]?\d{1,4}(?:[.-]\d{1,3})?[A-Z]?$/;
@@ -48,4 +48,39 @@ export async function readSheetNumbers(pdf) {
     numbers.push(sheetNumberOf(content.items, page.view, page.rotate));
   }
   return numbers;
+}
+
+const keyOf = (number) => (typeof number === 'string' ? number.replace(/\s+/g, '').toUpperCase() : '');
+
+// Pairs the pages of a newer issue with the open document's pages by sheet number; slip-sheeting and
+// comparing both pair this way. Each newer page is used at most once, for the first open page that
+// carries its number.
+// Answer: { matches: [{ from, to, label }], source: [{ page, label }], targetCount, unmatchedSource,
+// unmatchedTarget }: `from` is the newer file's page index, `to` the open document's, `label` the sheet
+// number; `source` lists every page of the newer file with its sheet number (null when none);
+// `targetCount` is the open document's page count; the unmatched lists name the pages of either side
+// that no pair uses.
+export function pairSheets(current, newer) {
+  const byNumber = new Map();
+  newer.forEach((number, page) => {
+    const key = keyOf(number);
+    if (key && !byNumber.has(key)) byNumber.set(key, page);
+  });
+  const matches = [];
+  current.forEach((number, to) => {
+    const key = keyOf(number);
+    if (!key || !byNumber.has(key)) return;
+    matches.push({ from: byNumber.get(key), to, label: number });
+    byNumber.delete(key);
+  });
+  const from = new Set(matches.map((m) => m.from));
+  const to = new Set(matches.map((m) => m.to));
+  const unused = (list, used) => list.map((_, page) => page).filter((page) => !used.has(page));
+  return {
+    matches,
+    source: newer.map((label, page) => ({ page, label: label ?? null })),
+    targetCount: current.length,
+    unmatchedSource: unused(newer, from),
+    unmatchedTarget: unused(current, to),
+  };
 }

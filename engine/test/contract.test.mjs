@@ -119,7 +119,7 @@ test('the contract listing prints every call, value and message with its owner',
   const printed = new Set(stdout.trim().split('\n').map((line) => line.replace(/\s+/g, ' ').trim()));
   assert.equal(printed.size, want.length);
   for (const [kind, name, owner] of want) assert.ok(printed.has(`${kind} ${name} ${owner}`), `${kind} ${name} ${owner}`);
-  for (const [kind, name, owner] of [['call', 'slipSheet', 'slipsheet'], ['call', 'zoomBy', 'view'], ['call', 'compare.open', 'not yet'], ['call', 'open', 'core'], ['message', 'thumbnail', 'thumbnails']]) {
+  for (const [kind, name, owner] of [['call', 'slipSheet', 'slipsheet'], ['call', 'zoomBy', 'view'], ['call', 'compare.open', 'compare'], ['call', 'open', 'core'], ['message', 'thumbnail', 'thumbnails']]) {
     assert.ok(printed.has(`${kind} ${name} ${owner}`), `${kind} ${name} ${owner}`);
   }
 });

@@ -278,7 +278,7 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.ocr.showOverlay(true),
     () => quova.flatten(),
     () => quova.exportSummary(),
-    () => quova.compare.open(DOC, 0),
+    () => quova.unflatten(),
     () => quova.stampLibrary(),
     () => quova.setPresenceVisible(false),
   ];

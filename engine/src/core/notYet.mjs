@@ -17,14 +17,12 @@ export const NOT_YET = [
   { call: 'unflatten', what: 'Unflattening markups' },
   { call: 'exportSummary', what: 'Exporting a markup summary' },
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
-  { call: 'compare.open', what: 'Comparing documents' },
-  { call: 'compare.setPage', what: 'Comparing documents' },
-  { call: 'compare.close', what: 'Comparing documents' },
   { call: 'stampLibrary', what: 'The stamp library' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'setTagRevision', what: 'Revision tags' },
   { call: 'revisions', what: 'The revision schedule' },
   { call: 'restamp', what: 'Filling in stamp fields' },
+  { call: 'overlayPages.cancel', what: 'Overlaying pages' },
 ];
 
 // Parts of built calls that are not built yet.

@@ -4,41 +4,9 @@
 // links, bookmarks and the markup model that point at it stay valid.
 
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
-import { readSheetNumbers } from '../sheetNumbers.mjs';
+import { readSheetNumbers, pairSheets } from '../sheetNumbers.mjs';
 
-const keyOf = (number) => (typeof number === 'string' ? number.replace(/\s+/g, '').toUpperCase() : '');
-
-// Pairs the pages of a newer issue with the open document's pages by sheet number. Each newer page
-// is used at most once, for the first open page that carries its number.
-// Answer: { matches: [{ from, to, label }], source: [{ page, label }], targetCount, unmatchedSource,
-// unmatchedTarget }: `from` is the newer file's page index, `to` the open document's, `label` the sheet
-// number; `source` lists every page of the newer file with its sheet number (null when none);
-// `targetCount` is the open document's page count; the unmatched lists name the pages of either side
-// that no pair uses.
-export function pairSheets(current, newer) {
-  const byNumber = new Map();
-  newer.forEach((number, page) => {
-    const key = keyOf(number);
-    if (key && !byNumber.has(key)) byNumber.set(key, page);
-  });
-  const matches = [];
-  current.forEach((number, to) => {
-    const key = keyOf(number);
-    if (!key || !byNumber.has(key)) return;
-    matches.push({ from: byNumber.get(key), to, label: number });
-    byNumber.delete(key);
-  });
-  const from = new Set(matches.map((m) => m.from));
-  const to = new Set(matches.map((m) => m.to));
-  const unused = (list, used) => list.map((_, page) => page).filter((page) => !used.has(page));
-  return {
-    matches,
-    source: newer.map((label, page) => ({ page, label: label ?? null })),
-    targetCount: current.length,
-    unmatchedSource: unused(newer, from),
-    unmatchedTarget: unused(current, to),
-  };
-}
+export { pairSheets };
 
 // The pairs of a slip-sheet map that can be carried out: whole page indices inside both documents,
 // each open page at most once (the first pair for it wins).

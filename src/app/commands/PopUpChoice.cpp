@@ -4,11 +4,21 @@
 
 namespace quova {
 
-PopUpChoice::PopUpChoice(std::vector<Item> items, std::optional<std::size_t> selected) {
+namespace {
+constexpr int kPopUpPictureSide = 12;
+constexpr int kPopUpPictureGap = 6;
+}  // namespace
+
+PopUpChoice::PopUpChoice(std::vector<Item> items, std::optional<std::size_t> selected)
+    : face_(Gtk::Orientation::HORIZONTAL, kPopUpPictureGap) {
   title_.set_xalign(0);
   title_.set_ellipsize(Pango::EllipsizeMode::END);
   title_.set_hexpand(true);
-  set_child(title_);
+  picture_.set_pixel_size(kPopUpPictureSide);
+  picture_.set_visible(false);
+  face_.append(picture_);
+  face_.append(title_);
+  set_child(face_);
   set_always_show_arrow(true);
   setItems(std::move(items), selected);
 }
@@ -23,17 +33,60 @@ void PopUpChoice::setItems(std::vector<Item> items, std::optional<std::size_t> s
 void PopUpChoice::rebuild() {
   actions_ = Gio::SimpleActionGroup::create();
   auto menu = Gio::Menu::create();
+  std::vector<std::pair<std::size_t, std::string>> custom;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const std::string name = "item" + std::to_string(i);
     auto action = actions_->add_action(name, [this, i] { choose(i); });
     action->set_enabled(items_[i].enabled);
-    menu->append(items_[i].title, "choice." + name);
+    if (!items_[i].picture) {
+      menu->append(items_[i].title, "choice." + name);
+      continue;
+    }
+    // GTK's menus show no picture beside a title: an item with one is a row of its own in the menu.
+    auto item = Gio::MenuItem::create(items_[i].title, "choice." + name);
+    item->set_attribute_value("custom", Glib::Variant<Glib::ustring>::create(name));
+    menu->append_item(item);
+    custom.emplace_back(i, name);
   }
   insert_action_group("choice", actions_);
   set_menu_model(menu);
+  pictureRows_.assign(items_.size(), nullptr);
+  auto* popover = dynamic_cast<Gtk::PopoverMenu*>(get_popover());
+  if (!popover) return;
+  for (const auto& [i, name] : custom) {
+    auto* row = Gtk::make_managed<Gtk::Button>();
+    row->add_css_class("flat");
+    row->add_css_class("model");
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, kPopUpPictureGap);
+    auto* image = Gtk::make_managed<Gtk::Image>(items_[i].picture);
+    image->set_pixel_size(kPopUpPictureSide);
+    auto* label = Gtk::make_managed<Gtk::Label>(items_[i].title);
+    label->set_xalign(0);
+    label->set_hexpand(true);
+    box->append(*image);
+    box->append(*label);
+    row->set_child(*box);
+    row->set_sensitive(items_[i].enabled);
+    axLabel(*row, items_[i].title);
+    row->signal_clicked().connect([this, i] {
+      if (auto* menuPopover = get_popover()) menuPopover->popdown();
+      choose(i);
+    });
+    popover->add_child(*row, name);
+    pictureRows_[i] = row;
+  }
 }
 
-void PopUpChoice::showSelection() { title_.set_text(selectedTitle()); }
+Gtk::Button* PopUpChoice::pictureRow(std::size_t index) const {
+  return index < pictureRows_.size() ? pictureRows_[index] : nullptr;
+}
+
+void PopUpChoice::showSelection() {
+  title_.set_text(selectedTitle());
+  const bool hasPicture = selected_ && items_[*selected_].picture;
+  if (hasPicture) picture_.set(items_[*selected_].picture);
+  picture_.set_visible(hasPicture);
+}
 
 std::string PopUpChoice::selectedTitle() const { return selected_ ? items_[*selected_].title : std::string(); }
 

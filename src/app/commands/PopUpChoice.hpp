@@ -1,6 +1,7 @@
 #pragma once
-// A pop-up button over a list of titled choices, each with the value it stands for and its own enabled
-// state (the button never enables an item by itself); it shows the selected choice's title.
+// A pop-up button over a list of titled choices, each with the value it stands for, its own enabled
+// state (the button never enables an item by itself) and, when given, a small picture shown before its
+// title (a colour's swatch); the button shows the selected choice's picture and title.
 #include <gtkmm.h>
 
 #include <functional>
@@ -16,6 +17,7 @@ class PopUpChoice : public Gtk::MenuButton {
     std::string title;
     std::string value;
     bool enabled = true;
+    Glib::RefPtr<Gdk::Paintable> picture;  // none: the title alone
   };
   explicit PopUpChoice(std::vector<Item> items = {}, std::optional<std::size_t> selected = 0);
 
@@ -32,6 +34,8 @@ class PopUpChoice : public Gtk::MenuButton {
   void setAccessibleLabel(const std::string& label);
   // Called after an item was chosen (by the user or through choose()).
   std::function<void()> onChoose;
+  // The menu's row of an item with a picture (its picture and title), once the menu is built.
+  Gtk::Button* pictureRow(std::size_t index) const;
 
  private:
   void rebuild();
@@ -40,7 +44,10 @@ class PopUpChoice : public Gtk::MenuButton {
   std::vector<Item> items_;
   std::optional<std::size_t> selected_;
   Glib::RefPtr<Gio::SimpleActionGroup> actions_;
+  Gtk::Box face_;
+  Gtk::Image picture_;
   Gtk::Label title_;
+  std::vector<Gtk::Button*> pictureRows_;
 };
 
 }  // namespace quova

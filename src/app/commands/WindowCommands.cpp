@@ -17,6 +17,7 @@
 #include "app/navigation/SidebarController.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
+#include "app/compare/CompareDocuments.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/shell/MenuActions.hpp"
@@ -292,5 +293,7 @@ void WindowCommands::detectSheetNumbers() {
 
 std::vector<Json> WindowCommands::layers() const { return doc_.mirror().layers(); }
 SplitControl* WindowCommands::split() { return &doc_.split(); }
+
+void WindowCommands::compareDocuments() { CompareDocuments::choose(doc_); }
 
 }  // namespace quova

@@ -6,6 +6,7 @@
 #include "app/commands/DocHistory.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/commands/LegendSheet.hpp"
+#include "app/compare/CompareDocuments.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/ListCaptureAid.hpp"
 #include "app/devtools/PropertiesCapture.hpp"
@@ -33,7 +34,8 @@ DevEntries DevEntries::built() {
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
 
   auto& aids = e.captureAids();
-  aids.add("Doc.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+  aids.add("Doc.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    CompareDocuments::screenshotAid(*doc, out);
     return ScreenshotRun::scriptAid(doc);
   });
   // The tabs' aid is the window's set-up rather than a timed aid: its tabs open with the window, so

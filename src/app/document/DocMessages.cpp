@@ -34,7 +34,7 @@ std::string textForm(const Json* v, const char* absent = "") {
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",                 "form",
     "formField",        "formAlert",      "cropDrawn",          "cropCancelled",
-    "devSheetCommand",  "devSync",        "compareProgress", "spacesFromRoomsProgress", "overlayProgress",
+    "devSheetCommand",  "devSync",        "spacesFromRoomsProgress",
     "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
     "presence",         "searchResults",  "searchProgress", "visualSearchPicked", "visualSearchProgress",
     "searchIndex",      "ocrWanted",      "ocrEdited",      "batchProgress",      "docToolsProgress",

@@ -15,6 +15,7 @@
 #include "app/devtools/XlsxRun.hpp"
 #include "app/devtools/HistoryRun.hpp"
 #include "app/devtools/LegendCheck.hpp"
+#include "app/compare/CompareDocuments.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
@@ -68,6 +69,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
+  compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };
   listen(doc.messages());
 }
 
@@ -103,6 +105,7 @@ void LaunchHooks::listen(MessageRouter& messages) {
   on("saveFailed", [this] {
     if (app_.args().has("--selftest")) end(1);
     else if (app_.devMode() && app_.args().has("--labels")) end(1);
+    else if (app_.args().has("--compare")) end(1);  // the clouded copy of "--compare … --out" was not saved
   });
   on("pageopsFailed", [this] {
     if (app_.args().has("--pageops")) end(1);
@@ -181,10 +184,13 @@ void LaunchHooks::firstPage() {
       if (legend_) legend_();
       else unavailable(pick->flag);
       break;
+    case Hook::Compare:
+      if (compare_) compare_();
+      else unavailable(pick->flag);
+      break;
     case Hook::PageOps:
     case Hook::RevisionCloud:
     case Hook::Stamp:
-    case Hook::Compare:
       // The checks of the table, each owned by its feature.
       unavailable(pick->flag);
       break;

@@ -196,7 +196,7 @@ void styleLabel(Gtk::Label& label, const Colour& c) {
   label.set_attributes(attrs);
 }
 
-Gtk::Label* mutedLabel(const std::string& text) {
+Gtk::Label* optionsMutedLabel(const std::string& text) {
   auto* label = Gtk::make_managed<Gtk::Label>(text);
   styleLabel(*label, Theme::textMuted());
   axElement(*label, false);
@@ -477,7 +477,7 @@ void OptionsBar::labelled(Opt opt, const Rows& rows, int spacing, std::optional<
       auto* line = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, std::max(4, spacing));
       line->set_valign(Gtk::Align::CENTER);
       if (!bare || *bare != static_cast<int>(i)) {
-        auto* label = mutedLabel(rows[i].first.value_or(""));
+        auto* label = optionsMutedLabel(rows[i].first.value_or(""));
         label->set_xalign(1);
         label->set_size_request(columnLabel, -1);
         line->append(*label);
@@ -501,7 +501,7 @@ void OptionsBar::labelled(Opt opt, const Rows& rows, int spacing, std::optional<
         first = false;
         group->append(w);
       };
-      if (rows[i].first) place(*mutedLabel(*rows[i].first));
+      if (rows[i].first) place(*optionsMutedLabel(*rows[i].first));
       for (auto* control : rows[i].second) place(*control);
     }
     view = group;

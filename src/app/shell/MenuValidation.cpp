@@ -8,6 +8,8 @@
 #include "app/layout/SplitView.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/compare/Comparison.hpp"
+#include "app/compare/CompareDocuments.hpp"
+#include "core/compare/CompareDocs.hpp"
 #include "core/sets/WindowSet.hpp"
 
 namespace quova::MenuValidation {
@@ -38,6 +40,8 @@ DocSnapshot snapshot(Doc& doc) {
   s.firstSelectedType = facts.firstType;
   s.changesShown = DocHistory::changesSince(doc).has_value();
   s.split = doc.split().snapshot();
+  s.compareRunning = CompareDocuments::running(doc);
+  s.compareClouds = CompareDocs::hasCompareClouds(doc.mirror().markups());
   return s;
 }
 

@@ -44,6 +44,8 @@ struct DocSnapshot {
   std::string firstSelectedType;     // the type of the first selected markup in model order
   bool changesShown = false;         // the window shows the markups changed since a time
   SplitSnapshot split;               // the window's split view
+  bool compareRunning = false;       // a comparison of the document runs
+  bool compareClouds = false;        // a markup is a cloud on the compare layer
 };
 
 struct MenuState {

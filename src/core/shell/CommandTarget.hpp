@@ -124,6 +124,8 @@ class CommandWindow {
   virtual void detectSheetNumbers() {}
   // The document's layer records, as the engine last listed them.
   virtual std::vector<Json> layers() const { return {}; }
+  // Compare Documents: the open panel for the other issue, then the options.
+  virtual void compareDocuments() {}
 };
 
 class CommandApp {

@@ -357,7 +357,10 @@ const Command compareWith{
             again.call("window.quova.compare.open('" + url + "', " + std::to_string(again.document().pageIndex()) + ")");
           });
     })};
-const Command compareDocuments{.id = "compareDocuments", .title = "Compare Documents\u2026"};
+const Command compareDocuments{
+    .id = "compareDocuments", .title = "Compare Documents\u2026",
+    .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && !s.doc->compareRunning}; },
+    .perform = onWindow([](CommandWindow& w) { w.compareDocuments(); })};
 const Command comparePrev{.id = "comparePrev", .title = "Compare: Previous Sheet", .validate = comparing,
                           .perform = onWindow(pageOfComparison(false))};
 const Command compareNext{.id = "compareNext", .title = "Compare: Next Sheet", .validate = comparing,
@@ -464,7 +467,10 @@ const Command setStatus{.id = "setStatus", .title = "Set Status", .listed = fals
                         .perform = onWindowWith([](CommandWindow& w, const std::optional<std::string>& status) {
                           if (status) ContextActions::setStatus(w.document(), *status);
                         })};
-const Command removeCompareClouds{.id = "removeCompareClouds", .title = "Remove Compare Clouds"};
+const Command removeCompareClouds{
+    .id = "removeCompareClouds", .title = "Remove Compare Clouds",
+    .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && s.doc->compareClouds}; },
+    .perform = engine("window.quova.compare.removeClouds()")};
 
 // --- Sync ---------------------------------------------------------------------------------------------
 const Command syncJoin{.id = "syncJoin", .title = "Join Server\u2026", .validate = needsDocument};

@@ -59,7 +59,7 @@ constexpr std::array kArities{
     FlagArity{"--cancel-clouds-after", 1},
     FlagArity{"--dpi", 1},
     FlagArity{"--report", 0, 1, S::Name},
-    FlagArity{"--overlay", 1},
+    FlagArity{"--overlay", 0, 1, S::Name},  // a spec file; alone after "--compare"
     FlagArity{"--combine", 0, 0, S::UntilFlag},
     FlagArity{"--reduce", 0, 0, S::UntilFlag},
     FlagArity{"--combine-options", 1},

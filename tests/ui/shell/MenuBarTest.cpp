@@ -151,8 +151,9 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"saveDocument", false, true, true},
            EnabledCase{"undo", false, true, true},
            EnabledCase{"chooseTool", false, true, true},
-           // Its validation wants a file, but the engine cannot compare yet: never enabled.
-           EnabledCase{"compareWith", false, false, false},
+           // Comparing wants a file.
+           EnabledCase{"compareWith", false, false, true},
+           EnabledCase{"compareDocuments", false, false, true},
            EnabledCase{"flattenAll", false, false, false},
            EnabledCase{"zoomIn", true, true, true},
            EnabledCase{"goToSheet", true, true, true},

@@ -392,6 +392,7 @@ TEST_F(CommandTable, TheEngineCallsOfAllCommands) {
                         "window.quova.groupSelection", "window.quova.matchSize", "window.quova.rotateSelection",
                         "window.quova.selectSimilar", "window.quova.ungroupSelection",
                         "window.quova.applyEdits", "window.quova.arrange", "window.quova.compare.close", "window.quova.compare.open",
+                        "window.quova.compare.removeClouds",
                         "window.quova.compare.setPage", "window.quova.deleteSelection", "window.quova.duplicateSelection",
                         "window.quova.exportFlattened", "window.quova.exportSummary", "window.quova.fit",
                         "window.quova.fitWidth", "window.quova.flatten", "window.quova.goTo", "window.quova.links.drawFor",
