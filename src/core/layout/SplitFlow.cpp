@@ -28,7 +28,7 @@ bool among(const std::array<std::string_view, N>& list, std::string_view value) 
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-std::string_view trimmed(std::string_view js) {
+std::string_view splitFlowTrimmed(std::string_view js) {
   while (!js.empty() && (js.front() == ' ' || js.front() == '\t')) js.remove_prefix(1);
   while (!js.empty() && (js.back() == ' ' || js.back() == '\t')) js.remove_suffix(1);
   return js;
@@ -67,7 +67,7 @@ bool SplitFlow::routeCall(std::string_view js) {
     case SplitTarget::primary:
       return false;
     case SplitTarget::focused: {
-      const std::string_view call = trimmed(js);
+      const std::string_view call = splitFlowTrimmed(js);
       if (!state_.sync && (call.starts_with("window.quova.fit(") || call.starts_with("window.quova.fitWidth("))) {
         panes_.run(true, std::string(js));
         return false;
