@@ -1,7 +1,8 @@
 // A transmittal form made with pdf-lib for the form tests, the window tests and the flatten bench:
 // text fields, a check box, a radio group, a combo box, a list box, two number fields and their sum
 // (the standard calculate call), and a field with a format script. `extra` adds that many filled text
-// fields on further sheets. Run as a program it writes the form: node formPdf.mjs OUT.pdf [extra].
+// fields on further sheets; `extraValue` fills the second number field (and so the sum). Run as a
+// program it writes the form with 4 in that field: node formPdf.mjs OUT.pdf [extra].
 import { writeFileSync } from 'node:fs';
 import { PDFDocument, PDFName, PDFString, StandardFonts } from 'pdf-lib';
 
@@ -9,7 +10,7 @@ function script(ctx, js) {
   return ctx.obj({ S: PDFName.of('JavaScript'), JS: PDFString.of(js) });
 }
 
-export async function makeFormPdf({ extra = 0, filled = false } = {}) {
+export async function makeFormPdf({ extra = 0, filled = false, extraValue = '' } = {}) {
   const doc = await PDFDocument.create();
   const font = await doc.embedFont(StandardFonts.Helvetica);
   const ctx = doc.context;
@@ -56,6 +57,10 @@ export async function makeFormPdf({ extra = 0, filled = false } = {}) {
       F: script(ctx, 'AFNumber_Format(0, 0, 0, 0, "", true);'),
     }));
   }
+  if (extraValue) {
+    extraField.setText(extraValue);
+    total.setText(extraValue);
+  }
   total.enableReadOnly();
   total.acroField.dict.set(PDFName.of('AA'), ctx.obj({ C: script(ctx, 'AFSimple_Calculate("SUM", new Array ("Qty", "Extra"));') }));
   const name = form.getTextField('Name');
@@ -83,5 +88,5 @@ if (process.argv[1] && import.meta.url.endsWith(process.argv[1].split('/').pop()
     process.stderr.write('usage: node formPdf.mjs OUT.pdf [extra fields]\n');
     process.exit(2);
   }
-  writeFileSync(out, await makeFormPdf({ extra: Number(process.argv[3]) || 0 }));
+  writeFileSync(out, await makeFormPdf({ extra: Number(process.argv[3]) || 0, extraValue: '4' }));
 }

@@ -1,0 +1,93 @@
+// A PDF form in a real document window: the status band counts the fields; a click with the X server's
+// pointer in a field on the sheet gives it the keyboard and shows it in the field panel over the
+// Properties pane; typed text is the field's value once Tab has moved on to the next field; and a form
+// message without a field hides the panel again.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/document/Doc.hpp"
+#include "app/forms/DocForms.hpp"
+#include "app/forms/FormFieldPanel.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/DrawingWindow.hpp"
+#include "tests/support/EngineRecord.hpp"
+#include "tests/support/TempFolder.hpp"
+#include "tests/support/UiTestSupport.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+bool formsMakeForm(const fs::path& file) {
+  const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/engine/testkit/formPdf.mjs' '" + file.string() + "'";
+  return std::system(make.c_str()) == 0;
+}
+
+std::string formsFocusedName(Doc& doc) {
+  const auto& field = doc.forms().state().focusedField;
+  return field ? json::str(*field, "name").value_or("") : std::string();
+}
+
+std::string formsPanelValue(FormFieldPanel& panel) {
+  for (const auto& [label, value] : panel.rowTexts())
+    if (label == "Value") return value;
+  return "";
+}
+}  // namespace
+
+TEST(FormsWindow, AFieldClickedOnTheSheetTakesTypingAndTabAndShowsInTheFieldPanel) {
+  test::startGtk();
+  test::TempFolder dir{"quova-forms"};
+  const fs::path file = dir / "Transmittal.pdf";
+  ASSERT_TRUE(formsMakeForm(file));
+
+  auto doc = test::openWindow(file, 1300, 900);
+  ASSERT_TRUE(test::drawingRead(*doc, 1));
+  ASSERT_TRUE(test::runUntil([&] { return doc->forms().state().fieldCount == 14; }, 20));
+  EXPECT_NE(doc->statusLeftText().find("14 fields (5 scripts not run)"), std::string::npos) << doc->statusLeftText();
+  EXPECT_EQ(doc->forms().panel(), nullptr) << "no panel is made before a field has the focus";
+  doc->call("window.quova.fit('page')");
+  test::pump(1.0);
+
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  test::PointerSheet sheet(*doc, input);
+  ASSERT_TRUE(sheet.calibrate());
+  ASSERT_TRUE(sheet.measure());
+
+  // The Name field stands at 150–450 × 700–720 on the sheet.
+  sheet.click(300, 710);
+  ASSERT_TRUE(test::runUntil([&] { return formsFocusedName(*doc) == "Name"; }, 10)) << formsFocusedName(*doc);
+  auto* panel = doc->forms().panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->get_visible());
+  EXPECT_EQ(panel->titleText(), "Name");
+  EXPECT_EQ(formsPanelValue(*panel), "Empty");
+
+  for (auto key : {XK_a, XK_d, XK_a, XK_space, XK_l}) input.type(key);
+  input.type(XK_Tab);
+  ASSERT_TRUE(test::runUntil([&] { return formsFocusedName(*doc) == "Attention"; }, 10))
+      << "Tab moves to the next field: " << formsFocusedName(*doc);
+  EXPECT_EQ(panel->titleText(), "Attention");
+  auto values = test::evaluate(*doc, "window.quova.getFormValues()");
+  ASSERT_TRUE(values);
+  EXPECT_EQ(json::str(*values, "Name"), "ada l") << values->dump();
+  EXPECT_TRUE(doc->isDirty()) << "a typed value changes the document";
+
+  // Back in the Name field, the panel shows the value typed there.
+  sheet.click(300, 710);
+  ASSERT_TRUE(test::runUntil([&] { return formsFocusedName(*doc) == "Name"; }, 10));
+  EXPECT_EQ(formsPanelValue(*panel), "ada l");
+  EXPECT_NE(doc->statusLeftText().find("14 fields"), std::string::npos);
+  if (const char* out = std::getenv("QUOVA_FORMS_CAPTURE")) WidgetCapture::savePng(doc->window(), out);
+
+  // A form message without a field hides the panel.
+  doc->receive(Json{{"type", "formField"}});
+  EXPECT_FALSE(panel->get_visible());
+  EXPECT_FALSE(doc->forms().state().focusedField);
+}
