@@ -366,7 +366,7 @@ export function install(ctx) {
     commit: (name, value) => setValues({ [name]: value }, { fromSheet: true }),
     focus: (name) => focusChanged(name),
   };
-  if (ctx.view && ctx.view.setFormLayer) layer = ctx.view.setFormLayer(fieldsView) || null;
+  if (ctx.view && ctx.view.setFormLayer) layer = ctx.view.setFormLayer() || null;
 
   const calls = {
     setFormHighlight(on) {
