@@ -23,8 +23,9 @@ export function makeFormLayer(doc, { rerender }) {
       const width = Math.abs(x2 - x1);
       const height = Math.abs(y2 - y1);
       Object.assign(c.el.style, { left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px` });
-      if (c.kind === 'text' || c.kind === 'combo') {
-        const size = c.multiline ? 10 * viewport.scale : Math.min(height * 0.7, 12 * viewport.scale);
+      if (c.kind === 'text' || c.kind === 'combo' || c.kind === 'list') {
+        const rows = c.kind === 'list' ? Math.max(1, c.el.options.length) : 1;
+        const size = c.multiline ? 10 * viewport.scale : Math.min((height / rows) * 0.7, 12 * viewport.scale);
         c.el.style.fontSize = `${Math.max(4, size)}px`;
       }
     }
@@ -45,7 +46,10 @@ export function makeFormLayer(doc, { rerender }) {
     else if (c.el !== doc.activeElement || c.el.value !== String(v ?? '')) c.el.value = String(v ?? '');
     const f = fields.field(c.name);
     c.el.disabled = fields.flattened || !f;
-    c.el.style.background = fields.highlight && !fields.flattened ? 'rgba(52, 120, 246, 0.16)' : 'transparent';
+    // Opaque, so that a widget pdf.js still draws on the sheet does not show through the control.
+    const lit = fields.highlight && !fields.flattened;
+    if (c.kind === 'checkbox' || c.kind === 'radio') c.el.style.background = 'transparent';
+    else c.el.style.background = lit ? '#DFE8FD' : '#FFFFFF';
   }
 
   function ours(el) {
