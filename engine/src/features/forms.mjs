@@ -107,7 +107,7 @@ export function readFields(lib, pdfDoc, sheetOf = (k) => k) {
   for (const f of pdfDoc.getForm().getFields()) {
     const row = TYPES.find(([cls]) => f instanceof lib[cls]);
     const type = row ? row[1] : 'field';
-    const field = { name: f.getName(), type, required: f.isRequired(), readOnly: f.isReadOnly(), page: 0 };
+    const field = { name: f.getName(), type, required: f.isRequired(), readOnly: f.isReadOnly(), page: 0, value: valueIn(f, type) };
     const widgets = f.acroField.getWidgets();
     const pages = widgets.map((w) => pageOf.get(w.dict)).filter((i) => i !== undefined);
     if (pages.length) field.page = sheetOf(pages[0]);
@@ -220,12 +220,13 @@ function applyValue(pf, type, value) {
   }
 }
 
-// What each indirect object of a document says now (a stream by its dictionary), to find what an edit
-// through pdf-lib's form changed.
+// What each indirect dictionary and array of a document says now, to find what an edit through
+// pdf-lib's form changed. Streams are left out: the form's edits make new streams (appearances, the
+// flattened widgets' drawing) and change none that exist.
 function objectTexts(lib, context) {
   const texts = new Map();
   for (const [ref, obj] of context.enumerateIndirectObjects()) {
-    texts.set(ref, (obj instanceof lib.PDFStream ? obj.dict : obj).toString());
+    if (obj instanceof lib.PDFDict || obj instanceof lib.PDFArray) texts.set(ref, obj.toString());
   }
   return texts;
 }
@@ -313,11 +314,12 @@ export function install(ctx) {
     const lib = w.lib;
     if (!(pdfDoc.context.lookup(pdfDoc.catalog.get(lib.PDFName.of('AcroForm'))) instanceof lib.PDFDict)) return;
     const form = pdfDoc.getForm();
+    // One look-up table: pdf-lib's getField walks every field for each name.
+    const inFile = new Map(form.getFields().map((pf) => [pf.getName(), pf]));
     const todo = [];
     for (const f of fields) {
-      if (!values.has(f.name)) continue;
-      let pf;
-      try { pf = form.getField(f.name); } catch { continue; }
+      const pf = inFile.get(f.name);
+      if (!pf || !values.has(f.name)) continue;
       if (!sameValue(valueIn(pf, f.type), values.get(f.name))) todo.push([pf, f]);
     }
     if (!todo.length && !(flattened && form.getFields().length)) return;
@@ -350,8 +352,8 @@ export function install(ctx) {
     fields = found.fields;
     documentScripts = found.documentScripts;
     byName = new Map(fields.map((f) => [f.name, f]));
-    const form = fields.length ? pdfDoc.getForm() : null;
-    values = new Map(fields.map((f) => [f.name, valueIn(form.getField(f.name), f.type)]));
+    values = new Map(fields.map((f) => [f.name, f.value]));
+    for (const f of fields) delete f.value;
     layer?.setFields(fields.length ? fieldsView : null);
     postForm('load', false);
   });
