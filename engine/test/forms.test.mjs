@@ -2,6 +2,10 @@
 // without running the file's scripts, values saved as an appended update that other readers see, and
 // the form flattened into the sheets.
 import test from 'node:test';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { PDFDocument } from 'pdf-lib';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
@@ -10,6 +14,18 @@ import { makeFormPdf } from '../testkit/formPdf.mjs';
 import { simpleCalculation, calculate, acceptValue, parseNumber } from '../src/features/forms.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000F0';
+
+// What poppler reads of a file's text, with what it had to say about the file.
+function popplerText(bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'quova-form-'));
+  try {
+    writeFileSync(join(dir, 'f.pdf'), bytes);
+    const r = spawnSync('pdftotext', [join(dir, 'f.pdf'), '-'], { encoding: 'utf8' });
+    return { text: r.stdout, errors: r.stderr };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
 
 test('the standard calculate call is read without running it; anything else is not a simple calculation', () => {
   const cases = [
@@ -76,6 +92,9 @@ test('a form loads with its fields, fills, computes the sum, refuses letters and
   const saved = server.store.get(DOC);
   assert.deepEqual(saved.subarray(0, bytes.length), bytes, 'the update was appended');
   assert.equal(qpdfCheck(saved).status, 0);
+  const poppler = popplerText(saved);
+  assert.equal(poppler.errors, '', 'every object the new appearances name is in the update');
+  assert.match(poppler.text, /Ada Lovelace/);
   const pdf = await PDFDocument.load(saved);
   const form = pdf.getForm();
   assert.equal(form.getTextField('Name').getText(), 'Ada Lovelace');
@@ -104,6 +123,9 @@ test('flattening turns the fields into the sheet and a save removes them from th
   assert.equal(qpdfCheck(saved).status, 0);
   const pdf = await PDFDocument.load(saved);
   assert.equal(pdf.getForm().getFields().length, 0);
+  const poppler = popplerText(saved);
+  assert.equal(poppler.errors, '');
+  assert.match(poppler.text, /Ada Lovelace/, 'the filled-in value is part of the sheet');
   const again = await openedEngine(DOC, saved);
   assert.equal(again.of('form')[0].fields, 0);
 });

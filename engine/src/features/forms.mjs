@@ -325,12 +325,24 @@ export function install(ctx) {
     if (!todo.length && !(flattened && form.getFields().length)) return;
     const before = objectTexts(lib, pdfDoc.context);
     for (const [pf, f] of todo) applyValue(pf, f.type, values.get(f.name));
-    if (todo.length) form.updateFieldAppearances();
+    if (todo.length) {
+      // The appearances are drawn in Helvetica, whose font object pdf-lib otherwise writes only in a
+      // save of its own: it is put into the document here, so that the update carries it.
+      const font = pdfDoc.embedStandardFont(lib.StandardFonts.Helvetica);
+      form.updateFieldAppearances(font);
+      font.embed();
+      if (pdfDoc.context.lookup(font.ref) === undefined) throw new Error('The form\'s font could not be written.');
+    }
     if (flattened) form.flatten();
-    // Objects the flattening let go of stay in the file unreferenced: freeing them in an appended update
-    // would leave the object streams of the file as read holding numbers marked free.
+    // The fields and widgets the flattening removed become null objects: marked free, their numbers
+    // would still stand in the object streams of the file as read, which readers warn about; left as
+    // they were, readers that look at every object would still find widgets.
     const after = objectTexts(lib, pdfDoc.context);
-    for (const [ref, text] of before) if (after.has(ref) && after.get(ref) !== text) w.touch(ref);
+    for (const [ref, text] of before) {
+      if (after.get(ref) === text) continue;
+      if (!after.has(ref)) pdfDoc.context.assign(ref, lib.PDFNull);
+      w.touch(ref);
+    }
   }
 
   ctx.on('reset', () => {

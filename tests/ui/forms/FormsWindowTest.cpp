@@ -15,6 +15,7 @@
 #include "app/foundation/WidgetCapture.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/EngineRecord.hpp"
+#include "tests/support/MessageDialogs.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -85,6 +86,24 @@ TEST(FormsWindow, AFieldClickedOnTheSheetTakesTypingAndTabAndShowsInTheFieldPane
   EXPECT_EQ(formsPanelValue(*panel), "ada l");
   EXPECT_NE(doc->statusLeftText().find("14 fields"), std::string::npos);
   if (const char* out = std::getenv("QUOVA_FORMS_CAPTURE")) WidgetCapture::savePng(doc->window(), out);
+
+  // A selected markup hides the panel; clearing the selection shows it again while the field has the keys.
+  doc->receive(Json{{"type", "selection"}, {"ids", {"m-1"}}});
+  EXPECT_FALSE(panel->get_visible());
+  doc->receive(Json{{"type", "selection"}, {"ids", Json::array()}});
+  EXPECT_TRUE(panel->get_visible());
+  EXPECT_EQ(panel->titleText(), "Name");
+
+  // Letters typed into a number field are refused with the engine's reason; the field keeps its value.
+  doc->call("window.quova.setFormValues({ Qty: 'three' })");
+  auto* alert = test::oneDialog();
+  ASSERT_NE(alert, nullptr) << "the refusal is shown";
+  EXPECT_EQ(test::title(alert), "\u201CQty\u201D can't take that value");
+  EXPECT_EQ(test::detail(alert), "\u201CQty\u201D takes a number, and \u201Cthree\u201D is not one.\n\nThe field keeps the value it had.");
+  test::closeDialogs();
+  values = test::evaluate(*doc, "window.quova.getFormValues()");
+  ASSERT_TRUE(values);
+  EXPECT_EQ(json::str(*values, "Qty"), "");
 
   // A form message without a field hides the panel.
   doc->receive(Json{{"type", "formField"}});
