@@ -12,7 +12,6 @@
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
 #include "app/forms/FormFieldPanel.hpp"
-#include "app/foundation/WidgetCapture.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/MessageDialogs.hpp"
@@ -85,7 +84,6 @@ TEST(FormsWindow, AFieldClickedOnTheSheetTakesTypingAndTabAndShowsInTheFieldPane
   ASSERT_TRUE(test::runUntil([&] { return formsFocusedName(*doc) == "Name"; }, 10));
   EXPECT_EQ(formsPanelValue(*panel), "ada l");
   EXPECT_NE(doc->statusLeftText().find("14 fields"), std::string::npos);
-  if (const char* out = std::getenv("QUOVA_FORMS_CAPTURE")) WidgetCapture::savePng(doc->window(), out);
 
   // A selected markup hides the panel; clearing the selection shows it again while the field has the keys.
   doc->receive(Json{{"type", "selection"}, {"ids", {"m-1"}}});
@@ -104,6 +102,15 @@ TEST(FormsWindow, AFieldClickedOnTheSheetTakesTypingAndTabAndShowsInTheFieldPane
   values = test::evaluate(*doc, "window.quova.getFormValues()");
   ASSERT_TRUE(values);
   EXPECT_EQ(json::str(*values, "Qty"), "");
+
+  // The calculated total, as the engine describes it: its flags, its sum and the read-only note.
+  doc->call("window.quova.focusField('Total')");
+  ASSERT_TRUE(test::runUntil([&] { return formsFocusedName(*doc) == "Total"; }, 10));
+  std::vector<std::pair<std::string, std::string>> rows{
+      {"Type", "Text"}, {"Value", "4"}, {"Flags", "Read-only"}, {"Script", "Calculated (SUM)"}, {"Sheet", "Sheet 1"}};
+  EXPECT_TRUE(panel->get_visible());
+  EXPECT_EQ(panel->rowTexts(), rows);
+  EXPECT_EQ(panel->noteText(), "This field is read-only in the PDF.");
 
   // A form message without a field hides the panel.
   doc->receive(Json{{"type", "formField"}});
