@@ -140,6 +140,18 @@ test('a document without a form says so on load, and its saves carry no form', a
   await assert.rejects(quova.focusField('Name'), /no field “Name”/);
 });
 
+test('opening another file in the window takes the form and its focused field away', async () => {
+  const { quova, of, server } = await openedEngine(DOC, await makeFormPdf());
+  await quova.focusField('Name');
+  const OTHER = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000F1';
+  server.store.set(OTHER, await makePdf({ count: 1 }));
+  await quova.open(OTHER);
+  const after = of('form').slice(1).map(({ fields, reason }) => [fields, reason]);
+  assert.deepEqual(after.slice(0, 1), [[0, 'reset']]);
+  assert.deepEqual(of('formField').at(-1), { type: 'formField' });
+  assert.equal(quova.getFormValues(), '{}');
+});
+
 test('focusing a field describes it for the field panel', async () => {
   const { quova, of } = await openedEngine(DOC, await makeFormPdf());
   quova.setFormValues({ Qty: '5' });

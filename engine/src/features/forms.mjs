@@ -346,6 +346,12 @@ export function install(ctx) {
   }
 
   ctx.on('reset', () => {
+    // Another file replaces this one: its form is gone from the window until the new file's is read.
+    if (fields.length || focused) {
+      ctx.post({ type: 'form', fields: 0, unsupported: [], reason: 'reset', dirty: false });
+      ctx.post({ type: 'formField' });
+      ctx.editing?.(false);
+    }
     fields = [];
     byName = new Map();
     values = new Map();
