@@ -79,4 +79,12 @@ quova --readform "$form" --fillform
 expect_status 0
 line=$(grep '^\[form\] {' "$E2E_TMP/err") || fail "no [form] line with --fillform last"
 case "$line" in *'"filled":0'*) ;; *) fail "--fillform as the last argument filled: $line" ;; esac
+
+# A refused value is a diagnostic line in a developer run, and the field keeps its value; with
+# QUOVA_FORM_DEBUG every form message is printed too.
+QUOVA_FORM_DEBUG=1 quova --fillform '{"Qty":"three"}' --readform "$form"
+expect_status 0
+expect_line "[form] alert Qty: “Qty” takes a number, and “three” is not one."
+expect_line "[form] message form "
+grep '^\[form\] {' "$E2E_TMP/err" | grep -F '"filled":0' | grep -F '"Qty":"3"' >/dev/null || fail "the refused value was filled in"
 echo "forms-fill: ok"
