@@ -116,4 +116,11 @@ TEST(FormsWindow, AFieldClickedOnTheSheetTakesTypingAndTabAndShowsInTheFieldPane
   doc->receive(Json{{"type", "formField"}});
   EXPECT_FALSE(panel->get_visible());
   EXPECT_FALSE(doc->forms().state().focusedField);
+
+  // A form message whose values did not change the document leaves it edited; one without fields
+  // takes the form's note out of the status band.
+  doc->receive(Json{{"type", "form"}, {"fields", 14}, {"dirty", false}});
+  EXPECT_TRUE(doc->isDirty());
+  doc->receive(Json{{"type", "form"}});
+  EXPECT_EQ(doc->statusLeftText().find("field"), std::string::npos) << doc->statusLeftText();
 }
