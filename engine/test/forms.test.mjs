@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { PDFDocument } from 'pdf-lib';
+import { PDFDocument, PDFName } from 'pdf-lib';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 import { makeFormPdf } from '../testkit/formPdf.mjs';
@@ -111,7 +111,12 @@ test('a form loads with its fields, fills, computes the sum, refuses letters and
 });
 
 test('flattening turns the fields into the sheet and a save removes them from the form', async () => {
-  const bytes = await makeFormPdf({ extra: 12 });
+  // One field has a value but no appearance of its own: flattening draws one for it.
+  const made = await PDFDocument.load(await makeFormPdf({ extra: 12 }));
+  const row = made.getForm().getTextField('Row3');
+  row.setText('Drawn at flattening');
+  row.acroField.getWidgets()[0].dict.delete(PDFName.of('AP'));
+  const bytes = await made.save({ updateFieldAppearances: false });
   const { quova, server, of } = await openedEngine(DOC, bytes);
   quova.setFormValues({ Name: 'Ada Lovelace', Qty: '2' });
   assert.equal(await quova.flattenForm(), 26);
@@ -126,6 +131,7 @@ test('flattening turns the fields into the sheet and a save removes them from th
   const poppler = popplerText(saved);
   assert.equal(poppler.errors, '');
   assert.match(poppler.text, /Ada Lovelace/, 'the filled-in value is part of the sheet');
+  assert.match(poppler.text, /Drawn at flattening/);
   const again = await openedEngine(DOC, saved);
   assert.equal(again.of('form')[0].fields, 0);
 });

@@ -220,6 +220,15 @@ function applyValue(pf, type, value) {
   }
 }
 
+// Whether pdf-lib would draw a field's appearance anew (a field it can't draw never needs it).
+function needsAppearance(pf) {
+  try {
+    return pf.needsAppearancesUpdate();
+  } catch {
+    return false;
+  }
+}
+
 // What each indirect dictionary and array of a document says now, to find what an edit through
 // pdf-lib's form changed. Streams are left out: the form's edits make new streams (appearances, the
 // flattened widgets' drawing) and change none that exist.
@@ -325,15 +334,16 @@ export function install(ctx) {
     if (!todo.length && !(flattened && form.getFields().length)) return;
     const before = objectTexts(lib, pdfDoc.context);
     for (const [pf, f] of todo) applyValue(pf, f.type, values.get(f.name));
-    if (todo.length) {
-      // The appearances are drawn in Helvetica, whose font object pdf-lib otherwise writes only in a
-      // save of its own: it is put into the document here, so that the update carries it.
+    // New appearances (of the fields given values, and of fields that have none before they are
+    // flattened) are drawn in Helvetica, whose font object pdf-lib otherwise writes only in a save of
+    // its own: it is put into the document here, so that the update carries it.
+    if (todo.length || (flattened && form.getFields().some(needsAppearance))) {
       const font = pdfDoc.embedStandardFont(lib.StandardFonts.Helvetica);
       form.updateFieldAppearances(font);
       font.embed();
       if (pdfDoc.context.lookup(font.ref) === undefined) throw new Error('The form\'s font could not be written.');
     }
-    if (flattened) form.flatten();
+    if (flattened) form.flatten({ updateFieldAppearances: false });
     // The fields and widgets the flattening removed become null objects: marked free, their numbers
     // would still stand in the object streams of the file as read, which readers warn about; left as
     // they were, readers that look at every object would still find widgets.
