@@ -939,6 +939,7 @@ export function writeDocument(lib, doc, state) {
   // What feature modules write themselves (the outline, the links).
   if (state.writeOutline) state.writeOutline(w, doc);
   if (state.writeLinks) state.writeLinks(w, doc);
+  if (state.writeForm) state.writeForm(w, doc);
   if (state.rotations) {
     pages.forEach((page, i) => {
       const r = state.pages[i]?.rotate;

@@ -34,6 +34,7 @@ import * as digitalSignatures from './features/digitalSignatures.mjs';
 import * as dxf from './features/dxf.mjs';
 import * as batch from './features/batch.mjs';
 import * as compare from './features/compare.mjs';
+import * as forms from './features/forms.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -47,6 +48,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   dxf,
   batch,
   compare,
+  forms,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

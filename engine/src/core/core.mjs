@@ -307,6 +307,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     touched: markups.touched,
     drawn: markups.drawn,
     post,
+    // A field of the sheet takes the keys, as the text editor does: the shell's key commands wait.
+    editing: host.editing,
     fetch,
     timers,
     now,

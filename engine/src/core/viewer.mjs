@@ -10,6 +10,7 @@ import { drawFailureText } from './damage.mjs';
 import { makeTextLayer, textIn, textMarkupGeometry, linesOf, openRunEditor } from './textLayer.mjs';
 import { moment } from './timing.mjs';
 import { DRAW_BUDGET_MS } from './drawing.mjs';
+import { makeFormLayer } from './formLayer.mjs';
 
 const TEXT_TOOLS = new Set(['highlight', 'underline', 'strikeout']);
 
@@ -49,6 +50,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let marked = new Set();   // the markups Show Changes marks
   let Viewport = null;      // pdf.js's viewport class, for sheets whose page is still being read
   let linkLayer = null;     // the links drawn over the sheets and the presses they take (features/links.mjs)
+  let formLayer = null;     // the form's fields over the sheets (formLayer.mjs, for features/forms.mjs)
 
   // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
   const shown = (record) => markupsShown && host.drawn(record);
@@ -145,6 +147,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       s.el.style.width = `${Math.floor(s.viewport.width)}px`;
       s.el.style.height = `${Math.floor(s.viewport.height)}px`;
       if (s.built) placeOverlay(s);
+      formLayer?.placed(s);
     }
   }
 
@@ -273,7 +276,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       await drawer.draw(s.page.pageNumber, {
         canvasContext: canvas.getContext('2d'),
         viewport,
-        annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
+        annotationMode: formLayer?.active() ? pdfjs.AnnotationMode.ENABLE_FORMS : pdfjs.AnnotationMode.ENABLE_STORAGE,
         optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
       });
     } catch (e) {
@@ -290,6 +293,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
+    formLayer?.sheetDrawn(s).catch((e) => host.log?.(`form fields of sheet ${s.index + 1} not shown: ${e && e.message}`));
     s.text.render(textOf(s.page), viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
     if (!s.reported) {
       s.reported = true;
@@ -952,6 +956,11 @@ export function makeDomView(host, { stage, pagesEl }) {
     },
     fit(mode) { fit(mode); },
     setZoom,
+    // The form's fields over the sheets: made once, for the forms module.
+    setFormLayer() {
+      if (!formLayer) formLayer = makeFormLayer(doc, { rerender: () => rerenderAll() });
+      return formLayer;
+    },
     setLinkLayer(layer) {
       linkLayer = layer;
       for (const s of sheets) drawLinks(s);

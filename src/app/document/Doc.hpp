@@ -38,6 +38,7 @@ class AppServices;
 class Comparison;
 class DocCommands;
 class DocBookmarks;
+class DocForms;
 class DocLinks;
 class DocLinkEditing;
 class DocSets;
@@ -147,6 +148,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   SheetThumbnails& thumbnails() { return *thumbnails_; }
   Comparison& comparison() { return *comparison_; }
   DocBookmarks& bookmarks() { return *bookmarks_; }
+  DocForms& forms() { return *forms_; }
   SplitView& split() { return *split_; }
   const SplitView& split() const { return *split_; }
   DocLinkEditing& linkEditing() { return *linkEditing_; }
@@ -296,6 +298,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocSets> sets_;
   std::unique_ptr<DocLinks> links_;
   std::unique_ptr<DocBookmarks> bookmarks_;
+  std::unique_ptr<DocForms> forms_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
   // The second pane beside the drawing; made before the window's layout, whose band shows its controls.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/commands/EditText.hpp"
+#include "app/forms/DocForms.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarWiring.hpp"
 #include "app/commands/DocCommands.hpp"
@@ -422,6 +423,7 @@ void Doc::updateStatus() {
   in.pageCount = pageCount_;
   in.pages = &mirror_->pages();
   in.compareState = comparison_ ? comparison_->state() : nullptr;
+  in.formsNote = forms_ ? forms_->statusNote() : std::string();
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
   statusLeftText_ = status::join(status::sheetItems(in));
   statusRightText_ = status::rightText(

@@ -32,8 +32,8 @@ std::string textForm(const Json* v, const char* absent = "") {
 // The messages of features that are not part of this build yet: taken without a word. A feature that
 // registers one of them receives it.
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
-    "outline",          "perf",                 "form",
-    "formField",        "formAlert",      "cropDrawn",          "cropCancelled",
+    "outline",          "perf",
+    "cropDrawn",          "cropCancelled",
     "devSheetCommand",  "devSync",        "spacesFromRoomsProgress",
     "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
     "presence",         "searchResults",  "searchProgress", "visualSearchPicked", "visualSearchProgress",

@@ -17,6 +17,7 @@
 #include "app/devtools/LegendCheck.hpp"
 #include "app/compare/CompareDocuments.hpp"
 #include "app/document/Doc.hpp"
+#include "app/forms/DocForms.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
@@ -58,6 +59,7 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
 }  // namespace
 
 LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc)), window_(*own_), app_(doc.app()) {
+  chain_.add("Doc.runFormDevFlags", [&doc] { return doc.forms().runDevFlags(); });
   chain_.add("Doc.runLinkDevFlags", [&doc] { return LinkRun::run(doc); });
   chain_.add("Doc.runBookmarkDevFlag", [&doc] { return doc.bookmarks().runDevFlag(); });
   chain_.add("Doc.runEditOpsDevFlag", [&doc] { return EditOpsRun::run(doc); });
@@ -81,8 +83,8 @@ LaunchHooks::~LaunchHooks() = default;
 
 const std::vector<std::string>& LaunchHooks::endOfRunFlags() {
   static const std::vector<std::string> flags = {"--selftest", "--slip",    "--autolink", "--labels",    "--pageops",
-                                                 "--legend",   "--revcloud", "--stamp",   "--compare",   "--fillform",
-                                                 "--flattenform", "--links", "--editops", "--sequence", "--count"};
+                                                 "--legend",   "--revcloud", "--stamp",   "--compare",
+                                                 "--links", "--editops", "--sequence", "--count"};
   return flags;
 }
 

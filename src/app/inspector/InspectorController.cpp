@@ -527,7 +527,9 @@ void InspectorController::build() {
   scroll->set_child(*stack);
   scroll->set_vexpand(true);
   scrollView_ = scroll;
-  view_->setChild(scroll);
+  overlay_ = Gtk::make_managed<Gtk::Overlay>();
+  overlay_->set_child(*scroll);
+  view_->setChild(overlay_);
   connectEdits();
   show({}, "select", Json::object(), "");
 }

@@ -80,6 +80,10 @@ class InspectorController {
   InspectorController& operator=(const InspectorController&) = delete;
 
   Gtk::Widget& view();
+  // What lies over the pane's content (the form field panel); its child is the pane's scroll view.
+  Gtk::Overlay& overlay() { return *overlay_; }
+  // The pane's background: its fill and whether it is translucent.
+  PaneView& pane() { return *view_; }
   void setHost(Host host);
 
   // Whether revealing a section writes its "[properties] section" line (a screenshot run).
@@ -186,6 +190,7 @@ class InspectorController {
   Gtk::Label* subtitle_ = nullptr;
   std::unique_ptr<FormGrid> form_;
   Gtk::ScrolledWindow* scrollView_ = nullptr;
+  Gtk::Overlay* overlay_ = nullptr;
 
   Gtk::Entry* subject_ = nullptr;
   PillPopUpButton* status_ = nullptr;

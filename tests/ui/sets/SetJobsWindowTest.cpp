@@ -13,6 +13,7 @@
 #include "app/sets/SetProgress.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/sets/SetIndex.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "core/sets/SetOps.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "tests/support/EngineRecord.hpp"
