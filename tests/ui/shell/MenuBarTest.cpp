@@ -158,9 +158,10 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"goToSheet", true, true, true},
            EnabledCase{"quit", true, true, true},
            EnabledCase{"openDocument", true, true, true},
-           // The sheets list's commands act on a document's sheets; Move To does not yet.
+           // The sheets list's commands act on a document's sheets.
            EnabledCase{"rotateSheetsRight", false, false, true},
-           EnabledCase{"moveSheetsTo", false, false, false},
+           EnabledCase{"moveSheetsTo", false, false, true},
+           EnabledCase{"extractSheets", false, false, true},
            // The drawing does not snap yet.
            EnabledCase{"toggleSnap", false, false, false},
            // Lock / Unlock wants selected markups.

@@ -1,0 +1,150 @@
+// The sheet commands in a real document window with the engine: sheets chosen with Ctrl+click in the
+// sheets list, moved up and turned through the Sheets menu's commands, one deleted through its question,
+// two extracted into a file chosen in the save panel and a PDF inserted through the open panel; the saved
+// drawing and the extracted file are read back by poppler and checked by qpdf.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <poppler.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/commands/WindowCommands.hpp"
+#include "app/document/Doc.hpp"
+#include "app/foundation/Sheet.hpp"
+#include "core/shell/Commands.hpp"
+#include "platform/glib/GLibPtr.hpp"
+#include "tests/support/UiTest.hpp"
+#include "tests/ui/navigation/SheetsWindow.hpp"
+
+namespace quova::test {
+namespace {
+
+class SheetCommandsWindow : public SheetsWindow {
+ protected:
+  void SetUp() override {
+    openSheets(5, "five.pdf", [&] { return doc->sidebar().shown().size() == 5 && doc->sidebar().cell(4); });
+  }
+  // Runs a menu command on the window, as choosing its item does.
+  void choose(const Command& command) {
+    WindowCommands window(*doc);
+    CommandContext context{nullptr, &window, std::nullopt};
+    command.perform(context);
+  }
+  long long pagesMessages() const { return std::count(types.begin(), types.end(), "pages"); }
+};
+
+// The sheet number each page of a PDF shows, and whether it stands upright as poppler shows it (turned a
+// quarter, a landscape sheet does; every fifth generated sheet does unturned).
+std::vector<std::pair<std::string, bool>> sheetsIn(const std::filesystem::path& file) {
+  std::vector<std::pair<std::string, bool>> out;
+  GCharPtr uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+  GObjectPtr<PopplerDocument> pdf(poppler_document_new_from_file(uri.get(), nullptr, nullptr));
+  if (!pdf) return out;
+  for (int i = 0; i < poppler_document_get_n_pages(pdf.get()); ++i) {
+    GObjectPtr<PopplerPage> page(poppler_document_get_page(pdf.get(), i));
+    GCharPtr text(poppler_page_get_text(page.get()));
+    std::string number;
+    for (int n = 101; n <= 110; ++n)
+      if (text && std::string(text.get()).find("A-" + std::to_string(n)) != std::string::npos) number = "A-" + std::to_string(n);
+    double w = 0, h = 0;
+    poppler_page_get_size(page.get(), &w, &h);
+    out.emplace_back(number, w < h);
+  }
+  return out;
+}
+
+bool qpdfChecks(const std::filesystem::path& file) {
+  const std::string command = "qpdf --check '" + file.string() + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The button of a shown sheet that reads `label`.
+Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
+  if (auto* b = dynamic_cast<Gtk::Button*>(&root); b && std::string(b->get_label()) == label) return b;
+  for (Gtk::Widget* c = root.get_first_child(); c; c = c->get_next_sibling())
+    if (auto* found = buttonLabelled(*c, label)) return found;
+  return nullptr;
+}
+
+GtkFileChooser* shownPanel() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (window->get_visible() && GTK_IS_FILE_CHOOSER(window->gobj())) return GTK_FILE_CHOOSER(window->gobj());
+  return nullptr;
+}
+
+TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASoundFile) {
+  auto& input = uitest::XInput::get();
+  ASSERT_TRUE(input.available()) << "the X server's test extension is needed";
+  auto& sidebar = doc->sidebar();
+
+  // Sheets 2 and 4, chosen with a click and a Ctrl+click.
+  input.clickCentre(*sidebar.cell(1));
+  ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == std::vector<long long>{1}; }, 10));
+  input.clickCentre(*sidebar.cell(3), GDK_KEY_Control_L);
+  ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == std::vector<long long>{1, 3}; }, 10));
+
+  // Sheets ▸ Move Sheet Up: both go up one place among the others and stay chosen.
+  choose(Commands::moveSheetsUp);
+  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 1 && sidebar.selectedSheets() == std::vector<long long>{0, 1}; }, 20));
+  // Sheets ▸ Rotate Right turns them.
+  choose(Commands::rotateSheetsRight);
+  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 2; }, 20));
+  EXPECT_TRUE(doc->isDirty());
+
+  // Delete Sheet… on the current sheet alone, answered Delete.
+  sidebar.pendingSelection = std::vector<long long>{4};
+  sidebar.setRows(sidebar.rows());
+  ASSERT_EQ(sidebar.selectedSheets(), std::vector<long long>{4});
+  choose(Commands::deleteSheets);
+  Gtk::Window* question = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (question = Sheet::shownBy(doc->window())) != nullptr; }, 10)) << "the question";
+  auto* remove = buttonLabelled(*question, "Delete");
+  ASSERT_NE(remove, nullptr);
+  pump(0.3);
+  input.clickCentre(*remove);
+  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 3 && doc->pageCount() == 4; }, 30));
+
+  // Extract the first two sheets into a file chosen in the save panel.
+  sidebar.pendingSelection = std::vector<long long>{0, 1};
+  sidebar.setRows(sidebar.rows());
+  choose(Commands::extractSheets);
+  GtkFileChooser* panel = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (panel = shownPanel()) != nullptr; }, 10)) << "the save panel";
+  EXPECT_STREQ(gtk_file_chooser_get_current_name(panel), "five 2 sheets.pdf");
+  const auto extracted = dir / "two.pdf";
+  gtk_file_chooser_set_current_name(panel, extracted.c_str());
+  pump(0.3);
+  gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "exported") == 1; }, 30));
+
+  // Insert a PDF after the last chosen sheet through the open panel.
+  const auto other = dir / "other.pdf";
+  ASSERT_TRUE(test::makeSheets(other, 7));
+  sidebar.pendingSelection = std::vector<long long>{3};
+  sidebar.setRows(sidebar.rows());
+  choose(Commands::insertPages);
+  ASSERT_TRUE(runUntil([&] { return (panel = shownPanel()) != nullptr; }, 10)) << "the open panel";
+  GObjectPtr<GFile> chosen(g_file_new_for_path(other.c_str()));
+  ASSERT_TRUE(gtk_file_chooser_set_file(panel, chosen.get(), nullptr));
+  pump(0.3);
+  gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 4 && doc->pageCount() == 11; }, 60));
+
+  ASSERT_TRUE(doc->save());
+  ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "saved") == 1 && !doc->isDirty(); }, 60));
+  // Moved up; the first two turned upright; A-105 deleted; then the
+  // seven sheets of the other file after the last (its A-105 upright of its own).
+  std::vector<std::pair<std::string, bool>> expected{{"A-102", true}, {"A-104", true}, {"A-101", false}, {"A-103", false}};
+  for (int n = 101; n <= 107; ++n) expected.emplace_back("A-" + std::to_string(n), n == 105);
+  EXPECT_EQ(sheetsIn(drawing), expected);
+  EXPECT_TRUE(qpdfChecks(drawing));
+  EXPECT_EQ(sheetsIn(extracted), (std::vector<std::pair<std::string, bool>>{{"A-102", true}, {"A-104", true}}));
+  EXPECT_TRUE(qpdfChecks(extracted));
+}
+
+}  // namespace
+}  // namespace quova::test
