@@ -199,8 +199,17 @@ void install(Doc& doc) {
   // "pages" message; held by the list's callbacks, so they go with the window.
   auto commands = makeSheetCommands(doc);
   auto pagesSeen = std::make_shared<Subscription>(
-      doc.messages().add({"pages"}, [held = std::weak_ptr<SheetCommands>(commands)](const Json& body, const std::string&) {
-        if (auto c = held.lock()) c->pagesChanged(body);
+      doc.messages().add({"pages"}, [held = std::weak_ptr<SheetCommands>(commands), weak](const Json& body, const std::string&) {
+        auto c = held.lock();
+        auto d = weak.lock();
+        if (!c || !d) return;
+        c->pagesChanged(body);
+        // The list fills again once the model is read, also when its rows read the same as before (sheets
+        // known by their place that moved or turned), so that the selection to make is made.
+        d->mirror().refreshModel(false, [weak] {
+          auto again = weak.lock();
+          if (again && again->sidebar().pendingSelection) again->sidebar().setRows(again->sidebar().rows());
+        });
       }));
   sidebar.onMoveSheets = [commands, pagesSeen](const std::vector<long long>& sheets, long long destination) {
     commands->moveSheets(sheets, destination);

@@ -82,14 +82,21 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   auto& sidebar = doc->sidebar();
 
   // Sheets 2 and 4, chosen with a click and a Ctrl+click.
+  pump(0.5);
   input.clickCentre(*sidebar.cell(1));
-  ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == std::vector<long long>{1}; }, 10));
+  ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == 1 && sidebar.selectedSheets() == std::vector<long long>{1}; }, 20))
+      << doc->pageIndex() << " " << sidebar.selectedSheets().size();
+  int doubleClickTime = 400;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickTime, nullptr);
+  pump(doubleClickTime / 1000.0 + 0.1);
   input.clickCentre(*sidebar.cell(3), GDK_KEY_Control_L);
-  ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == std::vector<long long>{1, 3}; }, 10));
+  ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == std::vector<long long>{1, 3}; }, 10))
+      << sidebar.selectedSheets().size();
 
   // Sheets ▸ Move Sheet Up: both go up one place among the others and stay chosen.
   choose(Commands::moveSheetsUp);
-  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 1 && sidebar.selectedSheets() == std::vector<long long>{0, 1}; }, 20));
+  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 1 && sidebar.selectedSheets() == std::vector<long long>{0, 1}; }, 20))
+      << pagesMessages() << " pages messages; selected " << Json(sidebar.selectedSheets()).dump();
   // Sheets ▸ Rotate Right turns them.
   choose(Commands::rotateSheetsRight);
   ASSERT_TRUE(runUntil([&] { return pagesMessages() == 2; }, 20));

@@ -269,8 +269,7 @@ TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
   EXPECT_EQ(bar->checked("toggleMarkups"), true);
 }
 
-// Snap to Drawing shows the stored setting but stays disabled, and its item says why; so do the items of
-// the page tools, the empty Stamps submenu is a disabled item until it is filled, and so are the items of
+// Snap to Drawing shows the stored setting but stays disabled, and its item says why; the empty Stamps submenu is a disabled item until it is filled, and so are the items of
 // File ▸ Set whose operations are not built yet.
 TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   Settings::setSnap(true);
@@ -284,8 +283,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   Settings::setSnap(false);
 
   EXPECT_EQ(bar->reason("Snap to Drawing"), "Snapping to the drawing isn\u2019t available yet.");
-  EXPECT_EQ(bar->reason("Delete Sheet\u2026"),
-            "Deleting sheets isn\u2019t available yet: page tools come in a later version.");
+  EXPECT_EQ(bar->reason("Delete Sheet\u2026"), std::nullopt) << "the sheet commands work";
   EXPECT_EQ(bar->reason("Print\u2026"), "Print\u2026 isn\u2019t available in this version.");
   EXPECT_EQ(bar->reason("Stamps"), "Stamps aren\u2019t available in this version.");
   EXPECT_EQ(bar->reason("Zoom In"), std::nullopt);
