@@ -5,6 +5,7 @@ import { readSheetNumbers } from '../sheetNumbers.mjs';
 import { isObject, messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
 import { readWhole } from '../core/rangeSource.mjs';
+import { FileBytes, beginUpdate, appendUpdate, NotAppendable } from '../core/incremental.mjs';
 
 export function install(ctx) {
   const { model } = ctx;
@@ -69,11 +70,8 @@ export function install(ctx) {
   // records are read again from the new bytes). `how`: { order, current, reason } of the "pages"
   // message, and undoOrder and undoReason for the way back.
   async function rebuild(label, edit, how) {
-    const lib = await libs.pdfLib();
-    const before = await ctx.document.bytes();
-    const pdf = await lib.PDFDocument.load(before, { updateMetadata: false });
-    await edit(pdf);
-    const after = await pdf.save({ useObjectStreams: false });
+    const { bytes: before, pdf } = await ctx.document.nextFile();
+    const after = await editedFile(before, pdf, edit);
     const beforeCurrent = ctx.view.current();
     const step = { label };
     const reopen = async (bytes, order, current, reason, stacks) => {
@@ -90,6 +88,44 @@ export function install(ctx) {
     model.pushStep(step);
     const stepEntry = model.undoStack[model.undoStack.length - 1];
     await reopen(after, how.order, how.current, how.reason, { undo: [stepEntry], redo: [] });
+  }
+
+  // The file after `edit` (on pdf-lib's document `pdf` of the bytes `before`): the file as it was with
+  // an update appended, which holds the page tree and what the edit added, as the document's saves
+  // append theirs; the file written whole when it can't take an update.
+  async function editedFile(before, pdf, edit) {
+    const lib = await libs.pdfLib();
+    const file = FileBytes.of(before);
+    let tail = null;
+    try {
+      tail = beginUpdate(lib, file, pdf);
+    } catch (e) {
+      if (!(e instanceof NotAppendable)) throw e;
+    }
+    await edit(pdf);
+    if (!tail) return pdf.save({ useObjectStreams: false });
+    return file.followedBy(appendUpdate(lib, file, pdf, pageTreeRefs(lib, pdf), tail)).whole();
+  }
+
+  // The nodes of the page tree (and their lists of kids, where those are objects of their own).
+  function pageTreeRefs(lib, pdf) {
+    const { PDFDict, PDFRef, PDFArray, PDFName } = lib;
+    const ctx2 = pdf.context;
+    const out = [];
+    const seen = new Set();
+    const visit = (ref) => {
+      if (!(ref instanceof PDFRef) || seen.has(ref.toString())) return;
+      seen.add(ref.toString());
+      const node = ctx2.lookup(ref);
+      if (!(node instanceof PDFDict) || !node.has(PDFName.of('Kids'))) return;
+      out.push(ref);
+      const kids = node.get(PDFName.of('Kids'));
+      if (kids instanceof PDFRef) out.push(kids);
+      const list = ctx2.lookup(kids);
+      if (list instanceof PDFArray) for (let k = 0; k < list.size(); k++) visit(list.get(k));
+    };
+    visit(pdf.catalog.get(PDFName.of('Pages')));
+    return out;
   }
 
   function failed(e) { ctx.post({ type: 'log', text: `sheets could not be changed back: ${messageOf(e)}` }); }
