@@ -15,6 +15,7 @@
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "core/shell/Commands.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "tests/support/UiTest.hpp"
@@ -35,6 +36,29 @@ class SheetCommandsWindow : public SheetsWindow {
     command.perform(context);
   }
   long long pagesMessages() const { return std::count(types.begin(), types.end(), "pages"); }
+  // Chooses these sheets in the list with the pointer: a click on the first, Ctrl+click on the others.
+  void chooseSheets(std::vector<long long> sheets) {
+    auto& input = uitest::XInput::get();
+    auto& sidebar = doc->sidebar();
+    int doubleClickTime = 400;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickTime, nullptr);
+    // No click makes a double click with one before it.
+    pump(doubleClickTime / 1000.0 + 0.1);
+    input.clickCentre(*sidebar.cell(sheets.front()));
+    ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == sheets.front() && sidebar.selectedSheets() == std::vector<long long>{sheets.front()}; }, 20))
+        << doc->pageIndex() << " " << Json(sidebar.selectedSheets()).dump();
+    for (std::size_t k = 1; k < sheets.size(); ++k) {
+      pump(doubleClickTime / 1000.0 + 0.1);
+      input.clickCentre(*sidebar.cell(sheets[k]), GDK_KEY_Control_L);
+    }
+    ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == sheets; }, 10)) << Json(sidebar.selectedSheets()).dump();
+  }
+  // A shown sheet's picture, for checking by eye (a busy display may refuse a capture now and then).
+  static void capture(Gtk::Widget& widget, const std::string& name) {
+    const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+    std::filesystem::create_directories(captures);
+    WidgetCapture::savePng(widget, captures / name);
+  }
 };
 
 // The sheet number each page of a PDF shows, and whether it stands upright as poppler shows it (turned a
@@ -70,6 +94,14 @@ Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
   return nullptr;
 }
 
+template <typename W>
+W* firstOf(Gtk::Widget& root) {
+  if (auto* w = dynamic_cast<W*>(&root)) return w;
+  for (Gtk::Widget* c = root.get_first_child(); c; c = c->get_next_sibling())
+    if (auto* found = firstOf<W>(*c)) return found;
+  return nullptr;
+}
+
 GtkFileChooser* shownPanel() {
   for (auto* window : Gtk::Window::list_toplevels())
     if (window->get_visible() && GTK_IS_FILE_CHOOSER(window->gobj())) return GTK_FILE_CHOOSER(window->gobj());
@@ -82,16 +114,7 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   auto& sidebar = doc->sidebar();
 
   // Sheets 2 and 4, chosen with a click and a Ctrl+click.
-  pump(0.5);
-  input.clickCentre(*sidebar.cell(1));
-  ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == 1 && sidebar.selectedSheets() == std::vector<long long>{1}; }, 20))
-      << doc->pageIndex() << " " << sidebar.selectedSheets().size();
-  int doubleClickTime = 400;
-  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickTime, nullptr);
-  pump(doubleClickTime / 1000.0 + 0.1);
-  input.clickCentre(*sidebar.cell(3), GDK_KEY_Control_L);
-  ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == std::vector<long long>{1, 3}; }, 10))
-      << sidebar.selectedSheets().size();
+  chooseSheets({1, 3});
 
   // Sheets ▸ Move Sheet Up: both go up one place among the others and stay chosen.
   choose(Commands::moveSheetsUp);
@@ -103,21 +126,20 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   EXPECT_TRUE(doc->isDirty());
 
   // Delete Sheet… on the current sheet alone, answered Delete.
-  sidebar.pendingSelection = std::vector<long long>{4};
-  sidebar.setRows(sidebar.rows());
-  ASSERT_EQ(sidebar.selectedSheets(), std::vector<long long>{4});
+  chooseSheets({4});
+  ASSERT_EQ(doc->pageIndex(), 4);
   choose(Commands::deleteSheets);
   Gtk::Window* question = nullptr;
   ASSERT_TRUE(runUntil([&] { return (question = Sheet::shownBy(doc->window())) != nullptr; }, 10)) << "the question";
   auto* remove = buttonLabelled(*question, "Delete");
   ASSERT_NE(remove, nullptr);
   pump(0.3);
+  capture(*question, "sheets-delete-question.png");
   input.clickCentre(*remove);
   ASSERT_TRUE(runUntil([&] { return pagesMessages() == 3 && doc->pageCount() == 4; }, 30));
 
   // Extract the first two sheets into a file chosen in the save panel.
-  sidebar.pendingSelection = std::vector<long long>{0, 1};
-  sidebar.setRows(sidebar.rows());
+  chooseSheets({0, 1});
   choose(Commands::extractSheets);
   GtkFileChooser* panel = nullptr;
   ASSERT_TRUE(runUntil([&] { return (panel = shownPanel()) != nullptr; }, 10)) << "the save panel";
@@ -131,8 +153,7 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   // Insert a PDF after the last chosen sheet through the open panel.
   const auto other = dir / "other.pdf";
   ASSERT_TRUE(test::makeSheets(other, 7));
-  sidebar.pendingSelection = std::vector<long long>{3};
-  sidebar.setRows(sidebar.rows());
+  chooseSheets({3});
   choose(Commands::insertPages);
   ASSERT_TRUE(runUntil([&] { return (panel = shownPanel()) != nullptr; }, 10)) << "the open panel";
   GObjectPtr<GFile> chosen(g_file_new_for_path(other.c_str()));
@@ -151,6 +172,46 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   EXPECT_TRUE(qpdfChecks(drawing));
   EXPECT_EQ(sheetsIn(extracted), (std::vector<std::pair<std::string, bool>>{{"A-102", true}, {"A-104", true}}));
   EXPECT_TRUE(qpdfChecks(extracted));
+}
+
+TEST_F(SheetCommandsWindow, MoveToAsksWhereStartingWhereTheSheetsAreAndMovesThemThere) {
+  auto& input = uitest::XInput::get();
+  ASSERT_TRUE(input.available());
+  chooseSheets({1, 2});
+  choose(Commands::moveSheetsTo);
+  Gtk::Window* question = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (question = Sheet::shownBy(doc->window())) != nullptr; }, 10)) << "the question";
+  auto* places = firstOf<Gtk::DropDown>(*question);
+  ASSERT_NE(places, nullptr);
+  std::vector<std::string> items;
+  auto list = std::dynamic_pointer_cast<Gtk::StringList>(places->get_model());
+  ASSERT_TRUE(list);
+  for (guint i = 0; i < list->get_n_items(); ++i) items.push_back(list->get_string(i));
+  EXPECT_EQ(items, (std::vector<std::string>{"Before 1 \u00B7 Sheet 1", "Before 4 \u00B7 Sheet 4", "Before 5 \u00B7 Sheet 5",
+                                             "At the End"}));
+  EXPECT_EQ(places->get_selected(), 1u) << "the place that leaves the sheets where they are";
+  pump(0.3);
+  capture(*question, "sheets-move-to-question.png");
+
+  // Cancel moves nothing.
+  input.clickCentre(*buttonLabelled(*question, "Cancel"));
+  ASSERT_TRUE(runUntil([&] { return !Sheet::shownBy(doc->window()); }, 10));
+  pump(0.3);
+  EXPECT_EQ(pagesMessages(), 0);
+
+  choose(Commands::moveSheetsTo);
+  ASSERT_TRUE(runUntil([&] { return (question = Sheet::shownBy(doc->window())) != nullptr; }, 10));
+  firstOf<Gtk::DropDown>(*question)->set_selected(3);
+  pump(0.2);
+  input.clickCentre(*buttonLabelled(*question, "Move"));
+  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 1 && doc->sidebar().selectedSheets() == std::vector<long long>{3, 4}; }, 20))
+      << Json(doc->sidebar().selectedSheets()).dump();
+  ASSERT_TRUE(doc->save());
+  ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "saved") == 1 && !doc->isDirty(); }, 60));
+  std::vector<std::string> order;
+  for (const auto& [number, upright] : sheetsIn(drawing)) order.push_back(number);
+  EXPECT_EQ(order, (std::vector<std::string>{"A-101", "A-104", "A-105", "A-102", "A-103"}));
+  EXPECT_TRUE(qpdfChecks(drawing));
 }
 
 }  // namespace
