@@ -284,7 +284,6 @@ export function install(ctx) {
           order, current: position, reason: 'insert',
           undoOrder: order.map((k, i) => i).filter((i) => order[i] !== null), undoReason: 'delete',
         });
-        ctx.post({ type: 'log', text: `inserted ${added} pages after sheet ${after + 1}` });
       },
       // Writes a new PDF of the sheets `indexes` (indexes or references) with their markups, sent with the
       // export flag (to the file the shell chose), then posts "exported". The document stays as it is.
