@@ -93,6 +93,17 @@ test('deleting sheets takes their markups, saves a sound file without them, and 
   e.quova.redo();
   assert.deepEqual((await stateOf(e)).widths, [100, 300, 500]);
 
+  // Undone, the delete gives back the history from before it: the markups' edits undo as they did.
+  e.quova.undo();
+  await settled(e.engine);
+  e.quova.undo();
+  await settled(e.engine);
+  assert.deepEqual((await stateOf(e)).markups, [], 'the markups drawn before the delete are undone too');
+  e.quova.redo();
+  e.quova.redo();
+  await settled(e.engine);
+  assert.deepEqual(await stateOf(e), { widths: [100, 300, 500], markups: [['on-2', 1], ['on-4', 2]] });
+
   await assert.rejects(e.quova.deletePages([0, 1, 2]), /at least one sheet/);
   await assert.rejects(e.quova.deletePages([7]), /no sheet 7/);
 });

@@ -66,9 +66,8 @@ export function install(ctx) {
 
   // Sheets deleted or inserted: the document as a save would write it now is edited by `edit` (on
   // pdf-lib's document) and opened again from those bytes, held until the next save. Undo opens the
-  // bytes from before, redo those after; the undo history before the edit is not kept (the markups'
-  // records are read again from the new bytes). `how`: { order, current, reason } of the "pages"
-  // message, and undoOrder and undoReason for the way back.
+  // bytes from before with the undo history from before, redo those after. `how`: { order, current,
+  // reason } of the "pages" message, and undoOrder and undoReason for the way back.
   async function rebuild(label, edit, how) {
     const { bytes: before, pdf } = await ctx.document.nextFile();
     const after = await editedFile(before, pdf, edit);
@@ -83,7 +82,10 @@ export function install(ctx) {
       await ctx.view.goTo(Math.max(0, Math.min(ctx.document.pageCount - 1, current)));
       ctx.post({ type: 'pages', reason, count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: [] });
     };
-    step.undo = () => reopen(before, how.undoOrder, beforeCurrent, how.undoReason, { undo: [], redo: [stepEntry] }).catch(failed);
+    // What could be undone before the edit: undone, the edit leaves the document as it was, and so that
+    // history again. Below the edit itself nothing is reached without undoing the edit first.
+    const earlier = model.undoStack.slice();
+    step.undo = () => reopen(before, how.undoOrder, beforeCurrent, how.undoReason, { undo: earlier.slice(), redo: [stepEntry] }).catch(failed);
     step.redo = () => reopen(after, how.order, how.current, how.reason, { undo: [stepEntry], redo: [] }).catch(failed);
     model.pushStep(step);
     const stepEntry = model.undoStack[model.undoStack.length - 1];
