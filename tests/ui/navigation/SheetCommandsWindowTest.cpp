@@ -147,6 +147,8 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   GtkFileChooser* panel = nullptr;
   ASSERT_TRUE(runUntil([&] { return (panel = shownPanel()) != nullptr; }, 10)) << "the save panel";
   EXPECT_STREQ(gtk_file_chooser_get_current_name(panel), "five 2 sheets.pdf");
+  pump(0.5);
+  capture(*Glib::wrap(GTK_WIDGET(panel)), "sheets-extract-panel.png");
   const auto extracted = dir / "two.pdf";
   gtk_file_chooser_set_current_name(panel, extracted.c_str());
   pump(0.3);
