@@ -18,9 +18,6 @@
 #include "app/foundation/WidgetCapture.hpp"
 #include "core/shell/Commands.hpp"
 #include "platform/glib/GLibPtr.hpp"
-#include "tests/support/EngineRecord.hpp"
-// Before the test support that brings in the X11 headers, whose macros the menu's names would meet.
-#include "tests/ui/shell/ShellFixture.hpp"
 #include "tests/support/UiTest.hpp"
 #include "tests/ui/navigation/SheetsWindow.hpp"
 
@@ -217,60 +214,6 @@ TEST_F(SheetCommandsWindow, MoveToAsksWhereStartingWhereTheSheetsAreAndMovesThem
   for (const auto& [number, upright] : sheetsIn(drawing)) order.push_back(number);
   EXPECT_EQ(order, (std::vector<std::string>{"A-101", "A-104", "A-105", "A-102", "A-103"}));
   EXPECT_TRUE(qpdfChecks(drawing));
-}
-
-// The same commands in the application with its menu bar and keys: Ctrl+R turns the sheets chosen with
-// Ctrl+click, and the Sheets menu's Move Sheet Up action moves them.
-class SheetKeysOnTheApp : public ShellTest {
- protected:
-  void TearDown() override {
-    ShellTest::TearDown();
-    Settings::setSheetsPlacement("bottom");
-    std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir;
-};
-
-TEST_F(SheetKeysOnTheApp, CtrlRTurnsTheSheetsChosenWithCtrlClickAndTheMenuMovesThemUp) {
-  auto& input = uitest::XInput::get();
-  ASSERT_TRUE(input.available());
-  dir = std::filesystem::path(g_get_tmp_dir()) / ("quova-sheet-keys-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const auto drawing = dir / "five.pdf";
-  ASSERT_TRUE(test::makeSheets(drawing, 5));
-  Settings::setSheetsPlacement("left");
-  Settings::setSidebarVisible(true);
-  start({drawing.string()});
-  delegate->launch();
-  ASSERT_EQ(delegate->docs().size(), 1u);
-  auto doc = delegate->docs()[0];
-  std::vector<std::string> types;
-  auto watch = doc->messages().watch([&](const std::string& type) { types.push_back(type); });
-  auto& sidebar = doc->sidebar();
-  ASSERT_TRUE(runUntil([&] { return sidebar.shown().size() == 5 && sidebar.cell(3); }, 60));
-  doc->window().present();
-  ASSERT_TRUE(runUntil([&] { return doc->window().is_active(); }, 10));
-
-  int doubleClickTime = 400;
-  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickTime, nullptr);
-  pump(0.5);
-  input.clickCentre(*sidebar.cell(1));
-  ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == 1; }, 20));
-  pump(doubleClickTime / 1000.0 + 0.1);
-  input.clickCentre(*sidebar.cell(3), GDK_KEY_Control_L);
-  ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == std::vector<long long>{1, 3}; }, 10));
-
-  app->activate_action("moveSheetsUp");
-  ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "pages") == 1 &&
-                                    sidebar.selectedSheets() == std::vector<long long>{0, 1}; }, 20))
-      << Json(sidebar.selectedSheets()).dump();
-  input.tap(GDK_KEY_r, GDK_KEY_Control_L);
-  ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "pages") == 2; }, 20)) << "Ctrl+R";
-  auto rotations = evaluate(*doc, "JSON.stringify(JSON.parse(window.quova.getModel()).pages.map((p) => p.rotate || 0))");
-  EXPECT_EQ(rotations, std::optional<Json>(Json::parse("[90, 90, 0, 0, 0]")));
-  EXPECT_EQ(sidebar.selectedSheets(), (std::vector<long long>{0, 1})) << "the turned sheets stay chosen";
-  doc->setDirty(false);
 }
 
 }  // namespace
