@@ -149,6 +149,9 @@ std::shared_ptr<SheetCommands> makeSheetCommands(Doc& doc) {
     auto d = weak.lock();
     return d ? d->schemes().registerFile(file) : std::string();
   };
+  h.forgetInput = [weak](const std::string& url) {
+    if (auto d = weak.lock()) d->schemes().forget(url);
+  };
   h.setExportTarget = [weak](const std::optional<std::filesystem::path>& file) {
     if (auto d = weak.lock()) d->schemes().exportTarget = file;
   };

@@ -277,8 +277,13 @@ void SheetCommands::chooseInsert(long long after) {
   host_.chooseFile(insertPanel(pages, after), [weak = weak_from_this(), ref](std::optional<std::filesystem::path> file) {
     auto self = weak.lock();
     if (!self || !file) return;
-    const std::string id = self->host_.registerInput(*file);
-    self->pageOperation("insertPages", insertBody, {{"source", "quova-doc://doc/" + id}, {"at", Json{{"after", ref}}}});
+    const std::string source = "quova-doc://doc/" + self->host_.registerInput(*file);
+    // The chosen file is read once: the engine lets go of it when the insert ends, either way.
+    auto forget = [weak, source] {
+      auto again = weak.lock();
+      if (again && again->host_.forgetInput) again->host_.forgetInput(source);
+    };
+    self->pageOperation("insertPages", insertBody, {{"source", source}, {"at", Json{{"after", ref}}}}, forget, forget);
   });
 }
 

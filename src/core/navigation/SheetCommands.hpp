@@ -74,6 +74,8 @@ class SheetCommands : public std::enable_shared_from_this<SheetCommands> {
     std::function<void(const std::string& body, const Json& arguments, Done done)> pageAsync;
     // Registers an input file with the document scheme; answers its identifier.
     std::function<std::string(const std::filesystem::path&)> registerInput;
+    // Ends the engine's read access to an input registered so (by its document URL).
+    std::function<void(const std::string& url)> forgetInput;
     // Where the engine's next export is written (nothing: none).
     std::function<void(const std::optional<std::filesystem::path>&)> setExportTarget;
     // The sheets list's selection to make when it fills next (nothing cancels it).

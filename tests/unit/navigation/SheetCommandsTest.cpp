@@ -34,6 +34,7 @@ struct SheetCmdWindow {
   std::optional<std::string> engineError;
   std::optional<std::optional<std::vector<long long>>> pending;
   std::optional<std::filesystem::path> exportTarget;
+  std::vector<std::string> forgotten;
   bool dirty = false;
   int searchCleared = 0;
   std::vector<std::pair<std::optional<long long>, std::optional<long long>>> counts;
@@ -66,6 +67,7 @@ struct SheetCmdWindow {
       else done(Json(true), std::nullopt);
     };
     h.registerInput = [](const std::filesystem::path&) { return std::string("ID-1"); };
+    h.forgetInput = [this](const std::string& url) { forgotten.push_back(url); };
     h.setExportTarget = [this](const std::optional<std::filesystem::path>& p) { exportTarget = p; };
     h.setPendingSelection = [this](std::optional<std::vector<long long>> s) { pending = s; };
     h.pendingSelection = [this] { return pending ? *pending : std::nullopt; };
@@ -234,6 +236,13 @@ TEST(SheetCommands, InsertRegistersTheChosenPdfAndInsertsAfterTheLastChosenSheet
   ASSERT_EQ(w.calls.size(), 1u);
   EXPECT_EQ(w.calls[0].body, "return await window.quova.insertPages(source, at)");
   EXPECT_EQ(w.calls[0].arguments, (Json{{"source", "quova-doc://doc/ID-1"}, {"at", {{"after", "S3"}}}}));
+  EXPECT_EQ(w.forgotten, std::vector<std::string>{"quova-doc://doc/ID-1"}) << "the file is let go once inserted";
+  SheetCmdWindow failing;
+  failing.chosen = "/elsewhere/Broken.pdf";
+  failing.engineError = "The chosen file could not be read as a PDF: bad header";
+  failing.commands()->run(SheetCommand::insertAfter);
+  EXPECT_EQ(failing.forgotten, std::vector<std::string>{"quova-doc://doc/ID-1"}) << "and when the insert fails";
+  EXPECT_EQ(failing.alerts.back().first, "Couldn\u2019t change the sheets");
   SheetCmdWindow none;
   none.commands()->run(SheetCommand::insertAfter);
   EXPECT_TRUE(none.calls.empty()) << "a closed panel inserts nothing";
