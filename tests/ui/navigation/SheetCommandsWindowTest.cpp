@@ -163,6 +163,11 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   pump(0.3);
   gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(runUntil([&] { return pagesMessages() == 4 && doc->pageCount() == 11; }, 60));
+  // Edit ▸ Undo takes the inserted sheets out again in one step, Redo puts them back.
+  choose(Commands::undo);
+  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 5 && doc->pageCount() == 4 && sidebar.shown().size() == 4; }, 60));
+  choose(Commands::redo);
+  ASSERT_TRUE(runUntil([&] { return pagesMessages() == 6 && doc->pageCount() == 11 && sidebar.shown().size() == 11; }, 60));
 
   ASSERT_TRUE(doc->save());
   ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "saved") == 1 && !doc->isDirty(); }, 60));
