@@ -55,7 +55,13 @@ std::string SheetCommands::sheetName(const std::vector<Json>& pages, long long i
 
 Json SheetCommands::sheetRef(const std::vector<Json>& pages, long long index) {
   if (const Json* record = sheetCmdRecord(pages, index))
-    if (auto sheet = json::str(*record, "sheet")) return *sheet;
+    if (auto sheet = json::str(*record, "sheet")) {
+      // A sheet text that two sheets share names neither: the engine would take the first.
+      const auto same = std::count_if(pages.begin(), pages.end(), [&](const Json& p) {
+        return p.is_object() && json::str(p, "sheet") == sheet;
+      });
+      if (same == 1) return *sheet;
+    }
   return index;
 }
 

@@ -112,7 +112,8 @@ class SheetCommands : public std::enable_shared_from_this<SheetCommands> {
   static std::vector<long long> runFrom(long long to, std::size_t n);
   // A sheet in questions: “label” when its record has a text label, else "sheet N".
   static std::string sheetName(const std::vector<Json>& pages, long long index);
-  // What the engine knows a sheet by: its record's "sheet" text, else its index.
+  // What the engine knows a sheet by: its record's "sheet" text, else (also when another sheet has the
+  // same text) its index.
   static Json sheetRef(const std::vector<Json>& pages, long long index);
   static Json sheetRefs(const std::vector<Json>& pages, const std::vector<long long>& indexes);
   // Move To: the question, with one place per unmoved sheet and "At the End"; `rest` gets the unmoved

@@ -223,6 +223,13 @@ TEST(SheetCommands, DeleteAsksWithTheMarkupCountAndTheUndoSentence) {
   EXPECT_EQ(every.alerts[0].second, "A document needs at least one sheet. Deselect one and try again.");
 }
 
+TEST(SheetCommands, ASheetIsNamedToTheEngineByItsOwnSheetTextElseByItsIndex) {
+  const std::vector<Json> pages{sheetCmdPage("A-1", "S1"), sheetCmdPage(std::nullopt, "S2"), sheetCmdPage(std::nullopt, "S2"),
+                                sheetCmdPage("A-4"), Json("not a record")};
+  EXPECT_EQ(SheetCommands::sheetRefs(pages, {0, 1, 2, 3, 4, 7}), (Json{"S1", 1, 2, 3, 4, 7}))
+      << "a sheet text two sheets share would name the first of them";
+}
+
 TEST(SheetCommands, InsertRegistersTheChosenPdfAndInsertsAfterTheLastChosenSheet) {
   SheetCmdWindow w;
   w.pages = {sheetCmdPage(std::nullopt), sheetCmdPage(std::nullopt), sheetCmdPage("A-3", "S3")};
