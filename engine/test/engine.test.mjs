@@ -409,7 +409,7 @@ test('turned sheets are reported, shown and saved', async () => {
   const { quova, of, server } = await opened(await makePdf({ count: 2 }));
   quova.rotatePages([1], 90);
   quova.rotatePages([1], 180);
-  assert.deepEqual(of('pages').at(-1), { type: 'pages', reason: 'rotated', count: 2, current: 0, rotated: [1] });
+  assert.deepEqual(of('pages').at(-1), { type: 'pages', reason: 'rotate', count: 2, current: 0, order: [0, 1], rotated: [1], resized: [] });
   assert.deepEqual(model(quova).pages.map((p) => p.rotate), [0, 270]);
   assert.throws(() => quova.rotatePages([0], 45), /90/);
   await quova.save();

@@ -27,7 +27,7 @@ test('moving sheets reorders them, keeps each markup on its sheet and saves the 
   // Sheets 0 and 1 dropped above row 3: one unmoved sheet (2) lies above the drop point.
   assert.equal(await quova.movePages([1, 0], 1), true);
   const pages = of('pages').at(-1);
-  assert.deepEqual(pages, { type: 'pages', reason: 'moved', count: 4, current: 2, order: [2, 0, 1, 3], rotated: [], resized: [] });
+  assert.deepEqual(pages, { type: 'pages', reason: 'move', count: 4, current: 2, order: [2, 0, 1, 3], rotated: [], resized: [] });
   assert.deepEqual(view.log.find((e) => e[0] === 'reorder'), ['reorder', [2, 0, 1, 3]]);
   assert.deepEqual(of('page').at(-1), { type: 'page', index: 2, count: 4 }, 'the sheet shown keeps showing under its new index');
   const m = model(quova);
@@ -60,10 +60,17 @@ test('undo after a move brings a markup back onto the sheet it was on', async ()
   quova.applyEdits([{ op: 'put', markup: { ...model(quova).markups[0], contents: 'edited' } }]);
   await quova.movePages([0], 2);
   assert.equal(model(quova).markups[0].page, 2);
+  // The move is an undo step of its own: the first undo takes the sheet back with the markup as edited,
+  // the second undoes the edit on the sheet where the markup is now.
+  quova.undo();
+  assert.deepEqual([model(quova).markups[0].page, model(quova).markups[0].contents], [0, 'edited']);
+  quova.redo();
+  assert.equal(model(quova).markups[0].page, 2);
+  quova.undo();
   quova.undo();
   const [a] = model(quova).markups;
   assert.equal(a.contents, '');
-  assert.equal(a.page, 2, 'still on the moved sheet');
+  assert.equal(a.page, 0, 'back on its sheet where the move was undone');
 });
 
 test('pages taking their size from a node between them and the root keep it when moved, also in an appended save', async () => {

@@ -289,6 +289,12 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       },
       // The bytes a save would write now, without saving.
       bytes: async () => (await saving.writeBytes()).bytes,
+      // What a save would write now, as bytes and as pdf-lib's document of them, for a new file that the
+      // document is then opened from: the document pdf-lib read of the file is used up by it.
+      nextFile: async () => {
+        const written = await saving.writeBytes({ reuse: true });
+        return { bytes: written.bytes, pdf: written.parsed };
+      },
       // Saves the changes, then appends an update the caller builds (see saving.mjs's appendOwnUpdate).
       appendOwnUpdate: saving.appendOwnUpdate,
     },

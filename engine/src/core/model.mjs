@@ -177,12 +177,24 @@ export class MarkupModel {
     return this.note(order);
   }
 
+  // An undo step that is no change of markups (a sheet edit): `undo` and `redo` carry it out again.
+  pushStep({ label = '', undo, redo }) {
+    this.undoStack.push({ label, before: new Map(), after: new Map(), undoStep: undo, redoStep: redo });
+    if (this.undoStack.length > UNDO_LIMIT) this.undoStack.shift();
+    this.redoStack = [];
+  }
+
   canUndo() { return this.undoStack.length > 0; }
   canRedo() { return this.redoStack.length > 0; }
 
   undo() {
     const step = this.undoStack.pop();
     if (!step) return null;
+    if (step.undoStep) {
+      this.redoStack.push(step);
+      step.undoStep();
+      return step;
+    }
     this.restore(step.before);
     this.redoStack.push(step);
     this.note([...step.before.keys()]);
@@ -192,6 +204,11 @@ export class MarkupModel {
   redo() {
     const step = this.redoStack.pop();
     if (!step) return null;
+    if (step.redoStep) {
+      this.undoStack.push(step);
+      step.redoStep();
+      return step;
+    }
     this.restore(step.after);
     this.undoStack.push(step);
     this.note([...step.after.keys()]);

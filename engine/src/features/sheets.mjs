@@ -2,7 +2,10 @@
 // and their order. All are kept in the file's page tree.
 
 import { readSheetNumbers } from '../sheetNumbers.mjs';
-import { isObject } from '../core/bridge.mjs';
+import { isObject, messageOf } from '../core/bridge.mjs';
+import { libs } from '../core/libs.mjs';
+import { readWhole } from '../core/rangeSource.mjs';
+import { FileBytes, beginUpdate, appendUpdate, NotAppendable } from '../core/incremental.mjs';
 
 export function install(ctx) {
   const { model } = ctx;
@@ -19,6 +22,115 @@ export function install(ctx) {
     }
     throw new Error('A sheet is named by its index or its sheet number.');
   }
+
+  // Waits for the document to be read whole (every sheet's page, the markups); fails when another
+  // document was opened meanwhile.
+  async function settledDocument() {
+    const gen = ctx.document.generation;
+    await ctx.document.loaded;
+    if (gen !== ctx.document.generation) throw new Error('Another document was opened.');
+    requireEditable();
+  }
+
+  // `to` of movePages: { at } for an index, { before } or { end }; null when it is none of them.
+  function placeOf(to) {
+    if (Number.isInteger(to)) return { at: to };
+    if (isObject(to) && to.end === true) return { end: true };
+    if (isObject(to) && (Number.isInteger(to.before) || typeof to.before === 'string')) return { before: to.before };
+    return null;
+  }
+
+  const inverse = (order) => {
+    const back = new Array(order.length);
+    order.forEach((k, i) => { back[k] = i; });
+    return back;
+  };
+
+  // The sheets in a new order, told to the shell.
+  function reorder(order) {
+    if (!ctx.reorderPages(order)) return false;
+    ctx.post({ type: 'pages', reason: 'move', count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: [] });
+    return true;
+  }
+
+  // Sheets turned by `d` degrees, told to the shell.
+  function turn(list, d) {
+    const pages = model.pages.map((p) => ({ ...p }));
+    for (const i of list) pages[i].rotate = (((pages[i].rotate || 0) + d) % 360 + 360) % 360;
+    ctx.setPages(pages, { rotations: true });
+    ctx.view.setRotations(pages.map((p) => p.rotate));
+    const order = pages.map((p, i) => i);
+    ctx.post({ type: 'pages', reason: 'rotate', count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: list, resized: [] });
+    ctx.changed([]);
+  }
+
+  // Sheets deleted or inserted: the document as a save would write it now is edited by `edit` (on
+  // pdf-lib's document) and opened again from those bytes, held until the next save. Undo opens the
+  // bytes from before with the undo history from before, redo those after. `how`: { order, current,
+  // reason } of the "pages" message, and undoOrder and undoReason for the way back.
+  async function rebuild(label, edit, how) {
+    const { bytes: before, pdf } = await ctx.document.nextFile();
+    const after = await editedFile(before, pdf, edit);
+    const beforeCurrent = ctx.view.current();
+    const step = { label };
+    const reopen = async (bytes, order, current, reason, stacks) => {
+      const url = ctx.document.url;
+      await ctx.document.open(url, { bytes, recovered: true });
+      await ctx.document.loaded;
+      model.undoStack = stacks.undo;
+      model.redoStack = stacks.redo;
+      await ctx.view.goTo(Math.max(0, Math.min(ctx.document.pageCount - 1, current)));
+      ctx.post({ type: 'pages', reason, count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: [] });
+    };
+    // What could be undone before the edit: undone, the edit leaves the document as it was, and so that
+    // history again. Below the edit itself nothing is reached without undoing the edit first.
+    const earlier = model.undoStack.slice();
+    step.undo = () => reopen(before, how.undoOrder, beforeCurrent, how.undoReason, { undo: earlier.slice(), redo: [stepEntry] }).catch(failed);
+    step.redo = () => reopen(after, how.order, how.current, how.reason, { undo: [stepEntry], redo: [] }).catch(failed);
+    model.pushStep(step);
+    const stepEntry = model.undoStack[model.undoStack.length - 1];
+    await reopen(after, how.order, how.current, how.reason, { undo: [stepEntry], redo: [] });
+  }
+
+  // The file after `edit` (on pdf-lib's document `pdf` of the bytes `before`): the file as it was with
+  // an update appended, which holds the page tree and what the edit added, as the document's saves
+  // append theirs; the file written whole when it can't take an update.
+  async function editedFile(before, pdf, edit) {
+    const lib = await libs.pdfLib();
+    const file = FileBytes.of(before);
+    let tail = null;
+    try {
+      tail = beginUpdate(lib, file, pdf);
+    } catch (e) {
+      if (!(e instanceof NotAppendable)) throw e;
+    }
+    await edit(pdf);
+    if (!tail) return pdf.save({ useObjectStreams: false });
+    return file.followedBy(appendUpdate(lib, file, pdf, pageTreeRefs(lib, pdf), tail)).whole();
+  }
+
+  // The nodes of the page tree (and their lists of kids, where those are objects of their own).
+  function pageTreeRefs(lib, pdf) {
+    const { PDFDict, PDFRef, PDFArray, PDFName } = lib;
+    const ctx2 = pdf.context;
+    const out = [];
+    const seen = new Set();
+    const visit = (ref) => {
+      if (!(ref instanceof PDFRef) || seen.has(ref.toString())) return;
+      seen.add(ref.toString());
+      const node = ctx2.lookup(ref);
+      if (!(node instanceof PDFDict) || !node.has(PDFName.of('Kids'))) return;
+      out.push(ref);
+      const kids = node.get(PDFName.of('Kids'));
+      if (kids instanceof PDFRef) out.push(kids);
+      const list = ctx2.lookup(kids);
+      if (list instanceof PDFArray) for (let k = 0; k < list.size(); k++) visit(list.get(k));
+    };
+    visit(pdf.catalog.get(PDFName.of('Pages')));
+    return out;
+  }
+
+  function failed(e) { ctx.post({ type: 'log', text: `sheets could not be changed back: ${messageOf(e)}` }); }
 
   // Gives sheets new labels: [[index, label]] ("" for none); answers how many changed.
   function relabel(map) {
@@ -90,38 +202,113 @@ export function install(ctx) {
         ctx.changed([], { dirty: false });
         return numbers.filter(Boolean).length;
       },
-      // Moves the sheets `indices` together, in their order, to just after the first `dest` of the sheets
-      // that stay; the saved file has its pages in the new order. Posts "pages" with, for each new
-      // position, the sheet's former index. Answers whether anything moved.
-      async movePages(indices, dest) {
+      // Moves the sheets `indexes` (indexes or sheet references) together, in their order, as one block:
+      // `to` is the index the first of them takes (the number of unmoved sheets before it), or
+      // { before: reference of an unmoved sheet }, or { end: true }. The saved file has its pages in the
+      // new order. Posts "pages" with, for each new position, the sheet's former index. One undo step.
+      // Answers whether anything moved.
+      async movePages(indexes, to) {
         requireEditable();
-        if (!Array.isArray(indices) || !indices.length || !Number.isInteger(dest)) throw new Error('movePages needs sheet indexes and a destination.');
-        const gen = ctx.document.generation;
+        const dest = placeOf(to);
+        if (!Array.isArray(indexes) || !indexes.length || !dest) throw new Error('movePages needs sheet indexes and a destination.');
         // Every sheet's page is read before the sheets are put in another order.
-        await ctx.document.loaded;
-        if (gen !== ctx.document.generation) throw new Error('Another document was opened.');
-        requireEditable();
-        const moving = [...new Set(indices.map(requirePage))].sort((a, b) => a - b);
+        await settledDocument();
+        const moving = [...new Set(indexes.map(findSheet))].sort((a, b) => a - b);
         const staying = model.pages.map((p, i) => i).filter((i) => !moving.includes(i));
-        const at = Math.max(0, Math.min(staying.length, dest));
+        let at;
+        if (dest.end) at = staying.length;
+        else if (dest.before !== undefined) {
+          const before = findSheet(dest.before);
+          at = staying.indexOf(before);
+          if (at < 0) throw new Error('Sheets are moved before a sheet that stays.');
+        } else at = Math.max(0, Math.min(staying.length, dest.at));
         const order = [...staying.slice(0, at), ...moving, ...staying.slice(at)];
-        if (!ctx.reorderPages(order)) return false;
-        ctx.post({ type: 'pages', reason: 'moved', count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: [] });
+        if (!reorder(order)) return false;
+        const back = inverse(order);
+        model.pushStep({ label: 'Move Sheets', undo: () => reorder(back), redo: () => reorder(order) });
         return true;
       },
-      rotatePages(indices, degrees) {
+      // Turns sheets by a multiple of 90 degrees; one undo step.
+      rotatePages(indexes, degrees) {
         requireEditable();
         const d = Number(degrees);
-        if (!Array.isArray(indices) || !Number.isInteger(d) || d % 90) throw new Error('Sheets turn by multiples of 90 degrees.');
-        const list = [...new Set(indices.map(requirePage))];
-        const pages = model.pages.map((p) => ({ ...p }));
-        for (const i of list) pages[i].rotate = (((pages[i].rotate || 0) + d) % 360 + 360) % 360;
-        ctx.setPages(pages, { rotations: true });
-        ctx.view.setRotations(pages.map((p) => p.rotate));
-        ctx.post({ type: 'pages', reason: 'rotated', count: ctx.document.pageCount, current: ctx.view.current(), rotated: list });
-        ctx.changed([]);
+        if (!Array.isArray(indexes) || !Number.isInteger(d) || d % 90) throw new Error('Sheets turn by multiples of 90 degrees.');
+        const list = [...new Set(indexes.map(findSheet))];
+        turn(list, d);
+        model.pushStep({ label: 'Rotate Sheets', undo: () => turn(list, -d), redo: () => turn(list, d) });
+      },
+      // Deletes sheets (indexes or references) with their markups; one undo step. At least one sheet stays.
+      async deletePages(indexes) {
+        requireEditable();
+        if (!Array.isArray(indexes) || !indexes.length) throw new Error('deletePages needs the sheets to delete.');
+        await settledDocument();
+        const gone = [...new Set(indexes.map(findSheet))].sort((a, b) => a - b);
+        if (gone.length >= model.pages.length) throw new Error('A document needs at least one sheet.');
+        const kept = model.pages.map((p, i) => i).filter((i) => !gone.includes(i));
+        const current = ctx.view.current();
+        const after = kept.filter((i) => i < current).length;
+        const now = Math.min(kept.length - 1, kept.includes(current) ? kept.indexOf(current) : after);
+        await rebuild('Delete Sheets', (pdf) => { for (const i of [...gone].reverse()) pdf.removePage(i); }, {
+          order: kept, current: now, reason: 'delete',
+          // Back: the deleted sheets are new again, the others where they were.
+          undoOrder: model.pages.map((p, i) => (gone.includes(i) ? null : kept.indexOf(i))), undoReason: 'insert',
+        });
+      },
+      // Inserts every page of the PDF at the document URL `source`, with its annotations, after the sheet
+      // `at.after` (an index or a reference; null or no `at` puts them after the current sheet, and
+      // { after: -1 } before the first); one undo step.
+      async insertPages(source, at) {
+        requireEditable();
+        if (typeof source !== 'string' || !source) throw new Error('insertPages needs the URL of a PDF.');
+        await settledDocument();
+        let after;
+        const where = isObject(at) ? at.after : at;
+        if (where === undefined || where === null) after = ctx.view.current();
+        else if (where === -1) after = -1;
+        else after = findSheet(where);
+        const lib = await libs.pdfLib();
+        let other;
+        try {
+          other = await lib.PDFDocument.load(await readWhole(source, ctx.fetch), { updateMetadata: false });
+        } catch (e) {
+          throw new Error(`The chosen file could not be read as a PDF: ${messageOf(e)}`);
+        }
+        const added = other.getPageCount();
+        if (!added) throw new Error('The chosen PDF has no pages.');
+        const n = model.pages.length;
+        const position = after + 1;
+        const order = [...Array.from({ length: position }, (x, i) => i), ...Array(added).fill(null),
+          ...Array.from({ length: n - position }, (x, i) => position + i)];
+        await rebuild('Insert Pages', async (pdf) => {
+          const copies = await pdf.copyPages(other, other.getPageIndices());
+          copies.forEach((page, k) => pdf.insertPage(position + k, page));
+        }, {
+          order, current: position, reason: 'insert',
+          undoOrder: order.map((k, i) => i).filter((i) => order[i] !== null), undoReason: 'delete',
+        });
+      },
+      // Writes a new PDF of the sheets `indexes` (indexes or references) with their markups, sent with the
+      // export flag (to the file the shell chose), then posts "exported". The document stays as it is.
+      async extractPages(indexes) {
+        requireOpen();
+        if (!Array.isArray(indexes) || !indexes.length) throw new Error('extractPages needs the sheets to extract.');
+        await settledDocument();
+        const chosen = [...new Set(indexes.map(findSheet))].sort((a, b) => a - b);
+        const lib = await libs.pdfLib();
+        const whole = await lib.PDFDocument.load(await ctx.document.bytes(), { updateMetadata: false });
+        const out = await lib.PDFDocument.create();
+        for (const page of await out.copyPages(whole, chosen)) out.addPage(page);
+        const bytes = await out.save({ useObjectStreams: false });
+        const response = await ctx.fetch(`${ctx.document.url}?export=1`, { method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store' });
+        if (!(response.status >= 200 && response.status < 300)) {
+          let text = '';
+          try { text = (await response.text()).trim(); } catch { text = ''; }
+          throw new Error(text || `The new PDF could not be written (status ${response.status}).`);
+        }
+        ctx.post({ type: 'exported', bytes: bytes.length, pages: chosen.length });
+        return chosen.length;
       },
     },
-    messages: ['sheetLabels', 'pages'],
+    messages: ['sheetLabels', 'pages', 'exported'],
   };
 }

@@ -103,6 +103,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   bool isReady() const { return ready_; }
   long long pageIndex() const { return pageIndex_; }
   long long pageCount() const { return pageCount_; }
+  // The engine changed the sheets: their new number and the sheet shown, each when known.
+  void sheetsChanged(std::optional<long long> count, std::optional<long long> current);
   // The engine's current tool, zoom and whether it edits a text markup.
   const std::string& tool() const { return tool_; }
   double zoom() const { return zoom_; }

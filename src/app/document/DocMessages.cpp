@@ -183,6 +183,15 @@ void Doc::onPage(const Json& body) {
   }
 }
 
+void Doc::sheetsChanged(std::optional<long long> count, std::optional<long long> current) {
+  if (count) pageCount_ = *count;
+  if (current) pageIndex_ = *current;
+  if (!count && !current) return;
+  panes_->markCurrentSheet();
+  updateTitle();
+  updateStatus();
+}
+
 void Doc::onSaved(const Json& body) {
   setDirty(json::boolean(body, "dirty").value_or(false));
   finishSaveAs(true);

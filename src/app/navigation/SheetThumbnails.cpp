@@ -9,6 +9,7 @@
 #include "app/navigation/FilmstripController.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/navigation/SheetCommands.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
 
 namespace quova {
@@ -113,30 +114,18 @@ void SheetThumbnails::benchScroll() {
 }
 
 void SheetThumbnails::pages(const Json& body) {
-  const long long count = host_.pageCount ? host_.pageCount() : 0;
-  std::vector<std::optional<long long>> order;
-  std::vector<long long> again;
-  if (const Json* list = json::array(body, "order")) {
-    for (std::size_t n = 0; n < list->size(); ++n) {
-      auto old = json::asInteger((*list)[n]);
-      order.push_back(old ? std::optional<long long>(*old) : std::nullopt);
-      if (!old) again.push_back(static_cast<long long>(n));
-    }
-  } else {
-    const long long n = json::integer(body, "count").value_or(count);
-    for (long long i = 0; i < n; ++i) order.push_back(i);
+  auto change = SheetCommands::pagesChange(body);
+  if (change.map.empty()) {
+    // Without the new order the sheets are where they were: only those turned or resized are drawn again.
+    if (change.refresh.empty()) return;
+    const long long n = change.count.value_or(host_.pageCount ? host_.pageCount() : 0);
+    for (long long i = 0; i < n; ++i) change.map.push_back(i);
+    for (long long i : change.refresh)
+      if (i >= 0 && i < n) change.thumbnails.push_back(i);
   }
-  std::set<long long> refresh;
-  for (const char* key : {"rotated", "resized"})
-    if (const Json* list = json::array(body, key))
-      for (const auto& v : *list)
-        if (auto i = json::asInteger(v); i && *i >= 0 && *i < static_cast<long long>(order.size())) refresh.insert(*i);
-  if (!json::array(body, "order") && refresh.empty()) return;
-  strip_.remapThumbnails(order, refresh);
-  if (host_.listRemap) host_.listRemap(order, refresh);
-  again.insert(again.end(), refresh.begin(), refresh.end());
-  std::sort(again.begin(), again.end());
-  requests_.request(again);
+  strip_.remapThumbnails(change.map, change.refresh);
+  if (host_.listRemap) host_.listRemap(change.map, change.refresh);
+  requests_.request(change.thumbnails);
 }
 
 void SheetThumbnails::sizeChanged() {

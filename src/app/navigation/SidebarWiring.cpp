@@ -5,10 +5,12 @@
 #include <functional>
 
 #include "app/document/Doc.hpp"
+#include "app/markups/ListAlert.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "core/navigation/SheetCommands.hpp"
 #include "core/navigation/SheetNumberDetection.hpp"
 #include "core/shell/MenuActions.hpp"
 
@@ -17,13 +19,6 @@ namespace fs = std::filesystem;
 namespace quova::SidebarWiring {
 
 namespace {
-// The sheets a command acts on: those selected in the sidebar, else the current sheet.
-std::vector<long long> sheetsOf(Doc& doc) {
-  auto sheets = doc.sidebar().selectedSheets();
-  if (sheets.empty()) sheets.push_back(doc.pageIndex());
-  return sheets;
-}
-
 // Runs an engine call that may fail; its failure is told in the window, its success runs `then`.
 void run(Doc& doc, const std::string& body, const std::string& failure, std::function<void(Doc&)> then = {}) {
   doc.pageAsync(body, Json::object(),
@@ -36,18 +31,6 @@ void run(Doc& doc, const std::string& body, const std::string& failure, std::fun
                   std::fprintf(stderr, "[sheets] %s\n", error->c_str());
                   d.alert(failure, *error);
                 }));
-}
-
-void moveSheets(Doc& doc, const std::vector<long long>& sheets, long long destination) {
-  if (sheets.empty()) return;
-  // The moved sheets stay selected at their new places.
-  std::vector<long long> after;
-  for (std::size_t k = 0; k < sheets.size(); ++k) after.push_back(destination + static_cast<long long>(k));
-  doc.sidebar().pendingSelection = after;
-  // The drawing shows the first moved sheet at its new place, also when the list is not showing the
-  // sheets and so selects nothing.
-  run(doc, "return await window.quova.movePages(" + Doc::json(Json(sheets)) + ", " + std::to_string(destination) + ")",
-      "The sheets could not be moved.", [destination](Doc& d) { d.call(MenuActions::goToScript(destination)); });
 }
 
 // Asks first, then has the engine rename the sheets from their title blocks, and tells what it did.
@@ -65,35 +48,134 @@ void detectSheetNumbers(Doc& doc) {
                      });
 }
 
-void notYet(Doc& doc, const std::string& what) {
-  doc.alert(what + " isn\u2019t available in this version.", "");
+// A question of the sheet commands as an alert on the window: Move To's places in a pop-up under the
+// text. The alert is released on a later turn, once it has answered.
+void askSheetQuestion(Doc& doc, const SheetCommands::Question& q, std::function<void(SheetCommands::Answer)> done) {
+  Gtk::DropDown* places = nullptr;
+  if (!q.places.empty()) {
+    std::vector<Glib::ustring> items(q.places.begin(), q.places.end());
+    places = Gtk::make_managed<Gtk::DropDown>(Gtk::StringList::create(items));
+    places->set_selected(static_cast<guint>(q.place));
+    places->set_size_request(260, 26);
+    places->set_halign(Gtk::Align::START);
+  }
+  auto alert = std::make_shared<ListAlert>(&doc.window(), q.message, q.detail, places, q.buttons,
+                                           q.buttons.size() > 1 ? std::optional<std::size_t>(q.buttons.size() - 1) : std::nullopt);
+  if (q.warning && alert->buttonCount() > 0) alert->button(0).add_css_class("destructive-action");
+  alert->onEnd = [alert, places, done = std::move(done)](int response) mutable {
+    SheetCommands::Answer answer;
+    if (response >= ListAlert::first) answer.button = static_cast<std::size_t>(response - ListAlert::first);
+    if (places && places->get_selected() != GTK_INVALID_LIST_POSITION) answer.place = places->get_selected();
+    auto keep = alert;
+    Glib::signal_idle().connect_once([keep] {});
+    alert.reset();
+    done(answer);
+  };
+  alert->begin();
 }
 
-void sheetCommand(Doc& doc, SheetCommand command) {
-  const auto sheets = sheetsOf(doc);
-  const long long count = static_cast<long long>(doc.pages().size());
-  switch (command) {
-    case SheetCommand::rotateRight:
-    case SheetCommand::rotateLeft:
-      run(doc,
-          "return window.quova.rotatePages(" + Doc::json(Json(sheets)) + ", " +
-              (command == SheetCommand::rotateRight ? "90" : "-90") + ")",
-          "The sheets could not be turned.");
-      return;
-    case SheetCommand::moveUp:
-    case SheetCommand::moveDown: {
-      // One place up or down among the sheets that stay (every sheet before the first moved one stays).
-      const long long staying = count - static_cast<long long>(sheets.size());
-      const long long to = sheets.front() + (command == SheetCommand::moveUp ? -1 : 1);
-      if (to < 0 || to > staying) return;
-      moveSheets(doc, sheets, to);
-      return;
-    }
-    case SheetCommand::moveTo: notYet(doc, "Moving sheets to a place you type"); return;
-    case SheetCommand::remove: notYet(doc, "Deleting sheets"); return;
-    case SheetCommand::insertAfter: notYet(doc, "Inserting pages"); return;
-    case SheetCommand::extract: notYet(doc, "Extracting sheets"); return;
-  }
+// The open and save panels of Insert and Extract, for PDF files only.
+void chooseSheetFile(Doc& doc, const SheetCommands::FilePanel& p,
+                     std::function<void(std::optional<std::filesystem::path>)> done) {
+  static Glib::RefPtr<Gtk::FileChooserNative> panel;
+  panel = Gtk::FileChooserNative::create(p.message, doc.window(),
+                                         p.save ? Gtk::FileChooser::Action::SAVE : Gtk::FileChooser::Action::OPEN, p.prompt,
+                                         "Cancel");
+  panel->set_modal(true);
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("PDF documents");
+  filter->add_suffix("pdf");
+  filter->add_mime_type("application/pdf");
+  panel->add_filter(filter);
+  if (p.folder) panel->set_current_folder(Gio::File::create_for_path(p.folder->string()));
+  if (p.save && !p.name.empty()) panel->set_current_name(p.name);
+  panel->signal_response().connect([done = std::move(done)](int response) {
+    auto chosen = panel;
+    panel.reset();
+    std::optional<std::filesystem::path> file;
+    if (response == Gtk::ResponseType::ACCEPT && chosen)
+      if (auto f = chosen->get_file(); f && !f->get_path().empty()) file = f->get_path();
+    done(file);
+  });
+  panel->show();
+}
+
+std::shared_ptr<SheetCommands> makeSheetCommands(Doc& doc) {
+  std::weak_ptr<Doc> weak = doc.weak_from_this();
+  SheetCommands::Host h;
+  h.file = [weak] {
+    auto d = weak.lock();
+    return d ? d->url() : std::nullopt;
+  };
+  h.pageCount = [weak] {
+    auto d = weak.lock();
+    return d ? d->pageCount() : 0LL;
+  };
+  h.pageIndex = [weak] {
+    auto d = weak.lock();
+    return d ? d->pageIndex() : 0LL;
+  };
+  h.pages = [weak] {
+    auto d = weak.lock();
+    return d ? d->pages() : std::vector<Json>{};
+  };
+  h.markups = [weak] {
+    auto d = weak.lock();
+    return d ? d->markups() : std::vector<Json>{};
+  };
+  h.selectedSheets = [weak] {
+    auto d = weak.lock();
+    return d ? d->sidebar().selectedSheets() : std::vector<long long>{};
+  };
+  // No document is linked to a sync project yet: sheet edits are always allowed.
+  h.syncSheetsAllowed = [] { return true; };
+  h.syncProject = [] { return std::optional<std::string>(); };
+  h.beep = [weak] {
+    if (auto d = weak.lock()) d->window().error_bell();
+  };
+  h.alert = [weak](const std::string& message, const std::string& detail) {
+    if (auto d = weak.lock()) d->alert(message, detail);
+  };
+  h.ask = [weak](const SheetCommands::Question& q, std::function<void(SheetCommands::Answer)> done) {
+    if (auto d = weak.lock()) askSheetQuestion(*d, q, std::move(done));
+  };
+  h.chooseFile = [weak](const SheetCommands::FilePanel& p, std::function<void(std::optional<std::filesystem::path>)> done) {
+    if (auto d = weak.lock()) chooseSheetFile(*d, p, std::move(done));
+  };
+  h.pageAsync = [weak](const std::string& body, const Json& arguments, SheetCommands::Done done) {
+    if (auto d = weak.lock()) d->pageAsync(body, arguments, std::move(done));
+  };
+  h.registerInput = [weak](const std::filesystem::path& file) {
+    auto d = weak.lock();
+    return d ? d->schemes().registerFile(file) : std::string();
+  };
+  h.forgetInput = [weak](const std::string& url) {
+    if (auto d = weak.lock()) d->schemes().forget(url);
+  };
+  h.setExportTarget = [weak](const std::optional<std::filesystem::path>& file) {
+    if (auto d = weak.lock()) d->schemes().exportTarget = file;
+  };
+  h.setPendingSelection = [weak](std::optional<std::vector<long long>> sheets) {
+    if (auto d = weak.lock()) d->sidebar().pendingSelection = std::move(sheets);
+  };
+  h.pendingSelection = [weak] {
+    auto d = weak.lock();
+    return d ? d->sidebar().pendingSelection : std::nullopt;
+  };
+  h.markDirty = [weak] {
+    if (auto d = weak.lock()) d->setDirty(true);
+  };
+  h.setCountAndCurrent = [weak](std::optional<long long> count, std::optional<long long> current) {
+    if (auto d = weak.lock()) d->sheetsChanged(count, current);
+  };
+  h.clearSearch = [weak] {
+    auto d = weak.lock();
+    if (d && !d->sidebar().filter().get_text().empty()) d->sidebar().filter().set_text("");
+  };
+  h.goTo = [weak](long long index) {
+    if (auto d = weak.lock()) d->call(MenuActions::goToScript(index));
+  };
+  return SheetCommands::make(std::move(h));
 }
 }  // namespace
 
@@ -116,12 +198,26 @@ void install(Doc& doc) {
     run(*d, "return window.quova.setPageLabel(" + key + ", " + engine::single(Json(text)) + ")",
         "The sheet could not be renamed.");
   };
-  sidebar.onMoveSheets = [weak](const std::vector<long long>& sheets, long long destination) {
-    if (auto d = weak.lock()) moveSheets(*d, sheets, destination);
+  // The sheet commands: the list's context menu, its drags, the Sheets and File menus, and the engine's
+  // "pages" message; held by the list's callbacks, so they go with the window.
+  auto commands = makeSheetCommands(doc);
+  auto pagesSeen = std::make_shared<Subscription>(
+      doc.messages().add({"pages"}, [held = std::weak_ptr<SheetCommands>(commands), weak](const Json& body, const std::string&) {
+        auto c = held.lock();
+        auto d = weak.lock();
+        if (!c || !d) return;
+        c->pagesChanged(body);
+        // The list fills again once the model is read, also when its rows read the same as before (sheets
+        // known by their place that moved or turned), so that the selection to make is made.
+        d->mirror().refreshModel(false, [weak] {
+          auto again = weak.lock();
+          if (again && again->sidebar().pendingSelection) again->sidebar().setRows(again->sidebar().rows());
+        });
+      }));
+  sidebar.onMoveSheets = [commands, pagesSeen](const std::vector<long long>& sheets, long long destination) {
+    commands->moveSheets(sheets, destination);
   };
-  sidebar.onSheetCommand = [weak](SheetCommand command) {
-    if (auto d = weak.lock()) sheetCommand(*d, command);
-  };
+  sidebar.onSheetCommand = [commands](SheetCommand command) { commands->run(command); };
   sidebar.onDetectSheetNumbers = [weak] {
     if (auto d = weak.lock()) detectSheetNumbers(*d);
   };

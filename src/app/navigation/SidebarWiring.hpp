@@ -1,8 +1,9 @@
 #pragma once
 // What the document window does with the sidebar's choices: go to a sheet, open a file of the set,
-// rename a sheet, move sheets (the engine moves the pages of the file), run a sheet command, read the
-// sheet numbers, and the refusals of what this version cannot do yet. Installed once when the window
-// is built; every callback holds the document weakly. Main thread.
+// rename a sheet, move sheets by dragging them and run the sheet commands (SheetCommands, with their
+// questions and file panels here), and read the sheet numbers; and the engine's "pages" message, which
+// the sheet commands apply. Installed once when the window is built; every callback holds the document
+// weakly. Main thread.
 namespace quova {
 
 class Doc;

@@ -93,15 +93,7 @@ std::string noun(std::size_t selectedSheets) {
   return selectedSheets <= 1 ? "Sheet" : std::to_string(selectedSheets) + " Sheets";
 }
 
-std::optional<std::string> unavailable(SheetCommand command) {
-  switch (command) {
-    case SheetCommand::moveTo:
-    case SheetCommand::insertAfter:
-    case SheetCommand::extract:
-    case SheetCommand::remove: return "The page tools aren\u2019t available yet.";
-    default: return std::nullopt;
-  }
-}
+std::optional<std::string> unavailable(SheetCommand) { return std::nullopt; }
 
 std::vector<MenuEntry> contextMenu(bool onRow, std::size_t selected) {
   using A = MenuEntry::Action;

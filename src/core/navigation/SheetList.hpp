@@ -61,8 +61,8 @@ std::string fileDetail(const SetFile& file, bool current);
 // "Sheet" for one sheet or none, else "N Sheets".
 std::string noun(std::size_t selectedSheets);
 
-// Why a sheet command can't be chosen yet (the tooltip of its disabled item): moving to a typed place,
-// inserting, extracting and deleting wait for the page tools. None for the commands that work.
+// Why a sheet command can't be chosen yet (the tooltip of its disabled item): none, every sheet command
+// works.
 std::optional<std::string> unavailable(SheetCommand command);
 
 // One entry of the context menu: a separator, or an item with its action. An item with an

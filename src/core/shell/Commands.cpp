@@ -178,13 +178,13 @@ const Command batchSlipSheet{.id = "batchSlipSheet", .title = "Slip-Sheet Set fr
                                               [](CommandWindow& again, const std::string& folder) { again.slipSheetSet(folder); });
                              })};
 const Command insertPages{.id = "insertPages", .title = "Insert Pages\u2026", .validate = onSheets,
-                          .unavailable = "Inserting pages isn\u2019t available yet: page tools come in a later version."};
+                          .perform = sheetCommand(SheetCommand::insertAfter)};
 const Command extractSheets{
     .id = "extractSheets", .title = "Extract Sheets\u2026",
     .validate = onSheetsTitled([](long long n) {
       return n > 1 ? "Extract " + std::to_string(n) + " Sheets\u2026" : std::string("Extract Sheets\u2026");
     }),
-    .unavailable = "Extracting sheets isn\u2019t available yet: page tools come in a later version."};
+    .perform = sheetCommand(SheetCommand::extract)};
 // The Markups List's exports: its rows exist once a document's engine is ready.
 Validation listReady(const MenuState& s) { return {s.doc && s.doc->hasFile && s.doc->ready}; }
 Perform exportingList(ListExport kind) {
@@ -387,13 +387,13 @@ const Command moveSheetsUp{.id = "moveSheetsUp", .title = "Move Sheet Up", .vali
 const Command moveSheetsDown{.id = "moveSheetsDown", .title = "Move Sheet Down", .validate = moveSheets("Move Sheet Down", 1),
                              .perform = sheetCommand(SheetCommand::moveDown)};
 const Command moveSheetsTo{.id = "moveSheetsTo", .title = "Move Sheet To\u2026", .validate = moveSheets("Move Sheet To\u2026"),
-                           .unavailable = "Moving sheets to a place you type isn\u2019t available yet: page tools come in a later version."};
+                           .perform = sheetCommand(SheetCommand::moveTo)};
 const Command deleteSheets{
     .id = "deleteSheets", .title = "Delete Sheet\u2026",
     .validate = onSheetsTitled([](long long n) {
       return n < 2 ? std::string("Delete Sheet\u2026") : "Delete " + std::to_string(n) + " Sheets\u2026";
     }),
-    .unavailable = "Deleting sheets isn\u2019t available yet: page tools come in a later version."};
+    .perform = sheetCommand(SheetCommand::remove)};
 
 // --- Tools --------------------------------------------------------------------------------------------
 const Command chooseTool{.id = "chooseTool", .title = "Choose Tool", .keyIsShownOnly = true, .validate = needsDocument,

@@ -121,7 +121,7 @@ TEST_F(SidebarWindow, EscapeEndsARenameWithoutTellingTheEngine) {
   EXPECT_EQ(std::count(types.begin(), types.end(), "sheetLabels"), 0);
 }
 
-TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksAndDisablesWhatWaitsForThePageTools) {
+TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksAndDisablesWhatWaitsForCompare) {
   // Two sheets selected (the first is, as the current sheet): the overlay item shows, and the commands
   // name both.
   sidebar().pendingSelection = std::vector<long long>{0, 1};
@@ -141,10 +141,10 @@ TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksAndDisablesWhatWaitsForThePag
       {"Overlay These Sheets", "Overlaying sheets isn\u2019t available yet."},
       {"Rotate Right", nullptr},
       {"Move Down", nullptr},
-      {"Move To\u2026", "The page tools aren\u2019t available yet."},
-      {"Insert Pages After\u2026", "The page tools aren\u2019t available yet."},
-      {"Extract 2 Sheets\u2026", "The page tools aren\u2019t available yet."},
-      {"Delete 2 Sheets\u2026", "The page tools aren\u2019t available yet."},
+      {"Move To\u2026", nullptr},
+      {"Insert Pages After\u2026", nullptr},
+      {"Extract 2 Sheets\u2026", nullptr},
+      {"Delete 2 Sheets\u2026", nullptr},
       {"Detect Sheet Numbers\u2026", nullptr},
   };
   for (const auto& c : cases) {
@@ -155,7 +155,7 @@ TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksAndDisablesWhatWaitsForThePag
   }
 
   // A disabled item does nothing; an enabled one acts on the selected sheets.
-  items["Delete 2 Sheets\u2026"]->activate();
+  items["Overlay These Sheets"]->activate();
   pump(0.3);
   EXPECT_TRUE(dialogs().empty());
   EXPECT_EQ(std::count(types.begin(), types.end(), "pages"), 0);

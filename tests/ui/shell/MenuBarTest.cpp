@@ -159,9 +159,10 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"goToSheet", true, true, true},
            EnabledCase{"quit", true, true, true},
            EnabledCase{"openDocument", true, true, true},
-           // The sheets list's commands act on a document's sheets; Move To does not yet.
+           // The sheets list's commands act on a document's sheets.
            EnabledCase{"rotateSheetsRight", false, false, true},
-           EnabledCase{"moveSheetsTo", false, false, false},
+           EnabledCase{"moveSheetsTo", false, false, true},
+           EnabledCase{"extractSheets", false, false, true},
            // The drawing does not snap yet.
            EnabledCase{"toggleSnap", false, false, false},
            // Lock / Unlock wants selected markups.
@@ -269,8 +270,7 @@ TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
   EXPECT_EQ(bar->checked("toggleMarkups"), true);
 }
 
-// Snap to Drawing shows the stored setting but stays disabled, and its item says why; so do the items of
-// the page tools, the empty Stamps submenu is a disabled item until it is filled, and so are the items of
+// Snap to Drawing shows the stored setting but stays disabled, and its item says why; the empty Stamps submenu is a disabled item until it is filled, and so are the items of
 // File ▸ Set whose operations are not built yet.
 TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   Settings::setSnap(true);
@@ -284,8 +284,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   Settings::setSnap(false);
 
   EXPECT_EQ(bar->reason("Snap to Drawing"), "Snapping to the drawing isn\u2019t available yet.");
-  EXPECT_EQ(bar->reason("Delete Sheet\u2026"),
-            "Deleting sheets isn\u2019t available yet: page tools come in a later version.");
+  EXPECT_EQ(bar->reason("Delete Sheet\u2026"), std::nullopt) << "the sheet commands work";
   EXPECT_EQ(bar->reason("Print\u2026"), "Print\u2026 isn\u2019t available in this version.");
   EXPECT_EQ(bar->reason("Stamps"), "Stamps aren\u2019t available in this version.");
   EXPECT_EQ(bar->reason("Zoom In"), std::nullopt);

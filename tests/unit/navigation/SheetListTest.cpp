@@ -101,21 +101,19 @@ TEST(SheetListMenu, ItemsFollowTheRowAndTheSelection) {
   EXPECT_EQ(titles(SheetList::contextMenu(false, 0)).front(), "Rotate Right");
 }
 
-TEST(SheetListMenu, WhatWaitsForThePageToolsAndCompareIsDisabledWithItsReason) {
+TEST(SheetListMenu, OnlyWhatWaitsForCompareIsDisabledWithItsReason) {
   std::vector<std::string> disabled, tips;
   for (const auto& e : SheetList::contextMenu(true, 2))
     if (e.unavailable) {
       disabled.push_back(e.title);
       tips.push_back(*e.unavailable);
     }
-  EXPECT_EQ(disabled, (std::vector<std::string>{"Overlay These Sheets", "Move To\u2026", "Insert Pages After\u2026",
-                                                "Extract 2 Sheets\u2026", "Delete 2 Sheets\u2026"}));
-  EXPECT_EQ(tips.front(), "Overlaying sheets isn\u2019t available yet.");
-  for (std::size_t i = 1; i < tips.size(); ++i) EXPECT_EQ(tips[i], "The page tools aren\u2019t available yet.");
-  // Renaming, turning, moving one place and detecting sheet numbers work.
-  EXPECT_EQ(SheetList::unavailable(SheetCommand::rotateLeft), std::nullopt);
-  EXPECT_EQ(SheetList::unavailable(SheetCommand::moveDown), std::nullopt);
-  EXPECT_EQ(SheetList::unavailable(SheetCommand::remove), "The page tools aren\u2019t available yet.");
+  EXPECT_EQ(disabled, (std::vector<std::string>{"Overlay These Sheets"}));
+  EXPECT_EQ(tips, (std::vector<std::string>{"Overlaying sheets isn\u2019t available yet."}));
+  // Every sheet command works.
+  for (auto c : {SheetCommand::rotateLeft, SheetCommand::moveDown, SheetCommand::moveTo, SheetCommand::remove,
+                 SheetCommand::insertAfter, SheetCommand::extract})
+    EXPECT_EQ(SheetList::unavailable(c), std::nullopt);
 }
 
 TEST(SheetListRename, EndsSendOnlyChangedTextAndNeverShowAnEmptyLabel) {
