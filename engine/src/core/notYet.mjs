@@ -22,8 +22,6 @@ export const NOT_YET = [
   { call: 'compare.close', what: 'Comparing documents' },
   { call: 'stampLibrary', what: 'The stamp library' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
-  { call: 'setTagRevision', what: 'Revision tags' },
-  { call: 'revisions', what: 'The revision schedule' },
   { call: 'restamp', what: 'Filling in stamp fields' },
 ];
 
