@@ -59,6 +59,7 @@ class WindowCommands : public CommandWindow {
   void sheetCommand(SheetCommand command) override;
   void detectSheetNumbers() override;
   std::vector<Json> layers() const override;
+  void revisions(RevisionCommand command) override;
 
  private:
   // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.

@@ -12,6 +12,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/links/DocLinkEditing.hpp"
+#include "app/revisions/DocRevisions.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/compare/Comparison.hpp"
@@ -368,8 +369,7 @@ void Doc::connectInspector() {
               json::containerText(change) + ")");
   };
   host.newRevision = [weak] {
-    // The revision schedule has no dialog of its own yet.
-    if (auto doc = weak.lock()) doc->commands().beep();
+    if (auto doc = weak.lock()) doc->revisions().newRevisionForSelection();
   };
   host.restamp = [weak] {
     if (auto doc = weak.lock()) doc->call("window.quova.restamp()");

@@ -11,7 +11,7 @@ const std::vector<RevisionSchedule::ColumnSpec>& RevisionSchedule::columns() {
       {Column::number, "number", "No.", 48},
       {Column::date, "date", "Date", 92},
       {Column::description, "description", "Description", 200},
-      {Column::clouds, "clouds", "Clouds", 56},
+      {Column::clouds, "clouds", "Clouds", 66},
   };
   return table;
 }

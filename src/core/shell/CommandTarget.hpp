@@ -33,6 +33,8 @@ enum class ListExport { csv, excel, takeoff };
 enum class SelectedLinkAction { follow, edit, remove };
 
 enum class TabAction { previous, next, moveToNewWindow, mergeAll, toggleTabBar, showAll };
+// The revision commands of the Markups menu.
+enum class RevisionCommand { cloud, schedule, insertSchedule };
 
 class CommandWindow {
  public:
@@ -124,6 +126,8 @@ class CommandWindow {
   virtual void detectSheetNumbers() {}
   // The document's layer records, as the engine last listed them.
   virtual std::vector<Json> layers() const { return {}; }
+  // Markups ▸ Revision Cloud, Revision Schedule… and Insert Revision Schedule.
+  virtual void revisions(RevisionCommand) {}
 };
 
 class CommandApp {
