@@ -15,6 +15,17 @@ namespace quova {
 namespace {
 
 using RevisionColumn = RevisionSchedule::Column;
+
+// An editable label that loses the keyboard checks 100 ms later, on its focus controller, whether to end
+// its editing; GTK holds no reference for that check. A cell's label therefore outlives its row by a
+// moment: what the check then finds is a label that is no longer shown, not freed memory.
+void keepAWhile(RevisionScheduleSheet::Cell& cell) {
+  if (!cell.edit) return;
+  GObject* label = G_OBJECT(cell.edit->gobj());
+  g_object_ref(label);
+  g_timeout_add(300, [](gpointer data) { g_object_unref(data); return G_SOURCE_REMOVE; }, label);
+  cell.edit = nullptr;
+}
 constexpr int kRevisionScheduleDone = 1000;
 constexpr int kRevisionTableWidth = 470;
 constexpr int kRevisionTableHeight = 190;
@@ -26,6 +37,7 @@ RevisionScheduleSheet::RevisionScheduleSheet(Gtk::Window& parent, Host host) : h
 RevisionScheduleSheet::~RevisionScheduleSheet() {
   if (sheet_) {
     sheet_->onEnd = nullptr;
+    for (const auto& cell : cells_) keepAWhile(*cell);
     sheet_->destroy();
   }
 }
@@ -113,8 +125,11 @@ Glib::RefPtr<Gtk::ListItemFactory> RevisionScheduleSheet::cellFactory(RevisionCo
       AppCss::addFont(*cell->edit, style.fontSize);
       axLabel(*cell->edit, std::string(RevisionSchedule::idOf(column)));
       std::weak_ptr<Cell> weakCell = cell;
-      cell->edit->property_editing().signal_changed().connect([this, weakCell] {
-        if (auto c = weakCell.lock()) editingChanged(*c);
+      std::weak_ptr<RevisionScheduleSheet> weakSheet = weak_from_this();
+      cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
+        auto self = weakSheet.lock();
+        auto c = weakCell.lock();
+        if (self && c) self->editingChanged(*c);
       });
       holder->append(*cell->edit);
     }
@@ -141,6 +156,9 @@ Glib::RefPtr<Gtk::ListItemFactory> RevisionScheduleSheet::cellFactory(RevisionCo
   });
   factory->signal_teardown().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
     auto cell = cellOf(item);
+    if (!cell) return;
+    if (cell->edit && editing_ == cell->edit) editing_ = nullptr;
+    keepAWhile(*cell);
     std::erase(cells_, cell);
   });
   return factory;
@@ -170,6 +188,7 @@ void RevisionScheduleSheet::fill(Cell& cell) {
 }
 
 void RevisionScheduleSheet::editingChanged(Cell& cell) {
+  if (!cell.edit) return;
   if (cell.edit->get_editing()) {
     editing_ = cell.edit;
     return;

@@ -74,6 +74,7 @@ class RevisionScheduleSheet : public std::enable_shared_from_this<RevisionSchedu
 
  private:
   void build(Gtk::Window& parent);
+ public:
   // One cell of the table: made once with its row widget and filled again in place whenever the
   // schedule is read, so that a reload never takes away a widget the pointer has just used.
   struct Cell {
@@ -83,6 +84,8 @@ class RevisionScheduleSheet : public std::enable_shared_from_this<RevisionSchedu
     std::optional<std::size_t> row;  // the row it shows, none while unbound
     std::string number;              // that row's number when it was filled
   };
+
+ private:
   Glib::RefPtr<Gtk::ListItemFactory> cellFactory(RevisionSchedule::Column column);
   void fill(Cell& cell);
   void editingChanged(Cell& cell);
