@@ -1,28 +1,20 @@
 // A revision tag as it is drawn: the revision's number inside a triangle, a circle or a hexagon that
 // fills the tag's box. Both the stage and the written annotation draw it from the tag's record alone.
 
+// geometry.mjs draws a tag through this module and this module draws a circle as geometry.mjs does; the
+// two are called only once both are loaded.
+import { ellipsePath } from './geometry.mjs';
+
 // The shapes a tag can take, in the order the shell offers them.
 export const TAG_SHAPES = ['triangle', 'circle', 'hexagon'];
 // The side of a new tag's box, in points.
 export const TAG_SIZE = 24;
 
-const K = 0.5522847498;
-
 function outline(shape, [x1, y1, x2, y2]) {
   const cx = (x1 + x2) / 2;
   const cy = (y1 + y2) / 2;
   const rx = (x2 - x1) / 2;
-  const ry = (y2 - y1) / 2;
-  if (shape === 'circle') {
-    return [
-      ['M', cx + rx, cy],
-      ['C', cx + rx, cy + K * ry, cx + K * rx, cy + ry, cx, cy + ry],
-      ['C', cx - K * rx, cy + ry, cx - rx, cy + K * ry, cx - rx, cy],
-      ['C', cx - rx, cy - K * ry, cx - K * rx, cy - ry, cx, cy - ry],
-      ['C', cx + K * rx, cy - ry, cx + rx, cy - K * ry, cx + rx, cy],
-      ['Z'],
-    ];
-  }
+  if (shape === 'circle') return ellipsePath([x1, y1, x2, y2]);
   if (shape === 'hexagon') {
     const q = rx / 2;
     return [['M', x1, cy], ['L', x1 + q, y2], ['L', x2 - q, y2], ['L', x2, cy], ['L', x2 - q, y1], ['L', x1 + q, y1], ['Z']];
