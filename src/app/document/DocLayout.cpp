@@ -371,6 +371,9 @@ void Doc::connectInspector() {
   host.newRevision = [weak] {
     if (auto doc = weak.lock()) doc->revisions().newRevisionForSelection();
   };
+  host.loadRevisions = [weak](std::function<void(Json)> done) {
+    if (auto doc = weak.lock()) doc->revisions().loadRevisions(std::move(done));
+  };
   host.restamp = [weak] {
     if (auto doc = weak.lock()) doc->call("window.quova.restamp()");
   };

@@ -165,9 +165,6 @@ std::string revisionCloudTitle(const std::string& number) { return Revisions::cl
 
 const std::vector<NotYet>& notYetControls() {
   static const std::vector<NotYet> controls{
-      {"revision", "Revisions aren't available yet"},
-      {"revDescription", "Revisions aren't available yet"},
-      {"revShape", "Revisions aren't available yet"},
       {"restamp", "Stamps aren't available yet: their fields can't be filled in again"},
   };
   return controls;
