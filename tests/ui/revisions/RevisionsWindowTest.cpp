@@ -242,3 +242,61 @@ TEST(RevisionsWindow, ACloudItsScheduleAndTheTableAreDrawnEditedSavedAndReadBack
   test::pump(0.05);
   fs::remove_all(dir);
 }
+
+TEST(RevisionsWindow, ANewRevisionForTheSelectedCloudTagsItAndANumberInUseIsRefused) {
+  test::startGtk();
+  Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-newrevision-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path file = dir / "R-102.pdf";
+  ASSERT_TRUE(test::makeSheets(file, 1));
+  auto doc = test::openWindow(file, 1300, 900);
+  ASSERT_TRUE(test::drawingRead(*doc));
+  doc->call("window.quova.fit('page')");
+  test::pump(1.0);
+  PointerSheet sheet(*doc, input);
+  ASSERT_TRUE(sheet.calibrate());
+  doc->revisions().chooseRevisionCloud();
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "revcloud"; }, 10));
+  test::pump(0.2);
+  ASSERT_TRUE(sheet.measure());
+  sheet.drag(150, 150, 300, 250);
+  ASSERT_TRUE(test::runUntil([&] { return revisionsMarkupsOf(*doc, "revtag").size() == 1 && doc->selection().size() == 1; }, 20));
+
+  // The drawn cloud is selected: a new revision, its description typed, tags it.
+  auto ask = [&](const std::string& number, const std::string& description) {
+    doc->revisions().newRevisionForSelection();
+    RevisionDialog* dialog = nullptr;
+    ASSERT_TRUE(test::runUntil([&] { return (dialog = doc->revisions().dialog()) && dialog->window().is_active(); }, 10));
+    EXPECT_EQ(dialog->window().get_title(), "New Revision");
+    if (!number.empty()) dialog->number().set_text(number);
+    test::pump(0.2);
+    revisionsType(description);
+    input.type(XK_Return);
+    ASSERT_TRUE(test::runUntil([&] { return !dialog->window().get_visible(); }, 10));
+  };
+  ask("", "Issued for bid");
+  ASSERT_TRUE(test::runUntil(
+      [&] {
+        auto tags = revisionsMarkupsOf(*doc, "revtag");
+        return tags.size() == 1 && json::str(*json::object(tags[0], "rev"), "number") == "1";
+      },
+      20));
+  EXPECT_EQ(json::str(*json::object(revisionsMarkupsOf(*doc, "revtag")[0], "rev"), "description"), "Issued for bid");
+  test::pump(0.7);  // the dialog goes once its Add can no longer become a double click
+
+  // A number the schedule has already: the engine adds nothing and the tag stays.
+  ask("1", "Again");
+  test::pump(1.0);
+  const Json read = revisionsRead(*doc);
+  ASSERT_EQ(read["schedule"].size(), 1u) << read.dump();
+  EXPECT_EQ(read["schedule"][0]["description"], "Issued for bid");
+  EXPECT_EQ(json::str(*json::object(revisionsMarkupsOf(*doc, "revtag")[0], "rev"), "description"), "Issued for bid");
+
+  doc->window().destroy();
+  doc.reset();
+  test::pump(0.05);
+  fs::remove_all(dir);
+}
