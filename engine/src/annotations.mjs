@@ -174,6 +174,7 @@ const SUBTYPE_OF = {
   callout: 'FreeText', note: 'Text', edittext: 'FreeText', measureAngle: 'PolyLine', measureRadius: 'Circle', measureVolume: 'Polygon',
   dynamicfill: 'Polygon', underline: 'Underline', strikeout: 'StrikeOut',
   legend: 'FreeText',
+  revtag: 'FreeText',
 };
 
 const TEXT_MARKUP_SUBTYPES = new Set(['Highlight', 'Underline', 'StrikeOut']);
@@ -665,7 +666,7 @@ class Writer {
     let box = shapeBounds(shape, this.measure);
     if (geometryKind(record.type) === 'rect' && record.geometry?.rect) {
       const r = normRect(record.geometry.rect);
-      box = record.type === 'text' || record.type === 'highlight' || record.type === 'note' || record.type === 'legend' ? r : box;
+      box = record.type === 'text' || record.type === 'highlight' || record.type === 'note' || record.type === 'legend' || record.type === 'revtag' ? r : box;
       if (record.type === 'edittext') box = unionRect(r, box);
     }
     if (!box) box = [0, 0, 1, 1];
@@ -940,6 +941,7 @@ export function writeDocument(lib, doc, state) {
   if (state.writeOutline) state.writeOutline(w, doc);
   if (state.writeLinks) state.writeLinks(w, doc);
   if (state.writeForm) state.writeForm(w, doc);
+  if (state.writeRevisions) state.writeRevisions(w, doc);
   if (state.rotations) {
     pages.forEach((page, i) => {
       const r = state.pages[i]?.rotate;

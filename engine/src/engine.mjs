@@ -35,6 +35,7 @@ import * as dxf from './features/dxf.mjs';
 import * as batch from './features/batch.mjs';
 import * as compare from './features/compare.mjs';
 import * as forms from './features/forms.mjs';
+import * as revisions from './features/revisions.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -49,6 +50,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   batch,
   compare,
   forms,
+  revisions,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

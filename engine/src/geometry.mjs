@@ -2,16 +2,18 @@
 // that both the stage and the written annotation appearances draw.
 
 import { legendShape } from './legendTable.mjs';
+import { revisionTagShape } from './revisionTag.mjs';
 
 // Which geometry form a markup type uses.
 // Text markups (highlight, underline, strikeout) keep their bounds in "rect" and, when they mark text, one
 // rectangle per line of it in "lines".
 const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note', 'underline', 'strikeout', 'edittext',
   'legend',
+  'revtag',
 ]);
 const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout']);
 const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate', 'measureRadius']);
-const CLOSED_TYPES = new Set(['polygon', 'cloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill']);
+const CLOSED_TYPES = new Set(['polygon', 'cloud', 'revcloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill']);
 const OPEN_TYPES = new Set(['polyline', 'measurePolylength', 'measureAngle']);
 
 // Types drawn with a fixed number of clicks: the drawing ends at the last.
@@ -439,8 +441,11 @@ export function shapeOf(record, measureText) {
       items.push({ ...body, path: ellipsePath(g.rect) });
       break;
     case 'cloud':
+    case 'revcloud':
       items.push({ ...body, path: cloudPath(g.points, cloudBump(width)) });
       break;
+    case 'revtag':
+      return revisionTagShape(record, normRect(g.rect), measureText);
     case 'highlight':
       items.push({ stroke: null, fill: st.fill ?? stroke ?? '#FFE600', width: 0, path: (g.lines || [g.rect]).flatMap(rectPath), multiply: true, opacity, fillOpacity: Number.isFinite(st.opacity) ? st.opacity : 0.4 });
       break;

@@ -1,10 +1,13 @@
 // A legend as a table: which rows the markups give (grouped by subject, status, author, layer or space,
 // with their swatch, count and measurement totals) and how the table is drawn inside its box. Both the
-// stage and the written annotation draw it from the legend markup's record alone.
+// stage and the written annotation draw it from the legend markup's record alone. A revision schedule
+// (kind "revisions") is drawn the same way, its rows the revisions with their number, date and
+// description.
 
 const HEADINGS = {
   swatch: '', subject: 'Subject', count: 'Count', length: 'Length', area: 'Area', volume: 'Volume', comments: 'Comments',
 };
+const REVISION_HEADINGS = { number: 'Rev', date: 'Date', description: 'Description' };
 const GROUP_HEADINGS = { subject: 'Subject', status: 'Status', author: 'Author', layer: 'Layer', space: 'Space' };
 export const LEGEND_COLUMNS = ['swatch', 'subject', 'count', 'length', 'area', 'volume', 'comments'];
 export const DEFAULT_COLUMNS = ['swatch', 'subject', 'count', 'length', 'area', 'volume'];
@@ -76,10 +79,17 @@ export function legendLayout(legend, measure) {
   const size = Number.isFinite(legend.fontSize) && legend.fontSize >= 4 && legend.fontSize <= 48 ? legend.fontSize : 9;
   const pad = Math.round(size * 0.6 * 100) / 100;
   const rowHeight = size * 1.6;
-  const columns = legendColumns(legend.columns);
+  const revisions = legend.kind === 'revisions';
+  const columns = revisions ? Object.keys(REVISION_HEADINGS) : legendColumns(legend.columns);
   const rows = Array.isArray(legend.rows) ? legend.rows : [];
-  const heading = (key) => (key === 'subject' ? GROUP_HEADINGS[legend.groupBy] || 'Subject' : HEADINGS[key]);
-  const cell = (row, key) => (key === 'count' ? String(row.count ?? '') : String(row[key === 'subject' ? 'name' : key] ?? ''));
+  const heading = (key) => {
+    if (revisions) return REVISION_HEADINGS[key];
+    return key === 'subject' ? GROUP_HEADINGS[legend.groupBy] || 'Subject' : HEADINGS[key];
+  };
+  const cell = (row, key) => {
+    if (revisions) return String(row[key] ?? '');
+    return key === 'count' ? String(row.count ?? '') : String(row[key === 'subject' ? 'name' : key] ?? '');
+  };
   const widths = columns.map((key) => {
     if (key === 'swatch') return size * 1.6;
     const texts = [heading(key), ...rows.map((r) => cell(r, key))];

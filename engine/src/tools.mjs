@@ -13,6 +13,8 @@ export const TOOL_TITLES = {
 // Tools that draw a markup, by how they are drawn on the stage.
 export const DRAW_TOOLS = {
   rect: 'box', ellipse: 'box', text: 'box', highlight: 'box', cloud: 'box',
+  // A revision cloud is drawn as a cloud; the revisions module tags it as it is made.
+  revcloud: 'box',
   // The text markups mark the text their band crosses; a highlight over no text is its band.
   underline: 'box', strikeout: 'box',
   line: 'segment', arrow: 'segment', measureLength: 'segment', measureRadius: 'segment',

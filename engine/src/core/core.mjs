@@ -22,8 +22,8 @@ import * as G from '../geometry.mjs';
 // answers what to add to what annotations.mjs writes); the sheets were put in another order ("reorder":
 // for each new position the former index, to reorder what a module keeps per sheet); markups were
 // removed by an edit ("removed": their records as they were); a user action is about to become a
-// revision ("commit": its puts, which a hook may replace one by one, and its removed ids, with the
-// model still as it was); markups changed by any route, undo and redo included ("changed": their ids).
+// revision ("commit": its puts, which a hook may replace one by one or add to, and its removed ids, with
+// the model still as it was); markups changed by any route, undo and redo included ("changed": their ids).
 const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder', 'removed',
   'commit',
   'changed',

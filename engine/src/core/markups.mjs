@@ -155,13 +155,15 @@ export function markupsOf(core) {
     });
   }
 
-  // One user action: puts and removes as one revision and one undo step.
-  function commit(puts, removes, label) {
-    const ids = [...puts.map((r) => r.id), ...removes];
+  // One user action: puts and removes as one revision and one undo step; `side` is what the step
+  // changed outside the markups ({ undo(), redo() }, see MarkupModel.commit).
+  function commit(puts, removes, label, side = null) {
     const removed = removes.map((id) => model.get(id)).filter(Boolean);
     puts = [...puts];
     for (const hook of hooks.commit) hook(puts, removes);
-    model.commit({ puts: puts.map((record) => ({ record })), removes, label });
+    // A hook may have added markups that belong with the ones put (a revision cloud's tag).
+    const ids = [...puts.map((r) => r.id), ...removes];
+    model.commit({ puts: puts.map((record) => ({ record })), removes, label, side });
     changed(ids);
     if (removed.length) for (const hook of hooks.removed) hook(removed);
     return ids;

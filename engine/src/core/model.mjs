@@ -128,13 +128,15 @@ export class MarkupModel {
     return out;
   }
 
-  // A user action: puts and removes as one revision and one undo step.
-  commit({ puts = [], removes = [], label = '', undoable = true } = {}) {
-    if (!puts.length && !removes.length) return this.rev;
+  // A user action: puts and removes as one revision and one undo step. `side` ({ undo(), redo() }) is
+  // what the same step changed outside the markups (a module's own record), taken back and made again
+  // with them.
+  commit({ puts = [], removes = [], label = '', undoable = true, side = null } = {}) {
+    if (!puts.length && !removes.length && !side) return this.rev;
     const before = this.place(puts, removes);
     const after = this.snapshotOf([...before.keys()]);
     if (undoable) {
-      this.undoStack.push({ label, before, after });
+      this.undoStack.push(side ? { label, before, after, side } : { label, before, after });
       if (this.undoStack.length > UNDO_LIMIT) this.undoStack.shift();
       this.redoStack = [];
     }
@@ -196,6 +198,7 @@ export class MarkupModel {
       return step;
     }
     this.restore(step.before);
+    step.side?.undo();
     this.redoStack.push(step);
     this.note([...step.before.keys()]);
     return step;
@@ -210,6 +213,7 @@ export class MarkupModel {
       return step;
     }
     this.restore(step.after);
+    step.side?.redo();
     this.undoStack.push(step);
     this.note([...step.after.keys()]);
     return step;

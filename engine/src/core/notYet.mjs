@@ -19,8 +19,6 @@ export const NOT_YET = [
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
   { call: 'stampLibrary', what: 'The stamp library' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
-  { call: 'setTagRevision', what: 'Revision tags' },
-  { call: 'revisions', what: 'The revision schedule' },
   { call: 'restamp', what: 'Filling in stamp fields' },
   { call: 'overlayPages.cancel', what: 'Overlaying pages' },
 ];

@@ -472,7 +472,7 @@ export function makeDomView(host, { stage, pagesEl }) {
 
   function boxGeometry(type, a, b) {
     const rect = G.normRect([a[0], a[1], b[0], b[1]]);
-    if (type === 'cloud') return { points: [[rect[0], rect[1]], [rect[2], rect[1]], [rect[2], rect[3]], [rect[0], rect[3]]] };
+    if (type === 'cloud' || type === 'revcloud') return { points: [[rect[0], rect[1]], [rect[2], rect[1]], [rect[2], rect[3]], [rect[0], rect[3]]] };
     return { rect };
   }
 

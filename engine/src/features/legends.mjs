@@ -2,7 +2,7 @@
 // that sheet (or of the whole document) grouped by subject, status, author, layer or space, with their
 // swatches, counts and measurement totals. A live legend follows the markups: a change to them rebuilds
 // its rows shortly after, outside the undo history (undoing the change rebuilds them again). A revision
-// schedule (legend "kind" "revision") belongs to the revisions feature and is left alone here.
+// schedule (legend "kind" "revisions") belongs to the revisions feature and is left alone here.
 //
 // Calls: insertLegend(options) (answers the new legend's id), refreshLegend(id), flushLegends() (settles
 // once the pending rebuilds are done).
@@ -36,7 +36,7 @@ export function install(ctx) {
   let timer = null;
   let work = Promise.resolve();
 
-  const isLegend = (m) => !!m && m.type === 'legend' && isObject(m.legend) && m.legend.kind !== 'revision';
+  const isLegend = (m) => !!m && m.type === 'legend' && isObject(m.legend) && m.legend.kind !== 'revisions';
 
   async function measurer() {
     if (!measure) measure = helveticaMeasure(await libs.pdfLib()).measure;

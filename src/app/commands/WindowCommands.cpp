@@ -15,6 +15,7 @@
 #include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "app/revisions/DocRevisions.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/compare/CompareDocuments.hpp"
@@ -292,6 +293,14 @@ void WindowCommands::detectSheetNumbers() {
 }
 
 std::vector<Json> WindowCommands::layers() const { return doc_.mirror().layers(); }
+
+void WindowCommands::revisions(RevisionCommand command) {
+  switch (command) {
+    case RevisionCommand::cloud: return doc_.revisions().chooseRevisionCloud();
+    case RevisionCommand::schedule: return doc_.revisions().showRevisionSchedule();
+    case RevisionCommand::insertSchedule: return doc_.revisions().insertRevisionSchedule();
+  }
+}
 SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 void WindowCommands::compareDocuments() { CompareDocuments::choose(doc_); }

@@ -60,6 +60,7 @@ class WindowCommands : public CommandWindow {
   void detectSheetNumbers() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
+  void revisions(RevisionCommand command) override;
 
  private:
   // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.

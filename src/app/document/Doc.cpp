@@ -14,6 +14,7 @@
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
 #include "app/sets/DocLinks.hpp"
+#include "app/revisions/DocRevisions.hpp"
 #include "app/links/DocLinkEditing.hpp"
 #include "app/sets/DocSets.hpp"
 #include "app/shell/AppServices.hpp"
@@ -129,6 +130,7 @@ void Doc::build(int width, int height) {
   forms_ = std::make_unique<DocForms>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
   linkEditing_ = std::make_unique<DocLinkEditing>(*this);
+  revisions_ = std::make_unique<DocRevisions>(*this);
   connectInspector();
   SheetThumbnails::Host thumbs;
   thumbs.call = [weak](const std::string& js) {
@@ -177,6 +179,7 @@ Doc::~Doc() {
   --live;
   // The features go first: their dialogs and menus stand on the window.
   thumbnails_.reset();
+  revisions_.reset();
   launchHooks_.reset();
   forms_.reset();
   bookmarks_.reset();

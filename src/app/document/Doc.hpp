@@ -41,6 +41,7 @@ class DocBookmarks;
 class DocForms;
 class DocLinks;
 class DocLinkEditing;
+class DocRevisions;
 class DocSets;
 class LaunchHooks;
 class RecentsReporter;
@@ -154,6 +155,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   SplitView& split() { return *split_; }
   const SplitView& split() const { return *split_; }
   DocLinkEditing& linkEditing() { return *linkEditing_; }
+  DocRevisions& revisions() { return *revisions_; }
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -303,6 +305,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocForms> forms_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
+  std::unique_ptr<DocRevisions> revisions_;
   // The second pane beside the drawing; made before the window's layout, whose band shows its controls.
   std::unique_ptr<SplitView> split_;
   // Last, so that it goes first: its sheet and panel stand on the window.

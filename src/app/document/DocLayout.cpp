@@ -13,6 +13,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/links/DocLinkEditing.hpp"
+#include "app/revisions/DocRevisions.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/compare/Comparison.hpp"
@@ -373,8 +374,10 @@ void Doc::connectInspector() {
               json::containerText(change) + ")");
   };
   host.newRevision = [weak] {
-    // The revision schedule has no dialog of its own yet.
-    if (auto doc = weak.lock()) doc->commands().beep();
+    if (auto doc = weak.lock()) doc->revisions().newRevisionForSelection();
+  };
+  host.loadRevisions = [weak](std::function<void(Json)> done) {
+    if (auto doc = weak.lock()) doc->revisions().loadRevisions(std::move(done));
   };
   host.restamp = [weak] {
     if (auto doc = weak.lock()) doc->call("window.quova.restamp()");

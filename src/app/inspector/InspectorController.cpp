@@ -685,13 +685,14 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
   if (v.revisionNumber) {
     FormKit::setText(*revDescription_, v.revDescription);
     revShape_->selectIndex(static_cast<int>(v.revShape));
-    // The schedule's own entries join when the engine keeps a revision schedule; until then the pop-up
-    // offers the tag's number, a separator and "New Revision…".
-    auto items = inspector::revisionItems(Json::array(), *v.revisionNumber);
-    revision_->setItems(items.titles);
-    revision_->setRowKind(static_cast<int>(items.separator), PillPopUpButton::RowKind::separator);
-    revision_->selectIndex(static_cast<int>(items.selected));
-    revisionNumbers_ = items.numbers;
+    // The tag's number at once; the schedule's entries join once the engine has answered.
+    fillRevisions(Json::array(), *v.revisionNumber);
+    if (host_.loadRevisions)
+      host_.loadRevisions(lifetime_.guard([this, number = *v.revisionNumber, shown = selection_](Json object) {
+        if (selection_ != shown) return;
+        const Json* schedule = json::array(object, "schedule");
+        fillRevisions(schedule ? *schedule : Json::array(), number);
+      }));
   } else {
     FormKit::setText(*revDescription_, "");
     revShape_->selectIndex(0);
@@ -1206,6 +1207,17 @@ void InspectorController::slopeChanged() {
 void InspectorController::slopeSegmentsChanged(const std::vector<std::string>& texts) {
   if (selection_.size() != 1) return;
   editSelection([texts](Json& record) { inspector::setSegmentSlopes(record, texts); });
+}
+
+void InspectorController::fillRevisions(const Json& schedule, const std::string& number) {
+  const bool was = updating_;
+  updating_ = true;
+  auto items = inspector::revisionItems(schedule, number);
+  revision_->setItems(items.titles);
+  revision_->setRowKind(static_cast<int>(items.separator), PillPopUpButton::RowKind::separator);
+  revision_->selectIndex(static_cast<int>(items.selected));
+  revisionNumbers_ = items.numbers;
+  updating_ = was;
 }
 
 void InspectorController::revisionChosen(int index) {

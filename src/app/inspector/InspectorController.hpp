@@ -58,6 +58,8 @@ class InspectorController {
     std::function<void(const Json& change)> setTagRevision;
     // Asks for a new revision and tags the selected markups with it.
     std::function<void()> newRevision;
+    // Reads the document's revision schedule object, for the revision pop-up.
+    std::function<void(std::function<void(Json schedule)> done)> loadRevisions;
     // Fills the stamp's fields in again.
     std::function<void()> restamp;
     std::function<void(const std::string& id)> refreshLegend;
@@ -171,6 +173,9 @@ class InspectorController {
   void slopeChanged();
   void slopeSegmentsChanged(const std::vector<std::string>& texts);
   void revisionChosen(int index);
+  // The revision pop-up: the schedule's entries, the tag's number when the schedule lacks it, a
+  // separator and "New Revision…".
+  void fillRevisions(const Json& schedule, const std::string& number);
   void stampField(const Json& fields);
   void legend(const std::string& key, const Json& value);
   void legendColumnsChanged();

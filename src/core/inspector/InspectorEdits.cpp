@@ -13,6 +13,7 @@
 #include "core/inspector/InspectorTables.hpp"
 #include "core/inspector/InspectorValues.hpp"
 #include "core/inspector/Legend.hpp"
+#include "core/sheetindex/Revisions.hpp"
 
 namespace quova::inspector {
 
@@ -284,16 +285,7 @@ std::vector<std::string> legendColumns(const std::vector<bool>& boxes, const Jso
   return out;
 }
 
-std::string revisionLine(const Json& entry) {
-  std::string out;
-  for (const char* key : {"number", "date", "description"}) {
-    const std::string part = json::str(entry, key).value_or("");
-    if (part.empty()) continue;
-    if (!out.empty()) out += " \u00B7 ";
-    out += part;
-  }
-  return out;
-}
+std::string revisionLine(const Json& entry) { return Revisions::line(entry); }
 
 RevisionItems revisionItems(const Json& schedule, const std::string& number) {
   RevisionItems items;

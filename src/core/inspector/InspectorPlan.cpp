@@ -94,7 +94,7 @@ void buildRows(const ShowInput& in, ShowPlan& p) {
       add(rows, {"legendTitle", "legendGroup", "legendScope", "legendColumns", "legendFont", "legendLive"});
       if (p.legend && json::boolean(*p.legend, "live") == false) rows.insert("legendRefresh");
     }
-    if (p.legend && json::str(*p.legend, "kind") == "revision") remove(rows, {"legendGroup", "legendScope", "legendColumns"});
+    if (p.legend && json::str(*p.legend, "kind") == "revisions") remove(rows, {"legendGroup", "legendScope", "legendColumns"});
   }
   if (p.revisionTag) {
     add(rows, {"revision", "revDescription", "revShape"});

@@ -1,5 +1,7 @@
 #include "core/inspector/InspectorTables.hpp"
 
+#include "core/sheetindex/Revisions.hpp"
+
 namespace quova::inspector {
 
 namespace {
@@ -151,28 +153,23 @@ const std::vector<Option>& stampShapes() {
   return table;
 }
 const std::vector<Option>& revisionShapes() {
-  static const std::vector<Option> table{{"Triangle", "triangle"}, {"Circle", "circle"}, {"Hexagon", "hexagon"}};
+  static const std::vector<Option> table = [] {
+    std::vector<Option> out;
+    for (const auto& shape : Revisions::shapes()) out.push_back({shape.title, shape.key});
+    return out;
+  }();
   return table;
 }
 
-std::string revisionCloudTitle(const std::string& number) {
-  return number.empty() ? "Revision Cloud" : "Revision Cloud " + number;
-}
+std::string revisionCloudTitle(const std::string& number) { return Revisions::cloudTitle(number); }
 
 const std::vector<NotYet>& notYetControls() {
   static const std::vector<NotYet> controls{
-      {"revision", "Revisions aren't available yet"},
-      {"revDescription", "Revisions aren't available yet"},
-      {"revShape", "Revisions aren't available yet"},
       {"restamp", "Stamps aren't available yet: their fields can't be filled in again"},
   };
   return controls;
 }
 
-const Json* revisionTag(const std::vector<Json>& records) {
-  for (const auto& r : records)
-    if (json::str(r, "type") == "revtag") return &r;
-  return nullptr;
-}
+const Json* revisionTag(const std::vector<Json>& records) { return Revisions::tag(records); }
 
 }  // namespace quova::inspector

@@ -56,7 +56,7 @@ std::string summary(const Json& markup) {
   const Json empty = Json::object();
   const Json& l = legend ? *legend : empty;
   const std::string suffix = json::boolean(l, "live") == false ? " \u00B7 not live" : "";
-  if (json::str(l, "kind") == "revision") return "Revision schedule \u00B7 all sheets" + suffix;
+  if (json::str(l, "kind") == "revisions") return "Revision schedule \u00B7 all sheets" + suffix;
   const std::string scope = json::str(l, "scope") == "document" ? "All sheets" : "This sheet";
   const std::string key = json::str(l, "groupBy").value_or("subject");
   std::string group = "Subject";

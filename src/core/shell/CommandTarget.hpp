@@ -33,6 +33,8 @@ enum class ListExport { csv, excel, takeoff };
 enum class SelectedLinkAction { follow, edit, remove };
 
 enum class TabAction { previous, next, moveToNewWindow, mergeAll, toggleTabBar, showAll };
+// The revision commands of the Markups menu.
+enum class RevisionCommand { cloud, schedule, insertSchedule };
 
 class CommandWindow {
  public:
@@ -126,6 +128,8 @@ class CommandWindow {
   virtual std::vector<Json> layers() const { return {}; }
   // Compare Documents: the open panel for the other issue, then the options.
   virtual void compareDocuments() {}
+  // Markups ▸ Revision Cloud, Revision Schedule… and Insert Revision Schedule.
+  virtual void revisions(RevisionCommand) {}
 };
 
 class CommandApp {

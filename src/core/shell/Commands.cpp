@@ -430,10 +430,13 @@ const Command insertLegend{.id = "insertLegend", .title = "Insert Legend\u2026",
                            .perform = onWindow([](CommandWindow& w) { w.insertLegend(); })};
 const Command cutOutFromArea{.id = "cutOutFromArea", .title = "Cut Out from Area",
                              .perform = onWindow([](CommandWindow& w) { w.cutOutFromArea(); })};
-const Command revisionCloud{.id = "revisionCloud", .title = "Revision Cloud", .validate = needsDocument};
-const Command revisionSchedule{.id = "revisionSchedule", .title = "Revision Schedule\u2026", .validate = needsDocument};
+const Command revisionCloud{.id = "revisionCloud", .title = "Revision Cloud", .validate = needsDocument,
+                            .perform = onWindow([](CommandWindow& w) { w.revisions(RevisionCommand::cloud); })};
+const Command revisionSchedule{.id = "revisionSchedule", .title = "Revision Schedule\u2026", .validate = needsDocument,
+                               .perform = onWindow([](CommandWindow& w) { w.revisions(RevisionCommand::schedule); })};
 const Command insertRevisionSchedule{.id = "insertRevisionSchedule", .title = "Insert Revision Schedule",
-                                     .validate = needsDocument};
+                                     .validate = needsDocument,
+                                     .perform = onWindow([](CommandWindow& w) { w.revisions(RevisionCommand::insertSchedule); })};
 const Command bookmarkMarkup{.id = "bookmarkMarkup", .title = "Bookmark This Markup",
                              .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && s.doc->selectedMarkups > 0}; },
                              .perform = bookmarking(BookmarkCommand::forSelectedMarkup)};

@@ -119,20 +119,36 @@ TEST_F(InspectorPaneTest, ALockDisablesItsControlsAndUnlockingGivesTheirTooltips
   EXPECT_TRUE(pane.enabled("stroke"));
 }
 
-TEST_F(InspectorPaneTest, RevisionTagAndUpdateFieldsRowsAreOffAndSayTheFeatureIsNotThereYet) {
+TEST_F(InspectorPaneTest, ARevisionTagOffersTheScheduleAndUpdateFieldsRowsSayTheFeatureIsNotThereYet) {
   InspectorController pane;
   auto window = uitest::showWindow(pane.view(), 300, 700);
   const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
   std::filesystem::create_directories(captures);
+  std::vector<Json> retagged;
+  int newRevisions = 0;
+  InspectorController::Host host;
+  host.loadRevisions = [](std::function<void(Json)> done) {
+    done(Json::parse(R"({"schedule":[{"number":"1","date":"2026-01-05","description":"Issued for bid"}],"current":"1"})"));
+  };
+  host.setTagRevision = [&](const Json& change) { retagged.push_back(change); };
+  host.newRevision = [&] { ++newRevisions; };
+  pane.setHost(host);
   const Json tag = {{"id", "t"}, {"type", "revtag"}, {"rev", {{"number", "2"}, {"description", "Doors"}, {"shape", "circle"}}}};
   pane.show({tag}, "select", Json::object(), "");
   for (const char* key : {"revision", "revDescription", "revShape"}) {
     EXPECT_TRUE(pane.rowShown(key)) << key;
-    EXPECT_FALSE(pane.enabled(key)) << key;
-    EXPECT_EQ(pane.tooltip(key), "Revisions aren't available yet") << key;
+    EXPECT_TRUE(pane.enabled(key)) << key;
   }
-  EXPECT_EQ(pane.text("revDescription"), "Doors") << "the tag's revision is still shown";
+  EXPECT_EQ(pane.text("revDescription"), "Doors");
   EXPECT_TRUE(pane.enabled("subject"));
+  auto& revision = *dynamic_cast<PillPopUpButton*>(pane.control("revision"));
+  EXPECT_EQ(revision.items(), (std::vector<std::string>{"1 \u00B7 2026-01-05 \u00B7 Issued for bid", "2", "", "New Revision\u2026"}));
+  EXPECT_TRUE(retagged.empty()) << "filling the pop-up re-tags nothing";
+  revision.signalChanged().emit(0);
+  ASSERT_EQ(retagged.size(), 1u);
+  EXPECT_EQ(retagged[0], (Json{{"number", "1"}}));
+  revision.signalChanged().emit(3);
+  EXPECT_EQ(newRevisions, 1);
   pump(0.3);
   EXPECT_TRUE(WidgetCapture::savePng(pane.view(), captures / "properties-revision-tag.png"));
 
@@ -151,7 +167,7 @@ TEST_F(InspectorPaneTest, RevisionTagAndUpdateFieldsRowsAreOffAndSayTheFeatureIs
   pane.show({stamp}, "select", Json::object(), "");
   EXPECT_FALSE(pane.enabled("restamp"));
   pane.show({tag}, "select", Json::object(), "");
-  EXPECT_FALSE(pane.enabled("revShape"));
+  EXPECT_TRUE(pane.enabled("revShape"));
 }
 
 TEST_F(InspectorPaneTest, AFirmStatusListIsShownAfterNoneAndItsFirstStatusCanBeChosen) {

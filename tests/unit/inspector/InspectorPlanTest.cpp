@@ -75,7 +75,7 @@ TEST(InspectorPlan, RowsByTypeForOneMarkup) {
       {{{"type", "stamp"}, {"stamp", {{"subtitle", "by {author}"}}}}, {"stampTitle", "stampShape", "restamp", "fontSize"}, {}},
       {{{"type", "stamp"}, {"stamp", {{"subtitle", "plain"}}}}, {"stampTitle"}, {"restamp"}},
       {{{"type", "stamp"}, {"stamp", {{"fields", {"date"}}}}}, {"restamp"}, {}},
-      {{{"type", "legend"}, {"legend", {{"kind", "revision"}}}},
+      {{{"type", "legend"}, {"legend", {{"kind", "revisions"}}}},
        {"legendTitle", "legendFont", "legendLive"},
        {"legendGroup", "legendScope", "legendColumns", "comments", "fontSize", "legendRefresh"}},
       {{{"type", "legend"}, {"legend", {{"live", false}}}}, {"legendGroup", "legendRefresh"}, {}},

@@ -166,7 +166,7 @@ TEST(InspectorEdits, OnlyTheTitleNoneClearsTheStatus) {
 
 TEST(LegendOptions, SummaryAndStoredOptions) {
   EXPECT_EQ(Legend::summary(Json::object()), "This sheet \u00B7 by Subject");
-  EXPECT_EQ(Legend::summary({{"legend", {{"kind", "revision"}, {"live", false}}}}),
+  EXPECT_EQ(Legend::summary({{"legend", {{"kind", "revisions"}, {"live", false}}}}),
             "Revision schedule \u00B7 all sheets \u00B7 not live");
   InMemorySettingsStore store;
   Legend::setLastOptions(store, {{"title", "Doors"}}, true);
