@@ -14,6 +14,7 @@
 #include "app/navigation/SheetThumbnails.hpp"
 #include "app/sets/DocLinks.hpp"
 #include "app/links/DocLinkEditing.hpp"
+#include "app/print/DocPrint.hpp"
 #include "app/sets/DocSets.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -109,6 +110,15 @@ void Doc::build(int width, int height) {
   schemes_->onSaved = [weak](const fs::path& written) {
     if (auto doc = weak.lock()) doc->appendSaveLog(written);
   };
+  schemes_->onPrintCopy = [weak](const fs::path& copy) {
+    auto doc = weak.lock();
+    if (doc && doc->printCopyReady) {
+      doc->printCopyReady(copy);
+      return;
+    }
+    std::error_code ec;
+    fs::remove(copy, ec);
+  };
 
   webWidget_ = Glib::wrap(GTK_WIDGET(web_));
   webWidget_->set_hexpand(true);
@@ -127,6 +137,7 @@ void Doc::build(int width, int height) {
   bookmarks_ = std::make_unique<DocBookmarks>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
   linkEditing_ = std::make_unique<DocLinkEditing>(*this);
+  print_ = std::make_unique<DocPrint>(*this);
   connectInspector();
   SheetThumbnails::Host thumbs;
   thumbs.call = [weak](const std::string& js) {
