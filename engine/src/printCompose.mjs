@@ -119,11 +119,13 @@ function drawTiles(lib, out, embedded, shown, rotation, box, tile, label, font) 
         for (const [x1, y1, x2, y2] of lines) ops.push(`${f(x1)} ${f(y1)} m ${f(x2)} ${f(y2)} l S`);
         ops.push('Q');
       }
-      page.node.addContentStream(out.context.register(out.context.stream(ops.join('\n'))));
       if (m >= 14 && rows * cols > 1) {
+        // Which tile this is, small in the bottom margin.
         const text = `${label} · tile ${n} of ${rows * cols} (row ${r + 1}, column ${c + 1})`;
-        page.drawText(text, { x: m + 16, y: Math.max(2, m / 2 - 3), size: 6, font, color: lib.rgb(0.3, 0.3, 0.3) });
+        const fontName = page.node.newFontDictionary('QvLabel', font.ref);
+        ops.push(`BT 0.3 g ${fontName.toString()} 6 Tf ${f(m + 16)} ${f(Math.max(2, m / 2 - 3))} Td ${font.encodeText(text).toString()} Tj ET`);
       }
+      page.node.addContentStream(out.context.register(out.context.stream(ops.join('\n'))));
     }
   }
   return rows * cols;
@@ -181,6 +183,8 @@ export async function composePrint(lib, bytes, options, extra = {}) {
   }
   if (title) out.setTitle(title);
   out.setProducer('Quova PDF');
-  const written = await out.save({ useObjectStreams: false });
+  // Written in long stretches: a pause every few objects costs more than the writing on a copy of
+  // thousands of tiles.
+  const written = await out.save({ useObjectStreams: false, objectsPerTick: 5000 });
   return { bytes: written, pages: out.getPageCount() };
 }
