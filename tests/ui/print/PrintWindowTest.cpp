@@ -5,6 +5,7 @@
 // A copy that is not a PDF says so instead of printing nothing.
 #include <gdkmm/pixbuf.h>
 #include <gtest/gtest.h>
+#include <gtk/gtkunixprint.h>
 
 #include <fstream>
 #include <regex>
@@ -12,6 +13,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/print/DocPrint.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "core/print/PrintJob.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "tests/support/DrawingWindow.hpp"
@@ -214,4 +216,37 @@ TEST_F(PrintWindow, ACopyThatIsNoPdfIsReportedAndDeleted) {
   EXPECT_EQ(test::title(alert), "Couldn't print");
   EXPECT_EQ(test::detail(alert), "The print copy isn't a readable PDF.");
   test::closeDialogs();
+}
+
+TEST_F(PrintWindow, ThePrintDialogKeepsTheCopyUntilItIsAnswered) {
+  test::startGtk();
+  g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+  PrintTestDrawing drawing;
+  ASSERT_TRUE(drawing.open());
+  Doc& doc = *drawing.doc;
+  PrintChoices choices;
+  auto [copy, error] = printTestCompose(doc, doc.print().pageOptions(choices, {1}, "", false));
+  ASSERT_TRUE(copy) << error.value_or("no answer");
+  std::optional<PrintOperation::Outcome> outcome;
+  doc.print().runPrintOperation(*copy, choices, "", std::nullopt, std::nullopt, false,
+                                [&](const PrintOperation::Outcome& o) { outcome = o; });
+  GtkWidget* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (GTK_IS_PRINT_UNIX_DIALOG(w->gobj()) && w->get_visible()) dialog = GTK_WIDGET(w->gobj());
+    return dialog != nullptr;
+  }, 20)) << "the print dialog is shown";
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(doc.window().gobj()));
+  EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog)) && !doc.window().get_sensitive()) << "the window is not frozen";
+  test::pump(1.5);
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    auto* window = Glib::wrap(GTK_WINDOW(dialog));
+    EXPECT_TRUE(ScreenshotRun::capture(*window, (fs::path(captures) / "print-dialog.png").string()));
+  }
+  EXPECT_FALSE(outcome) << "nothing is over while the dialog is open";
+  EXPECT_TRUE(fs::exists(*copy)) << "the copy stays while the dialog may still read it";
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(test::runUntil([&] { return outcome.has_value(); }, 20));
+  EXPECT_TRUE(outcome->cancelled);
+  EXPECT_FALSE(fs::exists(*copy)) << "the copy goes once the dialog is answered";
 }
