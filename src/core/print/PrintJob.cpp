@@ -64,7 +64,10 @@ std::optional<std::vector<long long>> parseSheetRange(std::string_view text, lon
     if (piece.empty()) continue;
     anyPiece = true;
     const std::string folded = printJobFolded(piece);
-    auto label = std::ranges::find_if(labels, [&](const auto& entry) { return printJobFolded(entry.second) == folded; });
+    // Only the labels of sheets the document has.
+    auto label = std::ranges::find_if(labels, [&](const auto& entry) {
+      return entry.first >= 0 && entry.first < count && printJobFolded(entry.second) == folded;
+    });
     if (label != labels.end()) {
       take(label->first);
       continue;

@@ -50,6 +50,7 @@ TEST(PrintJob, LabelsAreTriedBeforeNumbersIgnoringCase) {
       {"A-102", std::nullopt},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(PrintJob::parseSheetRange(text, 10, labels), want) << text;
+  EXPECT_EQ(PrintJob::parseSheetRange("10", 3, labels), std::nullopt) << "a label of a sheet past the last is no sheet";
 }
 
 TEST(PrintJob, TheChoicesSelectTheirSheets) {
