@@ -4,6 +4,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
+#include "core/shell/ProductName.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/MainLoopScheduler.hpp"
@@ -54,6 +55,16 @@ PrintComposer& DocPrint::composer() {
   return *composer_;
 }
 
+PrintChoices DocPrint::rememberedChoices(const std::string& printer) const {
+  return PrintMemory::choicesFor(doc_.app().defaults(), printer);
+}
+
+void DocPrint::remember(const PrintChoices& choices, const std::string& printer) const {
+  PrintMemory::remember(doc_.app().defaults(), doc_.app().devMode(), choices, printer);
+}
+
+std::optional<std::string> DocPrint::lastPrinter() const { return PrintMemory::lastPrinter(doc_.app().defaults()); }
+
 std::optional<std::vector<long long>> DocPrint::sheets(const PrintChoices& choices) const {
   return PrintJob::sheets(choices, doc_.pageCount(), doc_.pageIndex(), PrintJob::labels(doc_.pages()),
                           doc_.sidebar().selectedSheets());
@@ -84,7 +95,7 @@ void DocPrint::runPrintOperation(const fs::path& copy, const PrintChoices& choic
   request.quiet = quiet;
   if (title) request.title = *title;
   else if (doc_.url()) request.title = doc_.url()->stem().string();
-  else request.title = "Quova PDF";
+  else request.title = std::string(ProductName::display);
   std::weak_ptr<Doc> weak = doc_.weak_from_this();
   PrintOperation::run(request, &doc_.window(), [weak, done = std::move(done)](const PrintOperation::Outcome& outcome) {
     if (!outcome.ok && !outcome.cancelled && outcome.error == PrintOperation::unreadableCopy) {

@@ -29,6 +29,12 @@ class DocPrint {
 
   PrintComposer& composer();
 
+  // The choices remembered for the printer of that name in the user's defaults (the defaults for a
+  // printer never used), remembering them (never in a developer run), and the last printer used.
+  PrintChoices rememberedChoices(const std::string& printer) const;
+  void remember(const PrintChoices& choices, const std::string& printer) const;
+  std::optional<std::string> lastPrinter() const;
+
   // The sheets the choices select (the Sheets list's selection for "selected"); none for an invalid range.
   std::optional<std::vector<long long>> sheets(const PrintChoices& choices) const;
   // The engine's options for a copy of those sheets, with the paper and margin of `printer`.
