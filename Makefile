@@ -45,6 +45,7 @@ fuzz: build
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
 	done
 	@echo "fuzz: bugreport for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz bugreport $(FUZZ_SECONDS)
+	@echo "fuzz: printchoices for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz printchoices $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -36,6 +36,7 @@ import * as batch from './features/batch.mjs';
 import * as compare from './features/compare.mjs';
 import * as forms from './features/forms.mjs';
 import * as revisions from './features/revisions.mjs';
+import * as print from './features/print.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -51,6 +52,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   compare,
   forms,
   revisions,
+  print,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -16,6 +16,7 @@
 #include "app/sets/DocLinks.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "app/links/DocLinkEditing.hpp"
+#include "app/print/DocPrint.hpp"
 #include "app/sets/DocSets.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -111,6 +112,15 @@ void Doc::build(int width, int height) {
   schemes_->onSaved = [weak](const fs::path& written) {
     if (auto doc = weak.lock()) doc->appendSaveLog(written);
   };
+  schemes_->onPrintCopy = [weak](const fs::path& copy) {
+    auto doc = weak.lock();
+    if (doc && doc->printCopyReady) {
+      doc->printCopyReady(copy);
+      return;
+    }
+    std::error_code ec;
+    fs::remove(copy, ec);
+  };
 
   webWidget_ = Glib::wrap(GTK_WIDGET(web_));
   webWidget_->set_hexpand(true);
@@ -131,6 +141,7 @@ void Doc::build(int width, int height) {
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
   linkEditing_ = std::make_unique<DocLinkEditing>(*this);
   revisions_ = std::make_unique<DocRevisions>(*this);
+  print_ = std::make_unique<DocPrint>(*this);
   connectInspector();
   SheetThumbnails::Host thumbs;
   thumbs.call = [weak](const std::string& js) {

@@ -42,6 +42,7 @@ class DocForms;
 class DocLinks;
 class DocLinkEditing;
 class DocRevisions;
+class DocPrint;
 class DocSets;
 class LaunchHooks;
 class RecentsReporter;
@@ -156,6 +157,11 @@ class Doc : public std::enable_shared_from_this<Doc> {
   const SplitView& split() const { return *split_; }
   DocLinkEditing& linkEditing() { return *linkEditing_; }
   DocRevisions& revisions() { return *revisions_; }
+  // Printing: the window's print copies and print operations.
+  DocPrint& print() { return *print_; }
+  // Where the print copies the document scheme receives go while one is awaited (the print composer
+  // sets it); a copy that comes while it is empty is deleted.
+  std::function<void(const std::filesystem::path&)> printCopyReady;
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -306,6 +312,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
   std::unique_ptr<DocRevisions> revisions_;
+  std::unique_ptr<DocPrint> print_;
   // The second pane beside the drawing; made before the window's layout, whose band shows its controls.
   std::unique_ptr<SplitView> split_;
   // Last, so that it goes first: its sheet and panel stand on the window.

@@ -247,10 +247,9 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
     takenExport = exportTarget;
     exportTarget.reset();
   } else if (planned == SaveAction::Print) {
-    auto folder = PrivateTemp::folder();
-    std::error_code ec;
-    written = DocumentRequest::printCopy(folder ? *folder : fs::temp_directory_path(ec), file)
-                  .value_or(fs::path("Quova print.pdf"));
+    // Each copy has a name of its own in the private folder, so that two copies never meet.
+    // Without its private folder nothing is written: the shared temporary folder is no place for it.
+    written = PrivateTemp::uniquePath("Quova print ", file.filename().string()).value_or(fs::path());
   } else if (planned == SaveAction::Autosave) {
     written = Autosave::local(target);  // the name a failure is described with
   }
@@ -342,8 +341,9 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
       respond(request, 200, {});
       if (alive && effects.reportSaved && onSaved) onSaved(*result);
       if (effects.reportPrintCopy) {
+        // The copy is its receiver's from now on; one nobody is told of is removed at once.
         if (alive && onPrintCopy) onPrintCopy(*result);
-        PrivateTemp::removeLater(*result, alive ? printCopyLifetime : std::chrono::milliseconds(0));
+        else PrivateTemp::removeLater(*result, std::chrono::milliseconds(0));
       }
       if (effects.logWrote)
         std::fprintf(stderr, "%s\n", DocumentRequest::wroteLine(bytes, *result, flags.mode, flags.reason).c_str());

@@ -83,10 +83,10 @@ class DocumentSchemeHandler {
   std::function<void(const std::filesystem::path&)> onSaved;
   std::function<void(const std::optional<std::filesystem::path>& written, const std::optional<std::string>& message)>
       onAutosaved;
-  // Told of each print copy in the private temporary folder; the copy is removed `printCopyLifetime`
-  // later (the print system has read it by then), and with the folder when the process ends.
+  // Told of each print copy, written under a name of its own in the private temporary folder; the copy
+  // is then the receiver's to delete. Without a receiver it is removed at once, and in any case with
+  // the folder when the process ends.
   std::function<void(const std::filesystem::path&)> onPrintCopy;
-  std::chrono::milliseconds printCopyLifetime{120000};
   // Bodies longer than this are refused; they are read in pieces off the main loop whatever their size.
   std::uint64_t maxBodyBytes = RequestBody::kMaxBytes;
   // Present only while a signing call of the engine runs.

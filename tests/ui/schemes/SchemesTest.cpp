@@ -2,6 +2,8 @@
 // registered document in ranges across origins, and sends saves, autosaves, exports and signing
 // requests back.
 #include <gtest/gtest.h>
+
+#include <set>
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -117,7 +119,6 @@ class Schemes : public ::testing::Test {
     documents->exportTarget.reset();
     documents->signer = nullptr;
     documents->maxBodyBytes = RequestBody::kMaxBytes;
-    documents->printCopyLifetime = std::chrono::seconds(120);
     saved.clear();
     autosaved.clear();
     printed.clear();
@@ -370,8 +371,13 @@ TEST_F(Schemes, AutosavesPrintCopiesExportsAndOutputFiles) {
 
   EXPECT_EQ(request(docURL(id, "print&export"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
   ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed[0].filename(), "Quova print A-101.pdf");
+  const std::string printName = printed[0].filename().string();
+  EXPECT_TRUE(printName.starts_with("Quova print ") && printName.ends_with(" A-101.pdf")) << printName;
   EXPECT_EQ(readFile(printed[0]), pdf);
+  EXPECT_EQ(request(docURL(id, "print=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_NE(printed[1], printed[0]) << "each print copy has a name of its own";
+  EXPECT_TRUE(fs::exists(printed[0])) << "a copy is its receiver's to delete";
   EXPECT_FALSE(fs::exists(folder / "A-101.flattened.pdf")) << "print wins over export";
 
   documents->exportTarget = folder / "Chosen.pdf";
@@ -482,11 +488,10 @@ TEST_F(Schemes, ABodyPastItsLimitIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(fs::file_size(Autosave::local(doc)), static_cast<std::uintmax_t>((1 << 20) - 1));
 }
 
-TEST_F(Schemes, CopiesOfTheDrawingKeepItsBitsAndPrintCopiesGoAfterTheirTime) {
+TEST_F(Schemes, CopiesOfTheDrawingKeepItsBitsAndPrintCopiesNobodyTakesGoAtOnce) {
   const fs::path doc = pdfCopy("A-101.pdf");
   ::chmod(doc.c_str(), 0640);
   const std::string id = documents->registerFile(doc);
-  documents->printCopyLifetime = std::chrono::milliseconds(0);
   auto modeOf = [](const fs::path& file) {
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -496,8 +501,19 @@ TEST_F(Schemes, CopiesOfTheDrawingKeepItsBitsAndPrintCopiesGoAfterTheirTime) {
   EXPECT_EQ(request(docURL(id, "print=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].parent_path().filename().string().substr(0, 6), "quova-");
-  test::runUntil([&] { return !fs::exists(printed[0]); }, 120);
-  EXPECT_FALSE(fs::exists(printed[0])) << "the print copy is removed once printing had its time";
+  EXPECT_EQ(modeOf(printed[0]), 0640u);
+  const fs::path folderOfCopies = printed[0].parent_path();
+  auto copiesThere = [&] {
+    std::set<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folderOfCopies))
+      if (entry.path().filename().string().starts_with("Quova print ")) copies.insert(entry.path());
+    return copies;
+  };
+  const auto before = copiesThere();
+  documents->onPrintCopy = nullptr;
+  EXPECT_EQ(request(docURL(id, "print=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf")["status"], 200);
+  EXPECT_TRUE(test::runUntil([&] { return copiesThere() == before; }, 20)) << "a copy nobody takes is removed at once";
+  EXPECT_TRUE(fs::exists(printed[0])) << "the copy that was taken stays its receiver's";
 }
 
 // The second pane's handler reads a file whole while another program keeps cutting it short and

@@ -1,0 +1,127 @@
+// Annotation appearances drawn into the page content: what a reader shows of an annotation becomes
+// part of the sheet itself, and the annotation goes. Stateless; works on a pdf-lib document in place.
+// Used by the print copy, and by whatever else makes a flat copy (combining, reducing, archive copies,
+// the Markups menu's flatten).
+//
+// flattenAnnotations(lib, doc, options) → { drawn, dropped }
+//   pages:    0-based page indices to work on (every page when absent)
+//   markups:  'draw' | 'drop' | 'keep'   the review annotations (everything but form fields and the
+//                                        kinds in NOT_MARKUPS)
+//   forms:    'draw' | 'drop' | 'keep'   form field widgets
+//   others:   'drop' | 'keep'            links, pop-ups and the other kinds that are not markups
+//   printing: true: only annotations marked for printing are drawn, as a printer shows them; false: those
+//             a reader shows on screen
+// An annotation to draw that is hidden (or, when printing, not marked for printing) or has no appearance
+// is dropped.
+
+const FLAG_HIDDEN = 2;
+const FLAG_PRINT = 4;
+const FLAG_NO_VIEW = 32;
+const NOT_MARKUPS = new Set(['Link', 'Popup', 'PrinterMark', 'TrapNet', 'Watermark', '3D', 'Screen', 'Movie', 'RichMedia', 'Projection']);
+
+function numbersOf(lib, doc, value) {
+  const array = doc.context.lookup(value);
+  if (!(array instanceof lib.PDFArray)) return null;
+  const out = [];
+  for (let i = 0; i < array.size(); i += 1) {
+    const n = doc.context.lookup(array.get(i));
+    if (!(n instanceof lib.PDFNumber)) return null;
+    out.push(n.asNumber());
+  }
+  return out;
+}
+
+// The appearance a reader shows: /AP /N, or the entry of /AS when /N holds several states.
+function normalAppearance(lib, doc, annot) {
+  const ap = doc.context.lookup(annot.get(lib.PDFName.of('AP')));
+  if (!(ap instanceof lib.PDFDict)) return null;
+  const nRef = ap.get(lib.PDFName.of('N'));
+  const n = doc.context.lookup(nRef);
+  if (n instanceof lib.PDFStream) return nRef instanceof lib.PDFRef ? nRef : doc.context.register(n);
+  if (n instanceof lib.PDFDict) {
+    const as = doc.context.lookup(annot.get(lib.PDFName.of('AS')));
+    if (!(as instanceof lib.PDFName)) return null;
+    const stateRef = n.get(as);
+    const state = doc.context.lookup(stateRef);
+    if (!(state instanceof lib.PDFStream)) return null;
+    return stateRef instanceof lib.PDFRef ? stateRef : doc.context.register(state);
+  }
+  return null;
+}
+
+// The matrix that puts the appearance's box, as its own matrix turns it, onto the annotation's
+// rectangle.
+export function appearanceMatrix(rect, bbox, matrix = [1, 0, 0, 1, 0, 0]) {
+  const [a, b, c, d, e, f] = matrix;
+  const corners = [[bbox[0], bbox[1]], [bbox[2], bbox[1]], [bbox[0], bbox[3]], [bbox[2], bbox[3]]]
+    .map(([x, y]) => [a * x + c * y + e, b * x + d * y + f]);
+  const xs = corners.map((p) => p[0]);
+  const ys = corners.map((p) => p[1]);
+  const [tx0, tx1, ty0, ty1] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
+  const [rx0, rx1] = [Math.min(rect[0], rect[2]), Math.max(rect[0], rect[2])];
+  const [ry0, ry1] = [Math.min(rect[1], rect[3]), Math.max(rect[1], rect[3])];
+  if (!(tx1 - tx0 > 0) || !(ty1 - ty0 > 0)) return null;
+  const sx = (rx1 - rx0) / (tx1 - tx0);
+  const sy = (ry1 - ry0) / (ty1 - ty0);
+  return [sx, 0, 0, sy, rx0 - tx0 * sx, ry0 - ty0 * sy];
+}
+
+const fmt = (n) => (Number.isInteger(n) ? String(n) : n.toFixed(6).replace(/0+$/, '').replace(/\.$/, ''));
+
+export function flattenAnnotations(lib, doc, options = {}) {
+  const { markups = 'draw', forms = 'draw', others = 'keep', printing = true } = options;
+  const pages = doc.getPages();
+  const which = Array.isArray(options.pages) ? [...new Set(options.pages)] : pages.map((_, i) => i);
+  let drawn = 0;
+  let dropped = 0;
+  for (const index of which) {
+    const page = pages[index];
+    if (!page) continue;
+    const node = page.node;
+    const annots = doc.context.lookup(node.get(lib.PDFName.of('Annots')));
+    if (!(annots instanceof lib.PDFArray)) continue;
+    const kept = [];
+    const ops = [];
+    for (let i = 0; i < annots.size(); i += 1) {
+      const ref = annots.get(i);
+      const annot = doc.context.lookup(ref);
+      if (!(annot instanceof lib.PDFDict)) continue;
+      const subtype = doc.context.lookup(annot.get(lib.PDFName.of('Subtype')));
+      const kind = subtype instanceof lib.PDFName ? subtype.decodeText() : '';
+      const mode = kind === 'Widget' ? forms : NOT_MARKUPS.has(kind) ? (others === 'drop' ? 'drop' : 'keep') : markups;
+      if (mode === 'keep') {
+        kept.push(ref);
+        continue;
+      }
+      if (mode === 'draw') {
+        const flagsObj = doc.context.lookup(annot.get(lib.PDFName.of('F')));
+        const flags = flagsObj instanceof lib.PDFNumber ? flagsObj.asNumber() : 0;
+        const shown = !(flags & FLAG_HIDDEN) && (printing ? !!(flags & FLAG_PRINT) : !(flags & FLAG_NO_VIEW));
+        const rect = numbersOf(lib, doc, annot.get(lib.PDFName.of('Rect')));
+        const apRef = shown && rect && rect.length === 4 ? normalAppearance(lib, doc, annot) : null;
+        const ap = apRef ? doc.context.lookup(apRef) : null;
+        const bbox = ap ? numbersOf(lib, doc, ap.dict.get(lib.PDFName.of('BBox'))) : null;
+        const own = ap ? numbersOf(lib, doc, ap.dict.get(lib.PDFName.of('Matrix'))) : null;
+        const m = bbox && bbox.length === 4 ? appearanceMatrix(rect, bbox, own && own.length === 6 ? own : undefined) : null;
+        if (m) {
+          ap.dict.set(lib.PDFName.of('Type'), lib.PDFName.of('XObject'));
+          ap.dict.set(lib.PDFName.of('Subtype'), lib.PDFName.of('Form'));
+          const name = node.newXObject('QvFlat', apRef);
+          ops.push(`q ${m.map(fmt).join(' ')} cm ${name.toString()} Do Q`);
+          drawn += 1;
+          continue;
+        }
+      }
+      dropped += 1;
+    }
+    if (ops.length) {
+      // The page's own content keeps its graphics state to itself; the appearances follow it.
+      node.normalize();
+      node.wrapContentStreams(doc.context.getPushGraphicsStateContentStream(), doc.context.getPopGraphicsStateContentStream());
+      node.addContentStream(doc.context.register(doc.context.stream(ops.join('\n'))));
+    }
+    if (kept.length) node.set(lib.PDFName.of('Annots'), doc.context.obj(kept));
+    else node.delete(lib.PDFName.of('Annots'));
+  }
+  return { drawn, dropped };
+}

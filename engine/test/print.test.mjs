@@ -1,0 +1,206 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import * as PDFLib from 'pdf-lib';
+import { openedEngine } from '../testkit/support.mjs';
+import { qpdfCheck } from '../testkit/pdfCheck.mjs';
+import { appearanceMatrix, flattenAnnotations } from '../src/flatten.mjs';
+import { composePrint, readPrintOptions, tileCount, TILE_OVERLAP } from '../src/printCompose.mjs';
+import { wrapText } from '../src/summaryPages.mjs';
+
+const { PDFDocument, PDFName, StandardFonts } = PDFLib;
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
+
+// Three sheets of different sizes, so that their order shows in the copy: Arch D, Tabloid, Letter, each
+// with its name in its text.
+async function threeSheets() {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  [[2592, 1728], [1224, 792], [612, 792]].forEach((size, i) => {
+    const page = doc.addPage(size);
+    page.drawText(`Sheet ${i + 1} plan`, { x: 40, y: size[1] - 60, size: 18, font });
+  });
+  return doc.save({ useObjectStreams: false });
+}
+
+function pdftotext(bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'quova-print-'));
+  try {
+    writeFileSync(join(dir, 'c.pdf'), bytes);
+    const r = spawnSync('pdftotext', ['-layout', join(dir, 'c.pdf'), '-'], { encoding: 'utf8' });
+    assert.equal(r.status, 0, r.stderr);
+    return r.stdout;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const sizes = (doc) => doc.getPages().map((p) => [Math.round(p.getWidth()), Math.round(p.getHeight())]);
+const annotCount = (doc) => doc.getPages().reduce((n, p) => n + (p.node.Annots()?.size() ?? 0), 0);
+const note = (id, page, contents) => ({ op: 'put', markup: { id, type: 'text', page, contents, geometry: { rect: [100, 100, 300, 160] } } });
+
+async function printed(options, edits = [note('n1', 0, 'Door 7 check')]) {
+  const e = await openedEngine(DOC, await threeSheets());
+  if (edits.length) e.quova.applyEdits(edits);
+  const answer = await e.quova.exportForPrint(options);
+  const puts = e.server.puts.filter((p) => p.params.has('print'));
+  return { ...e, answer, puts, copy: puts.length ? puts.at(-1).bytes : null };
+}
+
+test('the chosen sheets are printed in the order given, with their markups drawn in', async () => {
+  const { answer, puts, copy, server } = await printed({ pages: [2, 0], markups: true, forms: true, summary: false });
+  assert.equal(puts.length, 1, 'one print copy, sent before the answer');
+  assert.deepEqual(answer, { pages: 2, bytes: copy.length });
+  assert.equal(server.puts.filter((p) => !p.params.has('print')).length, 0, 'the document itself is not saved');
+  const doc = await PDFDocument.load(copy);
+  assert.deepEqual(sizes(doc), [[612, 792], [2592, 1728]]);
+  assert.equal(annotCount(doc), 0, 'no annotation is left: the markups are part of the sheets');
+  const text = pdftotext(copy);
+  assert.ok(text.indexOf('Sheet 3 plan') < text.indexOf('Sheet 1 plan'));
+  assert.match(text, /Door 7 check/);
+  assert.equal(qpdfCheck(copy).status, 0, qpdfCheck(copy).output);
+});
+
+test('markups are left out when not wanted, and the summary lists those of the printed sheets', async () => {
+  const edits = [note('n1', 0, 'Door 7 check'), note('n2', 1, 'Stair rail'), note('n3', 2, 'Window sill')];
+  const without = await printed({ pages: [0, 2], markups: false, forms: true, summary: false }, edits);
+  assert.doesNotMatch(pdftotext(without.copy), /Door 7 check/);
+  assert.equal(annotCount(await PDFDocument.load(without.copy)), 0);
+
+  const summary = await printed({ pages: [2, 0], markups: false, forms: true, summary: true }, edits);
+  const doc = await PDFDocument.load(summary.copy);
+  assert.equal(doc.getPageCount(), 3);
+  assert.deepEqual(sizes(doc)[2], [612, 792]);
+  const text = pdftotext(summary.copy).split('\f')[2];
+  assert.match(text, /Markups Summary/);
+  assert.ok(text.indexOf('Window sill') < text.indexOf('Door 7 check'), 'in the order printed');
+  assert.doesNotMatch(text, /Stair rail/, 'a sheet not printed is not summarised');
+  assert.equal(qpdfCheck(summary.copy).status, 0);
+});
+
+test('a custom scale makes each page the sheet\'s size at that scale', async () => {
+  const { copy } = await printed({ pages: [1], markups: true, forms: true, summary: false, scale: 0.5 });
+  const doc = await PDFDocument.load(copy);
+  assert.deepEqual(sizes(doc), [[612, 396]]);
+  assert.match(pdftotext(copy), /Sheet 2 plan[\s\S]*|Door/);
+  assert.equal(qpdfCheck(copy).status, 0);
+});
+
+test('tiles cut each sheet onto pages of the paper, row by row', async () => {
+  const tile = { paper: [612, 792], scale: 1, margin: 18 };
+  const { copy } = await printed({ pages: [2, 0], markups: true, forms: true, summary: false, tile });
+  const doc = await PDFDocument.load(copy);
+  // Letter at full size overflows Letter's area by its margins: 2 × 2 tiles; Arch D landscape
+  // (2592 × 1728) needs 5 columns of 540 and 3 rows of 720.
+  const want = 4 + tileCount(2592, 576) * tileCount(1728, 756);
+  assert.equal(tileCount(2592, 576), 5);
+  assert.equal(tileCount(1728, 756), 3);
+  assert.equal(doc.getPageCount(), want);
+  assert.ok(sizes(doc).every(([w, h]) => w === 612 && h === 792));
+  const pages = pdftotext(copy).split('\f');
+  assert.match(pages[0], /Sheet 3 · tile 1 of 4 \(row 1, column 1\)/);
+  assert.match(pages[4], /Sheet 1 · tile 1 of 15 \(row 1, column 1\)/);
+  assert.match(pages[4], /Sheet 1 plan/, 'the top left tile shows the sheet\'s top left corner');
+  assert.doesNotMatch(pages[18], /Sheet 1 plan/, 'the bottom right tile does not');
+  assert.equal(qpdfCheck(copy).status, 0);
+});
+
+test('tile counts leave the overlap between neighbours', () => {
+  const cases = [
+    [500, 576, 1], [576, 576, 1], [577, 576, 2], [576 + 540, 576, 2], [576 + 541, 576, 3], [2592, 756, 4],
+  ];
+  for (const [length, area, want] of cases) assert.equal(tileCount(length, area), want, `${length} in ${area}`);
+  assert.equal(TILE_OVERLAP, 36);
+});
+
+test('options that cannot be printed are refused before anything is sent', async () => {
+  const e = await openedEngine(DOC, await threeSheets());
+  const cases = [
+    [{ pages: [3] }, /There is no sheet 4 to print/],
+    [{ pages: [-1] }, /There is no sheet 0 to print/],
+    [{ pages: ['1'] }, /There is no sheet 1 to print/],
+    [{ pages: [] }, /No sheets were chosen/],
+    [{}, /name no sheets/],
+    [null, /not readable/],
+    [{ pages: [0], grayscale: true }, /Grayscale print copies aren't available/],
+    [{ pages: [0], raster: { dpi: 300 } }, /as pictures isn't available/],
+    [{ pages: [0], scale: 0 }, /between 1% and 1000%/],
+    [{ pages: [0], tile: { paper: [612, 792], scale: 1, margin: 400 } }, /tile options are not readable/],
+    [{ pages: [0], tile: { paper: [612], scale: 1, margin: 18 } }, /tile options are not readable/],
+  ];
+  for (const [options, message] of cases) await assert.rejects(e.quova.exportForPrint(options), message, JSON.stringify(options));
+  assert.equal(e.server.puts.length, 0);
+  assert.deepEqual(readPrintOptions({ pages: [], summary: true }, 3).pages, []);
+});
+
+test('a copy the document scheme refuses is a failure with its text', async () => {
+  const e = await openedEngine(DOC, await threeSheets());
+  e.server.reply = () => ({ status: 500, text: 'The disk is full.' });
+  await assert.rejects(e.quova.exportForPrint({ pages: [0], markups: true, forms: true, summary: false }), /The disk is full\./);
+  assert.equal(JSON.parse(e.quova.printProgress()).phase, 'failed');
+});
+
+test('appearances are put onto the annotation\'s rectangle', () => {
+  const cases = [
+    [[10, 20, 110, 70], [0, 0, 100, 50], undefined, [1, 0, 0, 1, 10, 20]],
+    [[10, 20, 110, 70], [0, 0, 50, 25], undefined, [2, 0, 0, 2, 10, 20]],
+    [[110, 70, 10, 20], [5, 5, 105, 55], undefined, [1, 0, 0, 1, 5, 15]],
+    [[0, 0, 50, 100], [0, 0, 100, 50], [0, 1, -1, 0, 0, 0], [1, 0, 0, 1, 50, 0]],
+    [[0, 0, 10, 10], [0, 0, 0, 10], undefined, null],
+  ];
+  for (const [rect, bbox, matrix, want] of cases) assert.deepEqual(appearanceMatrix(rect, bbox, matrix), want, JSON.stringify({ rect, bbox }));
+});
+
+test('flattening draws what a printer shows, keeps or drops the rest', async () => {
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([400, 400]);
+  const ctx = doc.context;
+  const appearance = () => ctx.register(ctx.stream('0 0 1 rg 0 0 10 10 re f', { BBox: [0, 0, 10, 10] }));
+  const on = appearance();
+  const annot = (extra) => ctx.register(ctx.obj({ Type: 'Annot', Rect: [10, 10, 20, 20], ...extra }));
+  page.node.set(PDFName.of('Annots'), ctx.obj([
+    annot({ Subtype: 'Square', F: 4, AP: { N: appearance() } }),
+    annot({ Subtype: 'Square', F: 4 | 2, AP: { N: appearance() } }),        // hidden
+    annot({ Subtype: 'Square', F: 0, AP: { N: appearance() } }),            // not for printing
+    annot({ Subtype: 'Widget', F: 4, AS: PDFName.of('On'), AP: { N: { On: on, Off: appearance() } } }),
+    annot({ Subtype: 'Link', F: 4 }),
+    annot({ Subtype: 'Square', F: 4 }),                                     // no appearance
+  ]));
+  const result = flattenAnnotations(PDFLib, doc, { markups: 'draw', forms: 'draw', others: 'keep' });
+  assert.deepEqual(result, { drawn: 2, dropped: 3 });
+  assert.equal(page.node.Annots().size(), 1, 'the link stays');
+  const xobjects = page.node.Resources().lookup(PDFName.of('XObject'));
+  assert.ok(xobjects.values().some((v) => v === on), 'the widget\'s own state is drawn');
+  const screen = await PDFDocument.create();
+  const p2 = screen.addPage([100, 100]);
+  p2.node.set(PDFName.of('Annots'), screen.context.obj([
+    screen.context.register(screen.context.obj({ Type: 'Annot', Subtype: 'Square', F: 0, Rect: [0, 0, 5, 5],
+      AP: { N: screen.context.register(screen.context.stream('', { BBox: [0, 0, 5, 5] })) } })),
+  ]));
+  assert.deepEqual(flattenAnnotations(PDFLib, screen, { printing: false }), { drawn: 1, dropped: 0 });
+  assert.equal(qpdfCheck(await doc.save()).status, 0);
+});
+
+test('summary texts wrap within their column and break words that are too long', async () => {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const cases = [
+    ['short', 100, ['short']],
+    ['', 100, ['']],
+    ['one two three four', font.widthOfTextAtSize('three four', 8) + 1, ['one two', 'three four']],
+  ];
+  for (const [text, width, want] of cases) assert.deepEqual(wrapText(font, 8, text, width), want, text);
+  const long = wrapText(font, 8, 'x'.repeat(200), 50);
+  assert.ok(long.length > 1 && long.every((l) => font.widthOfTextAtSize(l, 8) <= 50));
+  assert.equal(long.join(''), 'x'.repeat(200));
+});
+
+test('composition alone reads a file\'s bytes, for the set\'s print job', async () => {
+  const bytes = await threeSheets();
+  const { bytes: copy, pages } = await composePrint(PDFLib, bytes, { pages: [1, 1], markups: true, forms: true, summary: false });
+  assert.equal(pages, 2);
+  assert.deepEqual(sizes(await PDFDocument.load(copy)), [[1224, 792], [1224, 792]]);
+});

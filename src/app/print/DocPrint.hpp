@@ -1,0 +1,58 @@
+#pragma once
+// A document window's printing: its queue of print copies, the sheets and engine options its choices
+// give, the job's settings for a printer, and the print operation of a composed copy. The print copies
+// the window's document scheme receives reach the composer through Doc::printCopyReady.
+//
+// Main thread only; made with the window's Doc and released with it.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/print/PrintOperation.hpp"
+#include "core/print/PrintChoices.hpp"
+#include "core/print/PrintComposer.hpp"
+#include "core/print/PrintJob.hpp"
+
+namespace quova {
+
+class Doc;
+
+class DocPrint {
+ public:
+  explicit DocPrint(Doc& doc);
+  ~DocPrint();
+  DocPrint(const DocPrint&) = delete;
+  DocPrint& operator=(const DocPrint&) = delete;
+
+  PrintComposer& composer();
+
+  // The choices remembered for the printer of that name in the user's defaults (the defaults for a
+  // printer never used), remembering them (never in a developer run), and the last printer used.
+  PrintChoices rememberedChoices(const std::string& printer) const;
+  void remember(const PrintChoices& choices, const std::string& printer) const;
+  std::optional<std::string> lastPrinter() const;
+
+  // The sheets the choices select (the Sheets list's selection for "selected"); none for an invalid range.
+  std::optional<std::vector<long long>> sheets(const PrintChoices& choices) const;
+  // The engine's options for a copy of those sheets, with the paper and margin of `printer`.
+  Json pageOptions(const PrintChoices& choices, const std::vector<long long>& sheets, const std::string& printer,
+                   bool preview) const;
+  // The job's settings for the printer of that name (the shared settings' when it is empty or unknown).
+  static PrintInfo jobInfo(const std::string& printer, const PrintChoices& choices);
+
+  // Prints the copy, which is the operation's from now on: quietly to the printer, into `saveTo`, or
+  // through the print dialog. The job's title is `title`, else the document's name. A copy that is no
+  // readable PDF is reported ("Couldn't print"). `done` (optional) hears how it ended.
+  void runPrintOperation(const std::filesystem::path& copy, const PrintChoices& choices, const std::string& printer,
+                         std::optional<std::filesystem::path> saveTo, std::optional<std::string> title, bool quiet,
+                         std::function<void(const PrintOperation::Outcome&)> done = {});
+
+ private:
+  Doc& doc_;
+  std::unique_ptr<PrintComposer> composer_;
+};
+
+}  // namespace quova
