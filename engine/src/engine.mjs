@@ -33,6 +33,7 @@ import * as autolink from './features/autolink.mjs';
 import * as digitalSignatures from './features/digitalSignatures.mjs';
 import * as dxf from './features/dxf.mjs';
 import * as batch from './features/batch.mjs';
+import * as search from './features/search.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -45,6 +46,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   digitalSignatures,
   dxf,
   batch,
+  search,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
