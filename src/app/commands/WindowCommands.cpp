@@ -15,6 +15,7 @@
 #include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "app/search/DocSearch.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -291,6 +292,17 @@ void WindowCommands::detectSheetNumbers() {
 }
 
 std::vector<Json> WindowCommands::layers() const { return doc_.mirror().layers(); }
+
+// The find pane.
+void WindowCommands::findInWindow() {
+  doc_.layout().revealSheetSearch();
+  doc_.search().focus();
+}
+bool WindowCommands::stepSearch(int delta) { return doc_.search().step(delta); }
+void WindowCommands::searchSelectedText() {
+  doc_.search().searchFor(MenuActions::searchQuery(doc_.commands().selectedText()));
+}
+void WindowCommands::bell() { gtk_widget_error_bell(GTK_WIDGET(doc_.window().gobj())); }
 SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 }  // namespace quova

@@ -59,6 +59,10 @@ class WindowCommands : public CommandWindow {
   void sheetCommand(SheetCommand command) override;
   void detectSheetNumbers() override;
   std::vector<Json> layers() const override;
+  void findInWindow() override;
+  bool stepSearch(int delta) override;
+  void searchSelectedText() override;
+  void bell() override;
 
  private:
   // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.

@@ -11,6 +11,7 @@
 #include "app/layout/PanelWiring.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
+#include "app/search/DocSearch.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
 #include "app/sets/DocLinks.hpp"
 #include "app/links/DocLinkEditing.hpp"
@@ -125,6 +126,7 @@ void Doc::build(int width, int height) {
   sets_ = std::make_unique<DocSets>(*this);
   links_ = std::make_unique<DocLinks>(*this);
   bookmarks_ = std::make_unique<DocBookmarks>(*this);
+  search_ = std::make_unique<DocSearch>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
   linkEditing_ = std::make_unique<DocLinkEditing>(*this);
   connectInspector();
@@ -176,6 +178,7 @@ Doc::~Doc() {
   // The features go first: their dialogs and menus stand on the window.
   thumbnails_.reset();
   launchHooks_.reset();
+  search_.reset();
   bookmarks_.reset();
   links_.reset();
   sets_.reset();

@@ -40,6 +40,7 @@ class DocCommands;
 class DocBookmarks;
 class DocLinks;
 class DocLinkEditing;
+class DocSearch;
 class DocSets;
 class LaunchHooks;
 class RecentsReporter;
@@ -150,6 +151,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   SplitView& split() { return *split_; }
   const SplitView& split() const { return *split_; }
   DocLinkEditing& linkEditing() { return *linkEditing_; }
+  DocSearch& search() { return *search_; }
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -296,6 +298,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocSets> sets_;
   std::unique_ptr<DocLinks> links_;
   std::unique_ptr<DocBookmarks> bookmarks_;
+  std::unique_ptr<DocSearch> search_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
   // The second pane beside the drawing; made before the window's layout, whose band shows its controls.

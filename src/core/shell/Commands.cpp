@@ -242,16 +242,28 @@ const Command deleteSelection{
           return Validation{s.doc && s.doc->windowIsKey && s.doc->drawingFocused && !s.doc->editingText};
         },
     .perform = engine("window.quova.deleteSelection()")};
-const Command find{.id = "find", .title = "Find\u2026", .key = key("f")};
-const Command findNext{.id = "findNext", .title = "Find Next", .key = key("g")};
-const Command findPrevious{.id = "findPrevious", .title = "Find Previous", .key = key("g", M::Ctrl | M::Shift)};
+const Command find{.id = "find", .title = "Find\u2026", .key = key("f"), .validate = needsDocument,
+                   .perform = onWindow([](CommandWindow& w) { w.findInWindow(); })};
+// With no hit to step to, Find Next asks for a sheet to go to and Find Previous rings the bell.
+const Command findNext{.id = "findNext", .title = "Find Next", .key = key("g"), .validate = needsDocument,
+                       .perform = onWindow([](CommandWindow& w) {
+                         if (w.stepSearch(+1)) return;
+                         w.askForSheet([](CommandWindow& again, long long index) {
+                           again.call("window.quova.goTo(" + std::to_string(index) + ")");
+                         });
+                       })};
+const Command findPrevious{.id = "findPrevious", .title = "Find Previous", .key = key("g", M::Ctrl | M::Shift),
+                           .validate = needsDocument, .perform = onWindow([](CommandWindow& w) {
+                             if (!w.stepSearch(-1)) w.bell();
+                           })};
 const Command searchSelectedText{.id = "searchSelectedText", .title = "Search for Selected Text",
                                  .validate = [](const MenuState& s) {
                                    std::string text = s.doc ? s.doc->selectedText : std::string();
                                    Validation v{!MenuActions::searchQuery(text).empty()};
                                    v.title = MenuActions::searchItemTitle(text);
                                    return v;
-                                 }};
+                                 },
+                                 .perform = onWindow([](CommandWindow& w) { w.searchSelectedText(); })};
 namespace {
 // Marks up the selected PDF text, as the context menu of the selected text does; one item per
 // text-markup kind.
