@@ -44,6 +44,7 @@ fuzz: build
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
 	done
+	@echo "fuzz: searchhits for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz searchhits $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
