@@ -672,7 +672,13 @@ void SidebarController::selectionChanged() {
   if (rows.size() != 1) return;
   const auto r = rows.front();
   if (search_) {
-    if (!search_->selectable(static_cast<long long>(r))) return;
+    // Only hits can be selected: the keyboard passes over a header, which keeps the focus alone.
+    if (!search_->selectable(static_cast<long long>(r))) {
+      selecting_ = true;
+      selection_->unselect_all();
+      selecting_ = false;
+      return;
+    }
     if (keyMoving_) search_->activate(static_cast<long long>(r), true);
     return;
   }

@@ -146,8 +146,24 @@ TEST_F(SearchWindow, FindsStepsThroughTheHitsAndKeepsItsToggles) {
   test::pump(1.5);
   EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures() / "search-hit.png"));
 
-  // "Aa" searches again: the markup's "door" no longer matches; the choice is in the defaults on disk.
+  // A click on a hit's row shows it; the arrow keys in the list move onto the hits only, showing each.
   test::Input input;
+  auto* lastHit = sidebar.cell(5);
+  ASSERT_NE(lastHit, nullptr);
+  test::clickWidget(input, *lastHit);
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 2 && search.counter().get_text() == "3 of 3"; }, 10))
+      << doc->pageIndex() << " " << search.counter().get_text();
+  test::pump(0.6);  // past the double-click time
+  // Up passes over the third sheet's header (which is not selected) onto the markup's hit.
+  chord({GDK_KEY_Up});
+  test::pump(0.2);
+  EXPECT_EQ(search.counter().get_text(), "3 of 3");
+  EXPECT_FALSE(gtk_selection_model_is_selected(GTK_SELECTION_MODEL(sidebar.list().get_model()->gobj()), 4));
+  chord({GDK_KEY_Up});
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 1 && search.counter().get_text() == "2 of 3"; }, 10))
+      << doc->pageIndex() << " " << search.counter().get_text();
+
+  // "Aa" searches again: the markup's "door" no longer matches; the choice is in the defaults on disk.
   test::clickWidget(input, search.bar().matchCase());
   EXPECT_TRUE(search.bar().matchCase().get_active());
   EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "2 hits"; }, 30))
