@@ -49,6 +49,10 @@ DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_u
   sidebar.onClearSearch = [this] { controller_.clear(); };
   messages_.push_back(doc_.messages().add({"searchResults"}, [this](const Json& body, const std::string&) { controller_.results(body); }));
   messages_.push_back(doc_.messages().add({"searchProgress"}, [this](const Json& body, const std::string&) { controller_.progress(body); }));
+  // Sheets moved, inserted or deleted leave the hits' sheets behind: the search ends.
+  messages_.push_back(doc_.messages().add({"pages"}, [this](const Json& body, const std::string&) {
+    if (json::str(body, "reason") != "rotated") doc_.sidebar().clearSearch();
+  }));
 }
 
 DocSearch::~DocSearch() {

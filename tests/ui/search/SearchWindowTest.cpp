@@ -180,6 +180,17 @@ TEST_F(SearchWindow, FindsStepsThroughTheHitsAndKeepsItsToggles) {
   EXPECT_TRUE(test::runUntil([&] { return !sidebar.searchShown(); }, 5));
   EXPECT_FALSE(sidebar.searchBar().get_visible());
   EXPECT_EQ(g_list_model_get_n_items(G_LIST_MODEL(sidebar.list().get_model()->gobj())), 3u);
+
+  // Search for Selected Text searches the text selected in the drawing, with the options kept.
+  doc->receive(Json{{"type", "textSelection"}, {"text", " DOOR\n"}});
+  delegate->menus().refresh();
+  app->activate_action("searchSelectedText");
+  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchShown() && sidebar.searchStatus().get_text() == "2 hits"; }, 30))
+      << sidebar.searchStatus().get_text();
+  EXPECT_EQ(std::string(sidebar.filter().get_text()), "DOOR");
+  // Moving a sheet ends the search: its hits' sheets have moved.
+  doc->call("window.quova.movePages([0], 2)");
+  EXPECT_TRUE(test::runUntil([&] { return !sidebar.searchShown(); }, 10));
   FileSettingsStore::standard().removeObject("searchMatchCase");
 }
 
