@@ -10,6 +10,7 @@
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "core/shell/DevMode.hpp"
 #include "core/sets/WindowSet.hpp"
 
 namespace fs = std::filesystem;
@@ -125,9 +126,9 @@ void DocSearch::setListScope(SearchController::Scope scope) {
 }
 
 const DefaultsAccess& DocSearch::defaults() const { return doc_.app().defaults(); }
-bool DocSearch::devMode() const { return doc_.app().devMode(); }
+bool DocSearch::devMode() const { return DevMode::active(); }
 
-std::string DocSearch::fieldText() const { return const_cast<Doc&>(doc_).sidebar().filter().get_text(); }
+std::string DocSearch::fieldText() const { return doc_.sidebar().filter().get_text(); }
 void DocSearch::setFieldText(const std::string& text) { doc_.sidebar().filter().set_text(text); }
 
 void DocSearch::showResults(bool shown) { doc_.sidebar().showSearch(shown ? this : nullptr); }
