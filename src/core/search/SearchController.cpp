@@ -36,20 +36,12 @@ Json SearchController::engineOptions() const {
 void SearchController::run(const std::string& query, std::optional<Scope> scope, Done done) {
   const Scope in = scope.value_or(scope_);
   if (host_.fieldText() != query) host_.setFieldText(query);
-  if (running_) host_.call("window.quova.cancelSearch()");
-  ++generation_;
+  endShown();
   shownQuery_ = query;
   shownOptions_ = options_;
   shownScope_ = in;
-  hits_.clear();
-  rows_.clear();
-  byFile_.clear();
-  selected_.reset();
-  jumped_.reset();
-  error_.reset();
   done_ = false;
   pagesSearched_ = 0;
-  progressText_.clear();
   host_.showBar(true);
   host_.syncBar();
   host_.showResults(true);
@@ -205,7 +197,7 @@ void SearchController::modeChanged(Mode mode) {
   }
 }
 
-void SearchController::clear() {
+void SearchController::endShown() {
   if (running_) host_.call("window.quova.cancelSearch()");
   running_ = false;
   ++generation_;
@@ -217,6 +209,10 @@ void SearchController::clear() {
   jumped_.reset();
   error_.reset();
   progressText_.clear();
+}
+
+void SearchController::clear() {
+  endShown();
   host_.call("window.quova.clearSearch()");
   host_.showResults(false);
   updateCount();

@@ -115,6 +115,8 @@ class SearchController {
   Json engineOptions() const;
 
  private:
+  // Stops the search running and forgets the one shown.
+  void endShown();
   void refresh();
   void select(std::size_t hit);
   void updateCount();

@@ -61,10 +61,7 @@ class SearchWindow : public test::ShellTest {
   }
 
   static void chord(std::initializer_list<unsigned long> keysyms) {
-    const auto& x = test::XTest::get();
-    for (auto k : keysyms) x.key(k, true);
-    for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) x.key(*it, false);
-    x.flush();
+    test::XTest::get().chord(keysyms);
     test::pump(0.05);
   }
 
