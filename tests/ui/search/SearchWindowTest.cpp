@@ -191,5 +191,25 @@ TEST_F(SearchWindow, FindsStepsThroughTheHitsAndKeepsItsToggles) {
   FileSettingsStore::standard().removeObject("searchMatchCase");
 }
 
+// A pattern that backtracks without end runs beside the drawing, which stays responsive, and
+// cancelSearch ends it.
+TEST_F(SearchWindow, AnEndlessPatternIsStoppedByCancel) {
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  std::optional<std::string> outcome;
+  doc->pageAsync(
+      "window.quova.applyEdits([{ op: 'put', markup: { id: 'slow', type: 'rect', page: 0, contents: 'a'.repeat(40) + '!', "
+      "geometry: { rect: [10, 10, 40, 40] } } }]); "
+      "const p = window.quova.search('(a+)+$', { regex: true, text: false, markups: true }); "
+      "await new Promise((r) => setTimeout(r, 300)); "
+      "window.quova.cancelSearch(); "
+      "try { await p; return 'finished'; } catch (e) { return String(e.message); }",
+      Json::object(), [&](std::optional<Json> value, std::optional<std::string> error) {
+        outcome = value && value->is_string() ? value->get<std::string>() : error.value_or("?");
+      });
+  ASSERT_TRUE(test::runUntil([&] { return outcome.has_value(); }, 20)) << "the page did not answer";
+  EXPECT_EQ(*outcome, "cancelled");
+}
+
 }  // namespace
 }  // namespace quova
