@@ -241,6 +241,7 @@ void SidebarController::build() {
   // The sheets narrow as the user types, also while the Set list shows (they show so when it returns).
   // While search results are shown, typing changes nothing until Return, Escape or an emptied field.
   filter_.signal_changed().connect([this] {
+    if (settingFilter_) return;
     if (search_ && filter_.get_text().empty() && onClearSearch) onClearSearch();
     if (!search_) applyFilter();
   });
@@ -249,7 +250,9 @@ void SidebarController::build() {
     if (!text.empty() && onSearch) onSearch(text);
   });
   filter_.signal_stop_search().connect([this] {
+    settingFilter_ = true;
     filter_.set_text("");
+    settingFilter_ = false;
     if (onClearSearch) onClearSearch();
     if (search_) showSearch(nullptr);
     applyFilter();
@@ -733,9 +736,18 @@ void SidebarController::selectSearchRow(long long row) {
   scrollTo(static_cast<std::size_t>(row));
 }
 
+void SidebarController::setFilterText(const std::string& text) {
+  settingFilter_ = true;
+  filter_.set_text(text);
+  settingFilter_ = false;
+  if (!search_) applyFilter();
+}
+
 void SidebarController::clearSearch() {
   if (!search_) return;
+  settingFilter_ = true;
   filter_.set_text("");
+  settingFilter_ = false;
   if (onClearSearch) onClearSearch();
 }
 

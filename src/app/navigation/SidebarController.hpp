@@ -113,6 +113,8 @@ class SidebarController {
   // Empties the filter field and asks to end the search.
   void clearSearch();
   bool searchShown() const { return search_ != nullptr; }
+  // Puts the search's text into the filter field; replacing the text is no emptying of the field.
+  void setFilterText(const std::string& text);
   // The slot the search's options bar goes in (hidden while no search is shown), the status line, and
   // the overlay over the filter field that carries the search's counter.
   Gtk::Box& searchBar() { return searchBar_; }
@@ -195,6 +197,7 @@ class SidebarController {
   Gtk::Label status_;
   SidebarSearchSource* search_ = nullptr;
   bool keyMoving_ = false;  // a key press is moving the list's selection
+  bool settingFilter_ = false;
   Gtk::ScrolledWindow scroller_;
   Gtk::ListView list_;
   Glib::RefPtr<Gtk::StringList> model_;

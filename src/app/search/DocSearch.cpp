@@ -129,7 +129,7 @@ const DefaultsAccess& DocSearch::defaults() const { return doc_.app().defaults()
 bool DocSearch::devMode() const { return DevMode::active(); }
 
 std::string DocSearch::fieldText() const { return doc_.sidebar().filter().get_text(); }
-void DocSearch::setFieldText(const std::string& text) { doc_.sidebar().filter().set_text(text); }
+void DocSearch::setFieldText(const std::string& text) { doc_.sidebar().setFilterText(text); }
 
 void DocSearch::showResults(bool shown) { doc_.sidebar().showSearch(shown ? this : nullptr); }
 void DocSearch::refreshResults() { doc_.sidebar().refreshSearch(); }
