@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(here, '..', '..', 'engine', 'package.json'));
-const { PDFDocument, StandardFonts, PDFName, PDFString } = require('pdf-lib');
+const { PDFDocument, StandardFonts, PDFName, PDFString, rgb } = require('pdf-lib');
 
 const out = process.argv[2];
 if (!out) {
@@ -27,7 +27,7 @@ const sheets = [
 sheets.forEach((sheet, i) => {
   const page = doc.addPage([1224, 792]);
   sheet.notes.forEach((t, k) => page.drawText(t, { x: 72, y: 700 - 28 * k, size: 14, font }));
-  page.drawRectangle({ x: 924, y: 24, width: 276, height: 120, borderWidth: 1 });
+  page.drawRectangle({ x: 924, y: 24, width: 276, height: 120, borderWidth: 1, borderColor: rgb(0, 0, 0) });
   page.drawText(sheet.number, { x: 936, y: 40, size: 36, font });
   if (i === 1) {
     const annot = doc.context.obj({

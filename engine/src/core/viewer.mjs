@@ -376,12 +376,13 @@ export function makeDomView(host, { stage, pagesEl }) {
       const b = s && s.viewport && shown(record) ? screenBox(s, record) : null;
       if (b) s.handles.appendChild(boxAround(b, 'changed', 6));
     }
-    // The search's hits: a box on each, a stronger one on the hit shown.
+    // The search's hits: a box on each, a stronger one on the hit shown; a markup's box stands clear of
+    // the markup's own lines.
     const foundBox = (hit, cls) => {
       const s = sheets[hit.page ?? 0];
       if (!s || !s.viewport || !Array.isArray(hit.rect)) return;
       const b = screenBox(s, { geometry: { rect: hit.rect } });
-      if (b) s.handles.appendChild(boxAround(b, cls, 2));
+      if (b) s.handles.appendChild(boxAround(b, cls, hit.kind === 'markup' ? 6 : 2));
     };
     for (const hit of found.hits) foundBox(hit, 'found');
     if (found.current) foundBox(found.current, 'found current');

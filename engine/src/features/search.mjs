@@ -223,7 +223,7 @@ export function install(ctx) {
           const h = Math.max(SEARCH_VIEW_MIN[1], (y2 - y1) * 1.6);
           ctx.view?.showRegion?.(page, [cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2]);
         }
-        current = { page, rect: isRect(hit.rect) ? hit.rect : null };
+        current = { page, kind: hit.kind, rect: isRect(hit.rect) ? hit.rect : null };
         showFound();
         return true;
       },
