@@ -46,6 +46,7 @@ fuzz: build
 	done
 	@echo "fuzz: bugreport for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz bugreport $(FUZZ_SECONDS)
 	@echo "fuzz: printchoices for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz printchoices $(FUZZ_SECONDS)
+	@echo "fuzz: searchhits for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz searchhits $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

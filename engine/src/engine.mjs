@@ -37,6 +37,7 @@ import * as compare from './features/compare.mjs';
 import * as forms from './features/forms.mjs';
 import * as revisions from './features/revisions.mjs';
 import * as print from './features/print.mjs';
+import * as search from './features/search.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -53,6 +54,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   forms,
   revisions,
   print,
+  search,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <gtk/gtk.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <utility>
 
 extern "C" {
@@ -48,6 +50,12 @@ class XTest {
   void key(unsigned long keysym, bool down) const { key_(display(), keycode_(display(), keysym), down ? 1 : 0, 0); }
   // Sends what is queued; `sync` also waits until the server has handled it.
   void flush() const { flush_(display()); }
+  // Presses the keys in order and releases them in reverse.
+  void chord(std::initializer_list<unsigned long> keysyms) const {
+    for (auto k : keysyms) key(k, true);
+    for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) key(*it, false);
+    flush();
+  }
   void sync() const { sync_(display(), 0); }
 
  private:

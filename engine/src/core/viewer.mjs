@@ -48,6 +48,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let relayoutTimer = null;
   let markupsShown = true;  // the markups are drawn and picked on the stage
   let marked = new Set();   // the markups Show Changes marks
+  let found = { hits: [], current: null };  // the search's hits marked on the sheets, and the one shown
   let Viewport = null;      // pdf.js's viewport class, for sheets whose page is still being read
   let linkLayer = null;     // the links drawn over the sheets and the presses they take (features/links.mjs)
   let formLayer = null;     // the form's fields over the sheets (formLayer.mjs, for features/forms.mjs)
@@ -379,6 +380,16 @@ export function makeDomView(host, { stage, pagesEl }) {
       const b = s && s.viewport && shown(record) ? screenBox(s, record) : null;
       if (b) s.handles.appendChild(boxAround(b, 'changed', 6));
     }
+    // The search's hits: a box on each, a stronger one on the hit shown; a markup's box stands clear of
+    // the markup's own lines.
+    const foundBox = (hit, cls) => {
+      const s = sheets[hit.page ?? 0];
+      if (!s || !s.viewport || !Array.isArray(hit.rect)) return;
+      const b = screenBox(s, { geometry: { rect: hit.rect } });
+      if (b) s.handles.appendChild(boxAround(b, cls, hit.kind === 'markup' ? 6 : 2));
+    };
+    for (const hit of found.hits) foundBox(hit, 'found');
+    if (found.current) foundBox(found.current, 'found current');
     const selected = host.selection.map((id) => host.model.get(id)).filter(Boolean);
     for (const record of selected) {
       const s = sheets[record.page];
@@ -927,6 +938,11 @@ export function makeDomView(host, { stage, pagesEl }) {
     },
     selectionChanged() { drawSelection(); },
     // The markups to mark as changed (Show Changes); an empty list clears the marks.
+    // The search's hits to mark, and the one shown ({ page, rect } or null).
+    setFound(hits, current) {
+      found = { hits: Array.isArray(hits) ? hits : [], current: current || null };
+      drawSelection();
+    },
     setMarked(ids) {
       marked = new Set(ids);
       drawSelection();

@@ -16,6 +16,7 @@
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/revisions/DocRevisions.hpp"
+#include "app/search/DocSearch.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/compare/CompareDocuments.hpp"
@@ -301,6 +302,16 @@ void WindowCommands::revisions(RevisionCommand command) {
     case RevisionCommand::insertSchedule: return doc_.revisions().insertRevisionSchedule();
   }
 }
+// The find pane.
+void WindowCommands::findInWindow() {
+  doc_.layout().revealSheetSearch();
+  doc_.search().focus();
+}
+bool WindowCommands::stepSearch(int delta) { return doc_.search().step(delta); }
+void WindowCommands::searchSelectedText() {
+  doc_.search().searchFor(MenuActions::searchQuery(doc_.commands().selectedText()));
+}
+void WindowCommands::bell() { gtk_widget_error_bell(GTK_WIDGET(doc_.window().gobj())); }
 SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 void WindowCommands::compareDocuments() { CompareDocuments::choose(doc_); }

@@ -61,6 +61,10 @@ class WindowCommands : public CommandWindow {
   std::vector<Json> layers() const override;
   void compareDocuments() override;
   void revisions(RevisionCommand command) override;
+  void findInWindow() override;
+  bool stepSearch(int delta) override;
+  void searchSelectedText() override;
+  void bell() override;
 
  private:
   // Asks the engine to match the newer issue the engine reads at `url`, then asks the user.

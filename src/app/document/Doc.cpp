@@ -12,6 +12,7 @@
 #include "app/layout/SplitView.hpp"
 #include "app/forms/DocForms.hpp"
 #include "app/navigation/DocBookmarks.hpp"
+#include "app/search/DocSearch.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
 #include "app/sets/DocLinks.hpp"
 #include "app/revisions/DocRevisions.hpp"
@@ -138,6 +139,7 @@ void Doc::build(int width, int height) {
   links_ = std::make_unique<DocLinks>(*this);
   bookmarks_ = std::make_unique<DocBookmarks>(*this);
   forms_ = std::make_unique<DocForms>(*this);
+  search_ = std::make_unique<DocSearch>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
   linkEditing_ = std::make_unique<DocLinkEditing>(*this);
   revisions_ = std::make_unique<DocRevisions>(*this);
@@ -193,6 +195,7 @@ Doc::~Doc() {
   revisions_.reset();
   launchHooks_.reset();
   forms_.reset();
+  search_.reset();
   bookmarks_.reset();
   links_.reset();
   sets_.reset();

@@ -43,6 +43,7 @@ class DocLinks;
 class DocLinkEditing;
 class DocRevisions;
 class DocPrint;
+class DocSearch;
 class DocSets;
 class LaunchHooks;
 class RecentsReporter;
@@ -162,6 +163,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // Where the print copies the document scheme receives go while one is awaited (the print composer
   // sets it); a copy that comes while it is empty is deleted.
   std::function<void(const std::filesystem::path&)> printCopyReady;
+  DocSearch& search() { return *search_; }
 
   // The window's panes.
   static constexpr int bandHeight = 32;
@@ -309,6 +311,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocLinks> links_;
   std::unique_ptr<DocBookmarks> bookmarks_;
   std::unique_ptr<DocForms> forms_;
+  std::unique_ptr<DocSearch> search_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;
   std::unique_ptr<DocRevisions> revisions_;

@@ -63,6 +63,10 @@ class SidebarController::Cell : public Gtk::Box {
     text->append(field);
     text->append(detail);
     append(*text);
+    searchSlot.set_hexpand(true);
+    searchSlot.set_visible(false);
+    append(searchSlot);
+    text_ = text;
     fitWell();
 
     // A press chooses the row; a press of the secondary button opens the context menu.
@@ -142,13 +146,39 @@ class SidebarController::Cell : public Gtk::Box {
     icon_.set_visible(true);
   }
   bool editingHere() const { return owner_.editing_ && owner_.editing_->cell == this; }
+  // Shows a search result's cell in place of the sheet's or file's parts, or gives them back.
+  void showSearchCell(SidebarSearchSource* source) {
+    well_.set_visible(false);
+    icon_.set_visible(false);
+    text_->set_visible(false);
+    searchSlot.set_visible(true);
+    Gtk::Widget* before = searchSlot.get_first_child();
+    Gtk::Widget* now = source->view(position, before);
+    if (now != before) {
+      if (before) searchSlot.remove(*before);
+      if (now) searchSlot.append(*now);
+    }
+    set_size_request(-1, source->height(position));
+    set_margin_start(0);
+    set_margin_end(0);
+  }
+  void leaveSearch() {
+    if (!searchSlot.get_visible()) return;
+    searchSlot.set_visible(false);
+    text_->set_visible(true);
+    set_size_request(-1, -1);
+    set_margin_start(8);
+    set_margin_end(8);
+  }
 
   long long position = -1;
   Gtk::Label label;
   Gtk::Entry field;
   Gtk::Label detail;
+  Gtk::Box searchSlot{Gtk::Orientation::HORIZONTAL};
 
  private:
+  Gtk::Box* text_ = nullptr;
   void drawWell(const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
     // White paper with a fine border, the sheet's picture centred on it.
     cr->set_source_rgb(1, 1, 1);
@@ -209,17 +239,46 @@ void SidebarController::build() {
   axLabel(filter_, std::string("Filter sheets"));
   axHelp(filter_, SheetList::filterHelp());
   // The sheets narrow as the user types, also while the Set list shows (they show so when it returns).
-  filter_.signal_changed().connect([this] { applyFilter(); });
+  // While search results are shown, typing changes nothing until Return, Escape or an emptied field.
+  filter_.signal_changed().connect([this] {
+    if (settingFilter_) return;
+    if (search_ && filter_.get_text().empty() && onClearSearch) onClearSearch();
+    if (!search_) applyFilter();
+  });
   filter_.signal_activate().connect([this] {
     const std::string text = filter_.get_text();
     if (!text.empty() && onSearch) onSearch(text);
   });
   filter_.signal_stop_search().connect([this] {
+    settingFilter_ = true;
     filter_.set_text("");
+    settingFilter_ = false;
     if (onClearSearch) onClearSearch();
+    if (search_) showSearch(nullptr);
     applyFilter();
   });
-  view_.append(filter_);
+  // ↑ and ↓ step through the results while they are shown; otherwise they are the field's.
+  auto filterKeys = Gtk::EventControllerKey::create();
+  filterKeys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  filterKeys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType) {
+        if (!search_ || !onSearchStep) return false;
+        if (keyval == GDK_KEY_Up || keyval == GDK_KEY_KP_Up) return onSearchStep(-1);
+        if (keyval == GDK_KEY_Down || keyval == GDK_KEY_KP_Down) return onSearchStep(+1);
+        return false;
+      },
+      false);
+  filter_.add_controller(filterKeys);
+  filterOverlay_.set_child(filter_);
+  view_.append(filterOverlay_);
+  searchBar_.set_visible(false);
+  view_.append(searchBar_);
+  status_.set_xalign(0);
+  status_.set_ellipsize(Pango::EllipsizeMode::END);
+  status_.add_css_class("dim-label");
+  status_.add_css_class("caption");
+  status_.set_visible(false);
+  view_.append(status_);
 
   model_ = Gtk::StringList::create({});
   selection_ = Gtk::MultiSelection::create(model_);
@@ -242,9 +301,24 @@ void SidebarController::build() {
   list_.add_css_class("navigation-sidebar");
   axLabel(list_, std::string("Sheets"));
   // A double click or Return on a row renames its sheet.
-  list_.signal_activate().connect([this](guint position) { beginRename(static_cast<long long>(position)); });
+  list_.signal_activate().connect([this](guint position) {
+    if (!search_) beginRename(static_cast<long long>(position));
+  });
 
   // Ctrl+= and Ctrl+- step the list's thumbnail size while the sheets are in the sidebar.
+  // A key moving the list's selection onto a result activates it from the keyboard.
+  auto moving = Gtk::EventControllerKey::create();
+  moving->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  moving->signal_key_pressed().connect(
+      [this](guint, guint, Gdk::ModifierType) {
+        keyMoving_ = true;
+        Glib::signal_idle().connect_once([this, alive = lifetime_.witness()] {
+          if (alive) keyMoving_ = false;
+        });
+        return false;
+      },
+      false);
+  list_.add_controller(moving);
   auto keys = Gtk::EventControllerKey::create();
   keys->signal_key_pressed().connect(
       [](guint keyval, guint, Gdk::ModifierType state) {
@@ -397,7 +471,7 @@ void SidebarController::showBookmarks() {
 void SidebarController::setRows(std::vector<SheetRow> rows) {
   rows_ = std::move(rows);
   applyFilter();
-  if (pendingSelection && currentMode() == SidebarMode::sheets) {
+  if (pendingSelection && currentMode() == SidebarMode::sheets && !search_) {
     auto wanted = SheetList::pendingRows(shown_, *pendingSelection);
     pendingSelection.reset();
     if (!wanted.empty()) {
@@ -415,6 +489,7 @@ void SidebarController::applyFilter() {
 }
 
 long long SidebarController::rowCount() const {
+  if (search_) return search_->rowCount();
   switch (currentMode()) {
     case SidebarMode::sheets: return static_cast<long long>(shown_.size());
     case SidebarMode::set: return static_cast<long long>(files_.size());
@@ -424,7 +499,7 @@ long long SidebarController::rowCount() const {
 }
 
 void SidebarController::reload() {
-  const bool bookmarks = currentMode() == SidebarMode::bookmarks;
+  const bool bookmarks = !search_ && currentMode() == SidebarMode::bookmarks;
   scroller_.set_visible(!bookmarks);
   bookmarks_->view().set_visible(bookmarks);
   if (editing_) {
@@ -448,7 +523,7 @@ void SidebarController::reload() {
 void SidebarController::setCurrent(long long index) {
   current_ = index;
   // A rename keeps its row where it is; the selection follows when it ends.
-  if (currentMode() != SidebarMode::sheets || editing_) return;
+  if (currentMode() != SidebarMode::sheets || editing_ || search_) return;
   auto row = SheetList::rowOf(shown_, index);
   if (!row) return;
   if (auto rows = SheetList::selectionForCurrent(selectedRows(), *row)) select(*rows);
@@ -482,7 +557,7 @@ void SidebarController::scrollTo(std::size_t row) {
 
 std::vector<long long> SidebarController::selectedSheets() const {
   std::vector<long long> out;
-  if (currentMode() != SidebarMode::sheets) return out;
+  if (currentMode() != SidebarMode::sheets || search_) return out;
   for (auto r : selectedRows())
     if (r < shown_.size()) out.push_back(shown_[r].index);
   std::sort(out.begin(), out.end());
@@ -491,7 +566,7 @@ std::vector<long long> SidebarController::selectedSheets() const {
 
 std::vector<fs::path> SidebarController::selectedSetFiles() const {
   std::vector<fs::path> out;
-  if (currentMode() != SidebarMode::set) return out;
+  if (currentMode() != SidebarMode::set || search_) return out;
   for (auto r : selectedRows())
     if (r < files_.size()) out.push_back(files_[r].url);
   return out;
@@ -499,7 +574,7 @@ std::vector<fs::path> SidebarController::selectedSetFiles() const {
 
 std::vector<long long> SidebarController::visibleSheets() const {
   std::vector<long long> out;
-  if (currentMode() != SidebarMode::sheets) return out;
+  if (currentMode() != SidebarMode::sheets || search_) return out;
   const double height = scroller_.get_height();
   std::vector<long long> rows;
   for (auto* cell : cells_) {
@@ -519,6 +594,11 @@ void SidebarController::fill(Cell& cell) {
   const long long row = cell.position;
   cell.fitWell();
   if (editing_ && editing_->cell == &cell) return;
+  if (search_) {
+    cell.showSearchCell(search_);
+    return;
+  }
+  cell.leaveSearch();
   if (currentMode() == SidebarMode::set) {
     if (row < 0 || row >= static_cast<long long>(files_.size())) return;
     const auto& f = files_[static_cast<std::size_t>(row)];
@@ -570,6 +650,10 @@ Gtk::Entry* SidebarController::renameField() const { return editing_ && editing_
 // --- Choosing ------------------------------------------------------------------------------------------
 
 void SidebarController::clicked(Cell& cell, int presses, Gdk::ModifierType state) {
+  if (search_) {
+    if (presses == 1 && search_->selectable(cell.position)) search_->activate(cell.position, false);
+    return;
+  }
   if (presses == 2 && !held(state, Gdk::ModifierType::CONTROL_MASK) && !held(state, Gdk::ModifierType::SHIFT_MASK)) {
     beginRename(cell.position);  // a double click renames the sheet
     return;
@@ -590,11 +674,81 @@ void SidebarController::selectionChanged() {
   auto rows = selectedRows();
   if (rows.size() != 1) return;
   const auto r = rows.front();
+  if (search_) {
+    // Only hits can be selected: the keyboard passes over a header, which keeps the focus alone.
+    if (!search_->selectable(static_cast<long long>(r))) {
+      selecting_ = true;
+      selection_->unselect_all();
+      selecting_ = false;
+      return;
+    }
+    if (keyMoving_) search_->activate(static_cast<long long>(r), true);
+    return;
+  }
   if (currentMode() == SidebarMode::sheets) {
     if (r < shown_.size() && shown_[r].index != current_ && onSelect) onSelect(shown_[r].index);
   } else if (currentMode() == SidebarMode::set) {
     if (r < files_.size() && !sameFile(files_[r].url, currentFile_) && onSelectFile) onSelectFile(files_[r].url);
   }
+}
+
+// --- Search results ------------------------------------------------------------------------------------
+
+void SidebarController::showSearch(SidebarSearchSource* source) {
+  if (!source) {
+    if (!search_) return;
+    search_ = nullptr;
+    status_.set_visible(false);
+    selecting_ = true;
+    selection_->unselect_all();
+    selecting_ = false;
+    // Every cell takes its sheet's or file's parts back, also those kept when the row count stays.
+    for (auto* cell : cells_) cell->leaveSearch();
+    model_->splice(0, model_->get_n_items(), std::vector<Glib::ustring>{});
+    reload();
+    applyFilter();
+    return;
+  }
+  endRename(true, false);
+  if (!search_) {
+    selecting_ = true;
+    selection_->unselect_all();
+    selecting_ = false;
+  }
+  search_ = source;
+  status_.set_text(search_->statusText());
+  status_.set_visible(true);
+  // Cells are made again for the results: a sheet's cell and a result's differ.
+  model_->splice(0, model_->get_n_items(), std::vector<Glib::ustring>{});
+  reload();
+}
+
+void SidebarController::refreshSearch() {
+  if (!search_) return;
+  status_.set_text(search_->statusText());
+  status_.set_visible(true);
+  reload();
+}
+
+void SidebarController::selectSearchRow(long long row) {
+  if (!search_ || row < 0 || row >= static_cast<long long>(model_->get_n_items())) return;
+  select({static_cast<std::size_t>(row)});
+  scrollTo(static_cast<std::size_t>(row));
+}
+
+void SidebarController::setFilterText(const std::string& text) {
+  settingFilter_ = true;
+  filter_.set_text(text);
+  settingFilter_ = false;
+  if (!search_) applyFilter();
+}
+
+void SidebarController::clearSearch() {
+  if (!search_) return;
+  settingFilter_ = true;
+  filter_.set_text("");
+  settingFilter_ = false;
+  if (onClearSearch) onClearSearch();
 }
 
 // --- Set -----------------------------------------------------------------------------------------------
@@ -613,7 +767,7 @@ void SidebarController::setFileCounts(const std::map<std::string, long long>& co
 
 void SidebarController::setCurrentFile(const std::optional<fs::path>& file) {
   currentFile_ = file;
-  if (currentMode() != SidebarMode::set) return;
+  if (currentMode() != SidebarMode::set || search_) return;
   reload();
   if (!file) return;
   for (std::size_t i = 0; i < files_.size(); ++i)
@@ -635,7 +789,7 @@ void SidebarController::setThumbnail(long long index, const DeliveredThumb& thum
   auto picture = ThumbnailPicture::resample(thumb.picture, static_cast<int>(SheetThumbnail::whole(fitted.width * scale)),
                                             static_cast<int>(SheetThumbnail::whole(fitted.height * scale)));
   thumbnails_[index] = picture ? picture : thumb.picture;
-  if (currentMode() != SidebarMode::sheets) return;
+  if (currentMode() != SidebarMode::sheets || search_) return;
   if (auto row = SheetList::rowOf(shown_, index))
     if (auto* cell = cellFor(static_cast<long long>(*row)); cell && !(editing_ && editing_->cell == cell))
       cell->showPicture(thumbnails_[index]);
@@ -666,7 +820,7 @@ void SidebarController::applyThumbnailSize() {
 void SidebarController::beginRename(long long row) {
   if (editing_ && editing_->cell && editing_->cell == cellFor(row)) return;  // already renaming it
   endRename(true, false);
-  if (currentMode() != SidebarMode::sheets || row < 0 || row >= static_cast<long long>(shown_.size())) return;
+  if (currentMode() != SidebarMode::sheets || search_ || row < 0 || row >= static_cast<long long>(shown_.size())) return;
   select({static_cast<std::size_t>(row)});
   scrollTo(static_cast<std::size_t>(row));
   auto* cell = cellFor(row);
@@ -719,7 +873,7 @@ void SidebarController::endRename(bool commit, bool refocus) {
 
 std::vector<SheetList::MenuEntry> SidebarController::prepareMenu(long long row) {
   menuEntries_.clear();
-  if (currentMode() != SidebarMode::sheets) return menuEntries_;
+  if (currentMode() != SidebarMode::sheets || search_) return menuEntries_;
   menuRow_ = row;
   const auto rows = selectedRows();
   if (row >= 0 && std::find(rows.begin(), rows.end(), static_cast<std::size_t>(row)) == rows.end()) {
@@ -806,7 +960,7 @@ void SidebarController::runMenuEntry(const SheetList::MenuEntry& entry) {
 // --- Drag and drop -------------------------------------------------------------------------------------
 
 bool SidebarController::canDrag(long long row) const {
-  return currentMode() == SidebarMode::sheets && !editing_ && filter_.get_text().empty() && row >= 0 &&
+  return currentMode() == SidebarMode::sheets && !editing_ && !search_ && filter_.get_text().empty() && row >= 0 &&
          row < static_cast<long long>(shown_.size());
 }
 

@@ -29,6 +29,22 @@
 
 namespace quova {
 
+// The results of a search, lent the sidebar's list while they are shown: its rows, their cells and
+// heights, which may be selected, what choosing one does, and the status line above them.
+class SidebarSearchSource {
+ public:
+  virtual ~SidebarSearchSource() = default;
+  virtual long long rowCount() const = 0;
+  virtual std::string statusText() const = 0;
+  virtual int height(long long row) const = 0;
+  // The row's cell: `reuse` is the cell the list item showed before (none at first), filled again when
+  // it is of the right kind; none for a row outside the rows.
+  virtual Gtk::Widget* view(long long row, Gtk::Widget* reuse) = 0;
+  virtual bool selectable(long long row) const = 0;
+  // A click (keyboard false), or the keyboard moving the selection onto the row (keyboard true).
+  virtual void activate(long long row, bool keyboard) = 0;
+};
+
 class SidebarController {
  public:
   SidebarController();
@@ -45,6 +61,8 @@ class SidebarController {
   // Return in the filter field with text in it; Escape in it.
   std::function<void(const std::string& text)> onSearch;
   std::function<void()> onClearSearch;
+  // ↑ (−1) or ↓ (+1) in the filter field while search results are shown: answers whether it was used.
+  std::function<bool(int delta)> onSearchStep;
   // A rename committed with changed text ("" clears the sheet's label); `sheet` is the row's sheet key.
   std::function<void(long long index, const std::optional<std::string>& sheet, const std::string& text)> onRename;
   std::function<void()> onDetectSheetNumbers;
@@ -86,6 +104,22 @@ class SidebarController {
   BookmarksPane& bookmarksPane() { return *bookmarks_; }
   // Shows the Bookmarks list (after a bookmark was added): the filter is emptied first.
   void showBookmarks();
+
+  // Search results, shown in the list instead of the sheets from showSearch(source) until
+  // showSearch(nullptr) or Escape in the filter field.
+  void showSearch(SidebarSearchSource* source);
+  void refreshSearch();
+  void selectSearchRow(long long row);
+  // Empties the filter field and asks to end the search.
+  void clearSearch();
+  bool searchShown() const { return search_ != nullptr; }
+  // Puts the search's text into the filter field; replacing the text is no emptying of the field.
+  void setFilterText(const std::string& text);
+  // The slot the search's options bar goes in (hidden while no search is shown), the status line, and
+  // the overlay over the filter field that carries the search's counter.
+  Gtk::Box& searchBar() { return searchBar_; }
+  Gtk::Label& searchStatus() { return status_; }
+  Gtk::Overlay& filterOverlay() { return filterOverlay_; }
 
   // Modes: the Set mode is offered while a set is open.
   SidebarMode currentMode() const;
@@ -157,7 +191,13 @@ class SidebarController {
   Gtk::Box view_{Gtk::Orientation::VERTICAL};
   Gtk::Label caption_;
   Gtk::Box modeBox_{Gtk::Orientation::HORIZONTAL};
+  Gtk::Overlay filterOverlay_;
   Gtk::SearchEntry filter_;
+  Gtk::Box searchBar_{Gtk::Orientation::VERTICAL};
+  Gtk::Label status_;
+  SidebarSearchSource* search_ = nullptr;
+  bool keyMoving_ = false;  // a key press is moving the list's selection
+  bool settingFilter_ = false;
   Gtk::ScrolledWindow scroller_;
   Gtk::ListView list_;
   Glib::RefPtr<Gtk::StringList> model_;

@@ -124,6 +124,13 @@ class CommandWindow {
   // sheet numbers from the title blocks: what the sheets list's context menu does.
   virtual void sheetCommand(SheetCommand) {}
   virtual void detectSheetNumbers() {}
+  // The window's find pane: Find… shows it and gives its field the keyboard; a step to the next or
+  // previous hit answers false with nothing to step through; a search for the drawing's selected text.
+  virtual void findInWindow() {}
+  virtual bool stepSearch(int) { return false; }
+  virtual void searchSelectedText() {}
+  // The error bell of the window.
+  virtual void bell() {}
   // The document's layer records, as the engine last listed them.
   virtual std::vector<Json> layers() const { return {}; }
   // Compare Documents: the open panel for the other issue, then the options.

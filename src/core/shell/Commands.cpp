@@ -166,7 +166,7 @@ const Command bookmarksFromSheetLabels{.id = "bookmarksFromSheetLabels", .title 
 const Command saveDocument{.id = "saveDocument", .title = "Save", .key = key("s"), .validate = needsDocument,
                            .perform = onWindow([](CommandWindow& w) { w.save(); })};
 const Command saveDocumentAs{.id = "saveDocumentAs", .title = "Save As\u2026", .key = key("s", M::Ctrl | M::Shift),
-                             .validate = needsDocument, .perform = onWindow([](CommandWindow& w) { w.saveAs(); })};
+                             .perform = onWindow([](CommandWindow& w) { w.saveAs(); })};
 const Command revertDocument{.id = "revertDocument", .title = "Revert to Saved", .validate = needsDocument,
                              .perform = onWindow([](CommandWindow& w) { w.revert(); })};
 const Command slipSheet{.id = "slipSheet", .title = "Slip-Sheet from Newer Issue\u2026", .validate = needsDocument,
@@ -243,16 +243,28 @@ const Command deleteSelection{
           return Validation{s.doc && s.doc->windowIsKey && s.doc->drawingFocused && !s.doc->editingText};
         },
     .perform = engine("window.quova.deleteSelection()")};
-const Command find{.id = "find", .title = "Find\u2026", .key = key("f")};
-const Command findNext{.id = "findNext", .title = "Find Next", .key = key("g")};
-const Command findPrevious{.id = "findPrevious", .title = "Find Previous", .key = key("g", M::Ctrl | M::Shift)};
+const Command find{.id = "find", .title = "Find\u2026", .key = key("f"),
+                   .perform = onWindow([](CommandWindow& w) { w.findInWindow(); })};
+// With no hit to step to, Find Next asks for a sheet to go to and Find Previous rings the bell.
+const Command findNext{.id = "findNext", .title = "Find Next", .key = key("g"),
+                       .perform = onWindow([](CommandWindow& w) {
+                         if (w.stepSearch(+1)) return;
+                         w.askForSheet([](CommandWindow& again, long long index) {
+                           again.call("window.quova.goTo(" + std::to_string(index) + ")");
+                         });
+                       })};
+const Command findPrevious{.id = "findPrevious", .title = "Find Previous", .key = key("g", M::Ctrl | M::Shift),
+                           .perform = onWindow([](CommandWindow& w) {
+                             if (!w.stepSearch(-1)) w.bell();
+                           })};
 const Command searchSelectedText{.id = "searchSelectedText", .title = "Search for Selected Text",
                                  .validate = [](const MenuState& s) {
                                    std::string text = s.doc ? s.doc->selectedText : std::string();
                                    Validation v{!MenuActions::searchQuery(text).empty()};
                                    v.title = MenuActions::searchItemTitle(text);
                                    return v;
-                                 }};
+                                 },
+                                 .perform = onWindow([](CommandWindow& w) { w.searchSelectedText(); })};
 namespace {
 // Marks up the selected PDF text, as the context menu of the selected text does; one item per
 // text-markup kind.
@@ -407,7 +419,7 @@ const Command createStamp{.id = "createStamp", .title = "Create Stamp\u2026", .v
 const Command setScale{.id = "setScale", .title = "Set Scale\u2026", .validate = needsDocument,
                        .perform = onWindow([](CommandWindow& w) { w.document().showSetScale(std::nullopt, false); })};
 const Command removeViewports{.id = "removeViewports", .title = "Remove Scale Regions on This Sheet",
-                              .validate = needsDocument, .perform = onWindow([](CommandWindow& w) {
+                              .perform = onWindow([](CommandWindow& w) {
                                 w.call("window.quova.removeViewports(" + std::to_string(w.document().pageIndex()) + ")");
                               })};
 const Command autoLink{.id = "autoLink", .title = "Link Sheet References\u2026", .validate = needsDocument,

@@ -167,8 +167,9 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"toggleSnap", false, false, false},
            // Lock / Unlock wants selected markups.
            EnabledCase{"lockSelection", false, false, false},
+           // Find… is enabled as Go to Sheet… is; it acts on the focused window.
+           EnabledCase{"find", true, true, true},
            // Commands whose feature is not in yet stay disabled.
-           EnabledCase{"find", false, false, false},
            EnabledCase{"toggleCollaborators", false, false, false},
            EnabledCase{"printDocument", false, false, false},
        }) {

@@ -184,6 +184,7 @@ const std::map<std::string, std::string>& withoutVisibleEffect() {
       {Commands::copyCommand.id, "acts on the focused widget's selection"},
       {Commands::paste.id, "acts on the focused widget and the clipboard"},
       {Commands::arrangeInFront.id, "the walk's window is in front already"},
+      {Commands::findPrevious.id, "with no search shown it rings the bell"},
   };
   return ids;
 }

@@ -43,12 +43,7 @@ class ShortcutKeys : public test::ShellTest {
   }
 
   // Presses the keys in order and releases them in reverse, through the X server.
-  static void shortcutChord(std::initializer_list<unsigned long> keysyms) {
-    const auto& x = test::XTest::get();
-    for (auto k : keysyms) x.key(k, true);
-    for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) x.key(*it, false);
-    x.flush();
-  }
+  static void shortcutChord(std::initializer_list<unsigned long> keysyms) { test::XTest::get().chord(keysyms); }
 
   // Rests the X pointer on the middle of a widget.
   static void hover(test::Input& input, Gtk::Widget& widget) {

@@ -1,0 +1,239 @@
+// Finding text in the open drawing: each sheet's text as pdf.js reads it and, when asked, the markups'
+// subjects, comments, replies, custom columns and stamp texts. Case, whole words and patterns follow
+// JavaScript's RegExp. The matching runs in a worker of its own where the page can start one, so that
+// cancelSearch also ends a user's pattern that backtracks without end. A hit carries what the find pane
+// shows (kind, page, sheet, snippet, match in UTF-16 units, fieldLabel, count, field) and what goToHit
+// needs to show it (rect in the page's coordinates, the markup's id).
+
+import * as G from '../geometry.mjs';
+import { textLines, boxOf } from '../textLines.mjs';
+
+// Snippets longer than this are cut around the match.
+const SEARCH_SNIPPET_MAX = 90;
+// goToHit shows at least this much of the sheet around a hit (points).
+const SEARCH_VIEW_MIN = [420, 280];
+
+// The pattern a query and its options make: { source, flags }; a pattern the user typed that is no
+// RegExp throws its SyntaxError.
+export function patternOf(query, { matchCase = false, wholeWord = false, regex = false } = {}) {
+  let source = regex ? query : query.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  if (wholeWord) source = `\\b(?:${source})\\b`;
+  const flags = matchCase ? 'g' : 'gi';
+  new RegExp(source, flags);
+  return { source, flags };
+}
+
+// The matches of the pattern in each text: per text, a list of [start, end) in UTF-16 units; empty
+// matches are skipped. Self-contained: it is also the worker's code.
+export function findMatches(texts, source, flags) {
+  const re = new RegExp(source, flags);
+  return texts.map((text) => {
+    const out = [];
+    re.lastIndex = 0;
+    for (let m = re.exec(text); m; m = re.exec(text)) {
+      if (m[0].length === 0) {
+        re.lastIndex += 1;
+        continue;
+      }
+      out.push([m.index, m.index + m[0].length]);
+    }
+    return out;
+  });
+}
+
+const WORKER_SOURCE = `${findMatches.toString()}
+onmessage = (e) => postMessage(findMatches(e.data.texts, e.data.source, e.data.flags));`;
+
+// Starts a worker that runs findMatches, where the page can: { postMessage, terminate, onmessage, onerror }.
+function pageWorker() {
+  if (typeof Worker !== 'function' || typeof Blob !== 'function' || typeof URL?.createObjectURL !== 'function') return null;
+  const url = URL.createObjectURL(new Blob([WORKER_SOURCE], { type: 'text/javascript' }));
+  try {
+    return new Worker(url);
+  } finally {
+    URL.revokeObjectURL(url);
+  }
+}
+
+// Runs one matching at a time: in a worker when `spawn` gives one, else here. `cancel` ends the one
+// running (its worker with it) and rejects it with "cancelled".
+export function patternRunner(spawn = pageWorker) {
+  let running = null;
+  return {
+    run(texts, source, flags) {
+      this.cancel();
+      const worker = spawn();
+      if (!worker) return Promise.resolve(findMatches(texts, source, flags));
+      return new Promise((resolve, reject) => {
+        const finish = (fn, value) => {
+          if (running?.worker !== worker) return;
+          running = null;
+          worker.terminate();
+          fn(value);
+        };
+        running = { worker, reject };
+        worker.onmessage = (e) => finish(resolve, e.data);
+        worker.onerror = (e) => finish(reject, new Error(e?.message || 'The search stopped.'));
+        worker.postMessage({ texts, source, flags });
+      });
+    },
+    cancel() {
+      if (!running) return;
+      const { worker, reject } = running;
+      running = null;
+      worker.terminate();
+      reject(new Error('cancelled'));
+    },
+  };
+}
+
+// Characters [start, end) of `text` as a snippet: whitespace as plain spaces, a long text cut around
+// the match (never inside a character of two UTF-16 units), with the match moved along.
+export function snippetOf(text, start, end) {
+  let from = 0;
+  let to = text.length;
+  if (to > SEARCH_SNIPPET_MAX) {
+    from = Math.max(0, start - 30);
+    to = Math.min(text.length, Math.max(end, from + SEARCH_SNIPPET_MAX - 10));
+    const low = (k) => k > 0 && k < text.length && /[\uDC00-\uDFFF]/.test(text[k]);
+    if (low(from)) from -= 1;
+    if (low(to)) to += 1;
+  }
+  const lead = from > 0 ? '\u2026' : '';
+  const snippet = lead + text.slice(from, to).replace(/\s/g, ' ') + (to < text.length ? '\u2026' : '');
+  return { snippet, match: [start - from + lead.length, end - from + lead.length] };
+}
+
+// The texts of a markup that are searched: { field, fieldLabel, text }.
+function markupFields(record, columns) {
+  const out = [];
+  const add = (field, fieldLabel, text) => {
+    if (typeof text === 'number') text = String(text);
+    if (typeof text === 'string' && text) out.push({ field, fieldLabel, text });
+  };
+  add('subject', 'Subject', record.subject);
+  add('contents', 'Comment', record.contents);
+  (Array.isArray(record.replies) ? record.replies : []).forEach((r, k) => add(`reply:${k}`, 'Reply', r?.contents));
+  const values = record.columns && typeof record.columns === 'object' ? record.columns : {};
+  for (const c of columns || []) {
+    if (c && typeof c.key === 'string') add(`column:${c.key}`, typeof c.name === 'string' && c.name ? c.name : c.key, values[c.key]);
+  }
+  if (record.type === 'stamp') add('stamp', 'Stamp', record.stampText ?? record.text ?? record.label);
+  return out;
+}
+
+const isRect = (r) => Array.isArray(r) && r.length === 4 && r.every(Number.isFinite);
+
+export function install(ctx) {
+  const { model } = ctx;
+  const runner = patternRunner();
+  let generation = 0;
+  let found = [];      // the hits of this file highlighted on the sheets
+  let current = null;  // the hit shown last
+
+  const sheetName = (i) => model.pages[i]?.label || `Sheet ${i + 1}`;
+  const showFound = () => ctx.view?.setFound?.(found, current);
+
+  async function sheetTexts(pages) {
+    const units = [];
+    for (let i = 0; i < pages; i++) {
+      const page = await ctx.document.textPage(ctx.document.pdfPage(i));
+      const { items } = await page.getTextContent();
+      for (const line of textLines(items)) units.push({ kind: 'text', page: i, line, text: line.text });
+    }
+    return units;
+  }
+
+  function markupTexts() {
+    const units = [];
+    for (const record of model.markups) {
+      for (const f of markupFields(record, model.columns)) units.push({ kind: 'markup', page: record.page, record, ...f });
+    }
+    return units;
+  }
+
+  function hitsOf(units, matches) {
+    const hits = [];
+    units.forEach((u, k) => {
+      const m = matches[k] || [];
+      if (!m.length) return;
+      if (u.kind === 'text') {
+        for (const [s, e] of m) {
+          const rect = boxOf(u.line, s, e);
+          hits.push({ kind: 'text', page: u.page, sheet: sheetName(u.page), ...snippetOf(u.text, s, e), ...(rect ? { rect } : {}) });
+        }
+        return;
+      }
+      const rect = G.bbox(u.record.geometry);
+      hits.push({
+        kind: 'markup', page: u.page, sheet: sheetName(u.page), ...snippetOf(u.text, m[0][0], m[0][1]),
+        field: u.field, fieldLabel: u.fieldLabel, count: m.length, id: u.record.id, ...(rect ? { rect: rect.map(G.round2) } : {}),
+      });
+    });
+    return hits;
+  }
+
+  function cancel() {
+    generation += 1;
+    runner.cancel();
+  }
+
+  return {
+    calls: {
+      // The hits of `query` in the open drawing. o: { matchCase, wholeWord, regex, markups, text }.
+      // A later search, cancelSearch or clearSearch rejects this one with "cancelled".
+      async search(query, o = {}) {
+        cancel();
+        const mine = generation;
+        const options = o && typeof o === 'object' ? o : {};
+        if (typeof query !== 'string' || !query) return [];
+        const { source, flags } = patternOf(query, options);
+        await ctx.document.loaded;
+        ctx.document.requireOpen();
+        const units = [];
+        if (options.text !== false) units.push(...await sheetTexts(ctx.document.pageCount));
+        if (generation !== mine) throw new Error('cancelled');
+        if (options.markups !== false) units.push(...markupTexts());
+        const matches = await runner.run(units.map((u) => u.text), source, flags);
+        if (generation !== mine) throw new Error('cancelled');
+        const hits = hitsOf(units, matches);
+        found = hits;
+        current = null;
+        showFound();
+        return hits;
+      },
+      cancelSearch() { cancel(); },
+      clearSearch() {
+        cancel();
+        found = [];
+        current = null;
+        showFound();
+      },
+      // Shows a hit: its sheet, zoomed to the hit with room around it, the hit marked.
+      async goToHit(hit) {
+        if (!hit || typeof hit !== 'object') return false;
+        const page = hit.page ?? 0;
+        if (!Number.isInteger(page) || page < 0 || page >= ctx.document.pageCount) return false;
+        await ctx.api.goTo(page);
+        if (isRect(hit.rect)) {
+          const [x1, y1, x2, y2] = G.normRect(hit.rect);
+          const cx = (x1 + x2) / 2;
+          const cy = (y1 + y2) / 2;
+          const w = Math.max(SEARCH_VIEW_MIN[0], (x2 - x1) * 1.6);
+          const h = Math.max(SEARCH_VIEW_MIN[1], (y2 - y1) * 1.6);
+          ctx.view?.showRegion?.(page, [cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2]);
+        }
+        current = { page, kind: hit.kind, rect: isRect(hit.rect) ? hit.rect : null };
+        showFound();
+        return true;
+      },
+      // Marks these hits on the sheets (the hits of the file just opened).
+      highlightHits(hits) {
+        found = Array.isArray(hits) ? hits.filter((h) => h && typeof h === 'object') : [];
+        current = null;
+        showFound();
+      },
+    },
+    messages: [],
+  };
+}

@@ -1,0 +1,113 @@
+// Finding text in the drawing and its markups: hits in sheet order with their snippets and boxes, the
+// options as JavaScript's RegExp has them, a search superseded or cancelled, a pattern that backtracks
+// without end stopped with its worker, and a hit shown.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { Worker } from 'node:worker_threads';
+import * as pdflib from 'pdf-lib';
+import { openedEngine } from '../testkit/support.mjs';
+import { patternOf, findMatches, patternRunner, snippetOf } from '../src/features/search.mjs';
+
+const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E1';
+
+// Three sheets: DOOR twice in the text (sheets 1 and 3), "door" once in a markup's comment on sheet 3.
+async function doorPdf() {
+  const { PDFDocument, StandardFonts, PDFName, PDFString } = PDFLib;
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const notes = [['DOOR 101 TYPE A', 'WINDOW W1'], ['WALL TYPES'], ['NEW DOORWAY', 'FRAME']];
+  notes.forEach((lines, i) => {
+    const page = doc.addPage([792, 612]);
+    lines.forEach((t, k) => page.drawText(t, { x: 72, y: 500 - 30 * k, size: 12, font }));
+    if (i === 2) {
+      const annot = doc.context.obj({
+        Type: 'Annot', Subtype: 'Square', Rect: [300, 100, 400, 200], C: [1, 0, 0],
+        NM: PDFString.of('m-door'), Subj: PDFString.of('Cloud'), Contents: PDFString.of('Check the door swing'), P: page.ref,
+      });
+      page.node.set(PDFName.of('Annots'), doc.context.obj([doc.context.register(annot)]));
+    }
+  });
+  return doc.save({ useObjectStreams: false });
+}
+
+const brief = (hits) => hits.map((h) => [h.kind, h.page, h.snippet.slice(h.match[0], h.match[1])]);
+
+test('the hits of the text and the markups, sheet by sheet, with what the pane and goToHit read', async () => {
+  const { quova } = await openedEngine(DOC, await doorPdf());
+  const hits = await quova.search('door', { matchCase: false, wholeWord: false, regex: false, markups: true, text: true });
+  assert.deepEqual(brief(hits), [['text', 0, 'DOOR'], ['text', 2, 'DOOR'], ['markup', 2, 'door']]);
+  const [first, , markup] = hits;
+  assert.equal(first.sheet, 'Sheet 1');
+  assert.deepEqual(first.match, [0, 4]);
+  assert.ok(first.rect[0] >= 71 && first.rect[2] < 110 && first.rect[1] < 500 && first.rect[3] > 505, `box ${first.rect}`);
+  assert.equal(markup.fieldLabel, 'Comment');
+  assert.equal(markup.field, 'contents');
+  assert.equal(markup.count, 1);
+  assert.equal(markup.id, 'm-door');
+  assert.deepEqual(markup.rect, [300, 100, 400, 200]);
+
+  assert.equal(await quova.goToHit(hits[1]), true);
+  assert.equal(quova.state.pageIndex, 2);
+  assert.equal(await quova.goToHit({ page: 7 }), false);
+  assert.equal(await quova.goToHit('nothing'), false);
+});
+
+test('the options: case, whole words, patterns, text or markups only', async () => {
+  const { quova } = await openedEngine(DOC, await doorPdf());
+  const cases = [
+    { o: { matchCase: true }, q: 'door', want: [['markup', 2, 'door']] },
+    { o: { matchCase: true }, q: 'DOOR', want: [['text', 0, 'DOOR'], ['text', 2, 'DOOR']] },
+    { o: { wholeWord: true }, q: 'door', want: [['text', 0, 'DOOR'], ['markup', 2, 'door']] },
+    { o: { regex: true }, q: 'W[A-Z]+DOW|WALL', want: [['text', 0, 'WINDOW'], ['text', 1, 'WALL']] },
+    { o: { regex: false }, q: 'W[A-Z]+', want: [] },
+    { o: { markups: false }, q: 'door', want: [['text', 0, 'DOOR'], ['text', 2, 'DOOR']] },
+    { o: { text: false, markups: true }, q: 'door', want: [['markup', 2, 'door']] },
+    { o: { markups: true }, q: 'cloud', want: [['markup', 2, 'Cloud']] },
+  ];
+  for (const c of cases) assert.deepEqual(brief(await quova.search(c.q, c.o)), c.want, `${c.q} ${JSON.stringify(c.o)}`);
+  await assert.rejects(quova.search('(', { regex: true }), /Invalid regular expression/);
+});
+
+test('a later search supersedes one still reading, and cancelSearch ends it', async () => {
+  const { quova } = await openedEngine(DOC, await doorPdf());
+  const first = quova.search('door', {});
+  const second = quova.search('wall', {});
+  await assert.rejects(first, /cancelled/);
+  assert.deepEqual(brief(await second), [['text', 1, 'WALL']]);
+  const third = quova.search('door', {});
+  quova.cancelSearch();
+  await assert.rejects(third, /cancelled/);
+});
+
+test('matches and snippets count UTF-16 units, and a long text is cut around the match', () => {
+  assert.deepEqual(findMatches(['a\u{1F600}DOOR door', ''], patternOf('door', {}).source, 'gi'), [[[3, 7], [8, 12]], []]);
+  assert.deepEqual(findMatches(['aaa'], 'a*?', 'g'), [[]], 'empty matches are skipped');
+  const long = `${'x'.repeat(100)}\u{1F600}DOOR${'y'.repeat(100)}`;
+  const { snippet, match } = snippetOf(long, 102, 106);
+  assert.equal(snippet.slice(match[0], match[1]), 'DOOR');
+  assert.ok(snippet.length < 100 && snippet.startsWith('\u2026') && snippet.endsWith('\u2026'));
+  const cut = snippetOf(`${'x'.repeat(70)}\u{1F600}${'z'.repeat(100)}`, 70, 72);
+  assert.equal(cut.snippet.slice(cut.match[0], cut.match[1]), '\u{1F600}', 'a character of two units is never split');
+  assert.deepEqual(snippetOf('A\tB\nDOOR', 4, 8), { snippet: 'A B DOOR', match: [4, 8] });
+});
+
+// A worker of this process that runs the same code the page's worker runs.
+function nodeWorker() {
+  const source = `const { parentPort } = require('node:worker_threads');
+${findMatches.toString()}
+parentPort.on('message', (d) => parentPort.postMessage(findMatches(d.texts, d.source, d.flags)));`;
+  const w = new Worker(source, { eval: true });
+  const shaped = { onmessage: null, onerror: null, postMessage: (d) => w.postMessage(d), terminate: () => w.terminate() };
+  w.on('message', (data) => shaped.onmessage?.({ data }));
+  w.on('error', (e) => shaped.onerror?.(e));
+  return shaped;
+}
+
+test('a pattern that backtracks without end is stopped by cancelling, with its worker', async () => {
+  const runner = patternRunner(nodeWorker);
+  assert.deepEqual(await runner.run(['DOOR door'], 'door', 'gi'), [[[0, 4], [5, 9]]]);
+  const endless = runner.run([`${'a'.repeat(40)}!`], '(a+)+$', 'g');
+  setTimeout(() => runner.cancel(), 200);
+  await assert.rejects(endless, /cancelled/);
+});

@@ -1,0 +1,175 @@
+#include "app/search/DocSearch.hpp"
+
+#include <algorithm>
+
+#include "app/document/Doc.hpp"
+#include "app/foundation/Accessibility.hpp"
+#include "app/search/SearchCells.hpp"
+#include "app/search/SearchOptionsBar.hpp"
+#include "app/shell/AppServices.hpp"
+#include "core/document/Autosave.hpp"
+#include "core/foundation/Theme.hpp"
+#include "core/foundation/WhileAlive.hpp"
+#include "core/shell/DevMode.hpp"
+#include "core/sets/WindowSet.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+
+namespace {
+constexpr const char* kDocSearchScript =
+    "const hits = await window.quova.search(q, o); "
+    "return JSON.stringify({ query: q, hits, done: true, pagesSearched: window.quova.state.pageCount })";
+}  // namespace
+
+DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_unique<SearchOptionsBar>(controller_)) {
+  auto& sidebar = doc_.sidebar();
+  sidebar.searchBar().append(*bar_);
+  bar_->sync(false);
+  // The counter sits inside the search field, clear of the field's clear button at its end.
+  counter_.set_halign(Gtk::Align::END);
+  counter_.set_valign(Gtk::Align::CENTER);
+  counter_.set_margin_end(30);
+  counter_.set_can_target(false);
+  counter_.add_css_class("search-counter");
+  Pango::AttrList digits;
+  auto size = Pango::Attribute::create_attr_size(10 * PANGO_SCALE);
+  digits.insert(size);
+  auto tabular = Pango::Attribute::create_attr_font_features("tnum");
+  digits.insert(tabular);
+  const auto faint = Theme::colour(Theme::Token::textFaint);
+  auto to16 = [](double v) { return static_cast<guint16>(v * 65535 + 0.5); };
+  auto colour = Pango::Attribute::create_attr_foreground(to16(faint.red), to16(faint.green), to16(faint.blue));
+  digits.insert(colour);
+  counter_.set_attributes(digits);
+  axElement(counter_, false);
+  sidebar.filterOverlay().add_overlay(counter_);
+  sidebar.onSearch = [this](const std::string& text) { controller_.returnPressed(text); };
+  sidebar.onSearchStep = [this](int delta) { return controller_.arrowStep(delta); };
+  sidebar.onClearSearch = [this] { controller_.clear(); };
+  messages_.push_back(doc_.messages().add({"searchResults"}, [this](const Json& body, const std::string&) { controller_.results(body); }));
+  messages_.push_back(doc_.messages().add({"searchProgress"}, [this](const Json& body, const std::string&) { controller_.progress(body); }));
+  // Sheets moved, inserted or deleted leave the hits' sheets behind: the search ends.
+  messages_.push_back(doc_.messages().add({"pages"}, [this](const Json& body, const std::string&) {
+    if (json::str(body, "reason") != "rotated") doc_.sidebar().clearSearch();
+  }));
+}
+
+DocSearch::~DocSearch() {
+  auto& sidebar = doc_.sidebar();
+  sidebar.showSearch(nullptr);
+  sidebar.onSearch = nullptr;
+  sidebar.onSearchStep = nullptr;
+  sidebar.onClearSearch = nullptr;
+  sidebar.filterOverlay().remove_overlay(counter_);
+  sidebar.searchBar().remove(*bar_);
+}
+
+void DocSearch::focus() {
+  bar_->sync(isSet());
+  showBar(true);
+  doc_.sidebar().filter().grab_focus();
+}
+
+bool DocSearch::step(int delta) { return controller_.step(delta, true); }
+
+void DocSearch::searchFor(const std::string& query) {
+  if (!query.empty()) controller_.run(query);
+}
+
+void DocSearch::search(const std::string& query, const Json& options,
+                       std::function<void(std::optional<Json>, std::optional<std::string>)> done) {
+  doc_.pageAsync(kDocSearchScript, Json{{"q", query}, {"o", options}}, std::move(done));
+}
+
+void DocSearch::call(const std::string& js) { doc_.call(js); }
+
+void DocSearch::searchSet(const std::string& query, const Json&) {
+  // Searching every file of a set is not part of this build: the search ends with that said.
+  Glib::signal_idle().connect_once(whileAlive(doc_.weak_from_this(), [query](Doc& d) {
+    d.search().controller().results(
+        Json{{"query", query}, {"scope", "set"}, {"error", "searching every file of the set isn't available in this version"},
+             {"done", true}});
+  }));
+}
+
+std::optional<std::string> DocSearch::openKey() const {
+  if (!doc_.url()) return std::nullopt;
+  return Autosave::standardized(*doc_.url()).string();
+}
+
+bool DocSearch::isSet() const { return !doc_.set().files().empty(); }
+
+bool DocSearch::isSetFile(const std::string& key) const {
+  const auto& files = doc_.set().files();
+  return std::any_of(files.begin(), files.end(), [&](const fs::path& f) { return Autosave::standardized(f).string() == key; });
+}
+
+bool DocSearch::dirty() const { return doc_.isDirty(); }
+
+void DocSearch::save(std::function<void(bool)> done) {
+  // The save counts as made when the engine answers a number or true.
+  doc_.pageAsync("return await window.quova.save()", Json::object(),
+                 [done = std::move(done)](std::optional<Json> value, std::optional<std::string> error) {
+                   done(!error && value && (value->is_number() || (value->is_boolean() && value->get<bool>())));
+                 });
+}
+
+void DocSearch::open(const std::string& key, std::function<void()> opened) {
+  doc_.afterNextOpen(std::move(opened));
+  doc_.open(fs::path(key));
+}
+
+void DocSearch::setListScope(SearchController::Scope scope) {
+  doc_.list().setScope(scope == SearchController::Scope::set ? MarkupRowModel::Scope::set : MarkupRowModel::Scope::file);
+}
+
+const DefaultsAccess& DocSearch::defaults() const { return doc_.app().defaults(); }
+bool DocSearch::devMode() const { return DevMode::active(); }
+
+std::string DocSearch::fieldText() const { return doc_.sidebar().filter().get_text(); }
+void DocSearch::setFieldText(const std::string& text) { doc_.sidebar().setFilterText(text); }
+
+void DocSearch::showResults(bool shown) { doc_.sidebar().showSearch(shown ? this : nullptr); }
+void DocSearch::refreshResults() { doc_.sidebar().refreshSearch(); }
+
+void DocSearch::selectRow(std::size_t row) {
+  auto& sidebar = doc_.sidebar();
+  // The hit cells take the selection's colours.
+  sidebar.refreshSearch();
+  sidebar.selectSearchRow(static_cast<long long>(row));
+}
+
+void DocSearch::setCount(const std::string& text) {
+  counter_.set_text(text);
+  counter_.set_visible(!text.empty());
+}
+
+void DocSearch::showBar(bool shown) { doc_.sidebar().searchBar().set_visible(shown); }
+void DocSearch::syncBar() { bar_->sync(isSet()); }
+
+long long DocSearch::rowCount() const { return static_cast<long long>(controller_.rowCount()); }
+std::string DocSearch::statusText() const { return controller_.statusText(); }
+int DocSearch::height(long long row) const { return controller_.height(row); }
+bool DocSearch::selectable(long long row) const { return controller_.selectable(row); }
+void DocSearch::activate(long long row, bool keyboard) { controller_.activate(row, keyboard); }
+
+Gtk::Widget* DocSearch::view(long long row, Gtk::Widget* reuse) {
+  const auto& rows = controller_.rows();
+  if (row < 0 || row >= static_cast<long long>(rows.size())) return reuse;
+  const auto& r = rows[static_cast<std::size_t>(row)];
+  if (r.type != SearchHits::Row::Type::hit) {
+    auto* cell = dynamic_cast<SearchHeaderCell*>(reuse);
+    if (!cell) cell = Gtk::make_managed<SearchHeaderCell>();
+    cell->show(r);
+    return cell;
+  }
+  auto* cell = dynamic_cast<SearchHitCell*>(reuse);
+  if (!cell) cell = Gtk::make_managed<SearchHitCell>();
+  cell->show(controller_.hits()[r.hit]);
+  cell->setSelected(controller_.selected() == r.hit);
+  return cell;
+}
+
+}  // namespace quova

@@ -1,0 +1,116 @@
+#include "app/search/SearchCells.hpp"
+
+#include "app/foundation/Accessibility.hpp"
+#include "app/foundation/Symbols.hpp"
+#include "core/foundation/Theme.hpp"
+
+namespace quova {
+
+namespace {
+constexpr int kSearchCellInset = 8;  // the panel rows' horizontal inset
+
+guint16 searchCell16(double v) { return static_cast<guint16>(v * 65535 + 0.5); }
+
+void searchCellColour(Pango::AttrList& list, const Colour& c, double alpha = 1.0, guint start = 0,
+                      guint end = G_MAXUINT) {
+  auto fg = Pango::Attribute::create_attr_foreground(searchCell16(c.red), searchCell16(c.green), searchCell16(c.blue));
+  fg.set_start_index(start);
+  fg.set_end_index(end);
+  list.insert(fg);
+  auto a = Pango::Attribute::create_attr_foreground_alpha(searchCell16(c.alpha * alpha));
+  a.set_start_index(start);
+  a.set_end_index(end);
+  list.insert(a);
+}
+
+Pango::AttrList searchCellText(double points, Pango::Weight weight, Theme::Token colour, double alpha = 1.0) {
+  Pango::AttrList list;
+  auto size = Pango::Attribute::create_attr_size(static_cast<int>(points * PANGO_SCALE));
+  list.insert(size);
+  auto bold = Pango::Attribute::create_attr_weight(weight);
+  list.insert(bold);
+  searchCellColour(list, Theme::colour(colour), alpha);
+  return list;
+}
+}  // namespace
+
+SearchHeaderCell::SearchHeaderCell() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
+  set_valign(Gtk::Align::END);
+  set_margin_bottom(3);
+  set_margin_end(kSearchCellInset);
+  title_.set_xalign(0);
+  title_.set_hexpand(true);
+  title_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+  count_.set_xalign(1);
+  auto counts = searchCellText(10, Pango::Weight::MEDIUM, Theme::Token::textFaint);
+  auto tabular = Pango::Attribute::create_attr_font_features("tnum");
+  counts.insert(tabular);
+  count_.set_attributes(counts);
+  append(title_);
+  append(count_);
+}
+
+void SearchHeaderCell::show(const SearchHits::Row& row) {
+  const bool file = row.type == SearchHits::Row::Type::file;
+  const std::string title = SearchHits::headerTitle(row);
+  title_.set_text(title);
+  auto look = file ? searchCellText(11.5, Pango::Weight::SEMIBOLD, Theme::Token::text)
+                   : searchCellText(9.5, Pango::Weight::SEMIBOLD, Theme::Token::textMuted);
+  title_.set_attributes(look);
+  set_margin_start(file ? kSearchCellInset : kSearchCellInset + 4);
+  count_.set_text(std::to_string(row.count));
+  axLabel(*this, SearchHits::headerSpoken(title, row.count));
+}
+
+SearchHitCell::SearchHitCell() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 5) {
+  set_margin_start(kSearchCellInset + 4);
+  set_margin_end(kSearchCellInset);
+  badge_.set_pixel_size(12);
+  badge_.set_valign(Gtk::Align::CENTER);
+  label_.set_xalign(0);
+  label_.set_ellipsize(Pango::EllipsizeMode::END);
+  label_.set_single_line_mode(true);
+  detail_.set_xalign(0);
+  detail_.set_ellipsize(Pango::EllipsizeMode::END);
+  lines_.set_valign(Gtk::Align::CENTER);
+  lines_.set_hexpand(true);
+  lines_.append(label_);
+  lines_.append(detail_);
+  append(badge_);
+  append(lines_);
+}
+
+void SearchHitCell::show(const Json& hit) {
+  face_ = SearchHits::hitFace(hit);
+  using Badge = SearchHits::HitFace::Badge;
+  if (face_.badge == Badge::symbol) badge_.set(Symbols::image("viewfinder", "\u2316", 12));
+  else badge_.set(Symbols::image("text.bubble", "\u2026", 12));
+  // A hit without a badge keeps its place, so that the texts line up.
+  badge_.set_opacity(face_.badge == Badge::none ? 0 : 1);
+  axElement(badge_, false);
+  detail_.set_text(face_.detail);
+  detail_.set_visible(!face_.detail.empty());
+  label_.set_tooltip_text(face_.snippet);
+  axLabel(*this, face_.spoken);
+  setSelected(false);
+}
+
+void SearchHitCell::setSelected(bool selected) {
+  label_.set_text(face_.snippet);
+  auto list = searchCellText(11.5, Pango::Weight::NORMAL, selected ? Theme::Token::accent : Theme::Token::textMuted);
+  if (face_.bold) {
+    const auto [from, to] = *face_.bold;
+    auto bold = Pango::Attribute::create_attr_weight(Pango::Weight::BOLD);
+    bold.set_start_index(static_cast<guint>(from));
+    bold.set_end_index(static_cast<guint>(to));
+    list.insert(bold);
+    searchCellColour(list, Theme::colour(selected ? Theme::Token::accent : Theme::Token::text), 1.0,
+                     static_cast<guint>(from), static_cast<guint>(to));
+  }
+  label_.set_attributes(list);
+  auto detailLook = searchCellText(10, Pango::Weight::NORMAL, selected ? Theme::Token::accent : Theme::Token::textFaint,
+                                   selected ? 0.8 : 1.0);
+  detail_.set_attributes(detailLook);
+}
+
+}  // namespace quova

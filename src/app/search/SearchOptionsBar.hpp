@@ -1,0 +1,48 @@
+#pragma once
+// The find pane's options bar, in the sidebar's search-bar slot under the search field: what to search
+// (Text, Markups, a boxed symbol), the text options as small two-state toggles ("Aa", "W", ".*" and
+// markups), Replace…, and the scope (this file or the whole set, shown while a set is open). It keeps
+// no search state: each control tells the controller, and sync() puts the controller's state back.
+// Main thread only.
+#include <gtkmm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/search/SearchController.hpp"
+
+namespace quova {
+
+class SearchOptionsBar : public Gtk::Box {
+ public:
+  explicit SearchOptionsBar(SearchController& controller);
+
+  void sync(bool setOpen);
+
+  // For tests: the controls.
+  Gtk::ToggleButton& matchCase() { return *toggles_[0]; }
+  Gtk::ToggleButton& wholeWord() { return *toggles_[1]; }
+  Gtk::ToggleButton& regex() { return *toggles_[2]; }
+  Gtk::ToggleButton& markups() { return *toggles_[3]; }
+  Gtk::ToggleButton& modeButton(SearchController::Mode mode) { return *modes_[static_cast<int>(mode)]; }
+  Gtk::ToggleButton& scopeButton(SearchController::Scope scope) { return *scopes_[static_cast<int>(scope)]; }
+  Gtk::Button& replaceButton() { return replace_; }
+  Gtk::Box& scopeRow() { return scopeRow_; }
+
+ private:
+  void toggled();
+  Gtk::ToggleButton* segment(Gtk::Box& box, const std::string& title, Gtk::ToggleButton* group);
+
+  SearchController& controller_;
+  Gtk::Box modeRow_{Gtk::Orientation::HORIZONTAL};
+  Gtk::Box textRow_{Gtk::Orientation::HORIZONTAL, 2};
+  Gtk::Box scopeRow_{Gtk::Orientation::HORIZONTAL};
+  Gtk::Button replace_;
+  std::vector<Gtk::ToggleButton*> modes_;
+  std::vector<Gtk::ToggleButton*> toggles_;
+  std::vector<Gtk::ToggleButton*> scopes_;
+  bool syncing_ = false;
+};
+
+}  // namespace quova

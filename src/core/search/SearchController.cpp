@@ -1,0 +1,284 @@
+#include "core/search/SearchController.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quova {
+
+namespace {
+// Spaces and tabs at both ends go; line breaks stay.
+std::string searchTrimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<Json> searchHitsOf(const Json& message) {
+  std::vector<Json> out;
+  if (const Json* hits = json::array(message, "hits"))
+    for (const auto& h : *hits)
+      if (h.is_object()) out.push_back(h);
+  return out;
+}
+}  // namespace
+
+SearchController::SearchController(Host& host) : host_(host), options_(SearchOptions::saved(host.defaults())) {}
+
+Json SearchController::engineOptions() const {
+  Json o = options_.json();
+  if (mode_ == Mode::markups) {
+    o["text"] = false;
+    o["markups"] = true;
+  }
+  return o;
+}
+
+void SearchController::run(const std::string& query, std::optional<Scope> scope, Done done) {
+  const Scope in = scope.value_or(scope_);
+  if (host_.fieldText() != query) host_.setFieldText(query);
+  endShown();
+  shownQuery_ = query;
+  shownOptions_ = options_;
+  shownScope_ = in;
+  done_ = false;
+  pagesSearched_ = 0;
+  host_.showBar(true);
+  host_.syncBar();
+  host_.showResults(true);
+  updateCount();
+  if (in == Scope::set) {
+    // The set search is a job of its own; its results come as "searchResults" and "searchProgress".
+    running_ = true;
+    progressText_ = "Searching the set\u2026";
+    refresh();
+    host_.searchSet(query, engineOptions());
+    return;
+  }
+  running_ = true;
+  const auto generation = ++generation_;
+  host_.search(query, engineOptions(),
+               [this, alive = lifetime_.witness(), generation, done = std::move(done)](std::optional<Json> value,
+                                                                                       std::optional<std::string> error) {
+                 if (!alive || generation != generation_) return;
+                 running_ = false;
+                 if (error) {
+                   error_ = *error;
+                   done_ = true;
+                   refresh();
+                 } else if (value && value->is_string() && !error_) {
+                   if (auto parsed = json::parse(value->get<std::string>()); parsed && parsed->is_object()) results(*parsed);
+                 }
+                 if (done) done(Json{{"hits", hits_.size()}, {"error", error_ ? Json(*error_) : Json(nullptr)}});
+               });
+}
+
+void SearchController::results(const Json& message) {
+  const auto query = json::str(message, "query");
+  if (!shownQuery_ || !query || *query != *shownQuery_) return;
+  if (auto error = json::str(message, "error"); error && !error->empty() && !json::member(message, "file")) error_ = *error;
+  if (json::str(message, "scope") == "set") {
+    if (shownScope_ != Scope::set) return;
+    if (auto key = json::str(message, "key")) {
+      auto hits = searchHitsOf(message);
+      const std::string name = json::str(message, "file").value_or(*key);
+      for (auto& h : hits) {
+        h["key"] = *key;
+        h["file"] = name;
+      }
+      const long long index = json::integer(message, "fileIndex").value_or(static_cast<long long>(byFile_.size()));
+      byFile_[*key] = FileHits{index, std::move(hits)};
+    }
+    if (json::boolean(message, "done") == true) {
+      done_ = true;
+      running_ = false;
+    }
+    std::vector<const FileHits*> files;
+    for (const auto& [key, f] : byFile_) files.push_back(&f);
+    std::stable_sort(files.begin(), files.end(), [](const FileHits* a, const FileHits* b) { return a->index < b->index; });
+    hits_.clear();
+    for (const auto* f : files)
+      for (auto& h : SearchHits::bySheet(f->hits)) hits_.push_back(std::move(h));
+    refresh();
+    return;
+  }
+  if (shownScope_ != Scope::file) return;
+  const std::string key = host_.openKey().value_or("");
+  const std::string name = key.empty() ? "" : std::filesystem::path(key).filename().string();
+  auto hits = searchHitsOf(message);
+  for (auto& h : hits) {
+    h["key"] = key;
+    h["file"] = name;
+  }
+  hits_ = SearchHits::bySheet(std::move(hits));
+  done_ = json::boolean(message, "done").value_or(true);
+  pagesSearched_ = json::integer(message, "pagesSearched").value_or(0);
+  refresh();
+}
+
+void SearchController::progress(const Json& message) {
+  const auto query = json::str(message, "query");
+  if (!shownQuery_ || !query || *query != *shownQuery_) return;
+  if (json::boolean(message, "finished") == true) {
+    progressText_.clear();
+  } else {
+    const long long d = json::integer(message, "done").value_or(0) + 1;
+    const long long t = json::integer(message, "total").value_or(0);
+    progressText_ = "Searching file " + std::to_string(std::min(t, d)) + " of " + std::to_string(t) + "\u2026";
+  }
+  refresh();
+}
+
+void SearchController::refresh() {
+  if (!shownQuery_) return;
+  rows_ = SearchHits::rows(hits_, shownScope_ == Scope::set, host_.openKey());
+  host_.refreshResults();
+  if (selected_)
+    if (auto row = SearchHits::rowOfHit(rows_, *selected_)) host_.selectRow(*row);
+  updateCount();
+}
+
+std::string SearchController::countText() const {
+  return SearchHits::countText(shownQuery_.has_value(), error_.has_value(), hits_.size(), done_, selected_);
+}
+
+void SearchController::updateCount() { host_.setCount(countText()); }
+
+std::string SearchController::statusText() const {
+  SearchHits::StatusInput in;
+  in.error = error_;
+  in.query = shownQuery_.value_or("");
+  in.progressText = progressText_;
+  in.done = done_;
+  in.pagesSearched = pagesSearched_;
+  in.markupsOption = shownOptions_.markups;
+  in.setScope = shownScope_ == Scope::set;
+  return SearchHits::statusText(in, hits_);
+}
+
+bool SearchController::sameSearchShown(const std::string& query) const {
+  return shownQuery_ && *shownQuery_ == query && shownOptions_ == options_ && shownScope_ == scope_ && !error_ &&
+         !hits_.empty();
+}
+
+void SearchController::returnPressed(const std::string& text) {
+  const std::string query = searchTrimmed(text);
+  if (mode_ == Mode::visual) return;  // a symbol is boxed on the sheet, not typed
+  if (query.empty()) return;
+  if (!sameSearchShown(query)) {
+    run(query);
+    return;
+  }
+  if (selected_ && (!jumped_ || *jumped_ != *selected_)) jump(*selected_);
+  else step(+1, true);
+}
+
+void SearchController::optionsChanged(const SearchOptions& options) {
+  options_ = options;
+  SearchOptions::save(host_.defaults(), options, host_.devMode());
+  if (shownQuery_) run(*shownQuery_);
+}
+
+void SearchController::scopeChanged(Scope scope) {
+  scope_ = scope;
+  if (shownQuery_) run(*shownQuery_, scope);
+  host_.setListScope(scope);
+}
+
+void SearchController::modeChanged(Mode mode) {
+  const Mode was = mode_;
+  mode_ = mode;
+  host_.syncBar();
+  if (mode == Mode::visual) return;
+  if (shownQuery_ && *shownQuery_ == SearchHits::visualQuery) {
+    clear();
+    host_.showBar(true);
+  } else if (mode != was && shownQuery_) {
+    run(*shownQuery_);
+  }
+}
+
+void SearchController::endShown() {
+  if (running_) host_.call("window.quova.cancelSearch()");
+  running_ = false;
+  ++generation_;
+  shownQuery_.reset();
+  hits_.clear();
+  rows_.clear();
+  byFile_.clear();
+  selected_.reset();
+  jumped_.reset();
+  error_.reset();
+  progressText_.clear();
+}
+
+void SearchController::clear() {
+  endShown();
+  host_.call("window.quova.clearSearch()");
+  host_.showResults(false);
+  updateCount();
+  host_.showBar(false);
+}
+
+void SearchController::select(std::size_t hit) {
+  selected_ = hit;
+  if (auto row = SearchHits::rowOfHit(rows_, hit)) host_.selectRow(*row);
+  updateCount();
+}
+
+bool SearchController::step(int delta, bool jumpTo) {
+  if (!shownQuery_) return false;
+  auto next = SearchHits::step(selected_, hits_.size(), delta);
+  if (!next) return false;
+  if (jumpTo) jump(*next);
+  else select(*next);
+  return true;
+}
+
+bool SearchController::arrowStep(int delta) { return step(delta, false); }
+
+void SearchController::activate(long long row, bool keyboard) {
+  if (!selectable(row)) return;
+  const std::size_t hit = rows_[static_cast<std::size_t>(row)].hit;
+  if (!keyboard) {
+    jump(hit);
+    return;
+  }
+  const std::string key = SearchHits::keyOf(hits_[hit]);
+  if (key.empty() || host_.openKey() == key) jump(hit);
+  else select(hit);
+}
+
+void SearchController::jump(std::size_t i) {
+  if (i >= hits_.size()) return;
+  select(i);
+  jumped_ = i;
+  const Json hit = hits_[i];
+  const std::string key = SearchHits::keyOf(hit);
+  if (key.empty() || host_.openKey() == key) {
+    host_.call("window.quova.goToHit(" + json::containerText(hit) + ")");
+    return;
+  }
+  // A hit in another file opens that file, and only when it is one of the window's set files.
+  if (!host_.isSetFile(key)) return;
+  Json fileHits = Json::array();
+  for (const auto& h : hits_)
+    if (SearchHits::keyOf(h) == key) fileHits.push_back(h);
+  auto openIt = [this, alive = lifetime_.witness(), key, hit, fileHits] {
+    if (!alive) return;
+    host_.open(key, [this, alive, hit, fileHits] {
+      if (!alive) return;
+      host_.call("window.quova.highlightHits(" + json::containerText(fileHits) + "); window.quova.goToHit(" +
+                 json::containerText(hit) + ")");
+      refresh();
+    });
+  };
+  if (!host_.dirty()) {
+    openIt();
+    return;
+  }
+  host_.save([openIt](bool saved) {
+    if (saved) openIt();
+  });
+}
+
+}  // namespace quova

@@ -1,0 +1,151 @@
+#pragma once
+// The find pane of one document window: the options, the mode and scope, the shown search with its
+// hits, result rows, selection and progress. It starts searches in the engine, takes the engine's
+// answers and its "searchResults" and "searchProgress" messages (dropping those of an older search),
+// steps through the hits and shows them in the drawing, and gives the sidebar its rows, status line
+// and counter. What it needs of the window (the engine, the file, the sidebar, the options bar) it asks
+// of its Host; the window implements the host, tests fake it.
+//
+// One per document window, made and released with it. Main thread only; engine answers arriving after
+// the controller has gone do nothing.
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/foundation/Json.hpp"
+#include "core/foundation/Lifetime.hpp"
+#include "core/search/SearchHits.hpp"
+#include "core/search/SearchOptions.hpp"
+
+namespace quova {
+
+class SearchController {
+ public:
+  enum class Mode { text, markups, visual };
+  enum class Scope { file, set };
+  using Done = std::function<void(const Json& summary)>;
+
+  class Host {
+   public:
+    virtual ~Host() = default;
+    // The engine: a search of the open file, answering the engine's value (JSON text) or its error;
+    // and calls whose answers nobody awaits.
+    virtual void search(const std::string& query, const Json& options,
+                        std::function<void(std::optional<Json> value, std::optional<std::string> error)> done) = 0;
+    virtual void call(const std::string& js) = 0;
+    // A search of every file of the set, which answers through the messages.
+    virtual void searchSet(const std::string& query, const Json& options) = 0;
+    // The document: the open file's key (its standardized path; none without a file), whether it is a
+    // set and which files belong to it, unsaved changes, saving, and opening another file of the set.
+    virtual std::optional<std::string> openKey() const = 0;
+    virtual bool isSet() const = 0;
+    virtual bool isSetFile(const std::string& key) const = 0;
+    virtual bool dirty() const = 0;
+    // Saves; `done` hears whether the save was made.
+    virtual void save(std::function<void(bool saved)> done) = 0;
+    // Opens the set file `key` in the window; `opened` runs once its first sheet shows and its markups
+    // have been read.
+    virtual void open(const std::string& key, std::function<void()> opened) = 0;
+    // The Markups List's scope follows the search's.
+    virtual void setListScope(Scope scope) = 0;
+    // The user's defaults, and whether the process runs a developer flag (then they are not written).
+    virtual const DefaultsAccess& defaults() const = 0;
+    virtual bool devMode() const = 0;
+    // The pane: the sidebar's search field, its results display, counter and options bar.
+    virtual std::string fieldText() const = 0;
+    virtual void setFieldText(const std::string& text) = 0;
+    virtual void showResults(bool shown) = 0;
+    virtual void refreshResults() = 0;
+    virtual void selectRow(std::size_t row) = 0;
+    virtual void setCount(const std::string& text) = 0;
+    virtual void showBar(bool shown) = 0;
+    virtual void syncBar() = 0;
+  };
+
+  explicit SearchController(Host& host);
+  SearchController(const SearchController&) = delete;
+  SearchController& operator=(const SearchController&) = delete;
+
+  // Starts a search of `query` (in `scope`, else the current one); `done` hears {"hits", "error"} once a
+  // search of this file has answered, never for a search a later one superseded.
+  void run(const std::string& query, std::optional<Scope> scope = std::nullopt, Done done = {});
+  // The engine's messages.
+  void results(const Json& message);
+  void progress(const Json& message);
+  // Return in the search field: a new search, or the next hit of the one shown.
+  void returnPressed(const std::string& text);
+  // The options bar's controls.
+  void optionsChanged(const SearchOptions& options);
+  void scopeChanged(Scope scope);
+  void modeChanged(Mode mode);
+  // Ends the search shown.
+  void clear();
+
+  // Stepping: `step` moves the selection by ±1, wrapping, and shows the hit in the drawing when `jump`;
+  // false with nothing to step through. The arrow keys of the search field select only.
+  bool step(int delta, bool jump);
+  bool arrowStep(int delta);
+  void jump(std::size_t hit);
+  // A row was chosen: by a click (jumps), or by the keyboard (jumps within the open file, else selects).
+  void activate(long long row, bool keyboard);
+
+  // What the sidebar shows.
+  std::size_t rowCount() const { return rows_.size(); }
+  const std::vector<SearchHits::Row>& rows() const { return rows_; }
+  int height(long long row) const { return SearchHits::height(rows_, hits_, row); }
+  bool selectable(long long row) const { return SearchHits::selectable(rows_, row); }
+  std::string statusText() const;
+  std::string countText() const;
+
+  const SearchOptions& options() const { return options_; }
+  Mode mode() const { return mode_; }
+  Scope scope() const { return scope_; }
+  const std::vector<Json>& hits() const { return hits_; }
+  const std::optional<std::string>& shownQuery() const { return shownQuery_; }
+  std::optional<std::size_t> selected() const { return selected_; }
+  std::optional<std::size_t> jumped() const { return jumped_; }
+  bool running() const { return running_; }
+  bool done() const { return done_; }
+  const std::optional<std::string>& error() const { return error_; }
+
+  // The options the engine receives: in markups mode only the markups are searched.
+  Json engineOptions() const;
+
+ private:
+  // Stops the search running and forgets the one shown.
+  void endShown();
+  void refresh();
+  void select(std::size_t hit);
+  void updateCount();
+  bool sameSearchShown(const std::string& query) const;
+
+  struct FileHits {
+    long long index = 0;
+    std::vector<Json> hits;
+  };
+
+  Host& host_;
+  SearchOptions options_;
+  Mode mode_ = Mode::text;
+  Scope scope_ = Scope::file;
+  std::vector<Json> hits_;
+  std::vector<SearchHits::Row> rows_;
+  std::optional<std::size_t> selected_;
+  std::optional<std::size_t> jumped_;
+  std::optional<std::string> shownQuery_;
+  SearchOptions shownOptions_;
+  Scope shownScope_ = Scope::file;
+  bool done_ = true;
+  long long pagesSearched_ = 0;
+  std::optional<std::string> error_;
+  std::map<std::string, FileHits> byFile_;
+  std::string progressText_;
+  bool running_ = false;
+  unsigned long long generation_ = 0;
+  Lifetime lifetime_;
+};
+
+}  // namespace quova

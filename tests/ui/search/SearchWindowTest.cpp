@@ -1,0 +1,227 @@
+// The find pane in a real window on a generated drawing of three sheets: Ctrl+F, a query typed and
+// Return through the X server list the hits; the arrow keys and Return, Find Next and Find Previous
+// move the engine through them, wrapping around; a toggle searches again and is kept in the user's
+// defaults on disk.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/search/DocSearch.hpp"
+#include "app/search/SearchOptionsBar.hpp"
+#include "core/foundation/FileSettingsStore.hpp"
+#include "core/foundation/Settings.hpp"
+#include "tests/support/DrawingWindow.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+namespace {
+
+class SearchWindow : public test::ShellTest {
+ protected:
+  void SetUp() override {
+    test::ShellTest::SetUp();
+    dir = fs::path(g_get_tmp_dir()) / ("quova-search-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    drawing = dir / "Doors.pdf";
+    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-search-drawing.mjs' '" +
+                             drawing.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    Settings::setSheetsPlacement("left");
+    Settings::setSidebarVisible(true);
+    FileSettingsStore::standard().removeObject("searchMatchCase");
+  }
+  void TearDown() override {
+    test::ShellTest::TearDown();
+    Settings::setSheetsPlacement("bottom");
+    fs::remove_all(dir);
+  }
+
+  // Opens the drawing in a window of the application, with the user's defaults in the settings on disk.
+  std::shared_ptr<Doc> openDrawing() {
+    start({drawing.string()});
+    delegate->setDefaults({[](std::string_view key) { return FileSettingsStore::standard().object(key); },
+                           [](std::string_view key, const Json& value) {
+                             FileSettingsStore::standard().set(key, std::optional<Json>(value));
+                           }});
+    delegate->launch();
+    if (delegate->docs().size() != 1) return nullptr;
+    auto doc = delegate->docs()[0];
+    if (!test::drawingRead(*doc, 3) || !test::runUntil([&] { return doc->markups().size() == 1; }, 30)) return nullptr;
+    doc->window().present();
+    if (!test::runUntil([&] { return doc->window().is_active(); }, 10)) return nullptr;
+    return doc;
+  }
+
+  static void chord(std::initializer_list<unsigned long> keysyms) {
+    test::XTest::get().chord(keysyms);
+    test::pump(0.05);
+  }
+
+  static std::string fileText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static fs::path captures() {
+    fs::path out = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+    fs::create_directories(out);
+    return out;
+  }
+
+  fs::path dir;
+  fs::path drawing;
+};
+
+TEST_F(SearchWindow, FindsStepsThroughTheHitsAndKeepsItsToggles) {
+  ASSERT_TRUE(test::XTest::get().usable());
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  auto& sidebar = doc->sidebar();
+  auto& search = doc->search();
+  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  test::pump(0.2);
+
+  // Ctrl+F gives the sidebar's search field the keyboard and shows the options bar.
+  chord({GDK_KEY_Control_L, GDK_KEY_f});
+  ASSERT_TRUE(test::runUntil([&] {
+    auto* focus = doc->window().get_focus();
+    return focus && (focus == &sidebar.filter() || focus->is_ancestor(sidebar.filter()));
+  }, 10));
+  EXPECT_TRUE(sidebar.searchBar().get_visible());
+
+  // DOOR and Return: two hits in the sheets' text, one in a markup's comment.
+  for (auto key : {GDK_KEY_d, GDK_KEY_o, GDK_KEY_o, GDK_KEY_r}) chord({GDK_KEY_Shift_L, static_cast<unsigned long>(key)});
+  ASSERT_TRUE(test::runUntil([&] { return sidebar.filter().get_text() == "DOOR"; }, 10)) << sidebar.filter().get_text();
+  chord({GDK_KEY_Return});
+  ASSERT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "3 hits \u00B7 1 in markups"; }, 30))
+      << sidebar.searchStatus().get_text();
+  EXPECT_TRUE(sidebar.searchShown());
+  EXPECT_EQ(search.counter().get_text(), "3");
+  // Three sheets with hits: a header and its hits each.
+  EXPECT_EQ(g_list_model_get_n_items(G_LIST_MODEL(sidebar.list().get_model()->gobj())), 6u);
+  test::pump(0.5);
+  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures() / "search-pane.png"));
+
+  // The drawing is on the last sheet; Down selects the first hit without moving it, Return shows it.
+  doc->call("window.quova.goTo(2)");
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 2; }, 10));
+  chord({GDK_KEY_Down});
+  EXPECT_TRUE(test::runUntil([&] { return search.counter().get_text() == "1 of 3"; }, 5)) << search.counter().get_text();
+  test::pump(0.3);
+  EXPECT_EQ(doc->pageIndex(), 2);
+  chord({GDK_KEY_Return});
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 0; }, 10)) << doc->pageIndex();
+
+  // Find Next goes to the markup's sheet, then the third hit, then round to the first; Find Previous
+  // from the first goes round to the last.
+  struct Step {
+    bool next;
+    long long page;
+    const char* counter;
+  };
+  const Step steps[] = {{true, 1, "2 of 3"}, {true, 2, "3 of 3"}, {true, 0, "1 of 3"}, {false, 2, "3 of 3"}};
+  for (const auto& s : steps) {
+    if (s.next) chord({GDK_KEY_Control_L, GDK_KEY_g});
+    else chord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_g});
+    EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == s.page && search.counter().get_text() == s.counter; }, 10))
+        << (s.next ? "next " : "previous ") << s.counter << ": page " << doc->pageIndex() << ", "
+        << search.counter().get_text();
+  }
+  // Back on the markup's hit for the picture of the pane with a hit shown.
+  chord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_g});
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 1; }, 10));
+  test::pump(1.5);
+  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures() / "search-hit.png"));
+
+  // A click on a hit's row shows it; the arrow keys in the list move onto the hits only, showing each.
+  test::Input input;
+  auto* lastHit = sidebar.cell(5);
+  ASSERT_NE(lastHit, nullptr);
+  test::clickWidget(input, *lastHit);
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 2 && search.counter().get_text() == "3 of 3"; }, 10))
+      << doc->pageIndex() << " " << search.counter().get_text();
+  test::pump(0.6);  // past the double-click time
+  // Up passes over the third sheet's header (which is not selected) onto the markup's hit.
+  chord({GDK_KEY_Up});
+  test::pump(0.2);
+  EXPECT_EQ(search.counter().get_text(), "3 of 3");
+  EXPECT_FALSE(gtk_selection_model_is_selected(GTK_SELECTION_MODEL(sidebar.list().get_model()->gobj()), 4));
+  chord({GDK_KEY_Up});
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 1 && search.counter().get_text() == "2 of 3"; }, 10))
+      << doc->pageIndex() << " " << search.counter().get_text();
+
+  // Markups mode searches the markups alone, without their toggle; Text searches both again.
+  test::clickWidget(input, search.bar().modeButton(SearchController::Mode::markups));
+  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "1 hit \u00B7 1 in markups"; }, 30))
+      << sidebar.searchStatus().get_text();
+  EXPECT_FALSE(search.bar().markups().get_visible());
+  test::pump(0.6);  // past the double-click time
+  test::clickWidget(input, search.bar().modeButton(SearchController::Mode::text));
+  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "3 hits \u00B7 1 in markups"; }, 30))
+      << sidebar.searchStatus().get_text();
+  EXPECT_TRUE(search.bar().markups().get_visible());
+  test::pump(0.6);
+
+  // "Aa" searches again: the markup's "door" no longer matches; the choice is in the defaults on disk.
+  test::clickWidget(input, search.bar().matchCase());
+  EXPECT_TRUE(search.bar().matchCase().get_active());
+  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "2 hits"; }, 30))
+      << sidebar.searchStatus().get_text();
+  EXPECT_EQ(FileSettingsStore::standard().object("searchMatchCase"), Json(true));
+  const std::string stored = fileText(FileSettingsStore::folder() / "standard.json");
+  const auto onDisk = json::parse(stored);
+  ASSERT_TRUE(onDisk) << stored;
+  EXPECT_EQ(json::boolean(*onDisk, "searchMatchCase"), true) << stored;
+
+  // Escape ends the search: the sheets come back.
+  sidebar.filter().grab_focus();
+  chord({GDK_KEY_Escape});
+  EXPECT_TRUE(test::runUntil([&] { return !sidebar.searchShown(); }, 5));
+  EXPECT_FALSE(sidebar.searchBar().get_visible());
+  EXPECT_EQ(g_list_model_get_n_items(G_LIST_MODEL(sidebar.list().get_model()->gobj())), 3u);
+
+  // Search for Selected Text searches the text selected in the drawing, with the options kept.
+  doc->receive(Json{{"type", "textSelection"}, {"text", " DOOR\n"}});
+  delegate->menus().refresh();
+  app->activate_action("searchSelectedText");
+  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchShown() && sidebar.searchStatus().get_text() == "2 hits"; }, 30))
+      << sidebar.searchStatus().get_text();
+  EXPECT_EQ(std::string(sidebar.filter().get_text()), "DOOR");
+  // Moving a sheet ends the search: its hits' sheets have moved.
+  doc->call("window.quova.movePages([0], 2)");
+  EXPECT_TRUE(test::runUntil([&] { return !sidebar.searchShown(); }, 10));
+  FileSettingsStore::standard().removeObject("searchMatchCase");
+}
+
+// A pattern that backtracks without end runs beside the drawing, which stays responsive, and
+// cancelSearch ends it.
+TEST_F(SearchWindow, AnEndlessPatternIsStoppedByCancel) {
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  std::optional<std::string> outcome;
+  doc->pageAsync(
+      "window.quova.applyEdits([{ op: 'put', markup: { id: 'slow', type: 'rect', page: 0, contents: 'a'.repeat(40) + '!', "
+      "geometry: { rect: [10, 10, 40, 40] } } }]); "
+      "const p = window.quova.search('(a+)+$', { regex: true, text: false, markups: true }); "
+      "await new Promise((r) => setTimeout(r, 300)); "
+      "window.quova.cancelSearch(); "
+      "try { await p; return 'finished'; } catch (e) { return String(e.message); }",
+      Json::object(), [&](std::optional<Json> value, std::optional<std::string> error) {
+        outcome = value && value->is_string() ? value->get<std::string>() : error.value_or("?");
+      });
+  ASSERT_TRUE(test::runUntil([&] { return outcome.has_value(); }, 20)) << "the page did not answer";
+  EXPECT_EQ(*outcome, "cancelled");
+}
+
+}  // namespace
+}  // namespace quova
