@@ -12,6 +12,7 @@
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/support/BugReportSend.hpp"
+#include "platform/support/ReportDelivery.hpp"
 #include "tests/support/MainLoop.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -96,7 +97,9 @@ TEST(BugReportSendWindow, TheAttachAlertIsApplicationModalOverASheetOrWithoutAWi
       << "[Desktop Entry]\nType=Application\nName=Recording Mail\nExec=" << program.string()
       << " %u\nMimeType=x-scheme-handler/mailto;\n";
   fs::create_directories(config);
-  std::ofstream(fs::path(config) / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/mailto=quova-test-mail.desktop\n";
+  // It opens folders too: without a file manager on the bus, Reveal opens the zip's folder.
+  std::ofstream(fs::path(config) / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/mailto=quova-test-mail.desktop\ninode/directory=quova-test-mail.desktop\n";
 
   test::ReportServer server;
   ::setenv("QUOVA_REPORT_ENDPOINT", server.url("/fails").c_str(), 1);
@@ -135,8 +138,20 @@ TEST(BugReportSendWindow, TheAttachAlertIsApplicationModalOverASheetOrWithoutAWi
     std::string link;
     std::getline(in, link);
     EXPECT_TRUE(link.starts_with("mailto:support@brenmoor.com?subject=Quova%20PDF%20bug%3A%20Layers&body=")) << link;
-    alert->button(1).activate();
+    const bool reveal = !c.withWindow;
+    alert->button(reveal ? 0 : 1).activate();
     EXPECT_TRUE(test::runUntil([] { return !BugReportSend::shownAlert(); }, 5)) << c.what;
+    if (reveal) {
+      std::string opened;
+      test::runUntil([&] {
+        std::ifstream again(record);
+        std::string line;
+        while (std::getline(again, line)) opened = line;
+        return opened != link;
+      }, 10);
+      // GIO hands a program a local folder by its path.
+      EXPECT_EQ(opened, ReportDelivery::desktopFolder().string());
+    }
     if (c.sheetShown) other.end(0);
     fs::remove(fs::path(std::getenv("HOME")) / "Desktop" / ("Quova PDF report " + written.id + ".zip"));
     fs::remove(fs::path(std::getenv("HOME")) / ("Quova PDF report " + written.id + ".zip"));
