@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "core/support/BugReportSend.hpp"
@@ -43,6 +45,16 @@ void benchDrawing(const fs::path& file, std::size_t bytes) {
   }
 }
 
+struct BenchTicks {
+  BenchClock::time_point last;
+  double worst = 0;
+  void tick() {
+    auto now = BenchClock::now();
+    worst = std::max(worst, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+};
+
 double benchMedian(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -68,35 +80,41 @@ int main() {
   benchDrawing(*written.document, 200u << 20);
 
   GMainLoop* loop = g_main_loop_new(nullptr, false);
-  std::vector<double> ours, theirs, stalls;
-  for (int round = 0; round < 3; ++round) {
-    // libzip on a worker, the main loop ticking every millisecond meanwhile.
-    const fs::path a = dir / "ours.zip";
-    auto last = BenchClock::now();
-    double worst = 0;
+  // Runs `work` on a worker, its end hopping back to the main loop, which ticks every millisecond
+  // meanwhile: how long it took and the longest gap between ticks.
+  const auto onWorker = [loop](const std::function<void()>& work) {
+    BenchTicks ticks;
     guint tick = g_timeout_add(1, [](gpointer data) -> gboolean {
-      auto* at = static_cast<std::pair<BenchClock::time_point*, double*>*>(data);
-      auto now = BenchClock::now();
-      *at->second = std::max(*at->second, std::chrono::duration<double, std::milli>(now - *at->first).count());
-      *at->first = now;
+      static_cast<BenchTicks*>(data)->tick();
       return G_SOURCE_CONTINUE;
-    }, new std::pair<BenchClock::time_point*, double*>(&last, &worst));
+    }, &ticks);
     SerialQueue worker("bench.zip");
     const auto start = BenchClock::now();
     double took = 0;
     worker.async([&] {
-      auto made = ReportZip::write(BugReport::zipEntries(written), a);
-      if (!made) std::fprintf(stderr, "libzip: %s\n", made.error().c_str());
+      work();
       runOnMain([&] {
         took = std::chrono::duration<double>(BenchClock::now() - start).count();
         g_main_loop_quit(loop);
       });
     });
-    last = BenchClock::now();
+    ticks.last = BenchClock::now();
     g_main_loop_run(loop);
     g_source_remove(tick);
+    return std::make_pair(took, ticks.worst);
+  };
+
+  std::vector<double> ours, theirs, stalls, idle;
+  for (int round = 0; round < 3; ++round) {
+    const fs::path a = dir / "ours.zip";
+    auto [took, worst] = onWorker([&] {
+      auto made = ReportZip::write(BugReport::zipEntries(written), a);
+      if (!made) std::fprintf(stderr, "libzip: %s\n", made.error().c_str());
+    });
     ours.push_back(took);
     stalls.push_back(worst);
+    // The same loop with a worker that only waits: the stalls this machine gives any process.
+    idle.push_back(onWorker([] { std::this_thread::sleep_for(std::chrono::seconds(2)); }).second);
 
     const fs::path b = dir / "theirs.zip";
     fs::remove(b);
@@ -107,13 +125,15 @@ int main() {
     auto ran = ChildProcess::run(ChildRequest{args});
     if (!ran) std::fprintf(stderr, "zip: %s\n", ran.error().c_str());
     theirs.push_back(std::chrono::duration<double>(BenchClock::now() - zipStart).count());
-    std::printf("round %d: libzip %.2f s (%.1f MB), zip %.2f s (%.1f MB), longest main loop stall %.1f ms\n", round + 1,
-                ours.back(), fs::file_size(a) / 1e6, theirs.back(), fs::file_size(b) / 1e6, worst);
+    std::printf("round %d: libzip %.2f s (%.1f MB), zip %.2f s (%.1f MB), longest main loop stall %.1f ms "
+                "(%.1f ms with an idle worker)\n",
+                round + 1, ours.back(), fs::file_size(a) / 1e6, theirs.back(), fs::file_size(b) / 1e6, worst, idle.back());
   }
   const double o = benchMedian(ours), t = benchMedian(theirs);
   std::printf("report zip, 200 MB drawing: libzip %.2f s, zip -j -q -X %.2f s, ratio %.2f (target at most 1.20); "
-              "longest main loop stall %.1f ms (target at most 20)\n",
-              o, t, o / t, *std::max_element(stalls.begin(), stalls.end()));
+              "longest main loop stall %.1f ms, median %.1f ms (target at most 20), with an idle worker %.1f ms\n",
+              o, t, o / t, *std::max_element(stalls.begin(), stalls.end()), benchMedian(stalls),
+              *std::max_element(idle.begin(), idle.end()));
   g_main_loop_unref(loop);
   fs::remove_all(dir);
   return 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "core/document/DiskFile.hpp"
 #include "platform/files/PrivateTemp.hpp"
@@ -140,7 +141,8 @@ void email(const BugReport::Written& written, HostPtr host) {
   auto args = BugReport::mailArguments(written, BugReport::support(), BugReport::subject(written.draft),
                                        BugReport::mailBody(deliveryReadText(written.dir / "report.txt")));
   args.front() = program.get();
-  deliveryWorker().async([written, host, args] {
+  // A thread of its own: xdg-email may wait for the mail app it starts, and the zips must not wait for it.
+  std::thread([written, host, args] {
     auto ran = ChildProcess::run(ChildRequest{args});
     runOnMain([written, host, handed = ran.has_value(), why = ran ? std::string() : ran.error()] {
       // xdg-email tells only that the mail app took the message, never that it was sent.
@@ -148,7 +150,7 @@ void email(const BugReport::Written& written, HostPtr host) {
       std::fprintf(stderr, "[bugreport] xdg-email failed: %s\n", why.c_str());
       mailtoFallback(written, host);
     });
-  });
+  }).detach();
 }
 
 fs::path desktopFolder() {

@@ -7,8 +7,8 @@
 // Every hand-over is recorded (BugReport::markSent) and its line written to standard error. The upload's
 // zip is removed on every path.
 //
-// Main thread: the zipping and xdg-email run on a worker and their results come back to the main loop;
-// the host's functions are called there.
+// Main thread: the zipping runs on a worker and xdg-email on a thread of its own; their results come
+// back to the main loop, and the host's functions are called there.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
