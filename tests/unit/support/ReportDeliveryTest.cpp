@@ -147,6 +147,7 @@ TEST_F(ReportDeliveryTest, AnUploadTheServerTakesIsRecordedWithItsReference) {
        " via online as R-42\n"},
       {"/empty", "", std::nullopt, "Report sent | Thank you.", " via online\n"},
       {"/long", "", std::nullopt, "Report sent | Thank you.", " via online\n"},
+      {"/huge", "", std::nullopt, "Report sent | Thank you.", " via online\n"},
   };
   for (const auto& c : cases) {
     ::setenv("QUOVA_REPORT_ENDPOINT", server.url(c.path).c_str(), 1);
@@ -176,6 +177,9 @@ TEST_F(ReportDeliveryTest, AnUploadTheServerTakesIsRecordedWithItsReference) {
     EXPECT_NE(got.parts[1].disposition.find("filename=\"quova-report-" + written.id + ".zip\""), std::string::npos)
         << got.parts[1].disposition;
     EXPECT_EQ(got.parts[1].type, "application/zip");
+    // The bytes on the wire are the body as it is made, with the boundary the header names.
+    const std::string boundary = got.contentType.substr(got.contentType.find("boundary=") + 9);
+    EXPECT_EQ(got.body, BugReport::uploadBody(boundary, json, got.parts[1].body, written.id));
     const fs::path uploaded = work.write("uploaded.zip", got.parts[1].body);
     EXPECT_EQ(names(test::readZip(uploaded)), flat);
     EXPECT_EQ(leftZips(), std::vector<fs::path>{});

@@ -1,8 +1,8 @@
 #pragma once
 // A report server on this machine's loopback address (127.0.0.1, a free port), answering uploads on the
 // main loop: "/created" 201 with {"id":"R-42"}, "/empty" 200 with no body, "/fails" 500, "/long" 201 with
-// an id of 65 characters. It keeps each request it got: its headers and its multipart parts, split by
-// libsoup's own reader.
+// an id of 65 characters, "/huge" 201 with {"id":"R-42"} padded past 64 KiB. It keeps each request it got:
+// its headers, its body and its multipart parts, split by libsoup's own reader.
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
@@ -22,7 +22,7 @@ class ReportServer {
     std::string body;
   };
   struct Received {
-    std::string method, path, contentType, accept, userAgent;
+    std::string method, path, contentType, accept, userAgent, body;
     std::vector<Part> parts;
   };
 
@@ -67,6 +67,9 @@ class ReportServer {
     r.userAgent = header(headers, "User-Agent");
     SoupMessageBody* body = soup_server_message_get_request_body(msg);
     GBytesPtr bytes(soup_message_body_flatten(body));
+    gsize size = 0;
+    const char* raw = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    r.body.assign(raw ? raw : "", size);
     if (SoupMultipart* multipart = soup_multipart_new_from_message(headers, bytes.get())) {
       for (int i = 0; i < soup_multipart_get_length(multipart); ++i) {
         SoupMessageHeaders* partHeaders = nullptr;
@@ -88,6 +91,7 @@ class ReportServer {
     if (p == "/created") return answer(201, R"({"id":"R-42"})");
     if (p == "/empty") return answer(200, "");
     if (p == "/long") return answer(201, "{\"id\":\"" + std::string(65, 'R') + "\"}");
+    if (p == "/huge") return answer(201, R"({"id":"R-42","pad":")" + std::string(70 * 1024, ' ') + "\"}");
     if (p == "/fails") return answer(500, R"({"error":"down"})");
     answer(404, "");
   }
