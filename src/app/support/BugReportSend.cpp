@@ -1,5 +1,6 @@
 #include "app/support/BugReportSend.hpp"
 
+#include <cstdio>
 #include <memory>
 
 #include "app/foundation/Sheet.hpp"
@@ -52,6 +53,10 @@ void sendAlertShow(Gtk::Window* parent, const BugReport::AlertText& text, std::v
   alert->begin();
 }
 
+void sendAlertPrint(const BugReport::AlertText& text) {
+  std::fprintf(stderr, "[alert] %s: %s\n", text.title.c_str(), text.text.c_str());
+}
+
 }  // namespace
 
 ListAlert* shownAlert() { return sendAlertShown().get(); }
@@ -62,8 +67,14 @@ void deliver(const BugReport::Written& written, Gtk::Window* window, std::functi
   host->settings = &Settings::store();
   host->devMode = AppServices::process().devMode();
   host->ended = std::move(ended);
-  host->sent = [weak](const BugReport::AlertText& text) { sendAlertShow(sendAlertParent(weak), text, {"OK"}, {}); };
-  host->attach = [weak](const BugReport::AlertText& text, const std::filesystem::path& item) {
+  // A developer run's alerts are lines on standard error, as the document windows' are.
+  const bool devMode = host->devMode;
+  host->sent = [weak, devMode](const BugReport::AlertText& text) {
+    if (devMode) return sendAlertPrint(text);
+    sendAlertShow(sendAlertParent(weak), text, {"OK"}, {});
+  };
+  host->attach = [weak, devMode](const BugReport::AlertText& text, const std::filesystem::path& item) {
+    if (devMode) return sendAlertPrint(text);
     sendAlertShow(sendAlertParent(weak), text, {"Reveal", "OK"}, [item](int response) {
       if (response == ListAlert::first) ReportDelivery::reveal(item);
     });

@@ -3,7 +3,8 @@
 // its alerts: "Report sent" after an upload, and after a mailto link the request to attach the zip, whose
 // Reveal shows the zip (or the report's folder) in the file manager. An alert is a sheet on the window
 // the report came from; without a window, or when that window shows a sheet already, it is a window of
-// its own, modal for the application. A developer run records in report.json but not in the settings.
+// its own, modal for the application. A developer run records in report.json but not in the settings,
+// and writes its alerts to standard error as "[alert] <title>: <text>" instead of showing them.
 //
 // Main thread.
 #include <gtkmm.h>
