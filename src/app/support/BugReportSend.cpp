@@ -5,7 +5,6 @@
 
 #include "app/foundation/Sheet.hpp"
 #include "app/markups/ListAlert.hpp"
-#include "app/shell/AppServices.hpp"
 #include "core/foundation/Settings.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/support/ReportDelivery.hpp"
@@ -61,14 +60,14 @@ void sendAlertPrint(const BugReport::AlertText& text) {
 
 ListAlert* shownAlert() { return sendAlertShown().get(); }
 
-void deliver(const BugReport::Written& written, Gtk::Window* window, std::function<void(const std::string&)> ended) {
+void deliver(const BugReport::Written& written, Gtk::Window* window, bool devMode,
+             std::function<void(const std::string&)> ended) {
   auto weak = std::make_shared<SendWindow>(window);
   auto host = std::make_shared<ReportDelivery::Host>();
   host->settings = &Settings::store();
-  host->devMode = AppServices::process().devMode();
+  host->devMode = devMode;
   host->ended = std::move(ended);
   // A developer run's alerts are lines on standard error, as the document windows' are.
-  const bool devMode = host->devMode;
   host->sent = [weak, devMode](const BugReport::AlertText& text) {
     if (devMode) return sendAlertPrint(text);
     sendAlertShow(sendAlertParent(weak), text, {"OK"}, {});

@@ -21,7 +21,8 @@ class ListAlert;
 namespace BugReportSend {
 
 // Uploads or mails the report; `ended` (when given) runs once it is recorded, with the way it went.
-void deliver(const BugReport::Written& written, Gtk::Window* window,
+// `devMode`: the application's (AppServices::devMode).
+void deliver(const BugReport::Written& written, Gtk::Window* window, bool devMode,
              std::function<void(const std::string& via)> ended = {});
 
 // The alert shown now, if any.

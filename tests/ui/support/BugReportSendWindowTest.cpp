@@ -51,7 +51,7 @@ BugReport::Written sendWindowReport(const test::TempFolder& work, const std::str
 // Sends and waits for the alert.
 ListAlert* sendWindowDeliver(const BugReport::Written& written, Gtk::Window* window) {
   std::string via;
-  BugReportSend::deliver(written, window, [&via](const std::string& way) { via = way; });
+  BugReportSend::deliver(written, window, false, [&via](const std::string& way) { via = way; });
   test::runUntil([&] { return !via.empty() && BugReportSend::shownAlert(); }, 30);
   test::pump(0.2);
   return BugReportSend::shownAlert();
@@ -158,6 +158,26 @@ TEST(BugReportSendWindow, TheAttachAlertIsApplicationModalOverASheetOrWithoutAWi
   }
   ::unsetenv("QUOVA_REPORT_ENDPOINT");
   ::unsetenv("QUOVA_REPORT_NO_MAIL");
+}
+
+TEST(BugReportSendWindow, ADeveloperRunWritesItsAlertsToStandardError) {
+  test::startGtk();
+  test::TempFolder work("bugreport-send-window");
+  test::ReportServer server;
+  ::setenv("QUOVA_REPORT_ENDPOINT", server.url("/created").c_str(), 1);
+  Gtk::Window window;
+  window.present();
+  auto written = sendWindowReport(work, "");
+  std::string via;
+  testing::internal::CaptureStderr();
+  BugReportSend::deliver(written, &window, true, [&via](const std::string& way) { via = way; });
+  test::runUntil([&] { return !via.empty(); }, 30);
+  test::pump(0.2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(via, "online");
+  EXPECT_EQ(BugReportSend::shownAlert(), nullptr);
+  EXPECT_NE(errors.find("[alert] Report sent: Its reference is R-42. Thank you.\n"), std::string::npos) << errors;
+  ::unsetenv("QUOVA_REPORT_ENDPOINT");
 }
 
 }  // namespace
