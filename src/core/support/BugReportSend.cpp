@@ -103,10 +103,10 @@ std::string mailBody(std::string_view reportText) {
          "'s Help \u25B8 Report a Bug\u2026\n";
 }
 
-std::string attachBody(const std::optional<std::string>& zipName, std::string_view body) {
+std::string attachBody(const std::optional<std::string>& zipName, std::string_view body, bool onDesktop) {
   if (!zipName) return std::string(body);
-  return "Please attach \u201C" + *zipName +
-         "\u201D from your Desktop: it holds the screenshot, diagnostics and files.\n\n" + std::string(body);
+  return "Please attach \u201C" + *zipName + "\u201D from your " + (onDesktop ? "Desktop" : "home folder") +
+         ": it holds the screenshot, diagnostics and files.\n\n" + std::string(body);
 }
 
 std::string percentEncode(std::string_view text) {
@@ -147,11 +147,11 @@ AlertText sentAlert(std::string_view reference, std::string_view replyTo) {
   return {"Report sent", text};
 }
 
-AlertText attachAlert(const std::optional<std::string>& zipName, std::string_view support) {
+AlertText attachAlert(const std::optional<std::string>& zipName, std::string_view support, bool onDesktop) {
   const std::string ready = "Your mail app has a message to " + std::string(support) + " ready. ";
   if (zipName)
     return {"Attach the report to the email",
-            ready + "The report is saved on your Desktop as \u201C" + *zipName + "\u201D: attach it to that message, then send it."};
+            ready + "The report is saved " + (onDesktop ? "on your Desktop" : "in your home folder") + " as \u201C" + *zipName + "\u201D: attach it to that message, then send it."};
   return {"The report couldn't be zipped", ready + "Attach the files from the report's folder (Reveal shows it)."};
 }
 

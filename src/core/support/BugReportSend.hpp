@@ -57,8 +57,9 @@ std::string serverReference(std::string_view answer);
 
 // The mail's text: report.txt, then a line feed, "—" and the line that says where it came from.
 std::string mailBody(std::string_view reportText);
-// The mailto path's body: when the zip was made, the paragraph asking to attach it first.
-std::string attachBody(const std::optional<std::string>& zipName, std::string_view mailBody);
+// The mailto path's body: when the zip was made, the paragraph asking to attach it first. The zip is on
+// the Desktop, or in the home folder when the user has no Desktop folder.
+std::string attachBody(const std::optional<std::string>& zipName, std::string_view mailBody, bool onDesktop = true);
 // Every byte but A–Z, a–z, 0–9 and "-._~" as %XX.
 std::string percentEncode(std::string_view text);
 // "mailto:<support>?subject=…&body=…", the body cut at its first 6000 characters before encoding.
@@ -79,7 +80,7 @@ struct AlertText {
 AlertText sentAlert(std::string_view reference, std::string_view replyTo);
 // After the mailto link was opened: attach the zip (its file name), or the files of the report's folder
 // when it could not be zipped.
-AlertText attachAlert(const std::optional<std::string>& zipName, std::string_view support);
+AlertText attachAlert(const std::optional<std::string>& zipName, std::string_view support, bool onDesktop = true);
 
 // Records how a report went out: rewrites report.json with `via` and the reference, and, except in a
 // developer run, the time under "bugReportLastSent" and "bugReportCrashOffered" (never lowered). The

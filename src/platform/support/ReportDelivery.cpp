@@ -163,13 +163,15 @@ fs::path desktopFolder() {
 void mailtoFallback(const BugReport::Written& written, HostPtr host) {
   deliveryWorker().async([written, host] {
     const std::string name = BugReport::attachZipName(written.id);
-    const fs::path zip = desktopFolder() / name;
+    const fs::path folder = desktopFolder();
+    const fs::path zip = folder / name;
+    const bool onDesktop = folder != fs::path(g_get_home_dir());
     auto made = ReportZip::write(BugReport::zipEntries(written), zip);
     if (!made) std::fprintf(stderr, "[bugreport] not zipped: %s\n", made.error().c_str());
-    runOnMain([written, host, zip, name, zipped = made.has_value()] {
+    runOnMain([written, host, zip, name, onDesktop, zipped = made.has_value()] {
       std::optional<std::string> zipName;
       if (zipped) zipName = name;
-      const std::string body = BugReport::attachBody(zipName, BugReport::mailBody(deliveryReadText(written.dir / "report.txt")));
+      const std::string body = BugReport::attachBody(zipName, BugReport::mailBody(deliveryReadText(written.dir / "report.txt")), onDesktop);
       const std::string link = BugReport::mailtoLink(BugReport::support(), BugReport::subject(written.draft), body);
       if (g_uri_is_valid(link.c_str(), G_URI_FLAGS_NONE, nullptr)) {
         GErrorPtr error;
@@ -177,7 +179,7 @@ void mailtoFallback(const BugReport::Written& written, HostPtr host) {
           std::fprintf(stderr, "[bugreport] the mailto link did not open: %s\n", error->message);
       }
       deliveryRecord(written, zipped ? "mailto+zip" : "mailto", std::nullopt, host);
-      if (host->attach) host->attach(BugReport::attachAlert(zipName, BugReport::support()), zipped ? zip : written.dir);
+      if (host->attach) host->attach(BugReport::attachAlert(zipName, BugReport::support(), onDesktop), zipped ? zip : written.dir);
     });
   });
 }

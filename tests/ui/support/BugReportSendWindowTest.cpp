@@ -127,6 +127,10 @@ TEST(BugReportSendWindow, TheAttachAlertIsApplicationModalOverASheetOrWithoutAWi
     ListAlert* alert = sendWindowDeliver(written, c.withWindow ? &window : nullptr);
     ASSERT_NE(alert, nullptr) << c.what;
     EXPECT_EQ(alert->title(), "Attach the report to the email") << c.what;
+    // The run's home has no Desktop folder: the zip is in the home folder, and the alert says so.
+    const std::string saved = "The report is saved in your home folder as \u201CQuova PDF report " + written.id + ".zip\u201D";
+    EXPECT_NE(sendWindowTexts(alert->window()).find(saved), std::string::npos) << sendWindowTexts(alert->window());
+    EXPECT_TRUE(fs::exists(fs::path(std::getenv("HOME")) / ("Quova PDF report " + written.id + ".zip"))) << c.what;
     EXPECT_EQ(alert->window().get_transient_for(), c.parent) << c.what;
     EXPECT_TRUE(alert->window().get_modal()) << c.what;
     ASSERT_EQ(alert->buttonCount(), 2u);

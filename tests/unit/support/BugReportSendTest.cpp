@@ -126,6 +126,9 @@ TEST(BugReportSendTest, TheMailCarriesTheReportAndItsFilesButNotItsRecord) {
             "Please attach \u201CQuova PDF report X.zip\u201D from your Desktop: it holds the screenshot, diagnostics and "
             "files.\n\nBODY");
   EXPECT_EQ(BugReport::attachBody(std::nullopt, "BODY"), "BODY");
+  EXPECT_EQ(BugReport::attachBody(std::string("Quova PDF report X.zip"), "BODY", false),
+            "Please attach \u201CQuova PDF report X.zip\u201D from your home folder: it holds the screenshot, "
+            "diagnostics and files.\n\nBODY");
 
   auto args = BugReport::mailArguments(sendTestWritten(fs::path("/work/A.pdf")), "support@brenmoor.com", "SUBJ", "BODY");
   const std::vector<std::string> want{"xdg-email", "--subject", "SUBJ", "--body", "BODY",
@@ -154,6 +157,10 @@ TEST(BugReportSendTest, TheAlertsSayWhatHappenedAndNeverThatAMailWasSent) {
   EXPECT_EQ(zipped.title, "Attach the report to the email");
   EXPECT_EQ(zipped.text, "Your mail app has a message to support@brenmoor.com ready. The report is saved on your "
                          "Desktop as \u201CQuova PDF report X.zip\u201D: attach it to that message, then send it.");
+  // Without a Desktop folder the zip is in the home folder, and the text says so.
+  EXPECT_EQ(BugReport::attachAlert(std::string("Quova PDF report X.zip"), "support@brenmoor.com", false).text,
+            "Your mail app has a message to support@brenmoor.com ready. The report is saved in your home folder as "
+            "\u201CQuova PDF report X.zip\u201D: attach it to that message, then send it.");
   auto notZipped = BugReport::attachAlert(std::nullopt, "support@brenmoor.com");
   EXPECT_EQ(notZipped.title, "The report couldn't be zipped");
   EXPECT_EQ(notZipped.text, "Your mail app has a message to support@brenmoor.com ready. Attach the files from the "

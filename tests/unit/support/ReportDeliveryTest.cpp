@@ -208,6 +208,8 @@ TEST_F(ReportDeliveryTest, AFailedUploadFallsBackToTheMailtoLinkWithTheZipOnTheD
   EXPECT_EQ(revealed, desk->desktop / zipName);
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_TRUE(alerts[0].starts_with("Attach the report to the email | ")) << alerts[0];
+  EXPECT_NE(alerts[0].find("The report is saved on your Desktop as \u201C" + zipName + "\u201D"), std::string::npos)
+      << alerts[0];
   EXPECT_EQ(json::str(record(written), "via"), "mailto+zip");
   // A developer run leaves the settings alone.
   EXPECT_EQ(settings.number(BugReport::kLastSentKey), 0);
