@@ -82,7 +82,8 @@ AlertText sentAlert(std::string_view reference, std::string_view replyTo);
 // when it could not be zipped.
 AlertText attachAlert(const std::optional<std::string>& zipName, std::string_view support, bool onDesktop = true);
 
-// Records how a report went out: rewrites report.json with `via` and the reference, and, except in a
+// Records how a report went out: rewrites report.json with `via`, the reference and the files by the names
+// the zip gives them (a document named like a report file as in zipEntries), and, except in a
 // developer run, the time under "bugReportLastSent" and "bugReportCrashOffered" (never lowered). The
 // answer is the line for standard error, "[bugreport] sent <id> via <way>[ as <reference>]".
 std::string markSent(const Written& written, std::string_view via, const std::optional<std::string>& serverID,
