@@ -40,13 +40,11 @@ install: build
 # $(BUILD)/fuzz/found and, for a failure, $(BUILD)/fuzz/artifacts.
 FUZZ_SECONDS ?= 600
 fuzz: build
-	@for t in toolsets settings savelog launchargs byterange recents identityfile shortcuts toolchest setindex; do \
+	@for t in toolsets settings savelog launchargs byterange recents identityfile shortcuts toolchest setindex \
+	         bugreport printchoices searchhits reportanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
 	done
-	@echo "fuzz: bugreport for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz bugreport $(FUZZ_SECONDS)
-	@echo "fuzz: printchoices for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz printchoices $(FUZZ_SECONDS)
-	@echo "fuzz: searchhits for $(FUZZ_SECONDS) s"; tests/fuzz/run.sh $(BUILD)/fuzz searchhits $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
