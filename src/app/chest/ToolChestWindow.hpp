@@ -32,9 +32,6 @@ class ToolChestWindow {
   static void show(Doc& doc, bool demo);
   // The open window, if any.
   static ToolChestWindow* open();
-  // The developer capture of the demo window: id "toolchest" opens it on `doc` and writes its picture
-  // beside the run's capture. Whether the id was this aid's.
-  static bool dialogAid(std::weak_ptr<Doc> doc, const std::string& id, const std::string& out);
 
   ~ToolChestWindow();
   ToolChestWindow(const ToolChestWindow&) = delete;

@@ -1,6 +1,6 @@
 #include "app/devtools/DevEntries.hpp"
 
-#include "app/chest/ToolChestWindow.hpp"
+#include "app/chest/ToolChestCapture.hpp"
 #include "app/commands/DocHistory.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/commands/LegendSheet.hpp"
@@ -50,7 +50,7 @@ DevEntries DevEntries::built() {
   });
   aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
-    if (ToolChestWindow::dialogAid(doc, dialog ? dialog : "", out)) return true;
+    if (ToolChestCapture::dialogAid(doc, dialog ? dialog : "", out)) return true;
     return dialog && EditText::dialogAid(doc, dialog);
   });
   aids.add("MarkupsList.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
