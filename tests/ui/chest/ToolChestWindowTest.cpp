@@ -177,9 +177,26 @@ TEST_F(ToolChestWindowTest, OpenedFromTheToolbarASetIsRenamedAndAToolDraggedOnto
   EXPECT_EQ(window->detailTitle().get_text(), "Door") << "the moved tool is selected";
   EXPECT_EQ(storedInFile(), (std::vector<std::string>{"Cloud/-", "Window/Doors", "Wall/Takeoff", "Door/Takeoff"}));
 
-  // Done closes it; the toolbar's command opens it again, on the same chest.
-  input.click(window->doneButton());
-  ASSERT_TRUE(test::runUntil([&] { return ToolChestWindow::open() == nullptr; }, 5));
+  // Done, and Escape, close it, each keeping a name typed but not yet confirmed: Door's, still selected
+  // after its move, and then the first tool's, selected when the window opens again.
+  for (bool escape : {false, true}) {
+    input.click(window->nameField());
+    input.key(GDK_KEY_End);
+    input.key(escape ? GDK_KEY_2 : GDK_KEY_1);
+    if (escape)
+      input.key(GDK_KEY_Escape);
+    else
+      input.click(window->doneButton());
+    ASSERT_TRUE(test::runUntil([&] { return ToolChestWindow::open() == nullptr; }, 5)) << "escape " << escape;
+    if (!escape) {
+      ToolChestWindow::show(*doc, false);
+      ASSERT_TRUE(test::runUntil([&] { return (window = ToolChestWindow::open()) && window->sheet().is_active(); }, 10));
+      ASSERT_TRUE(test::runUntil([&] { return window->rowWidget(window->model().firstTool()) != nullptr; }, 5));
+      EXPECT_EQ(window->detailTitle().get_text(), "Cloud");
+      test::pump(0.6);
+    }
+  }
+  EXPECT_EQ(storedInFile(), (std::vector<std::string>{"Cloud2/-", "Window/Doors", "Wall/Takeoff", "Door1/Takeoff"}));
 }
 
 TEST_F(ToolChestWindowTest, AToolAddedInAnotherWindowReloadsTheOpenChest) {
