@@ -72,6 +72,20 @@ void chestSwatchDraw(const Cairo::RefPtr<Cairo::Context>& cr, int w, int h, cons
   cr->stroke();
 }
 
+// The marks that show where a dragged row would land.
+void chestDropStyle() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data(
+      ".chest-drop-on { background-color: alpha(@theme_selected_bg_color, 0.3); border-radius: 4px; }"
+      ".chest-drop-before { box-shadow: inset 0 2px 0 0 @theme_selected_bg_color; }"
+      ".chest-drop-after { box-shadow: inset 0 -2px 0 0 @theme_selected_bg_color; }");
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 }  // namespace
 
 // The outline's item: one set or one tool.
@@ -312,11 +326,15 @@ void ToolChestWindow::build() {
       [this](const Glib::RefPtr<Gdk::Drop>& d) { return d->get_drag() && d->get_drag() == drag_; }, false);
   drop->signal_drag_motion().connect(
       [this, proposal](const Glib::RefPtr<Gdk::Drop>&, double, double y) {
-        return ToolChestDrag::judge(model_, dragText_, proposal(y)) ? Gdk::DragAction::MOVE : Gdk::DragAction(0);
+        auto landing = ToolChestDrag::judge(model_, dragText_, proposal(y));
+        showCue(landing ? std::optional(ToolChestDrag::cue(model_, *landing)) : std::nullopt);
+        return landing ? Gdk::DragAction::MOVE : Gdk::DragAction(0);
       },
       false);
+  drop->signal_drag_leave().connect([this](const Glib::RefPtr<Gdk::Drop>&) { showCue(std::nullopt); }, false);
   drop->signal_drop().connect(
       [this, proposal](const Glib::RefPtr<Gdk::Drop>& d, double, double y) {
+        showCue(std::nullopt);
         const auto where = proposal(y);
         auto text = std::make_shared<std::string>();
         auto guard = lifetime_.witness();
@@ -560,6 +578,30 @@ std::pair<ToolChestWindow::Selection, double> ToolChestWindow::rowAt(double y) c
     }
   }
   return {{}, 0.5};
+}
+
+void ToolChestWindow::showCue(const std::optional<ToolChestDrag::Cue>& cue) {
+  Cell* last = nullptr;
+  for (auto* cell : cells_) {
+    for (const char* mark : {"chest-drop-on", "chest-drop-before", "chest-drop-after"}) cell->remove_css_class(mark);
+    if (cell->position >= 0 && cell->get_mapped() && (!last || cell->position > last->position)) last = cell;
+  }
+  if (!cue) return;
+  chestDropStyle();
+  if (cue->place == ToolChestDrag::Cue::Place::afterLast) {
+    if (last && static_cast<guint>(last->position) + 1 == tree_->get_n_items()) last->add_css_class("chest-drop-after");
+    return;
+  }
+  for (auto* cell : cells_) {
+    const bool same = cue->row.tool ? cell->node.tool == cue->row.tool : (!cell->node.tool && cell->node.set == cue->row.set);
+    if (cell->position >= 0 && same)
+      cell->add_css_class(cue->place == ToolChestDrag::Cue::Place::on ? "chest-drop-on" : "chest-drop-before");
+  }
+}
+
+bool ToolChestWindow::showsCue(const std::string& mark, const Selection& node) const {
+  auto* row = rowWidget(node);
+  return row && row->has_css_class(mark);
 }
 
 void ToolChestWindow::finishDrop(const Glib::RefPtr<Gdk::Drop>& drop, const ToolChestDrag::Proposal& proposal,

@@ -59,6 +59,9 @@ class ToolChestWindow {
   void select(const Selection& node);
   // The row widget that shows the node now, if any.
   Gtk::Widget* rowWidget(const Selection& node) const;
+  // Whether the node's row shows the mark of where a dragged row would land ("chest-drop-on",
+  // "chest-drop-before", "chest-drop-after").
+  bool showsCue(const std::string& mark, const Selection& node) const;
   // The text of every row in order, set rows as "Name  ·  N", tool rows indented by two spaces.
   std::vector<std::string> rows() const;
 
@@ -95,6 +98,8 @@ class ToolChestWindow {
   std::pair<Selection, double> rowAt(double y) const;
   void finishDrop(const Glib::RefPtr<Gdk::Drop>& drop, const ToolChestDrag::Proposal& proposal, std::string text);
   void beep() const;
+  // Marks the row where the drop would land (none: clears every mark).
+  void showCue(const std::optional<ToolChestDrag::Cue>& cue);
 
   std::weak_ptr<Doc> doc_;
   ToolChestModel model_;

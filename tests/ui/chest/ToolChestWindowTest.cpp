@@ -8,6 +8,7 @@
 #include "app/chest/AddToToolChest.hpp"
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/chest/ToolPreviewView.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/layout/ToolbarView.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
@@ -39,7 +40,9 @@ struct ChestPointer {
   }
   void click(Gtk::Widget& widget) { test::clickWidget(input, widget); }
   // Presses at one point of `widget`, moves in steps to another and lets go there.
-  void drag(Gtk::Widget& widget, double x0, double y0, double x1, double y1, int steps = 12) {
+  // `held` runs once the pointer rests at the end, before the button goes up.
+  void drag(Gtk::Widget& widget, double x0, double y0, double x1, double y1, int steps = 12,
+            const std::function<void()>& held = {}) {
     auto [ax, ay] = onScreen(widget, x0, y0);
     auto [bx, by] = onScreen(widget, x1, y1);
     input.moveTo(ax, ay);
@@ -51,6 +54,7 @@ struct ChestPointer {
       test::pump(0.05);
     }
     test::pump(0.4);  // the last motion is handled before the button goes up
+    if (held) held();
     input.press(false);
     test::pump(0.3);
   }
@@ -169,7 +173,16 @@ TEST_F(ToolChestWindowTest, OpenedFromTheToolbarASetIsRenamedAndAToolDraggedOnto
   ASSERT_TRUE(door->translate_coordinates(window->outline(), door->get_width() / 2.0, door->get_height() / 2.0, x0, y0));
   ASSERT_TRUE(takeoff->translate_coordinates(window->outline(), takeoff->get_width() / 2.0,
                                              takeoff->get_height() * 0.6, x1, y1));
-  input.drag(window->outline(), x0, y0, x1, y1, 12);
+  bool cueShown = false;
+  input.drag(window->outline(), x0, y0, x1, y1, 12, [&] {
+    // While the tool is held over the set's row, that row shows that the tool goes into it.
+    cueShown = window->showsCue("chest-drop-on", ToolChestModel::ofSet(sets[2]));
+    if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
+      if (auto texture = WidgetCapture::texture(window->sheet()))
+        texture->save_to_png((fs::path(captures) / "toolchest-drag.png").string());
+  });
+  EXPECT_TRUE(cueShown);
+  EXPECT_FALSE(window->showsCue("chest-drop-on", ToolChestModel::ofSet(sets[2]))) << "the mark goes with the drop";
   ASSERT_TRUE(test::runUntil([&] { return window->rows()[4] == "Takeoff  \u00B7  2"; }, 5))
       << testing::PrintToString(window->rows());
   EXPECT_EQ(window->rows(), (std::vector<std::string>{"My Tools  \u00B7  1", "  Cloud", "Doors  \u00B7  1", "  Window",
