@@ -165,8 +165,14 @@ class ToolChestWindow::Cell : public Gtk::Box {
       icon.set(Symbols::image(node.set->name.empty() ? "tray" : "folder", node.set->name.empty() ? "\u25A4" : "\u25A1", 16));
       icon.set_visible(true);
       swatch.set_visible(false);
+      // The disclosure triangle says what it does.
+      for (auto* part = expander.get_first_child(); part; part = part->get_next_sibling())
+        if (std::string_view(gtk_widget_get_css_name(part->gobj())) == "expander")
+          axLabel(*part, std::string(kDisclosureLabel));
     }
   }
+
+  static constexpr std::string_view kDisclosureLabel = "Show or hide the set's tools";
 
   long long position = -1;
   Selection node;

@@ -294,6 +294,21 @@ TEST_F(ToolChestWindowTest, TheButtonsUnderTheOutlineMoveAndDeleteAskingWhereThe
     last = &d;
   };
   const auto sets = window->model().sets();
+  // The set rows' disclosure triangles say what they do.
+  ASSERT_TRUE(test::runUntil([&] { return window->rowWidget(ToolChestModel::ofSet(sets[1])) != nullptr; }, 5));
+  GtkWidget* triangle = nullptr;
+  std::function<void(GtkWidget*)> find = [&](GtkWidget* w) {
+    for (GtkWidget* c = gtk_widget_get_first_child(w); c && !triangle; c = gtk_widget_get_next_sibling(c)) {
+      if (std::string_view(gtk_widget_get_css_name(c)) == "expander") triangle = c;
+      find(c);
+    }
+  };
+  find(window->rowWidget(ToolChestModel::ofSet(sets[1]))->gobj());
+  ASSERT_NE(triangle, nullptr);
+  char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(triangle), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                                      "Show or hide the set's tools");
+  EXPECT_EQ(mismatch, nullptr) << mismatch;
+  g_free(mismatch);
   // My Tools cannot be renamed or deleted; the reasons show.
   window->select(ToolChestModel::ofSet(sets[0]));
   EXPECT_FALSE(window->nameField().get_sensitive());
