@@ -196,20 +196,20 @@ void ToolChestWindow::show(Doc& doc, bool demo) {
     return;
   }
   slot.reset();
+  static std::uint64_t serials = 0;
   slot.reset(new ToolChestWindow(doc, !demo));
   auto* window = slot.get();
+  window->serial_ = ++serials;
   // The sheet ends inside one of its own handlers, or goes with its document's window: the Tool Chest
-  // goes on a later turn, and the next request opens a new one.
-  auto release = [window] {
-    Glib::signal_idle().connect_once([window] {
-      if (chestWindowSlot().get() == window) chestWindowSlot().reset();
+  // goes on a later turn (unless a new one has taken its place), and the next request opens a new one.
+  auto release = [window, serial = window->serial_] {
+    window->closed_ = true;
+    Glib::signal_idle().connect_once([serial] {
+      if (chestWindowSlot() && chestWindowSlot()->serial_ == serial) chestWindowSlot().reset();
     });
   };
   window->sheet_->onEnd = [release](int) { release(); };
-  window->sheet_->signal_destroy().connect([window, release] {
-    window->closed_ = true;
-    release();
-  });
+  window->sheetDestroyed_ = window->sheet_->signal_destroy().connect(release);
   window->sheet_->begin();
   if (demo && Settings::toolChest().empty()) window->demoFill(doc);
 }
@@ -235,8 +235,8 @@ ToolChestWindow::ToolChestWindow(Doc& doc, bool persist)
         reloadOutline();
         select(model_.firstTool());
       }));
-  // Escape does what Done does. Return in a one-line field ends its editing (the field's own activation
-  // applies it) and leaves the window open; elsewhere, but in the comment, it presses Done.
+  // Escape does what Done does. Return in a one-line field ends its editing (the fields are applied)
+  // and leaves the window open; elsewhere, but in the comment, it presses Done.
   auto keys = Gtk::EventControllerKey::create();
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   keys->signal_key_pressed().connect(
@@ -264,6 +264,8 @@ ToolChestWindow::ToolChestWindow(Doc& doc, bool persist)
 ToolChestWindow::~ToolChestWindow() {
   lifetime_.end();
   parentHidden_.disconnect();
+  sheetDestroyed_.disconnect();
+  if (sheet_) sheet_->onEnd = nullptr;
   settings_.reset();
   list_.set_factory(nullptr);
   if (sheet_ && !closed_) sheet_->hide();

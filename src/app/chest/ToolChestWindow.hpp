@@ -8,6 +8,7 @@
 // Main thread only. The window is owned by the process-wide slot `open()`, which it leaves when it ends.
 #include <gtkmm.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -129,11 +130,13 @@ class ToolChestWindow {
   bool updating_ = false;  // the pane is being filled, not edited
   bool edited_ = false;    // a detail field changed since the pane was filled
   bool reloading_ = false;
-  bool closed_ = false;    // the sheet went with its document's window
+  bool closed_ = false;    // the sheet ended, or went with its document's window
+  std::uint64_t serial_ = 0;  // which of the process's Tool Chest windows this is
   std::string dragText_;   // what the row being dragged carries
   Glib::RefPtr<Gdk::Drag> drag_;
   NotificationCenter::Observation settings_;
   sigc::connection parentHidden_;
+  sigc::connection sheetDestroyed_;
   Lifetime lifetime_;
 };
 

@@ -251,6 +251,15 @@ TEST_F(ToolChestWindowTest, OneWindowInTheProcessWhichGoesWithItsDocumentWindow)
   ToolChestWindow::show(*doc, false);
   EXPECT_EQ(ToolChestWindow::open(), first);
   EXPECT_EQ(first->sheet().get_transient_for(), &doc->window());
+  // Done, and at once another request: a new window opens, and stays once the first has gone.
+  first->close();
+  ToolChestWindow::show(*doc, false);
+  auto* second = ToolChestWindow::open();
+  ASSERT_NE(second, nullptr);
+  test::pump(0.3);
+  ASSERT_EQ(ToolChestWindow::open(), second);
+  EXPECT_TRUE(second->sheet().get_visible());
+  first = second;
   // Its window closes: the next request opens a new one on another window.
   doc->window().close();
   ASSERT_TRUE(test::runUntil([&] { return ToolChestWindow::open() == nullptr; }, 10));
