@@ -1,17 +1,14 @@
 #include "app/chest/ToolChestWindow.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/chest/ToolPreviewView.hpp"
-#include "app/devtools/QAShots.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Symbols.hpp"
-#include "app/shell/ScreenshotRun.hpp"
 #include "core/chest/ToolChestDetail.hpp"
 #include "core/foundation/Settings.hpp"
 
@@ -73,6 +70,20 @@ void chestSwatchDraw(const Cairo::RefPtr<Cairo::Context>& cr, int w, int h, cons
     cr->set_source_rgba(line.red, line.green, line.blue, 1);
   }
   cr->stroke();
+}
+
+// The marks that show where a dragged row would land.
+void chestDropStyle() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data(
+      ".chest-drop-on { background-color: alpha(@theme_selected_bg_color, 0.3); border-radius: 4px; }"
+      ".chest-drop-before { box-shadow: inset 0 2px 0 0 @theme_selected_bg_color; }"
+      ".chest-drop-after { box-shadow: inset 0 -2px 0 0 @theme_selected_bg_color; }");
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 }  // namespace
@@ -154,8 +165,14 @@ class ToolChestWindow::Cell : public Gtk::Box {
       icon.set(Symbols::image(node.set->name.empty() ? "tray" : "folder", node.set->name.empty() ? "\u25A4" : "\u25A1", 16));
       icon.set_visible(true);
       swatch.set_visible(false);
+      // The disclosure triangle says what it does.
+      for (auto* part = expander.get_first_child(); part; part = part->get_next_sibling())
+        if (std::string_view(gtk_widget_get_css_name(part->gobj())) == "expander")
+          axLabel(*part, std::string(kDisclosureLabel));
     }
   }
+
+  static constexpr std::string_view kDisclosureLabel = "Show or hide the set's tools";
 
   long long position = -1;
   Selection node;
@@ -179,20 +196,20 @@ void ToolChestWindow::show(Doc& doc, bool demo) {
     return;
   }
   slot.reset();
+  static std::uint64_t serials = 0;
   slot.reset(new ToolChestWindow(doc, !demo));
   auto* window = slot.get();
+  window->serial_ = ++serials;
   // The sheet ends inside one of its own handlers, or goes with its document's window: the Tool Chest
-  // goes on a later turn, and the next request opens a new one.
-  auto release = [window] {
-    Glib::signal_idle().connect_once([window] {
-      if (chestWindowSlot().get() == window) chestWindowSlot().reset();
+  // goes on a later turn (unless a new one has taken its place), and the next request opens a new one.
+  auto release = [window, serial = window->serial_] {
+    window->closed_ = true;
+    Glib::signal_idle().connect_once([serial] {
+      if (chestWindowSlot() && chestWindowSlot()->serial_ == serial) chestWindowSlot().reset();
     });
   };
   window->sheet_->onEnd = [release](int) { release(); };
-  window->sheet_->signal_destroy().connect([window, release] {
-    window->closed_ = true;
-    release();
-  });
+  window->sheetDestroyed_ = window->sheet_->signal_destroy().connect(release);
   window->sheet_->begin();
   if (demo && Settings::toolChest().empty()) window->demoFill(doc);
 }
@@ -218,8 +235,8 @@ ToolChestWindow::ToolChestWindow(Doc& doc, bool persist)
         reloadOutline();
         select(model_.firstTool());
       }));
-  // Escape does what Done does. Return in a one-line field ends its editing (the field's own activation
-  // applies it) and leaves the window open; elsewhere, but in the comment, it presses Done.
+  // Escape does what Done does. Return in a one-line field ends its editing (the fields are applied)
+  // and leaves the window open; elsewhere, but in the comment, it presses Done.
   auto keys = Gtk::EventControllerKey::create();
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   keys->signal_key_pressed().connect(
@@ -247,6 +264,8 @@ ToolChestWindow::ToolChestWindow(Doc& doc, bool persist)
 ToolChestWindow::~ToolChestWindow() {
   lifetime_.end();
   parentHidden_.disconnect();
+  sheetDestroyed_.disconnect();
+  if (sheet_) sheet_->onEnd = nullptr;
   settings_.reset();
   list_.set_factory(nullptr);
   if (sheet_ && !closed_) sheet_->hide();
@@ -315,11 +334,15 @@ void ToolChestWindow::build() {
       [this](const Glib::RefPtr<Gdk::Drop>& d) { return d->get_drag() && d->get_drag() == drag_; }, false);
   drop->signal_drag_motion().connect(
       [this, proposal](const Glib::RefPtr<Gdk::Drop>&, double, double y) {
-        return ToolChestDrag::judge(model_, dragText_, proposal(y)) ? Gdk::DragAction::MOVE : Gdk::DragAction(0);
+        auto landing = ToolChestDrag::judge(model_, dragText_, proposal(y));
+        showCue(landing ? std::optional(ToolChestDrag::cue(model_, *landing)) : std::nullopt);
+        return landing ? Gdk::DragAction::MOVE : Gdk::DragAction(0);
       },
       false);
+  drop->signal_drag_leave().connect([this](const Glib::RefPtr<Gdk::Drop>&) { showCue(std::nullopt); }, false);
   drop->signal_drop().connect(
       [this, proposal](const Glib::RefPtr<Gdk::Drop>& d, double, double y) {
+        showCue(std::nullopt);
         const auto where = proposal(y);
         auto text = std::make_shared<std::string>();
         auto guard = lifetime_.witness();
@@ -565,6 +588,30 @@ std::pair<ToolChestWindow::Selection, double> ToolChestWindow::rowAt(double y) c
   return {{}, 0.5};
 }
 
+void ToolChestWindow::showCue(const std::optional<ToolChestDrag::Cue>& cue) {
+  Cell* last = nullptr;
+  for (auto* cell : cells_) {
+    for (const char* mark : {"chest-drop-on", "chest-drop-before", "chest-drop-after"}) cell->remove_css_class(mark);
+    if (cell->position >= 0 && cell->get_mapped() && (!last || cell->position > last->position)) last = cell;
+  }
+  if (!cue) return;
+  chestDropStyle();
+  if (cue->place == ToolChestDrag::Cue::Place::afterLast) {
+    if (last && static_cast<guint>(last->position) + 1 == tree_->get_n_items()) last->add_css_class("chest-drop-after");
+    return;
+  }
+  for (auto* cell : cells_) {
+    const bool same = cue->row.tool ? cell->node.tool == cue->row.tool : (!cell->node.tool && cell->node.set == cue->row.set);
+    if (cell->position >= 0 && same)
+      cell->add_css_class(cue->place == ToolChestDrag::Cue::Place::on ? "chest-drop-on" : "chest-drop-before");
+  }
+}
+
+bool ToolChestWindow::showsCue(const std::string& mark, const Selection& node) const {
+  auto* row = rowWidget(node);
+  return row && row->has_css_class(mark);
+}
+
 void ToolChestWindow::finishDrop(const Glib::RefPtr<Gdk::Drop>& drop, const ToolChestDrag::Proposal& proposal,
                                  std::string text) {
   auto outcome = ToolChestDrag::accept(model_, text, proposal);
@@ -757,62 +804,6 @@ void ToolChestWindow::demoFill(Doc& doc) {
                   select(first);
                   if (onDemoFilled) onDemoFilled();
                 }));
-}
-
-}  // namespace quova
-
-namespace quova {
-
-// --- The developer capture ------------------------------------------------------------------------------
-
-namespace {
-bool chestCapturing = false;
-
-void chestCaptureWhenRead(std::weak_ptr<Doc> weak, std::string out, int triesLeft) {
-  auto doc = weak.lock();
-  if (!doc) {
-    chestCapturing = false;
-    return;
-  }
-  if (!(doc->isReady() && doc->pageCount() > 0 && doc->mirror().modelRev().has_value()) && triesLeft > 1) {
-    Glib::signal_timeout().connect_once([weak, out, triesLeft] { chestCaptureWhenRead(weak, out, triesLeft - 1); }, 100);
-    return;
-  }
-  auto capture = [out] {
-    Glib::signal_timeout().connect_once(
-        [out] {
-          if (auto* window = ToolChestWindow::open()) {
-            // What the picture shows, for the run's checks: the sets in order and the selected row.
-            std::string sets;
-            for (const auto& set : window->model().sets()) sets += (sets.empty() ? "" : ", ") + ToolChestModel::title(*set);
-            std::fprintf(stderr, "[toolchest] sets %s selected %s\n", sets.c_str(),
-                         window->detailTitle().get_text().c_str());
-            QAShots::capture(&window->sheet(), QAShots::picturePath(out, "toolchest"));
-          }
-          chestCapturing = false;
-        },
-        1200);
-  };
-  const bool fills = Settings::toolChest().empty();
-  ToolChestWindow::show(*doc, true);
-  auto* window = ToolChestWindow::open();
-  if (!window) {
-    chestCapturing = false;
-    return;
-  }
-  if (fills)
-    window->onDemoFilled = capture;
-  else
-    capture();
-}
-}  // namespace
-
-bool ToolChestWindow::dialogAid(std::weak_ptr<Doc> doc, const std::string& id, const std::string& out) {
-  if (id != "toolchest" && !g_getenv("QUOVA_SCREENSHOT_CHEST")) return false;
-  chestCapturing = true;
-  ScreenshotRun::holdQuitWhile([] { return chestCapturing; });
-  chestCaptureWhenRead(std::move(doc), out, 200);
-  return true;
 }
 
 }  // namespace quova

@@ -8,6 +8,7 @@
 // Main thread only. The window is owned by the process-wide slot `open()`, which it leaves when it ends.
 #include <gtkmm.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,9 +33,6 @@ class ToolChestWindow {
   static void show(Doc& doc, bool demo);
   // The open window, if any.
   static ToolChestWindow* open();
-  // The developer capture of the demo window: id "toolchest" opens it on `doc` and writes its picture
-  // beside the run's capture. Whether the id was this aid's.
-  static bool dialogAid(std::weak_ptr<Doc> doc, const std::string& id, const std::string& out);
 
   ~ToolChestWindow();
   ToolChestWindow(const ToolChestWindow&) = delete;
@@ -62,6 +60,9 @@ class ToolChestWindow {
   void select(const Selection& node);
   // The row widget that shows the node now, if any.
   Gtk::Widget* rowWidget(const Selection& node) const;
+  // Whether the node's row shows the mark of where a dragged row would land ("chest-drop-on",
+  // "chest-drop-before", "chest-drop-after").
+  bool showsCue(const std::string& mark, const Selection& node) const;
   // The text of every row in order, set rows as "Name  ·  N", tool rows indented by two spaces.
   std::vector<std::string> rows() const;
 
@@ -98,6 +99,8 @@ class ToolChestWindow {
   std::pair<Selection, double> rowAt(double y) const;
   void finishDrop(const Glib::RefPtr<Gdk::Drop>& drop, const ToolChestDrag::Proposal& proposal, std::string text);
   void beep() const;
+  // Marks the row where the drop would land (none: clears every mark).
+  void showCue(const std::optional<ToolChestDrag::Cue>& cue);
 
   std::weak_ptr<Doc> doc_;
   ToolChestModel model_;
@@ -127,11 +130,13 @@ class ToolChestWindow {
   bool updating_ = false;  // the pane is being filled, not edited
   bool edited_ = false;    // a detail field changed since the pane was filled
   bool reloading_ = false;
-  bool closed_ = false;    // the sheet went with its document's window
+  bool closed_ = false;    // the sheet ended, or went with its document's window
+  std::uint64_t serial_ = 0;  // which of the process's Tool Chest windows this is
   std::string dragText_;   // what the row being dragged carries
   Glib::RefPtr<Gdk::Drag> drag_;
   NotificationCenter::Observation settings_;
   sigc::connection parentHidden_;
+  sigc::connection sheetDestroyed_;
   Lifetime lifetime_;
 };
 

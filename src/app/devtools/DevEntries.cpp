@@ -3,6 +3,7 @@
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/help/HelpWindow.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "app/chest/ToolChestCapture.hpp"
 #include "app/commands/DocHistory.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/commands/LegendSheet.hpp"
@@ -54,7 +55,7 @@ DevEntries DevEntries::built() {
   });
   aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
-    if (ToolChestWindow::dialogAid(doc, dialog ? dialog : "", out)) return true;
+    if (ToolChestCapture::dialogAid(doc, dialog ? dialog : "", out)) return true;
     return dialog && EditText::dialogAid(doc, dialog);
   });
   aids.add("Help.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>&, const std::string& out) {

@@ -144,6 +144,19 @@ std::optional<Drop> judge(const ToolChestModel& model, std::string_view dragged,
   return drop;
 }
 
+Cue cue(const ToolChestModel& model, const Drop& drop) {
+  const auto& sets = model.sets();
+  if (drop.set) {
+    if (drop.child >= 0 && static_cast<std::size_t>(drop.child) < sets.size())
+      return {Cue::Place::before, ToolChestModel::ofSet(sets[static_cast<std::size_t>(drop.child)])};
+    return {Cue::Place::afterLast, {}};
+  }
+  const auto& tools = drop.target->tools;
+  if (drop.child >= 0 && static_cast<std::size_t>(drop.child) < tools.size())
+    return {Cue::Place::before, {drop.target, tools[static_cast<std::size_t>(drop.child)]}};
+  return {Cue::Place::on, ToolChestModel::ofSet(drop.target)};
+}
+
 ToolChestModel::Outcome accept(ToolChestModel& model, std::string_view dragged, const Proposal& proposal) {
   auto drop = judge(model, dragged, proposal);
   if (!drop) return {};

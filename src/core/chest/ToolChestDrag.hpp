@@ -57,6 +57,15 @@ struct Drop {
 // the drop is refused.
 std::optional<Drop> judge(const ToolChestModel& model, std::string_view dragged, const Proposal& proposal);
 
+// Where the outline shows that an accepted drop lands: on a set row (a tool appended to the set), or
+// before a row (a set before a set, a tool before a tool), or after the last row (a set placed last).
+struct Cue {
+  enum class Place { on, before, afterLast };
+  Place place = Place::on;
+  ToolChestModel::Selection row;  // none with afterLast
+};
+Cue cue(const ToolChestModel& model, const Drop& drop);
+
 // Judges and performs the drop; an outcome that changed nothing means refused.
 ToolChestModel::Outcome accept(ToolChestModel& model, std::string_view dragged, const Proposal& proposal);
 

@@ -170,6 +170,8 @@ Plan plan(const Json& entry, double width, double height) {
   const double s = std::min({boxW / std::max(maxX - minX, 1.0), boxH / std::max(maxY - minY, 1.0), 4.0});
   const double tx = 14 + boxW / 2 - s * (minX + maxX) / 2;
   const double ty = 12 + boxH / 2 - s * (minY + maxY) / 2;
+  // Points too far apart for a double (an entry from another program) leave the white box alone.
+  if (!std::isfinite(s) || s <= 0 || !std::isfinite(tx) || !std::isfinite(ty)) return out;
   out.scale = s;
   auto at = [&](Point p) { return Point{tx + s * p.x, ty + s * p.y}; };
   auto rectOf = [&](const std::pair<Point, Point>& r) {

@@ -8,6 +8,7 @@
 #include "app/chest/AddToToolChest.hpp"
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/chest/ToolPreviewView.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/layout/ToolbarView.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
@@ -39,7 +40,9 @@ struct ChestPointer {
   }
   void click(Gtk::Widget& widget) { test::clickWidget(input, widget); }
   // Presses at one point of `widget`, moves in steps to another and lets go there.
-  void drag(Gtk::Widget& widget, double x0, double y0, double x1, double y1, int steps = 12) {
+  // `held` runs once the pointer rests at the end, before the button goes up.
+  void drag(Gtk::Widget& widget, double x0, double y0, double x1, double y1, int steps = 12,
+            const std::function<void()>& held = {}) {
     auto [ax, ay] = onScreen(widget, x0, y0);
     auto [bx, by] = onScreen(widget, x1, y1);
     input.moveTo(ax, ay);
@@ -51,6 +54,7 @@ struct ChestPointer {
       test::pump(0.05);
     }
     test::pump(0.4);  // the last motion is handled before the button goes up
+    if (held) held();
     input.press(false);
     test::pump(0.3);
   }
@@ -169,7 +173,16 @@ TEST_F(ToolChestWindowTest, OpenedFromTheToolbarASetIsRenamedAndAToolDraggedOnto
   ASSERT_TRUE(door->translate_coordinates(window->outline(), door->get_width() / 2.0, door->get_height() / 2.0, x0, y0));
   ASSERT_TRUE(takeoff->translate_coordinates(window->outline(), takeoff->get_width() / 2.0,
                                              takeoff->get_height() * 0.6, x1, y1));
-  input.drag(window->outline(), x0, y0, x1, y1, 12);
+  bool cueShown = false;
+  input.drag(window->outline(), x0, y0, x1, y1, 12, [&] {
+    // While the tool is held over the set's row, that row shows that the tool goes into it.
+    cueShown = window->showsCue("chest-drop-on", ToolChestModel::ofSet(sets[2]));
+    if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
+      if (auto texture = WidgetCapture::texture(window->sheet()))
+        texture->save_to_png((fs::path(captures) / "toolchest-drag.png").string());
+  });
+  EXPECT_TRUE(cueShown);
+  EXPECT_FALSE(window->showsCue("chest-drop-on", ToolChestModel::ofSet(sets[2]))) << "the mark goes with the drop";
   ASSERT_TRUE(test::runUntil([&] { return window->rows()[4] == "Takeoff  \u00B7  2"; }, 5))
       << testing::PrintToString(window->rows());
   EXPECT_EQ(window->rows(), (std::vector<std::string>{"My Tools  \u00B7  1", "  Cloud", "Doors  \u00B7  1", "  Window",
@@ -177,9 +190,26 @@ TEST_F(ToolChestWindowTest, OpenedFromTheToolbarASetIsRenamedAndAToolDraggedOnto
   EXPECT_EQ(window->detailTitle().get_text(), "Door") << "the moved tool is selected";
   EXPECT_EQ(storedInFile(), (std::vector<std::string>{"Cloud/-", "Window/Doors", "Wall/Takeoff", "Door/Takeoff"}));
 
-  // Done closes it; the toolbar's command opens it again, on the same chest.
-  input.click(window->doneButton());
-  ASSERT_TRUE(test::runUntil([&] { return ToolChestWindow::open() == nullptr; }, 5));
+  // Done, and Escape, close it, each keeping a name typed but not yet confirmed: Door's, still selected
+  // after its move, and then the first tool's, selected when the window opens again.
+  for (bool escape : {false, true}) {
+    input.click(window->nameField());
+    input.key(GDK_KEY_End);
+    input.key(escape ? GDK_KEY_2 : GDK_KEY_1);
+    if (escape)
+      input.key(GDK_KEY_Escape);
+    else
+      input.click(window->doneButton());
+    ASSERT_TRUE(test::runUntil([&] { return ToolChestWindow::open() == nullptr; }, 5)) << "escape " << escape;
+    if (!escape) {
+      ToolChestWindow::show(*doc, false);
+      ASSERT_TRUE(test::runUntil([&] { return (window = ToolChestWindow::open()) && window->sheet().is_active(); }, 10));
+      ASSERT_TRUE(test::runUntil([&] { return window->rowWidget(window->model().firstTool()) != nullptr; }, 5));
+      EXPECT_EQ(window->detailTitle().get_text(), "Cloud");
+      test::pump(0.6);
+    }
+  }
+  EXPECT_EQ(storedInFile(), (std::vector<std::string>{"Cloud2/-", "Window/Doors", "Wall/Takeoff", "Door1/Takeoff"}));
 }
 
 TEST_F(ToolChestWindowTest, AToolAddedInAnotherWindowReloadsTheOpenChest) {
@@ -221,6 +251,15 @@ TEST_F(ToolChestWindowTest, OneWindowInTheProcessWhichGoesWithItsDocumentWindow)
   ToolChestWindow::show(*doc, false);
   EXPECT_EQ(ToolChestWindow::open(), first);
   EXPECT_EQ(first->sheet().get_transient_for(), &doc->window());
+  // Done, and at once another request: a new window opens, and stays once the first has gone.
+  first->close();
+  ToolChestWindow::show(*doc, false);
+  auto* second = ToolChestWindow::open();
+  ASSERT_NE(second, nullptr);
+  test::pump(0.3);
+  ASSERT_EQ(ToolChestWindow::open(), second);
+  EXPECT_TRUE(second->sheet().get_visible());
+  first = second;
   // Its window closes: the next request opens a new one on another window.
   doc->window().close();
   ASSERT_TRUE(test::runUntil([&] { return ToolChestWindow::open() == nullptr; }, 10));
@@ -264,6 +303,21 @@ TEST_F(ToolChestWindowTest, TheButtonsUnderTheOutlineMoveAndDeleteAskingWhereThe
     last = &d;
   };
   const auto sets = window->model().sets();
+  // The set rows' disclosure triangles say what they do.
+  ASSERT_TRUE(test::runUntil([&] { return window->rowWidget(ToolChestModel::ofSet(sets[1])) != nullptr; }, 5));
+  GtkWidget* triangle = nullptr;
+  std::function<void(GtkWidget*)> find = [&](GtkWidget* w) {
+    for (GtkWidget* c = gtk_widget_get_first_child(w); c && !triangle; c = gtk_widget_get_next_sibling(c)) {
+      if (std::string_view(gtk_widget_get_css_name(c)) == "expander") triangle = c;
+      find(c);
+    }
+  };
+  find(window->rowWidget(ToolChestModel::ofSet(sets[1]))->gobj());
+  ASSERT_NE(triangle, nullptr);
+  char* mismatch = gtk_test_accessible_check_property(GTK_ACCESSIBLE(triangle), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                                      "Show or hide the set's tools");
+  EXPECT_EQ(mismatch, nullptr) << mismatch;
+  g_free(mismatch);
   // My Tools cannot be renamed or deleted; the reasons show.
   window->select(ToolChestModel::ofSet(sets[0]));
   EXPECT_FALSE(window->nameField().get_sensitive());

@@ -136,6 +136,34 @@ TEST(ToolChestDrag, PointerPlaceInARow) {
   }
 }
 
+TEST(ToolChestDrag, TheOutlineShowsWhereADropLands) {
+  DragRig rig;
+  const auto set2 = rig.carried(rig.setRow(2));
+  const auto tool0 = rig.carried(rig.toolRow(1, 0));
+  using Place = Drag::Cue::Place;
+  struct Case {
+    const char* what;
+    std::string dragged;
+    ToolChestModel::Selection over;
+    double fraction;
+    Place place;
+    ToolChestModel::Selection row;
+  } cases[] = {
+      {"set over a set row: before it", set2, rig.setRow(0), 0.5, Place::before, rig.setRow(0)},
+      {"set below the rows: after the last", set2, {}, 0.5, Place::afterLast, {}},
+      {"tool over a set row: on it", tool0, rig.setRow(2), 0.5, Place::on, rig.setRow(2)},
+      {"tool over a tool row: before it", tool0, rig.toolRow(1, 2), 0.5, Place::before, rig.toolRow(1, 2)},
+      {"tool over the top of a tool row: before it", tool0, rig.toolRow(1, 3), 0.1, Place::before, rig.toolRow(1, 3)},
+  };
+  for (const auto& c : cases) {
+    auto drop = Drag::judge(rig.model, c.dragged, Drag::proposalAt(rig.model, c.over, c.fraction));
+    ASSERT_TRUE(drop) << c.what;
+    auto cue = Drag::cue(rig.model, *drop);
+    EXPECT_EQ(cue.place, c.place) << c.what;
+    EXPECT_EQ(cue.row, c.row) << c.what;
+  }
+}
+
 TEST(ToolChestDrag, AcceptedDropsReorderAndStore) {
   struct Case {
     const char* what;

@@ -210,6 +210,9 @@ TEST(ToolChestPreview, PartsPicturesAndEmptyPreviews) {
   Json loose{{"type", "place"},
              {"preset", {{"parts", {{{"type", "polyline"}, {"geometry", {{"points", {{1}, {1, 2, 3}}}}}}}}}}};
   EXPECT_EQ(Preview::plan(loose, 160, 96).scale, 0);
+  const Json far = Json::parse(
+      R"({"type": "place", "preset": {"parts": [{"type": "text", "geometry": {"rect": [-1e308, 0, 1e308, 10]}}]}})");
+  EXPECT_TRUE(Preview::plan(far, 160, 96).steps.empty());
 }
 
 }  // namespace
