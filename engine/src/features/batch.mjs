@@ -10,6 +10,7 @@ import { libs } from '../core/libs.mjs';
 import { readDocument } from '../annotations.mjs';
 import { textOf } from '../core/pdfText.mjs';
 import { totalsOf } from '../measure.mjs';
+import { fileRevision } from './revisions.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -69,7 +70,8 @@ export function pageLabels(lib, doc, count) {
   return labels;
 }
 
-// The operation 'markups': the file's sheets with their labels, its listed markups and its columns.
+// The operation 'markups': the file's sheets with their labels, its listed markups, its columns and the
+// revision the file is at (its schedule's current revision).
 async function markupsOp({ lib, doc, read }) {
   const labels = pageLabels(lib, doc, doc.getPageCount());
   return {
@@ -77,7 +79,7 @@ async function markupsOp({ lib, doc, read }) {
       pages: labels.map((label, index) => ({ index, label, title: '', rev: '' })),
       markups: read.markups.filter(isListed),
       columns: read.columns,
-      revision: '',
+      revision: fileRevision(lib, doc),
     },
   };
 }

@@ -48,6 +48,17 @@ export function nextRevisionNumber(entries) {
   return String(entries.length + 1);
 }
 
+// The revision a file is at: the current revision of the schedule its catalog keeps, "" when none (a
+// file without the record, or one that can't be read).
+export function fileRevision(lib, pdfDoc) {
+  try {
+    const value = textOf(lib, pdfDoc.catalog.lookup(lib.PDFName.of(RECORD_KEY)));
+    return typeof value === 'string' && value ? scheduleFrom(JSON.parse(value)).current : '';
+  } catch {
+    return '';
+  }
+}
+
 // The schedule as the file keeps it, read leniently: entries with text values, the current number.
 export function scheduleFrom(value) {
   const o = isObject(value) ? value : {};
