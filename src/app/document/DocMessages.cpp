@@ -173,11 +173,15 @@ void Doc::onPage(const Json& body) {
     StartupTiming::mark("first \"page\" message");
     if (std::getenv("QUOVA_TIMING")) std::fprintf(stderr, "[timing] first sheet of %lld\n", static_cast<long long>(pageCount_));
     if (afterOpen_) {
+      // The first "page" comes before the file's markups are all read: the work waits for the whole model,
+      // so that what it selects or reveals is there.
       mirror_->refreshModel(false, whileAlive(weak_from_this(), [](Doc& doc) {
-                              if (!doc.afterOpen_) return;
-                              auto work = std::move(*doc.afterOpen_);
-                              doc.afterOpen_.reset();
-                              work();
+                              doc.mirror_->whenModelLoaded(whileAlive(doc.weak_from_this(), [](Doc& d) {
+                                if (!d.afterOpen_) return;
+                                auto work = std::move(*d.afterOpen_);
+                                d.afterOpen_.reset();
+                                work();
+                              }));
                             }));
     }
   }
