@@ -53,11 +53,25 @@ inline GtkWidget* shownPopover(GtkWidget* owner) {
   return popover;
 }
 
-// Clicks the window's menu bar item of this title; its menu's popover once it shows, or none.
+// The window's menu bar, or none.
+inline GtkWidget* menuBarOf(GtkWidget* root) {
+  for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+    if (GTK_IS_POPOVER_MENU_BAR(c)) return c;
+    if (GtkWidget* found = menuBarOf(c)) return found;
+  }
+  return nullptr;
+}
+
+// Clicks the window's menu bar item of this title; its menu's popover once it shows, or none. Only the
+// menu bar's labels count: a pane may show a label of the same text.
 inline GtkWidget* openBarMenu(Input& input, GtkWidget* window, const std::string& title) {
-  GtkWidget* label = labelOf(window, title);
+  GtkWidget* bar = menuBarOf(window);
+  GtkWidget* label = labelOf(bar ? bar : window, title);
   if (!label) return nullptr;
   GtkWidget* barItem = gtk_widget_get_parent(label);
+  clickWidget(input, *Glib::wrap(barItem));
+  if (GtkWidget* popover = shownPopover(barItem)) return popover;
+  // A click that lands while the window takes the focus back (from a dialog just closed) only activates it.
   clickWidget(input, *Glib::wrap(barItem));
   return shownPopover(barItem);
 }
