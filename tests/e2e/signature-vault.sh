@@ -32,6 +32,21 @@ sha=$(report | python3 -c 'import json,sys; print(json.load(sys.stdin)["sha"][0]
 grep -Eq '"enc": ?"aes-gcm"' "$settings/vt.json" || fail "no sealed picture in the suite's settings"
 grep -q 'data:image' "$settings/vt.json" && fail "a picture in the clear in the suite's settings"
 grep -q 'Ada Lane' "$settings/vt.json" || fail "the entry's name is not kept in the clear"
+# Another AES-GCM implementation opens the stored picture with the key file: a 12-byte nonce, the
+# ciphertext followed by its 16-byte tag, no additional data; the picture is a PNG data URL.
+/usr/bin/python3 - "$key" "$settings/vt.json" "$sha" <<'PY' || fail "the sealed picture does not open elsewhere"
+import base64, hashlib, json, sys
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+key = open(sys.argv[1], "rb").read()
+image = json.load(open(sys.argv[2]))["toolChest"][0]["preset"]["image"]
+assert sorted(image) == ["data", "enc", "iv"] and len(image["iv"]) == 16, image
+nonce, data = base64.b64decode(image["iv"]), base64.b64decode(image["data"])
+text = AESGCM(key).decrypt(nonce, data, None).decode()
+assert len(data) == len(text.encode()) + 16
+assert text.startswith("data:image/png;base64,")
+assert base64.b64decode(text.split(",", 1)[1]).startswith(b"\x89PNG")
+assert hashlib.sha256(text.encode()).hexdigest() == sys.argv[3]
+PY
 
 # A report run opens the same picture.
 QUOVA_DEFAULTS_SUITE=vt quova --signature-vault
