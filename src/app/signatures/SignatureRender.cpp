@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/foundation/UnicodeText.hpp"
+#include "core/navigation/SheetThumbnail.hpp"
 #include "core/signatures/SignaturePictures.hpp"
 
 namespace quova::SignatureRender {
@@ -167,6 +168,52 @@ std::optional<Picture> renderImage(GdkPixbuf* image, int threshold) {
                          threshold);
   cairo_surface_mark_dirty(bitmap.get());
   return trimmed(bitmap.get());
+}
+
+std::optional<Surface> thumbnail(const Json& entry, double height) {
+  if (!entry.is_object() || height <= 0) return std::nullopt;
+  auto preset = entry.find("preset");
+  if (preset == entry.end() || !preset->is_object()) return std::nullopt;
+  auto image = preset->find("image");
+  if (image == preset->end() || !image->is_string()) return std::nullopt;
+  const std::string& url = image->get_ref<const std::string&>();
+  const auto comma = url.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  auto bytes = SheetThumbnail::base64(std::string_view(url).substr(comma + 1));
+  if (!bytes || bytes->empty()) return std::nullopt;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool loaded = gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), nullptr) &&
+                      gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbuf* picture = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (!loaded) gdk_pixbuf_loader_close(loader, nullptr);
+  const double pw = picture ? gdk_pixbuf_get_width(picture) : 0, ph = picture ? gdk_pixbuf_get_height(picture) : 0;
+  if (!picture || ph <= 0) {
+    g_object_unref(loader);
+    return std::nullopt;
+  }
+  const double width = Signatures::thumbnailWidth(pw, ph, height);
+  Surface out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, static_cast<int>(std::ceil(width))),
+                                         std::max(1, static_cast<int>(std::ceil(height)))),
+              cairo_surface_destroy);
+  SigRenderCairo cr(cairo_create(out.get()), cairo_destroy);
+  const double r = 2;
+  cairo_new_sub_path(cr.get());
+  cairo_arc(cr.get(), width - r, r, r, -M_PI / 2, 0);
+  cairo_arc(cr.get(), width - r, height - r, r, 0, M_PI / 2);
+  cairo_arc(cr.get(), r, height - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr.get(), r, r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr.get());
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_fill(cr.get());
+  if (width > 2 && height > 2) {
+    cairo_translate(cr.get(), 1, 1);
+    cairo_scale(cr.get(), (width - 2) / pw, (height - 2) / ph);
+    gdk_cairo_set_source_pixbuf(cr.get(), picture, 0, 0);
+    cairo_paint(cr.get());
+  }
+  cr.reset();
+  g_object_unref(loader);
+  return out;
 }
 
 }  // namespace quova::SignatureRender

@@ -5,10 +5,13 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/foundation/Json.hpp"
 
 namespace quova::SignatureRender {
 
@@ -44,5 +47,10 @@ void smoothPath(cairo_t* cr, const Stroke& points);
 std::optional<Picture> renderImage(GdkPixbuf* image, int threshold = 205);
 // The picture cropped to its ink and written as PNG.
 std::optional<Picture> trimmed(cairo_surface_t* surface);
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+// A signature entry's picture for menus and lists, `height` high and in proportion up to 90 wide: white
+// with rounded corners of 2, the picture inset by 1. None for an entry without a picture that decodes.
+std::optional<Surface> thumbnail(const Json& entry, double height = 16);
 
 }  // namespace quova::SignatureRender

@@ -110,3 +110,49 @@ TEST(SignatureRenderTest, AScanLosesItsPaperAndIsReducedToSixteenHundredPixels) 
   EXPECT_FALSE(SignatureRender::renderImage(blank, 205));
   g_object_unref(blank);
 }
+
+TEST(SignatureRenderTest, AThumbnailIsSixteenHighAndAtMostNinetyWide) {
+  // A picture of aspect 10 and one of aspect 2.
+  auto wide = SignatureRender::renderStrokes({{{10, 10}, {110, 10}}}, 200, 40, kRenderInk);
+  ASSERT_TRUE(wide);
+  Json entry = Signatures::entry("Ada Lane", wide->png, wide->aspect, "drawn", false, "#1F3FAF");
+  auto thumb = SignatureRender::thumbnail(entry);
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(cairo_image_surface_get_width(thumb->get()), 90);
+  EXPECT_EQ(cairo_image_surface_get_height(thumb->get()), 16);
+  // White paper behind the picture, and the picture's blue ink on it.
+  cairo_surface_flush(thumb->get());
+  const unsigned char* data = cairo_image_surface_get_data(thumb->get());
+  const int stride = cairo_image_surface_get_stride(thumb->get());
+  auto pixel = [&](int x, int y) {
+    std::uint32_t p;
+    std::memcpy(&p, data + y * stride + x * 4, 4);
+    return p;
+  };
+  EXPECT_EQ(pixel(45, 1), 0xFFFFFFFFu);
+  bool blue = false;
+  for (int x = 0; x < 90; ++x)
+    for (int y = 0; y < 16; ++y) blue = blue || ((pixel(x, y) & 0xFF) > ((pixel(x, y) >> 16) & 0xFF) + 60);
+  EXPECT_TRUE(blue);
+
+  auto square = SignatureRender::renderStrokes({{{10, 10}, {30, 30}}}, 60, 60, kRenderInk);
+  ASSERT_TRUE(square);
+  Json squareEntry = Signatures::entry("Ada Lane", square->png, square->aspect, "drawn", false, "#1F3FAF");
+  auto small = SignatureRender::thumbnail(squareEntry, 32);
+  ASSERT_TRUE(small);
+  EXPECT_NEAR(cairo_image_surface_get_width(small->get()), 32 * square->aspect, 1);
+  EXPECT_EQ(cairo_image_surface_get_height(small->get()), 32);
+
+  struct Case {
+    const char* what;
+    Json entry;
+  };
+  const std::vector<Case> none = {
+      {"no preset", {{"type", "snapshot"}}},
+      {"no comma", {{"preset", {{"image", "data:image/png;base64"}}}}},
+      {"not Base64", {{"preset", {{"image", "data:image/png;base64,@@@@"}}}}},
+      {"not a picture", {{"preset", {{"image", "data:image/png;base64,AAAAAAAA"}}}}},
+      {"sealed", {{"preset", {{"image", {{"enc", "aes-gcm"}}}}}}},
+  };
+  for (const auto& c : none) EXPECT_FALSE(SignatureRender::thumbnail(c.entry)) << c.what;
+}
