@@ -15,6 +15,7 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "app/signatures/SignatureVaultRun.hpp"
 
 namespace quova {
 
@@ -32,6 +33,7 @@ DevEntries::DocumentHooks& DevEntries::document(LaunchStep step) { return docume
 
 DevEntries DevEntries::built() {
   DevEntries e;
+  e.launch(LaunchStep::SignatureVault).add("SignatureVault.launch", [](AppDelegate& app) { return SignatureVaultRun::launch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
 
   auto& aids = e.captureAids();

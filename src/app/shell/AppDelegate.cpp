@@ -32,6 +32,7 @@
 #include "platform/loop/WatchdogTimer.hpp"
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/EngineWebContext.hpp"
+#include "platform/secrets/SignatureKeyring.hpp"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +147,7 @@ int AppDelegate::run(int argc, char** argv) {
     return 2;
   }
   DevMode::install([this] { return devMode(); });
+  SignatureKeys::installVault(devMode());
   // A developer run is a separate instance; otherwise a second launch hands its files to the first.
   auto flags = Gio::Application::Flags::HANDLES_OPEN;
   if (devMode()) flags |= Gio::Application::Flags::NON_UNIQUE;

@@ -51,6 +51,7 @@ constexpr std::array kArities{
     FlagArity{"--dxf", 1},
     FlagArity{"--dxf-layers", 1},
     FlagArity{"--listview", 0, 1, S::Json},
+    FlagArity{"--signature-vault", 0, 2, S::Name},
     FlagArity{"--ocr", 0, 1, S::Json},
     FlagArity{"--sign", 1},
     FlagArity{"--sign-keychain", 1},

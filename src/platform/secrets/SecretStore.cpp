@@ -25,8 +25,12 @@ std::string reasonOf(const GErrorPtr& error, const char* fallback) {
 
 std::expected<void, std::string> SecretServiceStore::store(std::string_view service, std::string_view account,
                                                            std::string_view secret) {
-  const std::string serviceText(service), accountText(account), secretText(secret);
-  const std::string label = "Quova PDF: " + accountText;
+  return storeLabelled(service, account, secret, "Quova PDF: " + std::string(account));
+}
+
+std::expected<void, std::string> SecretServiceStore::storeLabelled(std::string_view service, std::string_view account,
+                                                                   std::string_view secret, std::string_view labelText) {
+  const std::string serviceText(service), accountText(account), secretText(secret), label(labelText);
   GErrorPtr error;
   const gboolean stored = secret_password_store_sync(secretSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
                                                      secretText.c_str(), nullptr, outParam(error), "service",

@@ -16,6 +16,11 @@ class SecretStore {
   // Keeps `secret` under service and account, replacing what was there; the reason when it can't.
   virtual std::expected<void, std::string> store(std::string_view service, std::string_view account,
                                                  std::string_view secret) = 0;
+  // Keeps `secret` the same way under a label of the caller's choosing, the name the keyring shows.
+  virtual std::expected<void, std::string> storeLabelled(std::string_view service, std::string_view account,
+                                                         std::string_view secret, std::string_view label) {
+    return store(service, account, secret);
+  }
   // The secret under service and account; none when there is none; the reason when it can't be asked.
   virtual std::expected<std::optional<std::string>, std::string> lookup(std::string_view service,
                                                                         std::string_view account) = 0;
@@ -28,6 +33,8 @@ class SecretServiceStore final : public SecretStore {
  public:
   std::expected<void, std::string> store(std::string_view service, std::string_view account,
                                          std::string_view secret) override;
+  std::expected<void, std::string> storeLabelled(std::string_view service, std::string_view account,
+                                                 std::string_view secret, std::string_view label) override;
   std::expected<std::optional<std::string>, std::string> lookup(std::string_view service,
                                                                 std::string_view account) override;
   std::expected<void, std::string> remove(std::string_view service, std::string_view account) override;
