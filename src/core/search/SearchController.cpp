@@ -281,4 +281,69 @@ void SearchController::jump(std::size_t i) {
   });
 }
 
+void SearchController::replace() {
+  const std::string query = searchTrimmed(host_.fieldText());
+  if (query.empty()) {
+    host_.beep();
+    host_.focusField();
+    return;
+  }
+  std::optional<std::string> name;
+  if (auto key = host_.openKey()) name = std::filesystem::path(*key).filename().string();
+  Question first{MarkupReplace::askTitle(query), MarkupReplace::askText(name, options_.regex), {"Continue", "Cancel"},
+                 std::string(MarkupReplace::kPlaceholder)};
+  host_.ask(first, [this, alive = lifetime_.witness(), query](std::optional<std::size_t> button, const std::string& typed) {
+    if (!alive || button != 0u) return;
+    replaceCount(query, typed, [this, alive, query, typed](const MarkupReplace::Counts& counts) {
+      if (!alive) return;
+      if (counts.error) {
+        host_.ask({MarkupReplace::kCountFailed, *counts.error, {"OK"}, std::nullopt}, {});
+        return;
+      }
+      if (counts.replacements < 1) {
+        host_.ask({MarkupReplace::noMatchTitle(query), MarkupReplace::kNoMatchText, {"OK"}, std::nullopt}, {});
+        return;
+      }
+      Question confirm{MarkupReplace::confirmTitle(counts.replacements, counts.markups),
+                       MarkupReplace::confirmText(query, typed), {"Replace", "Cancel"}, std::nullopt};
+      host_.ask(confirm, [this, alive, query, typed](std::optional<std::size_t> answer, const std::string&) {
+        if (!alive || answer != 0u) return;
+        replaceNow(query, typed, [this, alive](const Json& result) {
+          if (!alive) return;
+          if (auto error = MarkupReplace::errorOf(result))
+            host_.ask({MarkupReplace::kReplaceFailed, *error, {"OK"}, std::nullopt}, {});
+        });
+      });
+    });
+  });
+}
+
+void SearchController::replaceCount(const std::string& query, const std::string& replacement,
+                                    std::function<void(const MarkupReplace::Counts&)> done) {
+  Json o = options_.json();
+  o["dryRun"] = true;
+  host_.replaceInMarkups(query, replacement, o,
+                         [alive = lifetime_.witness(), done = std::move(done)](std::optional<Json> value,
+                                                                               std::optional<std::string> error) {
+                           if (!alive) return;
+                           if (done) done(MarkupReplace::countsOf(value, error));
+                         });
+}
+
+void SearchController::replaceNow(const std::string& query, const std::string& replacement,
+                                  std::function<void(const Json&)> done) {
+  host_.replaceInMarkups(query, replacement, options_.json(),
+                         [this, alive = lifetime_.witness(), done = std::move(done)](std::optional<Json> value,
+                                                                                     std::optional<std::string> error) {
+                           if (!alive) return;
+                           const Json result = MarkupReplace::resultOf(value, error);
+                           // The hits follow the replaced text.
+                           if (shownQuery_) {
+                             const std::string again = *shownQuery_;
+                             run(again, scope_);
+                           }
+                           if (done) done(result);
+                         });
+}
+
 }  // namespace quova

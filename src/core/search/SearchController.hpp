@@ -17,6 +17,7 @@
 
 #include "core/foundation/Json.hpp"
 #include "core/foundation/Lifetime.hpp"
+#include "core/search/MarkupReplace.hpp"
 #include "core/search/SearchHits.hpp"
 #include "core/search/SearchOptions.hpp"
 
@@ -27,6 +28,18 @@ class SearchController {
   enum class Mode { text, markups, visual };
   enum class Scope { file, set };
   using Done = std::function<void(const Json& summary)>;
+  using EngineAnswer = std::function<void(std::optional<Json> value, std::optional<std::string> error)>;
+
+  // An alert shown as a sheet on the window: the first button is the default, the last cancels; with a
+  // placeholder it holds a text field, which takes the keyboard. The answer is the index of the button
+  // that ended it (none when the window closed it) and the field's text.
+  struct Question {
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons;
+    std::optional<std::string> placeholder;
+  };
+  using Answer = std::function<void(std::optional<std::size_t> button, const std::string& typed)>;
 
   class Host {
    public:
@@ -63,6 +76,13 @@ class SearchController {
     virtual void setCount(const std::string& text) = 0;
     virtual void showBar(bool shown) = 0;
     virtual void syncBar() = 0;
+    // Replace in markups: the engine's replaceInMarkups (JSON text of its answer, or its error), the
+    // alerts and questions, the system beep, and the keyboard given to the search field.
+    virtual void replaceInMarkups(const std::string& query, const std::string& replacement, const Json& options,
+                                  EngineAnswer done) = 0;
+    virtual void ask(const Question& question, Answer done) = 0;
+    virtual void beep() = 0;
+    virtual void focusField() = 0;
   };
 
   explicit SearchController(Host& host);
@@ -83,6 +103,17 @@ class SearchController {
   void modeChanged(Mode mode);
   // Ends the search shown.
   void clear();
+
+  // Replace…: asks for the replacement of the search field's text, has the engine count the matches,
+  // asks again with the counts, then replaces, as one step that Undo puts back. A failed count or
+  // replacement is shown with the engine's text.
+  void replace();
+  // The engine's count, changing nothing; `done` is not called once the controller has gone.
+  void replaceCount(const std::string& query, const std::string& replacement,
+                    std::function<void(const MarkupReplace::Counts&)> done);
+  // The replacement; then the shown search runs again so that its hits follow. `done` hears the
+  // engine's result ({"error"} when it failed).
+  void replaceNow(const std::string& query, const std::string& replacement, std::function<void(const Json&)> done);
 
   // Stepping: `step` moves the selection by ±1, wrapping, and shows the hit in the drawing when `jump`;
   // false with nothing to step through. The arrow keys of the search field select only.
