@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/foundation/WidgetCapture.hpp"
+#include "app/markups/ListAlert.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/search/SearchOptionsBar.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
@@ -221,6 +222,61 @@ TEST_F(SearchWindow, AnEndlessPatternIsStoppedByCancel) {
       });
   ASSERT_TRUE(test::runUntil([&] { return outcome.has_value(); }, 20)) << "the page did not answer";
   EXPECT_EQ(*outcome, "cancelled");
+}
+
+// Replace… through the X server: the replacement typed into the first question, the second question
+// answered with Replace; the markup's comment changes, the shown search follows, and Undo puts it back.
+TEST_F(SearchWindow, ReplacesInTheMarkupsThroughBothQuestionsAndUndoPutsItBack) {
+  ASSERT_TRUE(test::XTest::get().usable());
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  auto& sidebar = doc->sidebar();
+  auto& search = doc->search();
+  auto comment = [&] { return doc->markups().empty() ? std::string() : doc->markups()[0].value("contents", std::string()); };
+  ASSERT_EQ(comment(), "Check the door swing here");
+
+  search.focus();
+  sidebar.setFilterText("DOOR");
+  search.controller().run("DOOR");
+  ASSERT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "3 hits \u00B7 1 in markups"; }, 30))
+      << sidebar.searchStatus().get_text();
+
+  test::Input input;
+  test::clickWidget(input, search.bar().replaceButton());
+  ASSERT_TRUE(test::runUntil([&] { return search.alert() && search.alert()->window().is_active(); }, 10));
+  EXPECT_EQ(search.alert()->title(), "Replace \u201CDOOR\u201D in markups");
+  ASSERT_NE(search.alertField(), nullptr);
+  EXPECT_EQ(std::string(search.alertField()->get_placeholder_text()), "Replace with");
+  ASSERT_TRUE(test::runUntil([&] {
+    auto* focus = search.alert()->window().get_focus();
+    return focus && (focus == search.alertField() || focus->is_ancestor(*search.alertField()));
+  }, 5));
+  test::pump(0.2);
+  WidgetCapture::savePng(search.alert()->window(), captures() / "search-replace-ask.png");
+  for (auto key : {GDK_KEY_g, GDK_KEY_a, GDK_KEY_t, GDK_KEY_e}) chord({GDK_KEY_Shift_L, static_cast<unsigned long>(key)});
+  ASSERT_TRUE(test::runUntil([&] { return search.alertField() && search.alertField()->get_text() == "GATE"; }, 10));
+  chord({GDK_KEY_Return});  // Continue is the default
+
+  ASSERT_TRUE(test::runUntil([&] {
+    return search.alert() && search.alert()->title() == "Replace 1 match in 1 markup?" && search.alert()->window().is_active();
+  }, 30)) << (search.alert() ? search.alert()->title() : "no alert");
+  EXPECT_EQ(comment(), "Check the door swing here") << "counting changes nothing";
+  test::pump(0.2);
+  WidgetCapture::savePng(search.alert()->window(), captures() / "search-replace-confirm.png");
+  test::pump(0.6);  // past the double-click time
+  test::clickWidget(input, search.alert()->button(0));
+
+  EXPECT_TRUE(test::runUntil([&] { return comment() == "Check the GATE swing here"; }, 30)) << comment();
+  // The search ran again: the markup no longer holds DOOR.
+  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "2 hits"; }, 30))
+      << sidebar.searchStatus().get_text();
+  EXPECT_FALSE(search.alert());
+
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  delegate->menus().refresh();
+  app->activate_action("undo");
+  EXPECT_TRUE(test::runUntil([&] { return comment() == "Check the door swing here"; }, 30)) << comment();
 }
 
 }  // namespace
