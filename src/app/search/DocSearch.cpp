@@ -11,6 +11,7 @@
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "core/search/SearchCapture.hpp"
 #include "core/shell/DevMode.hpp"
 #include "core/sets/WindowSet.hpp"
 
@@ -79,6 +80,21 @@ bool DocSearch::step(int delta) { return controller_.step(delta, true); }
 
 void DocSearch::searchFor(const std::string& query) {
   if (!query.empty()) controller_.run(query);
+}
+
+void DocSearch::screenshotAid(const std::string& query) {
+  const SearchCapture capture = SearchCapture::read(ModelDeltas::processEnvironment(), isSet());
+  Glib::signal_timeout().connect_once(whileAlive(doc_.weak_from_this(), [capture, query](Doc& d) {
+    auto& pane = d.search();
+    auto& controller = pane.controller();
+    if (capture.options) controller.useOptions(*capture.options);
+    pane.focus();
+    const auto scope = capture.wholeSet ? SearchController::Scope::set : SearchController::Scope::file;
+    if (capture.wholeSet) pane.setListScope(scope);
+    controller.run(query, scope, [&controller, capture](const Json&) {
+      if (auto at = capture.hitIndex(controller.hits().size())) controller.jump(*at);
+    });
+  }), 1600);
 }
 
 void DocSearch::search(const std::string& query, const Json& options,

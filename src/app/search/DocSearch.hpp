@@ -38,6 +38,9 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   bool step(int delta);
   // Search for Selected Text.
   void searchFor(const std::string& query);
+  // The capture aid: 1.6 s later, searches for `query` as the environment asks (SearchCapture) and
+  // shows the hit it names. The environment is read now.
+  void screenshotAid(const std::string& query);
 
   // The host.
   void search(const std::string& query, const Json& options,

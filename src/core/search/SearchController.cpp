@@ -33,7 +33,9 @@ Json SearchController::engineOptions() const {
   return o;
 }
 
-void SearchController::run(const std::string& query, std::optional<Scope> scope, Done done) {
+void SearchController::run(const std::string& asked, std::optional<Scope> scope, Done done) {
+  // A copy: `asked` may be the shown query itself, which endShown() ends.
+  const std::string query = asked;
   const Scope in = scope.value_or(scope_);
   if (host_.fieldText() != query) host_.setFieldText(query);
   endShown();
@@ -176,6 +178,11 @@ void SearchController::optionsChanged(const SearchOptions& options) {
   options_ = options;
   SearchOptions::save(host_.defaults(), options, host_.devMode());
   if (shownQuery_) run(*shownQuery_);
+}
+
+void SearchController::useOptions(const SearchOptions& options) {
+  options_ = options;
+  host_.syncBar();
 }
 
 void SearchController::scopeChanged(Scope scope) {
@@ -338,10 +345,7 @@ void SearchController::replaceNow(const std::string& query, const std::string& r
                            if (!alive) return;
                            const Json result = MarkupReplace::resultOf(value, error);
                            // The hits follow the replaced text.
-                           if (shownQuery_) {
-                             const std::string again = *shownQuery_;
-                             run(again, scope_);
-                           }
+                           if (shownQuery_) run(*shownQuery_, scope_);
                            if (done) done(result);
                          });
 }

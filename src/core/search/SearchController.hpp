@@ -99,6 +99,8 @@ class SearchController {
   void returnPressed(const std::string& text);
   // The options bar's controls.
   void optionsChanged(const SearchOptions& options);
+  // Options for this window alone, not kept in the user's defaults (the capture aid's).
+  void useOptions(const SearchOptions& options);
   void scopeChanged(Scope scope);
   void modeChanged(Mode mode);
   // Ends the search shown.

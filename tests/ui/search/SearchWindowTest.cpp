@@ -279,5 +279,51 @@ TEST_F(SearchWindow, ReplacesInTheMarkupsThroughBothQuestionsAndUndoPutsItBack) 
   EXPECT_TRUE(test::runUntil([&] { return comment() == "Check the door swing here"; }, 30)) << comment();
 }
 
+// The capture aid searches as the environment asks, without keeping its options, and shows the hit it
+// names: the second by default, the last for a number past the hits.
+TEST_F(SearchWindow, TheCaptureAidSearchesAndShowsTheHitTheEnvironmentNames) {
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  auto& sidebar = doc->sidebar();
+  auto& search = doc->search();
+  struct Case {
+    const char* options;
+    const char* hit;
+    const char* status;
+    const char* counter;
+    long long page;
+  };
+  const Case cases[] = {
+      {R"({"matchCase":true})", nullptr, "2 hits", "2 of 2", 2},
+      {"not json", "7", "3 hits \u00B7 1 in markups", "3 of 3", 2},
+      {nullptr, "0", "3 hits \u00B7 1 in markups", "1 of 3", 0},
+  };
+  for (const auto& c : cases) {
+    if (c.options) ::setenv("QUOVA_SCREENSHOT_SEARCH_OPTIONS", c.options, 1);
+    else ::unsetenv("QUOVA_SCREENSHOT_SEARCH_OPTIONS");
+    if (c.hit) ::setenv("QUOVA_SCREENSHOT_SEARCH_HIT", c.hit, 1);
+    else ::unsetenv("QUOVA_SCREENSHOT_SEARCH_HIT");
+    search.controller().useOptions(SearchOptions{});
+    doc->call("window.quova.goTo(1)");
+    ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 1; }, 10));
+    search.screenshotAid("DOOR");
+    // The environment is read at once.
+    ::unsetenv("QUOVA_SCREENSHOT_SEARCH_OPTIONS");
+    ::unsetenv("QUOVA_SCREENSHOT_SEARCH_HIT");
+    EXPECT_TRUE(test::runUntil([&] {
+      return sidebar.searchStatus().get_text() == c.status && search.counter().get_text() == c.counter &&
+             doc->pageIndex() == c.page;
+    }, 30)) << c.counter << ": " << sidebar.searchStatus().get_text() << ", " << search.counter().get_text() << ", sheet "
+            << doc->pageIndex();
+    EXPECT_TRUE(sidebar.searchBar().get_visible());
+    if (c.options && std::string(c.options).front() == '{') {
+      EXPECT_TRUE(search.bar().matchCase().get_active());
+      EXPECT_EQ(FileSettingsStore::standard().object("searchMatchCase"), std::nullopt) << "the options are not kept";
+      test::pump(1.0);
+      EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures() / "search-capture-aid.png"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quova
