@@ -1,0 +1,213 @@
+// Finding a boxed symbol on a sheet: the sheet and the symbol as grey images (one byte or float per
+// pixel, 0 black to 255 white), matched by normalised cross-correlation, coarse to fine: every place
+// is scored on images shrunk so that the symbol is about VISUAL_COARSE_SIDE pixels across, and the
+// places that come near the threshold there are scored again at full size around where they were.
+// The symbol may also be looked for turned by quarter turns and 10 % smaller or larger. Finds that
+// overlap are one find, the best of them.
+
+// The symbol's shorter side at the coarse step (pixels).
+const VISUAL_COARSE_SIDE = 12;
+// A coarse score this far under the threshold still gets a look at full size.
+const VISUAL_COARSE_SLACK = 0.2;
+// A symbol with less contrast than this (standard deviation of its grey) has nothing to match.
+const VISUAL_FLAT = 2;
+
+// { w, h, data: Float32Array } of `w` × `h` from any array of grey values.
+export function greyImage(w, h, data) {
+  if (!Number.isInteger(w) || !Number.isInteger(h) || w < 1 || h < 1 || !data || data.length < w * h) {
+    throw new Error('A grey image needs its width, its height and a value per pixel.');
+  }
+  return { w, h, data: data instanceof Float32Array ? data : Float32Array.from(data.slice(0, w * h)) };
+}
+
+// The image shrunk by the whole factor `f`, each pixel the mean of its f × f block.
+export function shrink(img, f) {
+  if (f <= 1) return img;
+  const w = Math.max(1, Math.floor(img.w / f));
+  const h = Math.max(1, Math.floor(img.h / f));
+  const out = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      let sum = 0;
+      for (let dy = 0; dy < f; dy++) {
+        const row = (y * f + dy) * img.w + x * f;
+        for (let dx = 0; dx < f; dx++) sum += img.data[row + dx];
+      }
+      out[y * w + x] = sum / (f * f);
+    }
+  }
+  return { w, h, data: out };
+}
+
+// The image turned clockwise by `quarters` quarter turns.
+export function turn(img, quarters) {
+  const q = ((quarters % 4) + 4) % 4;
+  if (!q) return img;
+  const w = q % 2 ? img.h : img.w;
+  const h = q % 2 ? img.w : img.h;
+  const out = new Float32Array(w * h);
+  for (let y = 0; y < img.h; y++) {
+    for (let x = 0; x < img.w; x++) {
+      let nx, ny;
+      if (q === 1) { nx = img.h - 1 - y; ny = x; }
+      else if (q === 2) { nx = img.w - 1 - x; ny = img.h - 1 - y; }
+      else { nx = y; ny = img.w - 1 - x; }
+      out[ny * w + nx] = img.data[y * img.w + x];
+    }
+  }
+  return { w, h, data: out };
+}
+
+// The image scaled by `s`, read bilinearly.
+export function resize(img, s) {
+  if (s === 1) return img;
+  const w = Math.max(1, Math.round(img.w * s));
+  const h = Math.max(1, Math.round(img.h * s));
+  const out = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) {
+    const sy = Math.min(img.h - 1, Math.max(0, (y + 0.5) / s - 0.5));
+    const y0 = Math.floor(sy);
+    const y1 = Math.min(img.h - 1, y0 + 1);
+    const fy = sy - y0;
+    for (let x = 0; x < w; x++) {
+      const sx = Math.min(img.w - 1, Math.max(0, (x + 0.5) / s - 0.5));
+      const x0 = Math.floor(sx);
+      const x1 = Math.min(img.w - 1, x0 + 1);
+      const fx = sx - x0;
+      const top = img.data[y0 * img.w + x0] * (1 - fx) + img.data[y0 * img.w + x1] * fx;
+      const bottom = img.data[y1 * img.w + x0] * (1 - fx) + img.data[y1 * img.w + x1] * fx;
+      out[y * w + x] = top * (1 - fy) + bottom * fy;
+    }
+  }
+  return { w, h, data: out };
+}
+
+// The symbol ready to be scored: its values less their mean, and their spread; null when it is flat.
+function prepared(tpl) {
+  const n = tpl.w * tpl.h;
+  let mean = 0;
+  for (let i = 0; i < n; i++) mean += tpl.data[i];
+  mean /= n;
+  const centred = new Float32Array(n);
+  let ss = 0;
+  for (let i = 0; i < n; i++) {
+    centred[i] = tpl.data[i] - mean;
+    ss += centred[i] * centred[i];
+  }
+  if (Math.sqrt(ss / n) < VISUAL_FLAT) return null;
+  return { w: tpl.w, h: tpl.h, centred, norm: Math.sqrt(ss) };
+}
+
+// Sums of the image and of its squares over every rectangle, from the two summed-area tables.
+function summed(img) {
+  const W = img.w + 1;
+  const s = new Float64Array(W * (img.h + 1));
+  const s2 = new Float64Array(W * (img.h + 1));
+  for (let y = 0; y < img.h; y++) {
+    let row = 0;
+    let row2 = 0;
+    for (let x = 0; x < img.w; x++) {
+      const v = img.data[y * img.w + x];
+      row += v;
+      row2 += v * v;
+      s[(y + 1) * W + x + 1] = s[y * W + x + 1] + row;
+      s2[(y + 1) * W + x + 1] = s2[y * W + x + 1] + row2;
+    }
+  }
+  const box = (t, x, y, w, h) => t[(y + h) * W + x + w] - t[y * W + x + w] - t[(y + h) * W + x] + t[y * W + x];
+  return { sum: (x, y, w, h) => box(s, x, y, w, h), sum2: (x, y, w, h) => box(s2, x, y, w, h) };
+}
+
+// The normalised cross-correlation of the prepared symbol `p` with the image at (x, y), -1 … 1; 0 where
+// the image is flat.
+function scoreAt(img, sums, p, x, y) {
+  const n = p.w * p.h;
+  const sum = sums.sum(x, y, p.w, p.h);
+  const variance = sums.sum2(x, y, p.w, p.h) - (sum * sum) / n;
+  if (variance <= n * VISUAL_FLAT * VISUAL_FLAT) return 0;
+  let cross = 0;
+  for (let ty = 0; ty < p.h; ty++) {
+    const row = (y + ty) * img.w + x;
+    const trow = ty * p.w;
+    for (let tx = 0; tx < p.w; tx++) cross += img.data[row + tx] * p.centred[trow + tx];
+  }
+  return cross / (Math.sqrt(variance) * p.norm);
+}
+
+// Every place of the image where the symbol scores at least `threshold`, each a local best:
+// [{ x, y, w, h, score }] in the image's pixels.
+export function scorePlaces(img, tpl, threshold) {
+  const p = prepared(tpl);
+  if (!p || p.w > img.w || p.h > img.h) return [];
+  const sums = summed(img);
+  const W = img.w - p.w + 1;
+  const H = img.h - p.h + 1;
+  const scores = new Float32Array(W * H);
+  for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) scores[y * W + x] = scoreAt(img, sums, p, x, y);
+  const out = [];
+  for (let y = 0; y < H; y++) {
+    for (let x = 0; x < W; x++) {
+      const v = scores[y * W + x];
+      if (v < threshold) continue;
+      let best = true;
+      for (let dy = -1; dy <= 1 && best; dy++) {
+        for (let dx = -1; dx <= 1; dx++) {
+          const nx = x + dx;
+          const ny = y + dy;
+          if ((dx || dy) && nx >= 0 && ny >= 0 && nx < W && ny < H && scores[ny * W + nx] > v) { best = false; break; }
+        }
+      }
+      if (best) out.push({ x, y, w: p.w, h: p.h, score: v });
+    }
+  }
+  return out;
+}
+
+// The best place within `reach` pixels of (x, y) at full size, if it scores at least `threshold`.
+function refine(img, sums, p, x, y, reach, threshold) {
+  let best = null;
+  for (let yy = Math.max(0, y - reach); yy <= Math.min(img.h - p.h, y + reach); yy++) {
+    for (let xx = Math.max(0, x - reach); xx <= Math.min(img.w - p.w, x + reach); xx++) {
+      const v = scoreAt(img, sums, p, xx, yy);
+      if (v >= threshold && (!best || v > best.score)) best = { x: xx, y: yy, w: p.w, h: p.h, score: v };
+    }
+  }
+  return best;
+}
+
+// Finds that overlap are one: the best scoring of each group, in reading order.
+export function mergeFinds(finds) {
+  const kept = [];
+  const overlaps = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  for (const f of [...finds].sort((a, b) => b.score - a.score)) {
+    if (!kept.some((k) => overlaps(k, f))) kept.push(f);
+  }
+  return kept.sort((a, b) => a.y - b.y || a.x - b.x);
+}
+
+// The symbol `tpl` on the sheet `img`: [{ x, y, w, h, score, turn, scale }] in the sheet's pixels.
+// o: { threshold (0.8), rotations, sizes }.
+export function findSymbol(img, tpl, { threshold = 0.8, rotations = false, sizes = false } = {}) {
+  const turns = rotations ? [0, 1, 2, 3] : [0];
+  const scales = sizes ? [0.9, 1, 1.1] : [1];
+  const sums = summed(img);
+  const finds = [];
+  for (const q of turns) {
+    for (const s of scales) {
+      const variant = resize(turn(tpl, q), s);
+      const p = prepared(variant);
+      if (!p || p.w > img.w || p.h > img.h) continue;
+      const f = Math.max(1, Math.floor(Math.min(p.w, p.h) / VISUAL_COARSE_SIDE));
+      if (f === 1) {
+        for (const place of scorePlaces(img, variant, threshold)) finds.push({ ...place, turn: q * 90, scale: s });
+        continue;
+      }
+      const coarse = scorePlaces(shrink(img, f), shrink(variant, f), threshold - VISUAL_COARSE_SLACK);
+      for (const c of coarse) {
+        const fine = refine(img, sums, p, c.x * f, c.y * f, f, threshold);
+        if (fine) finds.push({ ...fine, turn: q * 90, scale: s });
+      }
+    }
+  }
+  return mergeFinds(finds);
+}
