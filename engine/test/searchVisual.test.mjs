@@ -2,6 +2,7 @@
 // other shapes of the sheet; overlapping finds are one; a symbol without contrast finds nothing.
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { openedEngine } from '../testkit/support.mjs';
 import { greyImage, shrink, turn, resize, scorePlaces, mergeFinds, findSymbol } from '../src/features/visualSearch.mjs';
 
 // A door tag as a grey image of 36 × 36: a frame, a diagonal and a filled corner, so that each of its
@@ -39,6 +40,7 @@ function sheetWith(placed) {
   return greyImage(w, h, data);
 }
 
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E8';
 const tag = doorTag();
 const planted = [
   { name: 'upright', img: tag, x: 20, y: 30 },
@@ -91,4 +93,50 @@ test('shrinking averages blocks, turning four times comes back, and a grey image
   assert.deepEqual([...turn(img, 1).data], [255, 0, 0, 255, 30, 10, 40, 20]);
   assert.deepEqual(turn(turn(img, 2), 2), img);
   assert.throws(() => greyImage(4, 4, [1, 2]), /value per pixel/);
+});
+
+// Two sheets of 36 × 24 in: door tags (a circle with a bar and a flag) four times on the first, twice on
+// the second, with other shapes beside them.
+async function tagsPdf() {
+  const pdflib = await import('pdf-lib');
+  const { PDFDocument, rgb } = pdflib.PDFDocument ? pdflib : pdflib.default;
+  const doc = await PDFDocument.create();
+  const tagAt = (page, x, y) => {
+    page.drawCircle({ x, y, size: 14, borderWidth: 2, borderColor: rgb(0, 0, 0) });
+    page.drawLine({ start: { x: x - 14, y }, end: { x: x + 14, y }, thickness: 2, color: rgb(0, 0, 0) });
+    page.drawRectangle({ x: x + 2, y: y + 2, width: 8, height: 8, color: rgb(0, 0, 0) });
+  };
+  const layouts = [[[200, 300], [900, 1200], [1800, 500], [2200, 1500]], [[400, 400], [1500, 1000]]];
+  for (const spots of layouts) {
+    const page = doc.addPage([2592, 1728]);
+    for (const [x, y] of spots) tagAt(page, x, y);
+    page.drawRectangle({ x: 1200, y: 200, width: 60, height: 40, borderWidth: 2, borderColor: rgb(0, 0, 0) });
+    page.drawCircle({ x: 600, y: 1400, size: 30, borderWidth: 2, borderColor: rgb(0, 0, 0) });
+  }
+  return doc.save({ useObjectStreams: false });
+}
+
+test('run looks on every sheet for the boxed symbol, with progress per sheet, and remembers the box', async () => {
+  const { quova, posted } = await openedEngine(DOC, await tagsPdf());
+  const box = [180, 280, 220, 320];
+  const answer = JSON.parse(await quova.visualSearch.run({ threshold: 0.8, rotations: false, sizes: false, scope: 'document', rect: box, page: 0 }));
+  assert.equal(answer.pagesSearched, 2);
+  const spots = answer.hits.map((h) => [h.page, Math.round((h.rect[0] + h.rect[2]) / 2 / 10) * 10, Math.round((h.rect[1] + h.rect[3]) / 2 / 10) * 10]);
+  assert.deepEqual(spots.sort((a, b) => a[0] - b[0] || a[1] - b[1]),
+    [[0, 200, 300], [0, 900, 1200], [0, 1800, 500], [0, 2200, 1500], [1, 400, 400], [1, 1500, 1000]]);
+  for (const h of answer.hits) assert.equal(h.kind, 'visual');
+  assert.deepEqual(posted.filter((m) => m.type === 'visualSearchProgress').map((m) => [m.done, m.total]), [[1, 2], [2, 2]]);
+  assert.deepEqual(JSON.parse(quova.visualSearch.last()), { source: { rect: box, page: 0 } });
+
+  const one = JSON.parse(await quova.visualSearch.run({ scope: 'sheet', rect: box, page: 1 }));
+  assert.ok(one.hits.every((h) => h.page === 1));
+  await assert.rejects(quova.visualSearch.run({ scope: 'document', page: 0 }), /box of the symbol/);
+  await assert.rejects(quova.visualSearch.run({ rect: [10, 10, 11, 11], page: 0 }), /too small/);
+});
+
+test('cancelSearch stops the visual search between sheets', async () => {
+  const { quova } = await openedEngine(DOC, await tagsPdf());
+  const running = quova.visualSearch.run({ scope: 'document', rect: [180, 280, 220, 320], page: 0 });
+  quova.cancelSearch();
+  await assert.rejects(running, /cancelled/);
 });

@@ -7,6 +7,7 @@
 
 import * as G from '../geometry.mjs';
 import { textLines, boxOf } from '../textLines.mjs';
+import { visualCalls } from './visualSearch.mjs';
 
 // Snippets longer than this are cut around the match.
 const SEARCH_SNIPPET_MAX = 90;
@@ -226,8 +227,17 @@ export function install(ctx) {
     runner.cancel();
   }
 
+  const visual = visualCalls(ctx, {
+    begin() {
+      cancel();
+      return generation;
+    },
+    live: (token) => token === generation,
+  });
+
   return {
     calls: {
+      ...visual,
       // The hits of `query` in the open drawing. o: { matchCase, wholeWord, regex, markups, text }.
       // A later search, cancelSearch or clearSearch rejects this one with "cancelled".
       async search(query, o = {}) {
@@ -306,6 +316,6 @@ export function install(ctx) {
         showFound();
       },
     },
-    messages: [],
+    messages: ['visualSearchProgress'],
   };
 }

@@ -5,6 +5,8 @@
 // The symbol may also be looked for turned by quarter turns and 10 % smaller or larger. Finds that
 // overlap are one find, the best of them.
 
+import { libs } from '../core/libs.mjs';
+
 // The symbol's shorter side at the coarse step (pixels).
 const VISUAL_COARSE_SIDE = 12;
 // A coarse score this far under the threshold still gets a look at full size.
@@ -210,4 +212,113 @@ export function findSymbol(img, tpl, { threshold = 0.8, rotations = false, sizes
     }
   }
   return mergeFinds(finds);
+}
+
+// ---- The search of the open document.
+
+
+// Sheets are drawn in grey at this resolution (pixels per inch) to be searched.
+export const VISUAL_DPI = 48;
+
+// A canvas of the page, or of @napi-rs/canvas under Node.
+async function visualCanvas(width, height) {
+  if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(width, height);
+  if (typeof document !== 'undefined' && document.createElement) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    return canvas;
+  }
+  const { createCanvas } = await import('@napi-rs/canvas');
+  return createCanvas(width, height);
+}
+
+// Sheet `i` drawn in grey without its annotations: { img, viewport }.
+async function greySheet(ctx, i) {
+  const page = await ctx.document.pdf.getPage(ctx.document.pdfPage(i) + 1);
+  const viewport = page.getViewport({ scale: VISUAL_DPI / 72 });
+  const width = Math.max(1, Math.ceil(viewport.width));
+  const height = Math.max(1, Math.ceil(viewport.height));
+  const canvas = await visualCanvas(width, height);
+  const g = canvas.getContext('2d', { willReadFrequently: true });
+  g.fillStyle = '#FFFFFF';
+  g.fillRect(0, 0, width, height);
+  await page.render({ canvasContext: g, viewport, annotationMode: libs.pdfjs.AnnotationMode.DISABLE }).promise;
+  const rgba = g.getImageData(0, 0, width, height).data;
+  const data = new Float32Array(width * height);
+  for (let k = 0, p = 0; k < data.length; k++, p += 4) data[k] = 0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2];
+  return { img: { w: width, h: height, data }, viewport };
+}
+
+// The part of `img` inside the pixel box [x0, y0, x1, y1].
+function cropped(img, [x0, y0, x1, y1]) {
+  const w = x1 - x0;
+  const h = y1 - y0;
+  const data = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) data.set(img.data.subarray((y0 + y) * img.w + x0, (y0 + y) * img.w + x0 + w), y * w);
+  return { w, h, data };
+}
+
+// A box of the page's points as pixels of `viewport`, kept on the picture: [x0, y0, x1, y1].
+function pixelBox(viewport, rect, img) {
+  const a = viewport.convertToViewportPoint(rect[0], rect[1]);
+  const b = viewport.convertToViewportPoint(rect[2], rect[3]);
+  const clampTo = (v, max) => Math.max(0, Math.min(max, Math.round(v)));
+  return [clampTo(Math.min(a[0], b[0]), img.w), clampTo(Math.min(a[1], b[1]), img.h),
+    clampTo(Math.max(a[0], b[0]), img.w), clampTo(Math.max(a[1], b[1]), img.h)];
+}
+
+const round2 = (v) => Math.round(v * 100) / 100;
+
+// The calls of the visual search, for the search module, which owns the cancelling: `begin()` starts a
+// search and answers its token, `live(token)` says whether no later search or cancelSearch has ended it.
+export function visualCalls(ctx, { begin, live }) {
+  let source = null;  // { rect, page } of the symbol searched for last
+
+  // o: { threshold, rotations, sizes, scope: "document" | "sheet", rect: [x0, y0, x1, y1] in the
+  // page's points, page }. Answer: JSON text of { hits, pagesSearched }; posts visualSearchProgress
+  // after each sheet; stops between sheets when cancelled.
+  async function run(o = {}) {
+    const token = begin();
+    const options = o && typeof o === 'object' ? o : {};
+    await ctx.document.loaded;
+    ctx.document.requireOpen();
+    const rect = Array.isArray(options.rect) && options.rect.length === 4 && options.rect.every(Number.isFinite) ? options.rect : null;
+    const page = Number.isInteger(options.page) ? options.page : 0;
+    if (!rect) throw new Error('The visual search needs the box of the symbol.');
+    ctx.document.requirePage(page);
+    const threshold = Number.isFinite(options.threshold) ? Math.min(0.95, Math.max(0.6, options.threshold)) : 0.8;
+    const first = await greySheet(ctx, page);
+    const box = pixelBox(first.viewport, rect, first.img);
+    if (box[2] - box[0] < 4 || box[3] - box[1] < 4) throw new Error('The box is too small to hold a symbol.');
+    const symbol = cropped(first.img, box);
+    source = { rect: rect.map(round2), page };
+    const sheets = options.scope === 'document' ? [...Array(ctx.document.pageCount).keys()] : [page];
+    const hits = [];
+    let done = 0;
+    for (const i of sheets) {
+      if (!live(token)) throw new Error('cancelled');
+      const sheet = i === page ? first : await greySheet(ctx, i);
+      if (!live(token)) throw new Error('cancelled');
+      for (const f of findSymbol(sheet.img, symbol, { threshold, rotations: !!options.rotations, sizes: !!options.sizes })) {
+        const [ax, ay] = sheet.viewport.convertToPdfPoint(f.x, f.y + f.h);
+        const [bx, by] = sheet.viewport.convertToPdfPoint(f.x + f.w, f.y);
+        const name = ctx.model.pages[i]?.label || `Sheet ${i + 1}`;
+        const score = Math.round(f.score * 100);
+        hits.push({
+          kind: 'visual', page: i, sheet: name, snippet: `${score} % match`, match: [0, 0],
+          rect: [Math.min(ax, bx), Math.min(ay, by), Math.max(ax, bx), Math.max(ay, by)].map(round2),
+          score: round2(f.score), turn: f.turn, scale: f.scale,
+        });
+      }
+      done += 1;
+      ctx.post({ type: 'visualSearchProgress', cancelled: false, done, total: sheets.length });
+    }
+    return JSON.stringify({ hits, pagesSearched: done });
+  }
+
+  return {
+    'visualSearch.run': run,
+    'visualSearch.last': () => JSON.stringify(source ? { source } : {}),
+  };
 }
