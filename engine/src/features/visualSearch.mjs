@@ -8,7 +8,7 @@
 import { libs } from '../core/libs.mjs';
 
 // The symbol's shorter side at the coarse step (pixels).
-const VISUAL_COARSE_SIDE = 12;
+const VISUAL_COARSE_SIDE = 6;
 // A coarse score this far under the threshold still gets a look at full size.
 const VISUAL_COARSE_SLACK = 0.2;
 // A symbol with less contrast than this (standard deviation of its grey) has nothing to match.
