@@ -53,6 +53,8 @@ DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_u
   sidebar.onClearSearch = [this] { controller_.clear(); };
   messages_.push_back(doc_.messages().add({"searchResults"}, [this](const Json& body, const std::string&) { controller_.results(body); }));
   messages_.push_back(doc_.messages().add({"searchProgress"}, [this](const Json& body, const std::string&) { controller_.progress(body); }));
+  messages_.push_back(doc_.messages().add({"visualSearchPicked", "visualSearchProgress"},
+                                          [this](const Json& body, const std::string& type) { controller_.visualProgress(type, body); }));
   // Sheets moved, inserted or deleted leave the hits' sheets behind: the search ends.
   messages_.push_back(doc_.messages().add({"pages"}, [this](const Json& body, const std::string&) {
     if (json::str(body, "reason") != "rotated") doc_.sidebar().clearSearch();
@@ -236,5 +238,9 @@ void DocSearch::beep() {
 }
 
 void DocSearch::focusField() { focus(); }
+
+void DocSearch::pageAsync(const std::string& script, const Json& arguments, SearchController::EngineAnswer done) {
+  doc_.pageAsync(script, arguments, std::move(done));
+}
 
 }  // namespace quova

@@ -69,6 +69,7 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   void ask(const SearchController::Question& question, SearchController::Answer done) override;
   void beep() override;
   void focusField() override;
+  void pageAsync(const std::string& script, const Json& arguments, SearchController::EngineAnswer done) override;
 
   // For tests: the alert the find pane shows (none when none is open), and its text field.
   ListAlert* alert() { return alert_.get(); }

@@ -350,4 +350,90 @@ void SearchController::replaceNow(const std::string& query, const std::string& r
                          });
 }
 
+namespace {
+constexpr const char* kVisualPickScript = "return await window.quova.visualSearch.pick(o)";
+constexpr const char* kVisualRunScript = "return await window.quova.visualSearch.run(o)";
+constexpr const char* kVisualLastScript = "return window.quova.visualSearch.last()";
+}  // namespace
+
+void SearchController::pickSymbol(std::optional<std::vector<double>> rect, std::optional<long long> page, Done done) {
+  if (running_) host_.call("window.quova.cancelSearch()");
+  endShown();
+  const auto generation = generation_;
+  mode_ = Mode::visual;
+  shownQuery_ = SearchHits::visualQuery;
+  shownOptions_ = options_;
+  shownScope_ = Scope::file;
+  done_ = false;
+  pagesSearched_ = 0;
+  progressText_ = rect ? "Looking for the symbol\u2026" : "Drag a box around a symbol on the sheet";
+  if (!host_.fieldText().empty()) host_.setFieldText("");
+  host_.showBar(true);
+  host_.syncBar();
+  host_.showResults(true);
+  running_ = true;
+  refresh();
+  Json o = visual_.json();
+  if (rect) {
+    o["rect"] = *rect;
+    o["page"] = page.value_or(0);
+  }
+  host_.pageAsync(rect ? kVisualRunScript : kVisualPickScript, Json{{"o", o}},
+                  [this, alive = lifetime_.witness(), generation, done = std::move(done)](std::optional<Json> value,
+                                                                                          std::optional<std::string> error) {
+                    if (!alive || generation != generation_) return;
+                    running_ = false;
+                    progressText_.clear();
+                    std::optional<Json> parsed;
+                    if (!error && value && value->is_string())
+                      if (auto p = json::parse(value->get<std::string>()); p && p->is_object()) parsed = std::move(p);
+                    if (error) {
+                      error_ = *error;
+                      done_ = true;
+                      refresh();
+                    } else if (parsed) {
+                      (*parsed)["query"] = SearchHits::visualQuery;
+                      (*parsed)["done"] = true;
+                      results(*parsed);
+                      host_.pageAsync(kVisualLastScript, Json::object(),
+                                      [this, alive](std::optional<Json> last, std::optional<std::string>) {
+                                        if (!alive || !last || !last->is_string()) return;
+                                        const auto answer = json::parse(last->get<std::string>());
+                                        const Json* source = answer ? json::object(*answer, "source") : nullptr;
+                                        const Json* box = source ? json::array(*source, "rect") : nullptr;
+                                        if (!box) return;
+                                        VisualSource remembered;
+                                        remembered.page = json::integer(*source, "page").value_or(0);
+                                        for (const auto& v : *box)
+                                          if (v.is_number()) remembered.rect.push_back(v.get<double>());
+                                        visualSource_ = std::move(remembered);
+                                      });
+                    } else {
+                      clear();
+                      host_.showBar(true);
+                    }
+                    host_.syncBar();
+                    if (done) done(Json{{"hits", hits_.size()}, {"error", error_ ? Json(*error_) : Json(nullptr)}});
+                  });
+}
+
+void SearchController::visualChanged(const VisualOptions& options) {
+  visual_ = options;
+  if (showsVisual() && visualSource_) pickSymbol(visualSource_->rect, visualSource_->page);
+}
+
+void SearchController::visualProgress(const std::string& type, const Json& message) {
+  if (!showsVisual() || !running_) return;
+  if (json::boolean(message, "cancelled") == true) return;
+  if (type == "visualSearchPicked") {
+    progressText_ = "Looking for the symbol\u2026";
+  } else {
+    const auto done = json::integer(message, "done");
+    const auto total = json::integer(message, "total");
+    if (done && total && *total >= 2)
+      progressText_ = "Looking on sheet " + std::to_string(std::min(*done + 1, *total)) + " of " + std::to_string(*total) + "\u2026";
+  }
+  refresh();
+}
+
 }  // namespace quova

@@ -83,6 +83,8 @@ class SearchController {
     virtual void ask(const Question& question, Answer done) = 0;
     virtual void beep() = 0;
     virtual void focusField() = 0;
+    // An engine script run with named arguments, answering its value (JSON text) or its error.
+    virtual void pageAsync(const std::string& script, const Json& arguments, EngineAnswer done) = 0;
   };
 
   explicit SearchController(Host& host);
@@ -105,6 +107,22 @@ class SearchController {
   void modeChanged(Mode mode);
   // Ends the search shown.
   void clear();
+
+  // Visual search. `pickSymbol` without a box lets the user drag one on the sheet; with one, looks for
+  // the symbol inside it on sheet `page` (0 when none is given). `done` hears {"hits", "error"} once,
+  // never for a pick a later search superseded.
+  void pickSymbol(std::optional<std::vector<double>> rect, std::optional<long long> page, Done done = {});
+  // New options: with visual results shown and a box remembered, the search runs again on that box.
+  void visualChanged(const VisualOptions& options);
+  // The engine's "visualSearchPicked" and "visualSearchProgress".
+  void visualProgress(const std::string& type, const Json& message);
+  const VisualOptions& visual() const { return visual_; }
+  struct VisualSource {
+    long long page = 0;
+    std::vector<double> rect;
+  };
+  const std::optional<VisualSource>& visualSource() const { return visualSource_; }
+  bool showsVisual() const { return shownQuery_ && *shownQuery_ == SearchHits::visualQuery; }
 
   // Replace…: asks for the replacement of the search field's text, has the engine count the matches,
   // asks again with the counts, then replaces, as one step that Undo puts back. A failed count or
@@ -178,6 +196,8 @@ class SearchController {
   std::string progressText_;
   bool running_ = false;
   unsigned long long generation_ = 0;
+  VisualOptions visual_;
+  std::optional<VisualSource> visualSource_;
   Lifetime lifetime_;
 };
 

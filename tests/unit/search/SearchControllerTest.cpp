@@ -71,6 +71,14 @@ class FakeSearchHost : public SearchController::Host {
     answers.push_back(std::move(done));
   }
   void beep() override { ++beeps; }
+  struct Script {
+    std::string script;
+    Json arguments;
+    EngineAnswer done;
+  };
+  void pageAsync(const std::string& script, const Json& arguments, EngineAnswer done) override {
+    scripts.push_back({script, arguments, std::move(done)});
+  }
   void focusField() override { ++fieldFocused; }
 
   // Answers the last question with its button `k` (none: the window closed it) and this text.
@@ -110,6 +118,7 @@ class FakeSearchHost : public SearchController::Host {
   std::vector<SearchController::Answer> answers;
   int beeps = 0;
   int fieldFocused = 0;
+  std::vector<Script> scripts;
 };
 
 Json doorHits() {
@@ -485,6 +494,111 @@ TEST(SearchControllerReplace, AnswersAfterTheControllerHasGoneDoNothing) {
   host.replaces.at(1).done(Json(R"({"replacements":2,"markups":1})"), std::nullopt);
   EXPECT_EQ(host.asked.size(), 1u);
   EXPECT_EQ(heard, 0);
+}
+
+Json visualHits() {
+  return Json::array({Json{{"kind", "visual"}, {"page", 0}, {"sheet", "A-101"}, {"snippet", "97 % match"}},
+                      Json{{"kind", "visual"}, {"page", 0}, {"sheet", "A-101"}, {"snippet", "91 % match"}},
+                      Json{{"kind", "visual"}, {"page", 1}, {"sheet", "A-102"}, {"snippet", "88 % match"}}});
+}
+
+std::string visualAnswer(const Json& hits) { return Json{{"hits", hits}, {"pagesSearched", 2}}.dump(); }
+
+TEST(SearchControllerVisual, APickWithABoxRunsOnItShowsTheSymbolsAndRemembersTheBox) {
+  FakeSearchHost host;
+  SearchController search(host);
+  host.field = "DOOR";
+  std::vector<Json> summaries;
+  search.pickSymbol(std::vector<double>{100, 100, 140, 140}, std::nullopt, [&](const Json& s) { summaries.push_back(s); });
+  EXPECT_EQ(search.mode(), Mode::visual);
+  EXPECT_EQ(search.shownQuery(), "Visual search");
+  EXPECT_EQ(host.field, "");
+  EXPECT_EQ(search.statusText(), "Looking for the symbol\u2026");
+  ASSERT_EQ(host.scripts.size(), 1u);
+  EXPECT_EQ(host.scripts[0].script, "return await window.quova.visualSearch.run(o)");
+  EXPECT_EQ(host.scripts[0].arguments["o"], (Json{{"threshold", 0.8}, {"rotations", false}, {"sizes", false}, {"scope", "sheet"},
+                                                  {"rect", {100, 100, 140, 140}}, {"page", 0}}))
+      << "a box without a page is on sheet 0";
+
+  struct Progress {
+    const char* type;
+    Json message;
+    const char* status;
+  };
+  const Progress steps[] = {
+      {"visualSearchProgress", Json{{"done", 2}, {"total", 5}}, "Looking on sheet 3 of 5\u2026"},
+      {"visualSearchProgress", Json{{"done", 1}, {"total", 1}}, "Looking on sheet 3 of 5\u2026"},
+      {"visualSearchProgress", Json{{"done", 3}, {"total", 5}, {"cancelled", true}}, "Looking on sheet 3 of 5\u2026"},
+      {"visualSearchProgress", Json{{"done", 5}, {"total", 5}}, "Looking on sheet 5 of 5\u2026"},
+      {"visualSearchPicked", Json::object(), "Looking for the symbol\u2026"},
+  };
+  for (const auto& p : steps) {
+    search.visualProgress(p.type, p.message);
+    EXPECT_EQ(search.statusText(), p.status) << p.message.dump();
+  }
+
+  host.scripts[0].done(Json(visualAnswer(visualHits())), std::nullopt);
+  EXPECT_EQ(search.statusText(), "3 symbols on 2 sheets");
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(summaries[0], (Json{{"hits", 3}, {"error", nullptr}}));
+  ASSERT_EQ(host.scripts.size(), 2u);
+  EXPECT_EQ(host.scripts[1].script, "return window.quova.visualSearch.last()");
+  host.scripts[1].done(Json(R"({"source":{"rect":[100,100,140,140],"page":1}})"), std::nullopt);
+  ASSERT_TRUE(search.visualSource());
+  EXPECT_EQ(search.visualSource()->page, 1);
+  EXPECT_EQ(search.visualSource()->rect, (std::vector<double>{100, 100, 140, 140}));
+
+  // A new threshold runs again on the remembered box, without a new drag.
+  VisualOptions stricter;
+  stricter.threshold = 0.9;
+  search.visualChanged(stricter);
+  ASSERT_EQ(host.scripts.size(), 3u);
+  EXPECT_EQ(host.scripts[2].script, "return await window.quova.visualSearch.run(o)");
+  EXPECT_EQ(host.scripts[2].arguments["o"]["threshold"], 0.9);
+  EXPECT_EQ(host.scripts[2].arguments["o"]["page"], 1);
+
+  // Progress after a text search took over is ignored.
+  search.run("DOOR");
+  search.visualProgress("visualSearchProgress", Json{{"done", 1}, {"total", 4}});
+  EXPECT_NE(search.statusText(), "Looking on sheet 2 of 4\u2026");
+}
+
+TEST(SearchControllerVisual, OnlyTheLaterOfTwoPicksIsTakenAndUnreadableAnswersClear) {
+  FakeSearchHost host;
+  SearchController search(host);
+  int firstDone = 0;
+  search.pickSymbol(std::nullopt, std::nullopt, [&](const Json&) { ++firstDone; });
+  EXPECT_EQ(host.scripts[0].script, "return await window.quova.visualSearch.pick(o)");
+  EXPECT_EQ(search.statusText(), "Drag a box around a symbol on the sheet");
+  search.pickSymbol(std::nullopt, std::nullopt);
+  host.scripts[0].done(Json(visualAnswer(visualHits())), std::nullopt);
+  EXPECT_EQ(firstDone, 0);
+  EXPECT_TRUE(search.hits().empty());
+  host.scripts[1].done(Json(visualAnswer(Json::array({visualHits()[0]}))), std::nullopt);
+  EXPECT_EQ(search.statusText(), "1 symbol");
+  // A last() without a usable source keeps none.
+  host.scripts[2].done(Json(R"({"source":{"page":2}})"), std::nullopt);
+  EXPECT_FALSE(search.visualSource());
+
+  struct Case {
+    std::optional<Json> value;
+    std::optional<std::string> error;
+    bool shown;
+    const char* status;
+  };
+  const Case cases[] = {
+      {std::nullopt, "The box is too small to hold a symbol.", true, "The box is too small to hold a symbol."},
+      {Json("[]"), std::nullopt, false, ""},
+      {std::nullopt, std::nullopt, false, ""},
+      {Json(3), std::nullopt, false, ""},
+  };
+  for (const auto& c : cases) {
+    search.pickSymbol(std::vector<double>{1, 2, 30, 40}, 0);
+    host.scripts.back().done(c.value, c.error);
+    EXPECT_EQ(search.shownQuery().has_value(), c.shown) << c.status;
+    if (c.shown) EXPECT_NE(search.statusText().find(c.status), std::string::npos) << search.statusText();
+    EXPECT_FALSE(search.running());
+  }
 }
 
 }  // namespace
