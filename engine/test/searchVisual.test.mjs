@@ -140,3 +140,18 @@ test('cancelSearch stops the visual search between sheets', async () => {
   quova.cancelSearch();
   await assert.rejects(running, /cancelled/);
 });
+
+test('placeCounts makes one Count per sheet with a point on each find, as one undo step', async () => {
+  const { quova } = await openedEngine(DOC, await tagsPdf());
+  const { hits } = JSON.parse(await quova.visualSearch.run({ scope: 'document', rect: [180, 280, 220, 320], page: 0 }));
+  const ids = JSON.parse(quova.visualSearch.placeCounts([...hits, { kind: 'text', page: 0, rect: [0, 0, 1, 1] }, { kind: 'visual', page: 9, rect: [0, 0, 1, 1] }, 'x'], null));
+  assert.equal(ids.length, 2);
+  const counts = JSON.parse(quova.getModel()).markups.filter((m) => m.type === 'measureCount');
+  assert.deepEqual(counts.map((m) => [m.page, m.geometry.points.length]), [[0, 4], [1, 2]]);
+  for (const p of counts[1].geometry.points) {
+    assert.ok(hits.some((h) => h.page === 1 && p[0] > h.rect[0] && p[0] < h.rect[2] && p[1] > h.rect[1] && p[1] < h.rect[3]), `${p} is on a find`);
+  }
+  quova.undo();
+  assert.equal(JSON.parse(quova.getModel()).markups.length, 0, 'one undo step takes both');
+  assert.deepEqual(JSON.parse(quova.visualSearch.placeCounts([], null)), []);
+});

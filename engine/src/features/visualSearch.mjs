@@ -317,7 +317,24 @@ export function visualCalls(ctx, { begin, live }) {
     return JSON.stringify({ hits, pagesSearched: done });
   }
 
+  // One Count per sheet with a point on the centre of each of its finds, as one undo step. `hits`: the
+  // visual hits as the search gave them. Answer: JSON text of the new markups' ids.
+  function placeCounts(hits) {
+    ctx.document.requireEditable();
+    const bySheet = new Map();
+    for (const h of Array.isArray(hits) ? hits : []) {
+      if (!h || h.kind !== 'visual' || !Number.isInteger(h.page) || h.page < 0 || h.page >= ctx.document.pageCount) continue;
+      if (!Array.isArray(h.rect) || h.rect.length !== 4 || !h.rect.every(Number.isFinite)) continue;
+      const [x0, y0, x1, y1] = h.rect;
+      bySheet.set(h.page, [...(bySheet.get(h.page) || []), [round2((x0 + x1) / 2), round2((y0 + y1) / 2)]]);
+    }
+    const made = [...bySheet].sort((a, b) => a[0] - b[0]).map(([page, points]) => ctx.newRecord('measureCount', page, { points }));
+    if (made.length) ctx.commit(made, [], 'Place Counts');
+    return JSON.stringify(made.map((r) => r.id));
+  }
+
   return {
+    'visualSearch.placeCounts': placeCounts,
     'visualSearch.run': run,
     'visualSearch.last': () => JSON.stringify(source ? { source } : {}),
   };

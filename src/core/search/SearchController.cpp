@@ -417,6 +417,22 @@ void SearchController::pickSymbol(std::optional<std::vector<double>> rect, std::
                   });
 }
 
+void SearchController::placeCounts(std::function<void(long long)> done) {
+  if (!showsVisual() || hits_.empty()) {
+    host_.beep();
+    return;
+  }
+  host_.pageAsync("return window.quova.visualSearch.placeCounts(h, null)", Json{{"h", hits_}},
+                  [alive = lifetime_.witness(), done = std::move(done)](std::optional<Json> value, std::optional<std::string>) {
+                    if (!alive || !done) return;
+                    long long placed = 0;
+                    if (value && value->is_string())
+                      if (auto made = json::parse(value->get<std::string>()); made && made->is_array())
+                        placed = static_cast<long long>(made->size());
+                    done(placed);
+                  });
+}
+
 void SearchController::visualChanged(const VisualOptions& options) {
   visual_ = options;
   if (showsVisual() && visualSource_) pickSymbol(visualSource_->rect, visualSource_->page);

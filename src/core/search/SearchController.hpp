@@ -116,6 +116,9 @@ class SearchController {
   void visualChanged(const VisualOptions& options);
   // The engine's "visualSearchPicked" and "visualSearchProgress".
   void visualProgress(const std::string& type, const Json& message);
+  // Place Counts: one Count markup per sheet on the visual hits, made by the engine as one undo step;
+  // `done` hears how many. Without visual hits only the beep sounds.
+  void placeCounts(std::function<void(long long placed)> done = {});
   const VisualOptions& visual() const { return visual_; }
   struct VisualSource {
     long long page = 0;

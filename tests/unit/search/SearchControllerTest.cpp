@@ -601,5 +601,39 @@ TEST(SearchControllerVisual, OnlyTheLaterOfTwoPicksIsTakenAndUnreadableAnswersCl
   }
 }
 
+TEST(SearchControllerVisual, PlaceCountsSendsTheHitsAndCountsWhatTheEngineMade) {
+  FakeSearchHost host;
+  SearchController search(host);
+  search.placeCounts();
+  EXPECT_EQ(host.beeps, 1) << "no visual search shown";
+  search.pickSymbol(std::vector<double>{1, 2, 30, 40}, 0);
+  host.scripts[0].done(Json(visualAnswer(Json::array())), std::nullopt);
+  search.placeCounts();
+  EXPECT_EQ(host.beeps, 2) << "no hits";
+  search.pickSymbol(std::vector<double>{1, 2, 30, 40}, 0);
+  host.scripts.back().done(Json(visualAnswer(visualHits())), std::nullopt);
+
+  struct Case {
+    std::optional<Json> value;
+    std::optional<std::string> error;
+    long long placed;
+  };
+  const Case cases[] = {
+      {Json(R"(["m1","m2"])"), std::nullopt, 2},
+      {Json("{}"), std::nullopt, 0},
+      {std::nullopt, "The document is read-only.", 0},
+  };
+  for (const auto& c : cases) {
+    std::optional<long long> placed;
+    search.placeCounts([&](long long n) { placed = n; });
+    ASSERT_EQ(host.scripts.back().script, "return window.quova.visualSearch.placeCounts(h, null)");
+    EXPECT_EQ(host.scripts.back().arguments["h"].size(), 3u);
+    EXPECT_EQ(host.scripts.back().arguments["h"][0]["kind"], "visual");
+    host.scripts.back().done(c.value, c.error);
+    EXPECT_EQ(placed, c.placed);
+  }
+  EXPECT_EQ(host.beeps, 2);
+}
+
 }  // namespace
 }  // namespace quova
