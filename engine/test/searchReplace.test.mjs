@@ -75,8 +75,12 @@ test('expandGroups reads $n, $nn, $<name>, $& and $$ as String.replace does', ()
   }
 });
 
-test('errors: no query, and a pattern that is no pattern', async () => {
+test('errors: no query, a pattern that is no pattern, a read-only document even for the count', async () => {
   const { quova } = await doorMarkups();
   assert.throws(() => quova.replaceInMarkups('', 'x', {}), /text to look for/);
   assert.throws(() => quova.replaceInMarkups('(', 'x', { regex: true }), /Invalid regular expression/);
+  const before = textsOf(quova);
+  quova.setReadOnly(true);
+  for (const o of [{ dryRun: true }, {}]) assert.throws(() => quova.replaceInMarkups('door', 'GATE', o), /read-only/);
+  assert.deepEqual(textsOf(quova), before);
 });

@@ -294,8 +294,8 @@ export function install(ctx) {
         const w = typeof replacement === 'string' ? replacement : '';
         const { source, flags } = patternOf(query, options);
         const re = new RegExp(source, flags);
-        ctx.document.requireOpen();
-        if (!options.dryRun) ctx.document.requireEditable();
+        // A read-only document says so at the count, before the user is asked to confirm.
+        ctx.document.requireEditable();
         let replacements = 0;
         const puts = [];
         for (const record of model.markups) {
