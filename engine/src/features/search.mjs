@@ -7,6 +7,7 @@
 
 import * as G from '../geometry.mjs';
 import { textLines, boxOf } from '../textLines.mjs';
+import { visualCalls } from './visualSearch.mjs';
 
 // Snippets longer than this are cut around the match.
 const SEARCH_SNIPPET_MAX = 90;
@@ -122,6 +123,54 @@ function markupFields(record, columns) {
   return out;
 }
 
+// `replacement` with $1 … $99, $<name>, $& and $$ read on the match `m`, as String.replace reads them.
+export function expandGroups(replacement, m) {
+  return replacement.replace(/\$(\$|&|<([^>]*)>|(\d)(\d)?)/g, (all, key, name, d1, d2) => {
+    if (key === '$') return '$';
+    if (key === '&') return m[0];
+    if (name !== undefined) return m.groups ? (m.groups[name] ?? '') : all;
+    const two = d2 !== undefined ? Number(d1 + d2) : 0;
+    if (two >= 1 && two < m.length) return m[two] ?? '';
+    const one = Number(d1);
+    if (one >= 1 && one < m.length) return (m[one] ?? '') + (d2 ?? '');
+    return all;
+  });
+}
+
+// A markup's texts with `re` replaced by `replacement` in its subject, comment and replies:
+// { record, count }, the record unchanged (the same object) when nothing matched. With `groups` the
+// replacement's $1, $2 … insert the pattern's groups; without, it is taken literally.
+export function replacedInMarkup(record, re, replacement, groups) {
+  let count = 0;
+  const swap = (text) => {
+    if (typeof text !== 'string' || !text) return text;
+    let out = '';
+    let at = 0;
+    re.lastIndex = 0;
+    for (let m = re.exec(text); m; m = re.exec(text)) {
+      if (m[0].length === 0) {
+        re.lastIndex += 1;
+        continue;
+      }
+      count += 1;
+      out += text.slice(at, m.index) + (groups ? expandGroups(replacement, m) : replacement);
+      at = m.index + m[0].length;
+    }
+    return at ? out + text.slice(at) : text;
+  };
+  const subject = swap(record.subject);
+  const contents = swap(record.contents);
+  const replies = Array.isArray(record.replies)
+    ? record.replies.map((r) => (r && typeof r === 'object' && typeof r.contents === 'string' ? { ...r, contents: swap(r.contents) } : r))
+    : record.replies;
+  if (!count) return { record, count };
+  const out = { ...record };
+  if (subject !== undefined) out.subject = subject;
+  if (contents !== undefined) out.contents = contents;
+  if (replies !== undefined) out.replies = replies;
+  return { record: out, count };
+}
+
 const isRect = (r) => Array.isArray(r) && r.length === 4 && r.every(Number.isFinite);
 
 export function install(ctx) {
@@ -178,8 +227,17 @@ export function install(ctx) {
     runner.cancel();
   }
 
+  const visual = visualCalls(ctx, {
+    begin() {
+      cancel();
+      return generation;
+    },
+    live: (token) => token === generation,
+  });
+
   return {
     calls: {
+      ...visual,
       // The hits of `query` in the open drawing. o: { matchCase, wholeWord, regex, markups, text }.
       // A later search, cancelSearch or clearSearch rejects this one with "cancelled".
       async search(query, o = {}) {
@@ -227,6 +285,30 @@ export function install(ctx) {
         showFound();
         return true;
       },
+      // Replaces `query` by `replacement` in the subjects, comments and replies of the open document's
+      // markups (locked ones are left alone), as one undo step. o: the search options; with "dryRun"
+      // nothing changes. Answer: JSON text of { replacements, markups } (and the changed "ids").
+      replaceInMarkups(query, replacement, o = {}) {
+        const options = o && typeof o === 'object' ? o : {};
+        if (typeof query !== 'string' || !query) throw new Error('Replace needs the text to look for.');
+        const w = typeof replacement === 'string' ? replacement : '';
+        const { source, flags } = patternOf(query, options);
+        const re = new RegExp(source, flags);
+        // A read-only document says so at the count, before the user is asked to confirm.
+        ctx.document.requireEditable();
+        let replacements = 0;
+        const puts = [];
+        for (const record of model.markups) {
+          if (record.locked) continue;
+          const { record: changed, count } = replacedInMarkup(record, re, w, !!options.regex);
+          if (!count) continue;
+          replacements += count;
+          puts.push(changed);
+        }
+        if (options.dryRun) return JSON.stringify({ replacements, markups: puts.length });
+        if (puts.length) ctx.commit(puts.map((r) => ctx.touched(r)), [], 'Replace');
+        return JSON.stringify({ replacements, markups: puts.length, ids: puts.map((r) => r.id) });
+      },
       // Marks these hits on the sheets (the hits of the file just opened).
       highlightHits(hits) {
         found = Array.isArray(hits) ? hits.filter((h) => h && typeof h === 'object') : [];
@@ -234,6 +316,6 @@ export function install(ctx) {
         showFound();
       },
     },
-    messages: [],
+    messages: ['visualSearchProgress'],
   };
 }

@@ -36,7 +36,7 @@ constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "cropDrawn",          "cropCancelled",
     "devSheetCommand",  "devSync",        "spacesFromRoomsProgress",
     "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
-    "presence",         "visualSearchPicked", "visualSearchProgress",
+    "presence",
     "searchIndex",      "ocrWanted",      "ocrEdited",      "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
     "linkTarget",       "spaces",         "spaceAdded",     "markupsImported",

@@ -4,12 +4,14 @@
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/Accessibility.hpp"
+#include "app/markups/ListAlert.hpp"
 #include "app/search/SearchCells.hpp"
 #include "app/search/SearchOptionsBar.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "core/search/SearchCapture.hpp"
 #include "core/shell/DevMode.hpp"
 #include "core/sets/WindowSet.hpp"
 
@@ -21,6 +23,7 @@ namespace {
 constexpr const char* kDocSearchScript =
     "const hits = await window.quova.search(q, o); "
     "return JSON.stringify({ query: q, hits, done: true, pagesSearched: window.quova.state.pageCount })";
+constexpr const char* kDocReplaceScript = "return window.quova.replaceInMarkups(q, w, o)";
 }  // namespace
 
 DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_unique<SearchOptionsBar>(controller_)) {
@@ -50,6 +53,8 @@ DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_u
   sidebar.onClearSearch = [this] { controller_.clear(); };
   messages_.push_back(doc_.messages().add({"searchResults"}, [this](const Json& body, const std::string&) { controller_.results(body); }));
   messages_.push_back(doc_.messages().add({"searchProgress"}, [this](const Json& body, const std::string&) { controller_.progress(body); }));
+  messages_.push_back(doc_.messages().add({"visualSearchPicked", "visualSearchProgress"},
+                                          [this](const Json& body, const std::string& type) { controller_.visualProgress(type, body); }));
   // Sheets moved, inserted or deleted leave the hits' sheets behind: the search ends.
   messages_.push_back(doc_.messages().add({"pages"}, [this](const Json& body, const std::string&) {
     if (json::str(body, "reason") != "rotated") doc_.sidebar().clearSearch();
@@ -57,6 +62,7 @@ DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_u
 }
 
 DocSearch::~DocSearch() {
+  if (alert_) alert_->onEnd = nullptr;
   auto& sidebar = doc_.sidebar();
   sidebar.showSearch(nullptr);
   sidebar.onSearch = nullptr;
@@ -76,6 +82,21 @@ bool DocSearch::step(int delta) { return controller_.step(delta, true); }
 
 void DocSearch::searchFor(const std::string& query) {
   if (!query.empty()) controller_.run(query);
+}
+
+void DocSearch::screenshotAid(const std::string& query) {
+  const SearchCapture capture = SearchCapture::read(ModelDeltas::processEnvironment(), isSet());
+  Glib::signal_timeout().connect_once(whileAlive(doc_.weak_from_this(), [capture, query](Doc& d) {
+    auto& pane = d.search();
+    auto& controller = pane.controller();
+    if (capture.options) controller.useOptions(*capture.options);
+    pane.focus();
+    const auto scope = capture.wholeSet ? SearchController::Scope::set : SearchController::Scope::file;
+    if (capture.wholeSet) pane.setListScope(scope);
+    controller.run(query, scope, [&controller, capture](const Json&) {
+      if (auto at = capture.hitIndex(controller.hits().size())) controller.jump(*at);
+    });
+  }), 1600);
 }
 
 void DocSearch::search(const std::string& query, const Json& options,
@@ -170,6 +191,56 @@ Gtk::Widget* DocSearch::view(long long row, Gtk::Widget* reuse) {
   cell->show(controller_.hits()[r.hit]);
   cell->setSelected(controller_.selected() == r.hit);
   return cell;
+}
+
+void DocSearch::replaceInMarkups(const std::string& query, const std::string& replacement, const Json& options,
+                                 SearchController::EngineAnswer done) {
+  doc_.pageAsync(kDocReplaceScript, Json{{"q", query}, {"w", replacement}, {"o", options}}, std::move(done));
+}
+
+void DocSearch::ask(const SearchController::Question& question, SearchController::Answer done) {
+  Gtk::Entry* field = nullptr;
+  if (question.placeholder) {
+    field = Gtk::make_managed<Gtk::Entry>();
+    field->set_placeholder_text(*question.placeholder);
+    field->set_size_request(260, 24);
+    field->set_halign(Gtk::Align::START);
+    field->set_activates_default(true);
+  }
+  const std::optional<std::size_t> cancel =
+      question.buttons.size() > 1 ? std::optional<std::size_t>(question.buttons.size() - 1) : std::optional<std::size_t>(0);
+  auto alert = std::make_unique<ListAlert>(&doc_.window(), question.title, question.text, field, question.buttons, cancel);
+  if (alert->buttonCount()) alert->window().set_default_widget(alert->button(0));
+  if (alert_) {
+    // One alert at a time: one still open ends as closed.
+    alert_->onEnd = nullptr;
+    alert_->window().hide();
+    Glib::signal_idle().connect_once([old = std::shared_ptr<ListAlert>(std::move(alert_))] {});
+  }
+  alert_ = std::move(alert);
+  alertField_ = field;
+  alert_->onEnd = [this, alive = lifetime_.witness(), field, done = std::move(done)](int response) {
+    if (!alive) return;
+    const std::string typed = field ? std::string(field->get_text()) : std::string();
+    // The alert goes on a later turn: it is inside its own signal now.
+    Glib::signal_idle().connect_once([old = std::shared_ptr<ListAlert>(std::move(alert_))] {});
+    alertField_ = nullptr;
+    std::optional<std::size_t> button;
+    if (response >= ListAlert::first) button = static_cast<std::size_t>(response - ListAlert::first);
+    if (done) done(button, typed);
+  };
+  alert_->begin();
+  if (field) field->grab_focus();
+}
+
+void DocSearch::beep() {
+  if (auto display = Gdk::Display::get_default()) display->beep();
+}
+
+void DocSearch::focusField() { focus(); }
+
+void DocSearch::pageAsync(const std::string& script, const Json& arguments, SearchController::EngineAnswer done) {
+  doc_.pageAsync(script, arguments, std::move(done));
 }
 
 }  // namespace quova

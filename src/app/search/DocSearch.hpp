@@ -18,6 +18,7 @@
 namespace quova {
 
 class Doc;
+class ListAlert;
 class SearchOptionsBar;
 
 class DocSearch : public SearchController::Host, public SidebarSearchSource {
@@ -37,6 +38,9 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   bool step(int delta);
   // Search for Selected Text.
   void searchFor(const std::string& query);
+  // The capture aid: 1.6 s later, searches for `query` as the environment asks (SearchCapture) and
+  // shows the hit it names. The environment is read now.
+  void screenshotAid(const std::string& query);
 
   // The host.
   void search(const std::string& query, const Json& options,
@@ -60,6 +64,16 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   void setCount(const std::string& text) override;
   void showBar(bool shown) override;
   void syncBar() override;
+  void replaceInMarkups(const std::string& query, const std::string& replacement, const Json& options,
+                        SearchController::EngineAnswer done) override;
+  void ask(const SearchController::Question& question, SearchController::Answer done) override;
+  void beep() override;
+  void focusField() override;
+  void pageAsync(const std::string& script, const Json& arguments, SearchController::EngineAnswer done) override;
+
+  // For tests: the alert the find pane shows (none when none is open), and its text field.
+  ListAlert* alert() { return alert_.get(); }
+  Gtk::Entry* alertField() { return alertField_; }
 
   // The sidebar's source.
   long long rowCount() const override;
@@ -75,6 +89,9 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   std::unique_ptr<SearchOptionsBar> bar_;
   Gtk::Label counter_;
   std::vector<Subscription> messages_;
+  std::unique_ptr<ListAlert> alert_;
+  Gtk::Entry* alertField_ = nullptr;
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

@@ -63,9 +63,8 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   textRow_.append(*spacer);
   replace_.set_label("Replace\u2026");
   replace_.add_css_class("small");
-  // Replacing text in markups is not part of this build.
-  replace_.set_sensitive(false);
-  replace_.set_tooltip_text(std::string("Replacing text in markups") + kSearchNotBuiltTip);
+  replace_.set_tooltip_text("Replace text in this file\u2019s markups (subjects, comments, replies)");
+  replace_.signal_clicked().connect([this] { controller_.replace(); });
   axLabel(replace_, std::string("Replace in markups"));
   textRow_.append(replace_);
   append(textRow_);

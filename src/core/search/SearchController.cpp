@@ -33,7 +33,9 @@ Json SearchController::engineOptions() const {
   return o;
 }
 
-void SearchController::run(const std::string& query, std::optional<Scope> scope, Done done) {
+void SearchController::run(const std::string& asked, std::optional<Scope> scope, Done done) {
+  // A copy: `asked` may be the shown query itself, which endShown() ends.
+  const std::string query = asked;
   const Scope in = scope.value_or(scope_);
   if (host_.fieldText() != query) host_.setFieldText(query);
   endShown();
@@ -178,6 +180,11 @@ void SearchController::optionsChanged(const SearchOptions& options) {
   if (shownQuery_) run(*shownQuery_);
 }
 
+void SearchController::useOptions(const SearchOptions& options) {
+  options_ = options;
+  host_.syncBar();
+}
+
 void SearchController::scopeChanged(Scope scope) {
   scope_ = scope;
   if (shownQuery_) run(*shownQuery_, scope);
@@ -279,6 +286,170 @@ void SearchController::jump(std::size_t i) {
   host_.save([openIt](bool saved) {
     if (saved) openIt();
   });
+}
+
+void SearchController::replace() {
+  const std::string query = searchTrimmed(host_.fieldText());
+  if (query.empty()) {
+    host_.beep();
+    host_.focusField();
+    return;
+  }
+  std::optional<std::string> name;
+  if (auto key = host_.openKey()) name = std::filesystem::path(*key).filename().string();
+  Question first{MarkupReplace::askTitle(query), MarkupReplace::askText(name, options_.regex), {"Continue", "Cancel"},
+                 std::string(MarkupReplace::kPlaceholder)};
+  host_.ask(first, [this, alive = lifetime_.witness(), query](std::optional<std::size_t> button, const std::string& typed) {
+    if (!alive || button != 0u) return;
+    replaceCount(query, typed, [this, alive, query, typed](const MarkupReplace::Counts& counts) {
+      if (!alive) return;
+      if (counts.error) {
+        host_.ask({MarkupReplace::kCountFailed, *counts.error, {"OK"}, std::nullopt}, {});
+        return;
+      }
+      if (counts.replacements < 1) {
+        host_.ask({MarkupReplace::noMatchTitle(query), MarkupReplace::kNoMatchText, {"OK"}, std::nullopt}, {});
+        return;
+      }
+      Question confirm{MarkupReplace::confirmTitle(counts.replacements, counts.markups),
+                       MarkupReplace::confirmText(query, typed), {"Replace", "Cancel"}, std::nullopt};
+      host_.ask(confirm, [this, alive, query, typed](std::optional<std::size_t> answer, const std::string&) {
+        if (!alive || answer != 0u) return;
+        replaceNow(query, typed, [this, alive](const Json& result) {
+          if (!alive) return;
+          if (auto error = MarkupReplace::errorOf(result))
+            host_.ask({MarkupReplace::kReplaceFailed, *error, {"OK"}, std::nullopt}, {});
+        });
+      });
+    });
+  });
+}
+
+void SearchController::replaceCount(const std::string& query, const std::string& replacement,
+                                    std::function<void(const MarkupReplace::Counts&)> done) {
+  Json o = options_.json();
+  o["dryRun"] = true;
+  host_.replaceInMarkups(query, replacement, o,
+                         [alive = lifetime_.witness(), done = std::move(done)](std::optional<Json> value,
+                                                                               std::optional<std::string> error) {
+                           if (!alive) return;
+                           if (done) done(MarkupReplace::countsOf(value, error));
+                         });
+}
+
+void SearchController::replaceNow(const std::string& query, const std::string& replacement,
+                                  std::function<void(const Json&)> done) {
+  host_.replaceInMarkups(query, replacement, options_.json(),
+                         [this, alive = lifetime_.witness(), done = std::move(done)](std::optional<Json> value,
+                                                                                     std::optional<std::string> error) {
+                           if (!alive) return;
+                           const Json result = MarkupReplace::resultOf(value, error);
+                           // The hits follow the replaced text.
+                           if (shownQuery_) run(*shownQuery_, scope_);
+                           if (done) done(result);
+                         });
+}
+
+namespace {
+constexpr const char* kVisualPickScript = "return await window.quova.visualSearch.pick(o)";
+constexpr const char* kVisualRunScript = "return await window.quova.visualSearch.run(o)";
+constexpr const char* kVisualLastScript = "return window.quova.visualSearch.last()";
+}  // namespace
+
+void SearchController::pickSymbol(std::optional<std::vector<double>> rect, std::optional<long long> page, Done done) {
+  if (running_) host_.call("window.quova.cancelSearch()");
+  endShown();
+  const auto generation = generation_;
+  mode_ = Mode::visual;
+  shownQuery_ = SearchHits::visualQuery;
+  shownOptions_ = options_;
+  shownScope_ = Scope::file;
+  done_ = false;
+  pagesSearched_ = 0;
+  progressText_ = rect ? "Looking for the symbol\u2026" : "Drag a box around a symbol on the sheet";
+  if (!host_.fieldText().empty()) host_.setFieldText("");
+  host_.showBar(true);
+  host_.syncBar();
+  host_.showResults(true);
+  running_ = true;
+  refresh();
+  Json o = visual_.json();
+  if (rect) {
+    o["rect"] = *rect;
+    o["page"] = page.value_or(0);
+  }
+  host_.pageAsync(rect ? kVisualRunScript : kVisualPickScript, Json{{"o", o}},
+                  [this, alive = lifetime_.witness(), generation, done = std::move(done)](std::optional<Json> value,
+                                                                                          std::optional<std::string> error) {
+                    if (!alive || generation != generation_) return;
+                    running_ = false;
+                    progressText_.clear();
+                    std::optional<Json> parsed;
+                    if (!error && value && value->is_string())
+                      if (auto p = json::parse(value->get<std::string>()); p && p->is_object()) parsed = std::move(p);
+                    if (error) {
+                      error_ = *error;
+                      done_ = true;
+                      refresh();
+                    } else if (parsed) {
+                      (*parsed)["query"] = SearchHits::visualQuery;
+                      (*parsed)["done"] = true;
+                      results(*parsed);
+                      host_.pageAsync(kVisualLastScript, Json::object(),
+                                      [this, alive](std::optional<Json> last, std::optional<std::string>) {
+                                        if (!alive || !last || !last->is_string()) return;
+                                        const auto answer = json::parse(last->get<std::string>());
+                                        const Json* source = answer ? json::object(*answer, "source") : nullptr;
+                                        const Json* box = source ? json::array(*source, "rect") : nullptr;
+                                        if (!box) return;
+                                        VisualSource remembered;
+                                        remembered.page = json::integer(*source, "page").value_or(0);
+                                        for (const auto& v : *box)
+                                          if (v.is_number()) remembered.rect.push_back(v.get<double>());
+                                        visualSource_ = std::move(remembered);
+                                      });
+                    } else {
+                      clear();
+                      host_.showBar(true);
+                    }
+                    host_.syncBar();
+                    if (done) done(Json{{"hits", hits_.size()}, {"error", error_ ? Json(*error_) : Json(nullptr)}});
+                  });
+}
+
+void SearchController::placeCounts(std::function<void(long long)> done) {
+  if (!showsVisual() || hits_.empty()) {
+    host_.beep();
+    return;
+  }
+  host_.pageAsync("return window.quova.visualSearch.placeCounts(h, null)", Json{{"h", hits_}},
+                  [alive = lifetime_.witness(), done = std::move(done)](std::optional<Json> value, std::optional<std::string>) {
+                    if (!alive || !done) return;
+                    long long placed = 0;
+                    if (value && value->is_string())
+                      if (auto made = json::parse(value->get<std::string>()); made && made->is_array())
+                        placed = static_cast<long long>(made->size());
+                    done(placed);
+                  });
+}
+
+void SearchController::visualChanged(const VisualOptions& options) {
+  visual_ = options;
+  if (showsVisual() && visualSource_) pickSymbol(visualSource_->rect, visualSource_->page);
+}
+
+void SearchController::visualProgress(const std::string& type, const Json& message) {
+  if (!showsVisual() || !running_) return;
+  if (json::boolean(message, "cancelled") == true) return;
+  if (type == "visualSearchPicked") {
+    progressText_ = "Looking for the symbol\u2026";
+  } else {
+    const auto done = json::integer(message, "done");
+    const auto total = json::integer(message, "total");
+    if (done && total && *total >= 2)
+      progressText_ = "Looking on sheet " + std::to_string(std::min(*done + 1, *total)) + " of " + std::to_string(*total) + "\u2026";
+  }
+  refresh();
 }
 
 }  // namespace quova

@@ -17,6 +17,7 @@
 
 #include "core/foundation/Json.hpp"
 #include "core/foundation/Lifetime.hpp"
+#include "core/search/MarkupReplace.hpp"
 #include "core/search/SearchHits.hpp"
 #include "core/search/SearchOptions.hpp"
 
@@ -27,6 +28,18 @@ class SearchController {
   enum class Mode { text, markups, visual };
   enum class Scope { file, set };
   using Done = std::function<void(const Json& summary)>;
+  using EngineAnswer = std::function<void(std::optional<Json> value, std::optional<std::string> error)>;
+
+  // An alert shown as a sheet on the window: the first button is the default, the last cancels; with a
+  // placeholder it holds a text field, which takes the keyboard. The answer is the index of the button
+  // that ended it (none when the window closed it) and the field's text.
+  struct Question {
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons;
+    std::optional<std::string> placeholder;
+  };
+  using Answer = std::function<void(std::optional<std::size_t> button, const std::string& typed)>;
 
   class Host {
    public:
@@ -63,6 +76,15 @@ class SearchController {
     virtual void setCount(const std::string& text) = 0;
     virtual void showBar(bool shown) = 0;
     virtual void syncBar() = 0;
+    // Replace in markups: the engine's replaceInMarkups (JSON text of its answer, or its error), the
+    // alerts and questions, the system beep, and the keyboard given to the search field.
+    virtual void replaceInMarkups(const std::string& query, const std::string& replacement, const Json& options,
+                                  EngineAnswer done) = 0;
+    virtual void ask(const Question& question, Answer done) = 0;
+    virtual void beep() = 0;
+    virtual void focusField() = 0;
+    // An engine script run with named arguments, answering its value (JSON text) or its error.
+    virtual void pageAsync(const std::string& script, const Json& arguments, EngineAnswer done) = 0;
   };
 
   explicit SearchController(Host& host);
@@ -79,10 +101,42 @@ class SearchController {
   void returnPressed(const std::string& text);
   // The options bar's controls.
   void optionsChanged(const SearchOptions& options);
+  // Options for this window alone, not kept in the user's defaults (the capture aid's).
+  void useOptions(const SearchOptions& options);
   void scopeChanged(Scope scope);
   void modeChanged(Mode mode);
   // Ends the search shown.
   void clear();
+
+  // Visual search. `pickSymbol` without a box lets the user drag one on the sheet; with one, looks for
+  // the symbol inside it on sheet `page` (0 when none is given). `done` hears {"hits", "error"} once,
+  // never for a pick a later search superseded.
+  void pickSymbol(std::optional<std::vector<double>> rect, std::optional<long long> page, Done done = {});
+  // New options: with visual results shown and a box remembered, the search runs again on that box.
+  void visualChanged(const VisualOptions& options);
+  // The engine's "visualSearchPicked" and "visualSearchProgress".
+  void visualProgress(const std::string& type, const Json& message);
+  // Place Counts: one Count markup per sheet on the visual hits, made by the engine as one undo step;
+  // `done` hears how many. Without visual hits only the beep sounds.
+  void placeCounts(std::function<void(long long placed)> done = {});
+  const VisualOptions& visual() const { return visual_; }
+  struct VisualSource {
+    long long page = 0;
+    std::vector<double> rect;
+  };
+  const std::optional<VisualSource>& visualSource() const { return visualSource_; }
+  bool showsVisual() const { return shownQuery_ && *shownQuery_ == SearchHits::visualQuery; }
+
+  // Replace…: asks for the replacement of the search field's text, has the engine count the matches,
+  // asks again with the counts, then replaces, as one step that Undo puts back. A failed count or
+  // replacement is shown with the engine's text.
+  void replace();
+  // The engine's count, changing nothing; `done` is not called once the controller has gone.
+  void replaceCount(const std::string& query, const std::string& replacement,
+                    std::function<void(const MarkupReplace::Counts&)> done);
+  // The replacement; then the shown search runs again so that its hits follow. `done` hears the
+  // engine's result ({"error"} when it failed).
+  void replaceNow(const std::string& query, const std::string& replacement, std::function<void(const Json&)> done);
 
   // Stepping: `step` moves the selection by ±1, wrapping, and shows the hit in the drawing when `jump`;
   // false with nothing to step through. The arrow keys of the search field select only.
@@ -145,6 +199,8 @@ class SearchController {
   std::string progressText_;
   bool running_ = false;
   unsigned long long generation_ = 0;
+  VisualOptions visual_;
+  std::optional<VisualSource> visualSource_;
   Lifetime lifetime_;
 };
 

@@ -1,5 +1,7 @@
 #include "core/search/SearchOptions.hpp"
 
+#include <algorithm>
+
 namespace quova {
 
 namespace {
@@ -38,6 +40,19 @@ void SearchOptions::save(const DefaultsAccess& defaults, const SearchOptions& o,
   if (devMode || !defaults.set) return;
   const bool values[] = {o.matchCase, o.wholeWord, o.regex, o.markups};
   for (std::size_t k = 0; k < 4; ++k) defaults.set(kSearchOptionKeys[k], Json(values[k]));
+}
+
+Json VisualOptions::json() const {
+  return Json{{"threshold", threshold}, {"rotations", rotations}, {"sizes", sizes}, {"scope", allSheets ? "document" : "sheet"}};
+}
+
+VisualOptions VisualOptions::fromJson(const Json& j) {
+  VisualOptions o;
+  o.threshold = std::clamp(json::num(j, "threshold").value_or(o.threshold), kThresholdLow, kThresholdHigh);
+  o.rotations = json::boolean(j, "rotations").value_or(false);
+  o.sizes = json::boolean(j, "sizes").value_or(false);
+  o.allSheets = json::str(j, "scope") == "document";
+  return o;
 }
 
 }  // namespace quova

@@ -26,4 +26,24 @@ struct SearchOptions {
   static void save(const DefaultsAccess& defaults, const SearchOptions& options, bool devMode);
 };
 
+// The visual search's options: how closely a place must match the boxed symbol, whether turned and
+// resized symbols count, and whether every sheet is searched. Each window starts with the defaults.
+struct VisualOptions {
+  static constexpr double kThresholdLow = 0.6;
+  static constexpr double kThresholdHigh = 0.95;
+
+  double threshold = 0.8;
+  bool rotations = false;  // also turned 90°, 180° and 270°
+  bool sizes = false;      // also up to 10 % smaller or larger
+  bool allSheets = false;
+
+  bool operator==(const VisualOptions&) const = default;
+
+  // The engine's form: "threshold", "rotations", "sizes" and "scope" ("document" or "sheet").
+  Json json() const;
+  // The same keys: a threshold that is no number reads 0.8, and any is kept within 0.6 to 0.95; the
+  // switches only when they are booleans; every sheet only for the scope "document".
+  static VisualOptions fromJson(const Json& j);
+};
+
 }  // namespace quova

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/foundation/WidgetCapture.hpp"
+#include "app/markups/ListAlert.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/search/SearchOptionsBar.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
@@ -221,6 +222,107 @@ TEST_F(SearchWindow, AnEndlessPatternIsStoppedByCancel) {
       });
   ASSERT_TRUE(test::runUntil([&] { return outcome.has_value(); }, 20)) << "the page did not answer";
   EXPECT_EQ(*outcome, "cancelled");
+}
+
+// Replace… through the X server: the replacement typed into the first question, the second question
+// answered with Replace; the markup's comment changes, the shown search follows, and Undo puts it back.
+TEST_F(SearchWindow, ReplacesInTheMarkupsThroughBothQuestionsAndUndoPutsItBack) {
+  ASSERT_TRUE(test::XTest::get().usable());
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  auto& sidebar = doc->sidebar();
+  auto& search = doc->search();
+  auto comment = [&] { return doc->markups().empty() ? std::string() : doc->markups()[0].value("contents", std::string()); };
+  ASSERT_EQ(comment(), "Check the door swing here");
+
+  search.focus();
+  sidebar.setFilterText("DOOR");
+  search.controller().run("DOOR");
+  ASSERT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "3 hits \u00B7 1 in markups"; }, 30))
+      << sidebar.searchStatus().get_text();
+
+  test::Input input;
+  test::clickWidget(input, search.bar().replaceButton());
+  ASSERT_TRUE(test::runUntil([&] { return search.alert() && search.alert()->window().is_active(); }, 10));
+  EXPECT_EQ(search.alert()->title(), "Replace \u201CDOOR\u201D in markups");
+  ASSERT_NE(search.alertField(), nullptr);
+  EXPECT_EQ(std::string(search.alertField()->get_placeholder_text()), "Replace with");
+  ASSERT_TRUE(test::runUntil([&] {
+    auto* focus = search.alert()->window().get_focus();
+    return focus && (focus == search.alertField() || focus->is_ancestor(*search.alertField()));
+  }, 5));
+  test::pump(0.2);
+  WidgetCapture::savePng(search.alert()->window(), captures() / "search-replace-ask.png");
+  for (auto key : {GDK_KEY_g, GDK_KEY_a, GDK_KEY_t, GDK_KEY_e}) chord({GDK_KEY_Shift_L, static_cast<unsigned long>(key)});
+  ASSERT_TRUE(test::runUntil([&] { return search.alertField() && search.alertField()->get_text() == "GATE"; }, 10));
+  chord({GDK_KEY_Return});  // Continue is the default
+
+  ASSERT_TRUE(test::runUntil([&] {
+    return search.alert() && search.alert()->title() == "Replace 1 match in 1 markup?" && search.alert()->window().is_active();
+  }, 30)) << (search.alert() ? search.alert()->title() : "no alert");
+  EXPECT_EQ(comment(), "Check the door swing here") << "counting changes nothing";
+  test::pump(0.2);
+  WidgetCapture::savePng(search.alert()->window(), captures() / "search-replace-confirm.png");
+  test::pump(0.6);  // past the double-click time
+  test::clickWidget(input, search.alert()->button(0));
+
+  EXPECT_TRUE(test::runUntil([&] { return comment() == "Check the GATE swing here"; }, 30)) << comment();
+  // The search ran again: the markup no longer holds DOOR.
+  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "2 hits"; }, 30))
+      << sidebar.searchStatus().get_text();
+  EXPECT_FALSE(search.alert());
+
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  delegate->menus().refresh();
+  app->activate_action("undo");
+  EXPECT_TRUE(test::runUntil([&] { return comment() == "Check the door swing here"; }, 30)) << comment();
+}
+
+// The capture aid searches as the environment asks, without keeping its options, and shows the hit it
+// names: the second by default, the last for a number past the hits.
+TEST_F(SearchWindow, TheCaptureAidSearchesAndShowsTheHitTheEnvironmentNames) {
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  auto& sidebar = doc->sidebar();
+  auto& search = doc->search();
+  struct Case {
+    const char* options;
+    const char* hit;
+    const char* status;
+    const char* counter;
+    long long page;
+  };
+  const Case cases[] = {
+      {R"({"matchCase":true})", nullptr, "2 hits", "2 of 2", 2},
+      {"not json", "7", "3 hits \u00B7 1 in markups", "3 of 3", 2},
+      {nullptr, "0", "3 hits \u00B7 1 in markups", "1 of 3", 0},
+  };
+  for (const auto& c : cases) {
+    if (c.options) ::setenv("QUOVA_SCREENSHOT_SEARCH_OPTIONS", c.options, 1);
+    else ::unsetenv("QUOVA_SCREENSHOT_SEARCH_OPTIONS");
+    if (c.hit) ::setenv("QUOVA_SCREENSHOT_SEARCH_HIT", c.hit, 1);
+    else ::unsetenv("QUOVA_SCREENSHOT_SEARCH_HIT");
+    search.controller().useOptions(SearchOptions{});
+    doc->call("window.quova.goTo(1)");
+    ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 1; }, 10));
+    search.screenshotAid("DOOR");
+    // The environment is read at once.
+    ::unsetenv("QUOVA_SCREENSHOT_SEARCH_OPTIONS");
+    ::unsetenv("QUOVA_SCREENSHOT_SEARCH_HIT");
+    EXPECT_TRUE(test::runUntil([&] {
+      return sidebar.searchStatus().get_text() == c.status && search.counter().get_text() == c.counter &&
+             doc->pageIndex() == c.page;
+    }, 30)) << c.counter << ": " << sidebar.searchStatus().get_text() << ", " << search.counter().get_text() << ", sheet "
+            << doc->pageIndex();
+    EXPECT_TRUE(sidebar.searchBar().get_visible());
+    if (c.options && std::string(c.options).front() == '{') {
+      EXPECT_TRUE(search.bar().matchCase().get_active());
+      EXPECT_EQ(FileSettingsStore::standard().object("searchMatchCase"), std::nullopt) << "the options are not kept";
+      test::pump(1.0);
+      EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures() / "search-capture-aid.png"));
+    }
+  }
 }
 
 }  // namespace

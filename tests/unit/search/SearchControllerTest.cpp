@@ -9,6 +9,7 @@ namespace {
 
 using Scope = SearchController::Scope;
 using Mode = SearchController::Mode;
+using EngineAnswer = SearchController::EngineAnswer;
 
 // A window as the controller sees it: engine searches wait until the test answers them.
 class FakeSearchHost : public SearchController::Host {
@@ -56,6 +57,35 @@ class FakeSearchHost : public SearchController::Host {
   void setCount(const std::string& text) override { count = text; }
   void showBar(bool shown) override { barShown = shown; }
   void syncBar() override {}
+  struct Replace {
+    std::string query, replacement;
+    Json options;
+    EngineAnswer done;
+  };
+  void replaceInMarkups(const std::string& query, const std::string& replacement, const Json& options,
+                        EngineAnswer done) override {
+    replaces.push_back({query, replacement, options, std::move(done)});
+  }
+  void ask(const SearchController::Question& question, SearchController::Answer done) override {
+    asked.push_back(question);
+    answers.push_back(std::move(done));
+  }
+  void beep() override { ++beeps; }
+  struct Script {
+    std::string script;
+    Json arguments;
+    EngineAnswer done;
+  };
+  void pageAsync(const std::string& script, const Json& arguments, EngineAnswer done) override {
+    scripts.push_back({script, arguments, std::move(done)});
+  }
+  void focusField() override { ++fieldFocused; }
+
+  // Answers the last question with its button `k` (none: the window closed it) and this text.
+  void reply(std::optional<std::size_t> k, const std::string& typed = "") {
+    auto done = answers.back();
+    if (done) done(k, typed);
+  }
 
   // Answers the search made `k`-th with these hits, as the engine's search call does.
   void answer(std::size_t k, const Json& hits, const char* query = nullptr) {
@@ -83,6 +113,12 @@ class FakeSearchHost : public SearchController::Host {
   std::optional<std::size_t> selectedRow;
   std::string count;
   bool barShown = false;
+  std::vector<Replace> replaces;
+  std::vector<SearchController::Question> asked;
+  std::vector<SearchController::Answer> answers;
+  int beeps = 0;
+  int fieldFocused = 0;
+  std::vector<Script> scripts;
 };
 
 Json doorHits() {
@@ -329,6 +365,274 @@ TEST(SearchControllerJump, AHitInAnotherFileOpensOnlyASetFileAfterASuccessfulSav
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("goToHit("), std::string::npos);
   }
+}
+
+TEST(SearchControllerReplace, AskCountConfirmReplaceThenTheShownSearchRunsAgain) {
+  FakeSearchHost host;
+  SearchController search(host);
+  search.returnPressed("DOOR");
+  host.answer(0, doorHits());
+  host.field = " DOOR\t";
+  search.replace();
+  ASSERT_EQ(host.asked.size(), 1u);
+  EXPECT_EQ(host.asked[0].title, "Replace \u201CDOOR\u201D in markups");
+  EXPECT_EQ(host.asked[0].text, "In the subjects, comments and replies of A.pdf\u2019s markups.");
+  EXPECT_EQ(host.asked[0].buttons, (std::vector<std::string>{"Continue", "Cancel"}));
+  EXPECT_EQ(host.asked[0].placeholder, "Replace with");
+  EXPECT_TRUE(host.replaces.empty());
+
+  host.reply(0, "GATE ");
+  ASSERT_EQ(host.replaces.size(), 1u);
+  EXPECT_EQ(host.replaces[0].query, "DOOR");
+  EXPECT_EQ(host.replaces[0].replacement, "GATE ");  // taken as typed
+  EXPECT_EQ(host.replaces[0].options, (Json{{"matchCase", false}, {"wholeWord", false}, {"regex", false},
+                                          {"markups", true}, {"text", true}, {"dryRun", true}}));
+  host.replaces[0].done(Json(R"({"replacements":3,"markups":2})"), std::nullopt);
+  ASSERT_EQ(host.asked.size(), 2u);
+  EXPECT_EQ(host.asked[1].title, "Replace 3 matches in 2 markups?");
+  EXPECT_EQ(host.asked[1].text, "\u201CDOOR\u201D becomes \u201CGATE \u201D. Undo puts it back.");
+  EXPECT_EQ(host.asked[1].buttons, (std::vector<std::string>{"Replace", "Cancel"}));
+  EXPECT_FALSE(host.asked[1].placeholder);
+
+  host.reply(0);
+  ASSERT_EQ(host.replaces.size(), 2u);
+  EXPECT_FALSE(json::member(host.replaces[1].options, "dryRun"));
+  EXPECT_EQ(host.replaces[1].replacement, "GATE ");
+  const auto searchesBefore = host.pending.size();
+  host.replaces[1].done(Json(R"({"replacements":3,"markups":2})"), std::nullopt);
+  ASSERT_EQ(host.pending.size(), searchesBefore + 1) << "the shown search runs again";
+  EXPECT_EQ(host.pending.back().query, "DOOR");
+  EXPECT_EQ(host.asked.size(), 2u) << "a replacement made says nothing more";
+}
+
+TEST(SearchControllerReplace, AnEmptyQueryBeepsAndCancellingEitherQuestionChangesNothing) {
+  FakeSearchHost host;
+  SearchController search(host);
+  host.field = "  \t ";
+  search.replace();
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(host.fieldFocused, 1);
+  EXPECT_TRUE(host.asked.empty());
+
+  // Without a file, with a pattern; the window closing the first question ends it, as Cancel does.
+  host.field = "D(OO)R";
+  host.key.reset();
+  SearchOptions pattern;
+  pattern.regex = true;
+  search.optionsChanged(pattern);
+  for (std::optional<std::size_t> answer : {std::optional<std::size_t>(1), std::optional<std::size_t>()}) {
+    search.replace();
+    EXPECT_EQ(host.asked.back().text,
+              "In the subjects, comments and replies of this file\u2019s markups ($1, $2 \u2026 insert the pattern\u2019s groups).");
+    host.reply(answer, "GATE");
+    EXPECT_TRUE(host.replaces.empty()) << "no count is asked for";
+  }
+
+  search.replace();
+  host.reply(0, "");
+  ASSERT_EQ(host.replaces.size(), 1u);
+  EXPECT_EQ(host.replaces[0].replacement, "") << "an empty replacement is sent";
+  EXPECT_EQ(json::boolean(host.replaces[0].options, "regex"), true);
+  host.replaces[0].done(Json(R"({"replacements":1,"markups":1})"), std::nullopt);
+  EXPECT_EQ(host.asked.back().title, "Replace 1 match in 1 markup?");
+  host.reply(1);
+  EXPECT_EQ(host.replaces.size(), 1u) << "Cancel sends no replacement";
+}
+
+TEST(SearchControllerReplace, NoMatchAndFailuresAreEachShownWithTheirText) {
+  struct Case {
+    const char* name;
+    std::optional<Json> count;
+    std::optional<std::string> countError;
+    std::optional<std::string> replaceError;  // the replacement fails with this (reached only with matches)
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no match", Json(R"({"replacements":0,"markups":0})"), std::nullopt, std::nullopt,
+       "No markup text matches \u201CDOOR\u201D",
+       "Replace changes subjects, comments and replies (not the drawing's text, measurements or stamps)."},
+      {"count fails", std::nullopt, "The document is read-only.", std::nullopt, "Couldn't count the matches",
+       "The document is read-only."},
+      {"count unreadable", Json("[]"), std::nullopt, std::nullopt, "Couldn't count the matches",
+       "The drawing engine gave no result."},
+      {"replace fails", Json(R"({"replacements":2,"markups":1})"), std::nullopt, "This PDF is encrypted.",
+       "Couldn't replace in markups", "This PDF is encrypted."},
+      {"replace fails silently", Json(R"({"replacements":2,"markups":1})"), std::nullopt, "",
+       "Couldn't replace in markups", "?"},
+  };
+  for (const auto& c : cases) {
+    FakeSearchHost host;
+    SearchController search(host);
+    host.field = "DOOR";
+    search.replace();
+    host.reply(0, "GATE");
+    host.replaces.at(0).done(c.count, c.countError);
+    if (c.replaceError) {
+      host.reply(0);
+      host.replaces.at(1).done(std::nullopt, c.replaceError);
+    } else {
+      EXPECT_EQ(host.replaces.size(), 1u) << c.name;
+    }
+    EXPECT_EQ(host.asked.back().title, c.title) << c.name;
+    EXPECT_EQ(host.asked.back().text, c.text) << c.name;
+    EXPECT_EQ(host.asked.back().buttons, (std::vector<std::string>{"OK"})) << c.name;
+  }
+}
+
+TEST(SearchControllerReplace, AnswersAfterTheControllerHasGoneDoNothing) {
+  FakeSearchHost host;
+  int heard = 0;
+  {
+    SearchController search(host);
+    host.field = "DOOR";
+    search.replace();
+    host.reply(0, "GATE");
+    search.replaceNow("DOOR", "GATE", [&](const Json&) { ++heard; });
+  }
+  host.replaces.at(0).done(Json(R"({"replacements":2,"markups":1})"), std::nullopt);
+  host.replaces.at(1).done(Json(R"({"replacements":2,"markups":1})"), std::nullopt);
+  EXPECT_EQ(host.asked.size(), 1u);
+  EXPECT_EQ(heard, 0);
+}
+
+Json visualHits() {
+  return Json::array({Json{{"kind", "visual"}, {"page", 0}, {"sheet", "A-101"}, {"snippet", "97 % match"}},
+                      Json{{"kind", "visual"}, {"page", 0}, {"sheet", "A-101"}, {"snippet", "91 % match"}},
+                      Json{{"kind", "visual"}, {"page", 1}, {"sheet", "A-102"}, {"snippet", "88 % match"}}});
+}
+
+std::string visualAnswer(const Json& hits) { return Json{{"hits", hits}, {"pagesSearched", 2}}.dump(); }
+
+TEST(SearchControllerVisual, APickWithABoxRunsOnItShowsTheSymbolsAndRemembersTheBox) {
+  FakeSearchHost host;
+  SearchController search(host);
+  host.field = "DOOR";
+  std::vector<Json> summaries;
+  search.pickSymbol(std::vector<double>{100, 100, 140, 140}, std::nullopt, [&](const Json& s) { summaries.push_back(s); });
+  EXPECT_EQ(search.mode(), Mode::visual);
+  EXPECT_EQ(search.shownQuery(), "Visual search");
+  EXPECT_EQ(host.field, "");
+  EXPECT_EQ(search.statusText(), "Looking for the symbol\u2026");
+  ASSERT_EQ(host.scripts.size(), 1u);
+  EXPECT_EQ(host.scripts[0].script, "return await window.quova.visualSearch.run(o)");
+  EXPECT_EQ(host.scripts[0].arguments["o"], (Json{{"threshold", 0.8}, {"rotations", false}, {"sizes", false}, {"scope", "sheet"},
+                                                  {"rect", {100, 100, 140, 140}}, {"page", 0}}))
+      << "a box without a page is on sheet 0";
+
+  struct Progress {
+    const char* type;
+    Json message;
+    const char* status;
+  };
+  const Progress steps[] = {
+      {"visualSearchProgress", Json{{"done", 2}, {"total", 5}}, "Looking on sheet 3 of 5\u2026"},
+      {"visualSearchProgress", Json{{"done", 1}, {"total", 1}}, "Looking on sheet 3 of 5\u2026"},
+      {"visualSearchProgress", Json{{"done", 3}, {"total", 5}, {"cancelled", true}}, "Looking on sheet 3 of 5\u2026"},
+      {"visualSearchProgress", Json{{"done", 5}, {"total", 5}}, "Looking on sheet 5 of 5\u2026"},
+      {"visualSearchPicked", Json::object(), "Looking for the symbol\u2026"},
+  };
+  for (const auto& p : steps) {
+    search.visualProgress(p.type, p.message);
+    EXPECT_EQ(search.statusText(), p.status) << p.message.dump();
+  }
+
+  host.scripts[0].done(Json(visualAnswer(visualHits())), std::nullopt);
+  EXPECT_EQ(search.statusText(), "3 symbols on 2 sheets");
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(summaries[0], (Json{{"hits", 3}, {"error", nullptr}}));
+  ASSERT_EQ(host.scripts.size(), 2u);
+  EXPECT_EQ(host.scripts[1].script, "return window.quova.visualSearch.last()");
+  host.scripts[1].done(Json(R"({"source":{"rect":[100,100,140,140],"page":1}})"), std::nullopt);
+  ASSERT_TRUE(search.visualSource());
+  EXPECT_EQ(search.visualSource()->page, 1);
+  EXPECT_EQ(search.visualSource()->rect, (std::vector<double>{100, 100, 140, 140}));
+
+  // A new threshold runs again on the remembered box, without a new drag.
+  VisualOptions stricter;
+  stricter.threshold = 0.9;
+  search.visualChanged(stricter);
+  ASSERT_EQ(host.scripts.size(), 3u);
+  EXPECT_EQ(host.scripts[2].script, "return await window.quova.visualSearch.run(o)");
+  EXPECT_EQ(host.scripts[2].arguments["o"]["threshold"], 0.9);
+  EXPECT_EQ(host.scripts[2].arguments["o"]["page"], 1);
+
+  // Progress after a text search took over is ignored.
+  search.run("DOOR");
+  search.visualProgress("visualSearchProgress", Json{{"done", 1}, {"total", 4}});
+  EXPECT_NE(search.statusText(), "Looking on sheet 2 of 4\u2026");
+}
+
+TEST(SearchControllerVisual, OnlyTheLaterOfTwoPicksIsTakenAndUnreadableAnswersClear) {
+  FakeSearchHost host;
+  SearchController search(host);
+  int firstDone = 0;
+  search.pickSymbol(std::nullopt, std::nullopt, [&](const Json&) { ++firstDone; });
+  EXPECT_EQ(host.scripts[0].script, "return await window.quova.visualSearch.pick(o)");
+  EXPECT_EQ(search.statusText(), "Drag a box around a symbol on the sheet");
+  search.pickSymbol(std::nullopt, std::nullopt);
+  host.scripts[0].done(Json(visualAnswer(visualHits())), std::nullopt);
+  EXPECT_EQ(firstDone, 0);
+  EXPECT_TRUE(search.hits().empty());
+  host.scripts[1].done(Json(visualAnswer(Json::array({visualHits()[0]}))), std::nullopt);
+  EXPECT_EQ(search.statusText(), "1 symbol");
+  // A last() without a usable source keeps none.
+  host.scripts[2].done(Json(R"({"source":{"page":2}})"), std::nullopt);
+  EXPECT_FALSE(search.visualSource());
+
+  struct Case {
+    std::optional<Json> value;
+    std::optional<std::string> error;
+    bool shown;
+    const char* status;
+  };
+  const Case cases[] = {
+      {std::nullopt, "The box is too small to hold a symbol.", true, "The box is too small to hold a symbol."},
+      {Json("[]"), std::nullopt, false, ""},
+      {std::nullopt, std::nullopt, false, ""},
+      {Json(3), std::nullopt, false, ""},
+  };
+  for (const auto& c : cases) {
+    search.pickSymbol(std::vector<double>{1, 2, 30, 40}, 0);
+    host.scripts.back().done(c.value, c.error);
+    EXPECT_EQ(search.shownQuery().has_value(), c.shown) << c.status;
+    if (c.shown) EXPECT_NE(search.statusText().find(c.status), std::string::npos) << search.statusText();
+    EXPECT_FALSE(search.running());
+  }
+}
+
+TEST(SearchControllerVisual, PlaceCountsSendsTheHitsAndCountsWhatTheEngineMade) {
+  FakeSearchHost host;
+  SearchController search(host);
+  search.placeCounts();
+  EXPECT_EQ(host.beeps, 1) << "no visual search shown";
+  search.pickSymbol(std::vector<double>{1, 2, 30, 40}, 0);
+  host.scripts[0].done(Json(visualAnswer(Json::array())), std::nullopt);
+  search.placeCounts();
+  EXPECT_EQ(host.beeps, 2) << "no hits";
+  search.pickSymbol(std::vector<double>{1, 2, 30, 40}, 0);
+  host.scripts.back().done(Json(visualAnswer(visualHits())), std::nullopt);
+
+  struct Case {
+    std::optional<Json> value;
+    std::optional<std::string> error;
+    long long placed;
+  };
+  const Case cases[] = {
+      {Json(R"(["m1","m2"])"), std::nullopt, 2},
+      {Json("{}"), std::nullopt, 0},
+      {std::nullopt, "The document is read-only.", 0},
+  };
+  for (const auto& c : cases) {
+    std::optional<long long> placed;
+    search.placeCounts([&](long long n) { placed = n; });
+    ASSERT_EQ(host.scripts.back().script, "return window.quova.visualSearch.placeCounts(h, null)");
+    EXPECT_EQ(host.scripts.back().arguments["h"].size(), 3u);
+    EXPECT_EQ(host.scripts.back().arguments["h"][0]["kind"], "visual");
+    host.scripts.back().done(c.value, c.error);
+    EXPECT_EQ(placed, c.placed);
+  }
+  EXPECT_EQ(host.beeps, 2);
 }
 
 }  // namespace
