@@ -61,6 +61,15 @@ CrashAlertText crashAlert(std::string_view date) {
               "before it goes."};
 }
 
+std::optional<std::string> previousTitle(std::string_view folderName, std::string_view reportJSON) {
+  Json report = Json::parse(reportJSON, nullptr, false);
+  if (report.is_discarded() || !report.is_object() || !report.contains("via")) return std::nullopt;
+  std::string title = BugReport::prefix(folderName, 10) + " \u00B7 " + followUpName(report);
+  if (auto id = report.find("serverId"); id != report.end() && id->is_string())
+    title += " \u00B7 " + id->get<std::string>();
+  return title;
+}
+
 std::vector<PreviousReport> previousReports(const fs::path& folder) {
   std::vector<fs::path> entries;
   std::error_code ec;
@@ -78,30 +87,9 @@ std::vector<PreviousReport> previousReports(const fs::path& folder) {
     if (!in) continue;
     std::stringstream text;
     text << in.rdbuf();
-    Json report = Json::parse(text.str(), nullptr, false);
-    if (report.is_discarded() || !report.is_object() || !report.contains("via")) continue;
-    std::string title = BugReport::prefix(dir.filename().string(), 10) + " \u00B7 " + followUpName(report);
-    if (auto id = report.find("serverId"); id != report.end() && id->is_string())
-      title += " \u00B7 " + id->get<std::string>();
-    out.push_back({std::move(title), dir});
+    if (auto title = previousTitle(dir.filename().string(), text.str())) out.push_back({std::move(*title), dir});
   }
   return out;
-}
-
-std::vector<MenuNode> previousReportsItems(const std::vector<PreviousReport>& reports, const fs::path& folder,
-                                           const std::string& reveal) {
-  std::vector<MenuNode> items;
-  if (reports.empty()) items.push_back(MenuNode::header("No reports sent yet"));
-  for (std::size_t i = 0; i < reports.size() && i < kPreviousShown; ++i) {
-    MenuNode item = MenuNode::item(reports[i].title, reveal);
-    item.parameter = reports[i].dir.string();
-    items.push_back(std::move(item));
-  }
-  items.push_back(MenuNode::separator());
-  MenuNode folderItem = MenuNode::item("Show Reports Folder in Files", reveal);
-  folderItem.parameter = folder.string();
-  items.push_back(std::move(folderItem));
-  return items;
 }
 
 }  // namespace quova::BugReportFollowUp

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell/MainMenu.hpp"
 #include "core/support/BugReport.hpp"
 
 namespace quova {
@@ -68,11 +67,9 @@ struct PreviousReport {
 std::vector<PreviousReport> previousReports(const std::filesystem::path& folder = BugReport::reportsDir());
 // The menu shows this many.
 inline constexpr std::size_t kPreviousShown = 20;
-// The Previous Bug Reports submenu: the first 20 reports, each revealing its folder through `reveal`
-// (its folder as the parameter), a separator and the item that opens the reports folder; "No reports
-// sent yet" as a disabled line when there is none.
-std::vector<MenuNode> previousReportsItems(const std::vector<PreviousReport>& reports,
-                                           const std::filesystem::path& folder, const std::string& reveal);
+// The line a report folder of this name shows, from its report.json's text; none when the text is not
+// a JSON object with "via" (a report written but never sent).
+std::optional<std::string> previousTitle(std::string_view folderName, std::string_view reportJSON);
 
 }  // namespace BugReportFollowUp
 }  // namespace quova

@@ -7,6 +7,7 @@
 #include "core/foundation/InMemorySettingsStore.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/support/BugReportFollowUp.hpp"
+#include "core/support/PreviousReportsItems.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace quova {
