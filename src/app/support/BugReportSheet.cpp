@@ -1,5 +1,6 @@
 #include "app/support/BugReportSheet.hpp"
 
+#include <algorithm>
 #include <thread>
 
 #include "app/commands/PopUpChoice.hpp"
@@ -114,12 +115,14 @@ Gtk::Widget& BugReportSheet::textArea(Gtk::TextView& view, int height, const std
   scroll->set_has_frame(true);
   scroll->set_child(view);
   scroll->set_size_request(kBugSheetFieldWidth, height);
+  scroll->set_hexpand(false);
+  scroll->set_halign(Gtk::Align::START);
   return *scroll;
 }
 
 void BugReportSheet::build() {
   FormStyle style = FormStyle::sheet();
-  style.labelWidth = 128;
+  style.labelWidth = 140;
   grid_ = std::make_unique<FormGrid>(style, 2);
 
   std::vector<PopUpChoice::Item> kinds;
@@ -168,14 +171,23 @@ void BugReportSheet::build() {
   shotBox_.set_active(windowShot_ || screenShot_);
   shotBox_.signal_toggled().connect([this] { refresh(); });
   preview_.set_size_request(132, 82);
+  preview_.set_can_shrink(true);
   preview_.set_content_fit(Gtk::ContentFit::CONTAIN);
   preview_.add_css_class("frame");
   axLabel(preview_, "Screenshot preview");
   auto* shotRow = FormKit::line(style, {&shotBox_, shotSource_, retake_}, 8);
   auto* shotGroup = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
   shotGroup->append(*shotRow);
+  // The preview keeps its own small size in the row.
   preview_.set_halign(Gtk::Align::START);
-  shotGroup->append(preview_);
+  preview_.set_valign(Gtk::Align::START);
+  preview_.set_hexpand(false);
+  preview_.set_vexpand(false);
+  auto* previewBox = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
+  previewBox->set_halign(Gtk::Align::START);
+  previewBox->set_size_request(132, 82);
+  previewBox->append(preview_);
+  shotGroup->append(*previewBox);
   grid_->tallRow("Include:", *shotGroup, 4);
 
   diagBox_.set_active(true);
@@ -279,8 +291,17 @@ void BugReportSheet::refresh() {
   if (picture) {
     try {
       auto texture = Gdk::Texture::create_from_bytes(Glib::Bytes::create(picture->data(), picture->size()));
-      preview_.set_paintable(texture);
       pictureSize = std::pair{texture->get_width(), texture->get_height()};
+      // The preview is the picture made small, so that the sheet keeps its size.
+      auto loader = Gdk::PixbufLoader::create();
+      loader->write(reinterpret_cast<const guint8*>(picture->data()), picture->size());
+      loader->close();
+      auto pixbuf = loader->get_pixbuf();
+      const double scale = std::min(132.0 / pixbuf->get_width(), 82.0 / pixbuf->get_height());
+      auto small = pixbuf->scale_simple(std::max(1, static_cast<int>(pixbuf->get_width() * scale)),
+                                        std::max(1, static_cast<int>(pixbuf->get_height() * scale)),
+                                        Gdk::InterpType::BILINEAR);
+      preview_.set_paintable(Gdk::Texture::create_for_pixbuf(small));
     } catch (const Glib::Error&) {
       preview_.set_paintable({});
     }

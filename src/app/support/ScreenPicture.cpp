@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "platform/files/PrivateTemp.hpp"
 
@@ -44,6 +45,8 @@ std::optional<std::string> window(Gtk::Window* window) {
   }
   std::error_code ec;
   std::filesystem::remove(*path, ec);
+  // A window that is still being laid out has no picture of its own yet: what it shows now, then.
+  if (!out) out = screenPictureBytes(WidgetCapture::texture(*window));
   return out;
 }
 
