@@ -187,6 +187,32 @@ TEST_F(BugReportSheetWindow, OneSheetAtATimeAndACrashPassedInNamesTheTitle) {
   EXPECT_TRUE(server.received.empty());
 }
 
+TEST_F(BugReportSheetWindow, TheScreenshotCanBeLeftOutOrTakenAgain) {
+  BugReportSheet& sheet = BugReportSheet::show(nullptr, std::nullopt);
+  ASSERT_TRUE(test::runUntil([&] { return sheet.window().is_active(); }, 5));
+  // The whole screen is there on this X display.
+  ASSERT_TRUE(sheet.shotBox().get_active());
+  ASSERT_TRUE(sheet.preview().get_paintable());
+  EXPECT_NE(std::string(sheet.sentList().get_text()).find("\u2022 screenshot.png: "), std::string::npos);
+
+  sheet.shotBox().set_active(false);
+  EXPECT_NEAR(sheet.preview().get_opacity(), 0.35, 0.01);
+  EXPECT_FALSE(sheet.shotSource().is_sensitive());
+  EXPECT_FALSE(sheet.retakeButton().is_sensitive());
+  EXPECT_TRUE(sheet.preview().get_paintable());
+  EXPECT_EQ(std::string(sheet.sentList().get_text()).find("screenshot.png"), std::string::npos);
+
+  sheet.shotBox().set_active(true);
+  EXPECT_NEAR(sheet.preview().get_opacity(), 1.0, 0.01);
+  ASSERT_TRUE(sheet.retakeButton().is_sensitive());
+  // Retake takes the sheet out of the way, then brings it back with the new picture.
+  auto before = sheet.preview().get_paintable();
+  g_signal_emit_by_name(sheet.retakeButton().gobj(), "clicked");
+  EXPECT_FALSE(sheet.window().get_visible());
+  ASSERT_TRUE(test::runUntil([&] { return sheet.window().get_visible(); }, 5));
+  EXPECT_NE(sheet.preview().get_paintable().get(), before.get());
+}
+
 TEST_F(BugReportSheetWindow, EditsWhileTheReportIsPreparedCannotSendItTwice) {
   test::ReportServer server;
   ::setenv("QUOVA_REPORT_ENDPOINT", server.url("/created").c_str(), 1);
