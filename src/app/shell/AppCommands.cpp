@@ -12,6 +12,7 @@
 #include "app/settings/Updater.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/Tabs.hpp"
+#include "app/support/BugReportSheet.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/foundation/Settings.hpp"
@@ -100,6 +101,9 @@ void AppCommands::show(AppPanel panel) {
       break;
     case AppPanel::onlineDocs:
       HelpWindow::openOnline();
+      break;
+    case AppPanel::reportBug:
+      BugReportSheet::show(app_.focusedDoc(), std::nullopt);
       break;
   }
 }

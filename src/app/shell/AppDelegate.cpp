@@ -28,6 +28,7 @@
 #include "core/shell/Session.hpp"
 #include "core/shell/TabGroups.hpp"
 #include "platform/display/GlRenderer.hpp"
+#include "app/support/CrashOffer.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/loop/WatchdogTimer.hpp"
 #include "platform/process/StartupTiming.hpp"
@@ -294,6 +295,9 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       if (auto doc = launchDoc_.lock()) devEntries_.document(step).all(*doc);
       break;
     case LaunchStep::OfferCrashReport:
+      CrashOffer::offer(*this, lifetime_.witness(), {devMode() || args_.hasDoubleDashFlag(), g_getenv("QUOVA_CRASH_DIR") != nullptr});
+      devEntries_.launch(step).all(*this);
+      break;
     case LaunchStep::AfterLaunchAids:
       devEntries_.launch(step).all(*this);
       break;

@@ -12,6 +12,7 @@
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
+#include "app/support/PreviousReportsMenu.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/standards/Standards.hpp"
@@ -44,12 +45,16 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
                                          {MenuSeam::SplitView, SplitMenu::add},
                                          {MenuSeam::Detach, DetachMenu::add},
-                                         {MenuSeam::SetMenu, SetMenu::add}};
+                                         {MenuSeam::SetMenu, SetMenu::add},
+                                         {MenuSeam::PreviousReports, PreviousReportsMenu::add}};
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;
   bar_->install(*application, std::move(perform));
+  PreviousReportsMenu::install(*application, lifetime_.guard([this](const std::vector<MenuNode>& items) {
+    if (bar_) bar_->fill(PreviousReportsMenu::kRole, items);
+  }));
   Shortcuts::install(*bar_, app_.args());
   bar_->onChest = lifetime_.guard([this](const std::string& parameter) { runChest(parameter); });
   // The Tool Chest menu follows the stored chest.

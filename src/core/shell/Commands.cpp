@@ -512,7 +512,8 @@ const Command showHelp{.id = "showHelp", .title = name + " Help", .key = key("qu
 const Command toggleKeyboardShortcuts{.id = "toggleKeyboardShortcuts", .title = "Keyboard Shortcuts", .key = key("slash")};
 const Command toggleCommandPalette{.id = "toggleCommandPalette", .title = "Command Palette\u2026", .key = key("k")};
 const Command showOnlineDocs{.id = "showOnlineDocs", .title = "Online Documentation", .perform = showing(AppPanel::onlineDocs)};
-const Command reportBug{.id = "reportBug", .title = "Report a Bug\u2026", .key = key("b", M::Ctrl | M::Alt)};
+const Command reportBug{.id = "reportBug", .title = "Report a Bug\u2026", .key = key("b", M::Ctrl | M::Alt),
+                         .perform = showing(AppPanel::reportBug)};
 
 // --- The drawing's context menu -----------------------------------------------------------------------
 const Command contextCopyText{.id = "ctxCopyText", .title = "Copy", .listed = false,
