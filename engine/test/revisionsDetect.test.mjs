@@ -70,11 +70,11 @@ test('detection reads every sheet, and an apply is one undo step for the schedul
     ['A', 'Issued for bid', '2026-01-05', [0, 1]], ['B', 'Issud for permit', '2026-02-01', [0]]]);
   assert.deepEqual(d.sheets.map((s) => [s.page, s.numbers]), [[0, ['A', 'B']], [1, ['A']], [2, []]]);
 
-  const depth = engine.model.undoStack.length;
+  const depth = quova.undoDepth();
   const rows = d.rows.map((r) => (r.number === 'B' ? { ...r, description: 'Issued for permit' } : r));
   const applied = JSON.parse(quova.applyDetectedRevisions({ rows, sheets: d.sheets }));
   assert.deepEqual(applied, { added: 2, replaced: 0, tagged: 2 });
-  assert.equal(engine.model.undoStack.length, depth + 1, 'one undo step');
+  assert.equal(quova.undoDepth(), depth + 1, 'one undo step');
   const revs = () => JSON.parse(quova.sheetRevisions()).map((s) => s.rev);
   const scheduled = () => JSON.parse(quova.revisions()).schedule.map((e) => [e.number, e.description]);
   assert.deepEqual(scheduled(), [['A', 'Issued for bid'], ['B', 'Issued for permit']]);

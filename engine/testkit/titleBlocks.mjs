@@ -1,6 +1,6 @@
 // Drawings with a revision table in their title block, as a drafting program writes them: a header
 // line and one line per revision (number, date, description, each drawn as its own text), bottom right.
-import { PDFDocument, PDFName, StandardFonts } from 'pdf-lib';
+import { PDFDocument, PDFHexString, PDFName, StandardFonts } from 'pdf-lib';
 
 // `sheets`: per sheet { rows: [[number, date, description]], label }; `signed`: marks the file as
 // carrying a digital signature (its form's SigFlags).
@@ -24,6 +24,12 @@ export async function titleBlocksPdf({ sheets, size = [1224, 792], signed = fals
       y -= 14;
     }
     if (sheet.label) page.drawText(sheet.label, { x: w - 120, y: 24, size: 18, font });
+  }
+  // The sheet numbers as page labels, as a drafting program's PDF export writes them.
+  if (sheets.some((s) => s.label)) {
+    const nums = [];
+    sheets.forEach((s, i) => nums.push(i, doc.context.obj({ P: PDFHexString.fromText(s.label || '') })));
+    doc.catalog.set(PDFName.of('PageLabels'), doc.context.obj({ Nums: nums }));
   }
   if (signed) doc.catalog.set(PDFName.of('AcroForm'), doc.context.obj({ Fields: [], SigFlags: 3 }));
   return doc.save({ useObjectStreams: false });

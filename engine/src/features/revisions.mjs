@@ -11,7 +11,8 @@
 // setTagRevision(ids, patch), insertRevisionSchedule(options), flushRevisionTables(),
 // detectRevisions(options) (JSON text of the revision tables read in the title blocks, proposed as
 // schedule rows), applyDetectedRevisions(o) (the ticked rows into the schedule, each sheet tagged with
-// its latest revision: one undo step), sheetRevisions() (JSON text of each sheet's revision), and the
+// its latest revision: one undo step), sheetRevisions() (JSON text of each sheet's revision),
+// undoDepth() (the steps Undo can take back), and the
 // batch operations 'detectRevisions' and 'applyDetectedRevisions' for every file of a set.
 //
 // Each sheet's revision is kept with the schedule and shows in the sheet's record as "rev".
@@ -392,6 +393,10 @@ export function install(ctx) {
         });
       });
       return JSON.stringify(out);
+    },
+    // The number of steps Undo can take back now.
+    undoDepth() {
+      return model.undoStack.length;
     },
     // JSON text of each sheet's { page, label, rev }.
     sheetRevisions() {
