@@ -133,3 +133,16 @@ test('over a set: one proposal across files, each file updated and saved, a sign
   assert.deepEqual(JSON.parse(second.catalog.lookup(PDFLib.PDFName.of('QuovaRevisions')).decodeText()).schedule.map((e) => e.number), ['1'],
     'a file takes only the rows its sheets list');
 });
+
+test('a revision cloud placed by fractions of the sheet is a tagged cloud there, undone in one step', async () => {
+  const { quova } = await openedEngine(DOC, await threeSheets());
+  const depth = quova.undoDepth();
+  const id = quova.placeRevisionCloud([[0.30, 0.30], [0.45, 0.30], [0.45, 0.42]]);
+  const markups = JSON.parse(quova.getModel()).markups;
+  const cloud = markups.find((m) => m.id === id);
+  assert.equal(cloud.type, 'cloud');
+  assert.deepEqual(cloud.geometry.points, [[367.2, 237.6], [550.8, 237.6], [550.8, 332.64]], 'fractions of a 1224 × 792 sheet');
+  assert.ok(markups.some((m) => m.type === 'revtag' && m.group === cloud.group), 'tagged');
+  assert.equal(quova.undoDepth(), depth + 1);
+  assert.throws(() => quova.placeRevisionCloud([[0, 0], [1, 1]]), /three points/);
+});

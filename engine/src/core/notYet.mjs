@@ -21,6 +21,7 @@ export const NOT_YET = [
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'restamp', what: 'Filling in stamp fields' },
   { call: 'overlayPages.cancel', what: 'Overlaying pages' },
+  { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
 ];
 
 // Parts of built calls that are not built yet.

@@ -8,7 +8,7 @@
 //
 // Calls: revisions() (JSON text of { schedule, current, orphans }), addRevision(entry),
 // removeRevision(n), updateRevision(n, patch), renumberRevision(from, to), setCurrentRevision(n),
-// setTagRevision(ids, patch), insertRevisionSchedule(options), flushRevisionTables(),
+// setTagRevision(ids, patch), placeRevisionCloud(points), insertRevisionSchedule(options), flushRevisionTables(),
 // detectRevisions(options) (JSON text of the revision tables read in the title blocks, proposed as
 // schedule rows), applyDetectedRevisions(o) (the ticked rows into the schedule, each sheet tagged with
 // its latest revision: one undo step), sheetRevisions() (JSON text of each sheet's revision),
@@ -323,6 +323,25 @@ export function install(ctx) {
       }));
       return found.length;
     },
+    // Places a revision cloud on the sheet shown through `points` given as fractions of the sheet's
+    // width and height from its bottom left corner, tagged as a drawn one is; answers the cloud's id.
+    placeRevisionCloud(points) {
+      ctx.document.requireEditable();
+      const page = ctx.view.current();
+      ctx.document.requirePage(page);
+      const fractions = Array.isArray(points) ? points.filter((p) => Array.isArray(p) && p.length === 2 && p.every(Number.isFinite)) : [];
+      if (fractions.length < 3) throw new Error('A revision cloud needs at least three points.');
+      const size = model.pages[page] || {};
+      const w = Number(size.width) > 0 ? Number(size.width) : 612;
+      const h = Number(size.height) > 0 ? Number(size.height) : 792;
+      const at = fractions.map(([fx, fy]) => [Math.round(fx * w * 100) / 100, Math.round(fy * h * 100) / 100]);
+      const record = ctx.newRecord('revcloud', page, { points: at }, {
+        subject: 'Revision Cloud', style: { stroke: '#E53935', width: 2, opacity: 1, color: '#E53935' },
+      });
+      const puts = [record];
+      ctx.commit(puts, [], 'Revision Cloud');
+      return puts[0].id;
+    },
     // Places a live table of the schedule at the bottom right of the sheet shown; answers its id.
     async insertRevisionSchedule(options) {
       ctx.document.requireEditable();
@@ -343,8 +362,9 @@ export function install(ctx) {
       ctx.select([placed.id]);
       return placed.id;
     },
-    // Settles once the live tables have followed every change made so far.
+    // Settles once the document has been read and the live tables have followed every change made so far.
     async flushRevisionTables() {
+      await ctx.document.loaded;
       if (timer !== null) {
         ctx.timers.clearTimeout(timer);
         timer = null;
