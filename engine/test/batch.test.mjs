@@ -15,8 +15,8 @@ async function servedSet() {
   const doc = await PDFLib.PDFDocument.load(await drawingPdf(PDFLib, [{ number: 'A-102' }, { number: 'A-103' }], { markups: [1] }));
   const { PDFName, PDFString } = PDFLib;
   doc.catalog.set(PDFName.of('PageLabels'), doc.context.obj({ Nums: [0, doc.context.obj({ S: 'D', P: PDFString.of('A-') })] }));
-  // A-102 is at revision B of its schedule.
-  doc.catalog.set(PDFName.of('QuovaRevisions'), PDFString.of(JSON.stringify({ schedule: [{ number: 'A' }, { number: 'B' }], current: 'B' })));
+  // A-102 is at revision B of its schedule; its second sheet is at A.
+  doc.catalog.set(PDFName.of('QuovaRevisions'), PDFString.of(JSON.stringify({ schedule: [{ number: 'A' }, { number: 'B' }], current: 'B', sheets: ['', 'A'] })));
   const b = await doc.save({ useObjectStreams: false });
   const server = documentServer({ 'quova-doc://doc/A': a, 'quova-doc://doc/B': b });
   const posted = [];
@@ -39,6 +39,7 @@ test("'markups' answers each file's sheets, labels and listed markups in order, 
   assert.deepEqual(results[1].result.markups.map((m) => [m.id, m.page]), [['kept-1', 1]]);
   assert.deepEqual(results[1].result.columns, []);
   assert.deepEqual(results.slice(0, 2).map((r) => r.result.revision), ['', 'B'], "the file's current revision");
+  assert.deepEqual(results[1].result.pages.map((p) => p.rev), ['', 'A'], "each sheet's own revision");
   assert.equal(typeof results[2].error, 'string');
   assert.ok(results.every((r) => !r.saved));
   assert.deepEqual(posted.map((m) => [m.type, m.op, m.done, m.total]), [

@@ -10,7 +10,8 @@ import { libs } from '../core/libs.mjs';
 import { readDocument } from '../annotations.mjs';
 import { textOf } from '../core/pdfText.mjs';
 import { totalsOf } from '../measure.mjs';
-import { fileRevision } from './revisions.mjs';
+import { fileRevisions } from './revisions.mjs';
+import { applyFileOp, batchProposal, detectFileOp } from '../revisionTables.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -70,16 +71,17 @@ export function pageLabels(lib, doc, count) {
   return labels;
 }
 
-// The operation 'markups': the file's sheets with their labels, its listed markups, its columns and the
-// revision the file is at (its schedule's current revision).
+// The operation 'markups': the file's sheets with their labels and revisions, its listed markups, its
+// columns and the revision the file is at (its schedule's current revision).
 async function markupsOp({ lib, doc, read }) {
   const labels = pageLabels(lib, doc, doc.getPageCount());
+  const revisions = fileRevisions(lib, doc);
   return {
     result: {
-      pages: labels.map((label, index) => ({ index, label, title: '', rev: '' })),
+      pages: labels.map((label, index) => ({ index, label, title: '', rev: revisions.sheets[index] || '' })),
       markups: read.markups.filter(isListed),
       columns: read.columns,
-      revision: fileRevision(lib, doc),
+      revision: revisions.current,
     },
   };
 }
@@ -94,7 +96,7 @@ async function readBytes(fetch, url) {
 // The batch runner over `fetch` (of the document URLs) and `post` (to the shell). `pdfLib()` gives
 // pdf-lib; `openMarkups()` the open document's markups (for the totals of groups that name it).
 export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [] }) {
-  const ops = new Map([['markups', markupsOp]]);
+  const ops = new Map([['markups', markupsOp], ['detectRevisions', detectFileOp], ['applyDetectedRevisions', applyFileOp]]);
   const reads = new Map();    // file key -> its listed markups, from the last run that read it
   const saved = new Map();    // file key -> the model the last run saved into it
   let stopping = false;
@@ -152,6 +154,21 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
       progress(list.length);
       stopping = false;
       return JSON.stringify(results);
+    },
+    // JSON text of the revisions read in the title blocks of every file, proposed as one schedule: as
+    // detectRevisions() answers, with sheets carrying "file", "key" and "filePage". Saves nothing.
+    async 'batch.detectRevisions'(files) {
+      const results = JSON.parse(await calls['batch.runAll'](files, 'detectRevisions', {}, { save: 'never' }));
+      return JSON.stringify(batchProposal(results));
+    },
+    // JSON text of { results, files, sheets, signed }: each file takes the ticked rows its sheets list
+    // and tags its sheets, and is saved when it changed; a signed file is left as it is and named.
+    async 'batch.applyDetectedRevisions'(args, files) {
+      const results = JSON.parse(await calls['batch.runAll'](files, 'applyDetectedRevisions', isObject(args) ? args : {}, { save: 'changed' }));
+      const signed = results.filter((r) => r.result?.signed).map((r) => r.name);
+      const changed = results.filter((r) => r.ok && r.saved);
+      const sheets = changed.reduce((n, r) => n + (Number(r.result?.sheets) || 0), 0);
+      return JSON.stringify({ results, files: changed.length, sheets, signed });
     },
     // The running batch stops after the file in hand; the files after it come back cancelled.
     'batch.cancel'() {

@@ -8,7 +8,14 @@
 //
 // Calls: revisions() (JSON text of { schedule, current, orphans }), addRevision(entry),
 // removeRevision(n), updateRevision(n, patch), renumberRevision(from, to), setCurrentRevision(n),
-// setTagRevision(ids, patch), insertRevisionSchedule(options), flushRevisionTables().
+// setTagRevision(ids, patch), placeRevisionCloud(points), insertRevisionSchedule(options), flushRevisionTables(),
+// detectRevisions(options) (JSON text of the revision tables read in the title blocks, proposed as
+// schedule rows), applyDetectedRevisions(o) (the ticked rows into the schedule, each sheet tagged with
+// its latest revision: one undo step), sheetRevisions() (JSON text of each sheet's revision),
+// undoDepth() (the steps Undo can take back), and the
+// batch operations 'detectRevisions' and 'applyDetectedRevisions' for every file of a set.
+//
+// Each sheet's revision is kept with the schedule and shows in the sheet's record as "rev".
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
@@ -17,9 +24,10 @@ import { textOf } from '../core/pdfText.mjs';
 import { normRect, bbox } from '../geometry.mjs';
 import { legendLayout } from '../legendTable.mjs';
 import { TAG_SHAPES, TAG_SIZE } from '../revisionTag.mjs';
+import { RECORD_KEY, detectedArgs, mergeDetected, propose, readTable, scheduleFrom, sheetRevsFrom, wordsOf } from '../revisionTables.mjs';
 
-// The catalog key of the schedule.
-const RECORD_KEY = 'QuovaRevisions';
+export { scheduleFrom };
+
 const TABLE_MARGIN = 36;
 const TABLE_DELAY_MS = 60;
 
@@ -48,35 +56,40 @@ export function nextRevisionNumber(entries) {
   return String(entries.length + 1);
 }
 
-// The revision a file is at: the current revision of the schedule its catalog keeps, "" when none (a
-// file without the record, or one that can't be read).
-export function fileRevision(lib, pdfDoc) {
+// The revisions a file is at, from the record its catalog keeps: the schedule's current revision ("" for
+// none) and each sheet's own revision by page ("" for none); both empty for a file without the record or
+// one that can't be read.
+export function fileRevisions(lib, pdfDoc) {
   try {
     const value = textOf(lib, pdfDoc.catalog.lookup(lib.PDFName.of(RECORD_KEY)));
-    return typeof value === 'string' && value ? scheduleFrom(JSON.parse(value)).current : '';
+    if (typeof value !== 'string' || !value) return { current: '', sheets: [] };
+    const parsed = JSON.parse(value);
+    return { current: scheduleFrom(parsed).current, sheets: sheetRevsFrom(parsed) };
   } catch {
-    return '';
+    return { current: '', sheets: [] };
   }
-}
-
-// The schedule as the file keeps it, read leniently: entries with text values, the current number.
-export function scheduleFrom(value) {
-  const o = isObject(value) ? value : {};
-  const entries = (Array.isArray(o.schedule) ? o.schedule : []).filter(isObject)
-    .map((e) => ({ number: text(e.number), date: text(e.date), description: text(e.description) }));
-  return { entries, current: text(o.current) };
 }
 
 export function install(ctx) {
   const { model } = ctx;
   let entries = [];
   let current = '';
+  let sheetRevs = [];  // by sheet index: the sheet's revision number, '' for none
   let measure = null;
   let timer = null;
   let work = Promise.resolve();
 
-  const snapshot = () => ({ entries: entries.map((e) => ({ ...e })), current });
-  const restore = (s) => { entries = s.entries.map((e) => ({ ...e })); current = s.current; };
+  const snapshot = () => ({ entries: entries.map((e) => ({ ...e })), current, sheetRevs: [...sheetRevs] });
+  // Sheet records follow the revisions of the sheets in place.
+  const showSheetRevs = () => {
+    model.pages.forEach((p, i) => { if ((p.rev || '') !== (sheetRevs[i] || '')) model.pages[i] = ctx.pageRecord(i); });
+  };
+  const restore = (s) => {
+    entries = s.entries.map((e) => ({ ...e }));
+    current = s.current;
+    sheetRevs = [...s.sheetRevs];
+    showSheetRevs();
+  };
   const entryOf = (n) => entries.find((e) => e.number === n);
   const isTag = (m) => !!m && m.type === 'revtag' && isObject(m.rev);
   const tags = () => model.markups.filter(isTag);
@@ -133,9 +146,17 @@ export function install(ctx) {
     }
   });
 
+  ctx.on('page', (p, i) => {
+    if (sheetRevs[i]) p.rev = sheetRevs[i];
+    else delete p.rev;
+  });
+
+  ctx.on('reorder', (order) => { sheetRevs = order.map((k) => sheetRevs[k] || ''); });
+
   ctx.on('reset', () => {
     entries = [];
     current = '';
+    sheetRevs = [];
     if (timer !== null) ctx.timers.clearTimeout(timer);
     timer = null;
   });
@@ -145,9 +166,11 @@ export function install(ctx) {
     try {
       const value = textOf(lib, pdfDoc.catalog.lookup(lib.PDFName.of(RECORD_KEY)));
       if (typeof value !== 'string' || !value) return;
-      const s = scheduleFrom(JSON.parse(value));
+      const parsed = JSON.parse(value);
+      const s = scheduleFrom(parsed);
       entries = s.entries;
       current = s.current;
+      sheetRevs = sheetRevsFrom(parsed);
     } catch (e) {
       ctx.post({ type: 'log', text: `the revision schedule could not be read: ${e?.message || e}` });
     }
@@ -157,7 +180,8 @@ export function install(ctx) {
   ctx.on('write', () => ({
     writeRevisions(w, doc) {
       const key = w.N(RECORD_KEY);
-      const value = entries.length || current ? JSON.stringify({ schedule: entries, current }) : null;
+      const sheets = sheetRevs.some(Boolean) ? { sheets: sheetRevs.map((r) => r || '') } : {};
+      const value = entries.length || current || sheets.sheets ? JSON.stringify({ schedule: entries, current, ...sheets }) : null;
       const had = doc.catalog.get(key) === undefined ? null : textOf(w.lib, doc.catalog.lookup(key)) ?? null;
       if (value === had) return;
       if (value) doc.catalog.set(key, w.str(value));
@@ -313,6 +337,25 @@ export function install(ctx) {
       }));
       return found.length;
     },
+    // Places a revision cloud on the sheet shown through `points` given as fractions of the sheet's
+    // width and height from its bottom left corner, tagged as a drawn one is; answers the cloud's id.
+    placeRevisionCloud(points) {
+      ctx.document.requireEditable();
+      const page = ctx.view.current();
+      ctx.document.requirePage(page);
+      const fractions = Array.isArray(points) ? points.filter((p) => Array.isArray(p) && p.length === 2 && p.every(Number.isFinite)) : [];
+      if (fractions.length < 3) throw new Error('A revision cloud needs at least three points.');
+      const size = model.pages[page] || {};
+      const w = Number(size.width) > 0 ? Number(size.width) : 612;
+      const h = Number(size.height) > 0 ? Number(size.height) : 792;
+      const at = fractions.map(([fx, fy]) => [Math.round(fx * w * 100) / 100, Math.round(fy * h * 100) / 100]);
+      const record = ctx.newRecord('revcloud', page, { points: at }, {
+        subject: 'Revision Cloud', style: { stroke: '#E53935', width: 2, opacity: 1, color: '#E53935' },
+      });
+      const puts = [record];
+      ctx.commit(puts, [], 'Revision Cloud');
+      return puts[0].id;
+    },
     // Places a live table of the schedule at the bottom right of the sheet shown; answers its id.
     async insertRevisionSchedule(options) {
       ctx.document.requireEditable();
@@ -333,8 +376,9 @@ export function install(ctx) {
       ctx.select([placed.id]);
       return placed.id;
     },
-    // Settles once the live tables have followed every change made so far.
+    // Settles once the document has been read and the live tables have followed every change made so far.
     async flushRevisionTables() {
+      await ctx.document.loaded;
       if (timer !== null) {
         ctx.timers.clearTimeout(timer);
         timer = null;
@@ -343,6 +387,56 @@ export function install(ctx) {
       await work;
     },
   };
+
+  // ---- Detected revisions.
+
+  Object.assign(calls, {
+    // JSON text of { rows, sheets: [{ page, label, numbers }], read }: the revision tables read in the
+    // title blocks of every sheet, proposed as schedule rows (see revisionTables.mjs).
+    async detectRevisions() {
+      ctx.document.requireOpen();
+      const tables = [];
+      const sheets = [];
+      for (let i = 0; i < model.pages.length; i++) {
+        const page = await ctx.document.textPage(ctx.document.pdfPage(i));
+        const { items } = await page.getTextContent();
+        const rows = readTable(wordsOf(items), page.view);
+        tables.push({ page: i, rows });
+        sheets.push({ page: i, label: text(model.pages[i]?.label), numbers: rows.map((r) => r.number) });
+      }
+      return JSON.stringify({ rows: propose(tables, entries), sheets, read: sheets.length });
+    },
+    // Applies a proposal { rows: [{ number, description, date, use }], sheets: [{ page, numbers }] }:
+    // the ticked rows go into the schedule, each sheet is tagged with its latest ticked revision, and
+    // the clouds of changed revisions take their texts. One undo step. JSON text of { added, replaced,
+    // tagged }.
+    applyDetectedRevisions(o) {
+      ctx.document.requireEditable();
+      const { rows, sheets } = detectedArgs(o);
+      let out = { added: 0, replaced: 0, tagged: 0 };
+      edit('Apply Detected Revisions', () => {
+        const merged = mergeDetected(entries, rows, sheets);
+        for (const t of merged.tags) if (t.page >= 0 && t.page < model.pages.length) sheetRevs[t.page] = t.number;
+        for (let i = 0; i < model.pages.length; i++) sheetRevs[i] = sheetRevs[i] || '';
+        showSheetRevs();
+        out = { added: merged.added, replaced: merged.replaced, tagged: merged.tags.length };
+        return tags().filter((t) => entryOf(t.rev.number)).flatMap((t) => {
+          const e = entryOf(t.rev.number);
+          if (t.rev.date === e.date && t.rev.description === e.description) return [];
+          return [ctx.touched({ ...t, rev: { ...t.rev, date: e.date, description: e.description } })];
+        });
+      });
+      return JSON.stringify(out);
+    },
+    // The number of steps Undo can take back now.
+    undoDepth() {
+      return model.undoStack.length;
+    },
+    // JSON text of each sheet's { page, label, rev }.
+    sheetRevisions() {
+      return JSON.stringify(model.pages.map((p, i) => ({ page: i, label: text(p?.label), rev: sheetRevs[i] || '' })));
+    },
+  });
 
   return { calls, messages: [] };
 }

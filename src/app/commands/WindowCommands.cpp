@@ -300,6 +300,7 @@ void WindowCommands::revisions(RevisionCommand command) {
     case RevisionCommand::cloud: return doc_.revisions().chooseRevisionCloud();
     case RevisionCommand::schedule: return doc_.revisions().showRevisionSchedule();
     case RevisionCommand::insertSchedule: return doc_.revisions().insertRevisionSchedule();
+    case RevisionCommand::detect: return doc_.revisions().detectRevisions();
   }
 }
 // The find pane.

@@ -14,6 +14,8 @@
 #include "app/devtools/SplitRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitScreenshot.hpp"
+#include "app/revisions/DetectRevisionsRun.hpp"
+#include "app/revisions/DocRevisions.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/signatures/SignatureVaultRun.hpp"
 
@@ -35,6 +37,7 @@ DevEntries DevEntries::built() {
   DevEntries e;
   e.launch(LaunchStep::SignatureVault).add("SignatureVault.launch", [](AppDelegate& app) { return SignatureVaultRun::launch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
+  e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });
 
   auto& aids = e.captureAids();
   aids.add("Doc.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
@@ -45,6 +48,10 @@ DevEntries DevEntries::built() {
   // that they draw beside a sheet still drawing (ScreenshotRun::start).
   aids.add("SplitMenu.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     SplitScreenshot::arm(doc);
+    return false;
+  });
+  aids.add("Doc.revisionScreenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    DocRevisions::screenshotAid(doc, out);
     return false;
   });
   aids.add("Doc.historyScreenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {

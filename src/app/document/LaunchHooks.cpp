@@ -20,6 +20,7 @@
 #include "app/forms/DocForms.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/shell/AppServices.hpp"
+#include "app/revisions/RevisionCloudRun.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
 
 namespace quova {
@@ -72,6 +73,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
   compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };
+  revcloud_ = [&doc] { RevisionCloudRun::run(doc); };
   listen(doc.messages());
 }
 
@@ -190,8 +192,11 @@ void LaunchHooks::firstPage() {
       if (compare_) compare_();
       else unavailable(pick->flag);
       break;
-    case Hook::PageOps:
     case Hook::RevisionCloud:
+      if (revcloud_) revcloud_();
+      else unavailable(pick->flag);
+      break;
+    case Hook::PageOps:
     case Hook::Stamp:
       // The checks of the table, each owned by its feature.
       unavailable(pick->flag);

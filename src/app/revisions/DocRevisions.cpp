@@ -2,10 +2,17 @@
 
 #include <glibmm/main.h>
 
+#include <cstdio>
+
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/revisions/RevisionDialog.hpp"
+#include "app/revisions/DetectRevisionsSheet.hpp"
 #include "app/revisions/RevisionScheduleSheet.hpp"
+#include "core/sets/SetJobs.hpp"
+#include "core/sets/WindowSet.hpp"
+#include "core/sheetindex/DetectRevisions.hpp"
 #include "core/sheetindex/Revisions.hpp"
 
 namespace quova {
@@ -90,6 +97,94 @@ void DocRevisions::showRevisionSchedule() {
     });
   };
   sheet_->show();
+}
+
+bool DocRevisions::isSet() const { return doc_.set().folder().has_value() && !doc_.set().files().empty(); }
+
+void DocRevisions::detectRevisions() {
+  if (!doc_.url() || doc_.showsSheet() || detect_) return;
+  const bool set = isSet();
+  std::weak_ptr<Doc> weak = doc_.weak_from_this();
+  DetectRevisionsSheet::Host host;
+  host.read = [weak, set](DetectRevisionsSheet::Answer done) {
+    auto doc = weak.lock();
+    if (!doc) return;
+    if (!set) return doc->pageAsync(DetectRevisions::findBody, Json::object(), std::move(done));
+    // A save that does not happen leaves the sheet reading until it is cancelled.
+    doc->saveThen([weak, done = std::move(done)] {
+      auto doc = weak.lock();
+      if (!doc) return;
+      doc->set().jobs().enqueue([weak, done](std::function<void()> finish) {
+        auto doc = weak.lock();
+        if (!doc) return finish();
+        Json files = doc->set().jobs().fileArgs(doc->set().files());
+        doc->pageAsync(DetectRevisions::setFindBody, {{"files", std::move(files)}},
+                       [done, finish](std::optional<Json> value, std::optional<std::string> error) {
+                         done(std::move(value), std::move(error));
+                         finish();
+                       });
+      });
+    });
+  };
+  host.apply = [weak, set](const Json& args) {
+    if (auto doc = weak.lock()) doc->revisions().applyDetected(args, set);
+  };
+  host.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  detect_ = std::make_shared<DetectRevisionsSheet>(doc_.window(), std::move(host), set, doc_.set().files().size());
+  std::weak_ptr<bool> alive = alive_;
+  detect_->onEnded = [this, alive] {
+    detectClosing_ = std::move(detect_);
+    RevisionDialog::releaseLater([this, alive] {
+      if (alive.lock()) detectClosing_.reset();
+    });
+  };
+  detect_->start();
+}
+
+void DocRevisions::applyDetected(const Json& args, bool set, std::function<void()> done) {
+  if (!set) {
+    doc_.pageAsync(DetectRevisions::applyBody, {{"o", args}}, [](std::optional<Json> value, std::optional<std::string> error) {
+      std::string line = "[detectrevisions] applied " + Doc::json(value ? *value : Json::object());
+      if (error) line += " error " + *error;
+      std::fprintf(stderr, "%s\n", line.c_str());
+    });
+    return;
+  }
+  std::weak_ptr<Doc> weak = doc_.weak_from_this();
+  auto& jobs = doc_.set().jobs();
+  jobs.run("Applying revisions", "Updating", jobs.fileArgs(doc_.set().files()), args, DetectRevisions::setApplyBody,
+           [weak, done = std::move(done)](std::vector<Json> results, Json info) {
+             std::fprintf(stderr, "[detectrevisions] applied set %s\n", Doc::json(DetectRevisions::loggedInfo(info)).c_str());
+             if (auto doc = weak.lock()) {
+               const auto report = DetectRevisions::setReport(results, info);
+               doc->set().jobs().report(report.title, report.message);
+             }
+             if (done) done();
+           });
+}
+
+void DocRevisions::screenshotAid(const std::shared_ptr<Doc>& doc, const std::string& out) {
+  if (!g_getenv("QUOVA_SCREENSHOT_REVISIONS")) return;
+  std::weak_ptr<Doc> weak = doc;
+  Glib::signal_timeout().connect_once(
+      [weak] {
+        if (auto d = weak.lock()) d->revisions().showRevisionSchedule();
+      },
+      2500);
+  Glib::signal_timeout().connect_once(
+      [weak, out] {
+        auto d = weak.lock();
+        RevisionScheduleSheet* sheet = d ? d->revisions().scheduleSheet() : nullptr;
+        if (!sheet) return;
+        auto texture = WidgetCapture::texture(sheet->window());
+        if (!texture) return;
+        std::string path = out;
+        for (auto at = path.find(".png"); at != std::string::npos; at = path.find(".png", at + 10)) path.replace(at, 4, "-sheet.png");
+        texture->save_to_png(path);
+        std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), texture->get_width(), texture->get_height());
+        sheet->doneAction();
+      },
+      3600);
 }
 
 }  // namespace quova

@@ -17,6 +17,7 @@ namespace quova {
 class Doc;
 class RevisionDialog;
 class RevisionScheduleSheet;
+class DetectRevisionsSheet;
 
 class DocRevisions {
  public:
@@ -42,6 +43,21 @@ class DocRevisions {
   // The Revision Schedule sheet; nothing without a file or while the window shows a sheet.
   void showRevisionSchedule();
 
+  // The Detect Revisions sheet, reading the document or, when the window has a set open, every file of
+  // the set; nothing without a file or while the window shows a sheet.
+  void detectRevisions();
+  // Applies a proposal's arguments: to the document as one undo step, or (`set`) to every file of the
+  // window's set as a set job with its report; `done` runs after the report of a set.
+  void applyDetected(const Json& args, bool set, std::function<void()> done = {});
+  // Whether the window has a set open with files.
+  bool isSet() const;
+  DetectRevisionsSheet* detectSheet() { return detect_.get(); }
+
+  // The Revision Schedule capture of a developer run: with QUOVA_SCREENSHOT_REVISIONS set, the sheet
+  // opens 2.5 s after launch and 1.1 s later its window alone is written to `out` with ".png" made
+  // "-sheet.png", "[screenshot] <path> <w>x<h>" goes to standard error and the sheet ends.
+  static void screenshotAid(const std::shared_ptr<Doc>& doc, const std::string& out);
+
   // The sheet and the dialog shown now, if any.
   RevisionScheduleSheet* scheduleSheet() { return sheet_.get(); }
   RevisionDialog* dialog() { return dialog_.get(); }
@@ -53,6 +69,8 @@ class DocRevisions {
   // A sheet that has ended, until GTK is done with its buttons.
   std::shared_ptr<RevisionScheduleSheet> closing_;
   std::unique_ptr<RevisionDialog> dialog_;
+  std::shared_ptr<DetectRevisionsSheet> detect_;
+  std::shared_ptr<DetectRevisionsSheet> detectClosing_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -7,6 +7,7 @@
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/revisions/EditableLabelHold.hpp"
 #include "app/revisions/RevisionDialog.hpp"
 #include "core/sheetindex/Revisions.hpp"
 
@@ -16,16 +17,6 @@ namespace {
 
 using RevisionColumn = RevisionSchedule::Column;
 
-// An editable label that loses the keyboard checks 100 ms later, on its focus controller, whether to end
-// its editing; GTK holds no reference for that check. A cell's label therefore outlives its row by a
-// moment: what the check then finds is a label that is no longer shown, not freed memory.
-void keepAWhile(RevisionScheduleSheet::Cell& cell) {
-  if (!cell.edit) return;
-  GObject* label = G_OBJECT(cell.edit->gobj());
-  g_object_ref(label);
-  g_timeout_add(300, [](gpointer data) { g_object_unref(data); return G_SOURCE_REMOVE; }, label);
-  cell.edit = nullptr;
-}
 constexpr int kRevisionScheduleDone = 1000;
 constexpr int kRevisionTableWidth = 470;
 constexpr int kRevisionTableHeight = 190;
@@ -37,7 +28,7 @@ RevisionScheduleSheet::RevisionScheduleSheet(Gtk::Window& parent, Host host) : h
 RevisionScheduleSheet::~RevisionScheduleSheet() {
   if (sheet_) {
     sheet_->onEnd = nullptr;
-    for (const auto& cell : cells_) keepAWhile(*cell);
+    for (const auto& cell : cells_) holdEditableLabelAWhile(cell->edit);
     sheet_->destroy();
   }
 }
@@ -158,7 +149,7 @@ Glib::RefPtr<Gtk::ListItemFactory> RevisionScheduleSheet::cellFactory(RevisionCo
     auto cell = cellOf(item);
     if (!cell) return;
     if (cell->edit && editing_ == cell->edit) editing_ = nullptr;
-    keepAWhile(*cell);
+    holdEditableLabelAWhile(cell->edit);
     std::erase(cells_, cell);
   });
   return factory;

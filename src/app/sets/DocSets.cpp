@@ -6,6 +6,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "app/revisions/DetectRevisionsRun.hpp"
 #include "app/sets/SetProgress.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "app/shell/AppServices.hpp"
@@ -103,6 +104,9 @@ class DocSets::Window : public SetsDocument {
     auto flag = args.setFlag();
     if (!flag) return std::nullopt;
     return SetRun{std::string(*flag), args.values(*flag), args.all()};
+  }
+  void detectRevisionsSet(const std::optional<std::string>& spec, std::function<void()> done) override {
+    DetectRevisionsRun::devRunSet(doc_, spec, std::move(done));
   }
   void engineEdited() override { doc_.engineEdited(); }
   void call(const std::string& js) override { doc_.call(js); }

@@ -24,6 +24,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
 #include "core/sets/SetMenu.hpp"
+#include "core/sheetindex/DetectRevisionsMenu.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
 #include "core/layout/SplitMenu.hpp"
 #include "core/layout/DetachMenu.hpp"
@@ -46,7 +47,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::SplitView, SplitMenu::add},
                                          {MenuSeam::Detach, DetachMenu::add},
                                          {MenuSeam::SetMenu, SetMenu::add},
-                                         {MenuSeam::PreviousReports, PreviousReportsMenu::add}};
+                                         {MenuSeam::PreviousReports, PreviousReportsMenu::add},
+                                         {MenuSeam::DetectRevisions, DetectRevisionsMenu::addDocumentItem}};
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();

@@ -42,6 +42,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.split = doc.split().snapshot();
   s.compareRunning = CompareDocuments::running(doc);
   s.compareClouds = CompareDocs::hasCompareClouds(doc.mirror().markups());
+  s.showsSheet = doc.showsSheet();
   return s;
 }
 

@@ -98,6 +98,9 @@ class SetsDocument {
     std::vector<std::string> arguments;  // the whole command line
   };
   virtual std::optional<SetRun> setRun() const = 0;
+  // The Detect Revisions set run ("--detectrevisions", its spec the value after the folder): detection
+  // over every file, then the apply as a set job with its report; `done` runs at the end.
+  virtual void detectRevisionsSet(const std::optional<std::string>& spec, std::function<void()> done) { done(); }
   // The set's screenshot aid of a developer capture run ("--screenshot" with QUOVA_SCREENSHOT_SET): its
   // value, none outside such a run.
   virtual std::optional<std::string> screenshotSetAid() const = 0;

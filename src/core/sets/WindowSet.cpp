@@ -111,6 +111,11 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     return std::to_string(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   };
+  if (run.flag == "--detectrevisions") {
+    const auto spec = run.values && !run.values->empty() ? std::optional<std::string>(run.values->front()) : std::nullopt;
+    doc_.detectRevisionsSet(spec, [this] { devEnd(0); });
+    return;
+  }
   if (run.flag == "--setindex") {
     jobs_.loadModels(nullptr, [this, elapsed](SetListData data) {
       long long markups = 0;

@@ -46,6 +46,7 @@ struct DocSnapshot {
   SplitSnapshot split;               // the window's split view
   bool compareRunning = false;       // a comparison of the document runs
   bool compareClouds = false;        // a markup is a cloud on the compare layer
+  bool showsSheet = false;           // the window shows a modal dialog of its own
 };
 
 struct MenuState {

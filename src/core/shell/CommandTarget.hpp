@@ -34,7 +34,7 @@ enum class SelectedLinkAction { follow, edit, remove };
 
 enum class TabAction { previous, next, moveToNewWindow, mergeAll, toggleTabBar, showAll };
 // The revision commands of the Markups menu.
-enum class RevisionCommand { cloud, schedule, insertSchedule };
+enum class RevisionCommand { cloud, schedule, insertSchedule, detect };
 
 class CommandWindow {
  public:

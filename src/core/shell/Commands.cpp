@@ -16,6 +16,7 @@
 #include "core/shell/ProductName.hpp"
 #include "core/sets/BatchSlipText.hpp"
 #include "core/sets/SetMenu.hpp"
+#include "core/sheetindex/DetectRevisionsMenu.hpp"
 #include "core/shell/TabCommands.hpp"
 
 namespace quova::Commands {
@@ -588,6 +589,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
     all.insert(all.end(), DetachMenu::commands().begin(), DetachMenu::commands().end());
     all.insert(all.end(), SetMenu::commands().begin(), SetMenu::commands().end());
+    all.insert(all.end(), DetectRevisionsMenu::commands().begin(), DetectRevisionsMenu::commands().end());
     return all;
   }();
   return withEditOps;

@@ -21,38 +21,20 @@
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/revisions/RevisionsTestKit.hpp"
 
 using namespace quova;
 using quova::test::Input;
 using quova::test::PointerSheet;
 using quova::test::XTest;
+using quova::test::revisionsCaptures;
+using quova::test::revisionsCommand;
+using quova::test::revisionsType;
 namespace fs = std::filesystem;
 
 namespace {
 
 using RevisionColumn = RevisionSchedule::Column;
-
-// Runs a menu command on the window, as its menu item does.
-void revisionsCommand(Doc& doc, const Command& command) {
-  WindowCommands window(doc);
-  CommandContext context{.window = &window};
-  command.perform(context);
-}
-
-// Types letters and spaces with the X server's keyboard, one key at a time, capitals with Shift.
-void revisionsType(const std::string& text) {
-  const XTest& keys = XTest::get();
-  for (char c : text) {
-    const bool capital = c >= 'A' && c <= 'Z';
-    const unsigned long keysym = c == ' ' ? XK_space : static_cast<unsigned long>(capital ? c - 'A' + 'a' : c);
-    if (capital) keys.key(XK_Shift_L, true);
-    keys.key(keysym, true);
-    keys.key(keysym, false);
-    if (capital) keys.key(XK_Shift_L, false);
-    keys.flush();
-    test::pump(0.03);
-  }
-}
 
 // The window's markups of this type.
 std::vector<Json> revisionsMarkupsOf(Doc& doc, std::string_view type) {
@@ -68,14 +50,6 @@ Json revisionsRead(Doc& doc) {
   doc.revisions().loadRevisions([&](Json object) { read = std::move(object); });
   test::runUntil([&] { return read.has_value(); }, 20);
   return read.value_or(Json());
-}
-
-// Where the sheet's picture goes for checking by eye: QUOVA_REVISIONS_CAPTURES, else the build's folder.
-fs::path revisionsCaptures() {
-  const char* named = std::getenv("QUOVA_REVISIONS_CAPTURES");
-  fs::path out = named ? fs::path(named) : fs::path(QUOVA_BINARY_DIR) / "test-captures";
-  fs::create_directories(out);
-  return out;
 }
 
 }  // namespace
