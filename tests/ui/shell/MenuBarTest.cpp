@@ -171,7 +171,8 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"find", true, true, true},
            // Commands whose feature is not in yet stay disabled.
            EnabledCase{"toggleCollaborators", false, false, false},
-           EnabledCase{"printDocument", false, false, false},
+           // Print… opens the Print sheet of a document with a file.
+           EnabledCase{"printDocument", false, false, true},
        }) {
     bar->apply(none, nullptr);
     EXPECT_EQ(bar->enabled(c.command), c.noWindow) << c.command << " with no window";
