@@ -287,7 +287,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
 
   EXPECT_EQ(bar->reason("Snap to Drawing"), "Snapping to the drawing isn\u2019t available yet.");
   EXPECT_EQ(bar->reason("Delete Sheet\u2026"), std::nullopt) << "the sheet commands work";
-  EXPECT_EQ(bar->reason("Print\u2026"), "Print\u2026 isn\u2019t available in this version.");
+  EXPECT_EQ(bar->reason("Print\u2026"), std::nullopt) << "Print\u2026 opens the Print sheet";
   EXPECT_EQ(bar->reason("Stamps"), "Stamps aren\u2019t available in this version.");
   EXPECT_EQ(bar->reason("Zoom In"), std::nullopt);
 
