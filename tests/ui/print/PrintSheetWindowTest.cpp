@@ -6,6 +6,7 @@
 // list cannot be chosen; a range naming no sheet holds both output buttons.
 #include <gtest/gtest.h>
 #include <glib.h>
+#include <gtk/gtkunixprint.h>
 #include <unistd.h>
 
 #include <functional>
@@ -216,6 +217,29 @@ TEST_F(PrintSheetWindow, QuickChangesComposeOnePreviewAndARangeOfNothingHoldsPri
   EXPECT_EQ(doc->print().printSheet(), same);
   sheet->close();
   EXPECT_TRUE(test::runUntil([&] { return doc->print().printSheet() == nullptr; }, 5));
+}
+
+TEST_F(PrintSheetWindow, PrintComposesTheCopyAndHandsItToThePrintDialog) {
+  // No print server here: GTK looks among its file printer only.
+  g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(test::XTest::get().usable());
+  auto* sheet = openWithCtrlP(*doc);
+  ASSERT_NE(sheet, nullptr);
+  test::Input input;
+  test::clickWidget(input, sheet->printButton());
+  GtkWidget* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (GTK_IS_PRINT_UNIX_DIALOG(w->gobj()) && w->get_visible()) dialog = GTK_WIDGET(w->gobj());
+    return dialog != nullptr;
+  }, 60)) << "the print dialog shows the composed copy";
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(doc->window().gobj()));
+  EXPECT_EQ(doc->print().printSheet(), nullptr) << "the Print sheet has closed";
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  test::pump(0.5);
+  EXPECT_TRUE(stored.contains("printChoices")) << "the choices are remembered for the printer";
 }
 
 }  // namespace
