@@ -532,6 +532,13 @@ void PrintSheet::print(bool toFile) {
     auto file = self->chooser_->get_file();
     self->chooser_->hide();
     if (response != static_cast<int>(Gtk::ResponseType::ACCEPT) || !file) return;
+    // The copy never goes over the document it is made from.
+    auto doc = self->doc_.lock();
+    std::error_code ec;
+    if (doc && doc->url() && fs::equivalent(*doc->url(), fs::path(file->get_path()), ec)) {
+      doc->alert("Couldn't print as PDF", "The print copy can't replace the open document. Choose another name.");
+      return;
+    }
     self->composeAndPrint(file->get_path());
   });
   chooser_->show();

@@ -18,6 +18,7 @@
 #include "app/print/PrintSheet.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
+#include "tests/support/MessageDialogs.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 namespace fs = std::filesystem;
@@ -240,6 +241,56 @@ TEST_F(PrintSheetWindow, PrintComposesTheCopyAndHandsItToThePrintDialog) {
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
   test::pump(0.5);
   EXPECT_TRUE(stored.contains("printChoices")) << "the choices are remembered for the printer";
+}
+
+// The save dialog shown for Print as PDF…, once it is up.
+GtkFileChooser* printSheetTestChooser() {
+  for (auto* w : Gtk::Window::list_toplevels())
+    if (GTK_IS_FILE_CHOOSER(w->gobj()) && w->get_visible()) return GTK_FILE_CHOOSER(w->gobj());
+  return nullptr;
+}
+
+TEST_F(PrintSheetWindow, PrintAsPdfWritesTheCopyAndNeverOverTheDocument) {
+  g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(test::XTest::get().usable());
+  auto* sheet = openWithCtrlP(*doc);
+  ASSERT_NE(sheet, nullptr);
+  test::Input input;
+  auto answer = [&](const fs::path& file) {
+    test::clickWidget(input, sheet->pdfButton());
+    GtkFileChooser* chooser = nullptr;
+    if (!test::runUntil([&] { return (chooser = printSheetTestChooser()) != nullptr; }, 10)) return false;
+    auto target = Gio::File::create_for_path(file.string());
+    gtk_file_chooser_set_file(chooser, target->gobj(), nullptr);
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    return true;
+  };
+
+  // The open document itself is refused, and stays as it was.
+  const auto before = fs::file_size(drawing);
+  ASSERT_TRUE(answer(drawing));
+  // The save dialog's own question first: the user says Replace.
+  ASSERT_TRUE(test::runUntil([] { return test::oneDialog() != nullptr; }, 10));
+  ASSERT_NE(test::title(test::oneDialog()).find("already exists"), std::string::npos) << test::title(test::oneDialog());
+  test::oneDialog()->response(Gtk::ResponseType::ACCEPT);
+  ASSERT_TRUE(test::runUntil([] {
+    auto* d = test::oneDialog();
+    return d && test::title(d) == "Couldn't print as PDF";
+  }, 10)) << "the refusal is shown";
+  EXPECT_EQ(test::title(test::oneDialog()), "Couldn't print as PDF");
+  test::closeDialogs();
+  EXPECT_EQ(fs::file_size(drawing), before);
+  ASSERT_NE(doc->print().printSheet(), nullptr) << "the sheet stays to choose again";
+
+  const fs::path out = dir / "A101 print.pdf";
+  ASSERT_TRUE(answer(out));
+  ASSERT_TRUE(test::runUntil([&] { return fs::exists(out) && doc->print().printSheet() == nullptr; }, 60));
+  ASSERT_TRUE(test::runUntil([&] {
+    auto info = test::commandOutput("pdfinfo '" + out.string() + "' 2>/dev/null");
+    return info && info->find("Pages:           1") != std::string::npos;
+  }, 30)) << "one page: the one sheet";
 }
 
 }  // namespace
