@@ -292,7 +292,8 @@ void PrintSheet::build() {
   printerPopup_->property_selected().signal_changed().connect([this] { printerChanged(); });
   for (auto* field : {rangeField_, percentField_})
     field->signal_changed().connect([this] { changed(kPrintSheetTypingDelay); });
-  copies_->signal_value_changed().connect([this] { changed(-1); });
+  // Typed or stepped: the status under the preview names the copies.
+  copies_->signal_value_changed().connect([this] { changed(kPrintSheetTypingDelay); });
 }
 
 void PrintSheet::show(const PrintSheetForm::Controls& c) {

@@ -212,6 +212,12 @@ TEST_F(PrintSheetWindow, QuickChangesComposeOnePreviewAndARangeOfNothingHoldsPri
   EXPECT_TRUE(sheet->pdfButton().get_sensitive());
   EXPECT_EQ(sheet->noteText(), "");
 
+  // Copies show in the status; the field keeps to 1…999.
+  sheet->copiesField().set_value(3);
+  ASSERT_TRUE(test::runUntil([&] { return sheet->statusText().ends_with("\n1 sheet \u00B7 3 copies"); }, 60)) << sheet->statusText();
+  sheet->copiesField().set_value(5000);
+  EXPECT_EQ(sheet->copiesField().get_value_as_int(), 999);
+
   // Ctrl+P again while the sheet is open opens no second one.
   auto* same = doc->print().printSheet();
   doc->print().showPrintSheet();
