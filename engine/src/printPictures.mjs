@@ -1,5 +1,5 @@
 // Print copies drawn as pictures: each page of a composed copy rendered by pdf.js and put back as one
-// JPEG picture the size of the page. In grey ("grayscale"), or with the drawing grey and the markups in
+// picture the size of the page: JPEG, or CCITT G4 for a grey page that is black ink on white. In grey ("grayscale"), or with the drawing grey and the markups in
 // their colours ("grayscaleDrawing": the pixels where the copy with markups differs from the copy
 // without them keep their colour), or in colour as it is ("raster"). Grey copies are drawn at up to
 // 300 dpi; pictures at the resolution asked, except that a page past 400 megapixels falls back to
@@ -7,9 +7,10 @@
 //
 // pictureCopy(lib, copy, plain, options) → { bytes, pages, raster: [{ page, width, height, dpi, encoding }], warnings }
 //   copy:    the composed copy's bytes; plain: the same copy composed without markups (grayscaleDrawing)
-//   options: { colour: 'color' | 'gray' | 'grayDrawing', dpi, progress(done, total) }
+//   options: { colour: 'color' | 'gray' | 'grayDrawing', dpi, raster, progress(done, total) }
 
 import { libs, pdfjsDataOptions } from './core/libs.mjs';
+import { encodeG4 } from './ccitt.mjs';
 
 export const GREY_MAX_DPI = 300;
 export const PICTURE_MAX_PIXELS = 400e6;
@@ -71,6 +72,32 @@ export function greyDrawing(marked, plain) {
   return marked;
 }
 
+// The share of a page's pixels that may be mid-grey (the smoothed edges of lines and letters) for it
+// still to count as black ink on white.
+const MID_GREY_SHARE = 0.02;
+
+// The page's pixels as black (1) and white (0) when nearly all of them are near black or near white
+// (grey values in RGBA); none for a page with areas of grey in it.
+export function blackAndWhite(data, width, height) {
+  const black = new Uint8Array(width * height);
+  const allowed = Math.floor(black.length * MID_GREY_SHARE);
+  let mid = 0;
+  for (let i = 0, p = 0; p < black.length; i += 4, p++) {
+    const v = data[i];
+    if (v > 48 && v < 208 && ++mid > allowed) return null;
+    black[p] = v < 128 ? 1 : 0;
+  }
+  return black;
+}
+
+// A one-bit image of the G4 data.
+function g4Image(out, data, width, height) {
+  return out.context.register(out.context.stream(data, {
+    Type: 'XObject', Subtype: 'Image', Width: width, Height: height, ColorSpace: 'DeviceGray', BitsPerComponent: 1,
+    Filter: 'CCITTFaxDecode', DecodeParms: { K: -1, Columns: width, Rows: height },
+  }));
+}
+
 async function drawn(page, scale) {
   const viewport = page.getViewport({ scale });
   const width = Math.max(1, Math.round(viewport.width));
@@ -114,10 +141,21 @@ export async function pictureCopy(lib, copy, plain, options) {
         }
         picture.g.putImageData(image, 0, 0);
       }
-      const jpeg = await out.embedJpg(await jpegOf(picture.canvas));
       const sheet = out.addPage([shown.width, shown.height]);
-      sheet.drawImage(jpeg, { x: 0, y: 0, width: shown.width, height: shown.height });
-      raster.push({ page: n - 1, width: picture.width, height: picture.height, dpi, encoding: 'jpeg' });
+      let encoding = 'jpeg';
+      const bw = colour === 'gray' && options.raster
+        ? blackAndWhite(picture.g.getImageData(0, 0, picture.width, picture.height).data, picture.width, picture.height)
+        : null;
+      if (bw) {
+        const name = sheet.node.newXObject('QvPage', g4Image(out, encodeG4(bw, picture.width, picture.height), picture.width, picture.height));
+        const f = (v) => (Number.isInteger(v) ? String(v) : v.toFixed(4));
+        sheet.node.addContentStream(out.context.register(out.context.stream(`q ${f(shown.width)} 0 0 ${f(shown.height)} 0 0 cm ${name.toString()} Do Q`)));
+        encoding = 'g4';
+      } else {
+        const jpeg = await out.embedJpg(await jpegOf(picture.canvas));
+        sheet.drawImage(jpeg, { x: 0, y: 0, width: shown.width, height: shown.height });
+      }
+      raster.push({ page: n - 1, width: picture.width, height: picture.height, dpi, encoding });
       page.cleanup();
       progress(n, pdf.numPages);
     }

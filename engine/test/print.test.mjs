@@ -311,3 +311,34 @@ test('unreadable picture options are refused', async () => {
 });
 
 const pictureView = ({ colour, raster, pictureDpi }) => ({ colour, raster, pictureDpi });
+
+test('grey pictures of black ink on white go as CCITT G4, others as JPEG', async () => {
+  const { blackAndWhite } = await import('../src/printPictures.mjs');
+  const cases = [
+    [[0, 255, 255, 0], [1, 0, 0, 1]],
+    [[30, 220, 255, 255], [1, 0, 0, 0]],
+    [[128, 255, 255, 255], null],
+  ];
+  for (const [greys, want] of cases) {
+    const rgba = new Uint8ClampedArray(greys.flatMap((v) => [v, v, v, 255]));
+    const got = blackAndWhite(rgba, 2, 2);
+    assert.deepEqual(got ? [...got] : null, want, JSON.stringify(greys));
+  }
+  for (const [sheet, encoding] of [[threeSheets, 'g4'], [blueSheet, 'jpeg']]) {
+    const e = await openedEngine(DOC, await sheet());
+    await e.quova.exportForPrint({ pages: [0], markups: true, forms: true, summary: false, grayscale: true, raster: { dpi: 150 } });
+    const copy = e.server.puts.filter((p) => p.params.has('print')).at(-1).bytes;
+    const progress = JSON.parse(e.quova.printProgress());
+    assert.deepEqual(progress.raster.map((r) => r.encoding), [encoding], sheet.name);
+    const dir = mkdtempSync(join(tmpdir(), 'quova-print-img-'));
+    try {
+      writeFileSync(join(dir, 'c.pdf'), copy);
+      const list = spawnSync('pdfimages', ['-list', join(dir, 'c.pdf')], { encoding: 'utf8' });
+      assert.equal(list.status, 0, list.stderr);
+      assert.match(list.stdout, encoding === 'g4' ? /\bccitt\b/ : /\bjpeg\b/, list.stdout);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    assert.ok(await qpdfCheck(copy));
+  }
+});

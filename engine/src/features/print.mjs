@@ -58,6 +58,7 @@ export function install(ctx) {
       const pictures = await pictureCopy(lib, composed.bytes, plain ? plain.bytes : null, {
         colour: read.colour,
         dpi: read.pictureDpi,
+        raster: read.raster,
         progress: (done, total) => report('raster', done, total),
       });
       composed = pictures;
