@@ -6,7 +6,8 @@
 // composePrint(lib, bytes, options, extra) → { bytes: Uint8Array, pages }
 //   bytes:   the file, with the markups as they are to print written into it
 //   options: { pages: [0-based sheet], markups, forms, summary, scale?, tile?: { paper: [w, h], scale,
-//              margin } } (the print options; colour and picture options are refused here)
+//              margin }, grayscale?, grayscaleDrawing?, raster?: { dpi }, dpi? } (the colour and picture
+//              options are read here and drawn by printPictures.mjs)
 //   extra:   { rows: the summary's rows (summaryPages.mjs), labels: { index: label }, title, progress(phase, done, total) }
 // Errors are thrown as sentences for the user.
 
@@ -23,9 +24,6 @@ function isFiniteNumber(n) {
 // The options as composition uses them, or an error that says what is wrong.
 export function readPrintOptions(options, pageCount) {
   if (!options || typeof options !== 'object' || Array.isArray(options)) throw new Error('The print options are not readable.');
-  if (options.grayscale === true || options.grayscaleDrawing === true)
-    throw new Error('Grayscale print copies aren\'t available in this version of the drawing engine.');
-  if (options.raster) throw new Error('Printing sheets as pictures isn\'t available in this version of the drawing engine.');
   const pages = options.pages;
   if (!Array.isArray(pages)) throw new Error('The print options name no sheets.');
   for (const p of pages) {
@@ -33,7 +31,7 @@ export function readPrintOptions(options, pageCount) {
   }
   const summary = options.summary === true;
   if (!pages.length && !summary) throw new Error('No sheets were chosen to print.');
-  const read = { pages, markups: options.markups !== false, forms: options.forms !== false, summary, scale: null, tile: null };
+  const read = { pages, markups: options.markups !== false, forms: options.forms !== false, summary, scale: null, tile: null, ...pictureOptions(options) };
   if (options.tile !== undefined && options.tile !== null) {
     const t = options.tile;
     const paper = t && Array.isArray(t.paper) ? t.paper : null;
@@ -47,6 +45,30 @@ export function readPrintOptions(options, pageCount) {
     read.scale = options.scale;
   }
   return read;
+}
+
+// The resolutions pictures may be drawn at.
+const PICTURE_DPI_MIN = 18;
+const PICTURE_DPI_MAX = 1200;
+const readableDpi = (n) => isFiniteNumber(n) && n >= PICTURE_DPI_MIN && n <= PICTURE_DPI_MAX;
+
+// The colour and picture options: { colour, raster, pictureDpi }; pictureDpi is null when the copy
+// stays in vectors. A preview's "dpi" draws its pictures at that resolution.
+export function pictureOptions(options) {
+  const colour = options.grayscaleDrawing === true ? 'grayDrawing' : options.grayscale === true ? 'gray' : 'color';
+  let raster = false;
+  let dpi = 300;
+  if (options.raster !== undefined && options.raster !== null && options.raster !== false) {
+    const asked = options.raster === true ? 300 : options.raster?.dpi;
+    if (!readableDpi(asked)) throw new Error('The picture options are not readable.');
+    raster = true;
+    dpi = asked;
+  }
+  if (options.dpi !== undefined && options.dpi !== null) {
+    if (!readableDpi(options.dpi)) throw new Error('The picture options are not readable.');
+    dpi = options.dpi;
+  }
+  return { colour, raster, pictureDpi: raster || colour !== 'color' ? dpi : null };
 }
 
 function boxOf(page) {

@@ -125,8 +125,7 @@ test('options that cannot be printed are refused before anything is sent', async
     [{ pages: [] }, /No sheets were chosen/],
     [{}, /name no sheets/],
     [null, /not readable/],
-    [{ pages: [0], grayscale: true }, /Grayscale print copies aren't available/],
-    [{ pages: [0], raster: { dpi: 300 } }, /as pictures isn't available/],
+    [{ pages: [0], raster: { dpi: 3000 } }, /picture options are not readable/],
     [{ pages: [0], scale: 0 }, /between 1% and 1000%/],
     [{ pages: [0], tile: { paper: [612, 792], scale: 1, margin: 400 } }, /tile options are not readable/],
     [{ pages: [0], tile: { paper: [612], scale: 1, margin: 18 } }, /tile options are not readable/],
@@ -203,4 +202,143 @@ test('composition alone reads a file\'s bytes, for the set\'s print job', async 
   const { bytes: copy, pages } = await composePrint(PDFLib, bytes, { pages: [1, 1], markups: true, forms: true, summary: false });
   assert.equal(pages, 2);
   assert.deepEqual(sizes(await PDFDocument.load(copy)), [[1224, 792], [1224, 792]]);
+});
+
+// A Letter sheet with a blue block of drawing, and the page's pixels as poppler draws them at 30 dpi.
+async function blueSheet() {
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([612, 792]);
+  page.drawRectangle({ x: 100, y: 100, width: 412, height: 300, color: PDFLib.rgb(0.1, 0.3, 0.9) });
+  return doc.save({ useObjectStreams: false });
+}
+
+function pixelsOf(bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'quova-print-px-'));
+  try {
+    writeFileSync(join(dir, 'c.pdf'), bytes);
+    const r = spawnSync('pdftoppm', ['-r', '30', '-f', '1', '-l', '1', join(dir, 'c.pdf')], { maxBuffer: 1 << 26 });
+    assert.equal(r.status, 0, String(r.stderr));
+    // P6: "P6\n<w> <h>\n255\n" then RGB.
+    const text = r.stdout.subarray(0, 40).toString('latin1');
+    const m = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(text);
+    assert.ok(m, 'a PPM picture');
+    return { width: Number(m[1]), height: Number(m[2]), rgb: r.stdout.subarray(m[0].length) };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function countPixels({ rgb }, test) {
+  let n = 0;
+  for (let i = 0; i + 2 < rgb.length; i += 3) if (test(rgb[i], rgb[i + 1], rgb[i + 2])) n++;
+  return n;
+}
+const isBlue = (r, g, b) => b > r + 80 && b > g + 40;
+const isRed = (r, g, b) => r > 150 && g < 90 && b < 90;
+
+const redCloud = { op: 'put', markup: { id: 'red', type: 'cloud', page: 0, geometry: { points: [[150, 450], [450, 450], [450, 700], [150, 700]] }, style: { stroke: '#E00000', width: 6 } } };
+
+test('grey copies: all grey, or the drawing grey under its markups in colour', async () => {
+  const cases = [
+    [{}, { blue: true, red: true }],
+    [{ grayscale: true }, { blue: false, red: false }],
+    [{ grayscaleDrawing: true }, { blue: false, red: true }],
+  ];
+  for (const [colour, want] of cases) {
+    const e = await openedEngine(DOC, await blueSheet());
+    e.quova.applyEdits([redCloud]);
+    const answer = await e.quova.exportForPrint({ pages: [0], markups: true, forms: true, summary: false, ...colour });
+    const copy = e.server.puts.filter((p) => p.params.has('print')).at(-1).bytes;
+    assert.equal(answer.pages, 1);
+    const doc = await PDFDocument.load(copy);
+    assert.deepEqual(sizes(doc), [[612, 792]], 'the page keeps its size');
+    const px = pixelsOf(copy);
+    const label = JSON.stringify(colour);
+    assert.equal(countPixels(px, isBlue) > 50, want.blue, `blue drawing with ${label}`);
+    assert.equal(countPixels(px, isRed) > 20, want.red, `red markup with ${label}`);
+    if (!want.blue) assert.ok(countPixels(px, (r, g, b) => r < 200 && Math.abs(r - b) < 16) > 1000, `the drawing still shows, grey, with ${label}`);
+  }
+});
+
+test('a copy as pictures has one JPEG page per sheet, reported in the progress', async () => {
+  const e = await openedEngine(DOC, await threeSheets());
+  await e.quova.exportForPrint({ pages: [2, 0], markups: true, forms: true, summary: false, raster: { dpi: 150 } });
+  const copy = e.server.puts.filter((p) => p.params.has('print')).at(-1).bytes;
+  const doc = await PDFDocument.load(copy);
+  assert.deepEqual(sizes(doc), [[612, 792], [2592, 1728]]);
+  assert.doesNotMatch(pdftotext(copy), /Sheet \d plan/, 'no text is left: each page is a picture');
+  const progress = JSON.parse(e.quova.printProgress());
+  assert.equal(progress.phase, 'done');
+  assert.deepEqual(progress.raster, [
+    { page: 0, width: 1275, height: 1650, dpi: 150, encoding: 'jpeg' },
+    { page: 1, width: 5400, height: 3600, dpi: 150, encoding: 'jpeg' },
+  ]);
+  assert.deepEqual(progress.warnings, []);
+  assert.ok(await qpdfCheck(copy));
+});
+
+test('a picture past 400 megapixels is drawn at 300 dpi with a warning', async () => {
+  const { pageDpi, toGrey, greyDrawing } = await import('../src/printPictures.mjs');
+  const cases = [
+    [[2592, 3456], 600, 300, true], // Arch E at 600 dpi: 622 megapixels
+    [[2592, 3456], 300, 300, false],
+    [[1728, 2592], 600, 600, false], // Arch D at 600 dpi: 311 megapixels
+    [[612, 792], 1200, 1200, false],
+  ];
+  for (const [[w, h], asked, dpi, warned] of cases) {
+    const got = pageDpi(w, h, asked, 4);
+    assert.equal(got.dpi, dpi, `${w} x ${h} at ${asked}`);
+    assert.equal(got.warning !== null, warned);
+    if (warned) assert.match(got.warning, /^Page 5 would be 622 megapixels at 600 dpi; it is printed at 300 dpi\.$/);
+  }
+  assert.deepEqual([...toGrey(new Uint8ClampedArray([255, 0, 0, 255, 10, 200, 30, 128]))], [76, 76, 76, 255, 124, 124, 124, 128]);
+  // Where the copy with markups differs from the one without, the colour stays.
+  const marked = new Uint8ClampedArray([224, 0, 0, 255, 20, 60, 230, 255]);
+  const plain = new Uint8ClampedArray([20, 60, 230, 255, 20, 60, 230, 255]);
+  assert.deepEqual([...greyDrawing(marked, plain)], [224, 0, 0, 255, 67, 67, 67, 255]);
+});
+
+test('unreadable picture options are refused', async () => {
+  const cases = [
+    [{ pages: [0], raster: { dpi: 5 } }, /picture options are not readable/],
+    [{ pages: [0], raster: { dpi: '300' } }, /picture options are not readable/],
+    [{ pages: [0], dpi: 0 }, /picture options are not readable/],
+  ];
+  for (const [options, message] of cases) assert.throws(() => readPrintOptions(options, 1), message, JSON.stringify(options));
+  assert.deepEqual(pictureView(readPrintOptions({ pages: [0], grayscale: true, dpi: 60 }, 1)), { colour: 'gray', raster: false, pictureDpi: 60 });
+  assert.deepEqual(pictureView(readPrintOptions({ pages: [0], raster: { dpi: 600 } }, 1)), { colour: 'color', raster: true, pictureDpi: 600 });
+  assert.deepEqual(pictureView(readPrintOptions({ pages: [0], dpi: 60 }, 1)), { colour: 'color', raster: false, pictureDpi: null });
+});
+
+const pictureView = ({ colour, raster, pictureDpi }) => ({ colour, raster, pictureDpi });
+
+test('grey pictures of black ink on white go as CCITT G4, others as JPEG', async () => {
+  const { blackAndWhite } = await import('../src/printPictures.mjs');
+  const cases = [
+    [[0, 255, 255, 0], [1, 0, 0, 1]],
+    [[30, 220, 255, 255], [1, 0, 0, 0]],
+    [[128, 255, 255, 255], null],
+  ];
+  for (const [greys, want] of cases) {
+    const rgba = new Uint8ClampedArray(greys.flatMap((v) => [v, v, v, 255]));
+    const got = blackAndWhite(rgba, 2, 2);
+    assert.deepEqual(got ? [...got] : null, want, JSON.stringify(greys));
+  }
+  for (const [sheet, encoding] of [[threeSheets, 'g4'], [blueSheet, 'jpeg']]) {
+    const e = await openedEngine(DOC, await sheet());
+    await e.quova.exportForPrint({ pages: [0], markups: true, forms: true, summary: false, grayscale: true, raster: { dpi: 150 } });
+    const copy = e.server.puts.filter((p) => p.params.has('print')).at(-1).bytes;
+    const progress = JSON.parse(e.quova.printProgress());
+    assert.deepEqual(progress.raster.map((r) => r.encoding), [encoding], sheet.name);
+    const dir = mkdtempSync(join(tmpdir(), 'quova-print-img-'));
+    try {
+      writeFileSync(join(dir, 'c.pdf'), copy);
+      const list = spawnSync('pdfimages', ['-list', join(dir, 'c.pdf')], { encoding: 'utf8' });
+      assert.equal(list.status, 0, list.stderr);
+      assert.match(list.stdout, encoding === 'g4' ? /\bccitt\b/ : /\bjpeg\b/, list.stdout);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    assert.ok(await qpdfCheck(copy));
+  }
 });

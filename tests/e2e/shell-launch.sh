@@ -27,8 +27,6 @@ done <<LIST
 --importbtx|$plan --importbtx $E2E_TMP/tools.btx
 --textsel|$plan --textsel
 --printtest|$plan --printtest
---printcompose|$plan --printcompose {}
---printjob|$plan --printjob {}
 LIST
 
 QUOVA_SHOW_WINDOWS=1 quova "$plan" --outline

@@ -5,6 +5,7 @@
 import { libs } from '../core/libs.mjs';
 import { messageOf } from '../core/bridge.mjs';
 import { composePrint, readPrintOptions } from '../printCompose.mjs';
+import { pictureCopy } from '../printPictures.mjs';
 
 // The summary's rows: the markups of the printed sheets, sheet by sheet in the order printed.
 export function summaryRows(model, pages) {
@@ -29,25 +30,41 @@ export function summaryRows(model, pages) {
 }
 
 export function install(ctx) {
-  let progress = { phase: 'idle', done: 0, total: 0 };
+  let progress = { phase: 'idle', done: 0, total: 0, raster: [], warnings: [] };
+  const report = (phase, done, total) => { progress = { ...progress, phase, done, total }; };
   let queue = Promise.resolve();
 
   async function compose(options) {
     ctx.document.requireOpen();
     await ctx.document.loaded;
     // The options are checked before the document is written out.
-    readPrintOptions(options, ctx.document.pageCount);
-    progress = { phase: 'reading', done: 0, total: options.pages.length };
+    const read = readPrintOptions(options, ctx.document.pageCount);
+    progress = { phase: 'reading', done: 0, total: options.pages.length, raster: [], warnings: [] };
     const bytes = await ctx.document.bytes();
     const lib = await libs.pdfLib();
     const labels = {};
     (ctx.model.pages || []).forEach((p, i) => { if (typeof p?.label === 'string' && p.label) labels[i] = p.label; });
-    const composed = await composePrint(lib, bytes, options, {
+    const extra = {
       rows: options.summary === true ? summaryRows(ctx.model, options.pages) : [],
       labels,
-      progress: (phase, done, total) => { progress = { phase, done, total }; },
-    });
-    progress = { phase: 'sending', done: 0, total: 1 };
+      progress: report,
+    };
+    let composed = await composePrint(lib, bytes, options, extra);
+    if (read.pictureDpi !== null) {
+      // The drawing grey under markups in colour: the same copy without its markups tells them apart.
+      const plain = read.colour === 'grayDrawing' && read.markups
+        ? await composePrint(lib, bytes, { ...options, markups: false }, { ...extra, progress: () => {} })
+        : null;
+      const pictures = await pictureCopy(lib, composed.bytes, plain ? plain.bytes : null, {
+        colour: read.colour,
+        dpi: read.pictureDpi,
+        raster: read.raster,
+        progress: (done, total) => report('raster', done, total),
+      });
+      composed = pictures;
+      progress = { ...progress, raster: read.raster ? pictures.raster : [], warnings: pictures.warnings };
+    }
+    report('sending', 0, 1);
     let response;
     try {
       response = await ctx.fetch(`${ctx.document.url}?print=1`, {
@@ -61,7 +78,7 @@ export function install(ctx) {
       try { text = (await response.text()).trim(); } catch { text = ''; }
       throw new Error(text || `The print copy could not be written (status ${response.status}).`);
     }
-    progress = { phase: 'done', done: 1, total: 1 };
+    report('done', 1, 1);
     return { pages: composed.pages, bytes: composed.bytes.length };
   }
 
@@ -70,7 +87,7 @@ export function install(ctx) {
     const job = queue.then(() => compose(options));
     queue = job.catch(() => {});
     return job.catch((e) => {
-      progress = { phase: 'failed', done: 0, total: 0 };
+      progress = { ...progress, phase: 'failed', done: 0, total: 0 };
       throw e instanceof Error ? e : new Error(messageOf(e));
     });
   }

@@ -16,6 +16,7 @@
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
 #include "app/revisions/DocRevisions.hpp"
+#include "app/print/DocPrint.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/signatures/SignatureVaultRun.hpp"
 
@@ -43,6 +44,10 @@ DevEntries DevEntries::built() {
   aids.add("Doc.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     CompareDocuments::screenshotAid(*doc, out);
     return ScreenshotRun::scriptAid(doc);
+  });
+  aids.add("Doc.printScreenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    doc->print().screenshotAid(out);
+    return false;
   });
   // The tabs' aid is the window's set-up rather than a timed aid: its tabs open with the window, so
   // that they draw beside a sheet still drawing (ScreenshotRun::start).

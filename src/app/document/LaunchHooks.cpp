@@ -19,6 +19,7 @@
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
 #include "app/navigation/DocBookmarks.hpp"
+#include "app/print/PrintDevAid.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/revisions/RevisionCloudRun.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
@@ -70,6 +71,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("ListViews.runDevFlag", [&doc] { return ListViewsCheck::run(doc); });
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
+  chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
   compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };

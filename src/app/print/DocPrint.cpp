@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/Sheet.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/print/PrintSheet.hpp"
 #include "app/shell/AppServices.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "core/shell/ProductName.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -16,6 +20,9 @@ namespace quova {
 
 namespace {
 
+constexpr unsigned kDocPrintAidOpenMs = 1800;
+constexpr unsigned kDocPrintAidCaptureMs = 3600;
+
 // The composer's clock, one for every window's composer.
 MainLoopScheduler& docPrintScheduler() {
   static MainLoopScheduler scheduler;
@@ -26,7 +33,74 @@ MainLoopScheduler& docPrintScheduler() {
 
 DocPrint::DocPrint(Doc& doc) : doc_(doc) {}
 
-DocPrint::~DocPrint() = default;
+DocPrint::~DocPrint() {
+  if (sheet_) sheet_->onPreview = nullptr;
+}
+
+void DocPrint::showPrintSheet(const std::optional<Json>& preset) {
+  if (!doc_.url() || doc_.pageCount() < 1 || sheet_) return;
+  sheet_ = std::make_shared<PrintSheet>(doc_, preset);
+  std::weak_ptr<Doc> weak = doc_.weak_from_this();
+  sheet_->begin([weak] {
+    auto doc = weak.lock();
+    if (!doc) return;
+    // Released on a later turn: the sheet is still on the stack that closes it.
+    std::shared_ptr<PrintSheet> ended = std::move(doc->print().sheet_);
+    Glib::signal_idle().connect_once([ended] {});
+  });
+}
+
+namespace {
+
+// Captures the Print sheet once its first preview is in (or the wait is over), then closes it.
+void docPrintCaptureWhenPreviewed(std::weak_ptr<Doc> weak, std::string out, std::shared_ptr<bool> busy, int triesLeft) {
+  auto doc = weak.lock();
+  if (!doc) {
+    *busy = false;
+    return;
+  }
+  auto* sheet = doc->print().printSheet();
+  if (sheet && sheet->previewsComposed() == 0 && triesLeft > 1) {
+    Glib::signal_timeout().connect_once(
+        [weak, out, busy, triesLeft] { docPrintCaptureWhenPreviewed(weak, out, busy, triesLeft - 1); }, 200);
+    return;
+  }
+  if (Gtk::Window* shown = Sheet::shownBy(doc->window())) {
+    std::string path = out;
+    for (auto at = path.find(".png"); at != std::string::npos; at = path.find(".png", at + 10))
+      path.replace(at, 4, "-sheet.png");
+    if (auto texture = WidgetCapture::texture(*shown)) {
+      texture->save_to_png(path);
+      std::string status = sheet ? sheet->statusText() : std::string();
+      for (auto at = status.find('\n'); at != std::string::npos; at = status.find('\n', at + 3)) status.replace(at, 1, " / ");
+      std::fprintf(stderr, "[screenshot] %s %dx%d %s\n", path.c_str(), texture->get_width(), texture->get_height(),
+                   status.c_str());
+    }
+  }
+  if (sheet) sheet->close();
+  *busy = false;
+}
+
+}  // namespace
+
+void DocPrint::screenshotAid(const std::string& out) {
+  const char* value = g_getenv("QUOVA_SCREENSHOT_PRINT");
+  if (!value) return;
+  std::optional<Json> preset;
+  if (auto parsed = json::parse(value); parsed && parsed->is_object()) preset = *parsed;
+  std::weak_ptr<Doc> weak = doc_.weak_from_this();
+  auto busy = std::make_shared<bool>(true);
+  ScreenshotRun::holdQuitWhile([busy] { return *busy; });
+  Glib::signal_timeout().connect_once(
+      [weak, preset] {
+        if (auto doc = weak.lock()) doc->print().showPrintSheet(preset);
+      },
+      kDocPrintAidOpenMs);
+  // The sheet is captured with its preview: the engine's first composition may take a while on a busy
+  // machine, so the capture waits for it (a minute at most) and holds the run's end meanwhile.
+  Glib::signal_timeout().connect_once([weak, out, busy] { docPrintCaptureWhenPreviewed(weak, out, busy, 300); },
+                                      kDocPrintAidCaptureMs);
+}
 
 PrintComposer& DocPrint::composer() {
   if (!composer_) {

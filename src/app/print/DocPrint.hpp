@@ -19,6 +19,7 @@
 namespace quova {
 
 class Doc;
+class PrintSheet;
 
 class DocPrint {
  public:
@@ -28,6 +29,16 @@ class DocPrint {
   DocPrint& operator=(const DocPrint&) = delete;
 
   PrintComposer& composer();
+
+  // Opens the Print sheet (one per window): nothing happens, silently, for a document without a file
+  // or sheets, or while the sheet is open. `preset`: choices to open with instead of the remembered.
+  void showPrintSheet(const std::optional<Json>& preset = std::nullopt);
+  // The Print sheet while it is open.
+  PrintSheet* printSheet() const { return sheet_.get(); }
+  // Under "--screenshot" with QUOVA_SCREENSHOT_PRINT (choices as JSON): opens the Print sheet with
+  // them, captures it into OUT-sheet.png with a "[screenshot]" line that ends with its status, and
+  // closes it.
+  void screenshotAid(const std::string& out);
 
   // The choices remembered for the printer of that name in the user's defaults (the defaults for a
   // printer never used), remembering them (never in a developer run), and the last printer used.
@@ -53,6 +64,7 @@ class DocPrint {
  private:
   Doc& doc_;
   std::unique_ptr<PrintComposer> composer_;
+  std::shared_ptr<PrintSheet> sheet_;
 };
 
 }  // namespace quova

@@ -49,6 +49,7 @@ constexpr std::string_view kChain[] = {
     "Doc.runSignatureDevFlag", "Doc.runEditOpsDevFlag",  "Doc.runSequenceDevFlags",  "Doc.runHistoryDevFlag",
     "DigitalSign.devLaunch",   "Doc.runPageScriptDevFlag", "Compact.runDevFlag",     "Doc.runXlsxDevFlag",
     "ListViews.runDevFlag",    "RevuProfiles.runDevFlag", "Doc.runDxfDevFlag",       "Doc.runModelDeltaDevFlag",
+    "Doc.runPrintDevAid",
 };
 }  // namespace
 

@@ -137,6 +137,8 @@ class CommandWindow {
   virtual void compareDocuments() {}
   // Markups ▸ Revision Cloud, Revision Schedule… and Insert Revision Schedule.
   virtual void revisions(RevisionCommand) {}
+  // File ▸ Print…: the Print sheet.
+  virtual void printDocument() {}
 };
 
 class CommandApp {

@@ -205,7 +205,9 @@ const Command exportFlattened{
 const Command exportSummary{
     .id = "exportSummary", .title = "Export Markups Summary PDF\u2026", .validate = needsDocument,
     .perform = exportCopy("Export Markups Summary PDF", MenuActions::summaryExportName, "window.quova.exportSummary()")};
-const Command printDocument{.id = "printDocument", .title = "Print\u2026", .key = key("p")};
+const Command printDocument{.id = "printDocument", .title = "Print\u2026", .key = key("p"),
+                            .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile}; },
+                            .perform = onWindow([](CommandWindow& w) { w.printDocument(); })};
 
 // --- Edit ---------------------------------------------------------------------------------------------
 const Command undo{.id = "undo", .title = "Undo", .key = key("z"), .validate = needsDocument,

@@ -108,7 +108,7 @@ namespace {
 
 // The launch steps whose features are not built yet, in the order they would run.
 constexpr std::string_view kNotBuilt[] = {"--sync-token", "--exportflat", "--importbtx", "--textsel",
-                                          "--printtest",  "--printcompose", "--printjob"};
+                                          "--printtest"};
 
 std::vector<FlagRun> flagRuns(const LaunchArgs& args) {
   std::vector<FlagRun> out;

@@ -171,7 +171,8 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"find", true, true, true},
            // Commands whose feature is not in yet stay disabled.
            EnabledCase{"toggleCollaborators", false, false, false},
-           EnabledCase{"printDocument", false, false, false},
+           // Print… opens the Print sheet of a document with a file.
+           EnabledCase{"printDocument", false, false, true},
        }) {
     bar->apply(none, nullptr);
     EXPECT_EQ(bar->enabled(c.command), c.noWindow) << c.command << " with no window";
@@ -286,7 +287,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
 
   EXPECT_EQ(bar->reason("Snap to Drawing"), "Snapping to the drawing isn\u2019t available yet.");
   EXPECT_EQ(bar->reason("Delete Sheet\u2026"), std::nullopt) << "the sheet commands work";
-  EXPECT_EQ(bar->reason("Print\u2026"), "Print\u2026 isn\u2019t available in this version.");
+  EXPECT_EQ(bar->reason("Print\u2026"), std::nullopt) << "Print\u2026 opens the Print sheet";
   EXPECT_EQ(bar->reason("Stamps"), "Stamps aren\u2019t available in this version.");
   EXPECT_EQ(bar->reason("Zoom In"), std::nullopt);
 

@@ -253,7 +253,7 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
     EXPECT_NE(std::find(walked.begin(), walked.end(), item), walked.end()) << item;
   // Items whose feature or engine call is not built are not offered.
   for (const Command* off : {&Commands::flattenAll, &Commands::unflatten, &Commands::exportFlattened,
-                             &Commands::cutOutFromArea, &Commands::printDocument})
+                             &Commands::cutOutFromArea})
     EXPECT_FALSE(bar->enabled(off->id)) << off->id;
   EXPECT_EQ(std::find(walked.begin(), walked.end(), "chooseTool(stamp)"), walked.end())
       << "the drawing cannot draw stamps yet";

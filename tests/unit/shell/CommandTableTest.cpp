@@ -435,7 +435,7 @@ TEST_F(CommandTable, ACommandWhoseEngineCallIsNotBuiltCannotAct) {
   EXPECT_FALSE(waiting.contains(Commands::contextAddLink.id)) << "the engine draws a link's area for a markup";
   EXPECT_TRUE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine cannot cut out yet";
   EXPECT_FALSE(waiting.contains(Commands::zoomIn.id));
-  EXPECT_FALSE(registry.available(Commands::printDocument.id)) << "no action: its feature is not built";
+  EXPECT_TRUE(registry.available(Commands::printDocument.id)) << "Print… opens the Print sheet";
 }
 
 TEST_F(CommandTable, LinkItemsActOnTheWindowsSelectedLink) {

@@ -87,11 +87,9 @@ TEST(LaunchPlan, AStepNotBuiltYetEndsTheLaunchAtOnceNamingIt) {
            {{"p.pdf", "--exportflat", "/tmp/f.pdf"}, {}, "quova: --exportflat is not available yet"},
            {{"p.pdf", "--textsel"}, {}, "quova: --textsel is not available yet"},
            {{"p.pdf", "--printtest"}, {}, "quova: --printtest is not available yet"},
-           {{"p.pdf", "--printcompose", "{}"}, {}, "quova: --printcompose is not available yet"},
-           {{"p.pdf", "--printjob", "{}"}, {}, "quova: --printjob is not available yet"},
            // Before a missing path is looked at, and before the other runs.
            {{"gone.pdf", "--textsel"}, {}, "quova: --textsel is not available yet"},
-           {{"p.pdf", "--screenshot", "/tmp/o.png", "--printjob", "{}"}, {}, "quova: --printjob is not available yet"},
+           {{"p.pdf", "--screenshot", "/tmp/o.png", "--printtest"}, {}, "quova: --printtest is not available yet"},
            {{"p.pdf", "--bench"}, {{"QUOVA_SHOW_WINDOWS", "1"}}, "quova: QUOVA_SHOW_WINDOWS is not available yet"},
        }) {
     auto plan = planLaunch(LaunchArgs(c.args), context(disk, c.env));

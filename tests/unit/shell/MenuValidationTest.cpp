@@ -138,7 +138,8 @@ TEST(MenuValidation, ItemsThatWouldDoNothingAreDisabled) {
 TEST(CommandRegistry, ACommandThatCannotActSaysWhy) {
   auto r = CommandRegistry::standard();
   EXPECT_EQ(r.unavailableReason("toggleSnap"), "Snapping to the drawing isn\u2019t available yet.");
-  EXPECT_EQ(r.unavailableReason("printDocument"), "Print\u2026 isn\u2019t available in this version.");
+  EXPECT_EQ(r.unavailableReason("toggleCollaborators"), "Show Collaborators isn\u2019t available in this version.");
+  EXPECT_EQ(r.unavailableReason("printDocument"), std::nullopt);
   EXPECT_EQ(r.unavailableReason("zoomIn"), std::nullopt);
   EXPECT_EQ(r.unavailableReason("rotateSheetsRight"), std::nullopt);
 }

@@ -1,0 +1,347 @@
+#include "core/print/PrintSheetForm.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace quova {
+namespace {
+
+using Sheets = PrintChoices::Sheets;
+using Scale = PrintChoices::Scale;
+using Colour = PrintChoices::Colour;
+namespace Form = PrintSheetForm;
+
+// A printer that lists the papers of its table.
+struct PrintSheetFormPrinter : PrinterPapers {
+  std::map<std::string, PrinterPaper, std::less<>> listed;
+  std::optional<PrinterPaper> paper(std::string_view name) const override {
+    auto it = listed.find(name);
+    return it == listed.end() ? std::nullopt : std::optional<PrinterPaper>(it->second);
+  }
+};
+
+Form::Document printSheetFormDocument(long long count, long long index, std::vector<long long> selected = {}) {
+  Form::Document d;
+  d.pageCount = count;
+  d.pageIndex = index;
+  for (long long i = 0; i < count; ++i) d.pages.push_back(Json::object());
+  d.selected = std::move(selected);
+  return d;
+}
+
+TEST(PrintSheetForm, SheetTitlesNameTheCurrentSheetAndTheCount) {
+  auto three = printSheetFormDocument(3, 2);
+  PrintChoices c;
+  auto controls = Form::load(c, three, "", nullptr);
+  EXPECT_EQ(controls.currentTitle, "This sheet (3)");
+  EXPECT_EQ(controls.allTitle, "All 3 sheets");
+
+  three.pages[2] = Json{{"label", "A-103"}};
+  EXPECT_EQ(Form::load(c, three, "", nullptr).currentTitle, "This sheet (A-103)");
+  auto one = printSheetFormDocument(1, 0);
+  EXPECT_EQ(Form::load(c, one, "", nullptr).allTitle, "The 1 sheet");
+}
+
+TEST(PrintSheetForm, TheSidebarSelectionDecidesTheChoiceOfSheets) {
+  struct Case {
+    Sheets remembered;
+    std::vector<long long> selected;
+    Sheets opens;
+    bool enabled;
+    std::string title;
+  };
+  const Case cases[] = {
+      {Sheets::selected, {1}, Sheets::current, false, "Selected in the sidebar"},
+      {Sheets::selected, {}, Sheets::current, false, "Selected in the sidebar"},
+      {Sheets::all, {1}, Sheets::all, false, "Selected in the sidebar"},
+      {Sheets::all, {0, 1, 2}, Sheets::selected, true, "Selected in the sidebar (3)"},
+      {Sheets::current, {0, 2}, Sheets::selected, true, "Selected in the sidebar (2)"},
+      {Sheets::range, {0, 1, 2}, Sheets::range, true, "Selected in the sidebar (3)"},
+  };
+  for (const auto& k : cases) {
+    PrintChoices c;
+    c.sheets = k.remembered;
+    auto controls = Form::load(c, printSheetFormDocument(4, 0, k.selected), "", nullptr);
+    SCOPED_TRACE(k.title + " with " + std::to_string(k.selected.size()) + " selected");
+    EXPECT_EQ(controls.sheets, k.opens);
+    EXPECT_EQ(c.sheets, k.opens) << "the choices follow the form";
+    EXPECT_EQ(controls.selectedEnabled, k.enabled);
+    EXPECT_EQ(controls.selectedTitle, k.title);
+    EXPECT_EQ(controls.selectedTooltip,
+              k.enabled ? "" : "Select two or more sheets in the Sheets sidebar to print just those.");
+  }
+}
+
+TEST(PrintSheetForm, APaperThePrinterDoesNotListFallsBackToThePrintDialog) {
+  PrintSheetFormPrinter plotter;
+  plotter.listed["Letter"] = {612, 792, 18, 18, 594, 774};
+  plotter.listed["ARCHD"] = {1728, 2592, 18, 18, 1710, 2574};
+
+  PrintChoices c;
+  c.paper = "tabloid";
+  auto controls = Form::load(c, printSheetFormDocument(2, 0), "Plotter", &plotter);
+  ASSERT_EQ(controls.papers.size(), 6u);
+  EXPECT_EQ(controls.papers[0].title, "Choose in the print dialog");
+  EXPECT_EQ(controls.papers[0].key, std::nullopt);
+  EXPECT_EQ(controls.paper, 0);
+  EXPECT_EQ(c.paper, "system");
+  const std::map<std::string, bool> enabled{{"letter", true}, {"tabloid", false}, {"archC", false}, {"archD", true}, {"archE", false}};
+  for (std::size_t i = 1; i < controls.papers.size(); ++i) {
+    const auto& item = controls.papers[i];
+    EXPECT_EQ(item.enabled, enabled.at(*item.key)) << *item.key;
+    EXPECT_EQ(item.tooltip, item.enabled ? "" : "Plotter doesn't list this size; choose the paper in the print dialog");
+  }
+
+  c.paper = "archD";
+  controls = Form::load(c, printSheetFormDocument(2, 0), "Plotter", &plotter);
+  EXPECT_EQ(controls.papers[static_cast<std::size_t>(controls.paper)].key, "archD");
+  EXPECT_EQ(c.paper, "archD");
+
+  c.paper = "archE";
+  controls = Form::load(c, printSheetFormDocument(2, 0), "", nullptr);
+  EXPECT_EQ(controls.papers[static_cast<std::size_t>(controls.paper)].key, "archE") << "without a printer every size is offered";
+  EXPECT_TRUE(std::ranges::all_of(controls.papers, &Form::PaperItem::enabled));
+}
+
+TEST(PrintSheetForm, ReadingClampsWhatWasTyped) {
+  struct Case {
+    std::string percent;
+    int copies;
+    double percentRead;
+    int copiesRead;
+  };
+  const Case cases[] = {
+      {"75", 1, 75, 1},      {"", 0, 40, 1},          {"0", 1000, 40, 999}, {"-5", 3, 40, 3},
+      {"2500", 2, 1000, 2},  {"12.5", 999, 12.5, 999}, {"abc", 5, 40, 5},   {" 80 ", 1, 80, 1},
+  };
+  for (const auto& k : cases) {
+    PrintChoices previous;
+    previous.percent = 40;
+    auto controls = Form::load(previous, printSheetFormDocument(2, 0), "", nullptr);
+    controls.percent = k.percent;
+    controls.copies = k.copies;
+    const auto read = Form::read(previous, controls);
+    EXPECT_EQ(read.percent, k.percentRead) << '"' << k.percent << '"';
+    EXPECT_EQ(read.copies, k.copiesRead) << k.copies;
+  }
+}
+
+TEST(PrintSheetForm, LoadingAndReadingGiveTheChoicesBack) {
+  PrintSheetFormPrinter printer;
+  printer.listed["Tabloid"] = {792, 1224, 18, 18, 774, 1206};
+  PrintChoices c;
+  c.sheets = Sheets::range;
+  c.range = "A-101, 3";
+  c.markups = false;
+  c.summary = true;
+  c.scale = Scale::custom;
+  c.percent = 62.5;
+  c.tile = true;
+  c.autoRotate = false;
+  c.paper = "tabloid";
+  c.colour = Colour::grayDrawing;
+  c.raster = true;
+  c.rasterDpi = 600;
+  c.copies = 4;
+  auto document = printSheetFormDocument(5, 0);
+  document.formFieldCount = 2;
+  PrintChoices loaded = c;
+  const auto controls = Form::load(loaded, document, "Office", &printer);
+  EXPECT_EQ(loaded, c);
+  EXPECT_EQ(controls.percent, "62.5");
+  EXPECT_EQ(controls.scale, 2);
+  EXPECT_EQ(controls.colour, 2);
+  EXPECT_EQ(controls.rasterDpi, 2);
+  EXPECT_EQ(Form::read(PrintChoices(), controls), c);
+}
+
+TEST(PrintSheetForm, ResolutionsAndFormFields) {
+  const std::pair<int, int> dpis[] = {{150, 0}, {300, 1}, {600, 2}, {200, 1}, {0, 1}};
+  for (const auto& [dpi, index] : dpis) {
+    PrintChoices c;
+    c.rasterDpi = dpi;
+    const auto controls = Form::load(c, printSheetFormDocument(1, 0), "", nullptr);
+    EXPECT_EQ(controls.rasterDpi, index) << dpi;
+    EXPECT_EQ(Form::read(c, controls).rasterDpi, PrintChoices::rasterDpis[static_cast<std::size_t>(index)]);
+  }
+
+  PrintChoices c;
+  c.forms = true;
+  const auto withoutFields = Form::load(c, printSheetFormDocument(1, 0), "", nullptr);
+  EXPECT_FALSE(withoutFields.forms);
+  EXPECT_FALSE(withoutFields.formsEnabled);
+  EXPECT_EQ(withoutFields.formsTooltip, "This document has no form fields");
+  EXPECT_TRUE(Form::read(c, withoutFields).forms) << "the option stays on for the next document";
+
+  auto document = printSheetFormDocument(1, 0);
+  document.formFieldCount = 3;
+  auto withFields = Form::load(c, document, "", nullptr);
+  EXPECT_TRUE(withFields.forms);
+  EXPECT_TRUE(withFields.formsEnabled);
+  withFields.forms = false;
+  EXPECT_FALSE(Form::read(c, withFields).forms);
+}
+
+TEST(PrintSheetForm, EnablingFollowsScaleRangeAndPictures) {
+  PrintChoices fit;
+  auto e = Form::enable(fit, std::vector<long long>{0}, false);
+  EXPECT_FALSE(e.percent);
+  EXPECT_EQ(e.percentTooltip, "Choose Custom in Scale to type a percentage.");
+  EXPECT_FALSE(e.percentDark);
+  EXPECT_FALSE(e.tile);
+  EXPECT_EQ(e.tileTooltip, "Tiling prints at Actual size or a Custom %.");
+  EXPECT_FALSE(e.range);
+  EXPECT_EQ(e.rangeTooltip, "Choose Range to type sheet numbers or names.");
+  EXPECT_FALSE(e.rasterDpi);
+  EXPECT_EQ(e.rasterDpiTooltip, "Turn on Print as image to choose its resolution.");
+  EXPECT_TRUE(e.print);
+  EXPECT_TRUE(e.pdf);
+  EXPECT_EQ(e.printTooltip, "");
+  EXPECT_EQ(e.pdfTooltip, Form::pdfHelp);
+  EXPECT_EQ(e.note, "");
+
+  PrintChoices custom;
+  custom.scale = Scale::custom;
+  e = Form::enable(custom, std::vector<long long>{0}, false);
+  EXPECT_TRUE(e.percent);
+  EXPECT_TRUE(e.percentDark);
+  EXPECT_TRUE(e.tile);
+  EXPECT_EQ(e.percentTooltip, "");
+
+  PrintChoices range;
+  range.sheets = Sheets::range;
+  range.range = "A-999";
+  e = Form::enable(range, std::nullopt, false);
+  EXPECT_TRUE(e.range);
+  EXPECT_FALSE(e.print);
+  EXPECT_FALSE(e.pdf);
+  EXPECT_EQ(e.printTooltip, Form::nothingToPrint);
+  EXPECT_EQ(e.pdfTooltip, Form::nothingToPrint);
+  EXPECT_EQ(e.note, "The range names no sheet: use sheet numbers (1-3, 7) or sheet names (A-101).");
+
+  e = Form::enable(fit, std::vector<long long>{0}, true);
+  EXPECT_FALSE(e.print) << "composing holds both buttons";
+  EXPECT_FALSE(e.pdf);
+  EXPECT_EQ(e.printTooltip, "");
+  EXPECT_EQ(e.pdfTooltip, Form::pdfHelp);
+  EXPECT_FALSE(Form::enable(fit, std::vector<long long>{0}, false, false).print) << "the window has gone";
+}
+
+TEST(PrintSheetForm, NotesComeInTheirOrder) {
+  PrintChoices c;
+  c.sheets = Sheets::range;
+  c.colour = Colour::gray;
+  c.raster = true;
+  c.rasterDpi = 600;
+  c.scale = Scale::actual;
+  c.tile = true;
+  EXPECT_EQ(Form::enable(c, std::nullopt, false).note,
+            "The range names no sheet: use sheet numbers (1-3, 7) or sheet names (A-101).\n"
+            "Grayscale drawings are printed as images at up to 300 dpi; the composing takes a moment for large sets.\n"
+            "Each page is sent as one picture at 600 dpi (JPEG; CCITT G4 for black-and-white pages in grayscale). "
+            "A page over 400 megapixels (Arch E at 600 dpi) prints at 300 dpi.\n"
+            "Each sheet is cut onto pages of the paper with a \u00BD in overlap; trim at the crop marks and line up the ticks.");
+  c.rasterDpi = 300;
+  EXPECT_EQ(Form::rasterNote(c),
+            "Each page is sent as one picture at 300 dpi (JPEG; CCITT G4 for black-and-white pages in grayscale).");
+  c.raster = false;
+  EXPECT_EQ(Form::rasterNote(c), std::nullopt);
+}
+
+TEST(PrintSheetForm, Inches) {
+  const std::pair<double, std::string> cases[] = {
+      {792, "11"}, {612, "8.5"}, {1000, "13.9"}, {700, "9.7"}, {2592, "36"}, {1728, "24"}, {0, "0"}, {2591.99999999, "36"},
+  };
+  for (const auto& [points, text] : cases) EXPECT_EQ(Form::inch(points), text) << points;
+}
+
+TEST(PrintSheetForm, StatusLines) {
+  const std::vector<Json> pages{Json{{"label", "A-101"}}, Json::object(), Json::object()};
+  auto archD = [&](PrintChoices c, long long sheets = 1) {
+    Form::Preview p;
+    p.pages = pages;
+    p.pageWidth = 2592;
+    p.pageHeight = 1728;
+    const auto [w, h] = Form::previewPaper(c, 612, 792, p.pageWidth, p.pageHeight);
+    p.fitScale = Form::fitScale(w, h, 18, p.pageWidth, p.pageHeight);
+    p.sheetCount = sheets;
+    return Form::status(c, p);
+  };
+  PrintChoices letter;
+  letter.paper = "letter";
+  EXPECT_EQ(archD(letter), "A-101 \u00B7 36 \u00D7 24 in on Letter \u00B7 29%\n1 sheet");
+  PrintChoices custom = letter;
+  custom.scale = Scale::custom;
+  custom.percent = 50;
+  {
+    Form::Preview p;
+    p.pages = pages;
+    p.pageWidth = 1296;  // the copy's page at 50 %
+    p.pageHeight = 864;
+    p.sheetCount = 1;
+    EXPECT_EQ(Form::status(custom, p), "A-101 \u00B7 36 \u00D7 24 in on Letter \u00B7 50%\n1 sheet");
+  }
+  PrintChoices actual = letter;
+  actual.scale = Scale::actual;
+  EXPECT_EQ(archD(actual).substr(0, archD(actual).find('\n')), "A-101 \u00B7 36 \u00D7 24 in on Letter \u00B7 100%");
+
+  PrintChoices summary = letter;
+  summary.summary = true;
+  summary.copies = 3;
+  EXPECT_EQ(archD(summary, 4).substr(archD(summary, 4).find('\n') + 1), "4 sheets + markups summary \u00B7 3 copies");
+
+  Form::Preview tiles;
+  tiles.pages = pages;
+  tiles.copyPages = 12;
+  tiles.sheetCount = 1;
+  PrintChoices tiled = actual;
+  tiled.tile = true;
+  EXPECT_EQ(Form::status(tiled, tiles), "A-101 \u2192 12 Letter pages (first shown)\n1 sheet");
+  tiles.copyPages = 1;
+  EXPECT_EQ(Form::status(tiled, tiles), "A-101 \u2192 1 Letter page (first shown)\n1 sheet");
+
+  Form::Preview third;
+  third.pages = pages;
+  third.index = 2;
+  third.pageWidth = 1000;
+  third.pageHeight = 700;
+  third.fitScale = Form::fitScale(612, 792, 18, 1000, 700);
+  third.sheetCount = 2;
+  PrintChoices system;
+  system.autoRotate = false;
+  EXPECT_EQ(Form::status(system, third), "Sheet 3 \u00B7 13.9 \u00D7 9.7 in on the printer's paper \u00B7 58%\n2 sheets");
+  third.printerPaperName = "A4";
+  EXPECT_EQ(Form::paperName(system, third.printerPaperName), "A4");
+  PrintChoices archDPaper;
+  archDPaper.paper = "archD";
+  EXPECT_EQ(Form::paperName(archDPaper, third.printerPaperName), "Arch D");
+}
+
+TEST(PrintSheetForm, ThePreviewPaperTurnsWithTheCopy) {
+  struct Case {
+    bool autoRotate;
+    bool tile;
+    Scale scale;
+    std::pair<double, double> paper;
+  };
+  const Case cases[] = {
+      {true, false, Scale::fit, {792, 612}},     {false, false, Scale::fit, {612, 792}},
+      {false, true, Scale::fit, {612, 792}},     {false, true, Scale::actual, {792, 612}},
+      {true, false, Scale::custom, {792, 612}},
+  };
+  for (const auto& k : cases) {
+    PrintChoices c;
+    c.autoRotate = k.autoRotate;
+    c.tile = k.tile;
+    c.scale = k.scale;
+    EXPECT_EQ(Form::previewPaper(c, 612, 792, 2592, 1728), k.paper) << k.autoRotate << k.tile;
+  }
+  PrintChoices c;
+  EXPECT_EQ(Form::previewPaper(c, 612, 792, 612, 792), (std::pair<double, double>{612, 792})) << "already upright";
+  EXPECT_DOUBLE_EQ(Form::fitScale(792, 612, 18, 2592, 1728), (792.0 - 36) / 2592);
+  EXPECT_EQ(Form::fitScale(792, 612, 18, 0, 0), 1);
+}
+
+}  // namespace
+}  // namespace quova
