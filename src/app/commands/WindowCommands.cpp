@@ -15,6 +15,7 @@
 #include "app/layout/SplitView.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "app/forms/DocForms.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/shell/AppServices.hpp"
@@ -315,5 +316,7 @@ void WindowCommands::bell() { gtk_widget_error_bell(GTK_WIDGET(doc_.window().gob
 SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 void WindowCommands::compareDocuments() { CompareDocuments::choose(doc_); }
+
+void WindowCommands::formCommand(FormCommand command) { doc_.forms().command(command); }
 
 }  // namespace quova
