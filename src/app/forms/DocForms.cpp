@@ -189,11 +189,11 @@ void DocForms::exportData() {
   auto panel = Gtk::FileChooserNative::create("Export Form Data", doc_.window(), Gtk::FileChooser::Action::SAVE, "Export", "Cancel");
   panel->set_modal(true);
   formsAddFilters(panel);
-  // GTK's panels take no view of ours: the format is a choice of the panel, read when the user confirms.
+  // GTK's panels take no view of ours: the format is a choice of the panel (its first option, JSON, chosen
+  // at first), read when the user confirms.
   panel->add_choice(std::string(forms::formatChoice), "Format:",
                     {std::string(forms::formatJsonItem), std::string(forms::formatFdfItem)},
                     {std::string(forms::formatJsonLabel), std::string(forms::formatFdfLabel)});
-  panel->set_choice(std::string(forms::formatChoice), std::string(forms::formatJsonItem));
   panel->set_current_name(forms::proposedName(doc_.url()));
   if (doc_.url()) panel->set_current_folder(Gio::File::create_for_path(doc_.url()->parent_path().string()));
   formsRunPanel(doc_, panel, [](Doc& doc, const Glib::RefPtr<Gtk::FileChooserNative>& p, const std::filesystem::path& file) {
