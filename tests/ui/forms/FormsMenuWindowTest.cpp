@@ -13,10 +13,12 @@
 
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "core/forms/FormState.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -63,6 +65,14 @@ GtkWidget* formsMenuDropDown(GtkWidget* root, const char* item) {
   return nullptr;
 }
 
+// With QUOVA_CAPTURE_DIR set, a picture of the widget as it stands, for a look.
+void formsMenuCapture(GtkWidget* widget, const char* name) {
+  const char* folder = g_getenv("QUOVA_CAPTURE_DIR");
+  if (!folder || !widget) return;
+  test::pump(0.6);
+  if (auto texture = WidgetCapture::texture(*Glib::wrap(widget))) texture->save_to_png((fs::path(folder) / name).string());
+}
+
 Json formsMenuValues(Doc& doc) {
   auto values = test::evaluate(doc, "window.quova.getFormValues()");
   return values ? *values : Json();
@@ -99,6 +109,7 @@ class FormsMenuWindow : public test::ShellTest {
     GtkFileChooser* panel = panelOf("exportFormData");
     ASSERT_NE(panel, nullptr) << "the export panel opens";
     EXPECT_STREQ(gtk_file_chooser_get_current_name(panel), "Transmittal data.json");
+    formsMenuCapture(GTK_WIDGET(panel), "forms-export-panel.png");
     EXPECT_STREQ(gtk_file_chooser_get_choice(panel, "format"), "json") << "JSON is chosen at first";
     // Chosen in the panel's drop-down, as the user does.
     GtkWidget* formats = formsMenuDropDown(GTK_WIDGET(panel), "FDF (Acrobat)");
@@ -191,8 +202,19 @@ TEST_F(FormsMenuWindow, FormDataGoesOutAsFdfAndJsonComesBackAfterClearAndFlatten
   EXPECT_EQ(std::system(check.c_str()), 0) << formsMenuRead(dir / "values.json");
   EXPECT_EQ(Json::parse(formsMenuRead(dir / "values.json")), filled);
 
-  // Cleared after the question, then the FDF file brings every value back.
-  ASSERT_TRUE(confirm("clearForm", "Clear every field of this form?"));
+  // Forms ▸ Clear Form… with the pointer, answered, then the FDF file brings every value back.
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  GtkWidget* formsMenu = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "Forms");
+  ASSERT_NE(formsMenu, nullptr) << "the bar has a Forms menu";
+  formsMenuCapture(formsMenu, "forms-menu.png");
+  GtkWidget* clearItem = test::menuItem(formsMenu, "Clear Form\u2026");
+  ASSERT_NE(clearItem, nullptr);
+  test::clickWidget(input, *Glib::wrap(clearItem));
+  Gtk::MessageDialog* question = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (question = formsMenuDialog("Clear every field of this form?")) != nullptr; }, 10));
+  formsMenuCapture(GTK_WIDGET(question->gobj()), "forms-clear-question.png");
+  question->response(Gtk::ResponseType::OK);
   ASSERT_TRUE(test::runUntil([&] { return json::str(formsMenuValues(*doc), "Name") == ""; }, 10));
   EXPECT_EQ(json::str(formsMenuValues(*doc), "Project"), "");
   importFrom(fdf);
