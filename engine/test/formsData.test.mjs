@@ -105,3 +105,33 @@ test('a flattened form has no data to export and takes none', async () => {
   assert.equal(quova.importFormData('{"Name": "Ada"}'), 0);
   assert.equal(quova.clearForm(), 0);
 });
+
+// Damaged and hostile data files: every cut, flipped byte and deep nesting of a real FDF file either reads
+// as values or is refused with an Error; nothing else escapes and nothing hangs.
+test('damaged form data files read as values or are refused, never anything else', () => {
+  const seed = [
+    '%FDF-1.2', '1 0 obj', '<< /FDF << /Fields [',
+    '<< /T (Owner) /Kids [ << /T (First) /V (Gr\\(ace\\)) >> << /T <FEFF039B> /V <FEFF03A3> >> ] >>',
+    '<< /T (Checked) /V /Yes >> << /T (Items) /V [ (A) (B) ] >>', '] >> >>', 'endobj', '%%EOF',
+  ].join('\n');
+  const inputs = [];
+  for (let cut = 0; cut <= seed.length; cut += 3) inputs.push(seed.slice(0, cut));
+  // A fixed walk of byte changes: the same inputs on every run.
+  let state = 12345;
+  const next = () => (state = (state * 1103515245 + 12345) % 2147483648);
+  for (let i = 0; i < 400; i++) {
+    const at = next() % seed.length;
+    inputs.push(seed.slice(0, at) + String.fromCharCode(next() % 256) + seed.slice(at + 1));
+  }
+  inputs.push(`%FDF-1.2 1 0 obj << /FDF << /Fields [ ${'<< /Kids [ '.repeat(200)}`);
+  inputs.push(`%FDF-1.2 1 0 obj << /FDF << /Fields ${'['.repeat(500)} >> >>`);
+  inputs.push(`{"A": ${'['.repeat(300)}${']'.repeat(300)}}`);
+  for (const text of inputs) {
+    try {
+      const values = readFormData(text);
+      assert.equal(typeof values, 'object', JSON.stringify(text));
+    } catch (e) {
+      assert.ok(e instanceof Error, `${JSON.stringify(text)} threw ${e}`);
+    }
+  }
+});
