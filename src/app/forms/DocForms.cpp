@@ -198,7 +198,14 @@ void DocForms::exportData() {
   if (doc_.url()) panel->set_current_folder(Gio::File::create_for_path(doc_.url()->parent_path().string()));
   formsRunPanel(doc_, panel, [](Doc& doc, const Glib::RefPtr<Gtk::FileChooserNative>& p, const std::filesystem::path& file) {
     auto format = forms::formatOf(p->get_choice(std::string(forms::formatChoice)).raw(), formsFileName(file));
-    doc.forms().writeData(file.parent_path() / forms::nameFor(formsFileName(file), format), format);
+    auto target = file.parent_path() / forms::nameFor(formsFileName(file), format);
+    std::error_code ignored;
+    // The panel asked about replacing the name it was given; a name its format changed is asked about here.
+    if (target == file || !std::filesystem::exists(target, ignored)) return doc.forms().writeData(target, format);
+    auto ask = forms::replaceConfirmation(formsFileName(target), formsFileName(target.parent_path()));
+    WindowCommands(doc).confirm(ask.message, ask.detail, ask.button, [weak = doc.weak_from_this(), target, format](CommandWindow&) {
+      if (auto d = weak.lock()) d->forms().writeData(target, format);
+    });
   });
 }
 

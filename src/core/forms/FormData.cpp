@@ -74,6 +74,12 @@ Confirmation flattenConfirmation(long long fields) {
           "Flatten Form"};
 }
 
+Confirmation replaceConfirmation(std::string_view fileName, std::string_view folderName) {
+  return {"Replace \u201C" + std::string(fileName) + "\u201D?",
+          "A file of that name is already in \u201C" + std::string(folderName) + "\u201D. Replacing it overwrites its contents.",
+          "Replace"};
+}
+
 std::string importPanelMessage() {
   return "Choose form data exported from " + std::string(ProductName::display) + " (JSON) or Acrobat (FDF).";
 }

@@ -49,6 +49,8 @@ struct Confirmation {
 };
 Confirmation clearConfirmation();
 Confirmation flattenConfirmation(long long fields);
+// Before the export writes over a file whose name the chosen format gave.
+Confirmation replaceConfirmation(std::string_view fileName, std::string_view folderName);
 
 // The import panel's message.
 std::string importPanelMessage();

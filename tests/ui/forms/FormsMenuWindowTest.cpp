@@ -190,6 +190,16 @@ TEST_F(FormsMenuWindow, FormDataGoesOutAsFdfAndJsonComesBackAfterClearAndFlatten
   EXPECT_NE(fdfText.find("/T (Project) /V <FEFF03A003CD03C103B303BF03C2>"), std::string::npos) << fdfText;
   EXPECT_NE(fdfText.find("/T (Name) /V (ada)"), std::string::npos) << fdfText;
 
+  // FDF chosen for a name given as ".json" again: the ".fdf" file that is there is replaced only when
+  // the user says so.
+  std::ofstream(fdf, std::ios::trunc) << "older";
+  exportAs(dir / "values.json", "fdf");
+  Gtk::MessageDialog* replace = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (replace = formsMenuDialog("Replace \u201Cvalues.fdf\u201D?")) != nullptr; }, 20));
+  EXPECT_EQ(formsMenuRead(fdf), "older") << "nothing is written before the answer";
+  replace->response(Gtk::ResponseType::OK);
+  ASSERT_TRUE(test::runUntil([&] { return formsMenuRead(fdf) == fdfText; }, 20)) << "replaced once the user agreed";
+
   // A name typed as ".FDF" with JSON chosen is still FDF.
   exportAs(dir / "typed.FDF", "json");
   ASSERT_TRUE(test::runUntil([&] { return fs::exists(dir / "typed.FDF"); }, 20));
