@@ -6,10 +6,15 @@
 // A value a field refuses (letters in a number field, more than its maximum length, a choice it does not
 // offer, a read-only field) is kept out and posted as "formAlert".
 //
+// The form's data goes out and comes back as JSON (an object of field name to value) or FDF (the /FDF
+// dictionary's /Fields of /T and /V). FDF files are kept to ISO Latin 1: text outside it is written as
+// a UTF-16BE hex string with its byte order mark, so the file loses nothing in that encoding.
+//
 // Messages: "form" { fields, unsupported, reason, dirty } after the form loads or changes; "formField"
 // { field } while a field has the focus on the sheet ({} when none has); "formAlert" { message, name? }.
 
 import { isObject } from '../core/bridge.mjs';
+import { parsePdfObject, PdfName, PdfString } from './toolsets.mjs';
 
 export const SIMPLE_CALCULATIONS = ['SUM', 'PRD', 'AVG', 'MIN', 'MAX'];
 const SCRIPT_KINDS = { K: 'keystroke', F: 'format', V: 'validate', C: 'calculate' };
@@ -240,6 +245,122 @@ function objectTexts(lib, context) {
   return texts;
 }
 
+// ---- Form data files --------------------------------------------------------------------------------
+
+const FDF_ESCAPES = { '\n': '\\n', '\r': '\\r', '\t': '\\t', '\b': '\\b', '\f': '\\f', '(': '\\(', ')': '\\)', '\\': '\\\\' };
+
+// A text in an FDF file: a literal string while every character is Latin 1 that reads back the same
+// (PDFDocEncoding differs from Latin 1 below the space and from 0x7F to 0xA0, and has no 0xAD), else a
+// hex string of UTF-16BE after FE FF.
+export function fdfString(text) {
+  const s = String(text ?? '');
+  const latin = [...s].every((ch) => {
+    const c = ch.codePointAt(0);
+    return FDF_ESCAPES[ch] !== undefined || (c >= 0x20 && c < 0x7F) || (c > 0xA0 && c <= 0xFF && c !== 0xAD);
+  });
+  if (latin) return `(${[...s].map((ch) => FDF_ESCAPES[ch] ?? ch).join('')})`;
+  let hex = 'FEFF';
+  for (let i = 0; i < s.length; i++) hex += s.charCodeAt(i).toString(16).padStart(4, '0').toUpperCase();
+  return `<${hex}>`;
+}
+
+// A name in an FDF file: its UTF-8 bytes, those outside the regular characters written as #xx.
+export function fdfName(text) {
+  let out = '/';
+  for (const b of new TextEncoder().encode(String(text))) {
+    const regular = b > 0x20 && b < 0x7F && !'()<>[]{}/%#'.includes(String.fromCharCode(b));
+    out += regular ? String.fromCharCode(b) : `#${b.toString(16).padStart(2, '0').toUpperCase()}`;
+  }
+  return out;
+}
+
+// The FDF value of a field's value: names for check boxes and radio buttons, a list for a list box.
+function fdfValue(field, value) {
+  switch (field.type) {
+    case 'checkbox': return value ? fdfName(field.onValue || 'Yes') : '/Off';
+    case 'radio': return value === null || value === undefined ? '/Off' : fdfName(value);
+    case 'list': return `[${(Array.isArray(value) ? value : []).map(fdfString).join(' ')}]`;
+    default: return fdfString(value ?? '');
+  }
+}
+
+// The whole FDF file of `entries` ([field, value] pairs), as text of characters up to U+00FF.
+export function writeFdf(entries) {
+  const fields = entries.map(([f, v]) => `<< /T ${fdfString(f.name)} /V ${fdfValue(f, v)} >>`);
+  return `%FDF-1.2\n%\u00E2\u00E3\u00CF\u00D3\n1 0 obj\n<< /FDF << /Fields [\n${fields.join('\n')}\n] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n`;
+}
+
+// The text of a name read from a file: its bytes as UTF-8 when they are that, else Latin 1.
+function nameText(name) {
+  const bytes = Uint8Array.from([...name], (ch) => ch.charCodeAt(0) & 0xFF);
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    return name;
+  }
+}
+
+function fdfText(v) {
+  if (v instanceof PdfString) return v.text;
+  if (v instanceof PdfName) return nameText(v.name);
+  if (typeof v === 'number' || typeof v === 'boolean') return String(v);
+  return undefined;
+}
+
+// The values of an FDF file: field name (the /T of its parents and its own, joined by ".") to value.
+// Kids without a /T are widgets of their parent; fields without a /V give nothing.
+export function readFdf(text) {
+  let source = String(text);
+  // Text that is not bytes (a file read as UTF-8) goes back to its bytes for the reader.
+  if (/[^\u0000-\u00FF]/.test(source)) source = String.fromCharCode(...new TextEncoder().encode(source));
+  const start = source.indexOf('<<');
+  if (!/%FDF-|\/FDF\b/.test(source) || start < 0) throw new Error('This is not an FDF file.');
+  let root = parsePdfObject(source.slice(start));
+  if (root instanceof Map && root.get('FDF') instanceof Map) root = root.get('FDF');
+  const fields = root instanceof Map ? root.get('Fields') : undefined;
+  if (!Array.isArray(fields)) throw new Error('The FDF file has no fields.');
+  const out = {};
+  const walk = (list, prefix, depth) => {
+    if (!Array.isArray(list) || depth > 32) return;
+    for (const d of list) {
+      if (!(d instanceof Map)) continue;
+      const own = fdfText(d.get('T'));
+      const name = own === undefined ? prefix : prefix ? `${prefix}.${own}` : own;
+      const v = d.get('V');
+      if (name && v !== undefined) {
+        out[name] = Array.isArray(v) ? v.map(fdfText).filter((x) => x !== undefined) : (fdfText(v) ?? null);
+      }
+      walk(d.get('Kids'), name, depth + 1);
+    }
+  };
+  walk(fields, '', 0);
+  return out;
+}
+
+// The values a form data file holds: FDF when it starts as one, else a JSON object.
+export function readFormData(text) {
+  const s = String(text ?? '').replace(/^\uFEFF/, '');
+  if (/^\s*%FDF-/.test(s)) return readFdf(s);
+  let data;
+  try {
+    data = JSON.parse(s);
+  } catch {
+    throw new Error('The file is neither JSON nor FDF form data.');
+  }
+  if (!isObject(data)) throw new Error('Form data in JSON is an object of field names to values.');
+  return data;
+}
+
+// What a cleared field holds.
+function emptyValue(type) {
+  switch (type) {
+    case 'checkbox': return false;
+    case 'radio': return null;
+    case 'list': return [];
+    default: return '';
+  }
+}
+
 export function install(ctx) {
   let fields = [];
   let byName = new Map();
@@ -428,6 +549,27 @@ export function install(ctx) {
       if (ctx.view.current && ctx.view.current() !== f.page) await ctx.view.goTo(f.page);
       if (!layer || !layer.focus(f.name)) focusChanged(f.name);
       return true;
+    },
+    // Empties every field that can be filled in; read-only fields keep their values. Answers how many
+    // changed.
+    clearForm() {
+      ctx.document.requireEditable();
+      const map = Object.fromEntries(live().filter((f) => !f.readOnly).map((f) => [f.name, emptyValue(f.type)]));
+      return setValues(map);
+    },
+    // The whole data file of the form's values, "json" or "fdf".
+    exportFormData(format) {
+      const entries = live().map((f) => [f, values.get(f.name) ?? null]);
+      if (format === 'json') return JSON.stringify(Object.fromEntries(entries.map(([f, v]) => [f.name, v])), null, 2) + '\n';
+      if (format === 'fdf') return writeFdf(entries);
+      throw new Error(`Form data is written as "json" or "fdf", not "${format}".`);
+    },
+    // Fills the form from a data file's text; answers how many fields changed. Read-only fields (the
+    // calculated ones among them) are in every export and keep their values without a word.
+    importFormData(text) {
+      ctx.document.requireEditable();
+      const data = readFormData(text);
+      return setValues(Object.fromEntries(Object.entries(data).filter(([name]) => !byName.get(name)?.readOnly)));
     },
     // Flattens every field into its sheet as filled in now; the next save writes it. Answers how many
     // fields were flattened.

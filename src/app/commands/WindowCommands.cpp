@@ -16,6 +16,7 @@
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/print/DocPrint.hpp"
+#include "app/forms/DocForms.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/shell/AppServices.hpp"
@@ -319,5 +320,6 @@ SplitControl* WindowCommands::split() { return &doc_.split(); }
 void WindowCommands::compareDocuments() { CompareDocuments::choose(doc_); }
 
 void WindowCommands::printDocument() { doc_.print().showPrintSheet(); }
+void WindowCommands::formCommand(FormCommand command) { doc_.forms().command(command); }
 
 }  // namespace quova

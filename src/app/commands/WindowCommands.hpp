@@ -62,6 +62,7 @@ class WindowCommands : public CommandWindow {
   void compareDocuments() override;
   void revisions(RevisionCommand command) override;
   void printDocument() override;
+  void formCommand(FormCommand command) override;
   void findInWindow() override;
   bool stepSearch(int delta) override;
   void searchSelectedText() override;

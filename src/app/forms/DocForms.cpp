@@ -1,14 +1,22 @@
 #include "app/forms/DocForms.hpp"
 
+#include <giomm/file.h>
 #include <glibmm/main.h>
+#include <gtkmm/filechoosernative.h>
+#include <gtkmm/filefilter.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "app/document/Doc.hpp"
+#include "app/commands/WindowCommands.hpp"
 #include "app/forms/FormFieldPanel.hpp"
 #include "app/shell/AppServices.hpp"
+#include "core/document/DiskFile.hpp"
 #include "core/forms/FieldSummary.hpp"
 #include "core/foundation/WhileAlive.hpp"
 
@@ -106,4 +114,149 @@ void DocForms::screenshotAid() {
                  });
 }
 
+namespace {
+// The data files the panels offer: JSON and FDF.
+void formsAddFilters(const Glib::RefPtr<Gtk::FileChooserNative>& panel) {
+  auto data = Gtk::FileFilter::create();
+  data->set_name("Form Data (JSON, FDF)");
+  data->add_suffix("json");
+  data->add_suffix("fdf");
+  panel->add_filter(data);
+}
+
+using FormsPanelDone = std::function<void(Doc&, const Glib::RefPtr<Gtk::FileChooserNative>&, const std::filesystem::path&)>;
+
+// Runs a file panel of the document's window and hands its file to `done` while the document lives.
+void formsRunPanel(Doc& doc, const Glib::RefPtr<Gtk::FileChooserNative>& panel, FormsPanelDone done) {
+  auto keep = std::make_shared<Glib::RefPtr<Gtk::FileChooserNative>>(panel);
+  panel->signal_response().connect([keep, done, weak = doc.weak_from_this()](int response) {
+    auto p = *keep;
+    keep->reset();
+    auto d = weak.lock();
+    if (!d || response != Gtk::ResponseType::ACCEPT) return;
+    auto file = p->get_file();
+    if (file && !file->get_path().empty()) done(*d, p, file->get_path());
+  });
+  panel->show();
+}
+
+std::string formsFileName(const std::filesystem::path& file) { return file.filename().string(); }
+}  // namespace
+
+void DocForms::command(FormCommand command) {
+  if (state_.fieldCount <= 0) return;
+  switch (command) {
+    case FormCommand::clear: return clear();
+    case FormCommand::flatten: return flatten();
+    case FormCommand::exportData: return exportData();
+    case FormCommand::importData: return importData();
+  }
+}
+
+bool DocForms::toggleHighlight(AppServices& app) {
+  const auto& defaults = app.defaults();
+  if (!app.devMode() && defaults.set) defaults.set(forms::highlightKey, Json(!forms::highlight(defaults)));
+  bool on = forms::highlight(defaults);
+  for (const auto& doc : app.docs()) doc->call(forms::highlightCall(on));
+  return on;
+}
+
+void DocForms::clear() {
+  auto ask = forms::clearConfirmation();
+  WindowCommands(doc_).confirm(ask.message, ask.detail, ask.button,
+                               [](CommandWindow& w) { w.call(std::string(forms::clearCall)); });
+}
+
+void DocForms::flatten() {
+  auto ask = forms::flattenConfirmation(state_.fieldCount);
+  WindowCommands(doc_).confirm(ask.message, ask.detail, ask.button, [weak = doc_.weak_from_this()](CommandWindow&) {
+    if (auto doc = weak.lock()) doc->forms().runFlatten();
+  });
+}
+
+void DocForms::runFlatten() {
+  doc_.pageAsync(std::string(forms::flattenScript), Json::object(),
+                 whileAlive(doc_.weak_from_this(), [](Doc& doc, std::optional<Json>, std::optional<std::string> error) {
+                   if (!error) return;
+                   std::fprintf(stderr, "[form] flatten failed: %s\n", error->c_str());
+                   if (doc.app().devMode()) return;
+                   auto notice = forms::flattenFailed(*error);
+                   doc.alert(notice.message, notice.detail);
+                 }));
+}
+
+void DocForms::exportData() {
+  auto panel = Gtk::FileChooserNative::create("Export Form Data", doc_.window(), Gtk::FileChooser::Action::SAVE, "Export", "Cancel");
+  panel->set_modal(true);
+  formsAddFilters(panel);
+  // GTK's panels take no view of ours: the format is a choice of the panel (its first option, JSON, chosen
+  // at first), read when the user confirms.
+  panel->add_choice(std::string(forms::formatChoice), "Format:",
+                    {std::string(forms::formatJsonItem), std::string(forms::formatFdfItem)},
+                    {std::string(forms::formatJsonLabel), std::string(forms::formatFdfLabel)});
+  panel->set_current_name(forms::proposedName(doc_.url()));
+  if (doc_.url()) panel->set_current_folder(Gio::File::create_for_path(doc_.url()->parent_path().string()));
+  formsRunPanel(doc_, panel, [](Doc& doc, const Glib::RefPtr<Gtk::FileChooserNative>& p, const std::filesystem::path& file) {
+    auto format = forms::formatOf(p->get_choice(std::string(forms::formatChoice)).raw(), formsFileName(file));
+    auto target = file.parent_path() / forms::nameFor(formsFileName(file), format);
+    std::error_code ignored;
+    // The panel asked about replacing the name it was given; a name its format changed is asked about here.
+    if (target == file || !std::filesystem::exists(target, ignored)) return doc.forms().writeData(target, format);
+    auto ask = forms::replaceConfirmation(formsFileName(target), formsFileName(target.parent_path()));
+    WindowCommands(doc).confirm(ask.message, ask.detail, ask.button, [weak = doc.weak_from_this(), target, format](CommandWindow&) {
+      if (auto d = weak.lock()) d->forms().writeData(target, format);
+    });
+  });
+}
+
+void DocForms::writeData(const std::filesystem::path& file, forms::DataFormat format) {
+  Json arguments{{"format", std::string(forms::formatArgument(format))}};
+  auto done = [file, format](Doc& doc, std::optional<Json> value, std::optional<std::string> error) {
+    if (!value || !value->is_string()) {
+      gtk_widget_error_bell(GTK_WIDGET(doc.window().gobj()));
+      std::fprintf(stderr, "[form] export failed: %s\n", error.value_or("").c_str());
+      if (doc.app().devMode()) return;
+      auto notice = forms::exportFailed(error.value_or(""));
+      doc.alert(notice.message, notice.detail);
+      return;
+    }
+    auto written = DiskFile::writeAtomically(file, forms::fileBytes(value->get<std::string>(), format));
+    if (!written) {
+      auto notice = forms::writeFailed(formsFileName(file), written.error().message());
+      doc.alert(notice.message, notice.detail);
+    }
+  };
+  doc_.pageAsync(std::string(forms::exportScript), arguments, whileAlive(doc_.weak_from_this(), done));
+}
+
+void DocForms::importData() {
+  auto panel = Gtk::FileChooserNative::create(forms::importPanelMessage(), doc_.window(), Gtk::FileChooser::Action::OPEN, "Import", "Cancel");
+  panel->set_modal(true);
+  formsAddFilters(panel);
+  if (doc_.url()) panel->set_current_folder(Gio::File::create_for_path(doc_.url()->parent_path().string()));
+  formsRunPanel(doc_, panel, [](Doc& doc, const Glib::RefPtr<Gtk::FileChooserNative>&, const std::filesystem::path& file) {
+    doc.forms().readData(file);
+  });
+}
+
+void DocForms::readData(const std::filesystem::path& file) {
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  if (!in || in.bad()) {
+    std::error_code why(errno ? errno : EIO, std::generic_category());
+    auto notice = forms::readFailed(formsFileName(file), why.message());
+    doc_.alert(notice.message, notice.detail);
+    return;
+  }
+  Json arguments{{"text", forms::fileText(bytes.str())}};
+  auto done = [name = formsFileName(file)](Doc& doc, std::optional<Json> value, std::optional<std::string> error) {
+    if (error) std::fprintf(stderr, "[form] import failed: %s\n", error->c_str());
+    if (auto notice = forms::importNotice(value, name)) doc.alert(notice->message, notice->detail);
+  };
+  doc_.pageAsync(std::string(forms::importScript), arguments, whileAlive(doc_.weak_from_this(), done));
+}
+
 }  // namespace quova
+

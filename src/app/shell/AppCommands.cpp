@@ -6,6 +6,7 @@
 
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/forms/DocForms.hpp"
 #include "app/layout/LayoutMenu.hpp"
 #include "app/settings/AboutPanel.hpp"
 #include "app/settings/SettingsWindow.hpp"
@@ -130,5 +131,7 @@ void AppCommands::setToolDefault(const std::string& tool, const Json& style) {
 }
 
 void AppCommands::tabs(TabAction action) { Tabs::perform(app_, action); }
+
+void AppCommands::toggleFormHighlight() { setChecked("toggleFormHighlight", DocForms::toggleHighlight(app_)); }
 
 }  // namespace quova

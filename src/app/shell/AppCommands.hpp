@@ -35,6 +35,7 @@ class AppCommands : public CommandApp {
   void toggleToolPalette() override;
   void setToolDefault(const std::string& tool, const Json& style) override;
   void tabs(TabAction action) override;
+  void toggleFormHighlight() override;
 
  private:
   AppDelegate& app_;

@@ -22,6 +22,8 @@
 #include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/forms/FormState.hpp"
+#include "core/forms/FormsMenu.hpp"
 #include "core/inspector/SequenceMenus.hpp"
 #include "core/sets/SetMenu.hpp"
 #include "core/sheetindex/DetectRevisionsMenu.hpp"
@@ -48,7 +50,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Detach, DetachMenu::add},
                                          {MenuSeam::SetMenu, SetMenu::add},
                                          {MenuSeam::PreviousReports, PreviousReportsMenu::add},
-                                         {MenuSeam::DetectRevisions, DetectRevisionsMenu::addDocumentItem}};
+                                         {MenuSeam::DetectRevisions, DetectRevisionsMenu::addDocumentItem},
+                                         {MenuSeam::Forms, FormsMenu::addMenu}};
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
@@ -85,6 +88,7 @@ void MenuRefresh::refresh() {
   state.snap = Settings::snap();
   state.showMarkups = app_.markupsShown();
   state.drawingInverted = InvertDrawing::shared().isOn();
+  state.formHighlight = forms::highlight(app_.defaults());
   auto application = app_.application();
   Gtk::Window* active = application ? application->get_active_window() : nullptr;
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));

@@ -5,6 +5,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/DocHistory.hpp"
 #include "app/document/Doc.hpp"
+#include "app/forms/DocForms.hpp"
 #include "app/layout/SplitView.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/compare/Comparison.hpp"
@@ -43,6 +44,8 @@ DocSnapshot snapshot(Doc& doc) {
   s.compareRunning = CompareDocuments::running(doc);
   s.compareClouds = CompareDocs::hasCompareClouds(doc.mirror().markups());
   s.showsSheet = doc.showsSheet();
+  s.formFieldCount = doc.forms().state().fieldCount;
+  s.formFieldFocused = doc.forms().state().focusedField.has_value();
   return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/forms/FormsMenu.hpp"
 #include "core/shell/Commands.hpp"
 #include "core/shell/EngineReadiness.hpp"
 
@@ -36,6 +37,7 @@ bool CommandRegistry::setKey(std::string_view id, const std::optional<std::strin
 
 Validation CommandRegistry::validate(std::string_view id, const MenuState& state) const {
   const Command* c = findAny(id);
+  if (FormsMenu::blocksPageCommand(id, state)) return Validation{false};
   return c && c->validate ? c->validate(state) : Validation{};
 }
 

@@ -47,6 +47,8 @@ struct DocSnapshot {
   bool compareRunning = false;       // a comparison of the document runs
   bool compareClouds = false;        // a markup is a cloud on the compare layer
   bool showsSheet = false;           // the window shows a modal dialog of its own
+  long long formFieldCount = 0;      // the fields of the document's PDF form
+  bool formFieldFocused = false;     // a form field is being edited on the sheet
 };
 
 struct MenuState {
@@ -59,6 +61,7 @@ struct MenuState {
   bool showMarkups = true;           // the application-wide "Show Markups" check
   bool drawingInverted = false;      // the Invert Drawing switch
   bool copyTargetAvailable = false;  // outside the drawing, the focused widget can copy
+  bool formHighlight = false;        // the Highlight Fields setting
 };
 
 struct Validation {

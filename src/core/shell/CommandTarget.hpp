@@ -36,6 +36,8 @@ enum class TabAction { previous, next, moveToNewWindow, mergeAll, toggleTabBar, 
 // The revision commands of the Markups menu.
 enum class RevisionCommand { cloud, schedule, insertSchedule, detect };
 
+enum class FormCommand { clear, flatten, exportData, importData };
+
 class CommandWindow {
  public:
   virtual ~CommandWindow() = default;
@@ -139,6 +141,8 @@ class CommandWindow {
   virtual void revisions(RevisionCommand) {}
   // File ▸ Print…: the Print sheet.
   virtual void printDocument() {}
+  // The Forms menu's commands on the window's PDF form.
+  virtual void formCommand(FormCommand) {}
 };
 
 class CommandApp {
@@ -169,6 +173,8 @@ class CommandApp {
   virtual void setToolDefault(const std::string& tool, const Json& style) = 0;
   // A tab command of the focused window (window tabs); nothing where tabs are not kept.
   virtual void tabs(TabAction action) {}
+  // Turns Highlight Fields over and sends it to every open document.
+  virtual void toggleFormHighlight() {}
 };
 
 // One run of a command.

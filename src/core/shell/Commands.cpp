@@ -6,6 +6,7 @@
 #include "core/commands/HistoryMenus.hpp"
 #include "core/links/LinkMenus.hpp"
 #include "core/foundation/InvertDrawing.hpp"
+#include "core/forms/FormsMenu.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/inspector/SequenceMenus.hpp"
 #include "core/layout/LayoutMenuItems.hpp"
@@ -592,6 +593,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), DetachMenu::commands().begin(), DetachMenu::commands().end());
     all.insert(all.end(), SetMenu::commands().begin(), SetMenu::commands().end());
     all.insert(all.end(), DetectRevisionsMenu::commands().begin(), DetectRevisionsMenu::commands().end());
+    all.insert(all.end(), FormsMenu::commands().begin(), FormsMenu::commands().end());
     return all;
   }();
   return withEditOps;
