@@ -61,6 +61,7 @@ class WindowCommands : public CommandWindow {
   std::vector<Json> layers() const override;
   void compareDocuments() override;
   void revisions(RevisionCommand command) override;
+  void pageTool(const std::string& command) override;
   void findInWindow() override;
   bool stepSearch(int delta) override;
   void searchSelectedText() override;

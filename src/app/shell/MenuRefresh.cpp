@@ -29,6 +29,7 @@
 #include "core/navigation/ThumbnailMenu.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/TabCommands.hpp"
+#include "core/pagetools/PageToolsMenu.hpp"
 
 namespace quova {
 
@@ -44,7 +45,10 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
                                          {MenuSeam::SplitView, SplitMenu::add},
                                          {MenuSeam::Detach, DetachMenu::add},
-                                         {MenuSeam::SetMenu, SetMenu::add}};
+                                         {MenuSeam::SetMenu, SetMenu::add},
+                                         {MenuSeam::PageToolsFile, PageToolsMenu::addFileItems},
+                                         {MenuSeam::PageToolsSheets, PageToolsMenu::addSheetsItems},
+                                         {MenuSeam::PageToolsDocument, PageToolsMenu::addDocumentItems}};
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();

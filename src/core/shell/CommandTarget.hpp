@@ -137,6 +137,8 @@ class CommandWindow {
   virtual void compareDocuments() {}
   // Markups ▸ Revision Cloud, Revision Schedule… and Insert Revision Schedule.
   virtual void revisions(RevisionCommand) {}
+  // A page tool of the File, Sheets and Document menus, by its command ("splitDocument"): its dialog.
+  virtual void pageTool(const std::string& /*command*/) {}
 };
 
 class CommandApp {

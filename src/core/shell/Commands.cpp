@@ -17,6 +17,7 @@
 #include "core/sets/BatchSlipText.hpp"
 #include "core/sets/SetMenu.hpp"
 #include "core/shell/TabCommands.hpp"
+#include "core/pagetools/PageToolsMenu.hpp"
 
 namespace quova::Commands {
 
@@ -587,6 +588,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
     all.insert(all.end(), DetachMenu::commands().begin(), DetachMenu::commands().end());
     all.insert(all.end(), SetMenu::commands().begin(), SetMenu::commands().end());
+    all.insert(all.end(), PageToolsMenu::commands().begin(), PageToolsMenu::commands().end());
     return all;
   }();
   return withEditOps;
