@@ -99,9 +99,19 @@ void SplitSheet::build(Doc& doc) {
                                                FormPair::view(nullptr, *FormKit::sublabel(style, "sheets"), FormWidth::natural())})
                   .row->index();
   grid_->row("Names start:", base_, FormWidth::full());
-  grid_->row("Folder:", *FormKit::line(style, {&folderLabel_, choose_}, -1, true), FormWidth::full());
+  grid_->row("Folder:", *FormKit::line(style, {&folderLabel_, choose_}), FormWidth::full());
 
-  auto* header = FormKit::line(style, {FormKit::title(style, "File"), FormKit::title(style, "Sheets")}, -1, true);
+  // The column titles, laid out as the rows are.
+  auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
+  for (auto [text, width] : {std::pair{"File", 330}, std::pair{"Sheets", 170}}) {
+    auto* column = FormKit::title(style, text);
+    column->set_xalign(0);
+    column->set_size_request(width, -1);
+    column->set_hexpand(width == 330);
+    header->append(*column);
+  }
+  header->set_margin_start(7);
+  header->set_margin_end(7);
   table_.set_selection_mode(Gtk::SelectionMode::NONE);
   table_.add_css_class("rich-list");
   axLabel(table_, std::string("The files the split makes"));
