@@ -110,6 +110,10 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
   delegate->buildMenu();
   auto doc = open(5);
   ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  // A file of a planned name is there already: it is replaced, its old bytes kept in ".quova".
+  const fs::path there = folder.path() / "Plans 3-4.pdf";
+  fs::copy_file(folder.path() / "Plans.pdf", there);
+  const auto oldSize = fs::file_size(there);
   delegate->menus().refresh();
   EXPECT_TRUE(delegate->menus().bar()->enabled("splitDocument"));
   EXPECT_FALSE(delegate->menus().bar()->enabled("cropPages")) << "a tool whose dialog is not built stays disabled";
@@ -147,7 +151,8 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
   EXPECT_EQ(rows[1].file, "Plans 3-4.pdf");
   EXPECT_EQ(rows[2].file, "Plans 5.pdf");
   EXPECT_EQ(rows[0].sheets, "1 to 2 (2)") << "sheets without names are shown by their numbers";
-  EXPECT_EQ(std::string(sheet->summary().get_text()), "3 files from 5 sheets.");
+  EXPECT_EQ(std::string(sheet->summary().get_text()),
+            "3 files from 5 sheets. 1 already exists in that folder and will be replaced (the old one kept in .quova).");
   EXPECT_TRUE(sheet->splitButton().is_sensitive());
   capture(sheet->window(), "split-document-dialog.png");
 
@@ -168,6 +173,13 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
     pages += std::stoll(splitRun("qpdf --show-npages '" + file.string() + "'"));
   }
   EXPECT_EQ(pages, 5);
+  bool kept = false;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.path() / ".quova", ec))
+    if (entry.is_regular_file() && entry.path().filename().string().find("Plans 3-4") != std::string::npos &&
+        entry.file_size() == oldSize)
+      kept = true;
+  EXPECT_TRUE(kept) << "the replaced file's old bytes are kept in .quova";
 
   GtkWidget* show = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(alert->gobj()), "Show in File Manager"));
   test::clickWidget(input, *Glib::wrap(show));
