@@ -157,9 +157,12 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
   capture(sheet->window(), "split-document-dialog.png");
 
   Gtk::Window* docWindow = &doc->window();
+  // The two-line summary grows the dialog: its buttons move once it is laid out again.
+  test::pump(0.5);
   test::clickWidget(input, sheet->splitButton());
   Gtk::Window* alert = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (alert = splitWindowShowing("Show in File Manager", docWindow)) != nullptr; }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return (alert = splitWindowShowing("Show in File Manager", docWindow)) != nullptr; }, 60))
+      << "dialog still up: " << (PageToolSheet::current() != nullptr) << ", files there: " << fs::exists(folder.path() / "Plans 5.pdf");
   EXPECT_NE(test::labelOf(GTK_WIDGET(alert->gobj()), "Split into 3 files"), nullptr);
   EXPECT_EQ(PageToolSheet::current(), nullptr) << "Split closed the dialog";
   capture(*alert, "split-document-done.png");
