@@ -192,6 +192,7 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
 }
 
 TEST_F(SplitDocumentWindow, ABookmarkThatClimbsOutOfTheFolderIsShownInRedAndSplitIsDisabled) {
+  stored["splitOptions"] = Json::parse(R"({"mode":"ranges","ranges":"1-2, 3-","every":3})");
   auto doc = open(4);
   doc->call(R"(window.quova.setOutline([{"title":"../x","page":0},{"title":"Rest","page":2}]))");
   WindowCommands commands(*doc);
@@ -199,7 +200,15 @@ TEST_F(SplitDocumentWindow, ABookmarkThatClimbsOutOfTheFolderIsShownInRedAndSpli
   PageToolsMenu::splitDocument.perform(context);
   SplitSheet* sheet = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (sheet = dynamic_cast<SplitSheet*>(PageToolSheet::current())) != nullptr; }, 10));
+  // The remembered options come back: ranges, with the Sheets row shown.
+  EXPECT_EQ(sheet->mode().selectedTitle(), "Sheet ranges");
+  EXPECT_EQ(std::string(sheet->ranges().get_text()), "1-2, 3-");
+  EXPECT_EQ(std::string(sheet->every().get_text()), "3");
+  EXPECT_TRUE(sheet->rowVisible(true));
+  ASSERT_TRUE(test::runUntil([&] { return sheet->rows().size() == 2 && sheet->rows()[1].file == "Plans 3-4.pdf"; }, 20))
+      << sheet->summary().get_text();
   ASSERT_TRUE(sheet->mode().choose(2));
+  ASSERT_TRUE(test::runUntil([&] { return !sheet->rows().empty() && sheet->rows()[0].file == "Plans ../x.pdf"; }, 20));
   ASSERT_TRUE(test::runUntil([&] { return sheet->rows().size() == 2; }, 20)) << sheet->summary().get_text();
   EXPECT_EQ(sheet->rows()[0].file, "Plans ../x.pdf");
   EXPECT_TRUE(sheet->rows()[0].refused);
