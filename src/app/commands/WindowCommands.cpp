@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "app/chest/AddToToolChest.hpp"
+#include "app/pagetools/PageToolsActions.hpp"
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/MarkupClipboardView.hpp"
@@ -296,6 +297,8 @@ void WindowCommands::detectSheetNumbers() {
 }
 
 std::vector<Json> WindowCommands::layers() const { return doc_.mirror().layers(); }
+
+void WindowCommands::pageTool(const std::string& command) { PageToolsActions::run(doc_, command); }
 
 void WindowCommands::revisions(RevisionCommand command) {
   switch (command) {

@@ -63,6 +63,7 @@ class WindowCommands : public CommandWindow {
   void revisions(RevisionCommand command) override;
   void printDocument() override;
   void formCommand(FormCommand command) override;
+  void pageTool(const std::string& command) override;
   void findInWindow() override;
   bool stepSearch(int delta) override;
   void searchSelectedText() override;

@@ -33,6 +33,7 @@
 #include "core/navigation/ThumbnailMenu.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/TabCommands.hpp"
+#include "core/pagetools/PageToolsMenu.hpp"
 
 namespace quova {
 
@@ -51,7 +52,10 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::SetMenu, SetMenu::add},
                                          {MenuSeam::PreviousReports, PreviousReportsMenu::add},
                                          {MenuSeam::DetectRevisions, DetectRevisionsMenu::addDocumentItem},
-                                         {MenuSeam::Forms, FormsMenu::addMenu}};
+                                         {MenuSeam::Forms, FormsMenu::addMenu},
+                                         {MenuSeam::PageToolsFile, PageToolsMenu::addFileItems},
+                                         {MenuSeam::PageToolsSheets, PageToolsMenu::addSheetsItems},
+                                         {MenuSeam::PageToolsDocument, PageToolsMenu::addDocumentItems}};
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();

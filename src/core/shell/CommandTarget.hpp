@@ -143,6 +143,8 @@ class CommandWindow {
   virtual void printDocument() {}
   // The Forms menu's commands on the window's PDF form.
   virtual void formCommand(FormCommand) {}
+  // A page tool of the File, Sheets and Document menus, by its command ("splitDocument"): its dialog.
+  virtual void pageTool(const std::string& /*command*/) {}
 };
 
 class CommandApp {

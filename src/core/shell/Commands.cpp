@@ -19,6 +19,7 @@
 #include "core/sets/SetMenu.hpp"
 #include "core/sheetindex/DetectRevisionsMenu.hpp"
 #include "core/shell/TabCommands.hpp"
+#include "core/pagetools/PageToolsMenu.hpp"
 
 namespace quova::Commands {
 
@@ -594,6 +595,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), SetMenu::commands().begin(), SetMenu::commands().end());
     all.insert(all.end(), DetectRevisionsMenu::commands().begin(), DetectRevisionsMenu::commands().end());
     all.insert(all.end(), FormsMenu::commands().begin(), FormsMenu::commands().end());
+    all.insert(all.end(), PageToolsMenu::commands().begin(), PageToolsMenu::commands().end());
     return all;
   }();
   return withEditOps;

@@ -184,16 +184,19 @@ void mailtoFallback(const BugReport::Written& written, HostPtr host) {
   });
 }
 
-void reveal(const fs::path& item) {
-  GCharPtr uri(g_filename_to_uri(item.c_str(), nullptr, nullptr));
-  if (!uri) return;
-  std::error_code ec;
-  const fs::path folder = fs::is_directory(item, ec) ? item : item.parent_path();
+void reveal(const fs::path& item) { reveal(std::vector<fs::path>{item}); }
+
+void reveal(const std::vector<fs::path>& items) {
+  if (items.empty()) return;
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
-  g_variant_builder_add(&uris, "s", uri.get());
+  for (const auto& item : items)
+    if (GCharPtr uri(g_filename_to_uri(item.c_str(), nullptr, nullptr)); uri) g_variant_builder_add(&uris, "s", uri.get());
+  std::error_code ec;
+  const fs::path folder = fs::is_directory(items.front(), ec) ? items.front() : items.front().parent_path();
   GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) {
+    g_variant_builder_clear(&uris);
     GCharPtr folderUri(g_filename_to_uri(folder.c_str(), nullptr, nullptr));
     if (folderUri) g_app_info_launch_default_for_uri(folderUri.get(), nullptr, nullptr);
     return;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,8 @@ std::filesystem::path desktopFolder();
 // Shows `item` selected in the file manager (org.freedesktop.FileManager1), else opens its folder (a
 // folder itself).
 void reveal(const std::filesystem::path& item);
+// The same for several files at once (selected together; the first one's folder when it falls back).
+void reveal(const std::vector<std::filesystem::path>& items);
 
 }  // namespace ReportDelivery
 }  // namespace quova
