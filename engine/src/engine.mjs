@@ -38,6 +38,7 @@ import * as forms from './features/forms.mjs';
 import * as revisions from './features/revisions.mjs';
 import * as print from './features/print.mjs';
 import * as search from './features/search.mjs';
+import * as snapping from './features/snapping.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -55,6 +56,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   revisions,
   print,
   search,
+  snapping,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
