@@ -635,6 +635,11 @@ export function makeDomView(host, { stage, pagesEl }) {
       const over = linkLayer.hover(s ? s.index : null, s ? pdfPoint(s, e.clientX, e.clientY) : null);
       stage.classList.toggle('over-link', over);
     }
+    if (!gesture && !drawing && DRAW_TOOLS[host.tool] && !readOnly) {
+      // Hovering with a drawing tool: the sheet under the pointer is read for snapping ahead of the press.
+      const s = sheetAt(e.clientX, e.clientY);
+      if (s) snapped(s, e, pdfPoint(s, e.clientX, e.clientY));
+    }
     if (!gesture && !(drawing && (DRAW_TOOLS[drawing.type] === 'clicks'))) return;
     if (gesture && gesture.kind === 'pan') {
       stage.scrollLeft = gesture.left - (e.clientX - gesture.x);
