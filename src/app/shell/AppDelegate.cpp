@@ -27,6 +27,7 @@
 #include "core/shell/ProductName.hpp"
 #include "core/shell/Session.hpp"
 #include "core/shell/TabGroups.hpp"
+#include "core/shell/SnapMenu.hpp"
 #include "platform/display/GlRenderer.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/loop/WatchdogTimer.hpp"
@@ -125,6 +126,7 @@ AppDelegate::~AppDelegate() {
   // The switch outlives the delegate: it must not reach for windows that went with it.
   InvertDrawing::shared().setWindows({});
   InvertDrawing::shared().setDevMode({});
+  SnapMenu::shared().setWindows({});
 }
 
 int AppDelegate::run(int argc, char** argv) {
@@ -207,6 +209,15 @@ void AppDelegate::wireInvertDrawing() {
     return windows;
   });
   invert.setDevMode([this] { return devMode(); });
+  // Snapping's changes reach the same windows, through the same engine calls.
+  SnapMenu::shared().setWindows([this] {
+    std::vector<SnapMenu::Window> windows;
+    for (const auto& doc : docs_) {
+      auto w = doc->invertWindow();
+      windows.push_back({w.ready, w.call, {}});
+    }
+    return windows;
+  });
 }
 
 void AppDelegate::launch() {

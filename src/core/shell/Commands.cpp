@@ -17,6 +17,7 @@
 #include "core/sets/BatchSlipText.hpp"
 #include "core/sets/SetMenu.hpp"
 #include "core/shell/TabCommands.hpp"
+#include "core/shell/SnapMenu.hpp"
 
 namespace quova::Commands {
 
@@ -431,10 +432,13 @@ const Command detectSheetNumbers{.id = "detectSheetNumbers", .title = "Detect Sh
 const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026", .validate = SetMenu::validateSheetIndex};
 const Command importToolSet{.id = "importToolSet", .title = "Import Bluebeam Tool Set\u2026", .validate = needsDocument,
                             .perform = onWindow([](CommandWindow& w) { w.importToolSet(); })};
-// The drawing does not snap yet: the item shows the stored setting and stays disabled.
+// Flips snapping, sends the choice to every ready window and restyles every window's snap button.
 const Command toggleSnap{.id = "toggleSnap", .title = "Snap to Drawing", .key = key("n", M::Ctrl | M::Alt),
                          .validate = checkShows(&MenuState::snap, [](const MenuState& s) { return s.doc.has_value(); }),
-                         .unavailable = "Snapping to the drawing isn\u2019t available yet.",
+                         .perform = onApp([](CommandApp& app, CommandWindow*) {
+                           SnapMenu::shared().toggleSnap();
+                           app.setChecked(toggleSnap.id, Settings::snap());
+                         }),
                          .checkable = true};
 
 // --- Markups ------------------------------------------------------------------------------------------

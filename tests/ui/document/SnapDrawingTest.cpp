@@ -10,6 +10,8 @@
 #include "app/document/Doc.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
+#include "core/shell/SnapMenu.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -25,6 +27,14 @@ std::vector<Json> snapDrawingRects(Doc& doc) {
                                    ".filter((m) => m.type === 'rect').map((m) => JSON.parse(m.geometryText).rect))");
   if (!rects || !rects->is_array()) return {};
   return std::vector<Json>(rects->begin(), rects->end());
+}
+
+// The choices the engine was sent, in order, from its record of calls.
+std::vector<Json> snapDrawingSent(Doc& doc) {
+  std::vector<Json> out;
+  for (const auto& call : test::recordedCalls(doc))
+    if (call["name"] == "setSnap") out.push_back(call["args"][0]);
+  return out;
 }
 
 }  // namespace
@@ -98,4 +108,37 @@ TEST(SnapDrawing, ARectanglePressedNearALinesEndStartsOnItAndWithCtrlWhereItWasP
   Settings::store().removeObject(SettingsKey::snapSources);
   test::pump(0.3);
   fs::remove_all(dir);
+}
+
+// A source flipped while two windows are open, one of them still loading: the ready one is sent the
+// change at once, the loading one nothing until its engine is ready, and then the whole new choice.
+TEST(SnapDrawing, AChangeReachesTheReadyWindowAtOnceAndTheLoadingOneWhenItIsReady) {
+  test::startGtk();
+  g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
+  Settings::setSnap(true);
+  Settings::store().removeObject(SettingsKey::snapSources);
+  auto ready = Doc::create(900, 600);
+  ready->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return ready->isReady(); }, 60));
+  const Json allOn{{"on", true},     {"linework", true}, {"text", true},   {"images", true},
+                   {"markups", true}, {"guides", true},   {"spacing", true}};
+  ASSERT_EQ(snapDrawingSent(*ready), std::vector<Json>{allOn}) << "the choice sent when the engine was ready";
+
+  auto loading = Doc::create(900, 600);
+  loading->window().present();
+  ASSERT_FALSE(loading->isReady());
+  SnapMenu::shared().setWindows([&] {
+    return std::vector<SnapMenu::Window>{{[&] { return ready->isReady(); }, [&](const std::string& js) { ready->call(js); }, {}},
+                                         {[&] { return loading->isReady(); }, [&](const std::string& js) { loading->call(js); }, {}}};
+  });
+  SnapMenu::shared().toggleSource("text");
+  Json textOff = allOn;
+  textOff["text"] = false;
+  EXPECT_EQ(snapDrawingSent(*ready), (std::vector<Json>{allOn, textOff}));
+  ASSERT_TRUE(test::runUntil([&] { return loading->isReady(); }, 60));
+  EXPECT_EQ(snapDrawingSent(*loading), std::vector<Json>{textOff}) << "only the whole new choice, on ready";
+
+  SnapMenu::shared().setWindows({});
+  Settings::store().removeObject(SettingsKey::snapSources);
+  g_unsetenv("QUOVA_ENGINE_RECORD");
 }
