@@ -11,6 +11,7 @@
 #include "app/layout/LayoutMenu.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
+#include "core/shell/SnapMenu.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/commands/EditOps.hpp"
@@ -43,6 +44,7 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
                                          {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
                                          {MenuSeam::SplitView, SplitMenu::add},
+                                         {MenuSeam::Snap, SnapMenu::addSubmenu},
                                          {MenuSeam::Detach, DetachMenu::add},
                                          {MenuSeam::SetMenu, SetMenu::add}};
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
@@ -76,6 +78,7 @@ void MenuRefresh::refresh() {
   state.documentWindows = static_cast<long long>(windows.size());
   if (doc) state.tabs = doc->window().tabs().count();
   state.snap = Settings::snap();
+  state.snapSources = Settings::snapSources();
   state.showMarkups = app_.markupsShown();
   state.drawingInverted = InvertDrawing::shared().isOn();
   auto application = app_.application();

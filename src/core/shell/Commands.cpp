@@ -591,6 +591,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
     all.insert(all.end(), DetachMenu::commands().begin(), DetachMenu::commands().end());
     all.insert(all.end(), SetMenu::commands().begin(), SetMenu::commands().end());
+    all.insert(all.end(), SnapMenu::commands().begin(), SnapMenu::commands().end());
     return all;
   }();
   return withEditOps;

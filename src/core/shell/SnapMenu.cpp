@@ -88,4 +88,44 @@ std::string SnapMenu::accessibilityValue(bool on, const std::map<std::string, bo
   return off.empty() ? "on" : "on, not " + off;
 }
 
+const std::vector<const Command*>& SnapMenu::commands() {
+  static const std::vector<Command> table = [] {
+    std::vector<Command> out;
+    for (const auto& s : Settings::snapSourceTitles) {
+      const std::string key(s.key);
+      out.push_back(Command{.id = sourceCommandID(key),
+                            .title = std::string(s.title),
+                            .validate =
+                                [key](const MenuState& m) {
+                                  auto it = m.snapSources.find(key);
+                                  return Validation{.enabled = m.snap && m.doc.has_value(),
+                                                    .checked = it == m.snapSources.end() || it->second};
+                                },
+                            .perform =
+                                [key](CommandContext& c) {
+                                  SnapMenu::shared().toggleSource(key);
+                                  if (c.app) c.app->setChecked(sourceCommandID(key), Settings::snapSources().at(key));
+                                },
+                            .checkable = true});
+    }
+    return out;
+  }();
+  static const std::vector<const Command*> all = [] {
+    std::vector<const Command*> out;
+    for (const auto& c : table) out.push_back(&c);
+    return out;
+  }();
+  return all;
+}
+
+void SnapMenu::addSubmenu(MenuNode& tools) {
+  std::vector<MenuNode> items;
+  for (const auto& s : Settings::snapSourceTitles) items.push_back(MenuNode::item(std::string(s.title), sourceCommandID(s.key)));
+  items.push_back(MenuNode::separator());
+  // An empty submenu shows as a disabled line.
+  items.push_back(MenuNode::submenu(freeTitle, {}, "snapFree"));
+  MenuNode snapTo = MenuNode::submenu("Snap To", std::move(items));
+  if (!tools.insertAfter("toggleSnap", {snapTo})) tools.children.push_back(std::move(snapTo));
+}
+
 }  // namespace quova

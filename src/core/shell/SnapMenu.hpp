@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell/CommandRegistry.hpp"
+#include "core/shell/MainMenu.hpp"
+
 namespace quova {
 
 class SnapMenu {
@@ -54,6 +57,14 @@ class SnapMenu {
   // The button's accessibility value: "off"; "on" with every source on; else "on, not " and the titles of
   // the sources that are off, in their order, joined by ", ".
   static std::string accessibilityValue(bool on, const std::map<std::string, bool>& sources);
+
+  // The command of one source's item, "snapSource-<key>": checked while the source is on, enabled only
+  // while snapping is on; it flips the source and sends the change.
+  static std::string sourceCommandID(std::string_view key) { return "snapSource-" + std::string(key); }
+  static const std::vector<const Command*>& commands();
+  // Puts the "Snap To" submenu (the six sources, a separator and the disabled note on drawing free) into
+  // `tools` right after its Snap to Drawing item, or at its end without one.
+  static void addSubmenu(MenuNode& tools);
 
  private:
   std::function<std::vector<Window>()> windows_;

@@ -95,3 +95,60 @@ TEST(SnapMenuValue, TheButtonSaysOffOnOrWhichSourcesAreOff) {
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+std::vector<std::string> snapMenuTitles(const MenuNode& menu) {
+  std::vector<std::string> out;
+  for (const auto& c : menu.children) out.push_back(c.kind == MenuNode::Kind::Separator ? "-" : c.title);
+  return out;
+}
+
+TEST(SnapMenuSubmenu, SnapToGoesRightAfterSnapToDrawingOrAtTheEnd) {
+  MenuNode tools = MenuNode::submenu("Tools", {MenuNode::item("Import", "importToolSet"),
+                                               MenuNode::item("Snap to Drawing", "toggleSnap"),
+                                               MenuNode::item("Create Stamp", "createStamp")});
+  SnapMenu::addSubmenu(tools);
+  EXPECT_EQ(snapMenuTitles(tools), (std::vector<std::string>{"Import", "Snap to Drawing", "Snap To", "Create Stamp"}));
+  const MenuNode& snapTo = tools.children[2];
+  EXPECT_EQ(snapMenuTitles(snapTo), (std::vector<std::string>{"Linework", "Text", "Images", "Markups", "Guides", "Spacing",
+                                                               "-", "Hold Ctrl to Draw Free"}));
+  EXPECT_EQ(snapTo.children[1].command, "snapSource-text");
+  EXPECT_EQ(snapTo.children.back().kind, MenuNode::Kind::Submenu) << "an empty submenu: a disabled line";
+  EXPECT_TRUE(snapTo.children.back().children.empty());
+
+  MenuNode other = MenuNode::submenu("Other", {MenuNode::item("Zoom In", "zoomIn")});
+  SnapMenu::addSubmenu(other);
+  EXPECT_EQ(snapMenuTitles(other), (std::vector<std::string>{"Zoom In", "Snap To"}));
+}
+
+TEST(SnapMenuSubmenu, SourceItemsAreCheckedByTheirSourceAndEnabledOnlyWhileSnapIsOnWithAWindow) {
+  CommandRegistry registry = CommandRegistry::standard();
+  MenuState s;
+  s.doc = DocSnapshot{};
+  s.snapSources = {{"images", false}};
+  const struct {
+    const char* name;
+    bool snap;
+    bool window;
+    const char* key;
+    Validation expected;
+  } cases[] = {
+      {"on, a source on", true, true, "text", {.enabled = true, .checked = true}},
+      {"on, a source off", true, true, "images", {.enabled = true, .checked = false}},
+      {"off: disabled, keeping its mark", false, true, "images", {.enabled = false, .checked = false}},
+      {"off, a source on", false, true, "linework", {.enabled = false, .checked = true}},
+      {"no window", true, false, "text", {.enabled = false, .checked = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuState state = s;
+    state.snap = c.snap;
+    if (!c.window) state.doc.reset();
+    EXPECT_EQ(registry.validate(SnapMenu::sourceCommandID(c.key), state), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace quova
