@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "core/shell/SnapMenu.hpp"
@@ -89,6 +90,11 @@ TEST(SnapDrawing, ARectanglePressedNearALinesEndStartsOnItAndWithCtrlWhereItWasP
   Json first = snapDrawingRects(*doc)[0];
   EXPECT_EQ(first[0].get<double>(), 200) << first.dump();
   EXPECT_EQ(first[3].get<double>(), 300) << first.dump();
+  // The capture shows the rectangle's corner on the horizontal line's left end.
+  const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+  fs::create_directories(captures);
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures / "snap-drawing.png"));
 
   // With Ctrl held the same press starts where it was made (the pointer lands on whole pixels).
   doc->commands().chooseTool("rect", true);
