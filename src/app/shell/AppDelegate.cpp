@@ -28,6 +28,7 @@
 #include "core/shell/Session.hpp"
 #include "core/shell/TabGroups.hpp"
 #include "core/shell/SnapMenu.hpp"
+#include "app/foundation/SnapBand.hpp"
 #include "platform/display/GlRenderer.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/loop/WatchdogTimer.hpp"
@@ -214,7 +215,11 @@ void AppDelegate::wireInvertDrawing() {
     std::vector<SnapMenu::Window> windows;
     for (const auto& doc : docs_) {
       auto w = doc->invertWindow();
-      windows.push_back({w.ready, w.call, {}});
+      std::weak_ptr<Doc> weak = doc;
+      windows.push_back({w.ready, w.call, [weak] {
+                           if (auto d = weak.lock())
+                             if (auto* button = SnapBand::findBandButton(&d->view())) SnapBand::style(*button);
+                         }});
     }
     return windows;
   });
