@@ -88,6 +88,33 @@ std::string SnapMenu::accessibilityValue(bool on, const std::map<std::string, bo
   return off.empty() ? "on" : "on, not " + off;
 }
 
+std::vector<std::string> SnapMenu::auditLines(std::string_view keyLabel, const std::string& buttonLabel,
+                                              const std::string& buttonValue, const std::string& buttonHelp) {
+  struct Row {
+    std::string title;
+    bool enabled;
+    bool tip;
+  };
+  std::vector<Row> rows{{"Snap", true, true}};
+  for (const auto& s : Settings::snapSourceTitles) {
+    auto item = sourceItem(s.key, keyLabel);
+    rows.push_back({std::string(s.title), item.enabled, !item.tip.empty()});
+  }
+  rows.push_back({freeTitle, false, true});
+  std::vector<std::string> lines;
+  int disabledWithoutTip = 0;
+  for (const auto& r : rows) {
+    lines.push_back("[dialog-ax] snap item \"" + r.title + "\" " + (r.enabled ? "on" : "off") + " " + (r.tip ? "tip" : "no tip"));
+    if (!r.enabled && !r.tip) ++disabledWithoutTip;
+  }
+  lines.push_back("[dialog-ax] snap band button label \"" + buttonLabel + "\" value \"" + buttonValue + "\" help \"" +
+                  buttonHelp.substr(0, 40) + "\"");
+  lines.push_back("[dialog-ax] snap ax elements " + std::to_string(rows.size() + 1) + ", unlabeled " +
+                  (buttonLabel.empty() ? "1" : "0"));
+  lines.push_back("[dialog-ax] snap disabled without tip " + std::to_string(disabledWithoutTip));
+  return lines;
+}
+
 const std::vector<const Command*>& SnapMenu::commands() {
   static const std::vector<Command> table = [] {
     std::vector<Command> out;

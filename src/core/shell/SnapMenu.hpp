@@ -60,6 +60,12 @@ class SnapMenu {
 
   // The command of one source's item, "snapSource-<key>": checked while the source is on, enabled only
   // while snapping is on; it flips the source and sends the change.
+  // The accessibility audit of the popup and the button, as "[dialog-ax] snap …" lines: one per item
+  // ("item "T" on|off tip|no tip"), the button's label, value and help (cut to 40 characters), the count
+  // of elements and of unlabeled ones, and last "disabled without tip n".
+  static std::vector<std::string> auditLines(std::string_view keyLabel, const std::string& buttonLabel,
+                                             const std::string& buttonValue, const std::string& buttonHelp);
+
   static std::string sourceCommandID(std::string_view key) { return "snapSource-" + std::string(key); }
   static const std::vector<const Command*>& commands();
   // Puts the "Snap To" submenu (the six sources, a separator and the disabled note on drawing free) into

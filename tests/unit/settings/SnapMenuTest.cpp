@@ -152,3 +152,29 @@ TEST(SnapMenuSubmenu, SourceItemsAreCheckedByTheirSourceAndEnabledOnlyWhileSnapI
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+TEST_F(SettingsTest, TheSnapAuditListsEveryItemTheButtonAndEndsWithTheDisabledItemsWithoutATip) {
+  Settings::setSnap(false);
+  Settings::setSnapSources({{"text", false}});
+  const auto lines = SnapMenu::auditLines("Ctrl+Alt+N", "Snap", "off", "Snap (Ctrl+Alt+N): what drawing snaps to; hold Ctrl to draw free");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       R"([dialog-ax] snap item "Snap" on tip)",
+                       R"([dialog-ax] snap item "Linework" off tip)",
+                       R"([dialog-ax] snap item "Text" off tip)",
+                       R"([dialog-ax] snap item "Images" off tip)",
+                       R"([dialog-ax] snap item "Markups" off tip)",
+                       R"([dialog-ax] snap item "Guides" off tip)",
+                       R"([dialog-ax] snap item "Spacing" off tip)",
+                       R"([dialog-ax] snap item "Hold Ctrl to Draw Free" off tip)",
+                       R"([dialog-ax] snap band button label "Snap" value "off" help "Snap (Ctrl+Alt+N): what drawing snaps to")",
+                       "[dialog-ax] snap ax elements 9, unlabeled 0",
+                       "[dialog-ax] snap disabled without tip 0",
+                   }));
+  EXPECT_EQ(SnapMenu::auditLines("Ctrl+Alt+N", "", "", "")[9], "[dialog-ax] snap ax elements 9, unlabeled 1");
+}
+
+}  // namespace
+}  // namespace quova
