@@ -15,6 +15,7 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "app/foundation/SnapBand.hpp"
 
 namespace quova {
 
@@ -56,6 +57,13 @@ DevEntries DevEntries::built() {
   aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
     if (ToolChestCapture::dialogAid(doc, dialog ? dialog : "", out)) return true;
+    if (dialog && doc) {
+      auto capturing = std::make_shared<bool>(true);
+      if (SnapBand::dialogAid(doc->view(), dialog, out, [capturing] { *capturing = false; })) {
+        ScreenshotRun::holdQuitWhile([capturing] { return *capturing; });
+        return true;
+      }
+    }
     return dialog && EditText::dialogAid(doc, dialog);
   });
   aids.add("Help.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>&, const std::string& out) {

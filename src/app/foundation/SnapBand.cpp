@@ -1,12 +1,15 @@
 #include "app/foundation/SnapBand.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Glyphs.hpp"
 #include "app/foundation/ShortcutText.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/devtools/QAShots.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/SnapMenu.hpp"
 
@@ -128,6 +131,40 @@ Gtk::Popover* popUp(FlatButton& button) {
   popover->set_child(*box);
   popover->popup();
   return popover;
+}
+
+bool dialogAid(Gtk::Widget& content, const std::string& id, const std::string& out, std::function<void()> done) {
+  if (id != "snap" && id != "snapmenu") return false;
+  FlatButton* button = findBandButton(&content);
+  if (!button) {
+    std::fprintf(stderr, "[screenshot] %s: the window has no snap button\n", id.c_str());
+    return false;
+  }
+  if (id == "snap") {
+    if (g_getenv("QUOVA_SNAP_AUDIT_OFF")) {
+      Settings::setSnap(false);
+      style(*button);
+    }
+    auto tip = button->get_tooltip_text();
+    for (const auto& line : SnapMenu::auditLines(switchKeyLabel(), "Snap",
+                                                 SnapMenu::accessibilityValue(Settings::snap(), Settings::snapSources()),
+                                                 std::string(tip)))
+      std::fprintf(stderr, "%s\n", line.c_str());
+    return false;
+  }
+  Gtk::Popover* popover = popUp(*button);
+  const std::string path = QAShots::picturePath(out, "snapmenu");
+  Glib::signal_timeout().connect_once(
+      [popover, path, done = std::move(done)] {
+        if (WidgetCapture::savePng(*popover, path))
+          std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), popover->get_width(), popover->get_height());
+        else
+          std::fprintf(stderr, "[screenshot] snapmenu: no menu window\n");
+        popover->popdown();
+        if (done) done();
+      },
+      1000);
+  return true;
 }
 
 }  // namespace quova::SnapBand

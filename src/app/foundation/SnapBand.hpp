@@ -4,6 +4,9 @@
 // tooltips, and the note on drawing free) just above it. All state lives in the settings.
 #include <gtkmm.h>
 
+#include <functional>
+#include <string>
+
 #include "app/foundation/FlatButton.hpp"
 
 namespace quova::SnapBand {
@@ -18,5 +21,10 @@ void style(FlatButton& button);
 Gtk::Popover* popUp(FlatButton& button);
 // The shortcut of the snapping switch as written for people ("Ctrl+Alt+N").
 std::string switchKeyLabel();
+// Developer aids of the capture ids "snap" and "snapmenu" for the window's content: the audit's
+// "[dialog-ax] snap …" lines on stderr (QUOVA_SNAP_AUDIT_OFF turns snapping off first, sending nothing),
+// or the popup opened as a click opens it and captured a second later to the picture beside `out`.
+// False for any other id, or without a snap button.
+bool dialogAid(Gtk::Widget& content, const std::string& id, const std::string& out, std::function<void()> done);
 
 }  // namespace quova::SnapBand
