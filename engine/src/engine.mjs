@@ -39,6 +39,7 @@ import * as revisions from './features/revisions.mjs';
 import * as print from './features/print.mjs';
 import * as search from './features/search.mjs';
 import * as pageTools from './features/pageTools.mjs';
+import * as snapping from './features/snapping.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -57,6 +58,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   print,
   search,
   pageTools,
+  snapping,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -143,6 +143,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     zoom(z) { post({ type: 'view', zoom: z }); },
     undo() { if (!readOnly()) markups.undo(); },
     redo() { if (!readOnly()) markups.redo(); },
+    snap(page, point, how) { return core.snap ? core.snap(page, point, how) : null; },
   };
   core.view = makeView(host);
 
@@ -328,6 +329,9 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // The drawing tools the stage draws with: { tool, style(type), presetContents(), presetRecord(type),
     // drew(), picked(kind, page, data) }.
     provideTools(tools) { core.pointer = tools; },
+    // Where the stage's drawing tools put a point: fn(page, point, { scale, free }) → { x, y, kind,
+    // guides?, gaps? } or null (the snapping module provides it).
+    provideSnap(fn) { core.snap = fn; },
     // Posts again what the shell follows of this stage: the sheet shown, the zoom and the selection.
     announce() {
       if (doc.pdf) host.page(core.view.current());

@@ -190,6 +190,19 @@ export function makeDomView(host, { stage, pagesEl }) {
     return null;
   }
 
+  // Where a drawing tool's point goes: pulled onto what snapping allows, unless Ctrl is held. Answers
+  // the point and the dashed lines that show why (a guide, or the equal gaps).
+  function snapped(s, e, p) {
+    const hit = host.snap?.(s.index, p, { scale: s.viewport.scale, free: e.ctrlKey || e.metaKey });
+    if (!hit) return { point: p, lines: [] };
+    return { point: [G.round2(hit.x), G.round2(hit.y)], lines: [...(hit.guides || []), ...(hit.gaps || [])] };
+  }
+
+  function showSnapLines(s, lines) {
+    const items = lines.map(([x1, y1, x2, y2]) => ({ stroke: '#FF2D95', fill: null, opacity: 1, width: 1 / zoom, dash: [4 / zoom, 3 / zoom], path: [['M', x1, y1], ['L', x2, y2]] }));
+    s.tools.appendChild(svgForShape(doc, { items, texts: [] }, 'snap-guide'));
+  }
+
   function pdfPoint(s, clientX, clientY) {
     const r = s.el.getBoundingClientRect();
     const [x, y] = s.viewport.convertToPdfPoint(clientX - r.left, clientY - r.top);
@@ -547,7 +560,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       return;
     }
     if (!s) { if (tool === 'select') host.select([]); return; }
-    const p = pdfPoint(s, e.clientX, e.clientY);
+    let p = pdfPoint(s, e.clientX, e.clientY);
     if (linkLayer?.picking()) {
       // A link's area, or the region a link shows, is drawn whatever the tool.
       e.preventDefault();
@@ -558,6 +571,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     const how = DRAW_TOOLS[tool] || PICK_TOOLS[tool];
     if (how && !readOnly) {
       e.preventDefault();
+      p = snapped(s, e, p).point;
       if (how === 'clicks' || how === 'marks') {
         if (!drawing || drawing.s !== s || drawing.type !== tool) {
           cancelDrawing();
@@ -621,6 +635,11 @@ export function makeDomView(host, { stage, pagesEl }) {
       const over = linkLayer.hover(s ? s.index : null, s ? pdfPoint(s, e.clientX, e.clientY) : null);
       stage.classList.toggle('over-link', over);
     }
+    if (!gesture && !drawing && DRAW_TOOLS[host.tool] && !readOnly) {
+      // Hovering with a drawing tool: the sheet under the pointer is read for snapping ahead of the press.
+      const s = sheetAt(e.clientX, e.clientY);
+      if (s) snapped(s, e, pdfPoint(s, e.clientX, e.clientY));
+    }
     if (!gesture && !(drawing && (DRAW_TOOLS[drawing.type] === 'clicks'))) return;
     if (gesture && gesture.kind === 'pan') {
       stage.scrollLeft = gesture.left - (e.clientX - gesture.x);
@@ -629,9 +648,11 @@ export function makeDomView(host, { stage, pagesEl }) {
     }
     const s = gesture?.s || drawing?.s;
     if (!s) return;
-    const p = pdfPoint(s, e.clientX, e.clientY);
+    let p = pdfPoint(s, e.clientX, e.clientY);
     if (drawing && (!gesture || gesture.kind === 'draw')) {
       const how = DRAW_TOOLS[drawing.type] || PICK_TOOLS[drawing.type];
+      const pull = how === 'freehand' ? null : snapped(s, e, p);
+      if (pull) p = pull.point;
       if (how === 'clicks') {
         showPreview(s, drawing.type, { points: [...drawing.points, p] });
       } else if (how === 'freehand') {
@@ -646,6 +667,7 @@ export function makeDomView(host, { stage, pagesEl }) {
         drawing.end = constrain(drawing.start, p, e.shiftKey);
         showPreview(s, drawing.type, { points: [drawing.start, drawing.end] });
       }
+      if (pull?.lines.length) showSnapLines(s, pull.lines);
       return;
     }
     if (gesture.kind === 'move') {

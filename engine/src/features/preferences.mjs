@@ -27,6 +27,8 @@ export function install(ctx) {
         if (!isObject(snap) || typeof snap.on !== 'boolean') throw new Error('setSnap needs an object with "on" true or false.');
         kept.snap = Object.fromEntries(Object.entries(snap).filter(([, v]) => typeof v === 'boolean'));
       },
+      // The snapping choice as kept, for the snapping module.
+      snapChoice() { return { ...kept.snap }; },
       // The widest gap, in points, that a dynamic fill closes.
       setFillGap(gap) {
         if (typeof gap !== 'number' || !(gap >= 0 && gap <= 12)) throw new Error('The fill gap must be a number from 0 to 12.');

@@ -19,6 +19,7 @@
 #include "app/print/DocPrint.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/signatures/SignatureVaultRun.hpp"
+#include "app/foundation/SnapBand.hpp"
 
 namespace quova {
 
@@ -70,6 +71,13 @@ DevEntries DevEntries::built() {
   aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
     if (ToolChestCapture::dialogAid(doc, dialog ? dialog : "", out)) return true;
+    if (dialog && doc) {
+      auto capturing = std::make_shared<bool>(true);
+      if (SnapBand::dialogAid(doc->view(), dialog, out, [capturing] { *capturing = false; })) {
+        ScreenshotRun::holdQuitWhile([capturing] { return *capturing; });
+        return true;
+      }
+    }
     return dialog && EditText::dialogAid(doc, dialog);
   });
   aids.add("Help.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>&, const std::string& out) {

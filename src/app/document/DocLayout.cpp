@@ -21,6 +21,7 @@
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
+#include "app/foundation/SnapBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
 #include "app/layout/DetachablePane.hpp"
@@ -202,6 +203,7 @@ void Doc::buildLayout() {
   band->append(statusLeft_);
   band->append(statusRight_);
   band->append(split_->bandControls());
+  band->append(*SnapBand::makeBandButton());
   invertButton_ = InvertDrawingBand::makeBandButton();
   band->append(*invertButton_);
   band->append(toolbar_->rowGroup());

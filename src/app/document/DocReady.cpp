@@ -43,7 +43,7 @@ void Doc::onReady() {
   layout_->pushStageInsets();
   call(layout::authorCall(Settings::authorName()));
   if (auto standard = Standards::installed()) call("window.quova.standards?.set(" + json(*standard) + ")");
-  call("window.quova.setSnap(" + json(Json{{"on", Settings::snap()}}) + ")");
+  call(Settings::snapCall());
   InvertDrawing::shared().engineReady(invertWindow());
   // The default scale is stored as text and read back as JSON: it reaches the engine as data.
   if (auto scale = Settings::defaultScale(); scale && (scale->is_object() || scale->is_array()))

@@ -254,7 +254,7 @@ void SplitView::secondReady() {
   state_.secondReady = true;
   SplitPaneSettings settings;
   settings.author = Settings::authorName();
-  settings.snap = Settings::snap();
+  settings.snapCall = Settings::snapCall();
   settings.invertDrawing = InvertDrawing::shared().isOn();
   settings.defaultScale = Settings::defaultScale();
   settings.volumeDepth = Settings::volumeDepth();

@@ -27,6 +27,8 @@
 #include "core/shell/ProductName.hpp"
 #include "core/shell/Session.hpp"
 #include "core/shell/TabGroups.hpp"
+#include "core/shell/SnapMenu.hpp"
+#include "app/foundation/SnapBand.hpp"
 #include "platform/display/GlRenderer.hpp"
 #include "app/support/CrashOffer.hpp"
 #include "platform/files/PrivateTemp.hpp"
@@ -127,6 +129,7 @@ AppDelegate::~AppDelegate() {
   // The switch outlives the delegate: it must not reach for windows that went with it.
   InvertDrawing::shared().setWindows({});
   InvertDrawing::shared().setDevMode({});
+  SnapMenu::shared().setWindows({});
 }
 
 int AppDelegate::run(int argc, char** argv) {
@@ -210,6 +213,19 @@ void AppDelegate::wireInvertDrawing() {
     return windows;
   });
   invert.setDevMode([this] { return devMode(); });
+  // Snapping's changes reach the same windows, through the same engine calls.
+  SnapMenu::shared().setWindows([this] {
+    std::vector<SnapMenu::Window> windows;
+    for (const auto& doc : docs_) {
+      auto w = doc->invertWindow();
+      std::weak_ptr<Doc> weak = doc;
+      windows.push_back({w.ready, w.call, [weak] {
+                           if (auto d = weak.lock())
+                             if (auto* button = SnapBand::findBandButton(&d->view())) SnapBand::style(*button);
+                         }});
+    }
+    return windows;
+  });
 }
 
 void AppDelegate::launch() {

@@ -11,6 +11,7 @@
 #include "app/layout/LayoutMenu.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
+#include "core/shell/SnapMenu.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "app/support/PreviousReportsMenu.hpp"
 #include "core/commands/ContextMenuModel.hpp"
@@ -48,6 +49,7 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
                                          {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
                                          {MenuSeam::SplitView, SplitMenu::add},
+                                         {MenuSeam::Snap, SnapMenu::addSubmenu},
                                          {MenuSeam::Detach, DetachMenu::add},
                                          {MenuSeam::SetMenu, SetMenu::add},
                                          {MenuSeam::PreviousReports, PreviousReportsMenu::add},
@@ -90,6 +92,7 @@ void MenuRefresh::refresh() {
   state.documentWindows = static_cast<long long>(windows.size());
   if (doc) state.tabs = doc->window().tabs().count();
   state.snap = Settings::snap();
+  state.snapSources = Settings::snapSources();
   state.showMarkups = app_.markupsShown();
   state.drawingInverted = InvertDrawing::shared().isOn();
   state.formHighlight = forms::highlight(app_.defaults());

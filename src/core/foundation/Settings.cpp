@@ -131,6 +131,37 @@ void setSnap(bool value) {
   posted();
 }
 
+std::map<std::string, bool> snapSources() {
+  const std::optional<Json> stored = store().dictionary(K::snapSources);
+  std::map<std::string, bool> sources;
+  for (const auto& [key, title] : snapSourceTitles) {
+    bool on = true;
+    if (stored) {
+      auto it = stored->find(std::string(key));
+      if (it != stored->end() && it->is_boolean()) on = it->get<bool>();
+    }
+    sources.emplace(key, on);
+  }
+  return sources;
+}
+void setSnapSources(const std::map<std::string, bool>& value) {
+  Json dictionary = Json::object();
+  for (const auto& [key, on] : value) dictionary[key] = on;
+  store().set(K::snapSources, std::move(dictionary));
+  posted();
+}
+
+std::string snapCall(bool on, const std::map<std::string, bool>& sources) {
+  std::string call = std::string("window.quova.setSnap({\"on\":") + (on ? "true" : "false");
+  for (const auto& [key, title] : snapSourceTitles) {
+    auto it = sources.find(std::string(key));
+    const bool sourceOn = it == sources.end() || it->second;
+    call += ",\"" + std::string(key) + "\":" + (sourceOn ? "true" : "false");
+  }
+  return call + "})";
+}
+std::string snapCall() { return snapCall(snap(), snapSources()); }
+
 // Window layout and panes.
 
 bool sidebarVisible() { return store().boolean(K::sidebarVisible, true); }

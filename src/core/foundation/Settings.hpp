@@ -3,7 +3,9 @@
 // default and normalisation. Settings are read and written only through these functions, never by key
 // text elsewhere. Setters of settings that windows and panels follow post "QuovaSettingsChanged"
 // (no object, no user information) after writing; observers re-read what they use.
+#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +61,27 @@ double fillGap();  // held to 0...12
 void setFillGap(double value);
 bool snap();
 void setSnap(bool value);
+// What drawing snaps to: the sources in their fixed order (of the menus, of the engine call and of the
+// snap button's spoken value), each with its title.
+struct SnapSourceTitle {
+  std::string_view key;
+  std::string_view title;
+};
+inline constexpr std::array<SnapSourceTitle, 6> snapSourceTitles{{{"linework", "Linework"},
+                                                                 {"text", "Text"},
+                                                                 {"images", "Images"},
+                                                                 {"markups", "Markups"},
+                                                                 {"guides", "Guides"},
+                                                                 {"spacing", "Spacing"}}};
+// Exactly the six source keys: a source is on unless the stored dictionary holds false for it (a missing
+// dictionary, key or a value that is no Boolean reads as on); stored keys not among them are dropped.
+std::map<std::string, bool> snapSources();
+void setSnapSources(const std::map<std::string, bool>& value);  // stores the whole map, then posts
+// The engine call that carries the whole choice, members in the fixed order:
+// window.quova.setSnap({"on":true,"linework":true,...,"spacing":true}). Sources go as stored even when
+// snapping is off.
+std::string snapCall();
+std::string snapCall(bool on, const std::map<std::string, bool>& sources);
 
 // Window layout and panes; lengths in points.
 bool sidebarVisible();

@@ -15,6 +15,7 @@ inline constexpr std::string_view fillGap = "fillGap";
 inline constexpr std::string_view checkSpelling = "checkSpelling";
 inline constexpr std::string_view defaultScale = "defaultScale";
 inline constexpr std::string_view snap = "snap";
+inline constexpr std::string_view snapSources = "snapSources";
 inline constexpr std::string_view autosaveMinutes = "autosaveMinutes";
 inline constexpr std::string_view compactAfter = "compactAfter";
 inline constexpr std::string_view ocrAutomatic = "ocrAutomatic";
@@ -79,7 +80,7 @@ inline constexpr std::array all{
     recentColors,    sampleCardHidden,   syncServers,         syncClientID,        activeProfile,
     profileFirm,     firmProfilePath,    firmProfileApplied,  profileColumns,      profileStatuses,
     profileScalePresets, automaticUpdateChecks, profileStandards, profileStandardsName,
-    profileStandardsApplied, authorRule,
+    profileStandardsApplied, authorRule, snapSources,
 };
 
 }  // namespace quova::SettingsKey

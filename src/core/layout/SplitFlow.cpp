@@ -305,8 +305,9 @@ std::string SplitFlow::roleScript(bool otherFile) {
 
 std::string SplitFlow::readyScript(bool otherFile, const SplitPaneSettings& s) {
   std::string js = roleScript(otherFile) + ";";
-  js += " window.quova.setAuthor(" + engine::single(s.author) + "); window.quova.setSnap(" +
-        json::containerText(Json{{"on", s.snap}}) + "); window.quova.setInvertDrawing(" + flag(s.invertDrawing) + ");";
+  js += " window.quova.setAuthor(" + engine::single(s.author) + ");";
+  if (!s.snapCall.empty()) js += " " + s.snapCall + ";";
+  js += std::string(" window.quova.setInvertDrawing(") + flag(s.invertDrawing) + ");";
   // The stored scale is outside input: it reaches the engine as data, and only as an object.
   if (s.defaultScale && s.defaultScale->is_object())
     js += " window.quova.setDefaultScale(" + json::containerText(*s.defaultScale) + ");";

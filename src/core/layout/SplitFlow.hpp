@@ -60,7 +60,7 @@ enum class SplitLoad { otherFile, documentFile, snapshot };
 // The user's settings the second pane's engine is told once it is ready.
 struct SplitPaneSettings {
   std::string author;
-  bool snap = false;
+  std::string snapCall;  // the engine call that sets snapping; none sent when empty
   bool invertDrawing = false;
   std::optional<Json> defaultScale;  // as stored; only an object reaches the engine
   double volumeDepth = 0;

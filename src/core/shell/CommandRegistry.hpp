@@ -7,6 +7,7 @@
 // recomputed from a snapshot of the state whenever that state changes (the focused window, the
 // selection, the sheet count, the dirty state); a command's validate() is that one function.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,7 @@ struct MenuState {
   long long documentWindows = 0;     // the document windows open (each holds one or more tabs)
   long long tabs = 0;                // the tabs of the focused document's window
   bool snap = false;                 // the "snap" setting
+  std::map<std::string, bool> snapSources;  // what snapping snaps to, by source (a missing one is on)
   bool showCollaborators = false;
   bool showMarkups = true;           // the application-wide "Show Markups" check
   bool drawingInverted = false;      // the Invert Drawing switch

@@ -20,6 +20,7 @@
 #include "core/sheetindex/DetectRevisionsMenu.hpp"
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
+#include "core/shell/SnapMenu.hpp"
 
 namespace quova::Commands {
 
@@ -436,10 +437,13 @@ const Command detectSheetNumbers{.id = "detectSheetNumbers", .title = "Detect Sh
 const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026", .validate = SetMenu::validateSheetIndex};
 const Command importToolSet{.id = "importToolSet", .title = "Import Bluebeam Tool Set\u2026", .validate = needsDocument,
                             .perform = onWindow([](CommandWindow& w) { w.importToolSet(); })};
-// The drawing does not snap yet: the item shows the stored setting and stays disabled.
+// Flips snapping, sends the choice to every ready window and restyles every window's snap button.
 const Command toggleSnap{.id = "toggleSnap", .title = "Snap to Drawing", .key = key("n", M::Ctrl | M::Alt),
                          .validate = checkShows(&MenuState::snap, [](const MenuState& s) { return s.doc.has_value(); }),
-                         .unavailable = "Snapping to the drawing isn\u2019t available yet.",
+                         .perform = onApp([](CommandApp& app, CommandWindow*) {
+                           SnapMenu::shared().toggleSnap();
+                           app.setChecked(toggleSnap.id, Settings::snap());
+                         }),
                          .checkable = true};
 
 // --- Markups ------------------------------------------------------------------------------------------
@@ -596,6 +600,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), DetectRevisionsMenu::commands().begin(), DetectRevisionsMenu::commands().end());
     all.insert(all.end(), FormsMenu::commands().begin(), FormsMenu::commands().end());
     all.insert(all.end(), PageToolsMenu::commands().begin(), PageToolsMenu::commands().end());
+    all.insert(all.end(), SnapMenu::commands().begin(), SnapMenu::commands().end());
     return all;
   }();
   return withEditOps;

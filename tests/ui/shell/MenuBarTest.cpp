@@ -163,8 +163,8 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"rotateSheetsRight", false, false, true},
            EnabledCase{"moveSheetsTo", false, false, true},
            EnabledCase{"extractSheets", false, false, true},
-           // The drawing does not snap yet.
-           EnabledCase{"toggleSnap", false, false, false},
+           // Snapping is offered with a window open.
+           EnabledCase{"toggleSnap", false, true, true},
            // Lock / Unlock wants selected markups.
            EnabledCase{"lockSelection", false, false, false},
            // Find… is enabled as Go to Sheet… is; it acts on the focused window.
@@ -272,20 +272,21 @@ TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
   EXPECT_EQ(bar->checked("toggleMarkups"), true);
 }
 
-// Snap to Drawing shows the stored setting but stays disabled, and its item says why; the empty Stamps submenu is a disabled item until it is filled, and so are the items of
+// Snap to Drawing shows the stored setting and flips it; the empty Stamps submenu is a disabled item until it is filled, and so are the items of
 // File ▸ Set whose operations are not built yet.
 TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   Settings::setSnap(true);
   auto doc = delegate->newDoc();
   doc->window().present();
   delegate->menus().refresh();
-  EXPECT_FALSE(bar->enabled("toggleSnap"));
+  EXPECT_TRUE(bar->enabled("toggleSnap"));
   EXPECT_EQ(bar->checked("toggleSnap"), true);
   app->activate_action("toggleSnap");
-  EXPECT_TRUE(Settings::snap()) << "a disabled item changes nothing";
+  EXPECT_FALSE(Settings::snap()) << "the item flips the setting";
+  EXPECT_EQ(bar->checked("toggleSnap"), false);
   Settings::setSnap(false);
 
-  EXPECT_EQ(bar->reason("Snap to Drawing"), "Snapping to the drawing isn\u2019t available yet.");
+  EXPECT_EQ(bar->reason("Snap to Drawing"), std::nullopt);
   EXPECT_EQ(bar->reason("Delete Sheet\u2026"), std::nullopt) << "the sheet commands work";
   EXPECT_EQ(bar->reason("Print\u2026"), std::nullopt) << "Print\u2026 opens the Print sheet";
   EXPECT_EQ(bar->reason("Stamps"), "Stamps aren\u2019t available in this version.");
@@ -306,7 +307,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   test::eachMenuItem(GTK_WIDGET(doc->window().gobj()), [&](GtkWidget* w, const std::string& title) {
     if (const char* tip = gtk_widget_get_tooltip_text(w)) tips[title] = tip;
   });
-  EXPECT_EQ(tips["Snap to Drawing"], "Snapping to the drawing isn\u2019t available yet.");
+  EXPECT_EQ(tips.count("Snap to Drawing"), 0u) << "an item that acts has no reason to give";
   EXPECT_EQ(tips["Stamps"], "Stamps aren\u2019t available in this version.");
   EXPECT_EQ(tips["Flatten Set\u2026"], "Flatten Set\u2026 isn\u2019t available in this version.");
   EXPECT_FALSE(tips.contains("Zoom In"));

@@ -479,7 +479,7 @@ TEST_F(SplitFlowTest, TheSecondPaneKeepsItsSheetOnceSeededWithTheSameFile) {
 TEST_F(SplitFlowTest, TheReadyScriptCarriesRoleAndSettingsAsData) {
   SplitPaneSettings s;
   s.author = "O'Neil \"Ann\"";
-  s.snap = true;
+  s.snapCall = R"(window.quova.setSnap({"on":true,"linework":true,"text":false,"images":true,"markups":true,"guides":true,"spacing":true}))";
   s.defaultScale = Json::parse(R"({"name":"1:100"})");
   s.volumeDepth = 4;
   s.volumeDepthUnit = "ft";
@@ -487,7 +487,7 @@ TEST_F(SplitFlowTest, TheReadyScriptCarriesRoleAndSettingsAsData) {
   s.standard = Json{{"name", "Firm"}};
   EXPECT_EQ(SplitFlow::readyScript(false, s),
             "window.quova.viewsync.setRole({ pane: 2, role: 'secondary' }); window.quova.setReadOnly(false); "
-            "window.quova.setAuthor([\"O'Neil \\\"Ann\\\"\"][0]); window.quova.setSnap({\"on\":true}); "
+            "window.quova.setAuthor([\"O'Neil \\\"Ann\\\"\"][0]); window.quova.setSnap({\"on\":true,\"linework\":true,\"text\":false,\"images\":true,\"markups\":true,\"guides\":true,\"spacing\":true}); "
             "window.quova.setInvertDrawing(false); window.quova.setDefaultScale({\"name\":\"1:100\"}); "
             "window.quova.setDefaultDepth(4.0, [\"ft\"][0]); window.quova.setFillGap(2.5); "
             "window.quova.standards?.set({\"name\":\"Firm\"});");
@@ -496,7 +496,7 @@ TEST_F(SplitFlowTest, TheReadyScriptCarriesRoleAndSettingsAsData) {
   s.standard.reset();
   EXPECT_EQ(SplitFlow::readyScript(true, s),
             "window.quova.viewsync.setRole({ pane: 2, role: 'other' }); window.quova.setReadOnly(true); "
-            "window.quova.setAuthor([\"O'Neil \\\"Ann\\\"\"][0]); window.quova.setSnap({\"on\":true}); "
+            "window.quova.setAuthor([\"O'Neil \\\"Ann\\\"\"][0]); window.quova.setSnap({\"on\":true,\"linework\":true,\"text\":false,\"images\":true,\"markups\":true,\"guides\":true,\"spacing\":true}); "
             "window.quova.setInvertDrawing(false); window.quova.setFillGap(2.5);");
 }
 

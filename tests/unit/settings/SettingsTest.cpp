@@ -198,6 +198,7 @@ TEST_F(SettingsTest, PostingSettersPostOnceEvenForAnEqualValueAndTheOthersNever)
       {"checkSpelling", [] { Settings::setCheckSpelling(Settings::checkSpelling()); }, 1},
       {"defaultScale", [] { Settings::setDefaultScale(std::nullopt); }, 1},
       {"snap", [] { Settings::setSnap(Settings::snap()); }, 1},
+      {"snapSources", [] { Settings::setSnapSources(Settings::snapSources()); }, 1},
       {"autosaveMinutes", [] { Settings::setAutosaveMinutes(Settings::autosaveMinutes()); }, 1},
       {"compactAfter", [] { Settings::setCompactAfter(Settings::compactAfter()); }, 1},
       {"ocrAutomatic", [] { Settings::setOcrAutomatic(Settings::ocrAutomatic()); }, 1},

@@ -137,7 +137,7 @@ TEST(MenuValidation, ItemsThatWouldDoNothingAreDisabled) {
 // command that acts.
 TEST(CommandRegistry, ACommandThatCannotActSaysWhy) {
   auto r = CommandRegistry::standard();
-  EXPECT_EQ(r.unavailableReason("toggleSnap"), "Snapping to the drawing isn\u2019t available yet.");
+  EXPECT_EQ(r.unavailableReason("toggleSnap"), std::nullopt) << "snapping acts";
   EXPECT_EQ(r.unavailableReason("toggleCollaborators"), "Show Collaborators isn\u2019t available in this version.");
   EXPECT_EQ(r.unavailableReason("printDocument"), std::nullopt);
   EXPECT_EQ(r.unavailableReason("zoomIn"), std::nullopt);
