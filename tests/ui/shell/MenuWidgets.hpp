@@ -53,10 +53,10 @@ inline GtkWidget* shownPopover(GtkWidget* owner) {
   return popover;
 }
 
-// The window's menu bar, or none.
+// The window's menu bar on screen, or none.
 inline GtkWidget* menuBarOf(GtkWidget* root) {
   for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
-    if (GTK_IS_POPOVER_MENU_BAR(c)) return c;
+    if (GTK_IS_POPOVER_MENU_BAR(c) && gtk_widget_get_mapped(c)) return c;
     if (GtkWidget* found = menuBarOf(c)) return found;
   }
   return nullptr;
@@ -66,9 +66,16 @@ inline GtkWidget* menuBarOf(GtkWidget* root) {
 // menu bar's labels count: a pane may show a label of the same text.
 inline GtkWidget* openBarMenu(Input& input, GtkWidget* window, const std::string& title) {
   GtkWidget* bar = menuBarOf(window);
-  GtkWidget* label = labelOf(bar ? bar : window, title);
-  if (!label) return nullptr;
-  GtkWidget* barItem = gtk_widget_get_parent(label);
+  if (!bar) return nullptr;
+  // The bar's own items, whose label is their first child: the menus below them hold labels too (a
+  // "Markups" source under Tools ▸ Snap To).
+  GtkWidget* barItem = nullptr;
+  for (GtkWidget* c = gtk_widget_get_first_child(bar); c && !barItem; c = gtk_widget_get_next_sibling(c)) {
+    GtkWidget* label = gtk_widget_get_first_child(c);
+    if (label && GTK_IS_LABEL(label) && title == gtk_label_get_label(GTK_LABEL(label)) && gtk_widget_get_mapped(c))
+      barItem = c;
+  }
+  if (!barItem) return nullptr;
   clickWidget(input, *Glib::wrap(barItem));
   if (GtkWidget* popover = shownPopover(barItem)) return popover;
   // A click that lands while the window takes the focus back (from a dialog just closed) only activates it.

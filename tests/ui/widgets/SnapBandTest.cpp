@@ -95,6 +95,10 @@ TEST_F(SnapBandTest, TheButtonsPopoverFlipsSourcesAndTheSwitchAndTheButtonSaysWh
   EXPECT_FALSE(checks["Text"]->get_active());
   EXPECT_EQ(std::string(checks["Text"]->get_tooltip_text()), SnapMenu::offTip(SnapBand::switchKeyLabel()));
   EXPECT_EQ(SnapBand::switchKeyLabel(), "Ctrl+Alt+N");
+
+  // The popover goes before its window, so that it holds no grab over the tests after this one.
+  popover->popdown();
+  EXPECT_TRUE(runUntil([&] { return !popover->get_visible(); }));
 }
 
 }  // namespace
