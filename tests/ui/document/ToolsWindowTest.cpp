@@ -91,6 +91,9 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
         << std::string(refusal->property_secondary_text().get_value());
     refusal->response(Gtk::ResponseType::OK);
     test::pump(0.3);
+    // A drag while the window is still taking the focus back from the dialog only activates it.
+    ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+    test::pump(0.2);
   }
   tool("highlight");
   sheet.drag(65, 536, 300, 556);
