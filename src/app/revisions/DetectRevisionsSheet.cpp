@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 
+#include "app/foundation/KeptWith.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormKit.hpp"
@@ -151,13 +152,11 @@ Glib::RefPtr<Gtk::ListItemFactory> DetectRevisionsSheet::cellFactory(DetectColum
       child = cell->label;
     }
     item->set_child(*child);
-    item->set_data("quova-detect-cell", new std::shared_ptr<Cell>(cell),
-                   [](void* data) { delete static_cast<std::shared_ptr<Cell>*>(data); });
+    keepWith(*item, "quova-detect-cell", cell);
     cells_.push_back(std::move(cell));
   });
-  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) -> std::shared_ptr<Cell> {
-    auto* held = static_cast<std::shared_ptr<Cell>*>(item->get_data("quova-detect-cell"));
-    return held ? *held : nullptr;
+  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) {
+    return keptWith<Cell>(*item, "quova-detect-cell");
   };
   factory->signal_bind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
     if (auto cell = cellOf(item)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/foundation/KeptWith.hpp"
 #include "app/commands/AlertStack.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
@@ -26,8 +27,7 @@ Gtk::Widget& RevisionDialog::form(const FormStyle& style, Gtk::Entry& number, Gt
   grid->row("Date:", date, FormWidth::shortWidth());
   grid->row("Description:", description, FormWidth::wide());
   Gtk::Grid& view = grid->sized();
-  view.set_data("quova-revision-form", new std::shared_ptr<FormGrid>(grid),
-                [](void* data) { delete static_cast<std::shared_ptr<FormGrid>*>(data); });
+  keepWith(view, "quova-revision-form", grid);
   return view;
 }
 

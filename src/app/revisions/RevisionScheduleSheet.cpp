@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 
+#include "app/foundation/KeptWith.hpp"
 #include "app/commands/AlertStack.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
@@ -125,13 +126,11 @@ Glib::RefPtr<Gtk::ListItemFactory> RevisionScheduleSheet::cellFactory(RevisionCo
       holder->append(*cell->edit);
     }
     item->set_child(*holder);
-    item->set_data("quova-revision-cell", new std::shared_ptr<Cell>(cell),
-                   [](void* data) { delete static_cast<std::shared_ptr<Cell>*>(data); });
+    keepWith(*item, "quova-revision-cell", cell);
     cells_.push_back(std::move(cell));
   });
-  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) -> std::shared_ptr<Cell> {
-    auto* held = static_cast<std::shared_ptr<Cell>*>(item->get_data("quova-revision-cell"));
-    return held ? *held : nullptr;
+  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) {
+    return keptWith<Cell>(*item, "quova-revision-cell");
   };
   factory->signal_bind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
     if (auto cell = cellOf(item)) {

@@ -141,9 +141,9 @@ SetReport setReport(const std::vector<Json>& results, const Json& info);
 // The info of a set apply as the log shows it: without "ms".
 Json loggedInfo(const Json& info);
 
-// A developer run's spec: the parse of a JSON object text, else the empty object.
+// A developer run's options: the parse of a JSON object text, else the empty object.
 Json spec(const std::optional<std::string>& text);
-// The set run's edits: for each row with an entry in the spec's "edits", its "description" and "date"
+// The set run's edits: for each row with an entry in the options' "edits", its "description" and "date"
 // (texts) and "use" (a Bool) replace the row's.
 void applySetEdits(std::vector<Row>& rows, const Json& spec);
 
