@@ -2,9 +2,6 @@
 // drawing, often on a shared drive) and a crash report, read back as text into the diagnostics; and the
 // system's os-release and cpuinfo texts. Whatever the bytes, the diagnostics are UTF-8, and no path
 // under /home/ or the home folder survives the scrubbing.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,18 +12,14 @@
 #include "core/foundation/Utf8.hpp"
 #include "core/support/BugReport.hpp"
 #include "core/support/MachineFacts.hpp"
+#include "FuzzFolder.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
 const fs::path& folder() {
-  static const fs::path made = [] {
-    std::string pattern = (fs::temp_directory_path() / "quova-fuzz-bugreport.XXXXXX").string();
-    fs::path dir(::mkdtemp(pattern.data()));
-    ::mkdir((dir / ".quova").c_str(), 0700);
-    return dir;
-  }();
+  static const fs::path made = fuzz::makeFolder("bugreport", true);
   return made;
 }
 }  // namespace

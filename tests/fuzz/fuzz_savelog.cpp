@@ -1,8 +1,5 @@
 // The save log: the line made from the engine's model text, and the last lines read back from a log
 // file of any content for a bug report.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,18 +8,14 @@
 
 #include "core/document/SaveLog.hpp"
 #include "core/foundation/Json.hpp"
+#include "FuzzFolder.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
 const fs::path& folder() {
-  static const fs::path made = [] {
-    std::string pattern = (fs::temp_directory_path() / "quova-fuzz-savelog.XXXXXX").string();
-    fs::path dir(::mkdtemp(pattern.data()));
-    ::mkdir((dir / ".quova").c_str(), 0700);
-    return dir;
-  }();
+  static const fs::path made = fuzz::makeFolder("savelog", true);
   return made;
 }
 }  // namespace

@@ -1,5 +1,4 @@
 // The settings file: read as the store reads it at start, then every typed read of every key.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -9,16 +8,14 @@
 #include <string>
 
 #include "core/foundation/FileSettingsStore.hpp"
+#include "FuzzFolder.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
 const fs::path& folder() {
-  static const fs::path made = [] {
-    std::string pattern = (fs::temp_directory_path() / "quova-fuzz-settings.XXXXXX").string();
-    return fs::path(::mkdtemp(pattern.data()));
-  }();
+  static const fs::path made = fuzz::makeFolder("settings", false);
   return made;
 }
 }  // namespace
