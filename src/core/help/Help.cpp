@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/foundation/Json.hpp"
+#include "core/sets/LinkTarget.hpp"
 
 namespace quova::Help {
 
@@ -25,22 +26,6 @@ std::string jsString(std::string_view text) {
 }
 
 namespace {
-std::string helpLowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// The scheme of an address (before its first ':'), when it is a scheme's syntax.
-std::optional<std::string> helpSchemeOf(std::string_view uri) {
-  auto colon = uri.find(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  if (!std::isalpha(static_cast<unsigned char>(uri[0]))) return std::nullopt;
-  for (char c : uri.substr(0, colon))
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return std::nullopt;
-  return helpLowered(uri.substr(0, colon));
-}
-
 // A fragment with every byte outside the characters a fragment may hold percent-encoded.
 std::string helpFragment(std::string_view section) {
   static constexpr std::string_view kept = "-._~!$&'()*+,;=:@/?";
@@ -60,8 +45,8 @@ std::string helpFragment(std::string_view section) {
 }  // namespace
 
 LinkDecision decideLink(std::string_view uri) {
-  auto scheme = helpSchemeOf(uri);
-  if (!scheme) return LinkDecision::refuse;
+  auto scheme = LinkTarget::urlScheme(uri);
+  if (!scheme || scheme->empty()) return LinkDecision::refuse;
   if (*scheme == Help::scheme) return uri.starts_with(base) ? LinkDecision::load : LinkDecision::refuse;
   if (*scheme == "about") return LinkDecision::load;
   if (*scheme == "http" || *scheme == "https" || *scheme == "mailto") return LinkDecision::desktop;
