@@ -56,6 +56,14 @@ async function everyType() {
   return saved(server);
 }
 
+test('a save answers the number of bytes written, which the shell takes as the save made', async () => {
+  const { quova, server } = await opened(await makePdf({ count: 1 }));
+  quova.applyEdits([rect('a', 50)]);
+  const answer = await quova.save();
+  assert.equal(typeof answer, 'number');
+  assert.equal(answer, saved(server).length);
+});
+
 test('a label-only save appends the labels and the modification date, and no markup', async () => {
   const original = await everyType();
   const { quova, server } = await opened(original);

@@ -243,7 +243,8 @@ export function savingOf(core) {
     // A rewrite says why, and whether the save asked for it.
     const why = mode === 'rewrite' ? { reason: decision.reason, asked: decision.asked } : {};
     post({ type: 'saved', dirty: doc.dirty, bytes: file.length, ms: Date.now() - t0, mode, ...why });
-    return { bytes: file.length };
+    // The answer is the number of bytes written: the shell goes on after a save only on a number.
+    return file.length;
   }
 
   // Appends an update that a feature builds itself (a signature) to the file as saved, through the

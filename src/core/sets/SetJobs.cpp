@@ -29,11 +29,6 @@ std::string oneLine(std::string text) {
   return text;
 }
 
-// A save answers a number or a boolean, whatever its value.
-bool savedAnswer(const std::optional<Json>& value, const std::optional<std::string>& error) {
-  return !error && value && (value->is_number() || value->is_boolean());
-}
-
 }  // namespace
 
 SetJobs::SetJobs(SetsDocument& doc, MessageRouter& messages, const std::optional<fs::path>& folder,
@@ -101,7 +96,7 @@ void SetJobs::saveFirst(const std::string& title, std::function<void()> then) {
   doc_.pageAsync("return await window.quova.save()", Json::object(),
                  [this, title, file = *file, then = std::move(then)](std::optional<Json> value,
                                                                       std::optional<std::string> error) {
-                   if (savedAnswer(value, error)) return then();
+                   if (SetOps::savedAnswer(value, error)) return then();
                    report(title, SetOps::saveFailed(file));
                  });
 }

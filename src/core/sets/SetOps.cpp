@@ -60,6 +60,10 @@ std::string saveFailed(const fs::path& file) {
   return "couldn't save \u201c" + file.filename().string() + "\u201d first; nothing was done";
 }
 
+bool savedAnswer(const std::optional<Json>& value, const std::optional<std::string>& error) {
+  return !error && value && (value->is_number() || value->is_boolean());
+}
+
 std::vector<Json> parseArray(std::string_view text) {
   auto value = json::parse(text);
   if (!value || !value->is_array()) return {};

@@ -38,6 +38,9 @@ std::string failures(const std::vector<Json>& results);
 bool cancelled(const std::vector<Json>& results);
 // The message of a job that did not start because the document could not be saved first.
 std::string saveFailed(const std::filesystem::path& file);
+// Whether the engine's answer to a save before set work says it was made: a number or a boolean, whatever
+// its value, and no error.
+bool savedAnswer(const std::optional<Json>& value, const std::optional<std::string>& error);
 
 // The objects of the JSON array in `text`; empty unless it is an array of objects.
 std::vector<Json> parseArray(std::string_view text);

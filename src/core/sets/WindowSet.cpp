@@ -90,8 +90,7 @@ void WindowSet::openAndReveal(const fs::path& file, long long page, std::vector<
   // true/false) leaves the window as it is.
   doc_.pageAsync("return await window.quova.save()", Json::object(),
                  [go = std::move(go)](std::optional<Json> value, std::optional<std::string> error) {
-                   if (error || !value || !(value->is_number() || value->is_boolean())) return;
-                   go();
+                   if (SetOps::savedAnswer(value, error)) go();
                  });
 }
 
