@@ -15,7 +15,7 @@ want = [("created", "Ana Ruiz"), ("modified", "Ben Okafor"), ("status", "Chen Li
 assert got == want, got
 assert r["events"][2]["to"] == "Accepted" and r["events"][3]["text"] == "Checked against the door schedule", r
 assert r["changed"] == 1, r
-assert r["saved"]["bytes"] > 0, r
+assert isinstance(r["saved"], int) and r["saved"] > 0, r
 PY
 [ -s "$E2E_TMP/copy.pdf" ] || fail "no copy was saved"
 cmp -s "$E2E_TMP/sheet.pdf" "$E2E_TMP/original.pdf" || fail "the run changed the drawing it opened"
