@@ -19,6 +19,7 @@
 #include "app/print/DocPrint.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/signatures/SignatureVaultRun.hpp"
+#include "app/support/BugReportRun.hpp"
 #include "app/foundation/SnapBand.hpp"
 
 namespace quova {
@@ -39,6 +40,7 @@ DevEntries DevEntries::built() {
   DevEntries e;
   e.launch(LaunchStep::SignatureVault).add("SignatureVault.launch", [](AppDelegate& app) { return SignatureVaultRun::launch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
+  e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });
 
   auto& aids = e.captureAids();
@@ -82,6 +84,9 @@ DevEntries DevEntries::built() {
   });
   aids.add("Help.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>&, const std::string& out) {
     return HelpWindow::screenshotAid(app.defaults(), out);
+  });
+  aids.add("BugReport.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    return BugReportRun::screenshotAid(doc, out);
   });
   aids.add("MarkupsList.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     ListCaptureAid::start(*doc);

@@ -342,6 +342,17 @@ void BugReportSheet::refresh() {
 
 void BugReportSheet::toggleList() { disclose_.set_active(!disclose_.get_active()); }
 
+void BugReportSheet::fillForScreenshot(bool open) {
+  kind_->choose(1);
+  title_.set_text("Callout leader jumps after rotating the sheet");
+  happened_.get_buffer()->set_text(
+      "I rotated A-101 by 90\u00B0 and the leader of every callout moved off its arrow point.");
+  expected_.get_buffer()->set_text("The leaders stay on the points they were drawn to.");
+  if (email_.get_text().empty()) email_.set_text("pat.reviewer@example.com");
+  if (open && !disclose_.get_active()) toggleList();
+  refresh();
+}
+
 void BugReportSheet::close() {
   auto& current = bugSheetCurrent();
   if (current.get() != this) return;

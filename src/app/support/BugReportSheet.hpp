@@ -68,6 +68,9 @@ class BugReportSheet {
   void retake();
   // Shows or hides the list of what is sent.
   void toggleList();
+  // Fills the sheet with a sample report for a developer's capture; `open` shows the list of what is
+  // sent as well.
+  void fillForScreenshot(bool open);
 
  private:
   BugReportSheet(const std::shared_ptr<Doc>& doc, const std::optional<std::filesystem::path>& crash);

@@ -175,4 +175,25 @@ std::string markSent(const Written& written, std::string_view via, const std::op
   return "[bugreport] sent " + written.id + " via " + std::string(via) + (serverID ? " as " + *serverID : "");
 }
 
+Draft dryRunDraft(std::optional<std::string> picture, std::optional<std::filesystem::path> crash) {
+  Draft draft;
+  draft.kind = "Bug";
+  draft.title = "Dry run";
+  draft.happened = "--bugreport-dry built this bundle.";
+  draft.diagnostics = true;
+  draft.screenshot = std::move(picture);
+  draft.crash = std::move(crash);
+  return draft;
+}
+
+std::string dryRunLine(bool zipped, const std::filesystem::path& zip, const Written& written) {
+  std::string names;
+  for (const auto& file : written.files) {
+    if (!names.empty()) names += ", ";
+    names += file.filename().string();
+  }
+  return std::string("[bugreport] dry ") + (zipped ? "wrote " : "could not write ") + zip.string() + ": " + names +
+         " in " + written.dir.string();
+}
+
 }  // namespace quova::BugReport

@@ -89,5 +89,11 @@ AlertText attachAlert(const std::optional<std::string>& zipName, std::string_vie
 std::string markSent(const Written& written, std::string_view via, const std::optional<std::string>& serverID,
                      SettingsStore* settings, bool devMode, Clock::time_point now = Clock::now());
 
+// The developer's dry run: the report it writes for the opened document (nothing is sent), and its line,
+// "[bugreport] dry wrote <zip>: report.txt, report.json, … in <folder>" ("could not write" when the zip
+// failed). `picture` is the document window's, PNG bytes.
+Draft dryRunDraft(std::optional<std::string> picture, std::optional<std::filesystem::path> crash);
+std::string dryRunLine(bool zipped, const std::filesystem::path& zip, const Written& written);
+
 }  // namespace BugReport
 }  // namespace quova
