@@ -65,6 +65,7 @@ std::string switchKeyLabel() {
 }
 
 FlatButton* makeBandButton() {
+  SnapMenu::shared().setSwitchKeyLabel(switchKeyLabel());
   const std::string tip = "Snap (" + switchKeyLabel() + "): what drawing snaps to; hold Ctrl to draw free";
   auto* button = Gtk::make_managed<FlatButton>(nullptr, tip, [](FlatButton& b) { popUp(b); });
   button->set_name(SnapMenu::bandButtonID);

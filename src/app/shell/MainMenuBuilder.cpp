@@ -4,6 +4,7 @@
 
 #include "app/layout/MenuItemTips.hpp"
 #include "core/shell/Commands.hpp"
+#include "core/shell/SnapMenu.hpp"
 #include "platform/glib/GLibPtr.hpp"
 
 namespace quova {
@@ -37,6 +38,7 @@ constexpr const char* disabledAction = "app.disabled-line";
 
 // Why an empty submenu's item is disabled.
 std::optional<std::string> emptyReason(std::string_view role) {
+  if (role == "snapFree") return std::string(SnapMenu::freeTip);
   if (role == "stamps") return "Stamps aren\u2019t available in this version.";
   if (role == "set") return "The set\u2019s commands aren\u2019t available in this version.";
   return std::nullopt;
@@ -247,6 +249,11 @@ std::string MainMenuBar::filled(std::string_view role) const {
 
 void MainMenuBar::setReason(const std::string& title, const std::string& reason) { reasons_[title] = reason; }
 
+std::optional<std::string> MainMenuBar::tip(const std::string& title) const {
+  auto it = tips_.find(title);
+  return it == tips_.end() ? std::nullopt : std::optional(it->second);
+}
+
 std::optional<std::string> MainMenuBar::reason(const std::string& title) const {
   auto it = reasons_.find(title);
   return it == reasons_.end() ? std::nullopt : std::optional(it->second);
@@ -255,7 +262,8 @@ std::optional<std::string> MainMenuBar::reason(const std::string& title) const {
 void MainMenuBar::explain(Gtk::Widget& window) const {
   for (auto* child = window.get_first_child(); child; child = child->get_next_sibling())
     if (GTK_IS_POPOVER_MENU_BAR(child->gobj()))
-      MenuItemTips::explain(*child, [this](const std::string& title) { return reason(title); });
+      MenuItemTips::explain(*child, [this](const std::string& title) { return reason(title); },
+                            [this](const std::string& title) { return tip(title); });
 }
 
 void MainMenuBar::apply(const MenuState& state, const Json* layers) {
@@ -264,6 +272,9 @@ void MainMenuBar::apply(const MenuState& state, const Json* layers) {
     bool on = v.enabled && registry_.available(command);
     if (action->get_enabled() != on) action->set_enabled(on);
     if (v.checked && isBool(*action)) setChecked(command, *v.checked);
+    if (v.tip)
+      for (const auto& placed : items_)
+        if (placed.node.command == command) tips_[placed.node.title] = *v.tip;
     if (!v.title) continue;
     for (auto& placed : items_) {
       if (placed.node.command != command || placed.node.title == *v.title) continue;

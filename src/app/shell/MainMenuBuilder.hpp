@@ -72,8 +72,11 @@ class MainMenuBar {
   // Why an item of this title is disabled while its command cannot act (its tooltip); none for others.
   std::optional<std::string> reason(const std::string& title) const;
   void setReason(const std::string& title, const std::string& reason);
-  // Gives the items of the menu bar that `window` shows their tooltips: the reason of each item that
-  // cannot act. GTK's menus take no tooltips from the model, so they go on the items' widgets.
+  // The tooltip a command's validation gave the item of this title, shown whether or not it can act.
+  std::optional<std::string> tip(const std::string& title) const;
+  // Gives the items of the menu bar that `window` shows their tooltips: the tip its command's validation
+  // gave it, else the reason of an item that cannot act. GTK's menus take no tooltips from the model, so
+  // they go on the items' widgets.
   void explain(Gtk::Widget& window) const;
 
   // A submenu that nothing fills yet: the bar shows it as a disabled item.
@@ -104,6 +107,7 @@ class MainMenuBar {
   std::map<std::string, Glib::RefPtr<Gio::Menu>, std::less<>> roles_;
   std::map<std::string, std::string, std::less<>> filled_;
   std::map<std::string, std::string> reasons_;
+  std::map<std::string, std::string> tips_;
   std::vector<Placed> items_;
   std::map<std::string, Glib::RefPtr<Gio::SimpleAction>, std::less<>> actions_;
   Gtk::Application* app_ = nullptr;

@@ -70,6 +70,7 @@ struct Validation {
   bool enabled = true;
   std::optional<std::string> title;  // a new title, when the command's title changes
   std::optional<bool> checked;       // the check mark, for commands that show one
+  std::optional<std::string> tip;    // the item's tooltip, shown whether or not it can act
   bool operator==(const Validation&) const = default;
 };
 

@@ -126,7 +126,8 @@ const std::vector<const Command*>& SnapMenu::commands() {
                                 [key](const MenuState& m) {
                                   auto it = m.snapSources.find(key);
                                   return Validation{.enabled = m.snap && m.doc.has_value(),
-                                                    .checked = it == m.snapSources.end() || it->second};
+                                                    .checked = it == m.snapSources.end() || it->second,
+                                                    .tip = m.snap ? tip(key) : offTip(SnapMenu::shared().switchKeyLabel())};
                                 },
                             .perform =
                                 [key](CommandContext& c) {

@@ -37,6 +37,11 @@ class SnapMenu {
   // The process-wide instance.
   static SnapMenu& shared();
 
+  // The switch's shortcut as written for people ("Ctrl+Alt+N"), which the sources' tooltips name while
+  // snapping is off; the application sets it from its key table.
+  const std::string& switchKeyLabel() const { return switchKeyLabel_; }
+  void setSwitchKeyLabel(std::string label) { switchKeyLabel_ = std::move(label); }
+
   // The open windows, in the order the application lists them.
   void setWindows(std::function<std::vector<Window>()> windows) { windows_ = std::move(windows); }
 
@@ -74,6 +79,7 @@ class SnapMenu {
 
  private:
   std::function<std::vector<Window>()> windows_;
+  std::string switchKeyLabel_ = "Ctrl+Alt+N";
 };
 
 }  // namespace quova

@@ -135,11 +135,14 @@ TEST(SnapMenuSubmenu, SourceItemsAreCheckedByTheirSourceAndEnabledOnlyWhileSnapI
     const char* key;
     Validation expected;
   } cases[] = {
-      {"on, a source on", true, true, "text", {.enabled = true, .checked = true}},
-      {"on, a source off", true, true, "images", {.enabled = true, .checked = false}},
-      {"off: disabled, keeping its mark", false, true, "images", {.enabled = false, .checked = false}},
-      {"off, a source on", false, true, "linework", {.enabled = false, .checked = true}},
-      {"no window", true, false, "text", {.enabled = false, .checked = true}},
+      {"on, a source on", true, true, "text", {.enabled = true, .checked = true, .tip = SnapMenu::tip("text")}},
+      {"on, a source off", true, true, "images", {.enabled = true, .checked = false, .tip = SnapMenu::tip("images")}},
+      {"off: disabled, keeping its mark, saying how to turn it on", false, true, "images",
+       {.enabled = false, .checked = false,
+        .tip = "Snap is off: turn it on (Ctrl+Alt+N) to choose what it snaps to"}},
+      {"off, a source on", false, true, "linework",
+       {.enabled = false, .checked = true, .tip = SnapMenu::offTip("Ctrl+Alt+N")}},
+      {"no window", true, false, "text", {.enabled = false, .checked = true, .tip = SnapMenu::tip("text")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
