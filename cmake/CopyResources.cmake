@@ -27,6 +27,15 @@ foreach(dir cmaps standard_fonts)
   endforeach()
 endforeach()
 configure_file(${pdflib}/dist/pdf-lib.esm.min.js ${OUT}/vendor/pdf-lib/pdf-lib.esm.js COPYONLY)
+# The font reader pdf-lib embeds fonts with, and the font for text that the standard fonts can't encode
+# (Greek, Cyrillic …): DejaVu Sans, from Debian's fonts-dejavu-core.
+set(fontkit ${SRC}/engine/node_modules/@pdf-lib/fontkit/dist/fontkit.umd.min.js)
+set(unicode_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+if(NOT EXISTS ${fontkit} OR NOT EXISTS ${unicode_font})
+  message(FATAL_ERROR "The engine's font packages are missing: run scripts/install-deps.")
+endif()
+configure_file(${fontkit} ${OUT}/vendor/fontkit/fontkit.js COPYONLY)
+configure_file(${unicode_font} ${OUT}/vendor/fonts/DejaVuSans.ttf COPYONLY)
 # The workbook writer: a browser script that sets ExcelJS when the engine first loads it.
 configure_file(${exceljs}/dist/exceljs.min.js ${OUT}/vendor/exceljs/exceljs.js COPYONLY)
 

@@ -627,6 +627,9 @@ class Writer {
     this.fontRefs = {};
     this.text = textOptions(lib, doc);
     this.changes = new Set();
+    // Work the write started that finishes later (an embedded font's streams): the file is put together
+    // once it is done.
+    this.pending = [];
   }
 
   register(obj) {
@@ -952,7 +955,7 @@ export function writeDocument(lib, doc, state) {
       w.touch(page.ref);
     });
   }
-  return { origin: written, changes: w.changes };
+  return { origin: written, changes: w.changes, pending: w.pending };
 }
 
 // Values a page takes from the nodes above it in the page tree when it has none of its own.

@@ -136,6 +136,24 @@ test('flattening turns the fields into the sheet and a save removes them from th
   assert.equal(again.of('form')[0].fields, 0);
 });
 
+test('values Helvetica cannot write are drawn in an embedded font, saved and flattened', async () => {
+  for (const flatten of [false, true]) {
+    const bytes = await makeFormPdf();
+    const { quova, server } = await openedEngine(DOC, bytes);
+    assert.equal(quova.setFormValues({ Name: 'Αθηνά Παππά', Qty: '2' }), 2);
+    if (flatten) assert.ok(await quova.flattenForm() > 0);
+    await quova.save();
+    const saved = server.store.get(DOC);
+    assert.equal(qpdfCheck(saved).status, 0, `flatten ${flatten}`);
+    const poppler = popplerText(saved);
+    assert.equal(poppler.errors, '', `flatten ${flatten}: every object the appearances name is in the update`);
+    assert.match(poppler.text, /Αθηνά Παππά/, `flatten ${flatten}: the Greek name is on the sheet as text`);
+    const pdf = await PDFDocument.load(saved);
+    if (!flatten) assert.equal(pdf.getForm().getTextField('Name').getText(), 'Αθηνά Παππά');
+    else assert.equal(pdf.getForm().getFields().length, 0);
+  }
+});
+
 test('a document without a form says so on load, and its saves carry no form', async () => {
   const bytes = await makePdf({ count: 1 });
   const { quova, of } = await openedEngine(DOC, bytes);

@@ -87,4 +87,12 @@ expect_status 0
 expect_line "[form] alert Qty: “Qty” takes a number, and “three” is not one."
 expect_line "[form] message form "
 grep '^\[form\] {' "$E2E_TMP/err" | grep -F '"filled":0' | grep -F '"Qty":"3"' >/dev/null || fail "the refused value was filled in"
+# A value in Greek is saved with an appearance in an embedded font, which other readers show as text.
+greek="$E2E_TMP/greek.pdf"
+node "$QUOVA_SOURCE_DIR/engine/testkit/formPdf.mjs" "$greek" || fail "could not make the form"
+quova --fillform '{"Name":"Ωμέγα Ltd"}' --readform "$greek"
+expect_status 0
+expect_line "[saved] "
+pdftotext "$greek" - | grep -F "Ωμέγα Ltd" >/dev/null || fail "the Greek value is not on the sheet"
+qpdf --check "$greek" >/dev/null || fail "qpdf finds the form with the Greek value damaged"
 echo "forms-fill: ok"

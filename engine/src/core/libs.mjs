@@ -65,6 +65,51 @@ Object.defineProperty(libs, 'PDFLib', {
   },
 });
 
+// The font for text that the standard fonts can't encode (Greek, Cyrillic …) and the font reader that
+// embeds it: a promise of { fontkit, bytes, font } (font: fontkit's reading of the bytes), loaded on first
+// use. In the page both come with the engine (vendor/); under Node, from the npm package and Debian's
+// fonts-dejavu-core.
+let unicodeFontLoad = null;
+
+// Loads a classic browser script (not a module) with a script tag; `failure` is the error's message.
+export function loadScript(src, failure) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(failure));
+    document.head.appendChild(script);
+  });
+}
+
+libs.unicodeFont = function unicodeFont() {
+  if (!unicodeFontLoad) {
+    unicodeFontLoad = (async () => {
+      let fontkit;
+      let bytes;
+      if (libs.inNode) {
+        const [module, fs] = await Promise.all([import('@pdf-lib/fontkit'), import('node:fs/promises')]);
+        fontkit = module.default || module;
+        bytes = new Uint8Array(await fs.readFile('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'));
+      } else {
+        // The font reader is a classic script that sets `fontkit`.
+        const [, response] = await Promise.all([
+          globalThis.fontkit ? null : loadScript(new URL('../../vendor/fontkit/fontkit.js', import.meta.url).href, 'The font reader did not load.'),
+          fetch(new URL('../../vendor/fonts/DejaVuSans.ttf', import.meta.url).href),
+        ]);
+        if (!response.ok) throw new Error(`The font for this text could not be read (status ${response.status}).`);
+        fontkit = globalThis.fontkit;
+        bytes = new Uint8Array(await response.arrayBuffer());
+      }
+      return { fontkit, bytes, font: fontkit.create(bytes) };
+    })().catch((e) => {
+      unicodeFontLoad = null;  // the next use tries again
+      throw e;
+    });
+  }
+  return unicodeFontLoad;
+};
+
 // A worker that draws sheets (drawing.mjs): a promise of { worker: pdf.js's PDFWorker, end(): stops it at
 // once, whatever it is doing }. Under Node, pdf.js's stand-in on the main thread.
 export async function drawWorker() {

@@ -50,7 +50,8 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
     const trailer = fileTrailer(lib, file);
     if (trailer) keepTrailer(doc, trailer);
   }
-  const { origin, changes } = writeDocument(lib, doc, { ...state, incremental: !!tail });
+  const { origin, changes, pending } = writeDocument(lib, doc, { ...state, incremental: !!tail });
+  await Promise.all(pending);
   doc.setModificationDate(now);
   if (!tail) {
     const written = keepVersion(file.parts[0], withTrailer(lib, doc, await doc.save({ useObjectStreams: false })));
@@ -119,7 +120,10 @@ export function savingOf(core) {
     let parsed = null;
     if (reuse && doc.parsed && doc.parsed.bytes === base) parsed = doc.parsed.pdf;
     if (reuse) doc.parsed = null;  // taken: whatever happens next, it no longer matches the file as read
-    const built = await buildSave(await libs.pdfLib(), base, writeState(), { rewrite, now: now(), parsed });
+    const state = writeState();
+    // What a module needs before the file is written (a font to load, say).
+    if (state.prepareForm) await state.prepareForm();
+    const built = await buildSave(await libs.pdfLib(), base, state, { rewrite, now: now(), parsed });
     const { file } = built;
     return {
       file,

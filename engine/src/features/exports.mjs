@@ -7,6 +7,7 @@
 
 import { evaluate } from '../formula.mjs';
 import { isObject } from '../core/bridge.mjs';
+import { loadScript } from '../core/libs.mjs';
 
 const TITLES = {
   file: 'File', subject: 'Subject', page: 'Sheet', author: 'Author', modifiedBy: 'Modified By', modified: 'Date',
@@ -22,19 +23,10 @@ export function useExcel(lib) {
   excel = lib;
 }
 // The library is a classic browser script (not a module): the page loads it once with a script tag.
-function loadScript(src) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = src;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error('The workbook library did not load.'));
-    document.head.appendChild(script);
-  });
-}
 async function loadExcel() {
   if (excel) return excel;
   if (!globalThis.ExcelJS && typeof document !== 'undefined')
-    await loadScript(new URL('../../vendor/exceljs/exceljs.js', import.meta.url).href);
+    await loadScript(new URL('../../vendor/exceljs/exceljs.js', import.meta.url).href, 'The workbook library did not load.');
   if (!globalThis.ExcelJS) throw new Error('The workbook library did not load.');
   excel = globalThis.ExcelJS;
   return excel;

@@ -14,6 +14,7 @@
 // { field } while a field has the focus on the sheet ({} when none has); "formAlert" { message, name? }.
 
 import { isObject } from '../core/bridge.mjs';
+import { libs } from '../core/libs.mjs';
 import { parsePdfObject, PdfName, PdfString } from './toolsets.mjs';
 
 export const SIMPLE_CALCULATIONS = ['SUM', 'PRD', 'AVG', 'MIN', 'MAX'];
@@ -223,6 +224,32 @@ function applyValue(pf, type, value) {
     case 'list': if (!value.length) pf.clear(); else pf.select(value); break;
     default: break;
   }
+}
+
+// Whether Helvetica, which form appearances are drawn in, can write every character of the texts
+// (WinAnsi: Latin letters and the usual signs); Greek, Cyrillic and the like need an embedded font.
+function helveticaWrites(lib, texts) {
+  const helvetica = lib.StandardFontEmbedder.for(lib.StandardFonts.Helvetica);
+  for (const text of texts) {
+    try {
+      helvetica.encodeText(text);
+    } catch {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every text a form's appearances may show: the values and the choices of its fields.
+function formTexts(fields, values) {
+  const texts = [];
+  for (const f of fields) {
+    for (const o of f.options || []) texts.push(String(o));
+    const v = values.get(f.name);
+    if (typeof v === 'string') texts.push(v);
+    else if (Array.isArray(v)) for (const t of v) texts.push(String(t));
+  }
+  return texts;
 }
 
 // Whether pdf-lib would draw a field's appearance anew (a field it can't draw never needs it).
@@ -458,11 +485,19 @@ export function install(ctx) {
     // New appearances (of the fields given values, and of fields that have none before they are
     // flattened) are drawn in Helvetica, whose font object pdf-lib otherwise writes only in a save of
     // its own: it is put into the document here, so that the update carries it.
+    // Text Helvetica can't write is drawn in the embedded font that prepareForm loaded.
     if (todo.length || (flattened && form.getFields().some(needsAppearance))) {
       const font = pdfDoc.embedStandardFont(lib.StandardFonts.Helvetica);
-      form.updateFieldAppearances(font);
+      let unicodeFont = null;
+      if (unicode) {
+        const embedder = new lib.CustomFontSubsetEmbedder(unicode.font, unicode.bytes);
+        unicodeFont = lib.PDFFont.of(pdfDoc.context.nextRef(), pdfDoc, embedder);
+      }
+      form.updateFieldAppearances(unicodeFont || font);
       font.embed();
       if (pdfDoc.context.lookup(font.ref) === undefined) throw new Error('The form\'s font could not be written.');
+      // Its streams are made asynchronously; the save waits for them.
+      if (unicodeFont) w.pending.push(unicodeFont.embed());
     }
     if (flattened) form.flatten({ updateFieldAppearances: false });
     // The fields and widgets the flattening removed become null objects: marked free, their numbers
@@ -506,7 +541,15 @@ export function install(ctx) {
     layer?.setFields(fields.length ? fieldsView : null);
     postForm('load', false);
   });
-  ctx.on('write', () => (fields.length ? { writeForm } : {}));
+  // Before a save: the embedded font, when a value or a choice holds text Helvetica can't write.
+  let unicode = null;
+  async function prepareForm() {
+    unicode = null;
+    const lib = await libs.pdfLib();
+    if (helveticaWrites(lib, formTexts(fields, values))) return;
+    unicode = await libs.unicodeFont();
+  }
+  ctx.on('write', () => (fields.length ? { writeForm, prepareForm } : {}));
 
   // What the stage's layer reads and reports.
   const fieldsView = {
