@@ -45,6 +45,11 @@ fuzz: build
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
 	done
+	@# The engine's readers are JavaScript: its own mutation fuzzer, on the same seed folders.
+	@for t in fdf pdfobject; do \
+	  echo "fuzz: engine $$t for $(FUZZ_SECONDS) s"; \
+	  node engine/tools/fuzz.mjs $$t $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

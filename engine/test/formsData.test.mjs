@@ -134,4 +134,7 @@ test('damaged form data files read as values or are refused, never anything else
       assert.ok(e instanceof Error, `${JSON.stringify(text)} threw ${e}`);
     }
   }
+  // A big file with text outside Latin 1 is read whole, not refused by the engine running out of stack.
+  const big = readFormData(`%FDF-1.2 1 0 obj << /FDF << /Fields [ << /T (Notes) /V (${'\u03A9'.repeat(300000)}) >> ] >> >>`);
+  assert.ok(big.Notes.length >= 300000);
 });

@@ -15,7 +15,7 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { parsePdfObject, PdfName, PdfString } from './toolsets.mjs';
+import { latin1, parsePdfObject, PdfName, PdfString } from './toolsets.mjs';
 
 export const SIMPLE_CALCULATIONS = ['SUM', 'PRD', 'AVG', 'MIN', 'MAX'];
 const SCRIPT_KINDS = { K: 'keystroke', F: 'format', V: 'validate', C: 'calculate' };
@@ -80,7 +80,7 @@ function jsText(lib, context, action) {
   if (js instanceof lib.PDFString || js instanceof lib.PDFHexString) return js.decodeText();
   if (js instanceof lib.PDFRawStream) {
     try {
-      return String.fromCharCode(...lib.decodePDFRawStream(js).decode());
+      return latin1(lib.decodePDFRawStream(js).decode());
     } catch {
       return '';
     }
@@ -339,7 +339,7 @@ function fdfText(v) {
 export function readFdf(text) {
   let source = String(text);
   // Text that is not bytes (a file read as UTF-8) goes back to its bytes for the reader.
-  if (/[^\u0000-\u00FF]/.test(source)) source = String.fromCharCode(...new TextEncoder().encode(source));
+  if (/[^\u0000-\u00FF]/.test(source)) source = latin1(new TextEncoder().encode(source));
   const start = source.indexOf('<<');
   if (!/%FDF-|\/FDF\b/.test(source) || start < 0) throw new Error('This is not an FDF file.');
   let root = parsePdfObject(source.slice(start));

@@ -154,7 +154,9 @@ async function rawDictionary(raw, inflate) {
   return value;
 }
 
-function latin1(bytes) {
+// Bytes as a string of byte values, a piece at a time: a call spread over a whole big file would
+// overflow the call stack.
+export function latin1(bytes) {
   let s = '';
   for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
   return s;

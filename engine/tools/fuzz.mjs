@@ -1,0 +1,112 @@
+// A mutation fuzzer for the engine's readers of outside input, which are JavaScript and so out of
+// libFuzzer's reach. Each target reads bytes; it may answer or throw an Error of its own making, but a
+// TypeError, RangeError or other engine error, or a call that takes more than a few seconds, is a fault:
+// the input is written to the artifacts folder and the run ends with status 1.
+//
+// Usage: node engine/tools/fuzz.mjs TARGET SECONDS [ARTIFACTS-FOLDER]
+// Seeds: tests/fuzz/corpus/TARGET. With 0 seconds only the seeds are read.
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { readFormData } from '../src/features/forms.mjs';
+import { parsePdfObject } from '../src/features/toolsets.mjs';
+
+const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
+const utf8 = (bytes) => Buffer.from(bytes).toString('utf8');
+
+// What each target runs on an input's bytes.
+const TARGETS = {
+  // Form data files: FDF, or JSON, read as the form data import reads them (as text).
+  fdf: (bytes) => { readFormData(utf8(bytes)); readFormData(latin1(bytes)); },
+  // One PDF object, as the tool set and FDF readers parse it.
+  pdfobject: (bytes) => { parsePdfObject(latin1(bytes)); },
+};
+
+const SLOW_MS = 3000;
+const MAX_LEN = 65536;
+
+// Errors the readers make on purpose are plain Errors; the engine's own (a bad property access, a
+// call stack overflow) are faults.
+function isFault(e) {
+  return !(e instanceof Error) || e instanceof TypeError || e instanceof RangeError || e instanceof ReferenceError ||
+    e instanceof SyntaxError && !/JSON/.test(e.stack || '');
+}
+
+function mutate(input, seeds, random) {
+  const out = Array.from(input);
+  const steps = 1 + Math.floor(random() * 4);
+  for (let s = 0; s < steps; s++) {
+    const at = Math.floor(random() * (out.length + 1));
+    switch (Math.floor(random() * 7)) {
+      case 0: if (out.length) out[Math.min(at, out.length - 1)] ^= 1 << Math.floor(random() * 8); break;
+      case 1: out.splice(at, 0, Math.floor(random() * 256)); break;
+      case 2: out.splice(at, 1 + Math.floor(random() * 8)); break;
+      case 3: out.splice(at, 0, ...Array.from('<<[]()/%>>{}\\', (c) => c.charCodeAt(0)).slice(Math.floor(random() * 12))); break;
+      case 4: { // a piece of another seed
+        const other = seeds[Math.floor(random() * seeds.length)] || [];
+        const from = Math.floor(random() * (other.length + 1));
+        out.splice(at, 0, ...other.slice(from, from + 1 + Math.floor(random() * 64)));
+        break;
+      }
+      case 5: { // a piece repeated: deep nesting, long runs
+        const len = 1 + Math.floor(random() * 4);
+        const piece = out.slice(at, at + len);
+        const times = 1 + Math.floor(random() * 2000);
+        for (let k = 0; k < times && out.length < MAX_LEN; k++) out.splice(at, 0, ...piece);
+        break;
+      }
+      default: out.length = Math.min(out.length, at); break;
+    }
+  }
+  return out.slice(0, MAX_LEN);
+}
+
+function seeded(seed) {
+  let x = seed >>> 0 || 1;
+  return () => {
+    x ^= x << 13; x >>>= 0; x ^= x >>> 17; x ^= x << 5; x >>>= 0;
+    return x / 0x100000000;
+  };
+}
+
+function main() {
+  const [name, secondsText, artifactsArg] = process.argv.slice(2);
+  const run = TARGETS[name];
+  if (!run) {
+    console.error(`fuzz: no target "${name}" (${Object.keys(TARGETS).join(', ')})`);
+    process.exit(2);
+  }
+  const seconds = Number(secondsText || 0);
+  const root = new URL('../../', import.meta.url).pathname;
+  const seedDir = join(root, 'tests/fuzz/corpus', name);
+  const artifacts = artifactsArg || join(root, 'build/fuzz/artifacts');
+  const seeds = readdirSync(seedDir).sort().map((f) => Array.from(readFileSync(join(seedDir, f))));
+  const fault = (input, why) => {
+    mkdirSync(artifacts, { recursive: true });
+    const file = join(artifacts, `${name}-crash-${Date.now()}`);
+    writeFileSync(file, Buffer.from(input));
+    console.error(`fuzz ${name}: ${why}; input in ${file}`);
+    process.exit(1);
+  };
+  const once = (input) => {
+    const t0 = Date.now();
+    try {
+      run(input);
+    } catch (e) {
+      if (isFault(e)) fault(input, `${e && e.name}: ${e && e.message}`);
+    }
+    const ms = Date.now() - t0;
+    if (ms > SLOW_MS) fault(input, `one input took ${ms} ms`);
+  };
+  for (const s of seeds) once(s);
+  const random = seeded(Number(process.env.QUOVA_FUZZ_SEED || Date.now()));
+  const end = Date.now() + seconds * 1000;
+  let runs = seeds.length;
+  while (Date.now() < end) {
+    const base = seeds[Math.floor(random() * seeds.length)] || [];
+    once(mutate(base, seeds, random));
+    runs++;
+  }
+  console.error(`fuzz ${name}: ${runs} inputs, no fault`);
+}
+
+main();
