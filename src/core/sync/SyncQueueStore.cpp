@@ -41,108 +41,46 @@ std::string syncQueueHash(std::string_view text) {
   return out.data();
 }
 
-// The queue folder, opened from the hidden folder without following a link, this user's own.
-class SyncQueueDir {
- public:
-  static std::expected<SyncQueueDir, std::error_code> open(const fs::path& document, bool create) {
-    auto hidden = HiddenFolder::open(document, create);
-    if (!hidden) return std::unexpected(hidden.error());
-    const std::string name = syncQueueFolderName(document);
-    if (create && ::mkdirat(hidden->descriptor(), name.c_str(), 0700) != 0 && errno != EEXIST)
-      return std::unexpected(lastSystemError());
-    int fd = ::openat(hidden->descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(lastSystemError());
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
-      ::close(fd);
-      return std::unexpected(std::make_error_code(std::errc::operation_not_permitted));
-    }
-    return SyncQueueDir(fd);
-  }
-  SyncQueueDir(SyncQueueDir&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  SyncQueueDir& operator=(SyncQueueDir&&) = delete;
-  ~SyncQueueDir() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+// The queue folder, under the hidden folder's rules: never through a link, this user's own.
+std::expected<HiddenFolder, std::error_code> syncQueueOpen(const fs::path& document, bool create) {
+  auto hidden = HiddenFolder::open(document, create);
+  if (!hidden) return std::unexpected(hidden.error());
+  return hidden->subfolder(syncQueueFolderName(document), create);
+}
 
-  // The whole content of the regular file `name`, never through a link.
-  std::optional<std::string> read(const std::string& name) const {
-    int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::string> out;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      out.emplace();
-      out->resize(static_cast<std::size_t>(st.st_size));
-      std::size_t at = 0;
-      for (;;) {
-        if (at == out->size()) out->resize(out->size() + 65536);
-        ssize_t n = ::read(fd, out->data() + at, out->size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          out.reset();
-          break;
-        }
-        if (n == 0) break;
-        at += static_cast<std::size_t>(n);
-      }
-      if (out) out->resize(at);
-    }
-    ::close(fd);
+// The size of the regular file `name` in the folder.
+std::optional<std::int64_t> syncQueueSize(const HiddenFolder& dir, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dir.descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+// Every name in the folder but "." and "..".
+std::vector<std::string> syncQueueNames(const HiddenFolder& dir) {
+  std::vector<std::string> out;
+  int listing = ::dup(dir.descriptor());
+  if (listing < 0) return out;
+  DIR* entries = ::fdopendir(listing);
+  if (!entries) {
+    ::close(listing);
     return out;
   }
-
-  // Replaces `name` in one step: a temporary file in the folder, flushed and renamed over it.
-  std::expected<void, std::error_code> replace(const std::string& name, std::string_view bytes) const {
-    const std::string temp = "." + name + "." + DiskFile::uuid().substr(0, 8) + ".tmp";
-    auto fd = DiskFile::createLocked(fd_, temp, 0600);
-    if (!fd) return std::unexpected(fd.error());
-    BytesInMemory source(bytes);
-    auto poured = DiskFile::pour(*fd, source);
-    std::error_code error;
-    if (!poured) error = poured.error();
-    else if (::renameat(fd_, temp.c_str(), fd_, name.c_str()) != 0) error = lastSystemError();
-    if (error) ::unlinkat(fd_, temp.c_str(), 0);
-    ::close(*fd);
-    if (error) return std::unexpected(error);
-    return {};
+  ::rewinddir(entries);
+  while (dirent* entry = ::readdir(entries)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") out.push_back(std::move(name));
   }
+  ::closedir(entries);
+  return out;
+}
 
-  // The size of the regular file `name`.
-  std::optional<std::int64_t> size(const std::string& name) const {
-    struct stat st {};
-    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return static_cast<std::int64_t>(st.st_size);
-  }
-
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    int listing = ::dup(fd_);
-    if (listing < 0) return out;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-      ::close(listing);
-      return out;
-    }
-    ::rewinddir(dir);
-    while (dirent* entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") out.push_back(std::move(name));
-    }
-    ::closedir(dir);
-    return out;
-  }
-
-  void remove(const std::string& name) const { ::unlinkat(fd_, name.c_str(), 0); }
-  void sync() const { ::fsync(fd_); }
-
- private:
-  explicit SyncQueueDir(int fd) : fd_(fd) {}
-  int fd_ = -1;
-};
+std::expected<void, std::error_code> syncQueueWrite(const HiddenFolder& dir, const std::string& name, std::string_view bytes) {
+  BytesInMemory source(bytes);
+  return dir.replace(name, source, 0600);
+}
 
 // The earlier index's file of each identifier, names made here only.
-std::map<std::string, std::string> syncQueueEarlierFiles(const SyncQueueDir& dir) {
+std::map<std::string, std::string> syncQueueEarlierFiles(const HiddenFolder& dir) {
   std::map<std::string, std::string> out;
   auto text = dir.read(std::string(kSyncQueueIndex));
   if (!text) return out;
@@ -182,7 +120,7 @@ std::vector<std::string> apply(const Json& inserts, const SyncLink& link, const 
     SyncQueueStore::remove(document);
     return problems;
   }
-  auto dir = SyncQueueDir::open(document, true);
+  auto dir = syncQueueOpen(document, true);
   if (!dir) {
     problems.push_back("\u201C" + folder(document).string() + "\u201D: " + dir.error().message());
     return problems;
@@ -195,7 +133,7 @@ std::vector<std::string> apply(const Json& inserts, const SyncLink& link, const 
     if (value.is_string()) continue;
     auto was = earlier.find(id);
     if (was == earlier.end() || taken.contains(was->second)) continue;
-    if (auto size = dir->size(was->second)) {
+    if (auto size = syncQueueSize(*dir, was->second)) {
       taken.insert(was->second);
       index[id] = {{"file", was->second}, {"size", *size}};
     }
@@ -208,21 +146,21 @@ std::vector<std::string> apply(const Json& inserts, const SyncLink& link, const 
     std::string name = plain;
     for (std::string salt = id; taken.contains(name); salt += "#")
       name = plain.substr(0, plain.size() - 4) + "-" + syncQueueHash(salt) + ".pdf";
-    auto written = dir->replace(name, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    auto written = syncQueueWrite(*dir, name, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!written) {
       problems.push_back("the offline sheet \u201C" + id + "\u201D: " + written.error().message());
       continue;
     }
-    if (auto size = dir->size(name)) {
+    if (auto size = syncQueueSize(*dir, name)) {
       taken.insert(name);
       index[id] = {{"file", name}, {"size", *size}};
     }
   }
   taken.insert(std::string(kSyncQueueIndex));
-  for (const std::string& name : dir->names())
+  for (const std::string& name : syncQueueNames(*dir))
     if (!taken.contains(name)) dir->remove(name);
   const Json whole = {{"inserts", index}, {"path", link.path}, {"project", link.project}, {"server", link.server}};
-  if (auto written = dir->replace(std::string(kSyncQueueIndex), whole.dump(-1, ' ', false, Json::error_handler_t::replace));
+  if (auto written = syncQueueWrite(*dir, std::string(kSyncQueueIndex), whole.dump(-1, ' ', false, Json::error_handler_t::replace));
       !written)
     problems.push_back("the index of \u201C" + folder(document).string() + "\u201D: " + written.error().message());
   dir->sync();
@@ -231,7 +169,7 @@ std::vector<std::string> apply(const Json& inserts, const SyncLink& link, const 
 
 std::map<std::string, std::string> load(const fs::path& document, const SyncLink& link) {
   std::map<std::string, std::string> out;
-  auto dir = SyncQueueDir::open(document, false);
+  auto dir = syncQueueOpen(document, false);
   if (!dir) return out;
   auto text = dir->read(std::string(kSyncQueueIndex));
   if (!text) return out;
@@ -253,8 +191,8 @@ void remove(const fs::path& document) {
   auto hidden = HiddenFolder::open(document, false);
   if (!hidden) return;
   const std::string name = syncQueueFolderName(document);
-  if (auto dir = SyncQueueDir::open(document, false)) {
-    for (const std::string& entry : dir->names()) dir->remove(entry);
+  if (auto dir = hidden->subfolder(name, false)) {
+    for (const std::string& entry : syncQueueNames(*dir)) dir->remove(entry);
   }
   // A link in the folder's place is removed itself, never followed.
   if (::unlinkat(hidden->descriptor(), name.c_str(), AT_REMOVEDIR) != 0) ::unlinkat(hidden->descriptor(), name.c_str(), 0);
