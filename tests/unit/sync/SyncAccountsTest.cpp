@@ -2,6 +2,7 @@
 // map of defaults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -119,4 +120,12 @@ TEST(SyncAccounts, TheClientIdentifierIsMadeOnceWithTheLinuxPrefix) {
   SyncAccountsFixture kept;
   kept.defaults[std::string(SettingsKey::syncClientID)] = "";
   EXPECT_EQ(kept.accounts.clientID(), "");
+}
+
+TEST(SyncServerNormalize, TheJoinPromptsHostedExampleIsAnAddressAsTheServerListKeepsIt) {
+  const std::string& prompt = SyncServer::joinPrompt();
+  const auto example = prompt.substr(prompt.rfind(' ') + 1);
+  EXPECT_EQ(std::count(prompt.begin(), prompt.end(), '\n'), 2);
+  EXPECT_TRUE(example.ends_with("." + std::string(SyncServer::hostedDomain))) << example;
+  EXPECT_EQ(SyncServer::normalize(example), example);
 }
