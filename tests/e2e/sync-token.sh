@@ -1,7 +1,7 @@
 # "--sync-token SERVER -" reads the token from standard input and keeps it in the session's keyring,
 # under the normalized server and with its label, and remembers the server in the standard settings;
 # the launch goes on to its other flags. A token on the command line itself is kept too, replacing the
-# first, with a warning. No token is ever written out.
+# first, with a warning. No token is ever written out. A save's log names this computer's sync client.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 # The private session's keyring (tests/support/xrun), unlocked with a throwaway password: with an empty
@@ -47,5 +47,14 @@ quova --sync-token "$server" - --outline "$E2E_TMP/drawing.pdf" </dev/null
 expect_status 0
 expect_line "[sync] no token on standard input; nothing stored for $server"
 [ "$(lookup)" = S3C0ND ] || fail "an empty standard input changed the token"
+
+# A save's log line names this computer's sync client, made once and kept in the standard settings.
+copy="$E2E_TMP/A-101 copy.pdf"
+cp "$SAMPLES/A-101 First Floor Plan.pdf" "$copy"
+quova --labels '{"0":"A-101"}' "$copy"
+expect_status 0
+client=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1])).get("syncClientID"))' "$settings")
+[[ "$client" =~ ^linux-[0-9A-F]{8}$ ]] || fail "the standard settings keep the client '$client'"
+grep -F "\"client\":\"$client\"" "$E2E_TMP/.quova/A-101 copy.pdf.log.jsonl" >/dev/null || fail "the save log does not name $client"
 
 echo "sync-token: ok"
