@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <future>
 #include <iostream>
-#include <iterator>
+#include <string>
 
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/sync/SyncQueueStore.hpp"
@@ -64,7 +64,12 @@ void remember(std::string_view server) { accounts().remember(server); }
 std::string clientID() { return accounts().clientID(); }
 
 void launch(const std::string& server, const std::string& token) {
-  auto readInput = [] { return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()); };
+  // One line: a token typed at a terminal ends with its line, without waiting for the end of the input.
+  auto readInput = [] {
+    std::string line;
+    std::getline(std::cin, line);
+    return line;
+  };
   for (const std::string& line : SyncTokenLaunch::run(accounts(), server, token, readInput)) syncStoreSay(line);
 }
 
