@@ -12,7 +12,7 @@ using namespace quova;
 
 namespace {
 
-const std::string kLinkBase = R"("server":"https://s","project":"p1","projectName":"Tower","path":"A/A-101.pdf")";
+const std::string kSyncLinkBase = R"("server":"https://s","project":"p1","projectName":"Tower","path":"A/A-101.pdf")";
 
 }  // namespace
 
@@ -24,18 +24,18 @@ TEST(SyncLinkFile, ReadsWhatAFileHoldsAndRefusesWhatIsNoLink) {
     std::optional<std::int64_t> protocol;
   };
   const Case cases[] = {
-      {"{" + kLinkBase + R"(,"head":4,"queue":[]})", true, std::nullopt, std::nullopt},
-      {"{" + kLinkBase + R"(,"head":4,"queue":[],"docRev":7,"protocol":null})", true, 7, std::nullopt},
-      {"{" + kLinkBase + R"(,"head":4,"queue":[],"docRev":null,"protocol":2,"extra":1})", true, std::nullopt, 2},
-      {"{" + kLinkBase + R"(,"head":4.0,"queue":[]})", true, std::nullopt, std::nullopt},
-      {"{" + kLinkBase + R"(,"head":3.5,"queue":[]})", false, {}, {}},
-      {"{" + kLinkBase + R"(,"head":4})", false, {}, {}},
-      {"{" + kLinkBase + R"(,"head":4,"queue":{}})", false, {}, {}},
-      {"{" + kLinkBase + R"(,"head":"4","queue":[]})", false, {}, {}},
-      {"{" + kLinkBase + R"(,"head":4,"queue":[],"docRev":1.5})", false, {}, {}},
-      {"{" + kLinkBase + R"(,"head":4,"queue":[],"protocol":true})", false, {}, {}},
+      {"{" + kSyncLinkBase + R"(,"head":4,"queue":[]})", true, std::nullopt, std::nullopt},
+      {"{" + kSyncLinkBase + R"(,"head":4,"queue":[],"docRev":7,"protocol":null})", true, 7, std::nullopt},
+      {"{" + kSyncLinkBase + R"(,"head":4,"queue":[],"docRev":null,"protocol":2,"extra":1})", true, std::nullopt, 2},
+      {"{" + kSyncLinkBase + R"(,"head":4.0,"queue":[]})", true, std::nullopt, std::nullopt},
+      {"{" + kSyncLinkBase + R"(,"head":3.5,"queue":[]})", false, {}, {}},
+      {"{" + kSyncLinkBase + R"(,"head":4})", false, {}, {}},
+      {"{" + kSyncLinkBase + R"(,"head":4,"queue":{}})", false, {}, {}},
+      {"{" + kSyncLinkBase + R"(,"head":"4","queue":[]})", false, {}, {}},
+      {"{" + kSyncLinkBase + R"(,"head":4,"queue":[],"docRev":1.5})", false, {}, {}},
+      {"{" + kSyncLinkBase + R"(,"head":4,"queue":[],"protocol":true})", false, {}, {}},
       {R"({"server":"https://s","project":"p1","path":"x","head":4,"queue":[]})", false, {}, {}},
-      {"{" + kLinkBase + R"(,"head":4,"queue":[])", false, {}, {}},
+      {"{" + kSyncLinkBase + R"(,"head":4,"queue":[])", false, {}, {}},
       {"[]", false, {}, {}},
   };
   for (const auto& c : cases) {
