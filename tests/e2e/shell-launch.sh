@@ -22,8 +22,6 @@ while IFS='|' read -r flag args; do
   grep -F "[bench] timed out" "$E2E_TMP/err" >/dev/null && fail "$flag waited for the unattended timer"
   grep -F "[open]" "$E2E_TMP/err" >/dev/null && fail "$flag went on to open a document"
 done <<LIST
---sync-token|--sync-token https://sync.example.test token123
---sync-token|--sync-token https://sync.example.test token123 $plan
 --importbtx|$plan --importbtx $E2E_TMP/tools.btx
 --textsel|$plan --textsel
 --printtest|$plan --printtest

@@ -7,6 +7,7 @@
 #include "app/foundation/PdfFilter.hpp"
 #include "core/document/SaveLog.hpp"
 #include "core/foundation/Settings.hpp"
+#include "platform/sync/SyncStore.hpp"
 #include "platform/files/DisplayName.hpp"
 
 namespace fs = std::filesystem;
@@ -110,6 +111,7 @@ void Doc::appendSaveLog(const fs::path& written) {
                  }
                  SaveLog::Stamp stamp;
                  stamp.by = Settings::authorName();
+                 stamp.client = SyncStore::clientID();
                  SaveLog::write(written, (*result)[0].get<std::string>(), mode, stamp, reason);
                });
 }

@@ -16,6 +16,7 @@
 #include "core/sets/SetListing.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/welcome/Recents.hpp"
+#include "platform/sync/SyncStore.hpp"
 #include "platform/files/RecentsServices.hpp"
 #include "platform/process/StartupTiming.hpp"
 
@@ -63,6 +64,7 @@ class DocSets::Window : public SetsDocument {
   void writeSaveLog(const fs::path& file, const std::string& modelText) override {
     SaveLog::Stamp stamp;
     stamp.by = Settings::authorName();
+    stamp.client = SyncStore::clientID();
     SaveLog::write(file, modelText, std::string("batch"), stamp);
   }
   bool quietReports() const override {

@@ -29,6 +29,7 @@
 #include "core/shell/TabGroups.hpp"
 #include "core/shell/SnapMenu.hpp"
 #include "app/foundation/SnapBand.hpp"
+#include "platform/sync/SyncStore.hpp"
 #include "platform/display/GlRenderer.hpp"
 #include "app/support/CrashOffer.hpp"
 #include "platform/files/PrivateTemp.hpp"
@@ -262,6 +263,9 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
   switch (step) {
     case LaunchStep::BuildMenu:
       buildMenu();
+      break;
+    case LaunchStep::StoreSyncToken:
+      if (auto given = args_.syncToken()) SyncStore::launch(given->first, given->second);
       break;
     case LaunchStep::NoSuchFile:
       std::fprintf(stderr, "%s\n", plan.noSuchFileLine.c_str());

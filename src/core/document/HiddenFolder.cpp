@@ -22,33 +22,45 @@ bool isPlainName(const std::string& name) {
 
 fs::path HiddenFolder::pathFor(const fs::path& document) { return document.parent_path() / std::string(kName); }
 
-std::expected<HiddenFolder, std::error_code> HiddenFolder::open(const fs::path& document, bool create) {
-  const fs::path parent = document.parent_path().empty() ? fs::path(".") : document.parent_path();
-  int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parentFd < 0) return std::unexpected(lastSystemError());
-  const std::string name(kName);
-  if (create && ::mkdirat(parentFd, name.c_str(), 0700) != 0 && errno != EEXIST) {
-    auto error = lastSystemError();
-    ::close(parentFd);
-    return std::unexpected(error);
-  }
-  // O_NOFOLLOW makes a link at ".quova" fail (ELOOP) instead of opening what it names.
+namespace {
+// Opens the folder `name` in the open folder `parentFd`, making it (0700) first when `create` is set and
+// it is missing: never through a link (ELOOP), a folder (ENOTDIR) of this user's own (EPERM).
+std::expected<int, std::error_code> openOwnFolderAt(int parentFd, const std::string& name, bool create) {
+  if (create && ::mkdirat(parentFd, name.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(lastSystemError());
+  // O_NOFOLLOW makes a link at `name` fail (ELOOP) instead of opening what it names.
   int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   int openError = errno;
   if (fd < 0) {
     struct stat st {};
     if (::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) openError = ELOOP;
-    ::close(parentFd);
     return std::unexpected(std::error_code(openError, std::system_category()));
   }
-  ::close(parentFd);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
     const int error = !S_ISDIR(st.st_mode) ? ENOTDIR : EPERM;
     ::close(fd);
     return std::unexpected(std::error_code(error, std::system_category()));
   }
-  return HiddenFolder(fd, parent / name);
+  return fd;
+}
+}  // namespace
+
+std::expected<HiddenFolder, std::error_code> HiddenFolder::open(const fs::path& document, bool create) {
+  const fs::path parent = document.parent_path().empty() ? fs::path(".") : document.parent_path();
+  int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parentFd < 0) return std::unexpected(lastSystemError());
+  const std::string name(kName);
+  auto fd = openOwnFolderAt(parentFd, name, create);
+  ::close(parentFd);
+  if (!fd) return std::unexpected(fd.error());
+  return HiddenFolder(*fd, parent / name);
+}
+
+std::expected<HiddenFolder, std::error_code> HiddenFolder::subfolder(const std::string& name, bool create) const {
+  if (!isPlainName(name)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  auto fd = openOwnFolderAt(fd_, name, create);
+  if (!fd) return std::unexpected(fd.error());
+  return HiddenFolder(*fd, path_ / name);
 }
 
 std::string HiddenFolder::refusal(const fs::path& folder, std::error_code error) {

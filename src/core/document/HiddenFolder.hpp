@@ -37,6 +37,10 @@ class HiddenFolder {
   HiddenFolder& operator=(const HiddenFolder&) = delete;
   ~HiddenFolder();
 
+  // The folder `name` in this one, under the same rules; made (0700) first when `create` is set and
+  // it is missing.
+  std::expected<HiddenFolder, std::error_code> subfolder(const std::string& name, bool create) const;
+
   const std::filesystem::path& path() const { return path_; }
   int descriptor() const { return fd_; }
 

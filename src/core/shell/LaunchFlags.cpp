@@ -172,6 +172,9 @@ constexpr std::string_view kUsage =
     "  --screenshot OUT.png FILE     capture the window once the first sheet is drawn, and exit\n"
     "  --modeldelta FILE             edit the markups step by step, check the Markups List's rows\n"
     "                                kept in place against a rebuild, print [modeldelta] <JSON>\n"
+    "  --sync-token SERVER -         keep a sync server's token, read from standard input, in the\n"
+    "                                keyring and remember the server (a token given instead of \"-\"\n"
+    "                                is visible to other users of the computer)\n"
     "  --help                        print this text and exit\n";
 }  // namespace
 

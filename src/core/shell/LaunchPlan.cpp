@@ -29,6 +29,7 @@ std::string_view stepName(LaunchStep step) {
     case LaunchStep::KeyboardNavigation: return "KeyboardNavigation";
     case LaunchStep::Profiles: return "Profiles";
     case LaunchStep::SignatureVault: return "SignatureVault";
+    case LaunchStep::StoreSyncToken: return "StoreSyncToken";
     case LaunchStep::SampleDry: return "SampleDry";
     case LaunchStep::WelcomeForDevelopment: return "WelcomeForDevelopment";
     case LaunchStep::Corpus: return "Corpus";
@@ -107,8 +108,7 @@ bool LaunchPlan::has(LaunchStep s) const { return std::find(steps.begin(), steps
 namespace {
 
 // The launch steps whose features are not built yet, in the order they would run.
-constexpr std::string_view kNotBuilt[] = {"--sync-token", "--exportflat", "--importbtx", "--textsel",
-                                          "--printtest"};
+constexpr std::string_view kNotBuilt[] = {"--exportflat", "--importbtx", "--textsel", "--printtest"};
 
 std::vector<FlagRun> flagRuns(const LaunchArgs& args) {
   std::vector<FlagRun> out;
@@ -154,6 +154,7 @@ LaunchPlan planAll(const LaunchArgs& args, const LaunchContext& context) {
   auto& s = plan.steps;
   s = {LaunchStep::BuildMenu,  LaunchStep::KeyboardNavigation,    LaunchStep::Profiles, LaunchStep::SignatureVault,
        LaunchStep::SampleDry, LaunchStep::WelcomeForDevelopment, LaunchStep::Corpus,   LaunchStep::DocToolsLaunch};
+  if (args.has("--sync-token")) s.insert(std::find(s.begin(), s.end(), LaunchStep::SampleDry), LaunchStep::StoreSyncToken);
 
   plan.path = args.firstPath();
   if (plan.path) {

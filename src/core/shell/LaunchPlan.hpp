@@ -22,6 +22,7 @@ enum class LaunchStep {
   KeyboardNavigation,     // shortcuts and focus navigation (before the tool-key monitor)
   Profiles,               // ends the launch when a profile flag ran
   SignatureVault,         // ends the launch when its self-test ran
+  StoreSyncToken,         // "--sync-token SERVER TOKEN": keeps the token and remembers the server
   SampleDry,              // when it answers true the application terminates and the launch ends
   WelcomeForDevelopment,  // this and the next two end the launch when they answer true
   Corpus,
@@ -91,7 +92,7 @@ struct LaunchPlan {
 
 // A launch that asks for a step the application cannot take yet ends at once with status 2 and the
 // line "quova: <flag or variable> is not available yet", instead of opening windows that would wait
-// for the step until a timer ends them: "--sync-token", "--exportflat", "--importbtx", "--textsel",
+// for the step until a timer ends them: "--exportflat", "--importbtx", "--textsel",
 // "--printtest", "--printcompose" and "--printjob" wherever they stand, and "QUOVA_SHOW_WINDOWS" for a launch that
 // runs its window unattended.
 LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context);

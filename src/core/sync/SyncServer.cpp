@@ -32,6 +32,13 @@ std::size_t spaceAtEnd(std::string_view s) {
 
 }  // namespace
 
+const std::string& joinPrompt() {
+  static const std::string prompt = "Enter your office's sync server and the invite code you were given.\n"
+                                    "Self-hosted: the address your IT set up.\n"
+                                    "Hosted by Brenmoor: https://acme." + std::string(hostedDomain);
+  return prompt;
+}
+
 std::string normalize(std::string_view address) {
   while (std::size_t n = spaceAtStart(address)) address.remove_prefix(n);
   while (std::size_t n = spaceAtEnd(address)) address.remove_suffix(n);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "core/shell/LaunchPlan.hpp"
@@ -81,8 +82,6 @@ TEST(LaunchPlan, AStepNotBuiltYetEndsTheLaunchAtOnceNamingIt) {
     std::string line;
   };
   for (const auto& c : std::vector<Case>{
-           {{"--sync-token", "https://s", "tok"}, {}, "quova: --sync-token is not available yet"},
-           {{"--sync-token", "https://s"}, {}, "quova: --sync-token is not available yet"},
            {{"p.pdf", "--importbtx", "tools.btx"}, {}, "quova: --importbtx is not available yet"},
            {{"p.pdf", "--exportflat", "/tmp/f.pdf"}, {}, "quova: --exportflat is not available yet"},
            {{"p.pdf", "--textsel"}, {}, "quova: --textsel is not available yet"},
@@ -102,6 +101,20 @@ TEST(LaunchPlan, AStepNotBuiltYetEndsTheLaunchAtOnceNamingIt) {
   auto plain = planLaunch(LaunchArgs({"p.pdf"}), context(disk, {{"QUOVA_SHOW_WINDOWS", "1"}}));
   EXPECT_FALSE(plain.has(S::NotAvailable));
   EXPECT_TRUE(plain.has(S::OpenDocument));
+}
+
+TEST(LaunchPlan, ASyncTokenIsStoredAfterTheSignatureVaultAndBeforeTheEarlyExits) {
+  auto disk = std::map<std::string, PathKind>{{"p.pdf", PathKind::File}};
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--sync-token", "https://s", "-"}, {"--sync-token", "https://s", "tok", "p.pdf", "--outline"}, {"--sync-token"}}) {
+    auto plan = planLaunch(LaunchArgs(args), context(disk));
+    auto at = std::find(plan.steps.begin(), plan.steps.end(), S::StoreSyncToken);
+    ASSERT_NE(at, plan.steps.end()) << args.size();
+    EXPECT_EQ(at[-1], S::SignatureVault);
+    EXPECT_EQ(at[1], S::SampleDry);
+    EXPECT_FALSE(plan.has(S::NotAvailable));
+  }
+  EXPECT_FALSE(planLaunch(LaunchArgs({"p.pdf"}), context(disk)).has(S::StoreSyncToken));
 }
 
 TEST(LaunchPlan, FlagRunsAndTheUnattendedTimer) {
