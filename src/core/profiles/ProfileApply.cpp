@@ -7,25 +7,11 @@
 #include "core/foundation/SettingsValue.hpp"
 #include "core/markups/ListViews.hpp"
 #include "core/profiles/Profiles.hpp"
+#include "core/sets/SetOps.hpp"
 
 namespace quova::Profiles {
 
 namespace {
-
-std::string applyPlural(std::size_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-std::string applySetName(const Json& entry) { return json::str(entry, "set").value_or(""); }
-
-// The member as an array of objects; none when it is missing or anything else.
-std::optional<std::vector<Json>> applyObjects(const Json& profile, std::string_view key) {
-  const Json* list = json::array(profile, key);
-  if (!list) return std::nullopt;
-  for (const auto& element : *list)
-    if (!element.is_object()) return std::nullopt;
-  return std::vector<Json>(list->begin(), list->end());
-}
 
 void applyToolSets(std::vector<Json>& chest, const Json& profile, ToolMode mode, std::vector<std::string>& report) {
   const std::vector<Json> incoming = ProfileFile::tools(profile);
@@ -45,12 +31,12 @@ void applyToolSets(std::vector<Json>& chest, const Json& profile, ToolMode mode,
     }
     case ToolMode::updateSets: {
       std::set<std::string> sets;
-      for (const auto& tool : incoming) sets.insert(applySetName(tool));
+      for (const auto& tool : incoming) sets.insert(json::str(tool, "set").value_or(""));
       std::erase_if(chest, [&sets](const Json& entry) {
-        return !isStamp(entry) && !isSignature(entry) && sets.contains(applySetName(entry));
+        return !isStamp(entry) && !isSignature(entry) && sets.contains(json::str(entry, "set").value_or(""));
       });
       chest.insert(chest.end(), incoming.begin(), incoming.end());
-      report.push_back("Tool sets updated: " + applyPlural(sets.size(), "set") + " from the profile.");
+      report.push_back("Tool sets updated: " + SetOps::plural(sets.size(), "set") + " from the profile.");
       break;
     }
     case ToolMode::replace:
@@ -71,7 +57,7 @@ void applySettingsGroup(SettingsStore& store, const Json& profile, ProfileGroup 
     auto safe = value ? SettingsValue::plistSafe(*value) : std::nullopt;
     store.set(key, std::move(safe));
   }
-  report.push_back(std::string(ProfileGroups::title(group)) + ": " + applyPlural(values.size(), "setting") + ".");
+  report.push_back(std::string(ProfileGroups::title(group)) + ": " + SetOps::plural(values.size(), "setting") + ".");
 }
 
 void applyShortcuts(ProfileHost& host, const Json& profile, bool merge, std::vector<std::string>& report) {
@@ -119,7 +105,7 @@ std::vector<std::string> apply(ProfileHost& host, const Json& profile, const Opt
 
   if (groups.contains(ProfileGroup::toolSets)) applyToolSets(chest, profile, options.tools, report);
   if (groups.contains(ProfileGroup::stamps))
-    if (auto stamps = applyObjects(profile, "stamps")) {
+    if (auto stamps = ProfileFile::objects(profile, "stamps")) {
       std::erase_if(chest, [](const Json& entry) { return isStamp(entry); });
       chest.insert(chest.end(), stamps->begin(), stamps->end());
       report.push_back("Stamps: " + std::to_string(stamps->size()) + ".");
@@ -136,7 +122,7 @@ std::vector<std::string> apply(ProfileHost& host, const Json& profile, const Opt
   if (touchesChest) host.setToolChest(chest);
 
   if (groups.contains(ProfileGroup::columns))
-    if (auto incoming = applyObjects(profile, "columns")) {
+    if (auto incoming = ProfileFile::objects(profile, "columns")) {
       if (options.mergeColumns) {
         setColumns(store, ProfileFile::mergedColumns(columns(store), *incoming));
         report.push_back("Custom columns merged: " + std::to_string(columns(store).size()) + " in the profile now.");

@@ -6,6 +6,7 @@
 #include "core/foundation/UnicodeText.hpp"
 #include "core/markups/ListViews.hpp"
 #include "core/profiles/Profiles.hpp"
+#include "core/sets/SetOps.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/signatures/SignaturePictures.hpp"
 #include "core/standards/StandardItem.hpp"
@@ -14,21 +15,6 @@
 namespace quova::Profiles {
 
 namespace {
-
-std::string capturePlural(std::size_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-// The tool entry's set name: its "set" text, else the default set's empty name.
-std::string captureSetName(const Json& entry) { return json::str(entry, "set").value_or(""); }
-
-std::vector<Json> captureObjects(const Json& profile, std::string_view key) {
-  const Json* list = json::array(profile, key);
-  if (!list) return {};
-  for (const auto& element : *list)
-    if (!element.is_object()) return {};
-  return std::vector<Json>(list->begin(), list->end());
-}
 
 // The first four texts joined by ", ", then " …" when there were five or more.
 std::string captureFirstFour(const std::vector<std::string>& texts, std::size_t total) {
@@ -121,7 +107,7 @@ std::expected<void, ProfileError> write(const Json& profile, const std::filesyst
 
 std::vector<Json> signatureEntries(const Json& profile) {
   std::vector<Json> out;
-  for (auto& entry : captureObjects(profile, "signatures"))
+  for (auto& entry : ProfileFile::objects(profile, "signatures").value_or(std::vector<Json>{}))
     if (Signatures::isSignature(entry)) out.push_back(std::move(entry));
   return out;
 }
@@ -155,28 +141,28 @@ std::vector<GroupContent> contents(const Json& profile) {
       case ProfileGroup::toolSets: {
         const auto tools = ProfileFile::tools(profile);
         std::set<std::string> sets;
-        for (const auto& tool : tools) sets.insert(captureSetName(tool));
+        for (const auto& tool : tools) sets.insert(json::str(tool, "set").value_or(""));
         record.available = !tools.empty();
         if (record.available)
-          record.detail = capturePlural(tools.size(), "tool") + " in " + capturePlural(sets.size(), "set");
+          record.detail = SetOps::plural(tools.size(), "tool") + " in " + SetOps::plural(sets.size(), "set");
         break;
       }
       case ProfileGroup::stamps: {
-        const auto stamps = captureObjects(profile, "stamps");
+        const auto stamps = ProfileFile::objects(profile, "stamps").value_or(std::vector<Json>{});
         record.available = !stamps.empty();
-        if (record.available) record.detail = capturePlural(stamps.size(), "stamp");
+        if (record.available) record.detail = SetOps::plural(stamps.size(), "stamp");
         break;
       }
       case ProfileGroup::signatures: {
-        const auto all = captureObjects(profile, "signatures");
+        const auto all = ProfileFile::objects(profile, "signatures").value_or(std::vector<Json>{});
         const auto pictured = signatureEntries(profile);
-        if (!pictured.empty()) record.detail = capturePlural(pictured.size(), "signature") + " with pictures";
-        else if (!all.empty()) record.detail = capturePlural(all.size(), "name") + " only, no pictures";
+        if (!pictured.empty()) record.detail = SetOps::plural(pictured.size(), "signature") + " with pictures";
+        else if (!all.empty()) record.detail = SetOps::plural(all.size(), "name") + " only, no pictures";
         record.available = !pictured.empty();
         break;
       }
       case ProfileGroup::columns: {
-        const auto definitions = captureObjects(profile, "columns");
+        const auto definitions = ProfileFile::objects(profile, "columns").value_or(std::vector<Json>{});
         std::vector<std::string> names;
         for (const auto& column : definitions)
           if (auto name = json::str(column, "name")) names.push_back(*name);
@@ -195,7 +181,7 @@ std::vector<GroupContent> contents(const Json& profile) {
                                       : group == ProfileGroup::defaults ? defaultsLead
                                                                         : unitsLead;
         record.available = count > 0;
-        if (record.available) record.detail = std::string(lead) + capturePlural(count, "setting") + ")";
+        if (record.available) record.detail = std::string(lead) + SetOps::plural(count, "setting") + ")";
         break;
       }
       case ProfileGroup::statuses: {
@@ -210,7 +196,7 @@ std::vector<GroupContent> contents(const Json& profile) {
         record.available = ProfileFile::hasShortcuts(profile);
         if (record.available) {
           const std::size_t count = ProfileFile::shortcutCount(profile);
-          record.detail = count > 0 ? capturePlural(count, "changed key") : "the standard keys";
+          record.detail = count > 0 ? SetOps::plural(count, "changed key") : "the standard keys";
         }
         break;
       }

@@ -93,13 +93,17 @@ std::expected<std::string, ProfileError> data(const Json& profile) {
   return *text + "\n";
 }
 
+std::optional<std::vector<Json>> objects(const Json& profile, std::string_view key) {
+  const Json* list = json::array(profile, key);
+  if (!list) return std::nullopt;
+  for (const auto& element : *list)
+    if (!element.is_object()) return std::nullopt;
+  return std::vector<Json>(list->begin(), list->end());
+}
+
 std::vector<Json> tools(const Json& profile) {
   const Json* chest = json::object(profile, "toolChest");
-  const Json* list = chest ? json::array(*chest, "tools") : nullptr;
-  if (!list) return {};
-  for (const auto& entry : *list)
-    if (!entry.is_object()) return {};
-  return std::vector<Json>(list->begin(), list->end());
+  return chest ? objects(*chest, "tools").value_or(std::vector<Json>{}) : std::vector<Json>{};
 }
 
 std::map<std::string, std::string, std::less<>> shortcutMap(const Json& profile) {

@@ -14,6 +14,7 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,8 @@ std::expected<Json, ProfileError> read(std::string_view bytes, std::string_view 
 // numbers JSON has no form for.
 std::expected<std::string, ProfileError> data(const Json& profile);
 
+// The member as an array of objects; none when it is missing or anything else.
+std::optional<std::vector<Json>> objects(const Json& profile, std::string_view key);
 // The "tools" array inside "toolChest"; empty unless it is an array of objects.
 std::vector<Json> tools(const Json& profile);
 // This build's shortcut table ("shortcuts" ▸ "linux"); empty unless every value is text.

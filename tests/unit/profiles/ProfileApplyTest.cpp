@@ -10,7 +10,7 @@
 namespace quova {
 namespace {
 
-using G = ProfileGroup;
+using ApplyGroup = ProfileGroup;
 
 Json applyTool(const std::string& name, const std::string& set = "") {
   Json tool = {{"name", name}, {"type", "line"}};
@@ -62,7 +62,7 @@ TEST(ProfileApply, ToolSetsReplaceMergeOrUpdateTheirSets) {
     stamp2["name"] = "S2";
     host.chest = {applyTool("W1", "Walls"), stamp, signature, applyTool("D1"), applyTool("W2", "Walls"), stamp2,
                   applyTool("E1", "Electrical")};
-    auto options = applyOnly({G::toolSets});
+    auto options = applyOnly({ApplyGroup::toolSets});
     options.tools = c.mode;
     const auto report = Profiles::apply(host, applyProfileWith({{"toolChest", {{"tools", c.incoming}}}}), options);
     EXPECT_EQ(applyNames(host.chest), c.chest) << c.line;
@@ -73,12 +73,12 @@ TEST(ProfileApply, ToolSetsReplaceMergeOrUpdateTheirSets) {
 TEST(ProfileApply, StampsAreReplacedOnlyWhenTheProfileCarriesThem) {
   test::FakeProfileHost host;
   host.chest = {Json{{"name", "Old"}, {"type", "stamp"}}, applyTool("T")};
-  EXPECT_TRUE(Profiles::apply(host, applyProfileWith(Json::object()), applyOnly({G::stamps})).empty());
+  EXPECT_TRUE(Profiles::apply(host, applyProfileWith(Json::object()), applyOnly({ApplyGroup::stamps})).empty());
   EXPECT_EQ(applyNames(host.chest), (std::vector<std::string>{"Old", "T"}));
 
   const auto report = Profiles::apply(
       host, applyProfileWith({{"stamps", {{{"name", "New"}, {"type", "stamp"}}, {{"name", "Two"}, {"type", "stamp"}}}}}),
-      applyOnly({G::stamps}));
+      applyOnly({ApplyGroup::stamps}));
   EXPECT_EQ(report, std::vector<std::string>{"Stamps: 2."});
   EXPECT_EQ(applyNames(host.chest), (std::vector<std::string>{"T", "New", "Two"}));
 }
@@ -88,8 +88,8 @@ TEST(ProfileApply, SignaturesWithPicturesAreAddedOnce) {
   const Json profile = applyProfileWith({{"signatures", Json::parse(R"([
     {"name": "A", "type": "snapshot", "set": "Signatures", "preset": {"image": "data:image/png;base64,AA"}},
     {"name": "B", "type": "snapshot", "set": "Signatures", "preset": {}}])")}});
-  EXPECT_EQ(Profiles::apply(host, profile, applyOnly({G::signatures})), std::vector<std::string>{"Signatures added: 1."});
-  EXPECT_EQ(Profiles::apply(host, profile, applyOnly({G::signatures})), std::vector<std::string>{"Signatures added: 0."});
+  EXPECT_EQ(Profiles::apply(host, profile, applyOnly({ApplyGroup::signatures})), std::vector<std::string>{"Signatures added: 1."});
+  EXPECT_EQ(Profiles::apply(host, profile, applyOnly({ApplyGroup::signatures})), std::vector<std::string>{"Signatures added: 0."});
   EXPECT_EQ(applyNames(host.chest), std::vector<std::string>{"A"});
 }
 
@@ -97,7 +97,7 @@ TEST(ProfileApply, ColumnsAreReplacedOrMerged) {
   test::FakeProfileHost host;
   Profiles::setColumns(host.store(), {Json{{"name", "cost"}, {"key", "col0"}}});
   const Json profile = applyProfileWith({{"columns", {{{"name", "Cost"}}, {{"name", "Area"}}}}});
-  auto options = applyOnly({G::columns});
+  auto options = applyOnly({ApplyGroup::columns});
   options.mergeColumns = true;
   EXPECT_EQ(Profiles::apply(host, profile, options),
             std::vector<std::string>{"Custom columns merged: 2 in the profile now."});
@@ -118,14 +118,14 @@ TEST(ProfileApply, SettingsGroupsReplaceEveryKeyOfTheGroup) {
     Json::object_t after;
   };
   const std::vector<Case> cases = {
-      {R"({"defaults": {}})", {G::layout}, {"Layout: 0 settings."}, {{"snap", true}, {"theme", "dark"}}},
-      {R"({"layout": {"sidebarWidth": 300, "theme": "light"}})", {G::layout}, {"Layout: 2 settings."},
+      {R"({"defaults": {}})", {ApplyGroup::layout}, {"Layout: 0 settings."}, {{"snap", true}, {"theme", "dark"}}},
+      {R"({"layout": {"sidebarWidth": 300, "theme": "light"}})", {ApplyGroup::layout}, {"Layout: 2 settings."},
        {{"sidebarWidth", 300}, {"snap", true}, {"theme", "dark"}}},
-      {R"({"layout": {"listHeight": 90}})", {G::layout}, {"Layout: 1 setting."},
+      {R"({"layout": {"listHeight": 90}})", {ApplyGroup::layout}, {"Layout: 1 setting."},
        {{"listHeight", 90}, {"snap", true}, {"theme", "dark"}}},
-      {R"({"defaults": {"snap": null, "snapSources": {"text": false, "images": null}}})", {G::defaults},
+      {R"({"defaults": {"snap": null, "snapSources": {"text": false, "images": null}}})", {ApplyGroup::defaults},
        {"Defaults: 2 settings."}, {{"sidebarWidth", 200}, {"snapSources", {{"text", false}}}, {"theme", "dark"}}},
-      {R"({"units": {"volumeDepth": 2.5}, "layout": []})", {G::layout, G::units},
+      {R"({"units": {"volumeDepth": 2.5}, "layout": []})", {ApplyGroup::layout, ApplyGroup::units},
        {"Layout: 0 settings.", "Units and scales: 1 setting."},
        {{"snap", true}, {"theme", "dark"}, {"volumeDepth", 2.5}}},
   };
@@ -144,10 +144,10 @@ TEST(ProfileApply, SettingsGroupsReplaceEveryKeyOfTheGroup) {
 
 TEST(ProfileApply, StatusValuesReportTheWholeList) {
   test::FakeProfileHost host;
-  EXPECT_EQ(Profiles::apply(host, applyProfileWith({{"statuses", {"For Review", "Issued"}}}), applyOnly({G::statuses})),
+  EXPECT_EQ(Profiles::apply(host, applyProfileWith({{"statuses", {"For Review", "Issued"}}}), applyOnly({ApplyGroup::statuses})),
             std::vector<std::string>{"Status values: None, Accepted, Rejected, Cancelled, Completed, For Review, Issued."});
   EXPECT_EQ(Profiles::customStatuses(host.store()), (std::vector<std::string>{"For Review", "Issued"}));
-  EXPECT_TRUE(Profiles::apply(host, applyProfileWith({{"statuses", {"A", 2}}}), applyOnly({G::statuses})).empty());
+  EXPECT_TRUE(Profiles::apply(host, applyProfileWith({{"statuses", {"A", 2}}}), applyOnly({ApplyGroup::statuses})).empty());
   EXPECT_EQ(Profiles::customStatuses(host.store()), (std::vector<std::string>{"For Review", "Issued"}));
 }
 
@@ -173,7 +173,7 @@ TEST(ProfileApply, ShortcutsReplaceOrMergeThisBuildsTableAndCarryTheOthers) {
     test::FakeProfileHost host;
     host.shortcuts().setTable({{"edit.undo", "cmd+y"}});
     host.shortcuts().setForeign({{"mac", {{"view.fitPage", "cmd+8"}}}});
-    auto options = applyOnly({G::shortcuts});
+    auto options = applyOnly({ApplyGroup::shortcuts});
     options.mergeShortcuts = c.merge;
     EXPECT_EQ(Profiles::apply(host, applyProfileWith({{"shortcuts", Json::parse(c.shortcuts)}}), options),
               std::vector<std::string>{c.line});
@@ -187,7 +187,7 @@ TEST(ProfileApply, ViewsAndStandardsGoToTheirOwners) {
   test::FakeProfileHost host;
   const Json profile = applyProfileWith({{"views", {{{"name", "Open items"}, {"sort", "status"}}}},
                                          {"standards", {{"statuses", {{"values", {"Issued"}}}}}}});
-  const auto report = Profiles::apply(host, profile, applyOnly({G::views, G::standards}));
+  const auto report = Profiles::apply(host, profile, applyOnly({ApplyGroup::views, ApplyGroup::standards}));
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[1], "Standard from Tower.");
   ASSERT_EQ(ListViews::stored(host.store()).size(), 1u);
@@ -198,7 +198,7 @@ TEST(ProfileApply, ViewsAndStandardsGoToTheirOwners) {
   Json unnamed = profile;
   unnamed.erase("name");
   unnamed["standards"] = Json::object();
-  Profiles::apply(host, unnamed, applyOnly({G::standards}));
+  Profiles::apply(host, unnamed, applyOnly({ApplyGroup::standards}));
   EXPECT_EQ(host.installed.back()["from"], "Profile");
 
   EXPECT_EQ(Standards::install(Json::object(), "Tower", profile),
@@ -243,7 +243,7 @@ TEST(ProfileApply, TheDefaultScaleReachesTheEngineOnlyAsJsonData) {
   for (const auto& c : cases) {
     test::FakeProfileHost host;
     const Json profile = applyProfileWith({{"settings", {{"units", {{"defaultScale", c.stored}}}}}});
-    Profiles::apply(host, profile, applyOnly({G::units}));
+    Profiles::apply(host, profile, applyOnly({ApplyGroup::units}));
     EXPECT_EQ(host.calls, c.calls) << c.stored.dump();
   }
 }
@@ -299,8 +299,8 @@ TEST(ProfileApply, ARoundTripOntoAFreshSuiteGivesTheSameSetup) {
   test::FakeProfileHost target(suite);
   target.chest = {applyTool("Stale")};
   auto options = applyOnly(Profiles::allGroups(*read));
-  EXPECT_EQ(options.groups, (std::set<ProfileGroup>{G::toolSets, G::stamps, G::signatures, G::columns, G::layout,
-                                                    G::defaults, G::units, G::statuses, G::shortcuts, G::views}));
+  EXPECT_EQ(options.groups, (std::set<ProfileGroup>{ApplyGroup::toolSets, ApplyGroup::stamps, ApplyGroup::signatures, ApplyGroup::columns, ApplyGroup::layout,
+                                                    ApplyGroup::defaults, ApplyGroup::units, ApplyGroup::statuses, ApplyGroup::shortcuts, ApplyGroup::views}));
   Profiles::apply(target, *read, options);
 
   EXPECT_EQ(target.chest, source.chest);
