@@ -15,6 +15,8 @@
 #include "core/markups/ListFilter.hpp"
 #include "core/markups/ListViews.hpp"
 #include "core/markups/ViewsProfile.hpp"
+#include "core/profiles/ProfileFile.hpp"
+#include "core/profiles/Profiles.hpp"
 
 namespace quova::ListViewsCheck {
 
@@ -79,12 +81,12 @@ Json profileExchange(MarkupsListController& list, const Json& a0) {
   const fs::path folder = made ? fs::path(made) : fs::path();
   g_free(made);
   const fs::path file = folder / ("quova-listview-" + std::to_string(::getpid()) + ".quova-profile.json");
-  if (!folder.empty()) (void)ViewsProfile::write(captured, file);
+  if (!folder.empty()) (void)Profiles::write(captured, file);
 
   ListViews::setStored(store, {});
   Json read = Json::object();
   if (!folder.empty())
-    if (auto back = ViewsProfile::read(file)) read = *back;
+    if (auto back = ProfileFile::read(file)) read = *back;
   const auto replaced = ViewsProfile::apply(store, read, false);
   if (auto t = ListViews::find(ListViews::stored(store), "T"))
     report["restoredDiff"] = textArray(ListViews::diff(a0, *t, true));
