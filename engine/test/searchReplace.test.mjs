@@ -32,7 +32,7 @@ test('the dry run counts matches and markups and changes nothing', async () => {
     { q: 'gate', o: {}, want: { replacements: 0, markups: 0 } },
   ];
   for (const c of cases) {
-    assert.deepEqual(JSON.parse(quova.replaceInMarkups(c.q, 'X', { ...c.o, dryRun: true })), c.want, `${c.q} ${JSON.stringify(c.o)}`);
+    assert.deepEqual(JSON.parse(await quova.replaceInMarkups(c.q, 'X', { ...c.o, dryRun: true })), c.want, `${c.q} ${JSON.stringify(c.o)}`);
   }
   assert.deepEqual(textsOf(quova), before);
 });
@@ -40,7 +40,7 @@ test('the dry run counts matches and markups and changes nothing', async () => {
 test('a replacement changes subjects, comments and replies, not columns or locked markups, and Undo puts it back', async () => {
   const { quova } = await doorMarkups();
   const before = textsOf(quova);
-  const answer = JSON.parse(quova.replaceInMarkups('door', 'GATE', { matchCase: false }));
+  const answer = JSON.parse(await quova.replaceInMarkups('door', 'GATE', { matchCase: false }));
   assert.equal(answer.replacements, 4);
   assert.equal(answer.markups, 1);
   assert.deepEqual(answer.ids, ['a']);
@@ -61,7 +61,7 @@ test('a pattern inserts its groups; without one the replacement is taken as it i
   ];
   for (const c of cases) {
     const { quova } = await doorMarkups();
-    quova.replaceInMarkups(c.q, c.w, { matchCase: true, ...c.o });
+    await quova.replaceInMarkups(c.q, c.w, { matchCase: true, ...c.o });
     assert.equal(textsOf(quova).a[1], c.want, `${c.q} → ${c.w}`);
   }
 });
@@ -77,10 +77,20 @@ test('expandGroups reads $n, $nn, $<name>, $& and $$ as String.replace does', ()
 
 test('errors: no query, a pattern that is no pattern, a read-only document even for the count', async () => {
   const { quova } = await doorMarkups();
-  assert.throws(() => quova.replaceInMarkups('', 'x', {}), /text to look for/);
-  assert.throws(() => quova.replaceInMarkups('(', 'x', { regex: true }), /Invalid regular expression/);
+  await assert.rejects(() => quova.replaceInMarkups('', 'x', {}), /text to look for/);
+  await assert.rejects(() => quova.replaceInMarkups('(', 'x', { regex: true }), /Invalid regular expression/);
   const before = textsOf(quova);
   quova.setReadOnly(true);
-  for (const o of [{ dryRun: true }, {}]) assert.throws(() => quova.replaceInMarkups('door', 'GATE', o), /read-only/);
+  for (const o of [{ dryRun: true }, {}]) await assert.rejects(() => quova.replaceInMarkups('door', 'GATE', o), /read-only/);
   assert.deepEqual(textsOf(quova), before);
+});
+
+test('a markup edited while the pattern was being matched is left as the edit made it', async () => {
+  const { quova } = await doorMarkups();
+  const replacing = quova.replaceInMarkups('door', 'GATE', {});
+  // The matching runs apart from the page (a worker); meanwhile the user edits markup a.
+  quova.applyEdits([{ op: 'put', markup: { ...markupsOf(quova).find((m) => m.id === 'a'), contents: 'door edited' } }]);
+  const answer = JSON.parse(await replacing);
+  assert.deepEqual(answer, { replacements: 0, markups: 0, ids: [] });
+  assert.equal(textsOf(quova).a[1], 'door edited');
 });

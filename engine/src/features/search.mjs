@@ -137,31 +137,48 @@ export function expandGroups(replacement, m) {
   });
 }
 
-// A markup's texts with `re` replaced by `replacement` in its subject, comment and replies:
-// { record, count }, the record unchanged (the same object) when nothing matched. With `groups` the
-// replacement's $1, $2 … insert the pattern's groups; without, it is taken literally.
-export function replacedInMarkup(record, re, replacement, groups) {
+// The texts of a markup that a replace changes, in a fixed order: subject, comment, each reply's.
+export function replaceableTexts(record) {
+  const texts = [record.subject, record.contents];
+  if (Array.isArray(record.replies)) for (const r of record.replies) texts.push(r && typeof r === 'object' ? r.contents : undefined);
+  return texts.map((t) => (typeof t === 'string' ? t : ''));
+}
+
+// A markup's texts with the matches replaced by `replacement` in its subject, comment and replies:
+// { record, count }, the record unchanged (the same object) when nothing matched. `matches` are the
+// [start, end) ranges of the pattern in each of replaceableTexts(record), as findMatches gives them
+// (the matching itself runs where a pattern that never ends can be stopped). With `groups` (a RegExp
+// made sticky) the replacement's $1, $2 … insert the pattern's groups, read again at each match it
+// already found; without, it is taken literally.
+export function replacedInMarkup(record, matches, replacement, groups) {
   let count = 0;
+  let k = 0;
   const swap = (text) => {
-    if (typeof text !== 'string' || !text) return text;
+    const ranges = matches[k++] || [];
+    if (typeof text !== 'string' || !text || !ranges.length) return text;
     let out = '';
     let at = 0;
-    re.lastIndex = 0;
-    for (let m = re.exec(text); m; m = re.exec(text)) {
-      if (m[0].length === 0) {
-        re.lastIndex += 1;
-        continue;
+    for (const [start, end] of ranges) {
+      let inserted = replacement;
+      if (groups) {
+        groups.lastIndex = start;
+        const m = groups.exec(text);
+        inserted = m && m.index === start && m[0].length === end - start ? expandGroups(replacement, m) : replacement;
       }
       count += 1;
-      out += text.slice(at, m.index) + (groups ? expandGroups(replacement, m) : replacement);
-      at = m.index + m[0].length;
+      out += text.slice(at, start) + inserted;
+      at = end;
     }
-    return at ? out + text.slice(at) : text;
+    return out + text.slice(at);
   };
   const subject = swap(record.subject);
   const contents = swap(record.contents);
   const replies = Array.isArray(record.replies)
-    ? record.replies.map((r) => (r && typeof r === 'object' && typeof r.contents === 'string' ? { ...r, contents: swap(r.contents) } : r))
+    ? record.replies.map((r) => {
+      if (!(r && typeof r === 'object')) { k++; return r; }
+      const changed = swap(r.contents);
+      return typeof r.contents === 'string' ? { ...r, contents: changed } : r;
+    })
     : record.replies;
   if (!count) return { record, count };
   const out = { ...record };
@@ -287,24 +304,33 @@ export function install(ctx) {
       },
       // Replaces `query` by `replacement` in the subjects, comments and replies of the open document's
       // markups (locked ones are left alone), as one undo step. o: the search options; with "dryRun"
-      // nothing changes. Answer: JSON text of { replacements, markups } (and the changed "ids").
-      replaceInMarkups(query, replacement, o = {}) {
+      // nothing changes. The user's pattern is matched in the search's worker, so that cancelSearch
+      // ends one that backtracks without end. Answer: a promise of the JSON text of { replacements,
+      // markups } (and the changed "ids").
+      async replaceInMarkups(query, replacement, o = {}) {
         const options = o && typeof o === 'object' ? o : {};
         if (typeof query !== 'string' || !query) throw new Error('Replace needs the text to look for.');
         const w = typeof replacement === 'string' ? replacement : '';
         const { source, flags } = patternOf(query, options);
-        const re = new RegExp(source, flags);
         // A read-only document says so at the count, before the user is asked to confirm.
         ctx.document.requireEditable();
+        const records = model.markups.filter((r) => !r.locked);
+        const perRecord = records.map(replaceableTexts);
+        const matched = await runner.run(perRecord.flat(), source, flags);
+        // The model may have changed while the worker matched: only records still as they were count.
+        const groups = options.regex ? new RegExp(source, `${flags.replace('g', '')}y`) : null;
         let replacements = 0;
         const puts = [];
-        for (const record of model.markups) {
-          if (record.locked) continue;
-          const { record: changed, count } = replacedInMarkup(record, re, w, !!options.regex);
-          if (!count) continue;
+        let at = 0;
+        records.forEach((record, i) => {
+          const matches = matched.slice(at, at + perRecord[i].length);
+          at += perRecord[i].length;
+          if (model.get(record.id) !== record) return;
+          const { record: changed, count } = replacedInMarkup(record, matches, w, groups);
+          if (!count) return;
           replacements += count;
           puts.push(changed);
-        }
+        });
         if (options.dryRun) return JSON.stringify({ replacements, markups: puts.length });
         if (puts.length) ctx.commit(puts.map((r) => ctx.touched(r)), [], 'Replace');
         return JSON.stringify({ replacements, markups: puts.length, ids: puts.map((r) => r.id) });
