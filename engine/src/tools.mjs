@@ -28,7 +28,7 @@ export const DRAW_TOOLS = {
 
 // Tools that pick something on a sheet and hand it on instead of drawing a markup (a dynamic fill
 // measures the region around the point it picked).
-export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', dynamicfill: 'point', edittext: 'point' };
+export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', symbol: 'box', dynamicfill: 'point', edittext: 'point' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;

@@ -2,7 +2,7 @@
 // other shapes of the sheet; overlapping finds are one; a symbol without contrast finds nothing.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { openedEngine } from '../testkit/support.mjs';
+import { openedEngine, tick } from '../testkit/support.mjs';
 import { greyImage, shrink, turn, resize, scorePlaces, mergeFinds, findSymbol } from '../src/features/visualSearch.mjs';
 
 // A door tag as a grey image of 36 × 36: a frame, a diagonal and a filled corner, so that each of its
@@ -154,4 +154,28 @@ test('placeCounts makes one Count per sheet with a point on each find, as one un
   quova.undo();
   assert.equal(JSON.parse(quova.getModel()).markups.length, 0, 'one undo step takes both');
   assert.deepEqual(JSON.parse(quova.visualSearch.placeCounts([], null)), []);
+});
+
+test('pick arms the symbol box, looks for what the box holds, and a box given up ends it with nothing', async () => {
+  const { quova, engine, posted } = await openedEngine(DOC, await tagsPdf());
+  const o = { threshold: 0.8, rotations: false, sizes: false, scope: 'document' };
+  const picking = quova.visualSearch.pick(o);
+  await tick();
+  assert.equal(engine.host.tool, 'symbol', 'the stage drags a box');
+  // The box the user drags round the first tag of sheet 1, as the stage hands it over.
+  engine.host.picked('symbol', 0, [180, 280, 220, 320]);
+  const answer = JSON.parse(await picking);
+  assert.equal(answer.hits.length, 6);
+  assert.equal(engine.host.tool, 'select');
+  assert.deepEqual(posted.filter((m) => m.type === 'visualSearchPicked').map((m) => m.cancelled), [false]);
+  assert.deepEqual(JSON.parse(quova.visualSearch.last()).source, { rect: [180, 280, 220, 320], page: 0 });
+
+  // Escape on the stage (no box) and another tool chosen both end a pick with nothing.
+  for (const giveUp of [() => engine.host.picked('symbol', null, null), () => quova.setTool('rect')]) {
+    const again = quova.visualSearch.pick(o);
+    await tick();
+    giveUp();
+    assert.equal(await again, null);
+  }
+  assert.deepEqual(posted.filter((m) => m.type === 'visualSearchPicked').map((m) => m.cancelled), [false, true, true]);
 });

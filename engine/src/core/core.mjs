@@ -332,6 +332,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // Where the stage's drawing tools put a point: fn(page, point, { scale, free }) → { x, y, kind,
     // guides?, gaps? } or null (the snapping module provides it).
     provideSnap(fn) { core.snap = fn; },
+    // A box the user drags on a sheet with the "symbol" tool: a promise of { page, rect } in the page's
+    // points, or null when another tool is chosen first (Escape). The tools module provides it.
+    provideSymbolPick(fn) { core.symbolPick = fn; },
+    pickSymbolBox() { return core.symbolPick ? core.symbolPick() : Promise.resolve(null); },
     // Posts again what the shell follows of this stage: the sheet shown, the zoom and the selection.
     announce() {
       if (doc.pdf) host.page(core.view.current());

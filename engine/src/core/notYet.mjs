@@ -21,7 +21,6 @@ export const NOT_YET = [
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'restamp', what: 'Filling in stamp fields' },
   { call: 'overlayPages.cancel', what: 'Overlaying pages' },
-  { call: 'visualSearch.pick', what: 'Boxing a symbol on the sheet', rejects: true },
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
 ];
 

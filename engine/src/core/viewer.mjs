@@ -463,7 +463,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     if (!geometry) return;
     const kind = G.geometryKind(type);
     if (G.geometryProblem(type, geometry) && kind !== 'closed' && kind !== 'open') return;
-    const shownType = PICK_TOOLS[type] ? (type === 'viewport' ? 'rect' : 'line') : type;
+    const shownType = PICK_TOOLS[type] ? (PICK_TOOLS[type] === 'box' ? 'rect' : 'line') : type;
     let g = geometry;
     if (kind === 'closed' && g.points.length < 3) g = { points: g.points };
     try {
@@ -662,7 +662,7 @@ export function makeDomView(host, { stage, pagesEl }) {
         showPreview(s, drawing.type, { paths: drawing.paths });
       } else if (how === 'box') {
         drawing.end = p;
-        showPreview(s, drawing.type, boxGeometry(drawing.type === 'viewport' ? 'rect' : drawing.type, drawing.start, p));
+        showPreview(s, drawing.type, boxGeometry(PICK_TOOLS[drawing.type] === 'box' ? 'rect' : drawing.type, drawing.start, p));
       } else if (how === 'segment') {
         drawing.end = constrain(drawing.start, p, e.shiftKey);
         showPreview(s, drawing.type, { points: [drawing.start, drawing.end] });
@@ -709,7 +709,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       const tiny = !a || !b || Math.hypot(b[0] - a[0], b[1] - a[1]) * zoom < 3;
       if (PICK_TOOLS[type]) {
         if (tiny) return;
-        if (type === 'viewport') host.picked('viewport', s.index, G.normRect([a[0], a[1], b[0], b[1]]));
+        if (PICK_TOOLS[type] === 'box') host.picked(type, s.index, G.normRect([a[0], a[1], b[0], b[1]]));
         else host.picked('calibrate', s.index, [a, b]);
         return;
       }
@@ -797,6 +797,8 @@ export function makeDomView(host, { stage, pagesEl }) {
     if (e.key === 'Escape') {
       if (linkLayer?.picking()) linkLayer.cancelPick();
       else if (drawing) cancelDrawing();
+      // The visual search's box is given up: no box.
+      else if (host.tool === 'symbol') host.picked('symbol', null, null);
       else host.select([]);
     } else if (e.key === 'Enter' && drawing) {
       finishDrawing();

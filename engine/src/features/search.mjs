@@ -342,6 +342,6 @@ export function install(ctx) {
         showFound();
       },
     },
-    messages: ['visualSearchProgress'],
+    messages: ['visualSearchProgress', 'visualSearchPicked'],
   };
 }

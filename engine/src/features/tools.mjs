@@ -40,8 +40,23 @@ export function install(ctx) {
     }
   }
 
+  // The visual search's box, while one is asked for: the promise's resolve.
+  let symbolPick = null;
+  function endSymbolPick(answer) {
+    const take = symbolPick;
+    symbolPick = null;
+    take?.(answer);
+  }
+  ctx.provideSymbolPick(() => {
+    endSymbolPick(null);
+    const box = new Promise((resolve) => { symbolPick = resolve; });
+    setTool('symbol');
+    return box;
+  });
+
   function setTool(id, opts) {
     if (typeof id !== 'string' || !toolAvailable(id)) throw notYetPart.tool(toolTitle(String(id)));
+    if (id !== 'symbol') endSymbolPick(null);
     tool = id;
     sticky = !!(opts && opts.sticky);
     preset = opts && isObject(opts.preset) ? opts.preset : null;
@@ -124,6 +139,11 @@ export function install(ctx) {
         const done = dynamicFill(page, data);
         if (!sticky) setTool('select');
         return done;
+      }
+      if (kind === 'symbol') {
+        endSymbolPick(Array.isArray(data) ? { page, rect: data } : null);
+        setTool('select');
+        return;
       }
       if (kind === 'calibrate') ctx.post({ type: 'calibrate', pageIndex: page, points: data });
       if (kind === 'viewport') ctx.post({ type: 'viewport', pageIndex: page, rect: data });

@@ -317,6 +317,21 @@ export function visualCalls(ctx, { begin, live }) {
     return JSON.stringify({ hits, pagesSearched: done });
   }
 
+  // Lets the user drag a box round a symbol on a sheet, then looks for it as run() does. Answer: run's,
+  // or null when the user chose another tool (Escape) or a later search took over.
+  async function pick(o = {}) {
+    const token = begin();
+    await ctx.document.loaded;
+    ctx.document.requireOpen();
+    const box = await ctx.pickSymbolBox();
+    if (!box || !live(token)) {
+      ctx.post({ type: 'visualSearchPicked', cancelled: true });
+      return null;
+    }
+    ctx.post({ type: 'visualSearchPicked', cancelled: false, page: box.page });
+    return run({ ...(o && typeof o === 'object' ? o : {}), rect: box.rect, page: box.page });
+  }
+
   // One Count per sheet with a point on the centre of each of its finds, as one undo step. `hits`: the
   // visual hits as the search gave them. Answer: JSON text of the new markups' ids.
   function placeCounts(hits) {
@@ -336,6 +351,7 @@ export function visualCalls(ctx, { begin, live }) {
   return {
     'visualSearch.placeCounts': placeCounts,
     'visualSearch.run': run,
+    'visualSearch.pick': pick,
     'visualSearch.last': () => JSON.stringify(source ? { source } : {}),
   };
 }

@@ -3,10 +3,20 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Symbols.hpp"
 
+#include <cmath>
+
 namespace quova {
 
 namespace {
 constexpr const char* kSearchNotBuiltTip = " isn\u2019t available in this version.";
+constexpr unsigned kSearchThresholdRestMs = 350;
+constexpr const char* kSearchNoSymbolsTip = "Pick Symbol\u2026 first: there are no symbols found yet";
+constexpr const char* kSearchCountsTip = "A Count markup on every symbol found, with the Count tool\u2019s symbol";
+
+// The threshold as the bar shows it: per cent, rounded half away from zero ("85 %").
+std::string searchThresholdText(double threshold) {
+  return std::to_string(static_cast<long long>(std::llround(threshold * 100))) + " %";
+}
 }  // namespace
 
 Gtk::ToggleButton* SearchOptionsBar::segment(Gtk::Box& box, const std::string& title, Gtk::ToggleButton* group) {
@@ -26,14 +36,14 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   for (const char* title : {"Text", "Markups", "Visual"})
     modes_.push_back(segment(modeRow_, title, modes_.empty() ? nullptr : modes_.front()));
   modes_[0]->set_active(true);
-  for (int k = 0; k < 2; ++k)
+  for (int k = 0; k < 3; ++k)
     modes_[static_cast<std::size_t>(k)]->signal_toggled().connect([this, k] {
       if (!syncing_ && modes_[static_cast<std::size_t>(k)]->get_active())
-        controller_.modeChanged(k == 1 ? SearchController::Mode::markups : SearchController::Mode::text);
+        controller_.modeChanged(k == 2   ? SearchController::Mode::visual
+                                : k == 1 ? SearchController::Mode::markups
+                                         : SearchController::Mode::text);
     });
-  // Finding a boxed symbol is not part of this build.
-  modes_[2]->set_sensitive(false);
-  modes_[2]->set_tooltip_text(std::string("Visual search") + kSearchNotBuiltTip);
+  modes_[2]->set_tooltip_text("Find a symbol boxed on the sheet");
   append(modeRow_);
 
   struct Face {
@@ -81,6 +91,71 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
     if (!syncing_ && scopes_[0]->get_active()) controller_.scopeChanged(SearchController::Scope::file);
   });
   append(scopeRow_);
+
+  // The visual rows: shown in visual mode only.
+  pick_.add_css_class("small");
+  pick_.set_tooltip_text("Drag a box around a symbol on the sheet to find every other one");
+  axLabel(pick_, std::string("Pick Symbol"));
+  pick_.signal_clicked().connect([this] { controller_.pickSymbol(std::nullopt, std::nullopt); });
+  threshold_.set_range(VisualOptions::kThresholdLow, VisualOptions::kThresholdHigh);
+  threshold_.set_increments(0.01, 0.05);
+  threshold_.set_value(0.8);
+  threshold_.set_draw_value(false);
+  threshold_.set_hexpand(true);
+  threshold_.set_size_request(70, -1);
+  threshold_.set_tooltip_text("Match threshold: how closely a place must look like the symbol");
+  axLabel(threshold_, std::string("Match threshold"));
+  // The search runs again once the slider rests, not at every step of a drag.
+  threshold_.signal_value_changed().connect([this] {
+    showThreshold(threshold_.get_value());
+    if (syncing_) return;
+    thresholdRest_.disconnect();
+    thresholdRest_ = Glib::signal_timeout().connect([this] {
+      visualToggled();
+      return false;
+    }, kSearchThresholdRestMs);
+  });
+  thresholdLabel_.add_css_class("dim-label");
+  thresholdLabel_.add_css_class("numeric");
+  thresholdLabel_.set_width_chars(5);
+  thresholdLabel_.set_xalign(1);
+  axElement(thresholdLabel_, false);
+  showThreshold(0.8);
+  rotations_.set_tooltip_text("Also find the symbol turned 90\u00B0, 180\u00B0 and 270\u00B0");
+  sizes_.set_tooltip_text("Also find the symbol up to 10 % smaller or larger");
+  allSheets_.set_tooltip_text("Search every sheet of the document, not only this one");
+  for (auto* box : {&rotations_, &sizes_, &allSheets_}) box->signal_toggled().connect([this] { visualToggled(); });
+  for (auto* b : {&placeCounts_, &markRedaction_}) b->add_css_class("small");
+  placeCounts_.set_tooltip_text("One Count markup per sheet, with a point on every symbol found there and the Count tool\u2019s symbol");
+  axLabel(placeCounts_, std::string("Place Counts"));
+  placeCounts_.signal_clicked().connect([this] { controller_.placeCounts(); });
+  // Redaction marks are not part of this build.
+  markRedaction_.set_sensitive(false);
+  markRedaction_.set_tooltip_text(std::string("Redaction marks") + kSearchNotBuiltTip);
+  axLabel(markRedaction_, std::string("Mark for Redaction"));
+  auto row = [this](int spacing, std::initializer_list<Gtk::Widget*> widgets) {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, spacing);
+    for (auto* w : widgets) box->append(*w);
+    box->set_visible(false);
+    append(*box);
+    visualRows_.push_back(box);
+  };
+  row(6, {&pick_, &threshold_, &thresholdLabel_});
+  row(8, {&rotations_, &sizes_, &allSheets_});
+  row(6, {&placeCounts_, &markRedaction_});
+}
+
+void SearchOptionsBar::showThreshold(double value) {
+  thresholdLabel_.set_text(searchThresholdText(value));
+  axValue(threshold_, AxValue(searchThresholdText(value) + " match"));
+}
+
+void SearchOptionsBar::visualToggled() {
+  showThreshold(threshold_.get_value());
+  if (syncing_) return;
+  VisualOptions o{threshold_.get_value(), rotations_.get_active(), sizes_.get_active(), allSheets_.get_active()};
+  if (o == controller_.visual()) return;
+  controller_.visualChanged(o);
 }
 
 void SearchOptionsBar::toggled() {
@@ -100,6 +175,16 @@ void SearchOptionsBar::sync(bool setOpen) {
   scopeRow_.set_visible(setOpen && mode != SearchController::Mode::visual);
   textRow_.set_visible(mode != SearchController::Mode::visual);
   markups().set_visible(mode != SearchController::Mode::markups);
+  const auto& v = controller_.visual();
+  threshold_.set_value(v.threshold);
+  showThreshold(v.threshold);
+  rotations_.set_active(v.rotations);
+  sizes_.set_active(v.sizes);
+  allSheets_.set_active(v.allSheets);
+  for (auto* r : visualRows_) r->set_visible(mode == SearchController::Mode::visual);
+  const bool visualHits = controller_.showsVisual() && !controller_.hits().empty();
+  placeCounts_.set_sensitive(visualHits);
+  placeCounts_.set_tooltip_text(visualHits ? kSearchCountsTip : kSearchNoSymbolsTip);
   syncing_ = false;
 }
 

@@ -1,0 +1,34 @@
+// A drawing of two sheets of 36 × 24 in for the visual search: a door tag (a circle with a bar and a
+// small filled square) four times on the first sheet and twice on the second, beside a rectangle and a
+// bigger circle that are no tags. The first sheet's first tag sits at (200, 300).
+//
+//   node tests/support/make-symbol-drawing.mjs <out.pdf>
+import { createRequire } from 'node:module';
+import { writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(join(here, '..', '..', 'engine', 'package.json'));
+const { PDFDocument, rgb } = require('pdf-lib');
+
+const out = process.argv[2];
+if (!out) {
+  console.error('usage: make-symbol-drawing.mjs <out.pdf>');
+  process.exit(2);
+}
+
+const doc = await PDFDocument.create();
+const tagAt = (page, x, y) => {
+  page.drawCircle({ x, y, size: 14, borderWidth: 2, borderColor: rgb(0, 0, 0) });
+  page.drawLine({ start: { x: x - 14, y }, end: { x: x + 14, y }, thickness: 2, color: rgb(0, 0, 0) });
+  page.drawRectangle({ x: x + 2, y: y + 2, width: 8, height: 8, color: rgb(0, 0, 0) });
+};
+const layouts = [[[200, 300], [900, 1200], [1800, 500], [2200, 1500]], [[400, 400], [1500, 1000]]];
+for (const spots of layouts) {
+  const page = doc.addPage([2592, 1728]);
+  for (const [x, y] of spots) tagAt(page, x, y);
+  page.drawRectangle({ x: 1200, y: 200, width: 60, height: 40, borderWidth: 2, borderColor: rgb(0, 0, 0) });
+  page.drawCircle({ x: 600, y: 1400, size: 30, borderWidth: 2, borderColor: rgb(0, 0, 0) });
+}
+writeFileSync(out, await doc.save({ useObjectStreams: false }));

@@ -1,0 +1,99 @@
+// The visual search in a real window: the find pane's Visual mode, Pick Symbol…, a box dragged round a
+// door tag on the sheet through the X server with All Sheets on, the symbols found on both sheets, and
+// Place Counts putting one Count markup on each sheet.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/document/Doc.hpp"
+#include "app/layout/LayoutController.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/navigation/SidebarController.hpp"
+#include "app/search/DocSearch.hpp"
+#include "app/search/SearchOptionsBar.hpp"
+#include "core/foundation/Settings.hpp"
+#include "tests/support/DrawingWindow.hpp"
+#include "tests/support/UiTestSupport.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+namespace {
+
+long long visualCountMarkups(Doc& doc) {
+  long long n = 0;
+  for (const auto& m : doc.markups()) n += m.value("type", std::string()) == "measureCount";
+  return n;
+}
+
+TEST(VisualSearchWindow, ABoxDraggedRoundATagFindsEveryTagAndPlaceCountsMarksEachSheet) {
+  test::startGtk();
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-visual-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path file = dir / "Tags.pdf";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-symbol-drawing.mjs' '" + file.string() + "'"));
+  // The box is where the hand drags it: nothing pulls its corners onto the tag's lines.
+  const bool snapWas = Settings::snap();
+  Settings::setSnap(false);
+  Settings::setSheetsPlacement("left");
+  Settings::setSidebarVisible(true);
+
+  auto doc = test::openWindow(file, 1300, 850);
+  ASSERT_TRUE(test::drawingRead(*doc, 2));
+  doc->call("window.quova.fit('page')");
+  test::pump(1.0);
+  auto& search = doc->search();
+  auto& bar = search.bar();
+  // Edit ▸ Find: the sidebar's search field and the options bar under it.
+  doc->layout().revealSheetSearch();
+  search.focus();
+  ASSERT_TRUE(test::runUntil([&] { return bar.modeButton(SearchController::Mode::visual).get_mapped(); }, 10));
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  test::pump(0.3);
+  test::clickWidget(input, bar.modeButton(SearchController::Mode::visual));
+  ASSERT_TRUE(test::runUntil([&] { return search.controller().mode() == SearchController::Mode::visual; }, 10))
+      << "active " << bar.modeButton(SearchController::Mode::visual).get_active() << " sensitive "
+      << bar.modeButton(SearchController::Mode::visual).get_sensitive() << " mode " << static_cast<int>(search.controller().mode());
+  ASSERT_TRUE(test::runUntil([&] { return bar.pickButton().get_mapped() && bar.allSheets().get_mapped(); }, 10));
+  EXPECT_FALSE(bar.placeCountsButton().get_sensitive()) << "nothing found yet";
+  EXPECT_EQ(bar.thresholdLabel().get_text(), "80 %");
+  test::clickWidget(input, bar.allSheets());
+  ASSERT_TRUE(test::runUntil([&] { return search.controller().visual().allSheets; }, 10));
+
+  test::clickWidget(input, bar.pickButton());
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "symbol"; }, 10)) << doc->tool();
+  EXPECT_EQ(doc->sidebar().searchStatus().get_text(), "Drag a box around a symbol on the sheet");
+  test::PointerSheet sheet(*doc, input);
+  ASSERT_TRUE(sheet.calibrate());
+  // Round the tag at (200, 300) of the first sheet.
+  sheet.drag(178, 322, 222, 278);
+  ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().searchStatus().get_text() == "6 symbols on 2 sheets"; }, 60))
+      << doc->sidebar().searchStatus().get_text();
+  EXPECT_EQ(doc->tool(), "select");
+  ASSERT_TRUE(search.controller().visualSource().has_value());
+  EXPECT_EQ(search.controller().visualSource()->page, 0);
+  ASSERT_TRUE(test::runUntil([&] { return bar.placeCountsButton().get_sensitive(); }, 10));
+  const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+  fs::create_directories(captures);
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures / "visual-search.png"));
+
+  test::pump(0.6);  // past the double-click time
+  test::clickWidget(input, bar.placeCountsButton());
+  ASSERT_TRUE(test::runUntil([&] { return visualCountMarkups(*doc) == 2; }, 20)) << visualCountMarkups(*doc);
+
+  Settings::setSnap(snapWas);
+  Settings::setSheetsPlacement("bottom");
+  doc->close();
+  test::pump(0.3);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quova
