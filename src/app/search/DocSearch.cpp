@@ -4,6 +4,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/Accessibility.hpp"
+#include "app/layout/LayoutController.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/search/SearchCells.hpp"
 #include "app/search/SearchOptionsBar.hpp"
@@ -90,12 +91,19 @@ void DocSearch::screenshotAid(const std::string& query) {
     auto& pane = d.search();
     auto& controller = pane.controller();
     if (capture.options) controller.useOptions(*capture.options);
+    d.layout().revealSheetSearch();
     pane.focus();
+    auto select = [&controller, capture](const Json&) {
+      if (auto at = capture.hitIndex(controller.hits().size())) controller.jump(*at);
+    };
+    if (capture.visual) {
+      controller.visualChanged(capture.visual->options);
+      controller.pickSymbol(capture.visual->rect, capture.visual->page, select);
+      return;
+    }
     const auto scope = capture.wholeSet ? SearchController::Scope::set : SearchController::Scope::file;
     if (capture.wholeSet) pane.setListScope(scope);
-    controller.run(query, scope, [&controller, capture](const Json&) {
-      if (auto at = capture.hitIndex(controller.hits().size())) controller.jump(*at);
-    });
+    controller.run(query, scope, select);
   }), 1600);
 }
 

@@ -2,9 +2,11 @@
 // The find pane's capture aid, as the environment asks for it: a developer run that leaves a window's
 // search in a chosen state for a picture. QUOVA_SCREENSHOT_SEARCH_OPTIONS (JSON of the search options),
 // QUOVA_SCREENSHOT_SEARCH_SCOPE ("set": the whole set, when the window has one),
-// and QUOVA_SCREENSHOT_SEARCH_HIT (the 1-based hit to select, 2 by default).
+// QUOVA_SCREENSHOT_SEARCH_HIT (the 1-based hit to select, 2 by default), and QUOVA_SCREENSHOT_VISUAL
+// (JSON of the visual options with the symbol's "rect" and "page": a visual search instead).
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "core/document/ModelDeltas.hpp"
 #include "core/foundation/Json.hpp"
@@ -16,6 +18,13 @@ struct SearchCapture {
   std::optional<SearchOptions> options;  // none: the controller's stay
   bool wholeSet = false;
   long long hit = 2;
+  // The visual search asked for: its options, the box (empty when the JSON has none) and the sheet.
+  struct Visual {
+    VisualOptions options;
+    std::vector<double> rect;
+    long long page = 0;
+  };
+  std::optional<Visual> visual;
 
   // Read once from `env`; `hasSet`: the window shows a set.
   static SearchCapture read(const ModelDeltas::Environment& env, bool hasSet);

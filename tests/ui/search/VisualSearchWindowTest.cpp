@@ -95,5 +95,38 @@ TEST(VisualSearchWindow, ABoxDraggedRoundATagFindsEveryTagAndPlaceCountsMarksEac
   fs::remove_all(dir);
 }
 
+// The capture aid of QUOVA_SCREENSHOT_VISUAL: the visual search on the box it names, with the second hit
+// selected and shown.
+TEST(VisualSearchWindow, TheCaptureAidSearchesTheBoxItIsGivenAndShowsTheSecondHit) {
+  test::startGtk();
+  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-visual-aid-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path file = dir / "Tags.pdf";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-symbol-drawing.mjs' '" + file.string() + "'"));
+  Settings::setSheetsPlacement("left");
+  Settings::setSidebarVisible(true);
+  auto doc = test::openWindow(file, 1300, 850);
+  ASSERT_TRUE(test::drawingRead(*doc, 2));
+  ::setenv("QUOVA_SCREENSHOT_VISUAL", R"({"rect":[180,280,220,320],"page":0,"scope":"document"})", 1);
+  doc->search().screenshotAid("DOOR");
+  ::unsetenv("QUOVA_SCREENSHOT_VISUAL");
+  auto& controller = doc->search().controller();
+  ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().searchStatus().get_text() == "6 symbols on 2 sheets"; }, 60))
+      << doc->sidebar().searchStatus().get_text();
+  EXPECT_EQ(controller.mode(), SearchController::Mode::visual);
+  EXPECT_TRUE(doc->search().bar().pickButton().get_mapped()) << "the visual rows show";
+  ASSERT_TRUE(test::runUntil([&] { return doc->search().counter().get_text() == "2 of 6"; }, 10))
+      << doc->search().counter().get_text();
+  const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+  fs::create_directories(captures);
+  test::pump(0.5);
+  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures / "visual-search-aid.png"));
+  Settings::setSheetsPlacement("bottom");
+  doc->close();
+  test::pump(0.3);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace quova

@@ -52,5 +52,32 @@ TEST(SearchCapture, OptionsOnlyFromAnObjectAndTheSetOnlyInASet) {
   EXPECT_FALSE(SearchCapture::read(captureEnv({{"QUOVA_SCREENSHOT_SEARCH_SCOPE", "Set"}}), true).wholeSet);
 }
 
+TEST(SearchCapture, AVisualSearchOnlyFromAnObjectWithItsBoxAndSheetWhenTheyAreThere) {
+  struct Case {
+    const char* text;
+    bool visual;
+    std::vector<double> rect;
+    long long page;
+    double threshold;
+    bool allSheets;
+  };
+  const Case cases[] = {
+      {R"({"rect":[180,280,220,320],"page":1,"threshold":0.9,"scope":"document"})", true, {180, 280, 220, 320}, 1, 0.9, true},
+      {R"({"page":1})", true, {}, 1, 0.8, false},
+      {R"({"rect":[1,"2",3,4],"page":1.5,"threshold":2})", true, {}, 0, 0.95, false},
+      {"[1,2]", false, {}, 0, 0.8, false},
+      {"not json", false, {}, 0, 0.8, false},
+  };
+  for (const auto& c : cases) {
+    auto got = SearchCapture::read(captureEnv({{"QUOVA_SCREENSHOT_VISUAL", c.text}}), false).visual;
+    ASSERT_EQ(got.has_value(), c.visual) << c.text;
+    if (!got) continue;
+    EXPECT_EQ(got->rect, c.rect) << c.text;
+    EXPECT_EQ(got->page, c.page) << c.text;
+    EXPECT_DOUBLE_EQ(got->options.threshold, c.threshold) << c.text;
+    EXPECT_EQ(got->options.allSheets, c.allSheets) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace quova
