@@ -58,6 +58,13 @@ export function blankSize(o, papers, current) {
   return { size: o.orientation === 'portrait' ? [small, large] : [large, small], rotate: 0 };
 }
 
+function joined(parts) {
+  const all = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of parts) { all.set(p, at); at += p.length; }
+  return all;
+}
+
 export function install(ctx) {
   const { model } = ctx;
   const papers = () => JSON.parse(ctx.api.paperSizes());
@@ -208,7 +215,7 @@ export function install(ctx) {
   }
 
   // The sheet's drawing as one form XObject, drawn by the map `at` onto a page of the new size.
-  function redraw(lib, pdf, page, box, at) {
+  async function redraw(lib, pdf, page, box, at) {
     const { PDFArray, PDFName, PDFRawStream, PDFStream, PDFContentStream } = lib;
     const N = (n) => PDFName.of(n);
     const c = pdf.context;
@@ -224,21 +231,21 @@ export function install(ctx) {
       for (const key of ['Filter', 'DecodeParms']) if (raw.dict.get(N(key))) dict.set(N(key), raw.dict.get(N(key)));
       xobject = PDFRawStream.of(dict, raw.contents);
     } else {
+      // Several: one stream of them all, each on a line of its own, compressed again where the
+      // drawing was.
       const parts = [];
       for (const s of streams) {
-        if (s instanceof PDFRawStream) parts.push(lib.decodePDFRawStream(s).decode());
+        if (s instanceof PDFRawStream) parts.push(s.dict.get(N('Filter')) ? lib.decodePDFRawStream(s).decode() : s.contents);
         else if (s instanceof PDFContentStream) parts.push(s.getUnencodedContents());
         else if (s instanceof PDFStream) parts.push(s.getContents());
         parts.push(Uint8Array.of(10));
       }
-      const all = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-      let at2 = 0;
-      for (const p of parts) { all.set(p, at2); at2 += p.length; }
-      xobject = c.flateStream(all, form);
+      const packed = streams.some((s) => s instanceof PDFRawStream && s.dict.get(N('Filter')));
+      xobject = packed ? c.flateStream(joined(parts), form) : c.stream(joined(parts), form);
     }
     const ref = c.register(xobject);
     const n = (v) => (Math.abs(v) < 1e-9 ? '0' : String(Math.round(v * 1e6) / 1e6));
-    const draw = c.register(c.flateStream(`q ${n(at.s)} 0 0 ${n(at.s)} ${n(at.dx)} ${n(at.dy)} cm /QvSheet Do Q`));
+    const draw = c.register(c.stream(`q ${n(at.s)} 0 0 ${n(at.s)} ${n(at.dx)} ${n(at.dy)} cm /QvSheet Do Q`));
     page.node.set(N('Contents'), draw);
     page.node.set(N('Resources'), c.obj({ XObject: { QvSheet: ref } }));
     page.node.set(N('MediaBox'), c.obj([0, 0, at.width, at.height]));
@@ -283,16 +290,17 @@ export function install(ctx) {
         for (const i of list) own.push(JSON.parse(await ctx.api.sheetScale(i)) !== null);
         const order = model.pages.map((p, i) => i);
         const current = ctx.view.current();
-        await rebuildSheets(ctx, 'Resize Pages', (pdf, lib) => {
+        await rebuildSheets(ctx, 'Resize Pages', async (pdf, lib) => {
           const changed = [];
-          list.forEach((i, k) => {
-            const page = pdf.getPage(i);
+          const all = pdf.getPages();
+          for (const [k, i] of list.entries()) {
+            const page = all[i];
             const crop = page.getCropBox();
             const box = [crop.x, crop.y, crop.x + crop.width, crop.y + crop.height];
             const at = placement(box, page.getRotation().angle, paper, spec);
-            redraw(lib, pdf, page, box, at);
+            await redraw(lib, pdf, page, box, at);
             changed.push(page.ref, ...carry(lib, pdf, page, at, own[k], i));
-          });
+          }
           return changed;
         }, { order, current, reason: 'resize', resized: list, undoOrder: order, undoReason: 'resize', undoResized: list });
         return JSON.stringify({ resized: list.length });
