@@ -90,3 +90,21 @@ test('sheetImages.cancel stops a run after the picture in hand, and a refused wr
   e.server.reply = () => ({ status: 403, text: 'Not a file name of the folder.' });
   await assert.rejects(e.quova.sheetImages.run({ format: 'png', dpi: 10, pages: entries }), /“0.png” could not be written: Not a file name of the folder\./);
 });
+
+test('the markups are drawn into a picture only when they are asked for', async () => {
+  const e = await openedEngine(DOC, await makePdf({ count: 1, text: false }));
+  e.quova.applyEdits([{ op: 'put', markup: { id: 'box', type: 'rect', page: 0, geometry: { rect: [300, 200, 500, 400] }, style: { fill: '#FF0000', stroke: '#FF0000', width: 4 } } }]);
+  const { createCanvas } = await import('@napi-rs/canvas');
+  const centre = async (markups, i) => {
+    await e.quova.sheetImages.run({ format: 'png', dpi: 36, markups, pages: [{ name: `${i}.png`, page: 0, to: to(i) }] });
+    const image = await loadImage(Buffer.from(e.server.puts.at(-1).bytes));
+    const c = createCanvas(image.width, image.height);
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    // The box's middle, at half a pixel a point, counted from the top.
+    return [...g.getImageData(200, image.height - 150, 1, 1).data.slice(0, 3)];
+  };
+  const drawn = await centre(true, 1);
+  assert.ok(drawn[0] > 200 && drawn[1] < 80 && drawn[2] < 80, `red where the markup is: ${drawn}`);
+  assert.deepEqual(await centre(false, 2), [255, 255, 255]);
+});

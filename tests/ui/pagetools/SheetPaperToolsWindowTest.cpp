@@ -164,8 +164,16 @@ TEST_F(SheetPaperToolsWindow, TwoBlankSheetsAfterTheThirdAreTheSheetsListsSelect
   EXPECT_EQ(sheet->orientation().selectedTitle(), "Portrait");
   EXPECT_TRUE(sheet->orientation().is_sensitive());
   EXPECT_EQ(sheet->position().selectedTitle(), "After \u201cSheet 3\u201d");
-  // The same size turns the orientation off, with the reason.
-  pick(input, sheet->size(), sheet->size().items()[0].title);
+  // The sizes: this sheet's, a line, then the engine's papers. The same size turns the orientation
+  // off, with the reason.
+  EXPECT_TRUE(sheet->size().items()[0].title.starts_with("Same as this sheet (")) << sheet->size().items()[0].title;
+  EXPECT_TRUE(sheet->size().items()[1].separatorBefore);
+  test::clickWidget(input, sheet->size());
+  GtkWidget* sizes = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (sizes = test::shownPopover(GTK_WIDGET(sheet->size().gobj()))) != nullptr; }, 5));
+  capture(*Glib::wrap(sizes), "insert-blank-page-sizes.png");
+  test::clickWidget(input, *Glib::wrap(test::menuItem(sizes, sheet->size().items()[0].title)));
+  ASSERT_TRUE(test::runUntil([&] { return sheet->size().selectedIndex() == std::optional<std::size_t>(0); }, 5));
   EXPECT_FALSE(sheet->orientation().is_sensitive());
   EXPECT_EQ(std::string(sheet->orientation().get_tooltip_text()),
             "Not used while Size is \u201cSame as this sheet\u201d: the new sheet turns the way this one does.");
