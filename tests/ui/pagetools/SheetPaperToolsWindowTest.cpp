@@ -13,11 +13,13 @@
 #include <regex>
 
 #include "app/commands/PopUpChoice.hpp"
+#include "app/commands/WindowCommands.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/pagetools/BlankPageSheet.hpp"
 #include "app/pagetools/ImagesSheet.hpp"
 #include "app/pagetools/ResizeSheet.hpp"
+#include "core/pagetools/PageToolsMenu.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/pagetools/FileManagerStandIn.hpp"
@@ -131,7 +133,9 @@ TEST_F(SheetPaperToolsWindow, PicturesLandWithThePixelSizesTheDialogNamed) {
   EXPECT_NE(test::labelOf(GTK_WIDGET(question->gobj()), "\u201cPlans 2.png\u201d already exists in \u201c" + folder.path().filename().string() + "\u201d."),
             nullptr);
   capture(*question, "export-images-replace.png");
-  test::clickWidget(input, *Glib::wrap(gtk_widget_get_parent(test::labelOf(GTK_WIDGET(question->gobj()), "Replace"))));
+  GtkWidget* replace = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(question->gobj()), "Replace"));
+  ASSERT_TRUE(test::runUntil([&] { return question->is_active() && gtk_widget_get_mapped(replace); }, 10));
+  test::clickWidget(input, *Glib::wrap(replace));
   ASSERT_TRUE(test::runUntil([&] { return !manager.calls.empty(); }, 120)) << "the pictures shown in the file manager";
   ASSERT_EQ(manager.calls[0].size(), 3u);
   EXPECT_TRUE(manager.calls[0][2].ends_with("/Plans%203.png")) << manager.calls[0][2];
@@ -149,6 +153,34 @@ TEST_F(SheetPaperToolsWindow, PicturesLandWithThePixelSizesTheDialogNamed) {
   }
   EXPECT_TRUE(!fs::exists(folder.path() / ".quova") || fs::is_empty(folder.path() / ".quova"))
       << "pictures are written whole, not through the safe replace";
+}
+
+TEST_F(SheetPaperToolsWindow, TheImagesDialogOpensOnWhatWasRememberedAndOnlyItsPlanChoicesAskForNames) {
+  stored["sheetImagesOptions"] = Json::parse(R"({"format":"jpeg","dpi":250,"markups":false,"scope":"this"})");
+  auto doc = open(2);
+  WindowCommands commands(*doc);
+  CommandContext context{nullptr, &commands, std::nullopt};
+  PageToolsMenu::exportImages.perform(context);
+  ImagesSheet* sheet = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (sheet = dynamic_cast<ImagesSheet*>(PageToolSheet::current())) != nullptr; }, 20));
+  EXPECT_EQ(sheet->scope().selectedTitle(), "All sheets (2)") << "without a selection the dialog starts on all sheets";
+  EXPECT_EQ(sheet->format().selectedTitle(), "JPEG");
+  EXPECT_EQ(sheet->dpi().selectedTitle(), "150 dpi") << "250 dpi is not offered";
+  EXPECT_FALSE(sheet->markups().get_active());
+  ASSERT_TRUE(test::runUntil([&] { return std::string(sheet->names().get_text()).starts_with("Plans 1.jpg, Plans 2.jpg. The first is"); }, 20))
+      << sheet->names().get_text();
+  const int asked = sheet->plansAsked();
+  sheet->markups().set_active(true);
+  sheet->setFolder(folder.path() / "elsewhere");
+  test::pump(0.3);
+  EXPECT_EQ(sheet->plansAsked(), asked) << "the markups and the folder change no name";
+  ASSERT_TRUE(sheet->scope().choose(0));
+  ASSERT_TRUE(test::runUntil([&] { return std::string(sheet->names().get_text()).starts_with("Plans 1.jpg. It is"); }, 20))
+      << sheet->names().get_text();
+  EXPECT_EQ(sheet->plansAsked(), asked + 1);
+  sheet->close();
+  EXPECT_TRUE(stored["sheetImagesOptions"] == Json::parse(R"({"format":"jpeg","dpi":250,"markups":false,"scope":"this"})"))
+      << "Cancel remembers nothing";
 }
 
 TEST_F(SheetPaperToolsWindow, TwoBlankSheetsAfterTheThirdAreTheSheetsListsSelection) {

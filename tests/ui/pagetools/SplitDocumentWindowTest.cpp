@@ -86,8 +86,8 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
 
   // "Every N sheets" from the pop-up's menu, then 2 typed over the 1.
   test::clickWidget(input, sheet->mode());
-  GtkWidget* modes = test::shownPopover(GTK_WIDGET(sheet->mode().gobj()));
-  ASSERT_NE(modes, nullptr);
+  GtkWidget* modes = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (modes = test::shownPopover(GTK_WIDGET(sheet->mode().gobj()))) != nullptr; }, 5));
   GtkWidget* every = test::menuItem(modes, "Every N sheets");
   ASSERT_NE(every, nullptr);
   test::clickWidget(input, *Glib::wrap(every));
@@ -138,6 +138,9 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
   EXPECT_TRUE(kept) << "the replaced file's old bytes are kept in .quova";
 
   GtkWidget* show = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(alert->gobj()), "Show in File Manager"));
+  // A click before the alert has the pointer's window under it is lost on a busy display.
+  ASSERT_TRUE(test::runUntil([&] { return alert->is_active() && gtk_widget_get_mapped(show); }, 10));
+  test::pump(0.3);
   test::clickWidget(input, *Glib::wrap(show));
   ASSERT_TRUE(test::runUntil([&] { return !manager.calls.empty(); }, 10)) << "ShowItems on the session bus";
   ASSERT_EQ(manager.calls[0].size(), 3u);
