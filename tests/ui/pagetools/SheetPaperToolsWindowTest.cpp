@@ -3,7 +3,8 @@
 // the pixel sizes the dialog named (read back with gdk-pixbuf) after the question about the one already
 // there, and the file manager is asked to show them; two blank sheets put in after the third are the
 // sheets list's selection; a sheet resized to ARCH D keeps its length measurement's text; the saved
-// drawings pass qpdf --check.
+// drawings pass qpdf --check. A picture larger than the page draws on one canvas is drawn in bands by
+// the real web view and lands whole.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
@@ -277,6 +278,52 @@ TEST_F(SheetPaperToolsWindow, ASheetResizedToArchDKeepsItsLengthMeasurement) {
   ASSERT_TRUE(doc->save());
   ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 60));
   EXPECT_TRUE(sound(folder.path() / "Plans.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether rows [from, to) of the picture hold a dark pixel (the drawing's lines), looked at sparsely.
+bool sheetPaperInked(GdkPixbuf* picture, int from, int to) {
+  const int width = gdk_pixbuf_get_width(picture), stride = gdk_pixbuf_get_rowstride(picture);
+  const int channels = gdk_pixbuf_get_n_channels(picture);
+  const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+  for (int y = from; y < to; y += 3)
+    for (int x = 0; x < width; ++x) {
+      const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride + x * channels;
+      if (p[0] < 96 && p[1] < 96 && p[2] < 96) return true;
+    }
+  return false;
+}
+
+TEST_F(SheetPaperToolsWindow, APictureLargerThanOneCanvasShouldHoldIsDrawnInBandsAndLandsWhole) {
+  // A sheet of 17 × 11 in at 600 dpi is 10200 × 6600 pixels, past what the page draws on one canvas.
+  auto doc = open(1);
+  std::optional<std::string> error;
+  Json answer;
+  bool done = false;
+  ImagesSheet::exportImages(*doc, {Json::parse(R"({"name":"Large.png","page":0})")}, folder.path(),
+                            Json::parse(R"({"format":"png","dpi":600,"markups":true})"),
+                            [&](Doc&, const Json& a, const std::optional<std::string>& e) {
+                              answer = a;
+                              error = e;
+                              done = true;
+                            });
+  ASSERT_TRUE(test::runUntil([&] { return done; }, 240));
+  ASSERT_FALSE(error) << *error;
+  EXPECT_EQ(answer, Json::parse(R"({"cancelled":false,"images":1})"));
+  GError* failure = nullptr;
+  GdkPixbuf* picture = gdk_pixbuf_new_from_file((folder.path() / "Large.png").c_str(), &failure);
+  ASSERT_NE(picture, nullptr) << (failure ? failure->message : "");
+  EXPECT_EQ(gdk_pixbuf_get_width(picture), 10200);
+  EXPECT_EQ(gdk_pixbuf_get_height(picture), 6600);
+  // The first band holds the drawing; the second, the sheet's last rows, is its white margin.
+  EXPECT_TRUE(sheetPaperInked(picture, 0, 6579));
+  EXPECT_FALSE(sheetPaperInked(picture, 6579, 6600));
+  const guchar* last = gdk_pixbuf_read_pixels(picture) + static_cast<std::ptrdiff_t>(6599) * gdk_pixbuf_get_rowstride(picture);
+  EXPECT_EQ((std::vector<int>{last[0], last[1], last[2]}), (std::vector<int>{255, 255, 255}));
+  g_object_unref(picture);
 }
 
 }  // namespace
