@@ -96,3 +96,17 @@ test('a sheet resized to ARCH D carries its markups and keeps a length measureme
   assert.deepEqual(model(e.quova).markups.find((m) => m.id === 'box').geometry.rect, [20, 20, 60, 60]);
   await assert.rejects(e.quova.resizePages([0], { paper: 'archZ' }), /no paper “archZ”/);
 });
+
+test('a sheet with a scale region but no scale of its own gets the scale its other measurements read in', async () => {
+  const e = await openedEngine(DOC, await makePdf({ count: 1 }));
+  await e.quova.setDefaultScale({ name: '1:100', paperValue: 1, paperUnit: 'mm', worldValue: 100, worldUnit: 'mm' });
+  await e.quova.addViewport(0, [0, 0, 200, 200], { name: '1:20', paperValue: 1, paperUnit: 'mm', worldValue: 20, worldUnit: 'mm' });
+  e.quova.applyEdits([
+    { op: 'put', markup: { id: 'inRegion', type: 'measureLength', page: 0, geometry: { points: [[20, 20], [92, 20]] } } },
+    { op: 'put', markup: { id: 'outside', type: 'measureLength', page: 0, geometry: { points: [[300, 300], [372, 300]] } } },
+  ]);
+  const texts = () => Object.fromEntries(model(e.quova).markups.map((m) => [m.id, m.measureText]));
+  const before = texts();
+  await e.quova.resizePages([0], { paper: 'archD', orientation: 'same', content: 'fit', position: 'topLeft' });
+  assert.deepEqual(texts(), before);
+});

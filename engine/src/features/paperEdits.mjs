@@ -6,7 +6,7 @@
 // with the "pages" message ("insert", "resize").
 
 import { isObject } from '../core/bridge.mjs';
-import { mapPoints, normRect } from '../geometry.mjs';
+import { mapPoints, normRect, pointsOf } from '../geometry.mjs';
 import { PAPER_SCALE, measureKind } from '../measure.mjs';
 import { rebuildSheets } from '../sheetRebuild.mjs';
 
@@ -76,10 +76,14 @@ export function install(ctx) {
     ctx.document.requireEditable();
   }
 
-  // The scale measurements on sheet `i` are read in when the sheet has none of its own.
+  // The scale measurements on sheet `i` are read in when the sheet has none of its own (those in its
+  // scale regions have theirs).
   function inheritedScale(i) {
+    const regions = (model.pages[i]?.viewports || []).map((v) => v.rect).filter(Array.isArray);
     for (const m of model.markups) {
       if (m.page !== i || !measureKind(m.type)) continue;
+      const first = pointsOf(m.geometry || {})[0];
+      if (first && regions.some((r) => first[0] >= r[0] && first[0] <= r[2] && first[1] >= r[1] && first[1] <= r[3])) continue;
       try {
         const scale = JSON.parse(ctx.api.markupScale(m.id));
         if (isObject(scale) && scale.perPoint > 0) return scale;
