@@ -6,6 +6,7 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
+import { sheetImageCalls } from './sheetImages.mjs';
 
 const inch = 72;
 // The papers, in the order the dialogs list them: [key, title, width, height] in points, portrait.
@@ -235,6 +236,8 @@ export function install(ctx) {
         return JSON.stringify({ cancelled: false, files: written, pages, bytes });
       },
       'split.cancel'() { cancelled = true; },
+      // Sheets as pictures (sheetImages.mjs).
+      ...sheetImageCalls(ctx),
     },
     messages: ['docToolsProgress'],
   };

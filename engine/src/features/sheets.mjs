@@ -5,7 +5,7 @@ import { readSheetNumbers } from '../sheetNumbers.mjs';
 import { isObject, messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
 import { readWhole } from '../core/rangeSource.mjs';
-import { FileBytes, beginUpdate, appendUpdate, NotAppendable } from '../core/incremental.mjs';
+import { rebuildSheets } from '../sheetRebuild.mjs';
 
 export function install(ctx) {
   const { model } = ctx;
@@ -64,73 +64,9 @@ export function install(ctx) {
     ctx.changed([]);
   }
 
-  // Sheets deleted or inserted: the document as a save would write it now is edited by `edit` (on
-  // pdf-lib's document) and opened again from those bytes, held until the next save. Undo opens the
-  // bytes from before with the undo history from before, redo those after. `how`: { order, current,
-  // reason } of the "pages" message, and undoOrder and undoReason for the way back.
-  async function rebuild(label, edit, how) {
-    const { bytes: before, pdf } = await ctx.document.nextFile();
-    const after = await editedFile(before, pdf, edit);
-    const beforeCurrent = ctx.view.current();
-    const step = { label };
-    const reopen = async (bytes, order, current, reason, stacks) => {
-      const url = ctx.document.url;
-      await ctx.document.open(url, { bytes, recovered: true });
-      await ctx.document.loaded;
-      model.undoStack = stacks.undo;
-      model.redoStack = stacks.redo;
-      await ctx.view.goTo(Math.max(0, Math.min(ctx.document.pageCount - 1, current)));
-      ctx.post({ type: 'pages', reason, count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: [] });
-    };
-    // What could be undone before the edit: undone, the edit leaves the document as it was, and so that
-    // history again. Below the edit itself nothing is reached without undoing the edit first.
-    const earlier = model.undoStack.slice();
-    step.undo = () => reopen(before, how.undoOrder, beforeCurrent, how.undoReason, { undo: earlier.slice(), redo: [stepEntry] }).catch(failed);
-    step.redo = () => reopen(after, how.order, how.current, how.reason, { undo: [stepEntry], redo: [] }).catch(failed);
-    model.pushStep(step);
-    const stepEntry = model.undoStack[model.undoStack.length - 1];
-    await reopen(after, how.order, how.current, how.reason, { undo: [stepEntry], redo: [] });
-  }
+  // Sheets deleted or inserted, as one undo step (see sheetRebuild.mjs).
+  const rebuild = (label, edit, how) => rebuildSheets(ctx, label, edit, how);
 
-  // The file after `edit` (on pdf-lib's document `pdf` of the bytes `before`): the file as it was with
-  // an update appended, which holds the page tree and what the edit added, as the document's saves
-  // append theirs; the file written whole when it can't take an update.
-  async function editedFile(before, pdf, edit) {
-    const lib = await libs.pdfLib();
-    const file = FileBytes.of(before);
-    let tail = null;
-    try {
-      tail = beginUpdate(lib, file, pdf);
-    } catch (e) {
-      if (!(e instanceof NotAppendable)) throw e;
-    }
-    await edit(pdf);
-    if (!tail) return pdf.save({ useObjectStreams: false });
-    return file.followedBy(appendUpdate(lib, file, pdf, pageTreeRefs(lib, pdf), tail)).whole();
-  }
-
-  // The nodes of the page tree (and their lists of kids, where those are objects of their own).
-  function pageTreeRefs(lib, pdf) {
-    const { PDFDict, PDFRef, PDFArray, PDFName } = lib;
-    const ctx2 = pdf.context;
-    const out = [];
-    const seen = new Set();
-    const visit = (ref) => {
-      if (!(ref instanceof PDFRef) || seen.has(ref.toString())) return;
-      seen.add(ref.toString());
-      const node = ctx2.lookup(ref);
-      if (!(node instanceof PDFDict) || !node.has(PDFName.of('Kids'))) return;
-      out.push(ref);
-      const kids = node.get(PDFName.of('Kids'));
-      if (kids instanceof PDFRef) out.push(kids);
-      const list = ctx2.lookup(kids);
-      if (list instanceof PDFArray) for (let k = 0; k < list.size(); k++) visit(list.get(k));
-    };
-    visit(pdf.catalog.get(PDFName.of('Pages')));
-    return out;
-  }
-
-  function failed(e) { ctx.post({ type: 'log', text: `sheets could not be changed back: ${messageOf(e)}` }); }
 
   // Gives sheets new labels: [[index, label]] ("" for none); answers how many changed.
   function relabel(map) {

@@ -1,5 +1,7 @@
 #include "app/commands/PopUpChoice.hpp"
 
+#include <algorithm>
+
 #include "app/foundation/Accessibility.hpp"
 
 namespace quova {
@@ -33,21 +35,29 @@ void PopUpChoice::setItems(std::vector<Item> items, std::optional<std::size_t> s
 void PopUpChoice::rebuild() {
   actions_ = Gio::SimpleActionGroup::create();
   auto menu = Gio::Menu::create();
+  // Items under separators are laid out in sections of the menu, which draws a line between them.
+  const bool sections = std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.separatorBefore; });
+  auto part = sections ? Gio::Menu::create() : menu;
   std::vector<std::pair<std::size_t, std::string>> custom;
   for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (sections && items_[i].separatorBefore && part->get_n_items() > 0) {
+      menu->append_section(part);
+      part = Gio::Menu::create();
+    }
     const std::string name = "item" + std::to_string(i);
     auto action = actions_->add_action(name, [this, i] { choose(i); });
     action->set_enabled(items_[i].enabled);
     if (!items_[i].picture) {
-      menu->append(items_[i].title, "choice." + name);
+      part->append(items_[i].title, "choice." + name);
       continue;
     }
     // GTK's menus show no picture beside a title: an item with one is a row of its own in the menu.
     auto item = Gio::MenuItem::create(items_[i].title, "choice." + name);
     item->set_attribute_value("custom", Glib::Variant<Glib::ustring>::create(name));
-    menu->append_item(item);
+    part->append_item(item);
     custom.emplace_back(i, name);
   }
+  if (sections) menu->append_section(part);
   insert_action_group("choice", actions_);
   set_menu_model(menu);
   pictureRows_.assign(items_.size(), nullptr);

@@ -18,6 +18,7 @@ class PopUpChoice : public Gtk::MenuButton {
     std::string value;
     bool enabled = true;
     Glib::RefPtr<Gdk::Paintable> picture;  // none: the title alone
+    bool separatorBefore = false;          // a line above the item in the menu
   };
   explicit PopUpChoice(std::vector<Item> items = {}, std::optional<std::size_t> selected = 0);
 

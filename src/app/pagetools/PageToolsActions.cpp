@@ -2,8 +2,15 @@
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/document/Doc.hpp"
+#include "app/pagetools/BlankPageSheet.hpp"
+#include "app/pagetools/ImagesSheet.hpp"
+#include "app/pagetools/ResizeSheet.hpp"
 #include "app/pagetools/SplitSheet.hpp"
+#include "app/navigation/SidebarController.hpp"
+#include "core/navigation/SheetCommands.hpp"
 #include "core/foundation/WhileAlive.hpp"
+
+#include <cstdio>
 
 namespace quova::PageToolsActions {
 
@@ -11,6 +18,12 @@ void run(Doc& doc, const std::string& command) {
   // A tool works on a document with a file, a ready engine and sheets.
   if (!doc.url() || !doc.isReady() || doc.pageCount() <= 0) return;
   if (command == "splitDocument") SplitSheet::make(doc)->show();
+  if (command == "exportImages")
+    prepare(doc, [](Doc& d, std::vector<PageTools::Frame> frames) { ImagesSheet::make(d, std::move(frames))->show(); });
+  if (command == "insertBlankPage")
+    prepare(doc, [](Doc& d, std::vector<PageTools::Frame> frames) { BlankPageSheet::make(d, std::move(frames))->show(); });
+  // Resize Pages needs only the papers, which the same question fetches while none are known.
+  if (command == "resizePages") prepare(doc, [](Doc& d, std::vector<PageTools::Frame>) { ResizeSheet::make(d)->show(); });
 }
 
 namespace {
@@ -39,6 +52,24 @@ PopUpChoice* scopeChoice(const PageTools::SheetScope& scope, const std::string& 
   auto* popup = Gtk::make_managed<PopUpChoice>(std::move(items), selected);
   popup->setAccessibleLabel(caption);
   return popup;
+}
+
+void pageOperation(Doc& doc, const std::string& name, const std::string& body, const Json& arguments,
+                   std::vector<long long> selection) {
+  doc.sidebar().pendingSelection = selection;
+  doc.pageAsync(body, arguments,
+                whileAlive(doc.weak_from_this(), [name, selection](Doc& d, std::optional<Json>, std::optional<std::string> error) {
+                  if (!error) {
+                    // An edit that opens the document again fills the list before its "pages" message,
+                    // which then asks for the current sheet alone: the sheets it made are chosen again.
+                    d.sidebar().pendingSelection = selection;
+                    d.sidebar().setRows(d.sidebar().rows());
+                    return;
+                  }
+                  d.sidebar().pendingSelection = std::nullopt;
+                  std::fprintf(stderr, "[pages] %s failed: %s\n", name.c_str(), error->c_str());
+                  d.alert(SheetCommands::failedTitle, *error);
+                }));
 }
 
 }  // namespace quova::PageToolsActions

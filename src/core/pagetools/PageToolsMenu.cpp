@@ -17,8 +17,8 @@ MenuNode pageToolsItem(const Command& c) { return MenuNode::item(c.title, c.id);
 }  // namespace
 
 const Command splitDocument = pageToolsCommand("splitDocument", "Split Document\u2026", true);
-const Command exportImages = pageToolsCommand("exportImages", "Export Sheets as Images\u2026", false);
-const Command insertBlankPage = pageToolsCommand("insertBlankPage", "Insert Blank Page\u2026", false);
+const Command exportImages = pageToolsCommand("exportImages", "Export Sheets as Images\u2026", true);
+const Command insertBlankPage = pageToolsCommand("insertBlankPage", "Insert Blank Page\u2026", true);
 const Command insertImagePages = pageToolsCommand("insertImagePages", "Insert Image Pages\u2026", false);
 const Command cropPages = pageToolsCommand("cropPages", "Crop Pages\u2026", false);
 const Command drawCropBox = [] {
@@ -26,7 +26,7 @@ const Command drawCropBox = [] {
   c.checkable = true;
   return c;
 }();
-const Command resizePages = pageToolsCommand("resizePages", "Resize Pages\u2026", false);
+const Command resizePages = pageToolsCommand("resizePages", "Resize Pages\u2026", true);
 const Command stampAll = pageToolsCommand("stampAll", "Apply Stamp to Every Sheet\u2026", false);
 
 const std::vector<const Command*>& commands() {

@@ -17,6 +17,7 @@
 #include "app/shell/MenuRefresh.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/ui/pagetools/FileManagerStandIn.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
@@ -24,54 +25,6 @@ using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The desktop's file manager as the test plays it: owns org.freedesktop.FileManager1 on the session
-// bus and keeps the URIs of each ShowItems call.
-class SplitFileManager {
- public:
-  SplitFileManager() {
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus_) return;
-    static const char* xml =
-        "<node><interface name='org.freedesktop.FileManager1'><method name='ShowItems'>"
-        "<arg type='as' name='uris' direction='in'/><arg type='s' name='startup' direction='in'/>"
-        "</method></interface></node>";
-    info_ = g_dbus_node_info_new_for_xml(xml, nullptr);
-    static const GDBusInterfaceVTable vtable{
-        [](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-           GDBusMethodInvocation* invocation, gpointer self) {
-          GVariantIter* iter = nullptr;
-          const char* startup = nullptr;
-          g_variant_get(parameters, "(as&s)", &iter, &startup);
-          std::vector<std::string> uris;
-          const char* uri = nullptr;
-          while (g_variant_iter_next(iter, "&s", &uri)) uris.push_back(uri);
-          g_variant_iter_free(iter);
-          static_cast<SplitFileManager*>(self)->calls.push_back(uris);
-          g_dbus_method_invocation_return_value(invocation, nullptr);
-        },
-        nullptr, nullptr, {}};
-    object_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/FileManager1", info_->interfaces[0], &vtable, this,
-                                                nullptr, nullptr);
-    owner_ = g_bus_own_name_on_connection(bus_, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE,
-                                          [](GDBusConnection*, const char*, gpointer self) { static_cast<SplitFileManager*>(self)->owned = true; },
-                                          nullptr, this, nullptr);
-  }
-  ~SplitFileManager() {
-    if (owner_) g_bus_unown_name(owner_);
-    if (object_) g_dbus_connection_unregister_object(bus_, object_);
-    if (info_) g_dbus_node_info_unref(info_);
-    if (bus_) g_object_unref(bus_);
-  }
-  bool owned = false;
-  std::vector<std::vector<std::string>> calls;
-
- private:
-  GDBusConnection* bus_ = nullptr;
-  GDBusNodeInfo* info_ = nullptr;
-  guint object_ = 0;
-  guint owner_ = 0;
-};
 
 // The visible window (other than `except`) that shows a label of this text, if any.
 Gtk::Window* splitWindowShowing(const std::string& text, Gtk::Window* except = nullptr) {
@@ -105,7 +58,7 @@ class SplitDocumentWindow : public test::ShellTest {
 TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShowsThemInTheFileManager) {
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
-  SplitFileManager manager;
+  test::FileManagerStandIn manager;
   ASSERT_TRUE(test::runUntil([&] { return manager.owned; }, 10)) << "the file manager's name on the session bus";
   delegate->buildMenu();
   auto doc = open(5);
@@ -133,8 +86,8 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
 
   // "Every N sheets" from the pop-up's menu, then 2 typed over the 1.
   test::clickWidget(input, sheet->mode());
-  GtkWidget* modes = test::shownPopover(GTK_WIDGET(sheet->mode().gobj()));
-  ASSERT_NE(modes, nullptr);
+  GtkWidget* modes = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (modes = test::shownPopover(GTK_WIDGET(sheet->mode().gobj()))) != nullptr; }, 5));
   GtkWidget* every = test::menuItem(modes, "Every N sheets");
   ASSERT_NE(every, nullptr);
   test::clickWidget(input, *Glib::wrap(every));
@@ -185,6 +138,9 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
   EXPECT_TRUE(kept) << "the replaced file's old bytes are kept in .quova";
 
   GtkWidget* show = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(alert->gobj()), "Show in File Manager"));
+  // A click before the alert has the pointer's window under it is lost on a busy display.
+  ASSERT_TRUE(test::runUntil([&] { return alert->is_active() && gtk_widget_get_mapped(show); }, 10));
+  test::pump(0.3);
   test::clickWidget(input, *Glib::wrap(show));
   ASSERT_TRUE(test::runUntil([&] { return !manager.calls.empty(); }, 10)) << "ShowItems on the session bus";
   ASSERT_EQ(manager.calls[0].size(), 3u);

@@ -1,6 +1,8 @@
 // Where the page tools' items stand in the menu bar, and when they are enabled.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/pagetools/PageToolsMenu.hpp"
 
 namespace quova {
@@ -80,9 +82,12 @@ TEST(PageToolsMenuEnabling, AFileWithReadyEngineAndSheets) {
     }
     EXPECT_EQ(PageToolsMenu::validate(state).enabled, c.enabled) << c.what;
   }
-  EXPECT_TRUE(PageToolsMenu::splitDocument.perform) << "Split Document acts";
-  for (const Command* c : PageToolsMenu::commands())
-    if (c != &PageToolsMenu::splitDocument) EXPECT_FALSE(c->perform) << c->id << " waits for its dialog";
+  const std::set<const Command*> acting{&PageToolsMenu::splitDocument, &PageToolsMenu::exportImages, &PageToolsMenu::insertBlankPage,
+                                        &PageToolsMenu::resizePages};
+  for (const Command* c : PageToolsMenu::commands()) {
+    if (acting.contains(c)) EXPECT_TRUE(c->perform) << c->id << " acts";
+    else EXPECT_FALSE(c->perform) << c->id << " waits for its dialog";
+  }
   EXPECT_TRUE(PageToolsMenu::drawCropBox.checkable);
 }
 

@@ -1,0 +1,74 @@
+// Edits of the file's pages (sheets deleted, inserted, put onto another paper): the document as a save
+// would write it now is edited on pdf-lib's document and opened again from those bytes, held until the
+// next save. Undo opens the bytes from before with the undo history from before, redo those after.
+
+import { messageOf } from './core/bridge.mjs';
+import { libs } from './core/libs.mjs';
+import { FileBytes, beginUpdate, appendUpdate, NotAppendable } from './core/incremental.mjs';
+
+// The nodes of the page tree (and their lists of kids, where those are objects of their own).
+export function pageTreeRefs(lib, pdf) {
+  const { PDFDict, PDFRef, PDFArray, PDFName } = lib;
+  const ctx2 = pdf.context;
+  const out = [];
+  const seen = new Set();
+  const visit = (ref) => {
+    if (!(ref instanceof PDFRef) || seen.has(ref.toString())) return;
+    seen.add(ref.toString());
+    const node = ctx2.lookup(ref);
+    if (!(node instanceof PDFDict) || !node.has(PDFName.of('Kids'))) return;
+    out.push(ref);
+    const kids = node.get(PDFName.of('Kids'));
+    if (kids instanceof PDFRef) out.push(kids);
+    const list = ctx2.lookup(kids);
+    if (list instanceof PDFArray) for (let k = 0; k < list.size(); k++) visit(list.get(k));
+  };
+  visit(pdf.catalog.get(PDFName.of('Pages')));
+  return out;
+}
+
+// The file after `edit` (on pdf-lib's document `pdf` of the bytes `before`): the file as it was with
+// an update appended, which holds the page tree, the objects `edit` answers it changed and what it
+// added, as the document's saves append theirs; the file written whole when it can't take an update.
+export async function editedFile(before, pdf, edit) {
+  const lib = await libs.pdfLib();
+  const file = FileBytes.of(before);
+  let tail = null;
+  try {
+    tail = beginUpdate(lib, file, pdf);
+  } catch (e) {
+    if (!(e instanceof NotAppendable)) throw e;
+  }
+  const changed = (await edit(pdf, lib)) || [];
+  if (!tail) return pdf.save({ useObjectStreams: false });
+  return file.followedBy(appendUpdate(lib, file, pdf, [...pageTreeRefs(lib, pdf), ...changed], tail)).whole();
+}
+
+// One undo step `label` whose edit is `edit(pdf, lib)` (answering the existing objects it changed).
+// `how`: { order, current, reason, resized } of the "pages" message, and undoOrder, undoReason and
+// undoResized for the way back.
+export async function rebuildSheets(ctx, label, edit, how) {
+  const { model } = ctx;
+  const { bytes: before, pdf } = await ctx.document.nextFile();
+  const after = await editedFile(before, pdf, edit);
+  const beforeCurrent = ctx.view.current();
+  const step = { label };
+  const failed = (e) => ctx.post({ type: 'log', text: `sheets could not be changed back: ${messageOf(e)}` });
+  const reopen = async (bytes, order, current, reason, resized, stacks) => {
+    const url = ctx.document.url;
+    await ctx.document.open(url, { bytes, recovered: true });
+    await ctx.document.loaded;
+    model.undoStack = stacks.undo;
+    model.redoStack = stacks.redo;
+    await ctx.view.goTo(Math.max(0, Math.min(ctx.document.pageCount - 1, current)));
+    ctx.post({ type: 'pages', reason, count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: resized || [] });
+  };
+  // What could be undone before the edit: undone, the edit leaves the document as it was, and so that
+  // history again. Below the edit itself nothing is reached without undoing the edit first.
+  const earlier = model.undoStack.slice();
+  step.undo = () => reopen(before, how.undoOrder, beforeCurrent, how.undoReason, how.undoResized, { undo: earlier.slice(), redo: [stepEntry] }).catch(failed);
+  step.redo = () => reopen(after, how.order, how.current, how.reason, how.resized, { undo: [stepEntry], redo: [] }).catch(failed);
+  model.pushStep(step);
+  const stepEntry = model.undoStack[model.undoStack.length - 1];
+  await reopen(after, how.order, how.current, how.reason, how.resized, { undo: [stepEntry], redo: [] });
+}

@@ -1,0 +1,112 @@
+// Blank sheets and sheets put onto another paper: where a sheet lands on its new paper, the blank
+// sheets' sizes, and each edit as one undo step with its "pages" message, the markups and the scale
+// carried so that a length reads the same, and every saved file sound for qpdf.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { PDFDocument } from 'pdf-lib';
+import { makePdf, openedEngine, settled } from '../testkit/support.mjs';
+import { qpdfCheck } from '../testkit/pdfCheck.mjs';
+import { placement, blankSize } from '../src/features/paperEdits.mjs';
+import { PAPERS } from '../src/features/pageTools.mjs';
+
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C1';
+const ARCH_D = [1728, 2592];
+const model = (quova) => JSON.parse(quova.getModel());
+const lastPages = (of) => {
+  const { type, ...rest } = of('pages').at(-1);
+  return rest;
+};
+const sizes = async (bytes) => (await PDFDocument.load(bytes)).getPages().map((p) => [p.getWidth(), p.getHeight(), p.getRotation().angle]);
+
+test('a sheet lands on its paper fitted or kept, centred or at the corner that reads as its top left', () => {
+  const near = (got, want, what) => {
+    for (const k of Object.keys(want)) assert.ok(Math.abs(got[k] - want[k]) < 1e-6, `${what}: ${k} ${got[k]} ≠ ${want[k]}`);
+  };
+  const letterWide = [0, 0, 792, 612];
+  const cases = [
+    // [box, rotate, spec, want]
+    [letterWide, 0, { orientation: 'same', content: 'fit', position: 'centre' }, { width: 2592, height: 1728, s: 1728 / 612, dx: (2592 - 792 * 1728 / 612) / 2, dy: 0 }],
+    [letterWide, 0, { orientation: 'portrait', content: 'keep', position: 'centre' }, { width: 1728, height: 2592, s: 1, dx: (1728 - 792) / 2, dy: (2592 - 612) / 2 }],
+    [letterWide, 0, { orientation: 'landscape', content: 'keep', position: 'topLeft' }, { width: 2592, height: 1728, s: 1, dx: 0, dy: 1728 - 612 }],
+    // A portrait page turned a quarter reads wide: the paper goes on wide as it reads, tall unturned.
+    [[0, 0, 612, 792], 90, { orientation: 'same', content: 'keep', position: 'topLeft' }, { width: 1728, height: 2592, s: 1, dx: 0, dy: 0 }],
+    [[0, 0, 612, 792], 180, { orientation: 'portrait', content: 'keep', position: 'topLeft' }, { width: 1728, height: 2592, s: 1, dx: 1728 - 612, dy: 0 }],
+    [[0, 0, 612, 792], 270, { orientation: 'same', content: 'keep', position: 'topLeft' }, { width: 1728, height: 2592, s: 1, dx: 1728 - 612, dy: 2592 - 792 }],
+    // A crop box away from the origin is moved onto the paper.
+    [[100, 50, 892, 662], 0, { orientation: 'same', content: 'keep', position: 'topLeft' }, { width: 2592, height: 1728, s: 1, dx: -100, dy: 1728 - 612 - 50 }],
+  ];
+  for (const [box, rotate, spec, want] of cases) near(placement(box, rotate, ARCH_D, spec), want, `${JSON.stringify(spec)} at ${rotate}`);
+});
+
+test('blank sheets take the current sheet\'s size and turn, or a paper in its orientation', () => {
+  const cases = [
+    [{ size: 'same', orientation: 'portrait' }, { w: 792, h: 612, rotate: 90 }, { size: [792, 612], rotate: 90 }],
+    [{ size: 'archD', orientation: 'landscape' }, { w: 100, h: 100, rotate: 90 }, { size: [2592, 1728], rotate: 0 }],
+    [{ size: 'archD', orientation: 'portrait' }, { w: 100, h: 100, rotate: 0 }, { size: [1728, 2592], rotate: 0 }],
+  ];
+  for (const [o, current, want] of cases) assert.deepEqual(blankSize(o, PAPERS, current), want, JSON.stringify(o));
+  assert.throws(() => blankSize({ size: 'tabloid2' }, PAPERS, {}), /no paper “tabloid2”/);
+});
+
+test('two blank sheets after the third are one undo step, told as new sheets, and saved soundly', async () => {
+  const e = await openedEngine(DOC, await makePdf({ count: 5 }));
+  const answer = JSON.parse(await e.quova.insertBlankPage({ size: 'archD', orientation: 'landscape', at: 3, count: 2 }));
+  assert.deepEqual(answer, { inserted: 2, at: 3 });
+  assert.deepEqual(lastPages(e.of), { reason: 'insert', count: 7, current: 3, order: [0, 1, 2, null, null, 3, 4], rotated: [], resized: [] });
+  await e.quova.save();
+  const saved = e.server.store.get(DOC);
+  assert.equal(qpdfCheck(saved).status, 0, qpdfCheck(saved).output);
+  assert.deepEqual((await sizes(saved)).slice(2, 6), [[792, 612, 0], [2592, 1728, 0], [2592, 1728, 0], [792, 612, 0]]);
+  e.quova.undo();
+  await settled(e.engine);
+  assert.equal(model(e.quova).pages.length, 5);
+  assert.deepEqual(lastPages(e.of).order, [0, 1, 2, 5, 6]);
+  // Counts past the limits are brought within them.
+  await e.quova.insertBlankPage({ size: 'same', orientation: 'landscape', at: 0, count: 75 });
+  assert.equal(model(e.quova).pages.length, 55);
+});
+
+test('a sheet resized to ARCH D carries its markups and keeps a length measurement\'s text, and undo puts it back', async () => {
+  const e = await openedEngine(DOC, await makePdf({ count: 2 }));
+  await e.quova.setScale(0, { name: '1/4" = 1\'-0"', paperValue: 0.25, paperUnit: 'in', worldValue: 1, worldUnit: 'ft' });
+  e.quova.applyEdits([
+    { op: 'put', markup: { id: 'len', type: 'measureLength', page: 0, geometry: { points: [[100, 300], [244, 300]] } } },
+    { op: 'put', markup: { id: 'box', type: 'rect', page: 0, geometry: { rect: [20, 20, 60, 60] } } },
+    // The second sheet has no scale of its own: its length is read in the paper's inches.
+    { op: 'put', markup: { id: 'free', type: 'measureLength', page: 1, geometry: { points: [[100, 100], [172, 100]] } } },
+  ]);
+  const before = Object.fromEntries(model(e.quova).markups.map((m) => [m.id, m.measureText]));
+  const answer = JSON.parse(await e.quova.resizePages([0, 1], { paper: 'archD', orientation: 'same', content: 'fit', position: 'centre' }));
+  assert.deepEqual(answer, { resized: 2 });
+  assert.deepEqual(lastPages(e.of), { reason: 'resize', count: 2, current: 0, order: [0, 1], rotated: [], resized: [0, 1] });
+  const after = model(e.quova);
+  const s = 1728 / 612;
+  const byId = Object.fromEntries(after.markups.map((m) => [m.id, m]));
+  assert.equal(byId.len.measureText, before.len, 'the length reads the same');
+  assert.equal(byId.free.measureText, before.free, 'also on a sheet that had no scale of its own');
+  const dx = (2592 - 792 * s) / 2;
+  byId.box.geometry.rect.forEach((v, k) => assert.ok(Math.abs(v - [20 * s + dx, 20 * s, 60 * s + dx, 60 * s][k]) < 0.05, `rect ${k}: ${v}`));
+  await e.quova.save();
+  const saved = e.server.store.get(DOC);
+  assert.equal(qpdfCheck(saved).status, 0, qpdfCheck(saved).output);
+  assert.deepEqual(await sizes(saved), [[2592, 1728, 0], [2592, 1728, 0]]);
+  e.quova.undo();
+  await settled(e.engine);
+  assert.deepEqual(JSON.parse(e.quova.pageFrames())[0], { w: 792, h: 612, rotate: 0 });
+  assert.deepEqual(model(e.quova).markups.find((m) => m.id === 'box').geometry.rect, [20, 20, 60, 60]);
+  await assert.rejects(e.quova.resizePages([0], { paper: 'archZ' }), /no paper “archZ”/);
+});
+
+test('a sheet with a scale region but no scale of its own gets the scale its other measurements read in', async () => {
+  const e = await openedEngine(DOC, await makePdf({ count: 1 }));
+  await e.quova.setDefaultScale({ name: '1:100', paperValue: 1, paperUnit: 'mm', worldValue: 100, worldUnit: 'mm' });
+  await e.quova.addViewport(0, [0, 0, 200, 200], { name: '1:20', paperValue: 1, paperUnit: 'mm', worldValue: 20, worldUnit: 'mm' });
+  e.quova.applyEdits([
+    { op: 'put', markup: { id: 'inRegion', type: 'measureLength', page: 0, geometry: { points: [[20, 20], [92, 20]] } } },
+    { op: 'put', markup: { id: 'outside', type: 'measureLength', page: 0, geometry: { points: [[300, 300], [372, 300]] } } },
+  ]);
+  const texts = () => Object.fromEntries(model(e.quova).markups.map((m) => [m.id, m.measureText]));
+  const before = texts();
+  await e.quova.resizePages([0], { paper: 'archD', orientation: 'same', content: 'fit', position: 'topLeft' });
+  assert.deepEqual(texts(), before);
+});
