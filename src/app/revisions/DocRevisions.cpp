@@ -6,6 +6,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/Sheet.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/revisions/RevisionDialog.hpp"
 #include "app/revisions/DetectRevisionsSheet.hpp"
