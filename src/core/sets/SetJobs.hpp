@@ -44,6 +44,9 @@ class SetJobs {
   // when every file has one.
   void opened();
 
+  // The set's files were renamed: every model and read is dropped, and the engine forgets its reads.
+  void forget();
+
   void enqueue(Job job);
   bool busy() const { return busy_; }
   std::size_t waiting() const { return queue_.size(); }
