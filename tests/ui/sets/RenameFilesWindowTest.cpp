@@ -1,0 +1,130 @@
+// Rename Files from Sheets in a real document window with its engine, worked with the X server's pointer
+// and keyboard: File ▸ Set ▸ Rename Files from Sheets… shows the plan of the set's files; a typed pattern
+// that gives every file one name shows every row in red with Rename disabled; the emptied field plans
+// with the default pattern, where two files would share a name (red) and the shown one renames; Rename
+// renames it, the window shows it under its new name and Undo Rename becomes possible.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/sets/RenameFilesSheet.hpp"
+#include "app/shell/MenuRefresh.hpp"
+#include "core/sets/SetJson.hpp"
+#include "core/sets/WindowSet.hpp"
+#include "tests/support/MessageDialogs.hpp"
+#include "tests/support/TempFolder.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RenameFilesWindow : public test::ShellTest {
+ protected:
+  void TearDown() override {
+    if (auto sheet = RenameFilesSheet::shown()) sheet->cancelAction();
+    test::closeDialogs();
+    test::ShellTest::TearDown();
+  }
+  void capture(Gtk::Widget& widget, const std::string& name) {
+    const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
+    if (!captures) return;
+    test::pump(0.5);
+    EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 5)) << name;
+  }
+  // The texts of a row's three cells and whether they are red.
+  static std::string renameRowShown(RenameFilesSheet& sheet, std::size_t row) {
+    std::string out;
+    for (auto column : {RenameFilesSheet::Column::from, RenameFilesSheet::Column::to, RenameFilesSheet::Column::status}) {
+      Gtk::Label* cell = sheet.cell(row, column);
+      if (!cell) return "<not shown>";
+      out += std::string(cell->get_text()) + (cell->has_css_class("error") ? " (red)" : "") + " | ";
+    }
+    return out;
+  }
+  test::TempFolder folder{"quova-rename"};
+};
+
+}  // namespace
+
+TEST_F(RenameFilesWindow, ATypedPatternPlansLiveAndRenameRenamesTheShownFileUnderItsNewName) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  const fs::path set = folder.path() / "Tower";
+  // a and c both carry A-101 on their first sheet; b, shown first by the set's order, carries A-102.
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-labelled-set.mjs' '" + set.string() +
+                                  "' a.pdf=A-101 b.pdf=A-102 c.pdf=A-101"));
+  SetOps::updateSetJSON(set, Json{{"order", {"b.pdf", "a.pdf", "c.pdf"}}});
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  doc->window().present();
+  doc->set().open(set);
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() && doc->url()->filename() == "b.pdf" && doc->pageCount() == 2 && doc->isReady(); }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  delegate->menus().refresh();
+  EXPECT_TRUE(delegate->menus().bar()->enabled("setRenameFiles"));
+  EXPECT_FALSE(delegate->menus().bar()->enabled("setUndoRename")) << "nothing renamed yet";
+
+  GtkWidget* fileMenu = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "File");
+  ASSERT_NE(fileMenu, nullptr);
+  GtkWidget* setMenu = test::openSubmenu(input, fileMenu, "Set");
+  ASSERT_NE(setMenu, nullptr);
+  GtkWidget* item = test::menuItem(setMenu, "Rename Files from Sheets\u2026");
+  ASSERT_NE(item, nullptr);
+  test::clickWidget(input, *Glib::wrap(item));
+  std::shared_ptr<RenameFilesSheet> sheet;
+  ASSERT_TRUE(test::runUntil([&] { return (sheet = RenameFilesSheet::shown()) && sheet->window().is_active(); }, 60))
+      << "the sheet opens once the set's files are read";
+  EXPECT_EQ(sheet->window().get_transient_for(), &doc->window());
+  EXPECT_EQ(std::string(sheet->patternField().get_text()), "{number} - {title}");
+
+  // "plan" typed over the pattern: every file would be plan.pdf.
+  test::clickWidget(input, sheet->patternField());
+  input.type(GDK_KEY_End);
+  for (int i = 0; i < 20; ++i) input.type(GDK_KEY_BackSpace);
+  for (auto key : {GDK_KEY_p, GDK_KEY_l, GDK_KEY_a, GDK_KEY_n}) input.type(key);
+  ASSERT_TRUE(test::runUntil([&] { return sheet->patternText() == "plan"; }, 10)) << sheet->patternText();
+  ASSERT_TRUE(test::runUntil([&] { return sheet->cell(2, RenameFilesSheet::Column::status) != nullptr; }, 10));
+  for (std::size_t row = 0; row < 3; ++row)
+    EXPECT_TRUE(renameRowShown(*sheet, row).ends_with("plan.pdf (red) | Two files would get this name (red) | "))
+        << renameRowShown(*sheet, row);
+  EXPECT_FALSE(sheet->applyButton().get_sensitive()) << "nothing would be renamed";
+  EXPECT_EQ(std::string(sheet->summary().get_text()),
+            "0 files of 3 to rename. 3 files in red would collide and stay as they are.");
+
+  // The emptied field plans with the default pattern.
+  for (int i = 0; i < 4; ++i) input.type(GDK_KEY_BackSpace);
+  ASSERT_TRUE(test::runUntil([&] { return sheet->patternField().get_text().empty(); }, 10));
+  EXPECT_EQ(sheet->patternText(), "{number} - {title}");
+  ASSERT_TRUE(test::runUntil([&] { return sheet->applyButton().get_sensitive(); }, 10));
+  EXPECT_EQ(renameRowShown(*sheet, 0), "b.pdf | A-102.pdf | Rename | ");
+  EXPECT_EQ(renameRowShown(*sheet, 1), "a.pdf (red) | A-101.pdf (red) | Two files would get this name (red) | ");
+  EXPECT_EQ(renameRowShown(*sheet, 2), "c.pdf (red) | A-101.pdf (red) | Two files would get this name (red) | ");
+  EXPECT_EQ(std::string(sheet->summary().get_text()),
+            "1 file of 3 to rename. 2 files in red would collide and stay as they are.");
+  EXPECT_EQ(std::string(sheet->applyButton().get_tooltip_text()), "Rename the files in black; the ones in red stay as they are");
+  capture(sheet->window(), "rename-files-sheet.png");
+
+  test::clickWidget(input, sheet->applyButton());
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() && doc->url()->filename() == "A-102.pdf"; }, 30))
+      << "the window shows its file under the new name";
+  EXPECT_EQ(RenameFilesSheet::shown(), nullptr) << "Rename closed the sheet";
+  EXPECT_TRUE(fs::exists(set / "A-102.pdf"));
+  EXPECT_FALSE(fs::exists(set / "b.pdf"));
+  EXPECT_TRUE(fs::exists(set / "a.pdf") && fs::exists(set / "c.pdf")) << "the red rows stay as they are";
+  EXPECT_NE(doc->title().find("A-102.pdf"), std::string::npos) << doc->title();
+  EXPECT_EQ(doc->set().files().front(), set / "A-102.pdf") << "the set lists the new name in its order";
+  Gtk::MessageDialog* report = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (report = test::oneDialog()) != nullptr; }, 10));
+  EXPECT_EQ(test::title(report), "Files renamed");
+  EXPECT_EQ(test::detail(report), "1 file renamed from its sheet. File \u25b8 Set \u25b8 Undo Rename puts the names back.");
+  capture(*report, "rename-files-report.png");
+  test::closeDialogs();
+  delegate->menus().refresh();
+  EXPECT_TRUE(delegate->menus().bar()->enabled("setUndoRename"));
+}
