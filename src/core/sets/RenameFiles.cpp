@@ -35,19 +35,40 @@ constexpr std::string_view kRenameIllegal = "/\\:*?\"<>|";
 constexpr std::array<std::string_view, 2> kRenameSideFolders = {".quova", ".quova/text-index"};
 constexpr std::string_view kRenameTakenText = "a file with this name is already in the folder";
 
-// The byte offsets at which the user-perceived characters of a text end.
+bool renameIsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The byte offsets at which the user-perceived characters of a text end. The plan runs on every
+// keystroke over every file: plain ASCII text (a character per byte, but CR LF one) takes no break
+// iterator, and the iterator is made once per thread.
 std::vector<std::size_t> renameCharacterEnds(std::string_view text) {
   std::vector<std::size_t> ends;
+  if (renameIsAscii(text)) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) ends.push_back(i + 1);
+    return ends;
+  }
+  struct Iterator {
+    UBreakIterator* bi = nullptr;
+    Iterator() {
+      UErrorCode status = U_ZERO_ERROR;
+      bi = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+      if (U_FAILURE(status)) bi = nullptr;
+    }
+    ~Iterator() {
+      if (bi) ubrk_close(bi);
+    }
+  };
+  thread_local Iterator characters;
   UErrorCode status = U_ZERO_ERROR;
   UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-  UBreakIterator* bi = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
-  if (U_SUCCESS(status)) {
-    ubrk_setUText(bi, ut, &status);
-    ubrk_first(bi);
-    for (int32_t at = ubrk_next(bi); U_SUCCESS(status) && at != UBRK_DONE; at = ubrk_next(bi))
+  if (characters.bi && U_SUCCESS(status)) {
+    ubrk_setUText(characters.bi, ut, &status);
+    ubrk_first(characters.bi);
+    for (int32_t at = ubrk_next(characters.bi); U_SUCCESS(status) && at != UBRK_DONE; at = ubrk_next(characters.bi))
       ends.push_back(static_cast<std::size_t>(at));
   }
-  if (bi) ubrk_close(bi);
   if (ut) utext_close(ut);
   if (ends.empty() && !text.empty()) ends.push_back(text.size());
   return ends;
@@ -83,6 +104,8 @@ bool renameReserved(const std::string& name) {
     }
     return out;
   }();
+  // The reserved names are three or four ASCII letters and digits.
+  if (name.size() != 3 && name.size() != 4) return false;
   return reserved.contains(unicode::uppered(name));
 }
 
@@ -106,7 +129,12 @@ std::string renameReplaceToken(std::string_view text, std::string_view token, st
   return out;
 }
 
-std::string renameKey(const fs::path& path) { return unicode::uppered(path.string()); }
+std::string renameKey(const fs::path& path) {
+  std::string text = path.string();
+  if (!renameIsAscii(text)) return unicode::uppered(text);
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
 
 std::string renameErrorLine(const fs::path& file, const std::string& why) { return file.filename().string() + ": " + why; }
 
