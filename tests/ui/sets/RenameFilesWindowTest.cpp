@@ -8,13 +8,18 @@
 
 #include <filesystem>
 
+#include "app/foundation/AppCss.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/sets/RenameFilesSheet.hpp"
+#include "app/commands/WindowCommands.hpp"
 #include "app/shell/MenuRefresh.hpp"
+#include "core/sets/SetMenu.hpp"
+#include "core/document/Autosave.hpp"
 #include "core/sets/SetJson.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/unit/disk/DiskTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
@@ -56,15 +61,20 @@ TEST_F(RenameFilesWindow, ATypedPatternPlansLiveAndRenameRenamesTheShownFileUnde
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
   const fs::path set = folder.path() / "Tower";
-  // a and c both carry A-101 on their first sheet; b, shown first by the set's order, carries A-102.
+  // a and c both carry A-101 on their first sheet; b, shown first by the set's order, carries A-102;
+  // e carries A-104; sub/d has no sheet number.
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-labelled-set.mjs' '" + set.string() +
-                                  "' a.pdf=A-101 b.pdf=A-102 c.pdf=A-101"));
+                                  "' a.pdf=A-101 b.pdf=A-102 c.pdf=A-101 e.pdf=A-104 sub/d.pdf"));
   SetOps::updateSetJSON(set, Json{{"order", {"b.pdf", "a.pdf", "c.pdf"}}});
   delegate->buildMenu();
   auto doc = delegate->newDoc();
   doc->window().present();
   doc->set().open(set);
   ASSERT_TRUE(test::runUntil([&] { return doc->url() && doc->url()->filename() == "b.pdf" && doc->pageCount() == 2 && doc->isReady(); }, 60));
+  // e.pdf has a fallback autosave copy.
+  g_setenv("QUOVA_AUTOSAVE_DIR", (folder.path() / "autosave").c_str(), TRUE);
+  fs::create_directories(Autosave::fallback(set / "e.pdf").parent_path());
+  test::writeFile(Autosave::fallback(set / "e.pdf"), "autosaved e");
   ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
   delegate->menus().refresh();
   EXPECT_TRUE(delegate->menus().bar()->enabled("setRenameFiles"));
@@ -89,13 +99,14 @@ TEST_F(RenameFilesWindow, ATypedPatternPlansLiveAndRenameRenamesTheShownFileUnde
   for (int i = 0; i < 20; ++i) input.type(GDK_KEY_BackSpace);
   for (auto key : {GDK_KEY_p, GDK_KEY_l, GDK_KEY_a, GDK_KEY_n}) input.type(key);
   ASSERT_TRUE(test::runUntil([&] { return sheet->patternText() == "plan"; }, 10)) << sheet->patternText();
-  ASSERT_TRUE(test::runUntil([&] { return sheet->cell(2, RenameFilesSheet::Column::status) != nullptr; }, 10));
-  for (std::size_t row = 0; row < 3; ++row)
+  ASSERT_TRUE(test::runUntil([&] { return sheet->cell(4, RenameFilesSheet::Column::status) != nullptr; }, 10));
+  for (std::size_t row = 0; row < 4; ++row)
     EXPECT_TRUE(renameRowShown(*sheet, row).ends_with("plan.pdf (red) | Two files would get this name (red) | "))
         << renameRowShown(*sheet, row);
   EXPECT_FALSE(sheet->applyButton().get_sensitive()) << "nothing would be renamed";
   EXPECT_EQ(std::string(sheet->summary().get_text()),
-            "0 files of 3 to rename. 3 files in red would collide and stay as they are.");
+            "0 files of 5 to rename. 4 files in red would collide and stay as they are. 1 file without a sheet "
+            "number stays as it is.");
 
   // The emptied field plans with the default pattern.
   for (int i = 0; i < 4; ++i) input.type(GDK_KEY_BackSpace);
@@ -105,8 +116,13 @@ TEST_F(RenameFilesWindow, ATypedPatternPlansLiveAndRenameRenamesTheShownFileUnde
   EXPECT_EQ(renameRowShown(*sheet, 0), "b.pdf | A-102.pdf | Rename | ");
   EXPECT_EQ(renameRowShown(*sheet, 1), "a.pdf (red) | A-101.pdf (red) | Two files would get this name (red) | ");
   EXPECT_EQ(renameRowShown(*sheet, 2), "c.pdf (red) | A-101.pdf (red) | Two files would get this name (red) | ");
+  EXPECT_EQ(renameRowShown(*sheet, 3), "e.pdf | A-104.pdf | Rename | ");
+  EXPECT_EQ(renameRowShown(*sheet, 4), "sub/d.pdf | \u2014 | No sheet number, stays | ")
+      << "a file in a subfolder is shown by its path in the set";
+  EXPECT_TRUE(sheet->cell(4, RenameFilesSheet::Column::status)->has_css_class(AppCss::colourClass(Theme::Token::textMuted)));
   EXPECT_EQ(std::string(sheet->summary().get_text()),
-            "1 file of 3 to rename. 2 files in red would collide and stay as they are.");
+            "2 files of 5 to rename. 2 files in red would collide and stay as they are. 1 file without a sheet number "
+            "stays as it is.");
   EXPECT_EQ(std::string(sheet->applyButton().get_tooltip_text()), "Rename the files in black; the ones in red stay as they are");
   capture(sheet->window(), "rename-files-sheet.png");
 
@@ -119,12 +135,44 @@ TEST_F(RenameFilesWindow, ATypedPatternPlansLiveAndRenameRenamesTheShownFileUnde
   EXPECT_TRUE(fs::exists(set / "a.pdf") && fs::exists(set / "c.pdf")) << "the red rows stay as they are";
   EXPECT_NE(doc->title().find("A-102.pdf"), std::string::npos) << doc->title();
   EXPECT_EQ(doc->set().files().front(), set / "A-102.pdf") << "the set lists the new name in its order";
+  EXPECT_EQ(test::readFile(Autosave::fallback(set / "A-104.pdf")), "autosaved e") << "the fallback copy followed";
+  EXPECT_FALSE(fs::exists(Autosave::fallback(set / "e.pdf")));
   Gtk::MessageDialog* report = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (report = test::oneDialog()) != nullptr; }, 10));
   EXPECT_EQ(test::title(report), "Files renamed");
-  EXPECT_EQ(test::detail(report), "1 file renamed from its sheet. File \u25b8 Set \u25b8 Undo Rename puts the names back.");
+  EXPECT_EQ(test::detail(report), "2 files renamed from their sheets. File \u25b8 Set \u25b8 Undo Rename puts the names back.");
   capture(*report, "rename-files-report.png");
   test::closeDialogs();
   delegate->menus().refresh();
   EXPECT_TRUE(delegate->menus().bar()->enabled("setUndoRename"));
+}
+
+TEST_F(RenameFilesWindow, EscapeCancelsTheSheetAndReturnRenames) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  const fs::path set = folder.path() / "Tower";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-labelled-set.mjs' '" + set.string() +
+                                  "' a.pdf=A-101"));
+  auto doc = delegate->newDoc();
+  doc->window().present();
+  doc->set().open(set);
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() && doc->isReady() && doc->pageCount() == 2; }, 60));
+  WindowCommands commands(*doc);
+  std::shared_ptr<RenameFilesSheet> sheet;
+  struct Case {
+    unsigned long key;
+    bool renamed;
+  };
+  for (const auto& c : std::vector<Case>{{GDK_KEY_Escape, false}, {GDK_KEY_Return, true}}) {
+    CommandContext context{nullptr, &commands, std::nullopt};
+    SetMenu::renameFiles.perform(context);
+    ASSERT_TRUE(test::runUntil([&] { return (sheet = RenameFilesSheet::shown()) && sheet->window().is_active(); }, 60));
+    ASSERT_TRUE(test::runUntil([&] { return sheet->applyButton().get_sensitive(); }, 10));
+    input.type(c.key);
+    ASSERT_TRUE(test::runUntil([&] { return RenameFilesSheet::shown() == nullptr; }, 10)) << c.key;
+    sheet.reset();
+    test::pump(0.5);
+    EXPECT_EQ(fs::exists(set / "A-101.pdf"), c.renamed) << c.key;
+    EXPECT_NE(fs::exists(set / "a.pdf"), c.renamed) << c.key;
+  }
 }
