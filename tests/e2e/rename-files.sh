@@ -36,6 +36,9 @@ grep -F '"saved":"c"' "$set_dir/sub/.quova/S-201.pdf.log.jsonl" >/dev/null || fa
 [ "$(json_of "$set_dir/.quova/set-index.json" 'i => i.files.map(f => [f.path, f.name]).sort()')" = '[["A-101.pdf","A-101.pdf"],["A-102.pdf","A-102.pdf"],["notes.pdf","notes.pdf"],["sub/S-201.pdf","S-201.pdf"]]' ] ||
   fail "set-index.json holds $(json_of "$set_dir/.quova/set-index.json" 'i => i.files.map(f => f.path)')"
 ls -A "$set_dir" "$set_dir/.quova" "$set_dir/sub" | grep -F .quova-rename- >/dev/null && fail "a temporary name was left behind"
+# The recent documents follow the drawing the window showed.
+[ "$(json_of "$QUOVA_RECENTS_DIR/recents.json" 'r => r.filter(i => !i.isSet).map(i => i.path.split("/").pop())')" = '["A-102.pdf"]' ] ||
+  fail "the recents hold $(cat "$QUOVA_RECENTS_DIR/recents.json")"
 
 quova --renamefiles "$set_dir" undo
 expect_status 0

@@ -94,11 +94,16 @@ TEST_F(RenameFilesWindow, ATypedPatternPlansLiveAndRenameRenamesTheShownFileUnde
   EXPECT_EQ(std::string(sheet->patternField().get_text()), "{number} - {title}");
 
   // "plan" typed over the pattern: every file would be plan.pdf.
-  test::clickWidget(input, sheet->patternField());
-  input.type(GDK_KEY_End);
-  for (int i = 0; i < 20; ++i) input.type(GDK_KEY_BackSpace);
-  for (auto key : {GDK_KEY_p, GDK_KEY_l, GDK_KEY_a, GDK_KEY_n}) input.type(key);
-  ASSERT_TRUE(test::runUntil([&] { return sheet->patternText() == "plan"; }, 10)) << sheet->patternText();
+  // Keys typed while the window manager still places the sheet are lost: typed again then.
+  bool typed = false;
+  for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+    test::clickWidget(input, sheet->patternField());
+    input.type(GDK_KEY_End);
+    for (int i = 0; i < 20; ++i) input.type(GDK_KEY_BackSpace);
+    for (auto key : {GDK_KEY_p, GDK_KEY_l, GDK_KEY_a, GDK_KEY_n}) input.type(key);
+    typed = test::runUntil([&] { return sheet->patternText() == "plan"; }, 5);
+  }
+  ASSERT_TRUE(typed) << sheet->patternText();
   ASSERT_TRUE(test::runUntil([&] { return sheet->cell(4, RenameFilesSheet::Column::status) != nullptr; }, 10));
   for (std::size_t row = 0; row < 4; ++row)
     EXPECT_TRUE(renameRowShown(*sheet, row).ends_with("plan.pdf (red) | Two files would get this name (red) | "))
@@ -168,8 +173,13 @@ TEST_F(RenameFilesWindow, EscapeCancelsTheSheetAndReturnRenames) {
     SetMenu::renameFiles.perform(context);
     ASSERT_TRUE(test::runUntil([&] { return (sheet = RenameFilesSheet::shown()) && sheet->window().is_active(); }, 60));
     ASSERT_TRUE(test::runUntil([&] { return sheet->applyButton().get_sensitive(); }, 10));
-    input.type(c.key);
-    ASSERT_TRUE(test::runUntil([&] { return RenameFilesSheet::shown() == nullptr; }, 10)) << c.key;
+    // A key pressed while the window manager still places the sheet is lost: pressed again then.
+    bool ended = false;
+    for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+      input.type(c.key);
+      ended = test::runUntil([&] { return RenameFilesSheet::shown() == nullptr; }, 4);
+    }
+    ASSERT_TRUE(ended) << c.key;
     sheet.reset();
     test::pump(0.5);
     EXPECT_EQ(fs::exists(set / "A-101.pdf"), c.renamed) << c.key;
