@@ -2,7 +2,8 @@
 // and keyboard: File ▸ Set ▸ Rename Files from Sheets… shows the plan of the set's files; a typed pattern
 // that gives every file one name shows every row in red with Rename disabled; the emptied field plans
 // with the default pattern, where two files would share a name (red) and the shown one renames; Rename
-// renames it, the window shows it under its new name and Undo Rename becomes possible.
+// renames it, the window shows it under its new name and Undo Rename becomes possible. Another window
+// that shows a renamed drawing keeps it open under its new name.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "app/sets/RenameFilesSheet.hpp"
 #include "app/commands/WindowCommands.hpp"
 #include "app/shell/MenuRefresh.hpp"
+#include "app/shell/Tabs.hpp"
 #include "core/sets/SetMenu.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/sets/SetJson.hpp"
@@ -185,4 +187,37 @@ TEST_F(RenameFilesWindow, EscapeCancelsTheSheetAndReturnRenames) {
     EXPECT_EQ(fs::exists(set / "A-101.pdf"), c.renamed) << c.key;
     EXPECT_NE(fs::exists(set / "a.pdf"), c.renamed) << c.key;
   }
+}
+
+TEST_F(RenameFilesWindow, AnotherWindowShowingARenamedDrawingKeepsItOpenUnderItsNewName) {
+  const bool tabs = Tabs::openInTabs();
+  Tabs::setOpenInTabs(false, {});
+  const fs::path set = folder.path() / "Tower";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-labelled-set.mjs' '" + set.string() +
+                                  "' a.pdf=A-101 e.pdf=A-104"));
+  auto doc = delegate->newDoc();
+  doc->set().open(set);
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() == set / "a.pdf" && doc->isReady() && doc->pageCount() == 2; }, 60));
+  auto other = delegate->newDoc();
+  delegate->openIn(*other, set / "e.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return other->url() == set / "e.pdf" && other->isReady() && other->pageCount() == 2; }, 60));
+  ASSERT_NE(&other->window(), &doc->window());
+
+  std::optional<RenameOutcome> done;
+  doc->set().jobs().loadModels(nullptr, [&](SetListData) {
+    auto rows = RenameFiles::plan(RenameFiles::sources(doc->set().files(), doc->set().jobs().models()), "{number}");
+    doc->set().rename(false, std::move(rows), "{number}", [&](const RenameOutcome& outcome) { done = outcome; });
+  });
+  ASSERT_TRUE(test::runUntil([&] { return done.has_value(); }, 60));
+  EXPECT_EQ(done->files.size(), 2u);
+  EXPECT_EQ(doc->url(), set / "A-101.pdf");
+  EXPECT_EQ(other->url(), set / "A-104.pdf") << "the other window keeps the drawing open under its new name";
+  EXPECT_NE(other->title().find("A-104.pdf"), std::string::npos) << other->title();
+  EXPECT_EQ(doc->set().files(), (std::vector<fs::path>{set / "A-101.pdf", set / "A-104.pdf"}));
+  EXPECT_FALSE(other->set().folder()) << "the other window shows no set";
+  // Its document address serves the file under the new name: a save goes there.
+  ASSERT_TRUE(other->docID());
+  EXPECT_EQ(other->schemes().document(*other->docID()), set / "A-104.pdf");
+  test::closeDialogs();
+  Tabs::setOpenInTabs(tabs, {});
 }
