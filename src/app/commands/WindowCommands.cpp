@@ -1,5 +1,7 @@
 #include "app/commands/WindowCommands.hpp"
 
+#include "app/sets/SetRenaming.hpp"
+
 #include <filesystem>
 #include <type_traits>
 
@@ -292,6 +294,9 @@ void WindowCommands::newSequence() { NewSequenceDialog::open(doc_); }
 void WindowCommands::sheetCommand(SheetCommand command) {
   if (doc_.sidebar().onSheetCommand) doc_.sidebar().onSheetCommand(command);
 }
+void WindowCommands::renameSetFiles() { SetRenaming::renameFiles(doc_); }
+void WindowCommands::undoSetRename() { SetRenaming::undoRename(doc_); }
+
 void WindowCommands::detectSheetNumbers() {
   if (doc_.sidebar().onDetectSheetNumbers) doc_.sidebar().onDetectSheetNumbers();
 }

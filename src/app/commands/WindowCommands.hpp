@@ -58,6 +58,8 @@ class WindowCommands : public CommandWindow {
   void linkSheetReferences() override;
   void sheetCommand(SheetCommand command) override;
   void detectSheetNumbers() override;
+  void renameSetFiles() override;
+  void undoSetRename() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
   void revisions(RevisionCommand command) override;

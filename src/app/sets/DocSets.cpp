@@ -8,6 +8,7 @@
 #include "app/navigation/SidebarController.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
 #include "app/sets/SetProgress.hpp"
+#include "app/sets/SetRenaming.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/SaveLog.hpp"
@@ -110,6 +111,10 @@ class DocSets::Window : public SetsDocument {
   void detectRevisionsSet(const std::optional<std::string>& spec, std::function<void()> done) override {
     DetectRevisionsRun::devRunSet(doc_, spec, std::move(done));
   }
+  void followRename(const fs::path& folder, const std::vector<std::pair<fs::path, fs::path>>& moved) override {
+    SetRenaming::follow(doc_.app(), folder, moved);
+  }
+  Json renameReport() const override { return SetRenaming::windowReport(doc_); }
   void engineEdited() override { doc_.engineEdited(); }
   void call(const std::string& js) override { doc_.call(js); }
   std::string documentURL(const fs::path& file) override {

@@ -34,6 +34,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.isSet = doc.set().folder().has_value();
   s.setFiles = static_cast<long long>(doc.set().files().size());
   s.setRunShowing = doc.set().jobs().running() != nullptr;
+  s.canUndoRename = RenameFiles::canUndo(doc.set().folder());
   s.columnDefs = static_cast<long long>(doc.mirror().columnDefs().size());
   s.ready = doc.isReady();
   const auto facts = EditOps::factsOf(doc.mirror().markups(), doc.selection());

@@ -63,6 +63,13 @@ void SetJobs::opened() {
   if (!counts.empty() && counts.size() == files_.size()) doc_.noteSetMarkups(*folder_, total);
 }
 
+void SetJobs::forget() {
+  models_.clear();
+  ids_.clear();
+  doc_.call("window.quova?.batch?.forget()");
+  engineRead_ = false;
+}
+
 void SetJobs::enqueue(Job job) {
   queue_.push_back(std::move(job));
   pump();

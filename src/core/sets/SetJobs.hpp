@@ -44,6 +44,9 @@ class SetJobs {
   // when every file has one.
   void opened();
 
+  // The set's files were renamed: every model and read is dropped, and the engine forgets its reads.
+  void forget();
+
   void enqueue(Job job);
   bool busy() const { return busy_; }
   std::size_t waiting() const { return queue_.size(); }
@@ -52,6 +55,9 @@ class SetJobs {
   // happens), then queues one run of the engine script `body` with the named arguments `files` and
   // `args`, showing the progress sheet while it runs; `then` gets the results after the after-run step.
   void run(const std::string& title, const std::string& verb, Json files, Json args, const std::string& body, Ran then);
+  // Saves the shown file first when it has unsaved changes and then runs `then`; a save that fails is
+  // reported under `title` and nothing more happens.
+  void saveFirst(const std::string& title, std::function<void()> then);
   // The run in hand (its sheet is up, or would be outside developer runs); none between runs.
   const SetProgressState* running() const { return progress_.get(); }
   // The Cancel button of the run in hand.
@@ -79,7 +85,6 @@ class SetJobs {
 
  private:
   void pump();
-  void saveFirst(const std::string& title, std::function<void()> then);
   void afterRun(const std::vector<Json>& results, std::function<void()> then);
   void writeIndex(std::function<void()> then);
   void progressMessage(const Json& message);

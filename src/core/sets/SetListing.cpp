@@ -1,13 +1,12 @@
 #include "core/sets/SetListing.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <map>
 
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/sets/NaturalOrder.hpp"
+#include "core/sets/SetJson.hpp"
 
 namespace fs = std::filesystem;
 
@@ -64,26 +63,20 @@ std::vector<fs::path> list(const fs::path& folder) {
 }
 
 std::vector<fs::path> ordered(std::vector<fs::path> files, const fs::path& folder) {
-  std::ifstream in(folder / ".quova" / "set.json", std::ios::binary);
-  if (!in) return files;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto data = json::parse(text);
-  if (!data) return files;
-  auto order = json::strings(*data, "order");
-  if (!order) return files;
+  auto order = json::strings(SetOps::readSetJSON(folder), "order");
+  if (!order || order->empty()) return files;
 
   const fs::path base = Autosave::standardized(folder);
+  // Each file by its standardized path; of two spellings of one file the first is the one placed.
+  std::map<fs::path, std::size_t> byPath;
+  for (std::size_t i = 0; i < files.size(); ++i) byPath.emplace(Autosave::standardized(files[i]), i);
   std::vector<fs::path> out;
   std::vector<bool> taken(files.size(), false);
   for (const auto& relative : *order) {
-    const fs::path wanted = Autosave::standardized(base / relative);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (!taken[i] && Autosave::standardized(files[i]) == wanted) {
-        taken[i] = true;
-        out.push_back(files[i]);
-        break;
-      }
-    }
+    auto it = byPath.find(Autosave::standardized(base / relative));
+    if (it == byPath.end() || taken[it->second]) continue;
+    taken[it->second] = true;
+    out.push_back(files[it->second]);
   }
   for (std::size_t i = 0; i < files.size(); ++i)
     if (!taken[i]) out.push_back(files[i]);

@@ -23,8 +23,20 @@ const Command statusForSelection =
     setMenuCommand("setStatusForSelection", "Set Status for Selection\u2026", setMenuRule);
 const Command applyColumns = setMenuCommand("setApplyColumns", "Apply Columns to Set\u2026", setMenuApplyColumnsRule);
 const Command compareWithFolder = setMenuCommand("setCompare", "Compare Set with Folder\u2026", setMenuRule);
-const Command renameFiles = setMenuCommand("setRenameFiles", "Rename Files from Sheets\u2026", setMenuRule);
-const Command undoRename = setMenuCommand("setUndoRename", "Undo Rename", setMenuUndoRenameRule);
+const Command renameFiles = [] {
+  Command c = setMenuCommand("setRenameFiles", "Rename Files from Sheets\u2026", setMenuRule);
+  c.perform = [](CommandContext& context) {
+    if (context.window) context.window->renameSetFiles();
+  };
+  return c;
+}();
+const Command undoRename = [] {
+  Command c = setMenuCommand("setUndoRename", "Undo Rename", setMenuUndoRenameRule);
+  c.perform = [](CommandContext& context) {
+    if (context.window) context.window->undoSetRename();
+  };
+  return c;
+}();
 
 namespace {
 Validation setMenuRule(const MenuState& s) {

@@ -101,6 +101,12 @@ class SetsDocument {
   // The Detect Revisions set run ("--detectrevisions", its spec the value after the folder): detection
   // over every file, then the apply as a set job with its report; `done` runs at the end.
   virtual void detectRevisionsSet(const std::optional<std::string>& spec, std::function<void()> done) { done(); }
+  // After a rename of the set's drawings: every open window, the recents and the fallback autosave
+  // copies follow the drawings that moved (from, to).
+  virtual void followRename(const std::filesystem::path& folder,
+                            const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moved) {}
+  // The window as the rename's developer run reports it: "url", "title", "represented", "saves", "set".
+  virtual Json renameReport() const { return Json::object(); }
   // The set's screenshot aid of a developer capture run ("--screenshot" with QUOVA_SCREENSHOT_SET): its
   // value, none outside such a run.
   virtual std::optional<std::string> screenshotSetAid() const = 0;

@@ -7,6 +7,7 @@
 #include "core/sets/BatchSlipText.hpp"
 #include "core/sets/SetListing.hpp"
 #include "core/sets/SetOps.hpp"
+#include "core/sets/SetRename.hpp"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +116,12 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     doc_.detectRevisionsSet(spec, [this] { devEnd(0); });
     return;
   }
+  if (run.flag == "--renamefiles") {
+    const auto spec = run.values && !run.values->empty() ? std::optional<std::string>(run.values->front()) : std::nullopt;
+    // The run ends a second after its last line, the windows having followed the files.
+    devRename(spec, [this] { doc_.later(700, [this] { devEnd(0); }); });
+    return;
+  }
   if (run.flag == "--setindex") {
     jobs_.loadModels(nullptr, [this, elapsed](SetListData data) {
       long long markups = 0;
@@ -186,6 +193,31 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
       line("[set] " + run.flag + ": missing " + std::string(value));
       return devEnd(2);
     }
+}
+
+void WindowSet::rename(bool undo, std::vector<RenameRow> rows, std::string pattern,
+                       std::function<void(const RenameOutcome&)> done) {
+  SetRename::run(
+      jobs_, folder_, undo, std::move(rows), std::move(pattern),
+      [this](const fs::path& folder, const std::vector<RenamePair>& moved) { doc_.followRename(folder, moved); },
+      std::move(done));
+}
+
+void WindowSet::devRename(const std::optional<std::string>& spec, std::function<void()> done) {
+  auto finish = [this, done](std::string_view tag) {
+    return [this, done, tag = std::string(tag)](const RenameOutcome& outcome) {
+      line("[renamefiles] " + tag + " " + SetRename::outcome(outcome, folder_).dump(-1, ' ', false, Json::error_handler_t::replace));
+      line("[renamefiles] open " + doc_.renameReport().dump(-1, ' ', false, Json::error_handler_t::replace));
+      done();
+    };
+  };
+  if (spec && *spec == "undo") return rename(true, {}, "", finish("undone"));
+  const std::string pattern = spec ? *spec : std::string(RenameFiles::defaultPattern);
+  jobs_.loadModels(nullptr, [this, pattern, finish](SetListData) {
+    auto rows = RenameFiles::plan(RenameFiles::sources(files_, jobs_.models()), pattern);
+    line("[renamefiles] preview " + SetRename::preview(rows).dump(-1, ' ', false, Json::error_handler_t::replace));
+    rename(false, std::move(rows), pattern, finish("applied"));
+  });
 }
 
 void WindowSet::devEnd(int status) {

@@ -15,6 +15,7 @@
 
 #include "core/document/MessageRouter.hpp"
 #include "core/sets/BatchSlipRun.hpp"
+#include "core/sets/RenameFiles.hpp"
 #include "core/sets/SetJobs.hpp"
 #include "core/sets/SetsDocument.hpp"
 
@@ -45,6 +46,12 @@ class WindowSet {
   // shows (at once for a set without files).
   void launch(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& batchFrom);
 
+  // Renames the set's drawings by `rows` (or, with `undo`, puts the last rename's names back) as one job
+  // of the window, after saving the shown file; the windows follow and the report is shown. Nothing
+  // without a set folder.
+  void rename(bool undo, std::vector<RenameRow> rows, std::string pattern,
+              std::function<void(const RenameOutcome&)> done = nullptr);
+
   // Matches the set with the newer issue in `folder`, asks, and starts.
   void startBatch(const std::filesystem::path& folder);
   // Matches and starts without asking.
@@ -72,6 +79,8 @@ class WindowSet {
   // The developer run of a set flag, and its end 0.3 s after its last line.
   void devRun(const SetsDocument::SetRun& run, std::chrono::steady_clock::time_point start);
   void devEnd(int status);
+  // "--renamefiles": a rename by the spec's pattern (or the default one) with its lines, or the undo.
+  void devRename(const std::optional<std::string>& spec, std::function<void()> done);
 
   SetsDocument& doc_;
   std::optional<std::filesystem::path> folder_;

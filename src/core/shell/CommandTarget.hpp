@@ -126,6 +126,9 @@ class CommandWindow {
   // sheet numbers from the title blocks: what the sheets list's context menu does.
   virtual void sheetCommand(SheetCommand) {}
   virtual void detectSheetNumbers() {}
+  // File ▸ Set ▸ Rename Files from Sheets… and Undo Rename on the window's set.
+  virtual void renameSetFiles() {}
+  virtual void undoSetRename() {}
   // The window's find pane: Find… shows it and gives its field the keyboard; a step to the next or
   // previous hit answers false with nothing to step through; a search for the drawing's selected text.
   virtual void findInWindow() {}

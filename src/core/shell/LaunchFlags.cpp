@@ -91,7 +91,7 @@ constexpr std::array kArities{
     FlagArity{"--shortcuts-dry", 0, 1, S::Json},
     FlagArity{"--shortcuts-md", 0},
     // The set runs: the flag, the set folder, then the flag's own values.
-    FlagArity{"--renamefiles", 0, 1, S::Json, true},
+    FlagArity{"--renamefiles", 0, 1, S::Any, true},
     FlagArity{"--setcsv", 1, 0, S::Any, true},
     FlagArity{"--setxlsx", 1, 1, S::Word, true},
     FlagArity{"--setgroups", 0, 1, S::Word, true},

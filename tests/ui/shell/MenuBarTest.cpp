@@ -300,7 +300,8 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   auto setPrint = std::dynamic_pointer_cast<Gio::SimpleAction>(app->lookup_action("setPrint"));
   ASSERT_TRUE(setPrint);
   EXPECT_FALSE(setPrint->get_enabled());
-  EXPECT_EQ(bar->reason("Undo Rename"), "Undo Rename isn\u2019t available in this version.");
+  EXPECT_EQ(bar->reason("Flatten Set\u2026"), "Flatten Set\u2026 isn\u2019t available in this version.");
+  EXPECT_EQ(bar->reason("Undo Rename"), std::nullopt) << "the renames are built";
 
   // The window's menu bar shows the reasons as the items' tooltips.
   std::map<std::string, std::string> tips;

@@ -25,9 +25,11 @@ TEST(SetMenuTest, TheSetSubmenuListsEveryCommandInItsGroups) {
                                                 "setStatusForSelection", "setApplyColumns", "setCompare", "",
                                                 "setRenameFiles", "setUndoRename"}))
       << "Compare Sets is decided by the comparison of sets, not here";
-  // The operations are not built: every item stays disabled whatever the state.
+  // An operation that is not built keeps its item disabled whatever the state; the renames are built.
   auto registry = CommandRegistry::standard();
-  for (const Command* command : SetMenu::commands()) EXPECT_FALSE(registry.available(command->id)) << command->id;
+  for (const Command* command : SetMenu::commands())
+    EXPECT_EQ(registry.available(command->id), command == &SetMenu::renameFiles || command == &SetMenu::undoRename)
+        << command->id;
 }
 
 TEST(SetMenuTest, SetCommandsNeedASetWithFilesAndNoRunShowingItsSheet) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sets/SetJson.hpp"
 #include "tests/unit/disk/DiskTestSupport.hpp"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,18 @@ class FakeSetsDocument : public SetsDocument {
   void listWriteXlsx(const std::string&, bool, std::optional<std::string>, ListWritten) override {}
   Json listGroupReport() const override { return Json::array(); }
   std::optional<SetRun> setRun() const override { return std::nullopt; }
+  std::vector<std::vector<std::pair<fs::path, fs::path>>> followed;
+  void followRename(const fs::path&, const std::vector<std::pair<fs::path, fs::path>>& moved) override {
+    followed.push_back(moved);
+  }
+  // Runs the work that waits for a later turn, until none is left.
+  void settle() {
+    while (!waiting.empty()) {
+      auto work = std::move(waiting.front());
+      waiting.erase(waiting.begin());
+      work();
+    }
+  }
 };
 
 class WindowSetTest : public ::testing::Test {
@@ -293,4 +306,81 @@ TEST_F(WindowSetTest, OpenAndRevealShowsTheOpenFileAtOnceAndOpensNoFileOutsideTh
   set.openAndReveal(outside, 0, {"m8"});
   EXPECT_EQ(doc.opened.size(), 1u) << "a file that is not one of the set's is never opened";
   EXPECT_EQ(doc.revealed.size(), 1u);
+}
+
+TEST_F(WindowSetTest, ARenameWaitsForTheJobInHandThenMovesReportsAndTheWindowsFollow) {
+  auto a = pdf("Set/a.pdf");
+  set.open(dir / "Set");
+  std::function<void()> firstDone;
+  set.jobs().enqueue([&](std::function<void()> done) { firstDone = done; });
+  std::optional<RenameOutcome> got;
+  set.rename(false, {RenameRow{a, dir / "Set/A-1.pdf", RenameStatus::rename, "", "A-1", "", ""}}, "{number}",
+             [&](const RenameOutcome& outcome) { got = outcome; });
+  EXPECT_TRUE(fs::exists(a)) << "nothing moves while another set job runs";
+  firstDone();
+  doc.settle();
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(fs::exists(dir / "Set/A-1.pdf"));
+  EXPECT_EQ(doc.followed, (std::vector<std::vector<std::pair<fs::path, fs::path>>>{{{a, dir / "Set/A-1.pdf"}}}));
+  ASSERT_EQ(doc.alerts.size(), 1u);
+  EXPECT_EQ(doc.alerts[0].first, "Files renamed");
+
+  // The undo puts the name back; with nothing logged any more, a second one moves nothing and follows nothing.
+  set.rename(true, {}, "");
+  doc.settle();
+  EXPECT_TRUE(fs::exists(a));
+  set.rename(true, {}, "");
+  doc.settle();
+  EXPECT_EQ(doc.followed.size(), 2u);
+  ASSERT_EQ(doc.alerts.size(), 3u);
+  EXPECT_EQ(doc.alerts[2], (std::pair<std::string, std::string>{"Rename undone", "0 files named as before."}));
+}
+
+TEST_F(WindowSetTest, ARenameSavesTheShownFileFirstAndStopsWhenThatSaveFails) {
+  auto a = pdf("Set/a.pdf");
+  set.open(dir / "Set");
+  doc.unsaved = true;
+  struct Case {
+    Json answer;
+    bool moved;
+  };
+  for (const auto& c : std::vector<Case>{{Json("no"), false}, {Json(1234), true}}) {
+    const fs::path from = fs::exists(a) ? a : dir / "Set/A-1.pdf";
+    const fs::path to = from == a ? dir / "Set/A-1.pdf" : a;
+    set.rename(false, {RenameRow{from, to, RenameStatus::rename, "", "A-1", "", ""}}, "{number}");
+    ASSERT_EQ(doc.engine.size(), 1u);
+    EXPECT_EQ(doc.engine[0].body, "return await window.quova.save()");
+    EXPECT_TRUE(fs::exists(from)) << "nothing moves before the save answered";
+    auto async = std::move(doc.engine[0]);
+    doc.engine.clear();
+    async.done(c.answer, std::nullopt);
+    doc.settle();
+    EXPECT_EQ(fs::exists(to), c.moved) << c.answer.dump();
+  }
+  EXPECT_EQ(doc.alerts.front().first, "Rename Files from Sheets");
+  EXPECT_EQ(doc.alerts.front().second, "couldn't save \u201ca.pdf\u201d first; nothing was done");
+}
+
+TEST_F(WindowSetTest, TheCoverIndexIsTheStoredOneElseTheEnginesDetection) {
+  pdf("Set/a.pdf");
+  set.open(dir / "Set");
+  std::vector<std::optional<std::vector<Json>>> answers;
+  auto keep = [&](std::optional<std::vector<Json>> rows) { answers.push_back(std::move(rows)); };
+  SetOps::updateSetJSON(dir / "Set", Json{{"index", Json::array()}});
+  SetOps::indexForCover(doc, set.folder(), false, keep);
+  EXPECT_TRUE(doc.engine.empty()) << "a window without sheets asks no engine";
+  SetOps::indexForCover(doc, set.folder(), true, keep);
+  ASSERT_EQ(doc.engine.size(), 1u);
+  EXPECT_EQ(doc.engine[0].body, "return await window.quova.sheetIndex.detect({})");
+  doc.engine[0].done(Json(R"({"rows":[{"number":"A-1"}]})"), std::nullopt);
+  SetOps::indexForCover(doc, set.folder(), true, keep);
+  doc.engine[1].done(std::nullopt, std::string("window.quova.sheetIndex is not available in this version"));
+  SetOps::updateSetJSON(dir / "Set", Json{{"index", {{{"number", "S-1"}}}}});
+  SetOps::indexForCover(doc, set.folder(), true, keep);
+  EXPECT_EQ(doc.engine.size(), 2u) << "a stored index needs no engine";
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_FALSE(answers[0]);
+  EXPECT_EQ(answers[1], (std::vector<Json>{{{"number", "A-1"}}}));
+  EXPECT_FALSE(answers[2]);
+  EXPECT_EQ(answers[3], (std::vector<Json>{{{"number", "S-1"}}}));
 }
