@@ -1,0 +1,58 @@
+// The Signatures submenu's items and enabling, and the signer of the developer run "--signature".
+#include <gtest/gtest.h>
+
+#include "core/signatures/SignatureMenu.hpp"
+
+namespace quova {
+namespace {
+
+using SigMenuKind = SignatureMenu::Item::Kind;
+
+std::vector<std::tuple<SigMenuKind, std::string, bool, bool>> sigMenuRows(const std::vector<SignatureMenu::Item>& items) {
+  std::vector<std::tuple<SigMenuKind, std::string, bool, bool>> out;
+  for (const auto& i : items) out.emplace_back(i.kind, i.title, i.enabled, i.checked);
+  return out;
+}
+
+TEST(SignatureMenuTest, WithoutSignaturesTheMenuSaysSoAndKeepsTheSwitchAndAdd) {
+  using Rows = std::vector<std::tuple<SigMenuKind, std::string, bool, bool>>;
+  EXPECT_EQ(sigMenuRows(SignatureMenu::items({}, false, true)),
+            (Rows{{SigMenuKind::note, "No Signatures Yet", false, false},
+                  {SigMenuKind::separator, "", true, false},
+                  {SigMenuKind::dateBeside, "Date Beside Signature", true, false},
+                  {SigMenuKind::separator, "", true, false},
+                  {SigMenuKind::add, "Add Signature\u2026", true, false}}));
+}
+
+TEST(SignatureMenuTest, SignaturesAndAddNeedAUsableWindowWhileTheDateSwitchDoesNot) {
+  const Json ada = {{"name", "Ada Lane"}, {"type", "snapshot"}};
+  const Json initials = {{"name", "Ada Lane (Initials)"}, {"type", "snapshot"}};
+  const Json nameless = {{"type", "snapshot"}};
+  for (bool usable : {true, false}) {
+    auto items = SignatureMenu::items({ada, initials, nameless}, true, usable);
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[0].title, "Ada Lane");
+    EXPECT_EQ(items[0].entry, ada);
+    EXPECT_EQ(items[1].title, "Ada Lane (Initials)");
+    EXPECT_EQ(items[2].title, "Signature");
+    for (int i : {0, 1, 2, 6}) EXPECT_EQ(items[i].enabled, usable) << i;
+    EXPECT_EQ(items[4].kind, SigMenuKind::dateBeside);
+    EXPECT_TRUE(items[4].enabled);
+    EXPECT_TRUE(items[4].checked);
+  }
+}
+
+TEST(SignatureMenuTest, TheSignerIsTheArgumentAfterTheFlagUnlessItIsAFileOrAFlag) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--signature", "Grace Hopper", "copy.pdf"}, "Grace Hopper"},
+      {{"--signature", "copy.pdf"}, "Ada Lane"},
+      {{"--signature", "COPY.PDF"}, "Ada Lane"},
+      {{"--signature", "--flatten", "copy.pdf"}, "Ada Lane"},
+      {{"copy.pdf", "--signature"}, "Ada Lane"},
+      {{"--signature", "pdf"}, "pdf"},
+  };
+  for (const auto& [args, name] : cases) EXPECT_EQ(SignatureMenu::signerName(LaunchArgs(args)), name) << args[1];
+}
+
+}  // namespace
+}  // namespace quova
