@@ -384,12 +384,12 @@ std::vector<Json> SignatureSheet::entries() const {
       break;
     }
     case Mode::draw: {
-      auto picture = SignatureRender::renderStrokes(pad_->renderStrokes(), pad_->get_width(), pad_->get_height(), ink, 2.4);
+      auto picture = SignatureRender::renderStrokes(pad_->renderStrokes(), pad_->get_content_width(), pad_->get_content_height(), ink, 2.4);
       if (!picture) return {};
       out.push_back(Signatures::entry(name, picture->png, picture->aspect, "drawn", false, hex));
       if (withInitials_->get_active())
-        if (auto initials = SignatureRender::renderStrokes(initialsPad_->renderStrokes(), initialsPad_->get_width(),
-                                                           initialsPad_->get_height(), ink, 2.4))
+        if (auto initials = SignatureRender::renderStrokes(initialsPad_->renderStrokes(), initialsPad_->get_content_width(),
+                                                           initialsPad_->get_content_height(), ink, 2.4))
           out.push_back(Signatures::entry(name, initials->png, initials->aspect, "drawn", true, hex));
       break;
     }
