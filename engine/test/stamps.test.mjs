@@ -9,6 +9,10 @@ const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000F1';
 const { PDFName, PDFArray, PDFDict, PDFRawStream, decodePDFRawStream } = PDFLib;
 
 const model = (quova) => JSON.parse(quova.getModel()).markups;
+// Waits for the click's markup: placing reads the picture or measures the text first.
+async function placed(quova) {
+  for (let i = 0; i < 400 && !model(quova).length; i++) await tick(5);
+}
 const hex = (t) => Buffer.from(t, 'latin1').toString('hex').toUpperCase();
 
 // A PNG of `w` × `h` RGBA pixels: a dark band across transparent paper.
@@ -73,6 +77,12 @@ test('the library answers stamp entries, APPROVED with its date and author', asy
   assert.equal(approved.name, 'APPROVED \u00B7 Date, Author');
   assert.equal(approved.preset.subject, 'Approved');
   assert.equal(lib.find((e) => e.preset.stamp.shape === 'none').preset.stamp.border, false);
+  // The Stamp tool chosen from the tools, without a stamp, places the library's first and gives way.
+  quova.setTool('stamp', { sticky: false });
+  quova.overlay.pointerDown([200, 200]);
+  await placed(quova);
+  const [m] = model(quova);
+  assert.deepEqual([m.type, m.subject, m.stamp.title, m.style.stroke], ['stamp', 'Approved', 'APPROVED', approved.style.stroke]);
 });
 
 test('an armed stamp is placed at the click, saved as a stamp annotation that draws it, and read back the same', async () => {
@@ -83,7 +93,7 @@ test('an armed stamp is placed at the click, saved as a stamp annotation that dr
   quova.setTool('stamp', { preset: approved.preset, sticky: true });
   quova.setStyle(approved.style);
   quova.overlay.pointerDown([300, 200]);
-  await tick(20);
+  await placed(quova);
   const [m] = model(quova);
   assert.equal(m.type, 'stamp');
   assert.equal(m.subject, 'Approved');

@@ -187,7 +187,11 @@ export function install(ctx) {
   // The stage's click with the stamp or picture tool armed.
   async function placeArmed(kind, page, point, preset, style) {
     try {
-      if (kind === 'stamp') return (await placeStampAt(preset, style, page, point)).id;
+      if (kind === 'stamp') {
+        // The Stamp tool chosen without a stamp places the library's first.
+        if (!isObject(preset) || !isObject(preset.stamp)) return (await placeStampAt(STAMP_LIBRARY[0].preset, STAMP_LIBRARY[0].style, page, point)).id;
+        return (await placeStampAt(preset, style, page, point)).id;
+      }
       return (await placePictureAt(preset, page, point, !!(isObject(preset) && preset.date))).id;
     } catch (e) {
       ctx.post({ type: 'log', text: `[stamps] not placed: ${e && e.message}` });

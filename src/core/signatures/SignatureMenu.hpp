@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
 #include "core/foundation/Json.hpp"
+#include "core/shell/CommandRegistry.hpp"
+#include "core/shell/MainMenu.hpp"
 #include "core/shell/LaunchArgs.hpp"
 
 namespace quova::SignatureMenu {
@@ -25,6 +29,18 @@ struct Item {
 // and its engine is ready; without it the signatures and "Add Signature…" are disabled, while the
 // date switch stays enabled.
 std::vector<Item> items(const std::vector<Json>& saved, bool dateBeside, bool usable);
+
+// The items as menu nodes: a signature runs "useSignature" with its place among the saved signatures.
+std::vector<MenuNode> nodes(const std::vector<Item>& items);
+// The saved signature at that place, as the submenu lists them now.
+std::optional<Json> savedAt(const std::optional<std::string>& place);
+
+// The commands of the submenu: useSignature (a saved signature, by place), toggleSignatureDate (the date
+// beside a placed signature) and addSignature (the Add Signature sheet).
+const std::vector<const Command*>& commands();
+// Puts the "Signatures" submenu, filled while the application runs, into the bar's Tools menu right
+// after its "Create Stamp…" item, or at the menu's end without one.
+void addSubmenu(MenuNode& bar);
 
 // The signer of "--signature": the argument after the flag unless there is none, it begins with "-"
 // or it ends in ".pdf" in any letter case; then the sample signer.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/foundation/Settings.hpp"
 #include "core/foundation/UnicodeText.hpp"
 
 namespace quova::Stamps {
@@ -100,6 +101,35 @@ std::vector<MenuItem> menu(const std::vector<Json>& lib, const std::vector<Json>
   out.push_back({K::separator, "", nullptr});
   out.push_back({K::create, "Create Stamp\u2026", nullptr});
   return out;
+}
+
+std::vector<MenuNode> menuNodes(const std::vector<MenuItem>& items) {
+  std::vector<MenuNode> out;
+  std::size_t place = 0;
+  for (const auto& item : items) {
+    switch (item.kind) {
+      case MenuItem::Kind::stamp: {
+        MenuNode node = MenuNode::item(item.title, "useStamp");
+        node.parameter = std::to_string(place++);
+        out.push_back(std::move(node));
+        break;
+      }
+      case MenuItem::Kind::note: out.push_back(MenuNode::header(item.title)); break;
+      case MenuItem::Kind::separator: out.push_back(MenuNode::separator()); break;
+      case MenuItem::Kind::create: out.push_back(MenuNode::item(item.title, "createStamp")); break;
+    }
+  }
+  return out;
+}
+
+std::optional<Json> menuEntry(const std::optional<std::string>& place) {
+  if (!place || place->empty() || place->size() > 6 ||
+      !std::all_of(place->begin(), place->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  std::size_t wanted = std::stoul(*place), at = 0;
+  for (const auto& item : menu(library(), custom(Settings::toolChest())))
+    if (item.kind == MenuItem::Kind::stamp && at++ == wanted) return item.entry;
+  return std::nullopt;
 }
 
 std::optional<Json> fromForm(const Form& form) {

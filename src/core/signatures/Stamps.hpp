@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/foundation/Json.hpp"
+#include "core/shell/MainMenu.hpp"
 
 namespace quova::Stamps {
 
@@ -64,6 +65,11 @@ struct MenuItem {
 // The Stamps menu: the library (or the disabled note that a document must be opened), then the user's
 // stamps under "My Stamps", then "Create Stamp…".
 std::vector<MenuItem> menu(const std::vector<Json>& library, const std::vector<Json>& custom);
+
+// The Stamps menu as menu items: each stamp runs "useStamp" with its place among the menu's stamps.
+std::vector<MenuNode> menuNodes(const std::vector<MenuItem>& items);
+// The stamp at that place of the Stamps menu as it stands now (the library, then the user's stamps).
+std::optional<Json> menuEntry(const std::optional<std::string>& place);
 
 // What the Create Stamp form holds when "Create" is pressed.
 struct Form {
