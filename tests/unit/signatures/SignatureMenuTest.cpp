@@ -56,3 +56,41 @@ TEST(SignatureMenuTest, TheSignerIsTheArgumentAfterTheFlagUnlessItIsAFileOrAFlag
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+TEST(SignatureMenuTest, TheSubmenuSitsRightAfterCreateStampOrLastInTools) {
+  auto titles = [](const MenuNode& menu) {
+    std::vector<std::string> out;
+    for (const auto& n : menu.children) out.push_back(n.title);
+    return out;
+  };
+  MenuNode bar = MenuNode::submenu("", {MenuNode::submenu("Edit", {MenuNode::item("Undo", "undo")}),
+                                        MenuNode::submenu("Tools", {MenuNode::item("Create Stamp\u2026", "createStamp"),
+                                                                    MenuNode::item("Set Scale\u2026", "setScale")})});
+  SignatureMenu::addSubmenu(bar);
+  EXPECT_EQ(titles(bar.children[1]), (std::vector<std::string>{"Create Stamp\u2026", "Signatures", "Set Scale\u2026"}));
+  EXPECT_EQ(bar.children[1].children[1].role, "signatures");
+  EXPECT_EQ(titles(bar.children[0]), std::vector<std::string>{"Undo"});
+
+  MenuNode plain = MenuNode::submenu("", {MenuNode::submenu("Tools", {MenuNode::item("Set Scale\u2026", "setScale")})});
+  SignatureMenu::addSubmenu(plain);
+  EXPECT_EQ(titles(plain.children[0]), (std::vector<std::string>{"Set Scale\u2026", "Signatures"}));
+}
+
+TEST(SignatureMenuTest, TheItemsBecomeMenuNodesThatNameTheirSignatureByPlace) {
+  const Json ada = {{"name", "Ada Lane"}, {"type", "snapshot"}};
+  auto nodes = SignatureMenu::nodes(SignatureMenu::items({ada, ada}, false, true));
+  ASSERT_EQ(nodes.size(), 6u);
+  EXPECT_EQ(std::make_pair(nodes[0].command, nodes[0].parameter), std::make_pair(std::string("useSignature"), std::optional<std::string>("0")));
+  EXPECT_EQ(nodes[1].parameter, std::optional<std::string>("1"));
+  EXPECT_EQ(nodes[3].command, "toggleSignatureDate");
+  EXPECT_EQ(nodes[5].command, "addSignature");
+  auto empty = SignatureMenu::nodes(SignatureMenu::items({}, false, true));
+  EXPECT_EQ(empty[0].kind, MenuNode::Kind::Header);
+  for (const char* bad : {"", "x", "-1", "99", "1234567"}) EXPECT_FALSE(SignatureMenu::savedAt(std::string(bad))) << bad;
+}
+
+}  // namespace
+}  // namespace quova
