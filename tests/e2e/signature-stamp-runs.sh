@@ -59,3 +59,18 @@ green = count(sys.argv[2], lambda r, g, b: g > 120 and r < 80 and b < 80)
 assert ink > 50, ink
 assert green > 50, green
 PY
+
+# With --flatten the run reports the engine's answer: flattening is not built, so nothing is saved.
+cp "$FIXTURES/layers.pdf" "$E2E_TMP/flat.pdf"
+quova --signature --flatten "$E2E_TMP/flat.pdf"
+expect_status 1
+expect_line "[signature] Error: Flattening markups isn't available in this version of the drawing engine. face "
+cmp -s "$FIXTURES/layers.pdf" "$E2E_TMP/flat.pdf" || fail "a run that could not flatten saved the file"
+
+# The Add Signature sheet's capture aid, in each mode, writes the sheet alone beside the window's picture.
+for mode in draw type image; do
+  QUOVA_SCREENSHOT_SIGN=$mode QUOVA_SCREENSHOT_SIGN_FILE="$E2E_TMP/signed-1.png" quova --screenshot "$E2E_TMP/$mode.png" "$FIXTURES/layers.pdf"
+  expect_status 0
+  grep -E "^\[screenshot\] $E2E_TMP/$mode-sheet.png 500x[0-9]+$" "$E2E_TMP/err" >/dev/null || fail "no sheet capture in $mode mode"
+  [ -s "$E2E_TMP/$mode-sheet.png" ] || fail "the $mode sheet's picture is empty"
+done

@@ -94,3 +94,40 @@ TEST(SignatureMenuTest, TheItemsBecomeMenuNodesThatNameTheirSignatureByPlace) {
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+TEST(SignatureMenuTest, TheCommandsNeedAReadyWindowWithAFileExceptTheDateSwitch) {
+  auto command = [](std::string_view id) -> const Command& {
+    for (const Command* c : SignatureMenu::commands())
+      if (c->id == id) return *c;
+    throw std::runtime_error("no command " + std::string(id));
+  };
+  struct Case {
+    std::optional<DocSnapshot> doc;
+    bool usable;
+  };
+  DocSnapshot loading;
+  loading.hasFile = true;
+  loading.ready = false;
+  DocSnapshot empty;
+  empty.ready = true;
+  DocSnapshot ready;
+  ready.hasFile = true;
+  ready.ready = true;
+  const std::vector<Case> cases = {{std::nullopt, false}, {empty, false}, {loading, false}, {ready, true}};
+  for (const auto& c : cases) {
+    MenuState state;
+    state.doc = c.doc;
+    state.signatureDateBeside = c.usable;
+    EXPECT_EQ(command("useSignature").validate(state).enabled, c.usable);
+    EXPECT_EQ(command("addSignature").validate(state).enabled, c.usable);
+    const Validation date = command("toggleSignatureDate").validate(state);
+    EXPECT_TRUE(date.enabled);
+    EXPECT_EQ(date.checked, c.usable) << "the check mark follows the preference";
+  }
+}
+
+}  // namespace
+}  // namespace quova
