@@ -175,7 +175,13 @@ const SUBTYPE_OF = {
   dynamicfill: 'Polygon', underline: 'Underline', strikeout: 'StrikeOut',
   legend: 'FreeText',
   revtag: 'FreeText',
+  stamp: 'Stamp',
+  snapshot: 'Stamp',
 };
+
+// A stamp annotation the engine placed itself (its private record holds the stamp or the picture); other
+// stamps are kept as they are.
+const isOwnStamp = (record) => (record.stamp && typeof record.stamp === 'object') || typeof record.image === 'string';
 
 const TEXT_MARKUP_SUBTYPES = new Set(['Highlight', 'Underline', 'StrikeOut']);
 
@@ -233,7 +239,7 @@ export function readDocument(lib, doc) {
       const record = readMarkup(rd, dict, subtype, pageIndex);
       record.id = uniqueId(record.id || (ref ? `pdf-${ref.objectNumber}-${ref.generationNumber}` : `pdf-p${pageIndex}-${k}`));
       // Only annotations reachable by reference are redrawn by the engine; others stay as they are.
-      const drawn = !!ref && isDrawnType(record.type);
+      const drawn = !!ref && isDrawnType(record.type) && (subtype !== 'Stamp' || isOwnStamp(record));
       const popup = dict.get(rd.N('Popup'));
       origin.set(record.id, {
         page: pageIndex,
@@ -664,20 +670,40 @@ class Writer {
 
   str(text) { return textObject(this.lib, String(text ?? ''), this.text); }
 
+  // The image object of a picture's PNG, from the decoded pictures the writer was given (see
+  // writeDocument's `pictures`); null for a picture not decoded.
+  picture(href) {
+    const png = this.pictures ? this.pictures(href) : null;
+    if (!png) return null;
+    const { ctx } = this;
+    const common = { Type: 'XObject', Subtype: 'Image', Width: png.width, Height: png.height, BitsPerComponent: png.bitsPerComponent };
+    const mask = png.alphaChannel ? this.register(ctx.flateStream(png.alphaChannel, { ...common, ColorSpace: 'DeviceGray', Decode: [0, 1] })) : undefined;
+    return this.register(ctx.flateStream(png.rgbChannel, { ...common, ColorSpace: 'DeviceRGB', ...(mask ? { SMask: mask } : {}) }));
+  }
+
   appearance(record) {
     const shape = shapeOf(record, this.measure);
     let box = shapeBounds(shape, this.measure);
     if (geometryKind(record.type) === 'rect' && record.geometry?.rect) {
       const r = normRect(record.geometry.rect);
       box = record.type === 'text' || record.type === 'highlight' || record.type === 'note' || record.type === 'legend' || record.type === 'revtag' ? r : box;
+      if (record.type === 'stamp' || record.type === 'snapshot') box = r;
       if (record.type === 'edittext') box = unionRect(r, box);
     }
     if (!box) box = [0, 0, 1, 1];
     box = [box[0] - 1, box[1] - 1, box[2] + 1, box[3] + 1].map((v) => Math.round(v * 1000) / 1000);
     const named = [...new Set(shape.texts.map((t) => t.font).filter((f) => OTHER_FONTS[f]))];
     const fonts = Object.fromEntries(named.map((f) => [f, this.lib.StandardFontEmbedder.for(f)]));
-    const { ops, states } = appearanceOps(shape, this.embedder, fonts);
+    const { ops: drawn, states } = appearanceOps(shape, this.embedder, fonts);
     const resources = {};
+    let ops = drawn;
+    for (const [k, im] of (shape.images || []).entries()) {
+      const picture = this.picture(im.href);
+      if (!picture) continue;
+      const [x1, y1, x2, y2] = im.rect;
+      resources.XObject = { ...(resources.XObject || {}), [`Im${k}`]: picture };
+      ops += `q\n${num(x2 - x1)} 0 0 ${num(y2 - y1)} ${num(x1)} ${num(y1)} cm\n/Im${k} Do\nQ\n`;
+    }
     if (shape.texts.length) {
       resources.Font = { Helv: this.font() };
       for (const f of named) resources.Font[OTHER_FONTS[f]] = this.font(f);
@@ -745,6 +771,7 @@ class Writer {
       const b = entries.Rect;
       entries.RD = [r[0] - b[0], b[3] - r[3], b[2] - r[2], r[1] - b[1]].map((v) => Math.max(0, v));
     }
+    if (subtype === 'Stamp') entries.Rect = normRect(g.rect);
     if (subtype === 'Text') {
       entries.Rect = normRect(g.rect);
       entries.Name = 'Comment';
@@ -831,6 +858,8 @@ export function signOrigin(origin, records, scaleFor) {
 // Writes the model into a pdf-lib document loaded from the bytes that `origin` describes. Only what
 // differs from the document is written: markups whose records are unchanged keep their annotations,
 // and pages, the catalog and popups are changed only where their values change.
+// `pictures(href)`, when given, answers a picture's decoded PNG ({ width, height, bitsPerComponent,
+// rgbChannel, alphaChannel }) for the appearance of a placed picture.
 // state: { markups, origin, pages: [{ label, rotate }], scales: [{ scale, viewports }], columns,
 //          labelsEdited, rotations: bool, scaleFor(record), incremental: bool, pageOrder }
 // `pageOrder`, when given, puts the pages in a new order first: for each new position, the index of the
@@ -840,6 +869,7 @@ export function signOrigin(origin, records, scaleFor) {
 // Returns where each markup now lives (`origin`) and the objects written, added or removed (`changes`).
 export function writeDocument(lib, doc, state) {
   const w = new Writer(lib, doc);
+  w.pictures = state.pictures || null;
   const { PDFDict } = lib;
   const ctx = doc.context;
   if (state.pageOrder) writePageOrder(w, doc, state.pageOrder);

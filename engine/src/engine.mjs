@@ -41,6 +41,7 @@ import * as search from './features/search.mjs';
 import * as pageTools from './features/pageTools.mjs';
 import * as snapping from './features/snapping.mjs';
 import * as paperEdits from './features/paperEdits.mjs';
+import * as stamps from './features/stamps.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -61,6 +62,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   pageTools,
   snapping,
   paperEdits,
+  stamps,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -3,6 +3,7 @@
 
 import { legendShape } from './legendTable.mjs';
 import { revisionTagShape } from './revisionTag.mjs';
+import { stampShape, pictureShape } from './stampShape.mjs';
 
 // Which geometry form a markup type uses.
 // Text markups (highlight, underline, strikeout) keep their bounds in "rect" and, when they mark text, one
@@ -10,6 +11,8 @@ import { revisionTagShape } from './revisionTag.mjs';
 const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 'note', 'underline', 'strikeout', 'edittext',
   'legend',
   'revtag',
+  'stamp',
+  'snapshot',
 ]);
 const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout']);
 const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate', 'measureRadius']);
@@ -444,6 +447,10 @@ export function shapeOf(record, measureText) {
     case 'revcloud':
       items.push({ ...body, path: cloudPath(g.points, cloudBump(width)) });
       break;
+    case 'stamp':
+      return stampShape(record, normRect(g.rect), measureText);
+    case 'snapshot':
+      return pictureShape(record, g.rect);
     case 'revtag':
       return revisionTagShape(record, normRect(g.rect), measureText);
     case 'highlight':

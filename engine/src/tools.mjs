@@ -7,7 +7,7 @@ export const TOOL_TITLES = {
   note: 'Note', stamp: 'Stamp', edittext: 'Edit Text', measureLength: 'Length', measurePolylength: 'Polylength',
   measureArea: 'Area', measurePerimeter: 'Perimeter', measureCount: 'Count', measureVolume: 'Volume',
   dynamicfill: 'Dynamic Fill', measureAngle: 'Angle', measureRadius: 'Radius', calibrate: 'Calibrate',
-  viewport: 'Scale Region', link: 'Link', space: 'Space', crop: 'Draw Crop Box', cutout: 'Cut-out',
+  viewport: 'Scale Region', snapshot: 'Picture', link: 'Link', space: 'Space', crop: 'Draw Crop Box', cutout: 'Cut-out',
 };
 
 // Tools that draw a markup, by how they are drawn on the stage.
@@ -28,7 +28,9 @@ export const DRAW_TOOLS = {
 
 // Tools that pick something on a sheet and hand it on instead of drawing a markup (a dynamic fill
 // measures the region around the point it picked).
-export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', symbol: 'box', dynamicfill: 'point', edittext: 'point' };
+export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', symbol: 'box', dynamicfill: 'point', edittext: 'point',
+  // A stamp or a picture is placed where the click was.
+  stamp: 'point', snapshot: 'point' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;

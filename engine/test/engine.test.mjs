@@ -279,7 +279,7 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.flatten(),
     () => quova.exportSummary(),
     () => quova.unflatten(),
-    () => quova.stampLibrary(),
+    () => quova.restamp(),
     () => quova.setPresenceVisible(false),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
@@ -294,7 +294,7 @@ test('edits that do not fit the document are refused as a whole', async () => {
     [[{ op: 'put', markup: { type: 'rect', page: 0, geometry: { rect: [0, 0, 1, 1] } } }], /"id"/],
     [[{ op: 'put', markup: { id: 'x', type: 'rect', page: 3, geometry: { rect: [0, 0, 1, 1] } } }], /no sheet/],
     [[{ op: 'put', markup: { id: 'x', type: 'rect', page: 0, geometry: { points: [] } } }], /rect/],
-    [[{ op: 'put', markup: { id: 'x', type: 'stamp', page: 0, geometry: { rect: [0, 0, 1, 1] } } }], /can't be added/],
+    [[{ op: 'put', markup: { id: 'x', type: 'sound', page: 0, geometry: { rect: [0, 0, 1, 1] } } }], /can't be added/],
     [[rect('ok'), { op: 'paint' }], /Unknown edit/],
     ['put', /list of edits/],
   ];

@@ -15,7 +15,9 @@ test('geometry must fit its markup type', () => {
     ['pen', { paths: [] }, false],
     ['measureCount', { points: [[5, 5]] }, true],
     ['measureLength', { points: [[0, 'a'], [1, 1]] }, false],
-    ['stamp', { whatever: true }, true],
+    ['sound', { whatever: true }, true],
+    ['stamp', { rect: [0, 0, 10, 10] }, true],
+    ['snapshot', { points: [[0, 0]] }, false],
   ];
   for (const [type, g, ok] of cases) assert.equal(geometryProblem(type, g) === null, ok, `${type} ${JSON.stringify(g)}`);
 });

@@ -301,6 +301,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     },
     // The name new and edited markups carry.
     get author() { return settings.author; },
+    // The name of the document's file as the shell gave it (a stamp's "file" field).
+    get documentName() { return settings.documentName; },
     get selection() { return markups.selection; },
     select: markups.setSelection,
     commit: markups.commit,

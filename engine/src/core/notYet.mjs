@@ -17,7 +17,6 @@ export const NOT_YET = [
   { call: 'unflatten', what: 'Unflattening markups' },
   { call: 'exportSummary', what: 'Exporting a markup summary' },
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
-  { call: 'stampLibrary', what: 'The stamp library' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'restamp', what: 'Filling in stamp fields' },
   { call: 'overlayPages.cancel', what: 'Overlaying pages' },

@@ -51,6 +51,17 @@ export function svgForShape(doc, shape, cls = 'markup') {
     text.textContent = t.text;
     g.appendChild(text);
   }
+  // Pictures stand upright in their rectangles: the sheet's upward y axis is flipped back for them.
+  for (const im of shape.images || []) {
+    const [x1, y1, x2, y2] = im.rect;
+    const image = doc.createElementNS(SVG, 'image');
+    image.setAttribute('href', im.href);
+    image.setAttribute('width', String(x2 - x1));
+    image.setAttribute('height', String(y2 - y1));
+    image.setAttribute('preserveAspectRatio', 'none');
+    image.setAttribute('transform', `matrix(1 0 0 -1 ${x1} ${y2})`);
+    g.appendChild(image);
+  }
   return g;
 }
 

@@ -145,6 +145,11 @@ export function install(ctx) {
         setTool('select');
         return;
       }
+      if (kind === 'stamp' || kind === 'snapshot') {
+        const done = ctx.api.stamps.placeArmed(kind, page, data, preset, style(kind));
+        if (!sticky) setTool('select');
+        return done;
+      }
       if (kind === 'calibrate') ctx.post({ type: 'calibrate', pageIndex: page, points: data });
       if (kind === 'viewport') ctx.post({ type: 'viewport', pageIndex: page, rect: data });
       if (!sticky) setTool('select');
@@ -156,10 +161,11 @@ export function install(ctx) {
     calls: {
       setTool,
       // A press at `point` of the sheet shown with the current tool, as the stage's pointer gives it to
-      // the tools that pick a point (Edit Text, Dynamic Fill); the tools that draw take no such press.
+      // the tools that pick a point (Edit Text, Dynamic Fill, a stamp or picture to place); the tools that
+      // draw take no such press.
       'overlay.pointerDown'(point, opts) {
         if (!Array.isArray(point) || point.length !== 2 || !point.every(Number.isFinite)) throw new Error('A press needs a point [x, y].');
-        if (tool !== 'edittext' && tool !== 'dynamicfill') return null;
+        if (tool !== 'edittext' && tool !== 'dynamicfill' && tool !== 'stamp' && tool !== 'snapshot') return null;
         void opts;
         const done = pointer.picked(tool, ctx.view.current(), point);
         return done && typeof done.then === 'function' ? null : done;

@@ -18,6 +18,7 @@
 #include "core/commands/ScaleCommands.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
+#include "core/signatures/SignaturePictures.hpp"
 #include "core/standards/Standards.hpp"
 #include "platform/loop/MainLoop.hpp"
 
@@ -199,7 +200,10 @@ void DocCommands::focusDrawing() {
   web->grab_focus();
 }
 
-// Signature pictures are placed by the signatures feature, which is not part of this build yet.
-void DocCommands::useSignature(const Json&) {}
+// Arms the picture tool with the signature, the date beside it as the preference says; the next click places it.
+void DocCommands::useSignature(const Json& entry) {
+  for (const auto& script : Signatures::useScripts(entry, Signatures::dateBeside(Settings::store()))) doc_.call(script);
+  focusDrawing();
+}
 
 }  // namespace quova

@@ -1,3 +1,5 @@
+#include "app/signatures/CreateStampSheet.hpp"
+#include "app/signatures/SignatureSheet.hpp"
 #include "app/commands/WindowCommands.hpp"
 
 #include "app/sets/SetRenaming.hpp"
@@ -326,6 +328,10 @@ void WindowCommands::bell() { gtk_widget_error_bell(GTK_WIDGET(doc_.window().gob
 SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 void WindowCommands::compareDocuments() { CompareDocuments::choose(doc_); }
+
+void WindowCommands::useStamp(const Json& entry) { doc_.commands().usePreset(entry); }
+void WindowCommands::createStamp() { CreateStampSheet::show(doc_); }
+void WindowCommands::addSignature() { SignatureSheet::show(doc_.shared_from_this(), SignatureSheet::Mode::draw); }
 
 void WindowCommands::printDocument() { doc_.print().showPrintSheet(); }
 void WindowCommands::formCommand(FormCommand command) { doc_.forms().command(command); }

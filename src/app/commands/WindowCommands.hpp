@@ -62,6 +62,9 @@ class WindowCommands : public CommandWindow {
   void undoSetRename() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
+  void useStamp(const Json& entry) override;
+  void createStamp() override;
+  void addSignature() override;
   void revisions(RevisionCommand command) override;
   void printDocument() override;
   void formCommand(FormCommand command) override;

@@ -18,6 +18,7 @@
 #include "app/revisions/DocRevisions.hpp"
 #include "app/print/DocPrint.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "app/signatures/SignatureCapture.hpp"
 #include "app/signatures/SignatureVaultRun.hpp"
 #include "app/support/BugReportRun.hpp"
 #include "app/foundation/SnapBand.hpp"
@@ -91,6 +92,10 @@ DevEntries DevEntries::built() {
   aids.add("MarkupsList.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     ListCaptureAid::start(*doc);
     ColumnsCapture::start(*doc);
+    return false;
+  });
+  aids.add("Doc.signatureScreenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    SignatureCapture::screenshotAid(doc, out);
     return false;
   });
   aids.add("Legend.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {

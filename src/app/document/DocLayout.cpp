@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/signatures/CreateStampSheet.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/forms/DocForms.hpp"
 #include "app/navigation/DocBookmarks.hpp"
@@ -105,6 +106,9 @@ void Doc::buildLayout() {
     };
     host.usePreset = [weak](const Json& entry) {
       if (auto doc = weak.lock()) doc->commands().usePreset(entry);
+    };
+    host.createStamp = [weak] {
+      if (auto doc = weak.lock()) CreateStampSheet::show(*doc);
     };
     host.hasSelection = [weak] {
       auto doc = weak.lock();

@@ -22,6 +22,7 @@
 #include "app/print/PrintDevAid.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/revisions/RevisionCloudRun.hpp"
+#include "app/signatures/SignatureDevRuns.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
 
 namespace quova {
@@ -72,6 +73,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
   chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
+  chain_.add("Doc.runSignatureDevFlag", [&doc] { return SignatureDevRuns::runSignature(doc); });
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
   compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };
@@ -198,8 +200,14 @@ void LaunchHooks::firstPage() {
       if (revcloud_) revcloud_();
       else unavailable(pick->flag);
       break;
+    case Hook::Stamp: {
+      Window* window = &window_;
+      SignatureDevRuns::runStamp(app_, [window](const std::string& body, const Json& arguments, AsyncDone done) {
+        window->pageAsync(body, arguments, std::move(done));
+      }, argument);
+      break;
+    }
     case Hook::PageOps:
-    case Hook::Stamp:
       // The checks of the table, each owned by its feature.
       unavailable(pick->flag);
       break;

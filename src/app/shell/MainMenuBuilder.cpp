@@ -31,7 +31,8 @@ void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::op
 // The menus whose items come while the application runs; any other submenu without items is shown as a
 // disabled item until a feature fills it.
 bool filledLater(std::string_view role) {
-  return role == "layers" || role == "status" || role == "chest" || role == "previousReports";
+  return role == "layers" || role == "status" || role == "chest" || role == "previousReports" ||
+         role == "stamps" || role == "signatures";
 }
 
 constexpr const char* disabledAction = "app.disabled-line";

@@ -12,6 +12,9 @@
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "core/shell/SnapMenu.hpp"
+#include "core/signatures/SignatureMenu.hpp"
+#include "core/signatures/SignaturePictures.hpp"
+#include "core/signatures/Stamps.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "app/support/PreviousReportsMenu.hpp"
 #include "core/commands/ContextMenuModel.hpp"
@@ -50,6 +53,7 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
                                          {MenuSeam::SplitView, SplitMenu::add},
                                          {MenuSeam::Snap, SnapMenu::addSubmenu},
+                                         {MenuSeam::Signatures, SignatureMenu::addSubmenu},
                                          {MenuSeam::Detach, DetachMenu::add},
                                          {MenuSeam::SetMenu, SetMenu::add},
                                          {MenuSeam::PreviousReports, PreviousReportsMenu::add},
@@ -96,6 +100,7 @@ void MenuRefresh::refresh() {
   state.showMarkups = app_.markupsShown();
   state.drawingInverted = InvertDrawing::shared().isOn();
   state.formHighlight = forms::highlight(app_.defaults());
+  state.signatureDateBeside = Signatures::dateBeside(Settings::store());
   auto application = app_.application();
   Gtk::Window* active = application ? application->get_active_window() : nullptr;
   state.copyTargetAvailable = active && active->is_active() && gtk_root_get_focus(GTK_ROOT(active->gobj()));
@@ -103,6 +108,10 @@ void MenuRefresh::refresh() {
   bar_->apply(state, doc ? &layers : nullptr);
   bar_->fill("status", statusItems());
   fillChest(doc);
+  // The stamps (the engine's library, then the user's) and the saved signatures follow the tool chest.
+  bar_->fill("stamps", Stamps::menuNodes(Stamps::menu(Stamps::library(), Stamps::custom(Settings::toolChest()))));
+  bar_->fill("signatures", SignatureMenu::nodes(SignatureMenu::items(Signatures::saved(), state.signatureDateBeside,
+                                                                     state.doc && state.doc->hasFile && state.doc->ready)));
   bar_->setChoice(SplitMenu::setOrientation.id, SplitMenu::orientationChoice(state));
   LayoutMenu::refresh(*bar_);
   for (const auto& d : app_.docs()) bar_->explain(d->window());
@@ -167,6 +176,14 @@ void MenuRefresh::watch(Doc& doc) {
   // A window whose engine becomes ready follows the application's Show Markups.
   auto ready = lifetime_.guard([this, weak = doc.weak_from_this()] {
     if (auto d = weak.lock(); d && !app_.markupsShown()) d->call(MenuActions::markupsVisibleCall(false));
+    // The stamp library is read once, from the first window whose engine is ready.
+    if (auto d = weak.lock(); d && Stamps::needsLibrary())
+      d->pageAsync("return " + std::string(Stamps::libraryScript), Json::object(),
+                   lifetime_.guard([this](std::optional<Json> value, std::optional<std::string>) {
+                     if (auto library = value ? Stamps::libraryFrom(*value) : std::nullopt; library && Stamps::needsLibrary())
+                       Stamps::setLibrary(std::move(*library));
+                     schedule();
+                   }));
   });
   messageWatches_[&doc] = doc.messages().watch([later, ready](const std::string& type) mutable {
     if (type == "ready") ready();

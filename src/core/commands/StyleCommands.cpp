@@ -69,13 +69,14 @@ void StyleCommands::usePreset(const Json& entry) {
   }
   if (startsWith(*type, "measure")) promptForScale();
   doc_.engine().call("window.quova.select([])");
+  const Json* preset = json::member(entry, "preset");
+  Json options = {{"preset", preset && !preset->is_null() ? *preset : Json::object()}, {"sticky", true}};
+  doc_.engine().call("window.quova.setTool(" + engine::single(*type) + ", " + json::containerText(options) + ")");
+  // The engine styles the tool in force: the entry's style follows the arming so that its tool draws in it.
   if (const Json* style = json::object(entry, "style")) {
     toolStyles_[*type] = *style;
     doc_.engine().call("window.quova.setStyle(" + json::containerText(*style) + ")");
   }
-  const Json* preset = json::member(entry, "preset");
-  Json options = {{"preset", preset && !preset->is_null() ? *preset : Json::object()}, {"sticky", true}};
-  doc_.engine().call("window.quova.setTool(" + engine::single(*type) + ", " + json::containerText(options) + ")");
 }
 
 void StyleCommands::changeStyle(const Json& changes) {

@@ -64,6 +64,7 @@ struct MenuState {
   bool drawingInverted = false;      // the Invert Drawing switch
   bool copyTargetAvailable = false;  // outside the drawing, the focused widget can copy
   bool formHighlight = false;        // the Highlight Fields setting
+  bool signatureDateBeside = false;  // a placed signature gets the date beside it
 };
 
 struct Validation {

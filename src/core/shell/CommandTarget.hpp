@@ -140,6 +140,10 @@ class CommandWindow {
   virtual std::vector<Json> layers() const { return {}; }
   // Compare Documents: the open panel for the other issue, then the options.
   virtual void compareDocuments() {}
+  // Stamps and signature pictures: arming a stamp entry, the Create Stamp sheet, the Add Signature sheet.
+  virtual void useStamp(const Json&) {}
+  virtual void createStamp() {}
+  virtual void addSignature() {}
   // Markups ▸ Revision Cloud, Revision Schedule… and Insert Revision Schedule.
   virtual void revisions(RevisionCommand) {}
   // File ▸ Print…: the Print sheet.

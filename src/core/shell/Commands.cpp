@@ -21,6 +21,8 @@
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
 #include "core/shell/SnapMenu.hpp"
+#include "core/signatures/SignatureMenu.hpp"
+#include "core/signatures/Stamps.hpp"
 
 namespace quova::Commands {
 
@@ -419,9 +421,11 @@ const Command chooseTool{.id = "chooseTool", .title = "Choose Tool", .keyIsShown
                            w.chooseTool(MenuActions::toolId(tool));
                          })};
 const Command useStamp{.id = "useStamp", .title = "Stamps", .listed = false, .validate = needsDocument,
-                       .unavailable = "Stamps aren\u2019t available in this version."};
+                       .perform = onWindowWith([](CommandWindow& w, const std::optional<std::string>& place) {
+                         if (auto entry = Stamps::menuEntry(place)) w.useStamp(*entry);
+                       })};
 const Command createStamp{.id = "createStamp", .title = "Create Stamp\u2026", .validate = needsDocument,
-                          .unavailable = "Stamps aren\u2019t available in this version."};
+                          .perform = onWindow([](CommandWindow& w) { w.createStamp(); })};
 const Command setScale{.id = "setScale", .title = "Set Scale\u2026", .validate = needsDocument,
                        .perform = onWindow([](CommandWindow& w) { w.document().showSetScale(std::nullopt, false); })};
 const Command removeViewports{.id = "removeViewports", .title = "Remove Scale Regions on This Sheet",
@@ -601,6 +605,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), FormsMenu::commands().begin(), FormsMenu::commands().end());
     all.insert(all.end(), PageToolsMenu::commands().begin(), PageToolsMenu::commands().end());
     all.insert(all.end(), SnapMenu::commands().begin(), SnapMenu::commands().end());
+    all.insert(all.end(), SignatureMenu::commands().begin(), SignatureMenu::commands().end());
     return all;
   }();
   return withEditOps;

@@ -87,9 +87,9 @@ TEST(ToolbarWindow, TheRectangleButtonDrawsARectangleAndTheZoomPillZoomsTo200) {
   EXPECT_EQ("Rectangle  (R)", band.toolButton("rect")->toolTip().value_or(""));
   EXPECT_EQ("Length  (Shift+Alt+L)", band.toolButton("measureLength")->toolTip().value_or(""));
   EXPECT_EQ("Rectangle tool, R", band.toolButton("rect")->accessibleLabel());
-  // The engine cannot place stamps from the band yet: the button says so and takes no click.
-  EXPECT_FALSE(band.toolButton("stamp")->is_sensitive());
-  EXPECT_NE(band.toolButton("stamp")->toolTip().value_or("").find("not available"), std::string::npos);
+  // The Stamp tool places stamps: its button is enabled like any other tool's.
+  EXPECT_TRUE(band.toolButton("stamp")->is_sensitive());
+  EXPECT_EQ("Stamp  (S)", band.toolButton("stamp")->toolTip().value_or(""));
   EXPECT_TRUE(band.toolButton("select")->isOn());
 
   PointerSheet sheet(*doc, input);
@@ -219,7 +219,7 @@ TEST(ToolbarWindow, ThePaletteChoosesToolsForItsDocumentAndKeepsTheDocumentsHigh
   palette.update(target, "select", Json::array(), style);
   ASSERT_TRUE(test::runUntil([&] { return palette.button("ellipse")->get_width() > 0; }, 5));
   EXPECT_EQ("Ellipse  (E)", palette.button("ellipse")->toolTip().value_or(""));
-  EXPECT_FALSE(palette.button("stamp")->is_sensitive());
+  EXPECT_TRUE(palette.button("stamp")->is_sensitive());
   EXPECT_EQ(52, palette.button("rect")->get_width());
 
   Input input;

@@ -289,12 +289,12 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   EXPECT_EQ(bar->reason("Snap to Drawing"), std::nullopt);
   EXPECT_EQ(bar->reason("Delete Sheet\u2026"), std::nullopt) << "the sheet commands work";
   EXPECT_EQ(bar->reason("Print\u2026"), std::nullopt) << "Print\u2026 opens the Print sheet";
-  EXPECT_EQ(bar->reason("Stamps"), "Stamps aren\u2019t available in this version.");
+  EXPECT_EQ(bar->reason("Stamps"), std::nullopt) << "Tools \u25B8 Stamps is filled with the stamps";
   EXPECT_EQ(bar->reason("Zoom In"), std::nullopt);
 
   std::string model;
   listModel(bar->model(), 0, model);
-  EXPECT_NE(model.find("\n  Stamps  [app.disabled-line]\n"), std::string::npos) << "a disabled line, no submenu: " << model;
+  EXPECT_EQ(model.find("\n  Stamps  [app.disabled-line]\n"), std::string::npos) << "a submenu, no disabled line: " << model;
   // File ▸ Set lists the set's commands; those whose operation is not built yet stay disabled.
   EXPECT_NE(model.find("\n  Set >\n    Print Set\u2026  [app.setPrint]\n"), std::string::npos) << model;
   auto setPrint = std::dynamic_pointer_cast<Gio::SimpleAction>(app->lookup_action("setPrint"));
@@ -309,7 +309,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
     if (const char* tip = gtk_widget_get_tooltip_text(w)) tips[title] = tip;
   });
   EXPECT_EQ(tips.count("Snap to Drawing"), 0u) << "an item that acts has no reason to give";
-  EXPECT_EQ(tips["Stamps"], "Stamps aren\u2019t available in this version.");
+  EXPECT_EQ(tips.count("Stamps"), 0u) << "Tools \u25B8 Stamps acts";
   EXPECT_EQ(tips["Flatten Set\u2026"], "Flatten Set\u2026 isn\u2019t available in this version.");
   EXPECT_FALSE(tips.contains("Zoom In"));
 }

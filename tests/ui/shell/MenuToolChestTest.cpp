@@ -65,11 +65,11 @@ TEST_F(MenuToolChest, TheToolbarsButtonOpensTheChestAndAnEntryArmsItsTool) {
   GtkWidget* entry = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (entry = test::menuItem(GTK_WIDGET(band.chestMenu().gobj()), "Red box")) &&
                                           gtk_widget_get_mapped(entry); }, 5));
-  // The commands this version lacks are disabled and say why.
+  // Create Stamp… opens the Create Stamp sheet: it is offered, with no reason to be disabled.
   GtkWidget* stamp = test::menuItem(GTK_WIDGET(band.chestMenu().gobj()), "Create Stamp\u2026");
   ASSERT_NE(stamp, nullptr);
-  EXPECT_FALSE(gtk_widget_get_sensitive(stamp));
-  EXPECT_STREQ(gtk_widget_get_tooltip_text(stamp), "Stamps aren\u2019t available in this version.");
+  EXPECT_TRUE(gtk_widget_get_sensitive(stamp));
+  EXPECT_EQ(gtk_widget_get_tooltip_text(stamp), nullptr);
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
     if (auto texture = WidgetCapture::texture(band.chestMenu()))

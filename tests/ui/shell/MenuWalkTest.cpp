@@ -255,8 +255,7 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
   for (const Command* off : {&Commands::flattenAll, &Commands::unflatten, &Commands::exportFlattened,
                              &Commands::cutOutFromArea})
     EXPECT_FALSE(bar->enabled(off->id)) << off->id;
-  EXPECT_EQ(std::find(walked.begin(), walked.end(), "chooseTool(stamp)"), walked.end())
-      << "the drawing cannot draw stamps yet";
+  EXPECT_NE(std::find(walked.begin(), walked.end(), "chooseTool(stamp)"), walked.end()) << "the Stamp tool places stamps";
 }
 
 // Zoom In, Fit Width and Next Sheet, chosen in the View menu, each change what the engine shows.

@@ -166,8 +166,8 @@ TEST_F(StyleCommandsTest, UsingAToolChestEntry) {
   commands.usePreset(entry);
   EXPECT_EQ(doc.recorder.calls, (std::vector<std::string>{
                                     "window.quova.select([])",
-                                    "window.quova.setStyle({\"fontSize\":18})",
                                     "window.quova.setTool([\"text\"][0], {\"preset\":{\"contents\":\"Verify on site\"},\"sticky\":true})",
+                                    "window.quova.setStyle({\"fontSize\":18})",
                                 }));
   EXPECT_EQ(commands.toolStyles()["text"], Json({{"fontSize", 18}}));
   EXPECT_TRUE(Settings::toolDefaults().empty());
@@ -177,8 +177,8 @@ TEST_F(StyleCommandsTest, UsingAToolChestEntry) {
   commands.usePreset({{"type", "cloud"}, {"style", Json::object()}});
   EXPECT_EQ(doc.recorder.calls, (std::vector<std::string>{
                                     "window.quova.select([])",
-                                    "window.quova.setStyle({})",
                                     "window.quova.setTool([\"cloud\"][0], {\"preset\":{},\"sticky\":true})",
+                                    "window.quova.setStyle({})",
                                 }));
 }
 
