@@ -62,6 +62,9 @@ class AddSignatureWindow : public ::testing::Test {
     file = dir / "S-101.pdf";
     ASSERT_TRUE(test::makeSheets(file, 1));
     Settings::setToolChest({});
+    // The signature goes alone, whatever an earlier test left of the date-beside switch.
+    Signatures::forgetDevDateBeside();
+    Settings::store().removeObject(Signatures::dateBesideKey);
     doc = test::openWindow(file, 1200, 860);
     ASSERT_TRUE(test::drawingRead(*doc));
   }
