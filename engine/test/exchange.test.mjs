@@ -2,7 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync } from 'node:zlib';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
-import { matchSheets, readBax, toolDifferences, baxTime } from '../src/features/exchange.mjs';
+import { matchSheets, readBax, toolDifferences, baxTime, comparable } from '../src/features/exchange.mjs';
 
 const SOURCE_DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E1';
 const TARGET_DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E2';
@@ -209,7 +209,16 @@ test('a dropped markups file is imported and reported with its name', async () =
   assert.deepEqual([message.added, message.file, message.skipped], [2, 'Site.quova-markups.json', []]);
 });
 
-test('times read from PDF dates and ISO texts; tool entries compared key by key', () => {
+test('markups compare without what an import gives anew; times read from PDF dates and ISO texts; tools compared key by key', () => {
+  const m = { ...common, id: 'a', page: 0, type: 'rect', group: 'g', geometry: { rect: [0, 0, 10, 5] }, history: [{ kind: 'created', at }], changedAt: at };
+  const same = [
+    [{ ...m, id: 'b', page: 2, group: 'h', history: [{ kind: 'created', at: '2027-01-01T00:00:00Z' }], changedAt: '2027-01-01T00:00:00Z' }, true],
+    [{ ...m, geometry: { rect: [0, 0, 10.001, 5] } }, true],
+    [{ ...m, contents: 'other' }, false],
+    [{ ...m, created: '2027-01-01T00:00:00Z' }, false],
+    [{ ...m, replies: [{ text: 'x' }] }, false],
+  ];
+  for (const [other, want] of same) assert.equal(comparable(m) === comparable(other), want, JSON.stringify(other));
   const times = [['D:20250102030405Z', '2025-01-02T03:04:05Z'], ["D:20250102030405+01'00'", '2025-01-02T02:04:05Z'], ['D:2025', '2025-01-01T00:00:00Z'],
     ['2024-06-01T10:00:00.500Z', '2024-06-01T10:00:00Z'], ['', null], ['D:x', null], ['soon', null]];
   for (const [given, want] of times) assert.equal(baxTime(given), want, given);

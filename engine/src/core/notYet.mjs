@@ -23,6 +23,7 @@ export const NOT_YET = [
   { call: 'overlayPages.cancel', what: 'Overlaying pages' },
   { call: 'visualSearch.pick', what: 'Boxing a symbol on the sheet', rejects: true },
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
+  { call: 'exportToolSet', what: 'Writing a Revu tool set', rejects: true },
 ];
 
 // Parts of built calls that are not built yet.

@@ -15,7 +15,9 @@
 //   exchange.toolDifferences(a, b): what differs between two tool entries, one short text each.
 
 import { isObject } from '../core/bridge.mjs';
+import { libs } from '../core/libs.mjs';
 import { isDrawnType, isoNow } from '../annotations.mjs';
+import { withoutDisplayKeys } from '../core/model.mjs';
 import { bbox, geometryKind, geometryProblem, normRect } from '../geometry.mjs';
 import { toolTitle } from '../tools.mjs';
 import { inflateZlib, MAX_FIELD_BYTES, parsePdfObject, parseXml, PdfName, PdfString, TOO_LARGE } from './toolsets.mjs';
@@ -110,9 +112,16 @@ function baxHexBytes(text) {
   return out;
 }
 
-async function deflateZlib(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+// zlib data as pdf-lib writes a compressed stream: one synchronous deflate per field, which a large
+// export needs (a stream of the web per field costs milliseconds each).
+let baxFlate = null;
+async function baxDeflater() {
+  if (!baxFlate) {
+    const lib = await libs.pdfLib();
+    const { context } = await lib.PDFDocument.create();
+    baxFlate = (bytes) => context.flateStream(bytes).getContents();
+  }
+  return baxFlate;
 }
 
 function baxRgb(hex) {
@@ -239,11 +248,10 @@ export async function baxText(records, pages) {
     if (!byPage.has(m.page)) byPage.set(m.page, []);
     byPage.get(m.page).push(m);
   }
+  const deflate = await baxDeflater();
+  const encoder = new TextEncoder();
   const raws = new Map();
-  await Promise.all([...byPage.values()].flat().map(async (m) => {
-    const bytes = new TextEncoder().encode(baxObject(baxDictionary(m)));
-    raws.set(m.id, baxHex(await deflateZlib(bytes)));
-  }));
+  for (const m of [...byPage.values()].flat()) raws.set(m.id, baxHex(deflate(encoder.encode(baxObject(baxDictionary(m))))));
   const out = ['<?xml version="1.0" encoding="utf-8"?>', '<Document Version="1">'];
   for (const index of [...byPage.keys()].sort((a, b) => a - b)) {
     const p = pages[index] || {};
@@ -532,11 +540,11 @@ export function matchSheets(sources, targets) {
   return out;
 }
 
-// What an import gives anew, left out of the comparison: the record's id, sheet, group and the time of
-// the record's last change, which the document sets itself.
+// What an import gives anew is left out of the comparison: the record's id, sheet and group, and the
+// change history the document keeps itself (an import is the imported markup's first event here).
 export function comparable(m) {
   if (!isObject(m)) return 'null';
-  const { id, page, group, ...rest } = m;
+  const { id, page, group, history, changedAt, ...rest } = withoutDisplayKeys(m);
   const sorted = (v) => {
     if (Array.isArray(v)) return v.map(sorted);
     if (isObject(v)) return Object.fromEntries(Object.keys(v).sort().map((k) => [k, sorted(v[k])]));
@@ -637,16 +645,19 @@ export function install(ctx) {
     return JSON.stringify(result);
   }
 
-  // A markups file dropped on the drawing is imported; other drops are left to the page.
+  // A markups file dropped on the drawing is imported.
   const page = globalThis.document;
   if (page && typeof page.addEventListener === 'function') {
     page.addEventListener('dragover', (event) => {
       if ([...(event.dataTransfer?.items || [])].some((i) => i.kind === 'file')) event.preventDefault();
     });
     page.addEventListener('drop', (event) => {
-      const file = [...(event.dataTransfer?.files || [])].find((f) => /\.(bax|json)$/i.test(f.name));
-      if (!file) return;
+      const files = [...(event.dataTransfer?.files || [])];
+      if (!files.length) return;
+      // A file dropped on the drawing never replaces the page; only a markups file is taken.
       event.preventDefault();
+      const file = files.find((f) => /\.(bax|json)$/i.test(f.name));
+      if (!file) return;
       if (file.size > DROPPED_FILE_LIMIT) {
         ctx.post({ type: 'markupsImported', added: 0, skipped: [], sheets: [], error: `Couldn't read ${file.name}.`, file: file.name });
         return;
