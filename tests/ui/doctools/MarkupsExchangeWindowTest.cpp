@@ -103,7 +103,8 @@ TEST_F(MarkupsExchangeWindow, ExportThroughTheDialogThenImportIntoAnotherWindow)
   input.clickCentre(*nameEntry);
   input.tap(GDK_KEY_a, GDK_KEY_Control_L);
   input.tap(GDK_KEY_BackSpace);
-  for (char c : std::string("Site")) input.tap(gdk_unicode_to_keyval(static_cast<guint32>(c)));
+  input.tap(GDK_KEY_S, GDK_KEY_Shift_L);
+  for (char c : std::string("ite")) input.tap(gdk_unicode_to_keyval(static_cast<guint32>(c)));
   ASSERT_TRUE(test::runUntil([&] { return chooser.get_current_name() == "Site"; }, 5)) << chooser.get_current_name();
 
   ASSERT_TRUE(exchangeChoose(input, dialog->popup(0), 1));
