@@ -1,8 +1,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { deflateSync } from 'node:zlib';
+import { deflateSync, inflateSync } from 'node:zlib';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
-import { matchSheets, readBax, toolDifferences, baxTime, comparable } from '../src/features/exchange.mjs';
+import { matchSheets, readBax, toolDifferences, baxTime, comparable, baxDeflate, baxInflate } from '../src/features/exchange.mjs';
 
 const SOURCE_DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E1';
 const TARGET_DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E2';
@@ -163,6 +163,28 @@ test('files that are no markups file import nothing and say why', async () => {
     assert.match(result.error, error, text);
   }
   assert.equal(target.engine.model.markups.length, 0);
+});
+
+test('the Raw fields are zlib data any inflater reads, and ours stops past its limit', async () => {
+  let seed = 7;
+  const random = Uint8Array.from({ length: 5000 }, () => { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return seed & 0xff; });
+  const cases = [
+    new Uint8Array(0),
+    Uint8Array.of(65),
+    new TextEncoder().encode('<</Subtype/Square/Rect[0 0 20 10]/C[1 0 0]/BS<</W 1>>>>'.repeat(20)),
+    new TextEncoder().encode('Ünïcode — '.repeat(50)),
+    new Uint8Array(100000).fill(97),
+    random,
+  ];
+  for (const data of cases) {
+    const z = baxDeflate(data);
+    assert.deepEqual([z[0], z[1]], [0x78, 0x9c]);
+    assert.deepEqual(new Uint8Array(inflateSync(z)), data, `${data.length} bytes`);
+    assert.deepEqual(await baxInflate(z), data);
+  }
+  assert.ok(baxDeflate(cases[4]).length < 1000, 'repeats are coded as repeats');
+  await assert.rejects(baxInflate(baxDeflate(cases[4]), 99999), /too large/);
+  assert.equal((await baxInflate(baxDeflate(cases[4]), 100000)).length, 100000);
 });
 
 test('a file whose compressed data inflates past the budget is refused whole', async () => {

@@ -20,7 +20,7 @@ import { isDrawnType, isoNow } from '../annotations.mjs';
 import { withoutDisplayKeys } from '../core/model.mjs';
 import { bbox, geometryKind, geometryProblem, normRect } from '../geometry.mjs';
 import { toolTitle } from '../tools.mjs';
-import { inflateZlib, MAX_FIELD_BYTES, parsePdfObject, parseXml, PdfName, PdfString, TOO_LARGE } from './toolsets.mjs';
+import { MAX_FIELD_BYTES, parsePdfObject, parseXml, PdfName, PdfString, TOO_LARGE } from './toolsets.mjs';
 
 export const MARKUPS_FORMAT = 'quova-markups';
 const BAX_CLASS = 'Bluebeam.PDF.Annotations.Annotation';
@@ -104,24 +104,144 @@ function baxHex(bytes) {
   return parts.join('');
 }
 
+// The value of each hexadecimal digit by its character code; -1 for any other character.
+const BAX_DIGIT = new Int8Array(128).fill(-1);
+for (let c = 0; c < 16; c++) BAX_DIGIT[c.toString(16).charCodeAt(0)] = BAX_DIGIT[c.toString(16).toUpperCase().charCodeAt(0)] = c;
+
 function baxHexBytes(text) {
   const t = String(text).replace(/\s+/g, '');
-  if (t.length < 2 || t.length % 2 || !/^[0-9a-fA-F]+$/.test(t)) return null;
+  if (t.length < 2 || t.length % 2) return null;
   const out = new Uint8Array(t.length / 2);
-  for (let i = 0; i < out.length; i++) out[i] = parseInt(t.substr(i * 2, 2), 16);
+  for (let i = 0; i < out.length; i++) {
+    const hi = BAX_DIGIT[t.charCodeAt(2 * i)] ?? -1;
+    const lo = BAX_DIGIT[t.charCodeAt(2 * i + 1)] ?? -1;
+    if (hi < 0 || lo < 0) return null;
+    out[i] = (hi << 4) | lo;
+  }
   return out;
 }
 
-// zlib data as pdf-lib writes a compressed stream: one synchronous deflate per field, which a large
-// export needs (a stream of the web per field costs milliseconds each).
-let baxFlate = null;
-async function baxDeflater() {
-  if (!baxFlate) {
-    const lib = await libs.pdfLib();
-    const { context } = await lib.PDFDocument.create();
-    baxFlate = (bytes) => context.flateStream(bytes).getContents();
+// ---- zlib data for the Raw fields ----------------------------------------------------------------
+// Each markup's dictionary is compressed on its own, and an export holds thousands: a general deflater
+// sets up some hundred kilobytes of tables per call. These fields are a few hundred bytes each, so a
+// small one does: repeats found through a hash of three bytes, coded with the fixed Huffman codes.
+
+const BAX_LENGTH_BASE = [3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258];
+const BAX_LENGTH_EXTRA = [0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0];
+const BAX_DIST_BASE = [1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073,
+  4097, 6145, 8193, 12289, 16385, 24577];
+const BAX_DIST_EXTRA = [0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13];
+const BAX_HASH_BITS = 12;
+const baxHead = new Int32Array(1 << BAX_HASH_BITS);
+
+function baxCode(codes, index) {
+  let i = 0;
+  while (i + 1 < codes.length && codes[i + 1] <= index) i++;
+  return i;
+}
+
+export function baxDeflate(data) {
+  // Fixed codes spend at most 9 bits on a byte.
+  const out = new Uint8Array(16 + Math.ceil((data.length * 9) / 8));
+  let used = 0;
+  out[used++] = 0x78;
+  out[used++] = 0x9c;
+  let acc = 0;
+  let nbits = 0;
+  const bits = (value, n) => {
+    acc |= value << nbits;
+    nbits += n;
+    while (nbits >= 8) { out[used++] = acc & 0xff; acc >>>= 8; nbits -= 8; }
+  };
+  // Huffman codes go most significant bit first.
+  const huff = (code, n) => {
+    let r = 0;
+    for (let i = 0; i < n; i++) r |= ((code >> i) & 1) << (n - 1 - i);
+    bits(r, n);
+  };
+  const literal = (sym) => {
+    if (sym < 144) huff(0x30 + sym, 8);
+    else if (sym < 256) huff(0x190 + sym - 144, 9);
+    else if (sym < 280) huff(sym - 256, 7);
+    else huff(0xc0 + sym - 280, 8);
+  };
+  bits(1, 1);  // the last block
+  bits(1, 2);  // fixed codes
+  baxHead.fill(-1);
+  const prev = new Int32Array(data.length);
+  const hash = (i) => ((data[i] << 8) ^ (data[i + 1] << 4) ^ data[i + 2]) & ((1 << BAX_HASH_BITS) - 1);
+  let i = 0;
+  while (i < data.length) {
+    let bestLength = 0;
+    let bestDistance = 0;
+    if (i + 2 < data.length) {
+      const h = hash(i);
+      let candidate = baxHead[h];
+      for (let tries = 0; candidate >= 0 && tries < 32 && i - candidate <= 32768; tries++) {
+        let n = 0;
+        while (n < 258 && i + n < data.length && data[candidate + n] === data[i + n]) n++;
+        if (n > bestLength) { bestLength = n; bestDistance = i - candidate; }
+        candidate = prev[candidate];
+      }
+      prev[i] = baxHead[h];
+      baxHead[h] = i;
+    }
+    if (bestLength >= 3) {
+      const l = baxCode(BAX_LENGTH_BASE, bestLength);
+      literal(257 + l);
+      if (BAX_LENGTH_EXTRA[l]) bits(bestLength - BAX_LENGTH_BASE[l], BAX_LENGTH_EXTRA[l]);
+      const d = baxCode(BAX_DIST_BASE, bestDistance);
+      huff(d, 5);
+      if (BAX_DIST_EXTRA[d]) bits(bestDistance - BAX_DIST_BASE[d], BAX_DIST_EXTRA[d]);
+      for (let k = 1; k < bestLength; k++) {
+        const j = i + k;
+        if (j + 2 < data.length) {
+          const h = hash(j);
+          prev[j] = baxHead[h];
+          baxHead[h] = j;
+        }
+      }
+      i += bestLength;
+    } else {
+      literal(data[i]);
+      i += 1;
+    }
   }
-  return baxFlate;
+  literal(256);
+  if (nbits) out[used++] = acc & 0xff;
+  let a = 1;
+  let b = 0;
+  for (let k = 0; k < data.length; k++) {
+    a = (a + data[k]) % 65521;
+    b = (b + a) % 65521;
+  }
+  out.set([(b >>> 8) & 0xff, b & 0xff, (a >>> 8) & 0xff, a & 0xff], used);
+  return out.subarray(0, used + 4);
+}
+
+// The inflate of a Raw field: pdf-lib's decoder of compressed PDF streams, which works at once rather
+// than through a stream of the web, and stops once more than `limit` bytes have come out.
+let baxInflateContext = null;
+const BAX_INFLATE_PIECE = 64 * 1024;
+export async function baxInflate(bytes, limit = Infinity) {
+  const lib = await libs.pdfLib();
+  if (!baxInflateContext) baxInflateContext = (await lib.PDFDocument.create()).context;
+  const stream = lib.decodePDFRawStream(lib.PDFRawStream.of(baxInflateContext.obj({ Filter: 'FlateDecode' }), bytes));
+  const parts = [];
+  let total = 0;
+  for (;;) {
+    // Pieces are copied: the decoder reuses and grows its buffer.
+    const piece = stream.getBytes(BAX_INFLATE_PIECE).slice();
+    total += piece.length;
+    if (total > limit) throw new Error(TOO_LARGE);
+    parts.push(piece);
+    if (piece.length < BAX_INFLATE_PIECE) break;
+  }
+  if (parts.length === 1) return parts[0];
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (const piece of parts) { out.set(piece, at); at += piece.length; }
+  return out;
 }
 
 function baxRgb(hex) {
@@ -248,10 +368,9 @@ export async function baxText(records, pages) {
     if (!byPage.has(m.page)) byPage.set(m.page, []);
     byPage.get(m.page).push(m);
   }
-  const deflate = await baxDeflater();
   const encoder = new TextEncoder();
   const raws = new Map();
-  for (const m of [...byPage.values()].flat()) raws.set(m.id, baxHex(deflate(encoder.encode(baxObject(baxDictionary(m))))));
+  for (const m of [...byPage.values()].flat()) raws.set(m.id, baxHex(baxDeflate(encoder.encode(baxObject(baxDictionary(m))))));
   const out = ['<?xml version="1.0" encoding="utf-8"?>', '<Document Version="1">'];
   for (const index of [...byPage.keys()].sort((a, b) => a - b)) {
     const p = pages[index] || {};
@@ -418,7 +537,7 @@ function latin1Text(bytes) {
 }
 
 // The sheets and markups of a .bax text: { pages, markups, skipped }. Throws when the text is no .bax.
-export async function readBax(text, { inflate = inflateZlib, budget = BAX_INFLATE_BUDGET } = {}) {
+export async function readBax(text, { inflate = baxInflate, budget = BAX_INFLATE_BUDGET } = {}) {
   let root;
   try {
     root = parseXml(String(text).replace(/^\uFEFF/, '').trimStart());
