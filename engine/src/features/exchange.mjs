@@ -20,7 +20,7 @@ import { isDrawnType, isoNow } from '../annotations.mjs';
 import { withoutDisplayKeys } from '../core/model.mjs';
 import { bbox, geometryKind, geometryProblem, normRect } from '../geometry.mjs';
 import { toolTitle } from '../tools.mjs';
-import { MAX_FIELD_BYTES, parsePdfObject, parseXml, PdfName, PdfString, TOO_LARGE } from './toolsets.mjs';
+import { colourHex, latin1, MAX_FIELD_BYTES, parsePdfObject, parseXml, PdfName, PdfString, TOO_LARGE } from './toolsets.mjs';
 
 export const MARKUPS_FORMAT = 'quova-markups';
 const BAX_CLASS = 'Bluebeam.PDF.Annotations.Annotation';
@@ -251,15 +251,6 @@ function baxRgb(hex) {
   return [(n >> 16) & 255, (n >> 8) & 255, n & 255].map((x) => Math.round((x / 255) * 10000) / 10000);
 }
 
-function baxHexColour(value) {
-  if (!Array.isArray(value) || !value.every((x) => typeof x === 'number' && Number.isFinite(x))) return null;
-  let rgb;
-  if (value.length === 1) rgb = [value[0], value[0], value[0]];
-  else if (value.length === 3) rgb = value;
-  else if (value.length === 4) rgb = [0, 1, 2].map((i) => (1 - value[i]) * (1 - value[3]));
-  else return null;
-  return '#' + rgb.map((x) => Math.round(Math.min(1, Math.max(0, x)) * 255).toString(16).padStart(2, '0')).join('').toUpperCase();
-}
 
 // "D:YYYYMMDDHHmmSSZ" from an ISO time; none for a time that does not parse.
 function pdfDate(iso) {
@@ -495,8 +486,8 @@ function baxGeometry(type, d) {
 
 function baxStyle(type, d) {
   const style = {};
-  const c = baxHexColour(d.get('C'));
-  const ic = baxHexColour(d.get('IC'));
+  const c = colourHex(d.get('C'));
+  const ic = colourHex(d.get('IC'));
   if (type === 'highlight') {
     if (c) { style.fill = c; style.stroke = c; }
   } else {
@@ -517,7 +508,7 @@ function baxStyle(type, d) {
   const size = /([-+]?[\d.]+)\s+Tf\b/.exec(da);
   if (size && Number(size[1]) > 0) style.fontSize = Number(size[1]);
   const rgb = /([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+rg\b/.exec(da);
-  if (rgb) style.color = baxHexColour([Number(rgb[1]), Number(rgb[2]), Number(rgb[3])]);
+  if (rgb) style.color = colourHex([Number(rgb[1]), Number(rgb[2]), Number(rgb[3])]);
   return style;
 }
 
@@ -530,11 +521,6 @@ function baxPrivate(d) {
   }
 }
 
-function latin1Text(bytes) {
-  let s = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  return s;
-}
 
 // The sheets and markups of a .bax text: { pages, markups, skipped }. Throws when the text is no .bax.
 export async function readBax(text, { inflate = baxInflate, budget = BAX_INFLATE_BUDGET } = {}) {
@@ -577,7 +563,7 @@ export async function readBax(text, { inflate = baxInflate, budget = BAX_INFLATE
           if (raw.length > limit) throw new Error(TOO_LARGE);
           left -= raw.length;
         }
-        d = parsePdfObject(latin1Text(raw));
+        d = parsePdfObject(latin1(raw));
       } catch (e) {
         if (e?.message === TOO_LARGE) throw new Error('The markups file is too large to import.');
         skip("its drawing data couldn't be read");

@@ -154,7 +154,7 @@ async function rawDictionary(raw, inflate) {
   return value;
 }
 
-function latin1(bytes) {
+export function latin1(bytes) {
   let s = '';
   for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
   return s;
@@ -317,7 +317,7 @@ function presetOf(d) {
   return preset;
 }
 
-function colourHex(value) {
+export function colourHex(value) {
   if (!Array.isArray(value)) return null;
   const n = value.map(numberOf);
   if (n.some((x) => x === undefined)) return null;

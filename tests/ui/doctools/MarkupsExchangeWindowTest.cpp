@@ -19,31 +19,12 @@
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/UiTest.hpp"
+#include "tests/ui/doctools/ChoicesDialogInput.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
-
-void exchangeWidgetsOfType(Gtk::Widget& root, const char* type, std::vector<Gtk::Widget*>& out) {
-  if (std::string(G_OBJECT_TYPE_NAME(root.gobj())) == type) out.push_back(&root);
-  for (auto* c = root.get_first_child(); c; c = c->get_next_sibling()) exchangeWidgetsOfType(*c, type, out);
-}
-
-// Opens the pop-up with a click and clicks its item `index` in the list it shows.
-bool exchangeChoose(uitest::XInput& input, Gtk::DropDown& popup, unsigned index) {
-  input.clickCentre(popup);
-  std::vector<Gtk::Widget*> rows;
-  test::runUntil([&] {
-    rows.clear();
-    for (auto* c = popup.get_first_child(); c; c = c->get_next_sibling())
-      if (auto* p = dynamic_cast<Gtk::Popover*>(c); p && p->get_visible()) exchangeWidgetsOfType(*p, "GtkListItemWidget", rows);
-    return rows.size() > index && rows[index]->get_width() > 0;
-  }, 5);
-  if (rows.size() <= index) return false;
-  input.clickCentre(*rows[index]);
-  return test::runUntil([&] { return popup.get_selected() == index; }, 5);
-}
 
 std::string exchangeItem(Gtk::DropDown& popup, unsigned index) {
   auto list = std::dynamic_pointer_cast<Gtk::StringList>(popup.get_model());
@@ -92,11 +73,11 @@ TEST_F(MarkupsExchangeWindow, ExportThroughTheDialogThenImportIntoAnotherWindow)
   EXPECT_EQ(exchangeItem(dialog->popup(1), 1), "Selected Markups (0)");
   EXPECT_EQ(dialog->popup(1).get_selected(), 0u);
   // Nothing is selected: choosing the selection goes back to all markups.
-  ASSERT_FALSE(exchangeChoose(input, dialog->popup(1), 1));
+  ASSERT_FALSE(test::choosePopupItem(input, dialog->popup(1), 1));
   EXPECT_EQ(dialog->popup(1).get_selected(), 0u);
 
   std::vector<Gtk::Widget*> entries;
-  exchangeWidgetsOfType(chooser, "GtkFileChooserEntry", entries);
+  test::widgetsOfType(chooser, "GtkFileChooserEntry", entries);
   ASSERT_EQ(entries.size(), 1u);
   auto* nameEntry = dynamic_cast<Gtk::Entry*>(entries.front());
   ASSERT_NE(nameEntry, nullptr);
@@ -107,11 +88,11 @@ TEST_F(MarkupsExchangeWindow, ExportThroughTheDialogThenImportIntoAnotherWindow)
   for (char c : std::string("ite")) input.tap(gdk_unicode_to_keyval(static_cast<guint32>(c)));
   ASSERT_TRUE(test::runUntil([&] { return chooser.get_current_name() == "Site"; }, 5)) << chooser.get_current_name();
 
-  ASSERT_TRUE(exchangeChoose(input, dialog->popup(0), 1));
+  ASSERT_TRUE(test::choosePopupItem(input, dialog->popup(0), 1));
   EXPECT_EQ(std::string(chooser.get_current_name()), "Site.quova-markups.json");
-  ASSERT_TRUE(exchangeChoose(input, dialog->popup(0), 0));
+  ASSERT_TRUE(test::choosePopupItem(input, dialog->popup(0), 0));
   EXPECT_EQ(std::string(chooser.get_current_name()), "Site.bax");
-  ASSERT_TRUE(exchangeChoose(input, dialog->popup(0), 1));
+  ASSERT_TRUE(test::choosePopupItem(input, dialog->popup(0), 1));
   EXPECT_EQ(std::string(chooser.get_current_name()), "Site.quova-markups.json");
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
