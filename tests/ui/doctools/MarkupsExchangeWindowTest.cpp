@@ -3,7 +3,8 @@
 // and Selected Markups not chosen while nothing is selected; the name typed by hand keeps its base while
 // the extension follows the Format pop-up both ways; Save writes our own markups file beside the
 // drawing. A second window on a blank drawing imports that file and reports every markup, and one
-// undo takes them all away again.
+// undo takes them all away again. With markups selected, the selection is chosen and exported alone;
+// the engine's report of a file dropped on the drawing shows as the window's alert.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -158,4 +159,47 @@ TEST_F(MarkupsExchangeWindow, AFileThatCannotBeReadIsReportedWithItsName) {
   ASSERT_TRUE(got->result);
   EXPECT_EQ(json::integer(*got->result, "added"), 0);
   EXPECT_NE(json::str(*got->result, "error").value_or("").find("isn't a Revu markups file"), std::string::npos);
+}
+
+TEST_F(MarkupsExchangeWindow, WithMarkupsSelectedOnlyTheSelectionIsExported) {
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  test::startGtk();
+  auto& input = this->input();
+  ExchangeDrawings drawings;
+  ASSERT_TRUE(drawings.make());
+  auto doc = test::openWindow(drawings.marked, 1200, 800);
+  ASSERT_TRUE(test::drawingRead(*doc, 2));
+  ASSERT_TRUE(test::runUntil([&] { return doc->markups().size() == 6 && doc->isReady(); }, 20));
+  const std::string first = json::str(doc->markups()[0], "id").value_or("");
+  const std::string second = json::str(doc->markups()[1], "id").value_or("");
+  doc->call("window.quova.select(" + Json{first, second}.dump() + ")");
+  ASSERT_TRUE(test::runUntil([&] { return doc->selection().size() == 2; }, 10));
+
+  WindowCommands window(*doc);
+  CommandContext context{nullptr, &window, std::nullopt};
+  MarkupsExchange::exportMarkups.perform(context);
+  auto* dialog = ChoicesSaveDialog::shown();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return dialog->saveButton().get_width() > 0; }, 10));
+  EXPECT_EQ(dialog->popup(1).get_selected(), 1u) << "the selection is chosen";
+  EXPECT_EQ(exchangeItem(dialog->popup(1), 1), "Selected Markups (2)");
+  input.clickCentre(dialog->saveButton());
+  const fs::path written = drawings.dir / "Plans markups.bax";
+  ASSERT_TRUE(test::runUntil([&] { return fs::exists(written) && fs::file_size(written) > 0; }, 30));
+  std::ifstream in(written);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::size_t annotations = 0;
+  for (auto at = text.str().find("<Annotation>"); at != std::string::npos; at = text.str().find("<Annotation>", at + 1)) ++annotations;
+  EXPECT_EQ(annotations, 2u);
+  EXPECT_NE(text.str().find("<ID>" + first + "</ID>"), std::string::npos);
+  EXPECT_NE(text.str().find("<ID>" + second + "</ID>"), std::string::npos);
+
+  // The engine's report of a markups file dropped on the drawing reaches the window as an alert.
+  doc->receive(Json{{"type", "markupsImported"}, {"added", 2}, {"skipped", Json::array()}});
+  auto* alert = MarkupsExchangeDialog::shownAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(test::title(alert), "Imported 2 markups from \u201Cthe file\u201D");
+  alert->response(Gtk::ResponseType::OK);
+  ASSERT_TRUE(test::runUntil([] { return MarkupsExchangeDialog::shownAlert() == nullptr; }, 5));
 }
