@@ -51,6 +51,34 @@ quova "$E2E_TMP/three.pdf" --exportbtx "$E2E_TMP/T.json"
 expect_status 0
 expect_line "[exchange] chest json 3 tools, read back 3, equal true"
 
+# "--chest": the tool sets of an archive come first, then the drawing's own tools.
+"$PY" - "$E2E_TMP/sets.zip" <<'PY' || fail "could not make the archive of tool sets"
+import sys, zipfile, zlib
+def item(name, kind, raw, index):
+    return (f"<ToolChestItem Version=\"1\"><Name>{name}</Name><Type>Bluebeam.PDF.Annotations.Annotation{kind}</Type>"
+            f"<Raw>{zlib.compress(raw.encode()).hex()}</Raw><Index>{index}</Index><Mode>drawing</Mode></ToolChestItem>")
+btx = ("\ufeff<?xml version=\"1.0\"?><BluebeamRevuToolSet Version=\"1\"><Title>Site</Title>"
+       + item("Red box", "Square", "<</Subtype/Square/Rect[0 0 20 10]/C[1 0 0]/BS<</W 2>>>>", 0)
+       + item("Blue ring", "Circle", "<</Subtype/Circle/Rect[0 0 20 20]/C[0 0 1]>>", 1)
+       + "</BluebeamRevuToolSet>")
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("Sets/SITE.BTX", btx.encode("utf-8"))
+PY
+quova "$E2E_TMP/three.pdf" --exportbtx "$E2E_TMP/T2.json" --chest "$E2E_TMP/sets.zip"
+expect_status 0
+expect_line "[exchange] chest json 5 tools, read back 5, equal true"
+"$PY" - "$E2E_TMP/T2.json" <<'PY' || fail "the archive's tools are not first"
+import json, sys
+tools = json.load(open(sys.argv[1]))["tools"]
+assert [t["name"] for t in tools[:2]] == ["Red box", "Blue ring"], tools
+assert all(t["set"] == "From the document" for t in tools[2:]), tools
+PY
+
+# "--selection" exports the first group's markups: a drawing without groups has none to export.
+quova "$E2E_TMP/marked.pdf" --exportbax "$E2E_TMP/S.json" --selection
+expect_status 0
+expect_line '"markups":0,"listed":14'
+
 cp "$E2E_TMP/blank.pdf" "$E2E_TMP/copy-missing.pdf"
 quova "$E2E_TMP/copy-missing.pdf" --importbax "$E2E_TMP/nope.bax"
 expect_status 1
