@@ -42,6 +42,7 @@ import * as pageTools from './features/pageTools.mjs';
 import * as snapping from './features/snapping.mjs';
 import * as paperEdits from './features/paperEdits.mjs';
 import * as stamps from './features/stamps.mjs';
+import * as exchange from './features/exchange.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -63,6 +64,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   snapping,
   paperEdits,
   stamps,
+  exchange,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -85,8 +85,12 @@ export class MarkupModel {
       this.markups = this.markups.filter((m) => !drop.has(m.id));
       this.positions = null;
     }
+    // A record that was not there before is not looked up: each insertion drops the index of
+    // positions, and rebuilding it for every new record of a large paste or import costs its square.
+    const inserted = new Set();
     for (const { record, at } of puts) {
-      const i = this.indexOf(record.id);
+      const known = before.get(record.id).record !== null || inserted.has(record.id);
+      const i = known ? this.indexOf(record.id) : -1;
       if (i >= 0 && (this.markups[i].page ?? 0) === (record.page ?? 0)) {
         this.markups[i] = record;
         continue;
@@ -95,6 +99,7 @@ export class MarkupModel {
       const pos = Number.isInteger(at) ? Math.max(0, Math.min(this.markups.length, at)) : this.endOfPage(record.page ?? 0);
       this.markups.splice(pos, 0, record);
       this.positions = null;
+      inserted.add(record.id);
     }
     return before;
   }

@@ -319,7 +319,7 @@ function presetOf(d) {
   return preset;
 }
 
-function colourHex(value) {
+export function colourHex(value) {
   if (!Array.isArray(value)) return null;
   const n = value.map(numberOf);
   if (n.some((x) => x === undefined)) return null;

@@ -13,6 +13,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/MarkupClipboardView.hpp"
 #include "app/doctools/DxfExportDialog.hpp"
+#include "app/doctools/MarkupsExchangeDialog.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/inspector/NewSequenceDialog.hpp"
@@ -306,6 +307,14 @@ void WindowCommands::detectSheetNumbers() {
 std::vector<Json> WindowCommands::layers() const { return doc_.mirror().layers(); }
 
 void WindowCommands::pageTool(const std::string& command) { PageToolsActions::run(doc_, command); }
+
+void WindowCommands::exchange(ExchangeCommand command) {
+  switch (command) {
+    case ExchangeCommand::exportMarkups: return MarkupsExchangeDialog::exportMarkups(doc_);
+    case ExchangeCommand::importMarkups: return MarkupsExchangeDialog::importMarkups(doc_);
+    case ExchangeCommand::manageToolChest: return MarkupsExchangeDialog::manageToolChest(doc_);
+  }
+}
 
 void WindowCommands::revisions(RevisionCommand command) {
   switch (command) {

@@ -69,6 +69,10 @@ ChoicesSaveDialog::ChoicesSaveDialog(Gtk::Window& parent, Options options, Answe
       popup->property_selected().signal_changed().connect([this, i] {
         chooser_->set_current_name(options_.choices[i].nameFor(selected()));
       });
+    if (choice.renameFor)
+      popup->property_selected().signal_changed().connect([this, i] {
+        chooser_->set_current_name(options_.choices[i].renameFor(chooser_->get_current_name(), selected()));
+      });
     labels_.push_back(std::move(label));
     popups_.push_back(std::move(popup));
   }

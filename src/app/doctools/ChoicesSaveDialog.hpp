@@ -26,6 +26,8 @@ class ChoicesSaveDialog {
     // The proposed file name for the choices' selected items, written into the name field whenever
     // this choice changes; none: the choice leaves the name alone.
     std::function<std::string(const std::vector<unsigned>& selected)> nameFor;
+    // The same with the name in the field now, for a choice that keeps what the user typed.
+    std::function<std::string(const std::string& current, const std::vector<unsigned>& selected)> renameFor;
   };
   struct Options {
     std::string title, message, name, filterName, suffix;

@@ -10,6 +10,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/EditText.hpp"
+#include "app/doctools/MarkupsExchangeDialog.hpp"
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
@@ -39,7 +40,7 @@ constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "presence",
     "searchIndex",      "ocrWanted",      "ocrEdited",      "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
-    "linkTarget",       "spaces",         "spaceAdded",     "markupsImported",
+    "linkTarget",       "spaces",         "spaceAdded",
 });
 
 bool notBuiltYet(std::string_view type) {
@@ -61,6 +62,7 @@ void Doc::handleCoreMessages() {
       {{"page"}, [this](const Json& body) { onPage(body); }},
       {{"saved"}, [this](const Json& body) { onSaved(body); }},
       {{"sequenceGap"}, [this](const Json& body) { sequenceGap(body); }},
+      {{"markupsImported"}, [this](const Json& body) { MarkupsExchangeDialog::dropped(*this, body); }},
       {{"editText"}, [this](const Json& body) { EditText::message(*this, body); }},
       {{"saveFailed"}, [this](const Json& body) { onSaveFailed(body); }},
       {{"view"},

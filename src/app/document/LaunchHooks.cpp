@@ -7,6 +7,7 @@
 
 #include "app/devtools/DxfRun.hpp"
 #include "app/devtools/EditOpsRun.hpp"
+#include "app/devtools/ExchangeRun.hpp"
 #include "app/devtools/LinkRun.hpp"
 #include "app/devtools/ListBenchRun.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
@@ -71,6 +72,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runXlsxDevFlag", [&doc] { return XlsxRun::run(doc); });
   chain_.add("ListViews.runDevFlag", [&doc] { return ListViewsCheck::run(doc); });
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
+  chain_.add("Doc.runExchangeDevFlag", [&doc] { return ExchangeRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
   chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
   chain_.add("Doc.runSignatureDevFlag", [&doc] { return SignatureDevRuns::runSignature(doc); });

@@ -29,6 +29,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.firstSheet = sheets.empty() ? doc.pageIndex() : sheets.front();
   s.pageCount = doc.pageCount();
   s.selectedMarkups = doc.selection().size();
+  s.markupCount = static_cast<long long>(doc.markups().size());
   s.comparing = doc.comparison().state() != nullptr;
   s.dirty = doc.isDirty();
   s.isSet = doc.set().folder().has_value();

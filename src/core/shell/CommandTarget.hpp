@@ -37,6 +37,8 @@ enum class TabAction { previous, next, moveToNewWindow, mergeAll, toggleTabBar, 
 enum class RevisionCommand { cloud, schedule, insertSchedule, detect };
 
 enum class FormCommand { clear, flatten, exportData, importData };
+// The markups exchange's commands of the Markups and Tools menus.
+enum class ExchangeCommand { exportMarkups, importMarkups, manageToolChest };
 
 class CommandWindow {
  public:
@@ -152,6 +154,8 @@ class CommandWindow {
   virtual void formCommand(FormCommand) {}
   // A page tool of the File, Sheets and Document menus, by its command ("splitDocument"): its dialog.
   virtual void pageTool(const std::string& /*command*/) {}
+  // Export Markups…, Import Markups… and Manage Tool Chest… on the window's document.
+  virtual void exchange(ExchangeCommand) {}
 };
 
 class CommandApp {

@@ -23,6 +23,7 @@
 #include "core/shell/SnapMenu.hpp"
 #include "core/signatures/SignatureMenu.hpp"
 #include "core/signatures/Stamps.hpp"
+#include "core/doctools/MarkupsExchange.hpp"
 
 namespace quova::Commands {
 
@@ -606,6 +607,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), PageToolsMenu::commands().begin(), PageToolsMenu::commands().end());
     all.insert(all.end(), SnapMenu::commands().begin(), SnapMenu::commands().end());
     all.insert(all.end(), SignatureMenu::commands().begin(), SignatureMenu::commands().end());
+    all.insert(all.end(), MarkupsExchange::commands().begin(), MarkupsExchange::commands().end());
     return all;
   }();
   return withEditOps;

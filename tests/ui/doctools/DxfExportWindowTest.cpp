@@ -20,32 +20,12 @@
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/UiTest.hpp"
+#include "tests/ui/doctools/ChoicesDialogInput.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every widget under `root` (itself included) whose GType is named `type`, in tree order.
-void dxfWidgetsOfType(Gtk::Widget& root, const char* type, std::vector<Gtk::Widget*>& out) {
-  if (std::string(G_OBJECT_TYPE_NAME(root.gobj())) == type) out.push_back(&root);
-  for (auto* c = root.get_first_child(); c; c = c->get_next_sibling()) dxfWidgetsOfType(*c, type, out);
-}
-
-// Opens the pop-up with a click and clicks its item `index` in the list it shows.
-bool dxfChoose(uitest::XInput& input, Gtk::DropDown& popup, unsigned index) {
-  input.clickCentre(popup);
-  std::vector<Gtk::Widget*> rows;
-  test::runUntil([&] {
-    rows.clear();
-    for (auto* c = popup.get_first_child(); c; c = c->get_next_sibling())
-      if (auto* p = dynamic_cast<Gtk::Popover*>(c); p && p->get_visible()) dxfWidgetsOfType(*p, "GtkListItemWidget", rows);
-    return rows.size() > index && rows[index]->get_width() > 0;
-  }, 5);
-  if (rows.size() <= index) return false;
-  input.clickCentre(*rows[index]);
-  return test::runUntil([&] { return popup.get_selected() == index; }, 5);
-}
 
 // Types `text` into the entry, replacing what it holds.
 void dxfTypeName(uitest::XInput& input, Gtk::Entry& entry, const std::string& text) {
@@ -117,7 +97,7 @@ TEST_F(DxfExportWindow, TheSheetsChoiceRewritesTheNameTheLayersChoiceDoesNotAndS
   EXPECT_EQ(dialog->popup(1).get_selected(), 0u);
 
   std::vector<Gtk::Widget*> entries;
-  dxfWidgetsOfType(chooser, "GtkFileChooserEntry", entries);
+  test::widgetsOfType(chooser, "GtkFileChooserEntry", entries);
   ASSERT_EQ(entries.size(), 1u);
   auto* nameEntry = dynamic_cast<Gtk::Entry*>(entries.front());
   ASSERT_NE(nameEntry, nullptr);
@@ -125,11 +105,11 @@ TEST_F(DxfExportWindow, TheSheetsChoiceRewritesTheNameTheLayersChoiceDoesNotAndS
   ASSERT_TRUE(test::runUntil([&] { return chooser.get_current_name() == "mine.dxf"; }, 5)) << chooser.get_current_name();
 
   // The layers choice leaves the typed name; the sheets choice replaces it, both ways.
-  ASSERT_TRUE(dxfChoose(input, dialog->popup(1), 1));
+  ASSERT_TRUE(test::choosePopupItem(input, dialog->popup(1), 1));
   EXPECT_EQ(std::string(chooser.get_current_name()), "mine.dxf");
-  ASSERT_TRUE(dxfChoose(input, dialog->popup(0), 1));
+  ASSERT_TRUE(test::choosePopupItem(input, dialog->popup(0), 1));
   EXPECT_EQ(std::string(chooser.get_current_name()), "Plans markups.dxf");
-  ASSERT_TRUE(dxfChoose(input, dialog->popup(0), 0));
+  ASSERT_TRUE(test::choosePopupItem(input, dialog->popup(0), 0));
   EXPECT_EQ(std::string(chooser.get_current_name()), "Plans A-101 markups.dxf");
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
@@ -152,7 +132,7 @@ TEST_F(DxfExportWindow, TheSheetsChoiceRewritesTheNameTheLayersChoiceDoesNotAndS
   dialog = dxfOpenDialog(*doc);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->popup(1).get_selected(), 1u) << "the layers choice is remembered";
-  ASSERT_TRUE(dxfChoose(input, dialog->popup(0), 1));
+  ASSERT_TRUE(test::choosePopupItem(input, dialog->popup(0), 1));
   input.clickCentre(dialog->cancelButton());
   ASSERT_TRUE(test::runUntil([&] { return ChoicesSaveDialog::shown() == nullptr; }, 5));
   EXPECT_EQ(store.boolean(DxfExport::everySheetKey), false);

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/shell/MainMenuBuilder.hpp"
+#include "core/doctools/MarkupsExchange.hpp"
 #include "core/layout/SplitMenu.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/Settings.hpp"
@@ -171,7 +172,7 @@ class MenuWalk : public test::ShellTest {
 };
 
 // Items skipped, and why: Quit ends the application; New Window, Open…, Open Folder as Set…, Save As…
-// and Import Tool Set… open the desktop's modal file chooser, which a test cannot answer; Check for
+// Import Tool Set… and Import Markups… open the desktop's modal file chooser, which a test cannot answer; Check for
 // Updates reaches the network; Close closes the window the walk runs in. Open Another File in Second
 // Pane… opens the file chooser too. Online Documentation starts the desktop's browser (the help window's
 // tests follow links to a program of their own).
@@ -194,6 +195,7 @@ const std::set<std::string>& skipped() {
       Commands::quit.id,           Commands::newWindow.id,     Commands::openDocument.id,    Commands::openFolder.id,
       Commands::saveDocumentAs.id, Commands::importToolSet.id, Commands::checkForUpdates.id, Commands::closeWindow.id,
       SplitMenu::openOther.id,     Commands::showOnlineDocs.id,
+      MarkupsExchange::importMarkups.id,
   };
   return ids;
 }
