@@ -228,6 +228,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     },
     savePlan: saving.savePlan,
     save: saving.save,
+    compact: saving.compact,
     setAutosave: saving.setAutosave,
   };
 
@@ -298,6 +299,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       },
       // Saves the changes, then appends an update the caller builds (see saving.mjs's appendOwnUpdate).
       appendOwnUpdate: saving.appendOwnUpdate,
+      // After how many appended saves a save writes the file whole (0: never).
+      setCompactAfter: saving.setCompactAfter,
     },
     // The name new and edited markups carry.
     get author() { return settings.author; },
