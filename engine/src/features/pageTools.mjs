@@ -235,6 +235,8 @@ export function install(ctx) {
         return JSON.stringify({ cancelled: false, files: written, pages, bytes });
       },
       'split.cancel'() { cancelled = true; },
+      // A progress message of another document tool (the size check), posted as this module's own.
+      'docTools.progress'(message) { if (isObject(message)) ctx.post({ type: 'docToolsProgress', ...message }); },
     },
     messages: ['docToolsProgress'],
   };
