@@ -227,6 +227,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       markups.redo();
     },
     savePlan: saving.savePlan,
+    // Resolves once the open file's bytes are read (or could not be), when its save plan is final.
+    async fileRead() {
+      try { await doc.loaded; } catch { /* the plan says why the file can't be written */ }
+    },
     save: saving.save,
     compact: saving.compact,
     setAutosave: saving.setAutosave,
