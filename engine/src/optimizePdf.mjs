@@ -177,7 +177,8 @@ async function optimizeCanvas(width, height) {
 }
 
 async function jpegFrom(canvas, quality) {
-  if (typeof canvas.encode === 'function') return new Uint8Array(await canvas.encode('jpeg', Math.round(quality * 100)));
+  // @napi-rs/canvas under Node: its asynchronous encode can lose the canvas to the collector midway.
+  if (typeof canvas.encodeSync === 'function') return new Uint8Array(canvas.encodeSync('jpeg', Math.round(quality * 100)));
   const blob = await new Promise((resolve, reject) => {
     canvas.toBlob((b) => (b ? resolve(b) : reject(new Error('A picture could not be encoded.'))), 'image/jpeg', quality);
   });

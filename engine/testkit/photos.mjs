@@ -38,7 +38,7 @@ async function photoJpeg(width, height, seed) {
     }
   }
   g.putImageData(image, 0, 0);
-  return new Uint8Array(await canvas.encode('jpeg', 92));
+  return new Uint8Array(canvas.encodeSync('jpeg', 92));
 }
 
 // A scan of typed notes: rows of black dashes of random lengths on white, with specks, one bit a pixel
