@@ -1,4 +1,9 @@
 import test from 'node:test';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import { makePdf, manualTimers, openedEngine } from '../testkit/support.mjs';
@@ -350,6 +355,20 @@ test('compacting writes a file of appended saves whole, with its markups, and sa
   assert.deepEqual(markups((await opened(bytes)).quova).map((m) => m.id), ['r0', 'r1', 'r2']);
   assert.deepEqual(quova.savePlan().compactable, { ok: false, reason: 'There are no appended saves to fold in.' });
   await assert.rejects(quova.compact(), /no appended saves/);
+});
+
+test('a file compacted in the window that appended to it counts only the objects it writes', async () => {
+  // A sheet of the window tests' drawings, whose objects the first save's update numbers past its own.
+  const file = join(mkdtempSync(join(tmpdir(), 'quova-compact-')), 'Plans.pdf');
+  execFileSync('node', [fileURLToPath(new URL('../../tests/support/make-sheets.mjs', import.meta.url)), '1', file]);
+  const { quova, server } = await opened(new Uint8Array(readFileSync(file)));
+  quova.applyEdits([rect('a', 50)]);
+  await quova.save();
+  await quova.compact();
+  const bytes = saved(server);
+  assert.equal(endsOfFile(bytes), 1);
+  const check = qpdfCheck(bytes);
+  assert.equal(check.status, 0, check.output);
 });
 
 test('a save writes the file whole once it holds the chosen number of appended saves, and never with 0', async () => {

@@ -65,6 +65,8 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
   const { origin, changes } = writeDocument(lib, doc, { ...state, incremental: !!tail });
   doc.setModificationDate(now);
   if (!tail) {
+    // Objects freed by the changes are not written: the trailer's /Size counts the objects that are.
+    doc.context.largestObjectNumber = Math.max(0, ...doc.context.enumerateIndirectObjects().map(([ref]) => ref.objectNumber));
     const written = keepVersion(file.parts[0], withTrailer(lib, doc, await doc.save({ useObjectStreams: false })));
     return { file: FileBytes.of(written), appended: null, origin, mode: how.mode, how, doc };
   }
