@@ -167,3 +167,27 @@ test('a drawing without pictures is checked with no picture changed', async () =
   assert.ok(report.after > 0);
   assert.deepEqual(report.pictures, { recompressed: 0, before: 0, after: 0, scans: 0, scansBefore: 0, scansAfter: 0, bilevel: 0 });
 });
+
+test('content the reader does not understand ends its reading, and a form that draws itself is read once', async () => {
+  let seed = 7;
+  const random = () => { seed = (seed * 1103515245 + 12345) >>> 0; return seed / 4294967296; };
+  for (let k = 0; k < 50; k++) {
+    const bytes = Uint8Array.from({ length: 1 + Math.floor(random() * 400) }, () => Math.floor(random() * 256));
+    assert.ok([...contentTokens(bytes)].length <= bytes.length, 'every token takes at least one byte');
+  }
+  for (const text of ['(unclosed', '<unclosed', 'BI /W 2 ID never ends', '[[[', '>>>>', ')))']) {
+    assert.doesNotThrow(() => [...contentTokens(new TextEncoder().encode(text))], text);
+  }
+  const bytes = await photoDrawing({ scans: 0, small: false });
+  const doc = await PDFDocument.load(bytes);
+  const ctx = doc.context;
+  const page = doc.getPages()[0];
+  const xobjects = page.node.Resources().lookup(PDFName.of('XObject'));
+  const form = ctx.register(ctx.stream('q 2 0 0 2 0 0 cm /Self Do /Photo0 Do Q', { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 10, 10], Resources: { XObject: { Photo0: xobjects.get(PDFName.of('Photo0')) } } }));
+  ctx.lookup(form).dict.lookup(PDFName.of('Resources')).lookup(PDFName.of('XObject')).set(PDFName.of('Self'), form);
+  xobjects.set(PDFName.of('Looping'), form);
+  page.node.addContentStream(ctx.register(ctx.stream('q 1 0 0 1 0 0 cm /Looping Do Q')));
+  const { quova } = await openedEngine(DOC, await doc.save({ useObjectStreams: false }));
+  const report = JSON.parse(await quova.optimize.run(SHARING));
+  assert.equal(report.pictures.recompressed, 1);
+});
