@@ -13,6 +13,7 @@
 // pixel along each side), read from the pages' content streams and the forms they draw.
 
 import { encodeG4 } from './ccitt.mjs';
+import { pictureCanvas } from './printPictures.mjs';
 
 // A picture whose stream is smaller than this is left as it is.
 export const SMALL_PICTURE = 150 * 1000;
@@ -164,18 +165,6 @@ export function pictureUses(lib, doc) {
 
 // ---- Pixels in and out.
 
-// A canvas of the page, or of @napi-rs/canvas under Node.
-async function optimizeCanvas(width, height) {
-  if (typeof document !== 'undefined' && document.createElement) {
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    return canvas;
-  }
-  const { createCanvas } = await import('@napi-rs/canvas');
-  return createCanvas(width, height);
-}
-
 async function jpegFrom(canvas, quality) {
   // @napi-rs/canvas under Node: its asynchronous encode can lose the canvas to the collector midway.
   if (typeof canvas.encodeSync === 'function') return new Uint8Array(canvas.encodeSync('jpeg', Math.round(quality * 100)));
@@ -194,7 +183,7 @@ async function jpegPixels(data, width, height) {
     const { loadImage } = await import('@napi-rs/canvas');
     image = await loadImage(Buffer.from(data));
   }
-  const canvas = await optimizeCanvas(width, height);
+  const canvas = await pictureCanvas(width, height);
   const g = canvas.getContext('2d', { willReadFrequently: true });
   g.drawImage(image, 0, 0, width, height);
   if (typeof image.close === 'function') image.close();
@@ -486,7 +475,7 @@ export async function optimizeDocument(lib, doc, options = {}, { progress = () =
     const tw = finer ? Math.max(1, Math.round((width * x * dpi) / 72)) : width;
     const th = finer ? Math.max(1, Math.round((height * y * dpi) / 72)) : height;
     const pixels = finer ? averagedDown(rgba, width, height, tw, th) : rgba;
-    const canvas = await optimizeCanvas(tw, th);
+    const canvas = await pictureCanvas(tw, th);
     const g = canvas.getContext('2d');
     const image = g.createImageData(tw, th);
     image.data.set(pixels);
