@@ -113,7 +113,8 @@ TEST_F(ReduceSheetWindow, CheckSizeThenSaveAsWritesASmallerSoundCopyWithThePhoto
 
   test::clickWidget(input, sheet->saveAsButton());
   ChoicesSaveDialog* save = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (save = ChoicesSaveDialog::shown()) && save->saveButton().get_width() > 0; }, 10));
+  ASSERT_TRUE(test::runUntil([&] { return (save = ChoicesSaveDialog::shown()) && save->saveButton().get_width() > 0 && save->window().is_active(); }, 10));
+  test::pump(0.3);
   EXPECT_EQ(std::string(save->chooser().get_current_name()), "Plans reduced.pdf");
   test::clickWidget(input, save->saveButton());
   const fs::path written = folder.path() / "Plans reduced.pdf";
@@ -140,9 +141,12 @@ TEST_F(ReduceSheetWindow, ReplaceWritesTheSmallerFileOverTheDrawingKeepsTheOrigi
   test::clickWidget(input, sheet->replaceButton());
   Gtk::Window* alert = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (alert = reduceWindowShowing("Replace \u201cPlans.pdf\u201d with the smaller file?", &sheet->window())); }, 10));
-  capture(*alert, "reduce-file-size-replace.png");
   GtkWidget* replace = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(alert->gobj()), "Replace"));
   ASSERT_NE(replace, nullptr);
+  // The alert takes the pointer once it is active and laid out.
+  ASSERT_TRUE(test::runUntil([&] { return alert->is_active() && gtk_widget_get_width(replace) > 0; }, 10));
+  test::pump(0.3);
+  capture(*alert, "reduce-file-size-replace.png");
   test::clickWidget(input, *Glib::wrap(replace));
   ASSERT_TRUE(test::runUntil([&] { return fs::file_size(drawing()) < original && PageToolSheet::current() == nullptr; }, 30));
   ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1 && !doc->isDirty(); }, 30));
