@@ -3,7 +3,7 @@
 // reports what the check would do; a changed option asks for a new check; Save As… writes the smaller
 // file beside the drawing (the photo at 150 ppi as JPEG, the markup there, sound for qpdf) and leaves
 // the drawing as it was; Replace writes the smaller file over the drawing, keeps the original in
-// ".quova" and opens the drawing again.
+// ".quova" and opens the drawing again; choosing the drawing's own file in the save panel asks that question too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,20 +132,42 @@ TEST_F(ReduceSheetWindow, CheckSizeThenSaveAsWritesASmallerSoundCopyWithThePhoto
   EXPECT_TRUE(doc->isDirty()) << "the markup is still unsaved in the drawing";
 }
 
-TEST_F(ReduceSheetWindow, ReplaceWritesTheSmallerFileOverTheDrawingKeepsTheOriginalAndOpensItAgain) {
+TEST_F(ReduceSheetWindow, ReplaceAskedByTheButtonOrTheOwnFileWritesOverTheDrawingKeepsTheOriginalAndOpensItAgain) {
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
   auto doc = open();
   auto sheet = show(*doc);
   check(input, *sheet);
-  test::clickWidget(input, sheet->replaceButton());
-  Gtk::Window* alert = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (alert = reduceWindowShowing("Replace \u201cPlans.pdf\u201d with the smaller file?", &sheet->window())); }, 10));
-  GtkWidget* replace = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(alert->gobj()), "Replace"));
-  ASSERT_NE(replace, nullptr);
-  // The alert takes the pointer once it is active and laid out.
-  ASSERT_TRUE(test::runUntil([&] { return alert->is_active() && gtk_widget_get_width(replace) > 0; }, 10));
+  const std::string question = "Replace \u201cPlans.pdf\u201d with the smaller file?";
+  // The alert's button of this title, once the alert is active and laid out and so takes the pointer.
+  auto alertButton = [&](Gtk::Window*& alert, const std::string& title) -> GtkWidget* {
+    if (!test::runUntil([&] { return (alert = reduceWindowShowing(question, &sheet->window())) != nullptr; }, 10)) return nullptr;
+    GtkWidget* button = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(alert->gobj()), title));
+    if (!button || !test::runUntil([&] { return alert->is_active() && gtk_widget_get_width(button) > 0; }, 10)) return nullptr;
+    test::pump(0.3);
+    return button;
+  };
+
+  // The drawing's own file chosen in the save panel asks the same question; Cancel leaves all as it was.
+  test::clickWidget(input, sheet->saveAsButton());
+  ChoicesSaveDialog* save = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (save = ChoicesSaveDialog::shown()) && save->saveButton().get_width() > 0 && save->window().is_active(); }, 10));
+  save->chooser().set_current_name("Plans.pdf");
   test::pump(0.3);
+  test::clickWidget(input, save->saveButton());
+  Gtk::Window* alert = nullptr;
+  GtkWidget* cancel = alertButton(alert, "Cancel");
+  ASSERT_NE(cancel, nullptr) << "the question of Replace";
+  test::clickWidget(input, *Glib::wrap(cancel));
+  ASSERT_TRUE(test::runUntil([&] { return !reduceWindowShowing(question, &sheet->window()); }, 10));
+  EXPECT_EQ(fs::file_size(drawing()), original);
+  EXPECT_EQ(PageToolSheet::current(), sheet.get()) << "the dialog stays";
+  ASSERT_TRUE(test::runUntil([&] { return sheet->window().is_active(); }, 10));
+  test::pump(0.3);
+
+  test::clickWidget(input, sheet->replaceButton());
+  GtkWidget* replace = alertButton(alert, "Replace");
+  ASSERT_NE(replace, nullptr);
   capture(*alert, "reduce-file-size-replace.png");
   test::clickWidget(input, *Glib::wrap(replace));
   ASSERT_TRUE(test::runUntil([&] { return fs::file_size(drawing()) < original && PageToolSheet::current() == nullptr; }, 30));
