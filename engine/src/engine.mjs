@@ -43,6 +43,7 @@ import * as snapping from './features/snapping.mjs';
 import * as paperEdits from './features/paperEdits.mjs';
 import * as stamps from './features/stamps.mjs';
 import * as exchange from './features/exchange.mjs';
+import * as optimize from './features/optimize.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -65,6 +66,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   paperEdits,
   stamps,
   exchange,
+  optimize,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

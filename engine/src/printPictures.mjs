@@ -20,7 +20,7 @@ const JPEG_QUALITY = 0.85;
 const MARKUP_DIFFERENCE = 24;
 
 // A canvas of the page, or of @napi-rs/canvas under Node.
-async function pictureCanvas(width, height) {
+export async function pictureCanvas(width, height) {
   if (typeof document !== 'undefined' && document.createElement) {
     const canvas = document.createElement('canvas');
     canvas.width = width;

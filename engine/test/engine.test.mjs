@@ -117,7 +117,10 @@ test('a large model arrives in parts that the mirror follows', async () => {
 test('saving PUTs the file with the changes appended to the document URL and reports it', async () => {
   const original = await makePdf({ count: 1 });
   const { quova, server, of } = await opened(original);
-  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: false, reasons: [] });
+  assert.deepEqual(quova.savePlan(), {
+    mode: 'append', signed: false, reasons: [],
+    compactable: { ok: false, reason: 'There are no appended saves to fold in.' }, updates: 0, overhead: 0,
+  });
   quova.applyEdits([rect('r1'), length('l1')]);
   await quova.save();
   assert.equal(server.puts.length, 1);
@@ -132,7 +135,10 @@ test('saving PUTs the file with the changes appended to the document URL and rep
   assert.equal(saved[0].bytes, file.length);
   assert.equal(saved[0].mode, 'append');
   assert.ok(Number.isFinite(saved[0].ms));
-  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: false, reasons: [], last: { mode: 'append' } });
+  const { compactable, updates, overhead, ...plan } = quova.savePlan();
+  assert.deepEqual(plan, { mode: 'append', signed: false, reasons: [], last: { mode: 'append' } });
+  assert.deepEqual({ compactable, updates }, { compactable: { ok: true }, updates: 1 });
+  assert.equal(overhead, server.store.get(DOC).length - original.length, 'the appended save is what the file grew by');
 
   // A command that needs the file written whole asks for it.
   quova.applyEdits([rect('r2')]);
@@ -241,7 +247,10 @@ async function signedPdf({ certified = false } = {}) {
 test('a signed file takes appended saves, which keep its signed bytes', async () => {
   const original = await signedPdf();
   const { quova, server, of } = await opened(original);
-  assert.deepEqual(quova.savePlan(), { mode: 'append', signed: true, reasons: [] });
+  assert.deepEqual(quova.savePlan(), {
+    mode: 'append', signed: true, reasons: [], updates: 0, overhead: 0,
+    compactable: { ok: false, reason: 'The file is signed: writing it whole would invalidate its signatures.' },
+  });
   quova.applyEdits([rect('r1')]);
   await quova.save();
   assert.equal(of('saveFailed').length, 0);

@@ -1,4 +1,9 @@
 import test from 'node:test';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import { makePdf, manualTimers, openedEngine } from '../testkit/support.mjs';
@@ -316,4 +321,72 @@ test('a file that changed on disk since it was read is written whole, never adde
   assert.deepEqual(bytes.subarray(0, original.length), original);
   assert.equal(qpdfCheck(bytes).status, 0);
   assert.equal(of('saved')[0].bytes, bytes.length);
+});
+
+const endsOfFile = (bytes) => Buffer.from(bytes).toString('latin1').split('%%EOF').length - 1;
+
+// A sheet saved `n` times by appending, one rectangle each time.
+async function grownBy(n) {
+  let bytes = await makePdf({ count: 1 });
+  for (let i = 0; i < n; i++) {
+    const { quova, server } = await opened(bytes);
+    quova.setCompactAfter(0);
+    quova.applyEdits([rect(`r${i}`, 50 + 40 * i)]);
+    await quova.save();
+    bytes = saved(server);
+  }
+  return bytes;
+}
+
+test('compacting writes a file of appended saves whole, with its markups, and says so in the save', async () => {
+  const grown = await grownBy(3);
+  const { quova, server, of } = await opened(grown);
+  const plan = quova.savePlan();
+  assert.deepEqual(plan.compactable, { ok: true });
+  assert.equal(plan.updates, 3);
+  assert.ok(plan.overhead > 0 && plan.overhead < grown.length);
+  const answer = await quova.compact();
+  const bytes = saved(server);
+  assert.equal(answer, bytes.length);
+  const { compacted, mode } = of('saved')[0];
+  assert.deepEqual({ compacted, mode, bytes: of('saved')[0].bytes }, { compacted: true, mode: 'rewrite', bytes: bytes.length });
+  assert.equal(endsOfFile(bytes), 1, 'one revision');
+  assert.equal(qpdfCheck(bytes).status, 0);
+  assert.deepEqual(markups((await opened(bytes)).quova).map((m) => m.id), ['r0', 'r1', 'r2']);
+  assert.deepEqual(quova.savePlan().compactable, { ok: false, reason: 'There are no appended saves to fold in.' });
+  await assert.rejects(quova.compact(), /no appended saves/);
+});
+
+test('a file compacted in the window that appended to it counts only the objects it writes', async () => {
+  // A sheet of the window tests' drawings, whose objects the first save's update numbers past its own.
+  const file = join(mkdtempSync(join(tmpdir(), 'quova-compact-')), 'Plans.pdf');
+  execFileSync('node', [fileURLToPath(new URL('../../tests/support/make-sheets.mjs', import.meta.url)), '1', file]);
+  const { quova, server } = await opened(new Uint8Array(readFileSync(file)));
+  quova.applyEdits([rect('a', 50)]);
+  await quova.save();
+  await quova.compact();
+  const bytes = saved(server);
+  assert.equal(endsOfFile(bytes), 1);
+  const check = qpdfCheck(bytes);
+  assert.equal(check.status, 0, check.output);
+});
+
+test('a save writes the file whole once it holds the chosen number of appended saves, and never with 0', async () => {
+  const cases = [
+    // [compactAfter, saves, how each save wrote the file]
+    [2, 4, ['append', 'append', 'rewrite', 'append']],
+    [0, 4, ['append', 'append', 'append', 'append']],
+  ];
+  for (const [after, saves, modes] of cases) {
+    const { quova, of } = await opened(await makePdf({ count: 1 }));
+    quova.setCompactAfter(after);
+    for (let i = 0; i < saves; i++) {
+      quova.applyEdits([rect(`r${i}`, 50 + 40 * i)]);
+      await quova.save();
+    }
+    assert.deepEqual(of('saved').map((s) => s.mode), modes, `after ${after}`);
+    assert.deepEqual(of('saved').map((s) => s.compacted), modes.map((m) => m === 'rewrite'));
+    const folded = of('saved').find((s) => s.mode === 'rewrite');
+    if (folded) assert.equal(folded.reason, 'The file holds 2 appended saves.');
+  }
 });

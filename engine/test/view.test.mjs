@@ -141,7 +141,8 @@ test('the settings pushed when a window is ready are kept for the window\'s life
     [() => quova.standards.set('Firm'), /object/],
     [() => quova.ocr.setAuto(1), /true or false/],
     [() => quova.links.setVisible('yes'), /true or false/],
-    [() => quova.setCompactAfter(0), /1 or more/],
+    [() => quova.setCompactAfter(-1), /0 for never/],
+    [() => quova.setCompactAfter(2.5), /0 for never/],
     [() => quova.setDefaultDepth(0, 'ft'), /greater than 0/],
     [() => quova.setDefaultDepth(8, ''), /unit/],
   ];

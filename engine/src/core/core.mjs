@@ -227,7 +227,12 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       markups.redo();
     },
     savePlan: saving.savePlan,
+    // Resolves once the open file's bytes are read (or could not be), when its save plan is final.
+    async fileRead() {
+      try { await doc.loaded; } catch { /* the plan says why the file can't be written */ }
+    },
     save: saving.save,
+    compact: saving.compact,
     setAutosave: saving.setAutosave,
   };
 
@@ -298,6 +303,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       },
       // Saves the changes, then appends an update the caller builds (see saving.mjs's appendOwnUpdate).
       appendOwnUpdate: saving.appendOwnUpdate,
+      // After how many appended saves a save writes the file whole (0: never).
+      setCompactAfter: saving.setCompactAfter,
     },
     // The name new and edited markups carry.
     get author() { return settings.author; },

@@ -387,3 +387,31 @@ export function appendUpdate(lib, bytes, doc, refs, tail) {
   for (const c of chunks) { out.set(c, at); at += c.length; }
   return out;
 }
+
+// How a file grew by appended saves: `updates`, the cross-reference sections that follow the end of
+// its first revision, and `overhead`, the bytes after that end. The first revision ends with the first
+// "%%EOF" after the oldest section along the /Prev chain. A file whose
+// sections can't be read counts as one revision.
+export function appendedSaves(lib, bytes) {
+  const file = FileBytes.of(bytes);
+  const offsets = [];
+  try {
+    let offset = lastStartxref(file);
+    const seen = new Set();
+    while (offset !== null && !seen.has(offset) && seen.size < 10000) {
+      seen.add(offset);
+      const section = sectionAt(lib, file, offset);
+      offsets.push(offset);
+      offset = integer(lib, section.dict, 'Prev');
+    }
+  } catch (e) {
+    if (!(e instanceof NotAppendable)) throw e;
+  }
+  if (!offsets.length) return { updates: 0, overhead: 0 };
+  const whole = file.whole();
+  const oldest = Math.min(...offsets);
+  let end = indexOf(whole, '%%EOF', oldest);
+  if (end < 0) return { updates: 0, overhead: 0 };
+  end += 5;
+  return { updates: offsets.filter((o) => o >= end).length, overhead: Math.max(0, whole.length - end) };
+}

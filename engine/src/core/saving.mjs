@@ -6,11 +6,23 @@
 
 import { libs } from './libs.mjs';
 import { writeDocument, signOrigin } from '../annotations.mjs';
-import { readTail, fileTrailer, beginUpdate, appendUpdate, keepTrailer, withTrailer, NotAppendable, FileBytes } from './incremental.mjs';
+import { readTail, fileTrailer, beginUpdate, appendUpdate, keepTrailer, withTrailer, NotAppendable, FileBytes, appendedSaves } from './incremental.mjs';
 import { messageOf, isObject } from './bridge.mjs';
 
 // Why the file of these bytes can't take an update (null when it can), worked out once per file.
 const refusals = new WeakMap();
+
+// The appended saves of the file of these bytes ({ updates, overhead }), counted once per file.
+const grown = new WeakMap();
+
+export function appendedSavesOf(lib, bytes) {
+  const key = bytes instanceof FileBytes ? bytes : FileBytes.of(bytes).parts[0];
+  if (!grown.has(key)) grown.set(key, appendedSaves(lib, bytes));
+  return grown.get(key);
+}
+
+// The number of appended saves after which a save writes the file whole, when none is set; 0 is never.
+export const COMPACT_AFTER = 25;
 
 // Why a save that was asked to write the file whole (a command that compacts it or reduces its size) does.
 export const ASKED_REWRITE = 'The save was asked to write the file whole.';
@@ -54,6 +66,8 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
   await Promise.all(pending);
   doc.setModificationDate(now);
   if (!tail) {
+    // Objects freed by the changes are not written: the trailer's /Size counts the objects that are.
+    doc.context.largestObjectNumber = Math.max(0, ...doc.context.enumerateIndirectObjects().map(([ref]) => ref.objectNumber));
     const written = keepVersion(file.parts[0], withTrailer(lib, doc, await doc.save({ useObjectStreams: false })));
     return { file: FileBytes.of(written), appended: null, origin, mode: how.mode, how, doc };
   }
@@ -157,9 +171,39 @@ export function savingOf(core) {
     return { ok: false, status: response.status, message: text || `The file could not be saved (status ${response.status}).` };
   }
 
-  // How the next save writes the file; until the file is read, the usual appended save.
+  // After how many appended saves a save writes the file whole (0: never).
+  let compactAfter = COMPACT_AFTER;
+
+  function setCompactAfter(count) {
+    if (!Number.isInteger(count) || count < 0) throw new Error('setCompactAfter needs a whole number, 0 for never.');
+    compactAfter = count;
+  }
+
+  function grownBy() {
+    return doc.baseBytes ? appendedSavesOf(libs.PDFLib, doc.baseBytes) : { updates: 0, overhead: 0 };
+  }
+
+  // How the next save writes the file; until the file is read, the usual appended save. A file that
+  // holds the chosen number of appended saves is written whole, unless it is signed or certified.
   function saveModeFor(opts = {}) {
-    return doc.baseBytes ? saveMode(libs.PDFLib, doc.baseBytes, { rewrite: opts.rewrite === true }) : { mode: 'append', reason: null };
+    if (!doc.baseBytes) return { mode: 'append', reason: null };
+    const how = saveMode(libs.PDFLib, doc.baseBytes, { rewrite: opts.rewrite === true });
+    if (how.mode !== 'append' || !compactAfter || doc.file.signed || doc.file.certified) return how;
+    const { updates } = grownBy();
+    if (updates < compactAfter) return how;
+    return { mode: 'rewrite', reason: `The file holds ${updates} appended save${updates === 1 ? '' : 's'}.`, asked: false, compacting: true };
+  }
+
+  // Whether the file can be written whole now, folding in its appended saves: { ok, reason }.
+  function compactable() {
+    const no = (reason) => ({ ok: false, reason });
+    if (!doc.pdf) return no('No document is open.');
+    if (!doc.baseBytes) return no(doc.file.unreadable ? `This PDF could not be read: ${doc.file.unreadable}` : 'The file is still being read.');
+    if (doc.file.encrypted) return no('This PDF is encrypted, so it is not written again.');
+    if (doc.file.certified) return no('The file is certified: writing it whole would break the certification.');
+    if (doc.file.signed) return no('The file is signed: writing it whole would invalidate its signatures.');
+    if (!grownBy().updates) return no('There are no appended saves to fold in.');
+    return { ok: true };
   }
 
   function signatureReasons(how) {
@@ -172,10 +216,19 @@ export function savingOf(core) {
 
   function savePlan() {
     const how = saveModeFor();
-    const plan = { mode: how.mode, signed: doc.file.signed, reasons: signatureReasons(how) };
+    const { updates, overhead } = grownBy();
+    const plan = { mode: how.mode, signed: doc.file.signed, reasons: signatureReasons(how), compactable: compactable(), updates, overhead };
     if (doc.file.certified) plan.certified = { refused: true, reasons: signatureReasons(how) };
     if (doc.lastSaveMode) plan.last = doc.lastSaveReason ? { mode: doc.lastSaveMode, reason: doc.lastSaveReason } : { mode: doc.lastSaveMode };
     return plan;
+  }
+
+  // Writes the file whole now, with the changes not saved yet; refused with the plan's reason when it
+  // can't be. The save's "saved" message says "compacted".
+  function compact() {
+    const can = compactable();
+    if (!can.ok) return Promise.reject(new Error(can.reason));
+    return save({ rewrite: true });
   }
 
   function save(options = {}) {
@@ -202,6 +255,7 @@ export function savingOf(core) {
       throw fail({ message: messageOf(e) });
     }
     const how = saveModeFor(opts);
+    const folded = how.mode === 'rewrite' ? grownBy().updates : 0;
     if (!opts.allowSignedRewrite && (doc.file.certified || (doc.file.signed && how.mode === 'rewrite'))) {
       const message = doc.file.certified ? 'The file is certified, so it is not saved in place.' : 'The file is signed: saving it would invalidate its signatures.';
       const body = { message, signed: doc.file.signed, reasons: signatureReasons(how) };
@@ -210,12 +264,12 @@ export function savingOf(core) {
     }
     let built;
     try {
-      built = await writeBytes({ rewrite: opts.rewrite === true, reuse: true });
+      built = await writeBytes({ rewrite: opts.rewrite === true || how.compacting === true, reuse: true });
     } catch (e) {
       throw fail({ message: messageOf(e) });
     }
     const { file, written, mode } = built;
-    const decision = built.how;
+    const decision = how.compacting ? how : built.how;
     // A rewrite names its reason to the document scheme, which writes it into its line of the save.
     const said = mode === 'rewrite' ? { mode, reason: decision.reason } : { mode };
     // An appended save sends only what follows the file; the document scheme puts it after the file on
@@ -246,7 +300,8 @@ export function savingOf(core) {
     doc.autosavedRev = model.rev;
     // A rewrite says why, and whether the save asked for it.
     const why = mode === 'rewrite' ? { reason: decision.reason, asked: decision.asked } : {};
-    post({ type: 'saved', dirty: doc.dirty, bytes: file.length, ms: Date.now() - t0, mode, ...why });
+    // A save that wrote the file whole folding in appended saves "compacted" it.
+    post({ type: 'saved', dirty: doc.dirty, bytes: file.length, ms: Date.now() - t0, mode, ...why, compacted: mode === 'rewrite' && folded > 0 });
     // The answer is the number of bytes written: the shell goes on after a save only on a number.
     return file.length;
   }
@@ -323,6 +378,8 @@ export function savingOf(core) {
     noteRead,
     savePlan,
     save,
+    compact,
+    setCompactAfter,
     appendOwnUpdate,
     setAutosave,
   };

@@ -238,6 +238,8 @@ export function install(ctx) {
       'split.cancel'() { cancelled = true; },
       // Sheets as pictures (sheetImages.mjs).
       ...sheetImageCalls(ctx),
+      // A progress message of another document tool (the size check), posted as this module's own.
+      'docTools.progress'(message) { if (isObject(message)) ctx.post({ type: 'docToolsProgress', ...message }); },
     },
     messages: ['docToolsProgress'],
   };

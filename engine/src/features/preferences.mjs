@@ -41,9 +41,9 @@ export function install(ctx) {
       },
       'ocr.setAuto'(on) { kept.ocrAuto = requireFlag(on, 'ocr.setAuto'); },
       'spaces.setVisible'(on) { kept.spaces = requireFlag(on, 'spaces.setVisible'); },
-      // After how many appended saves a save writes the file whole .
+      // After how many appended saves a save writes the file whole; 0 is never.
       setCompactAfter(count) {
-        if (!Number.isInteger(count) || count < 1) throw new Error('setCompactAfter needs a whole number, 1 or more.');
+        ctx.document.setCompactAfter(count);
         kept.compactAfter = count;
       },
       // Whether links show is kept by the links themselves.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/signatures/CreateStampSheet.hpp"
+#include "app/doctools/Compact.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/forms/DocForms.hpp"
 #include "app/navigation/DocBookmarks.hpp"
@@ -436,7 +437,8 @@ void Doc::updateStatus() {
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
   statusLeftText_ = status::join(status::sheetItems(in));
   statusRightText_ = status::rightText(
-      {EditText::statusText(*this), linkEditing_ ? linkEditing_->statusText() : std::nullopt}, mirror_->selection().size());
+      {EditText::statusText(*this), Compact::statusText(*this), linkEditing_ ? linkEditing_->statusText() : std::nullopt},
+      mirror_->selection().size());
   if (auto* label = dynamic_cast<Gtk::Label*>(statusLeft_.get_child())) {
     // Document texts are set as plain text; the first item is stronger than the rest.
     auto items = status::sheetItems(in);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/devtools/DxfRun.hpp"
+#include "app/doctools/Compact.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/ExchangeRun.hpp"
 #include "app/devtools/LinkRun.hpp"
@@ -76,6 +77,8 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
   chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
   chain_.add("Doc.runSignatureDevFlag", [&doc] { return SignatureDevRuns::runSignature(doc); });
+  chain_.add("Compact.runDevFlag", [&doc] { return Compact::runDevFlag(doc); });
+  Compact::serve(doc);
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
   compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };

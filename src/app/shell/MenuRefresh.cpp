@@ -39,6 +39,8 @@
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
 #include "core/doctools/MarkupsExchange.hpp"
+#include "app/doctools/Compact.hpp"
+#include "core/doctools/CompactMenu.hpp"
 
 namespace quova {
 
@@ -63,7 +65,17 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::PageToolsFile, PageToolsMenu::addFileItems},
                                          {MenuSeam::PageToolsSheets, PageToolsMenu::addSheetsItems},
                                          {MenuSeam::PageToolsDocument, PageToolsMenu::addDocumentItems},
-                                         {MenuSeam::Exchange, MarkupsExchange::addMenus}};
+                                         {MenuSeam::Exchange, MarkupsExchange::addMenus},
+                                         {MenuSeam::CompactFile, CompactMenu::add}};
+  CompactMenu::setHandlers(
+      [this, alive = lifetime_.witness()] {
+        if (!alive) return CompactMenu::ItemState{};
+        auto m = Compact::menuItem(app_.focusedDoc().get());
+        return CompactMenu::ItemState{m.enabled, m.tooltip};
+      },
+      lifetime_.guard([this] {
+        if (auto doc = app_.focusedDoc()) Compact::run(*doc);
+      }));
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
@@ -116,6 +128,7 @@ void MenuRefresh::refresh() {
                                                                      state.doc && state.doc->hasFile && state.doc->ready)));
   bar_->setChoice(SplitMenu::setOrientation.id, SplitMenu::orientationChoice(state));
   LayoutMenu::refresh(*bar_);
+  bar_->setReason(CompactMenu::compactFile.title, CompactMenu::itemState().tooltip.value_or(""));
   for (const auto& d : app_.docs()) bar_->explain(d->window());
 }
 

@@ -20,6 +20,7 @@
 #include "core/sheetindex/DetectRevisionsMenu.hpp"
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
+#include "core/doctools/CompactMenu.hpp"
 #include "core/shell/SnapMenu.hpp"
 #include "core/signatures/SignatureMenu.hpp"
 #include "core/signatures/Stamps.hpp"
@@ -608,6 +609,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), SnapMenu::commands().begin(), SnapMenu::commands().end());
     all.insert(all.end(), SignatureMenu::commands().begin(), SignatureMenu::commands().end());
     all.insert(all.end(), MarkupsExchange::commands().begin(), MarkupsExchange::commands().end());
+    all.insert(all.end(), CompactMenu::commands().begin(), CompactMenu::commands().end());
     return all;
   }();
   return withEditOps;
