@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "app/foundation/Sheet.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/sets/RenameFilesSheet.hpp"
