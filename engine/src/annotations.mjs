@@ -175,6 +175,7 @@ const SUBTYPE_OF = {
   dynamicfill: 'Polygon', underline: 'Underline', strikeout: 'StrikeOut',
   legend: 'FreeText',
   revtag: 'FreeText',
+  space: 'Polygon',
 };
 
 const TEXT_MARKUP_SUBTYPES = new Set(['Highlight', 'Underline', 'StrikeOut']);

@@ -169,3 +169,70 @@ function largestAround(mask, width, at) {
   }
   return out;
 }
+
+// Every region of a rendered sheet that the drawing's lines close, found in one labelling pass, with
+// gaps up to `gap` pixels wide closed as a dynamic fill closes them. Regions that run out to the edge
+// of the sheet, and those under `minPixels`, are left out. Answers a list of { outline, pixels, mask,
+// box } (mask: 1 where a pixel of the raster is the region as drawn, box: [x1, y1, x2, y2] of it).
+export function closedRegions(raster, { gap = 0, minPixels = 1 } = {}) {
+  const { width, height } = raster;
+  const ink = inkOf(raster);
+  const r = Math.ceil(gap / 2);
+  const walls = dilate(ink, width, height, r);
+  const label = new Int32Array(width * height);
+  const stack = new Int32Array(width * height);
+  const found = [];
+  let next = 0;
+  for (let start = 0; start < label.length; start++) {
+    if (walls[start] || label[start]) continue;
+    next++;
+    let top = 0;
+    let pixels = 0;
+    let open = false;
+    let x1 = width;
+    let y1 = height;
+    let x2 = -1;
+    let y2 = -1;
+    stack[top++] = start;
+    label[start] = next;
+    while (top) {
+      const i = stack[--top];
+      pixels++;
+      const x = i % width;
+      const y = (i - x) / width;
+      if (x < x1) x1 = x;
+      if (x > x2) x2 = x;
+      if (y < y1) y1 = y;
+      if (y > y2) y2 = y;
+      if (x === 0 || y === 0 || x === width - 1 || y === height - 1) open = true;
+      if (x > 0 && !walls[i - 1] && !label[i - 1]) { label[i - 1] = next; stack[top++] = i - 1; }
+      if (x < width - 1 && !walls[i + 1] && !label[i + 1]) { label[i + 1] = next; stack[top++] = i + 1; }
+      if (y > 0 && !walls[i - width] && !label[i - width]) { label[i - width] = next; stack[top++] = i - width; }
+      if (y < height - 1 && !walls[i + width] && !label[i + width]) { label[i + width] = next; stack[top++] = i + width; }
+    }
+    if (!open && pixels >= minPixels) found.push({ id: next, seed: start, pixels, box: [x1, y1, x2, y2] });
+  }
+  return found.map(({ id, seed, pixels, box }) => {
+    // The region grows back to the lines as drawn, within its box widened by the gap.
+    const bx1 = Math.max(0, box[0] - r);
+    const by1 = Math.max(0, box[1] - r);
+    const bw = Math.min(width - 1, box[2] + r) - bx1 + 1;
+    const bh = Math.min(height - 1, box[3] + r) - by1 + 1;
+    let part = new Uint8Array(bw * bh);
+    for (let y = 0; y < bh; y++) {
+      for (let x = 0; x < bw; x++) if (label[(y + by1) * width + x + bx1] === id) part[y * bw + x] = 1;
+    }
+    if (r) {
+      const grown = dilate(part, bw, bh, r);
+      const back = new Uint8Array(part.length);
+      for (let y = 0; y < bh; y++) {
+        for (let x = 0; x < bw; x++) back[y * bw + x] = grown[y * bw + x] && !ink[(y + by1) * width + x + bx1] ? 1 : 0;
+      }
+      const sx = seed % width - bx1;
+      const sy = (seed - (seed % width)) / width - by1;
+      part = largestAround(back, bw, sy * bw + sx);
+    }
+    const outline = simplify(traceOutline(part, bw, bh), 0.75).map(([x, y]) => [x + bx1, y + by1]);
+    return { outline, pixels, mask: part, box: [bx1, by1, bx1 + bw - 1, by1 + bh - 1] };
+  }).filter((region) => region.outline.length >= 3);
+}
