@@ -50,6 +50,7 @@ struct DocSnapshot {
   bool showsSheet = false;           // the window shows a modal dialog of its own
   long long formFieldCount = 0;      // the fields of the document's PDF form
   bool formFieldFocused = false;     // a form field is being edited on the sheet
+  long long spacesOnSheet = 0;       // the spaces of the current sheet
 };
 
 struct MenuState {
