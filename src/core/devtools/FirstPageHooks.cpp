@@ -50,6 +50,7 @@ constexpr std::string_view kChain[] = {
     "DigitalSign.devLaunch",   "Doc.runPageScriptDevFlag", "Compact.runDevFlag",     "Doc.runXlsxDevFlag",
     "ListViews.runDevFlag",    "RevuProfiles.runDevFlag", "Doc.runDxfDevFlag",       "Doc.runModelDeltaDevFlag",
     "Doc.runPrintDevAid",
+    "Doc.runSpaceDevFlags",
 };
 }  // namespace
 
