@@ -43,9 +43,48 @@ void DocSpaces::showAlert(std::unique_ptr<ListAlert> alert, std::function<void(i
   alert_->begin();
 }
 
+namespace {
+
+// Whether a button of the pointer is held down over `window`: the click that closed a space is still
+// under way, and an alert shown now would take its release from the drawing.
+bool spacesButtonHeld(Gtk::Window& window) {
+  auto* native = GTK_NATIVE(window.gobj());
+  GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
+  GdkDisplay* display = surface ? gdk_surface_get_display(surface) : nullptr;
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return false;
+  double x = 0, y = 0;
+  GdkModifierType mask{};
+  gdk_surface_get_device_position(surface, pointer, &x, &y, &mask);
+  return (mask & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) != 0;
+}
+
+}  // namespace
+
 void DocSpaces::spaceAdded(const Json& message) {
+  // Asked a moment later: the click that closed the space reaches the drawing whole first.
+  std::weak_ptr<bool> alive = alive_;
+  Glib::signal_timeout().connect_once(
+      [this, alive, message] {
+        if (alive.lock()) askName(message, 0);
+      },
+      300);
+}
+
+void DocSpaces::askName(const Json& message, int waited) {
   auto id = json::str(message, "id");
   if (!id || doc_.showsSheet() || alert_) return;
+  // The alert waits (a few seconds at most) for the button to be let go.
+  if (waited < 60 && spacesButtonHeld(doc_.window())) {
+    std::weak_ptr<bool> alive = alive_;
+    Glib::signal_timeout().connect_once(
+        [this, alive, message, waited] {
+          if (alive.lock()) askName(message, waited + 1);
+        },
+        50);
+    return;
+  }
   const FormStyle style = FormStyle::sheet();
   auto* field = Gtk::make_managed<Gtk::Entry>();
   field->set_text(json::str(message, "name").value_or(""));

@@ -54,6 +54,7 @@ class DocSpaces {
 
  private:
   void showAlert(std::unique_ptr<ListAlert> alert, std::function<void(int response)> answered);
+  void askName(const Json& message, int waited);
 
   Doc& doc_;
   const LinkEditing& links_;
