@@ -40,13 +40,13 @@ const label = (text, x, y) => ({ text, rect: [x - 20, 612 - y - 5, x + 20, 612 -
 
 test('the closed regions of a drawing are found in one pass, leaving out the open ones and the small ones', () => {
   const rooms = closedRegions(plan(), { gap: 8, minPixels: 2000 });
-  // The four rooms and the band between the frame and the plan; the closet and the outside are left out.
-  assert.equal(rooms.length, 5);
+  // The four rooms; the closet, the outside and the band between the frame and the plan are left out.
+  assert.equal(rooms.length, 4);
   const boxes = rooms.map((r) => r.box.join(','));
   assert.ok(boxes.includes('52,52,198,148'), 'top left room, grown back to its walls');
   // Without the gap closed, the door joins the two left rooms.
   const open = closedRegions(plan(), { gap: 0, minPixels: 2000 });
-  assert.equal(open.length, 4);
+  assert.equal(open.length, 3);
 });
 
 test('a space drawn with the tool is named, coloured and asked about; markups inside take its name, also after a move', async () => {

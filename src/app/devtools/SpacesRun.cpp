@@ -1,5 +1,7 @@
 #include "app/devtools/SpacesRun.hpp"
 
+#include <glib.h>
+
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
@@ -42,6 +44,15 @@ return {
 };
 )JS";
 
+// The rooms of every sheet, timed in the page: { rooms, sheets, ms, names }.
+constexpr const char* spacesRoomsScript = R"JS(
+for (let t = 0; JSON.parse(window.quova.getModel()).loading && t < 600; t++) await new Promise((r) => setTimeout(r, 50));
+const t0 = performance.now();
+const { proposals } = JSON.parse(await window.quova.spaces.fromRooms({ pages: 'all' }));
+const ms = Math.round(performance.now() - t0);
+return { rooms: proposals.length, sheets: window.quova.state.pageCount, ms, names: [...new Set(proposals.map((p) => p.name))].sort() };
+)JS";
+
 void spacesLine(const std::string& text) {
   std::fprintf(stderr, "[spaces] %s\n", text.c_str());
   std::fflush(stderr);
@@ -56,6 +67,13 @@ bool run(Doc& doc) {
   const bool make = app.args().has("--out");
   std::weak_ptr<Doc> weak = doc.weak_from_this();
   AppServices* services = &app;
+  if (g_getenv("QUOVA_SPACES_ROOMS")) {
+    doc.pageAsync(spacesRoomsScript, Json::object(), [services](std::optional<Json> value, std::optional<std::string> error) {
+      spacesLine("rooms " + Doc::json(value && value->is_object() ? *value : Json::object()) + (error ? " error " + *error : ""));
+      services->terminate(error ? 1 : 0);
+    });
+    return true;
+  }
   doc.pageAsync(spacesScript, Json{{"make", make}}, [weak, services, make, path = *out](std::optional<Json> value,
                                                                                     std::optional<std::string> error) {
     const Json result = value && value->is_object() ? *value : Json::object();

@@ -7,7 +7,8 @@
 // writes the list as CSV to OUT.csv ("[spaces] csv OUT.csv"). Lines go to standard error as
 // "[spaces] <JSON>" (with " error <text>" when the script failed). The run ends with status 0, or 1
 // when the script or the CSV failed. It runs after the links run, which leaves it the launch when
-// "--links" is missing or last.
+// "--links" is missing or last. With QUOVA_SPACES_ROOMS set it instead finds the rooms of every sheet and
+// prints "[spaces] rooms {"rooms", "sheets", "ms" (the search alone, timed in the page), "names"}".
 //
 // Main thread; the run holds the document weakly.
 namespace quova {
