@@ -14,27 +14,26 @@ namespace {
 
 // `make` reaches the page as a named argument.
 constexpr const char* spacesScript = R"JS(
-const q = window.quova;
-const markups = () => JSON.parse(q.getModel()).markups
+const markups = () => JSON.parse(window.quova.getModel()).markups
   .map((m) => (m.geometryText ? { ...m, geometry: JSON.parse(m.geometryText) } : m));
 // The markups of the file are read after the first sheet shows.
-for (let t = 0; JSON.parse(q.getModel()).loading && t < 600; t++) await new Promise((r) => setTimeout(r, 50));
+for (let t = 0; JSON.parse(window.quova.getModel()).loading && t < 600; t++) await new Promise((r) => setTimeout(r, 50));
 if (!make) {
   return {
     spaces: markups().filter((m) => m.type === 'space').map((m) => ({ page: m.page, name: m.name, points: m.geometry.points.length })),
     markups: markups().filter((m) => m.type !== 'space' && m.space).map((m) => ({ subject: m.subject, space: m.space })),
   };
 }
-const made = q.spaces.addMany([{ page: 0, name: 'Kitchen', points: [[1700, 400], [2300, 400], [2300, 1000], [1700, 1000]] }]);
+const made = window.quova.spaces.addMany([{ page: 0, name: 'Kitchen', points: [[1700, 400], [2300, 400], [2300, 1000], [1700, 1000]] }]);
 const put = (id, type, subject, rect) => ({ op: 'put', markup: { id, type, page: 0, subject, geometry: { rect } } });
-q.applyEdits([
+window.quova.applyEdits([
   put('spaces-run-inside', 'rect', 'Inside', [1900, 600, 2000, 700]),
   put('spaces-run-outside', 'rect', 'Outside', [100, 900, 200, 1000]),
   put('spaces-run-moved', 'ellipse', 'Moved In', [200, 200, 260, 260]),
 ]);
 const moved = markups().find((m) => m.id === 'spaces-run-moved');
-q.applyEdits([{ op: 'put', markup: { ...moved, geometry: { rect: [2100, 800, 2160, 860] } } }]);
-await q.save();
+window.quova.applyEdits([{ op: 'put', markup: { ...moved, geometry: { rect: [2100, 800, 2160, 860] } } }]);
+await window.quova.save();
 const spaceOf = (id) => markups().find((m) => m.id === id)?.space ?? null;
 return {
   space: made.length === 1,
