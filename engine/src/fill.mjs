@@ -34,17 +34,21 @@ function dilate(mask, width, height, r) {
       if (last - x <= r) rows[o + x] = 1;
     }
   }
+  // Down and up the columns, row by row, each column's last marked row kept, so that memory is read
+  // in order.
   const out = new Uint8Array(mask.length);
-  for (let x = 0; x < width; x++) {
-    let last = -Infinity;
-    for (let y = 0; y < height; y++) {
-      if (rows[y * width + x]) last = y;
-      if (y - last <= r) out[y * width + x] = 1;
+  const last = new Int32Array(width).fill(-r - 1);
+  for (let y = 0, o = 0; y < height; y++, o += width) {
+    for (let x = 0; x < width; x++) {
+      if (rows[o + x]) last[x] = y;
+      if (y - last[x] <= r) out[o + x] = 1;
     }
-    last = Infinity;
-    for (let y = height - 1; y >= 0; y--) {
-      if (rows[y * width + x]) last = y;
-      if (last - y <= r) out[y * width + x] = 1;
+  }
+  last.fill(height + r + 1);
+  for (let y = height - 1, o = y * width; y >= 0; y--, o -= width) {
+    for (let x = 0; x < width; x++) {
+      if (rows[o + x]) last[x] = y;
+      if (last[x] - y <= r) out[o + x] = 1;
     }
   }
   return out;
@@ -175,6 +179,30 @@ function largestAround(mask, width, at) {
   return out;
 }
 
+// A region grown back by up to `r` pixels to the lines as drawn: across, then up and down, each edge
+// pixel walks on while it meets no ink (`inkAt(x, y)`), so the region never crosses a line.
+function grownToLines(part, bw, bh, r, inkAt) {
+  const wide = part.slice();
+  for (let y = 0; y < bh; y++) {
+    const o = y * bw;
+    for (let x = 0; x < bw; x++) {
+      if (!part[o + x]) continue;
+      if (x === 0 || !part[o + x - 1]) for (let k = 1; k <= r && x - k >= 0 && !inkAt(x - k, y); k++) wide[o + x - k] = 1;
+      if (x === bw - 1 || !part[o + x + 1]) for (let k = 1; k <= r && x + k < bw && !inkAt(x + k, y); k++) wide[o + x + k] = 1;
+    }
+  }
+  const tall = wide.slice();
+  for (let y = 0; y < bh; y++) {
+    const o = y * bw;
+    for (let x = 0; x < bw; x++) {
+      if (!wide[o + x]) continue;
+      if (y === 0 || !wide[o + x - bw]) for (let k = 1; k <= r && y - k >= 0 && !inkAt(x, y - k); k++) tall[o + x - k * bw] = 1;
+      if (y === bh - 1 || !wide[o + x + bw]) for (let k = 1; k <= r && y + k < bh && !inkAt(x, y + k); k++) tall[o + x + k * bw] = 1;
+    }
+  }
+  return tall;
+}
+
 // Every region of a rendered sheet that the drawing's lines close, found in one labelling pass over the
 // runs of free pixels of each row, with gaps up to `gap` pixels wide closed as a dynamic fill closes
 // them. Regions that run out to the edge of the sheet, those under `minPixels`, and a region whose box
@@ -261,15 +289,7 @@ export function closedRegions(raster, { gap = 0, minPixels = 1 } = {}) {
     const bh = Math.min(height - 1, box[3] + r) - by1 + 1;
     let part = new Uint8Array(bw * bh);
     for (const i of runs) part.fill(1, (rows[i] - by1) * bw + starts[i] - bx1, (rows[i] - by1) * bw + ends[i] - bx1);
-    if (r) {
-      const grown = dilate(part, bw, bh, r);
-      for (let y = 0; y < bh; y++) {
-        const o = (y + by1) * width + bx1;
-        for (let x = 0; x < bw; x++) if (ink[o + x]) grown[y * bw + x] = 0;
-      }
-      const seed = runs[0];
-      part = largestAround(grown, bw, (rows[seed] - by1) * bw + starts[seed] - bx1);
-    }
+    if (r) part = grownToLines(part, bw, bh, r, (x, y) => ink[(y + by1) * width + x + bx1] === 1);
     const outline = simplify(traceOutline(part, bw, bh), 0.75).map(([x, y]) => [x + bx1, y + by1]);
     return { outline, pixels, mask: part, box: [bx1, by1, bx1 + bw - 1, by1 + bh - 1] };
   }).filter((region) => region.outline.length >= 3);
