@@ -18,6 +18,7 @@
 #include "app/markups/MarkupsListController.hpp"
 #include "app/spaces/DocSpaces.hpp"
 #include "app/spaces/SpacesFromRoomsSheet.hpp"
+#include "app/spaces/SpacesPanel.hpp"
 #include "core/shell/Commands.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -83,6 +84,8 @@ TEST(SpacesWindow, ASpaceIsDrawnNamedAndFilledAndRoomsBecomeSpacesInOneUndoStep)
   EXPECT_EQ(spaces.alert()->title(), "Name This Space");
   test::pump(0.3);
   test::revisionsType("Lobby");
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(spaces.alert()->window(), spacesCaptures() / "name-this-space.png"));
   input.type(XK_Return);
   ASSERT_TRUE(test::runUntil([&] { return spacesOf(*doc).size() == 1 && json::str(spacesOf(*doc)[0], "name") == "Lobby"; }, 20));
   EXPECT_EQ(spaces.spaces().size(), 1u) << "the sheet's spaces were reported";
@@ -101,9 +104,17 @@ TEST(SpacesWindow, ASpaceIsDrawnNamedAndFilledAndRoomsBecomeSpacesInOneUndoStep)
   const Json rectRow = *rect;
   EXPECT_EQ(doc->list().model().value(rectRow, "space"), "Lobby");
 
-  // Another space, cancelled: it is taken away again.
+  // Another space, cancelled: it is taken away again. With nothing selected, the space tool shows the
+  // sheet's spaces in the Properties pane.
+  doc->call("window.quova.select([])");
+  ASSERT_TRUE(test::runUntil([&] { return doc->selection().empty(); }, 10));
   doc->commands().chooseTool("space", false);
   ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "space"; }, 10));
+  ASSERT_TRUE(test::runUntil([&] { return spaces.panel() && spaces.panel()->nameFields().size() == 1; }, 10));
+  EXPECT_EQ(spaces.panel()->nameFields()[0]->get_text(), "Lobby");
+  EXPECT_TRUE(spaces.panel()->copyButton().get_visible());
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(spaces.panel()->view(), spacesCaptures() / "spaces-panel.png"));
   test::pump(0.8);  // the Properties pane follows the tool before the sheet is measured
   ASSERT_TRUE(sheet.measure());
   spacesDraw(sheet, {{600, 350}, {700, 350}, {700, 450}});
