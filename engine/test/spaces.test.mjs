@@ -151,12 +151,15 @@ test('rooms are proposed from the drawing: named after their text, measured, and
 });
 
 test('spaces show only when switched on or while the space tool draws', async () => {
-  const { quova, engine } = await opened(await makePdf({ count: 1 }));
+  const { quova, engine, view } = await opened(await makePdf({ count: 1 }));
   const [id] = quova.spaces.addMany([{ page: 0, name: 'Hall', points: square(10, 10, 100, 100) }]);
   const record = engine.model.get(id);
   assert.equal(engine.host.drawn(record), false);
+  const redrawn = () => view.log.filter(([what, ids]) => what === 'markupsChanged' && ids?.includes(id)).length;
+  const before = redrawn();
   quova.setTool('space', { sticky: true });
   assert.equal(engine.host.drawn(record), true);
+  assert.equal(redrawn(), before + 1, 'the stage draws the hidden spaces for the space tool');
   quova.setTool('select');
   quova.spaces.setVisible(true);
   assert.equal(engine.host.drawn(record), true);

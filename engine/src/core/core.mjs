@@ -29,6 +29,8 @@ const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder', 
   'changed',
   // A sheet is now the one shown (its index).
   'shown',
+  // The stage draws with another tool (its id).
+  'tool',
 ];
 
 // What the stage draws with until a module provides the tools: selection only.
@@ -334,6 +336,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // The drawing tools the stage draws with: { tool, style(type), presetContents(), presetRecord(type),
     // drew(), picked(kind, page, data) }.
     provideTools(tools) { core.pointer = tools; },
+    // The tools' provider tells of a new tool, for the modules that draw differently with it.
+    toolChanged(id) { for (const hook of hooks.tool) hook(id); },
     // Where the stage's drawing tools put a point: fn(page, point, { scale, free }) → { x, y, kind,
     // guides?, gaps? } or null (the snapping module provides it).
     provideSnap(fn) { core.snap = fn; },

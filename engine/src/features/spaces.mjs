@@ -129,6 +129,15 @@ export function install(ctx) {
 
   // The stage draws spaces only while they are shown or being drawn.
   ctx.provideHiding((record, tool) => record.type === 'space' && !visible && tool !== 'space');
+  // Hidden spaces show while the space tool draws, and go again after.
+  let lastTool = 'select';
+  ctx.on('tool', (id) => {
+    const was = lastTool;
+    lastTool = id;
+    if (visible || (was !== 'space' && id !== 'space')) return;
+    const ids = model.markups.filter((m) => m.type === 'space').map((m) => m.id);
+    if (ids.length) ctx.changed(ids, { dirty: false });
+  });
 
   // ---- What the shell hears.
 
