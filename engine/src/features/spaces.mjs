@@ -183,8 +183,15 @@ export function install(ctx) {
     return tidyName(inside.map((r) => r.text).join(' '));
   }
 
-  async function roomsOn(page, gap) {
-    const raster = await ctx.view.sheetRaster(page, ROOMS_RASTER_SCALE);
+  // A sheet drawn for its rooms, and its text: asked for together, while the sheet before is searched.
+  function sheetOf(page) {
+    const asked = Promise.all([ctx.view.sheetRaster(page, ROOMS_RASTER_SCALE), ctx.view.sheetText(page)]);
+    asked.catch(() => {});  // a sheet asked for ahead is awaited, or dropped with the search
+    return asked;
+  }
+
+  async function roomsOn(page, gap, asked) {
+    const [raster, runs] = await asked;
     const scaled = ctx.pageRecord(page).scaleSet === true;
     // How many square points a pixel is, and the smallest room in pixels.
     const perPixel = 1 / (raster.scale * raster.scale);
@@ -198,7 +205,6 @@ export function install(ctx) {
     // The region around the plan (inside a sheet's frame) holds other regions: it is no room.
     const inner = (a, b) => a !== b && a.box[0] <= b.box[0] && a.box[1] <= b.box[1] && a.box[2] >= b.box[2] && a.box[3] >= b.box[3];
     const rooms = regions.filter((a) => !regions.some((b) => inner(a, b)));
-    const runs = rooms.length ? await ctx.view.sheetText(page) : [];
     const existing = spacesOn(page);
     const label = ctx.pageRecord(page).label;
     const sheetLabel = typeof label === 'string' && label ? label : `Sheet ${page + 1}`;
@@ -304,8 +310,12 @@ export function install(ctx) {
         const gap = Number(JSON.parse(ctx.api.preferences()).fillGap) || 0;
         const proposals = [];
         let done = 0;
-        for (const page of pages) {
-          const found = await roomsOn(page, gap);
+        let next = pages.length ? sheetOf(pages[0]) : null;
+        for (let k = 0; k < pages.length; k++) {
+          const page = pages[k];
+          const ahead = next;
+          next = k + 1 < pages.length ? sheetOf(pages[k + 1]) : null;
+          const found = await roomsOn(page, gap, ahead);
           proposals.push(...found);
           done++;
           ctx.post({ type: 'spacesFromRoomsProgress', done, total: pages.length, n: found.length });
