@@ -9,7 +9,10 @@ function inkOf({ width, height, data }) {
   const ink = new Uint8Array(width * height);
   const opaqueLimit = INK * 1000;
   const mixedLimit = INK * 1000 * 255;
+  // Opaque white pixels, most of a sheet, are read four bytes at once.
+  const words = data.byteOffset % 4 === 0 ? new Uint32Array(data.buffer, data.byteOffset, ink.length) : null;
   for (let i = 0, p = 0; i < ink.length; i++, p += 4) {
+    if (words && words[i] === 0xFFFFFFFF) continue;
     const a = data[p + 3];
     const lum = 299 * data[p] + 587 * data[p + 1] + 114 * data[p + 2];
     if (a === 255 ? lum < opaqueLimit : lum * a + 255000 * (255 - a) < mixedLimit) ink[i] = 1;
@@ -20,18 +23,16 @@ function inkOf({ width, height, data }) {
 // Grows a mask by r pixels each way (a square), in two passes.
 function dilate(mask, width, height, r) {
   if (r < 1) return mask;
+  // Along the rows: each run of marked pixels, widened by r each way.
   const rows = new Uint8Array(mask.length);
   for (let y = 0; y < height; y++) {
     const o = y * width;
-    let last = -Infinity;
-    for (let x = 0; x < width; x++) {
-      if (mask[o + x]) last = x;
-      if (x - last <= r) rows[o + x] = 1;
-    }
-    last = Infinity;
-    for (let x = width - 1; x >= 0; x--) {
-      if (mask[o + x]) last = x;
-      if (last - x <= r) rows[o + x] = 1;
+    for (let x = 0; x < width;) {
+      if (!mask[o + x]) { x++; continue; }
+      let end = x;
+      while (end < width && mask[o + end]) end++;
+      rows.fill(1, o + Math.max(0, x - r), o + Math.min(width, end + r));
+      x = end;
     }
   }
   // Down and up the columns, row by row, each column's last marked row kept, so that memory is read
