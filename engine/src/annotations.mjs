@@ -177,6 +177,7 @@ const SUBTYPE_OF = {
   revtag: 'FreeText',
   stamp: 'Stamp',
   snapshot: 'Stamp',
+  space: 'Polygon',
 };
 
 // A stamp annotation the engine placed itself (its private record holds the stamp or the picture); other

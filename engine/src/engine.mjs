@@ -44,6 +44,7 @@ import * as paperEdits from './features/paperEdits.mjs';
 import * as stamps from './features/stamps.mjs';
 import * as exchange from './features/exchange.mjs';
 import * as optimize from './features/optimize.mjs';
+import * as spaces from './features/spaces.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -67,6 +68,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   stamps,
   exchange,
   optimize,
+  spaces,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -3,14 +3,19 @@
 
 const INK = 160;  // pixels darker than this (0 to 255) are the drawing's lines
 
-// Marks the lines of the drawing: 1 where a pixel is ink.
+// Marks the lines of the drawing: 1 where a pixel is ink. Transparent pixels are paper: the luminance
+// (weights in thousandths) is mixed with white by the pixel's alpha, in whole numbers.
 function inkOf({ width, height, data }) {
   const ink = new Uint8Array(width * height);
+  const opaqueLimit = INK * 1000;
+  const mixedLimit = INK * 1000 * 255;
+  // Opaque white pixels, most of a sheet, are read four bytes at once.
+  const words = data.byteOffset % 4 === 0 ? new Uint32Array(data.buffer, data.byteOffset, ink.length) : null;
   for (let i = 0, p = 0; i < ink.length; i++, p += 4) {
-    const a = data[p + 3] / 255;
-    // Transparent pixels are paper.
-    const lum = (0.299 * data[p] + 0.587 * data[p + 1] + 0.114 * data[p + 2]) * a + 255 * (1 - a);
-    if (lum < INK) ink[i] = 1;
+    if (words && words[i] === 0xFFFFFFFF) continue;
+    const a = data[p + 3];
+    const lum = 299 * data[p] + 587 * data[p + 1] + 114 * data[p + 2];
+    if (a === 255 ? lum < opaqueLimit : lum * a + 255000 * (255 - a) < mixedLimit) ink[i] = 1;
   }
   return ink;
 }
@@ -18,31 +23,33 @@ function inkOf({ width, height, data }) {
 // Grows a mask by r pixels each way (a square), in two passes.
 function dilate(mask, width, height, r) {
   if (r < 1) return mask;
+  // Along the rows: each run of marked pixels, widened by r each way.
   const rows = new Uint8Array(mask.length);
   for (let y = 0; y < height; y++) {
     const o = y * width;
-    let last = -Infinity;
-    for (let x = 0; x < width; x++) {
-      if (mask[o + x]) last = x;
-      if (x - last <= r) rows[o + x] = 1;
-    }
-    last = Infinity;
-    for (let x = width - 1; x >= 0; x--) {
-      if (mask[o + x]) last = x;
-      if (last - x <= r) rows[o + x] = 1;
+    for (let x = 0; x < width;) {
+      if (!mask[o + x]) { x++; continue; }
+      let end = x;
+      while (end < width && mask[o + end]) end++;
+      rows.fill(1, o + Math.max(0, x - r), o + Math.min(width, end + r));
+      x = end;
     }
   }
+  // Down and up the columns, row by row, each column's last marked row kept, so that memory is read
+  // in order.
   const out = new Uint8Array(mask.length);
-  for (let x = 0; x < width; x++) {
-    let last = -Infinity;
-    for (let y = 0; y < height; y++) {
-      if (rows[y * width + x]) last = y;
-      if (y - last <= r) out[y * width + x] = 1;
+  const last = new Int32Array(width).fill(-r - 1);
+  for (let y = 0, o = 0; y < height; y++, o += width) {
+    for (let x = 0; x < width; x++) {
+      if (rows[o + x]) last[x] = y;
+      if (y - last[x] <= r) out[o + x] = 1;
     }
-    last = Infinity;
-    for (let y = height - 1; y >= 0; y--) {
-      if (rows[y * width + x]) last = y;
-      if (last - y <= r) out[y * width + x] = 1;
+  }
+  last.fill(height + r + 1);
+  for (let y = height - 1, o = y * width; y >= 0; y--, o -= width) {
+    for (let x = 0; x < width; x++) {
+      if (rows[o + x]) last[x] = y;
+      if (last[x] - y <= r) out[o + x] = 1;
     }
   }
   return out;
@@ -158,14 +165,133 @@ export function fillRegion(raster, seed, { gap = 0 } = {}) {
 // The part of a mask 4-connected to pixel `at`.
 function largestAround(mask, width, at) {
   const out = new Uint8Array(mask.length);
-  const stack = [at];
+  const stack = new Int32Array(mask.length);
+  let top = 0;
+  stack[top++] = at;
   out[at] = 1;
-  while (stack.length) {
-    const i = stack.pop();
+  while (top) {
+    const i = stack[--top];
     const x = i % width;
-    for (const j of [x > 0 ? i - 1 : -1, x < width - 1 ? i + 1 : -1, i - width, i + width]) {
-      if (j >= 0 && j < mask.length && mask[j] && !out[j]) { out[j] = 1; stack.push(j); }
-    }
+    if (x > 0 && mask[i - 1] && !out[i - 1]) { out[i - 1] = 1; stack[top++] = i - 1; }
+    if (x < width - 1 && mask[i + 1] && !out[i + 1]) { out[i + 1] = 1; stack[top++] = i + 1; }
+    if (i >= width && mask[i - width] && !out[i - width]) { out[i - width] = 1; stack[top++] = i - width; }
+    if (i + width < mask.length && mask[i + width] && !out[i + width]) { out[i + width] = 1; stack[top++] = i + width; }
   }
   return out;
+}
+
+// A region grown back by up to `r` pixels to the lines as drawn: across, then up and down, each edge
+// pixel walks on while it meets no ink (`inkAt(x, y)`), so the region never crosses a line.
+function grownToLines(part, bw, bh, r, inkAt) {
+  const wide = part.slice();
+  for (let y = 0; y < bh; y++) {
+    const o = y * bw;
+    for (let x = 0; x < bw; x++) {
+      if (!part[o + x]) continue;
+      if (x === 0 || !part[o + x - 1]) for (let k = 1; k <= r && x - k >= 0 && !inkAt(x - k, y); k++) wide[o + x - k] = 1;
+      if (x === bw - 1 || !part[o + x + 1]) for (let k = 1; k <= r && x + k < bw && !inkAt(x + k, y); k++) wide[o + x + k] = 1;
+    }
+  }
+  const tall = wide.slice();
+  for (let y = 0; y < bh; y++) {
+    const o = y * bw;
+    for (let x = 0; x < bw; x++) {
+      if (!wide[o + x]) continue;
+      if (y === 0 || !wide[o + x - bw]) for (let k = 1; k <= r && y - k >= 0 && !inkAt(x, y - k); k++) tall[o + x - k * bw] = 1;
+      if (y === bh - 1 || !wide[o + x + bw]) for (let k = 1; k <= r && y + k < bh && !inkAt(x, y + k); k++) tall[o + x + k * bw] = 1;
+    }
+  }
+  return tall;
+}
+
+// Every region of a rendered sheet that the drawing's lines close, found in one labelling pass over the
+// runs of free pixels of each row, with gaps up to `gap` pixels wide closed as a dynamic fill closes
+// them. Regions that run out to the edge of the sheet, those under `minPixels`, and a region whose box
+// holds another's (the one around a plan, inside a sheet's frame) are left out. Answers a list of
+// { outline, pixels, mask, box } (mask: 1 where a pixel of the box is the region as drawn, row by row;
+// box: [x1, y1, x2, y2] in pixels).
+export function closedRegions(raster, { gap = 0, minPixels = 1 } = {}) {
+  const { width, height } = raster;
+  const ink = inkOf(raster);
+  const r = Math.ceil(gap / 2);
+  const walls = dilate(ink, width, height, r);
+  // The runs of free pixels, row by row: [start, end) and row.
+  let starts = new Int32Array(1024);
+  let ends = new Int32Array(1024);
+  let rows = new Int32Array(1024);
+  let n = 0;
+  const rowFirst = new Int32Array(height + 1);
+  for (let y = 0; y < height; y++) {
+    rowFirst[y] = n;
+    const o = y * width;
+    let x = 0;
+    while (x < width) {
+      while (x < width && walls[o + x]) x++;
+      if (x >= width) break;
+      const from = x;
+      while (x < width && !walls[o + x]) x++;
+      if (n === starts.length) {
+        const grow = (a) => { const b = new Int32Array(a.length * 2); b.set(a); return b; };
+        starts = grow(starts);
+        ends = grow(ends);
+        rows = grow(rows);
+      }
+      starts[n] = from;
+      ends[n] = x;
+      rows[n] = y;
+      n++;
+    }
+  }
+  rowFirst[height] = n;
+  // Runs that touch in neighbouring rows are one region (4-connected).
+  const parent = new Int32Array(n);
+  for (let i = 0; i < n; i++) parent[i] = i;
+  const find = (i) => {
+    while (parent[i] !== i) { parent[i] = parent[parent[i]]; i = parent[i]; }
+    return i;
+  };
+  for (let y = 1; y < height; y++) {
+    let a = rowFirst[y - 1];
+    let b = rowFirst[y];
+    const aEnd = rowFirst[y];
+    const bEnd = rowFirst[y + 1];
+    while (a < aEnd && b < bEnd) {
+      if (starts[a] < ends[b] && starts[b] < ends[a]) {
+        const ra = find(a);
+        const rb = find(b);
+        if (ra !== rb) parent[Math.max(ra, rb)] = Math.min(ra, rb);
+      }
+      if (ends[a] < ends[b]) a++;
+      else b++;
+    }
+  }
+  const regions = new Map();
+  for (let i = 0; i < n; i++) {
+    const root = find(i);
+    let g = regions.get(root);
+    if (!g) { g = { root, pixels: 0, box: [width, height, -1, -1], open: false, runs: [] }; regions.set(root, g); }
+    g.pixels += ends[i] - starts[i];
+    g.runs.push(i);
+    const y = rows[i];
+    if (starts[i] < g.box[0]) g.box[0] = starts[i];
+    if (ends[i] - 1 > g.box[2]) g.box[2] = ends[i] - 1;
+    if (y < g.box[1]) g.box[1] = y;
+    if (y > g.box[3]) g.box[3] = y;
+    if (starts[i] === 0 || ends[i] === width || y === 0 || y === height - 1) g.open = true;
+  }
+  const closed = [...regions.values()].filter((g) => !g.open && g.pixels >= minPixels);
+  const holds = (a, b) => a !== b && a.box[0] <= b.box[0] && a.box[1] <= b.box[1] && a.box[2] >= b.box[2] && a.box[3] >= b.box[3];
+  const kept = closed.filter((a) => !closed.some((b) => holds(a, b)));
+  return kept.map(({ pixels, box, runs }) => {
+    // The region grows back to the lines as drawn, within its box widened by the gap.
+    const bx1 = Math.max(0, box[0] - r);
+    const by1 = Math.max(0, box[1] - r);
+    const bw = Math.min(width - 1, box[2] + r) - bx1 + 1;
+    const bh = Math.min(height - 1, box[3] + r) - by1 + 1;
+    let part = new Uint8Array(bw * bh);
+    for (const i of runs) part.fill(1, (rows[i] - by1) * bw + starts[i] - bx1, (rows[i] - by1) * bw + ends[i] - bx1);
+    if (r) part = grownToLines(part, bw, bh, r, (x, y) => ink[(y + by1) * width + x + bx1] === 1);
+    const outline = simplify(traceOutline(part, bw, bh), 0.75).map(([x, y]) => [x + bx1, y + by1]);
+    return { outline, pixels, mask: part, box: [bx1, by1, bx1 + bw - 1, by1 + bh - 1] };
+  }).filter((region) => region.outline.length >= 3);
 }

@@ -16,7 +16,7 @@ const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 
 ]);
 const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout']);
 const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate', 'measureRadius']);
-const CLOSED_TYPES = new Set(['polygon', 'cloud', 'revcloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill']);
+const CLOSED_TYPES = new Set(['polygon', 'cloud', 'revcloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill', 'space']);
 const OPEN_TYPES = new Set(['polyline', 'measurePolylength', 'measureAngle']);
 
 // Types drawn with a fixed number of clicks: the drawing ends at the last.

@@ -23,6 +23,8 @@ export const DRAW_TOOLS = {
   polyline: 'clicks', polygon: 'clicks', measurePolylength: 'clicks', measureArea: 'clicks', measurePerimeter: 'clicks',
   measureVolume: 'clicks', measureAngle: 'clicks',
   measureCount: 'marks', pen: 'freehand',
+  // A space's corners are clicked; its name and colour come as it is made (the spaces module).
+  space: 'clicks',
   note: 'point',
 };
 
@@ -59,6 +61,7 @@ export function toolBaseStyle(id) {
     case 'callout': return { ...base, width: 1, color: '#E00000', lineEnd: 'openArrow' };
     case 'edittext': return { ...base, width: 0, fill: '#FFFFFF', color: '#000000', font: 'Helvetica' };
     case 'note': return { ...base, stroke: '#8A6D00', fill: '#FFD84D', width: 1 };
+    case 'space': return { ...base, stroke: '#2563C9', fill: '#2563C9', width: 1, fillOpacity: 0.12 };
     default: return base;
   }
 }

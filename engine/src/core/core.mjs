@@ -27,6 +27,10 @@ import * as G from '../geometry.mjs';
 const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder', 'removed',
   'commit',
   'changed',
+  // A sheet is now the one shown (its index).
+  'shown',
+  // The stage draws with another tool (its id).
+  'tool',
 ];
 
 // What the stage draws with until a module provides the tools: selection only.
@@ -85,7 +89,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // sends the whole file, never only what follows it.
     unwritten: false,
   };
-  const core = { model, post, fetch, timers, now, hooks, state, settings, doc, view: null, pointer: NO_TOOLS, api: null };
+  const core = { model, post, fetch, timers, now, hooks, state, settings, doc, view: null, pointer: NO_TOOLS, api: null, hides: () => false };
   const markups = markupsOf(core);
   core.markups = markups;
   const document = documentOf(core);
@@ -102,7 +106,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     get tool() { return core.pointer.tool; },
     get readOnly() { return readOnly(); },
     records(page) { return model.markups.filter((m) => m.page === page); },
-    drawn: markups.drawn,
+    drawn: (record) => markups.drawn(record) && !core.hides(record, core.pointer.tool),
     toolStyle: (type) => core.pointer.style(type),
     presetContents: () => core.pointer.presetContents(),
     // A markup drawn with the current tool.
@@ -137,7 +141,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     editing(active) { post({ type: 'editing', active: !!active }); },
     log(text) { post({ type: 'log', text: String(text) }); },
     context(x, y, ids) { post({ type: 'context', x, y, ids }); },
-    page(index) { post({ type: 'page', index, count: state.pageCount }); },
+    page(index) {
+      post({ type: 'page', index, count: state.pageCount });
+      for (const hook of hooks.shown) hook(index);
+    },
     // A sheet's first drawing, or why it could not be drawn.
     sheetDrawn(index, failed) { post(failed ? { type: 'sheetDrawn', index, failed } : { type: 'sheetDrawn', index }); },
     zoom(z) { post({ type: 'view', zoom: z }); },
@@ -338,6 +345,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // The drawing tools the stage draws with: { tool, style(type), presetContents(), presetRecord(type),
     // drew(), picked(kind, page, data) }.
     provideTools(tools) { core.pointer = tools; },
+    // The tools' provider tells of a new tool, for the modules that draw differently with it.
+    toolChanged(id) { for (const hook of hooks.tool) hook(id); },
     // Where the stage's drawing tools put a point: fn(page, point, { scale, free }) → { x, y, kind,
     // guides?, gaps? } or null (the snapping module provides it).
     provideSnap(fn) { core.snap = fn; },
@@ -345,6 +354,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // points, or null when another tool is chosen first (Escape). The tools module provides it.
     provideSymbolPick(fn) { core.symbolPick = fn; },
     pickSymbolBox() { return core.symbolPick ? core.symbolPick() : Promise.resolve(null); },
+    // Which markups the stage leaves undrawn for now: fn(record, tool) → true to hide it.
+    provideHiding(fn) { core.hides = fn; },
     // Posts again what the shell follows of this stage: the sheet shown, the zoom and the selection.
     announce() {
       if (doc.pdf) host.page(core.view.current());

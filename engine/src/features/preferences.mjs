@@ -1,5 +1,5 @@
 // The shell's settings pushed to every window when it is ready: snapping, the gap a dynamic fill
-// closes, the firm's standard, automatic text recognition, whether spaces show, and the count
+// closes, the firm's standard, automatic text recognition, and the count
 // of appended saves after which a save writes the file whole. The engine keeps each for the window's
 // life, whatever document it shows, for the tools that work with it; `preferences()` reads them back.
 
@@ -16,7 +16,6 @@ export function install(ctx) {
     fillGap: 4,
     standard: null,
     ocrAuto: false,
-    spaces: false,
     compactAfter: 25,
   };
 
@@ -40,14 +39,13 @@ export function install(ctx) {
         kept.standard = standard === null ? null : structuredClone(standard);
       },
       'ocr.setAuto'(on) { kept.ocrAuto = requireFlag(on, 'ocr.setAuto'); },
-      'spaces.setVisible'(on) { kept.spaces = requireFlag(on, 'spaces.setVisible'); },
       // After how many appended saves a save writes the file whole; 0 is never.
       setCompactAfter(count) {
         ctx.document.setCompactAfter(count);
         kept.compactAfter = count;
       },
-      // Whether links show is kept by the links themselves.
-      preferences() { return JSON.stringify({ ...kept, links: ctx.api.links.visible() }); },
+      // Whether links and spaces show is kept by the links and the spaces themselves.
+      preferences() { return JSON.stringify({ ...kept, links: ctx.api.links.visible(), spaces: ctx.api.spaces.visible() }); },
     },
     messages: [],
   };

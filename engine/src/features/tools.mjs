@@ -61,6 +61,7 @@ export function install(ctx) {
     sticky = !!(opts && opts.sticky);
     preset = opts && isObject(opts.preset) ? opts.preset : null;
     ctx.view.setTool(id);
+    ctx.toolChanged(id);
     ctx.post({ type: 'tool', name: id });
   }
 

@@ -15,6 +15,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/links/DocLinkEditing.hpp"
+#include "app/spaces/DocSpaces.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -404,6 +405,14 @@ void Doc::connectInspector() {
   };
   host.showLink = [weak](Gtk::Box& holder, const Json& link) {
     if (auto doc = weak.lock()) doc->linkEditing().showPanel(holder, link);
+  };
+  host.spaces = [weak]() -> std::vector<Json> {
+    auto doc = weak.lock();
+    return doc && doc->linkEditing_ ? doc->linkEditing_->editing().state().spaces : std::vector<Json>{};
+  };
+  // The drawing is never read-only in its own window: the panel's edits stay on.
+  host.showSpaces = [weak](Gtk::Box& holder) {
+    if (auto doc = weak.lock()) doc->linkEditing().spaces().showPanel(holder, false);
   };
   host.evaluateText = [weak](const std::string& js, std::function<void(std::optional<std::string>)> done) {
     auto doc = weak.lock();

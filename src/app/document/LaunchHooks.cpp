@@ -14,6 +14,7 @@
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
 #include "app/devtools/SequenceRun.hpp"
+#include "app/devtools/SpacesRun.hpp"
 #include "app/devtools/XlsxRun.hpp"
 #include "app/devtools/HistoryRun.hpp"
 #include "app/devtools/LegendCheck.hpp"
@@ -66,6 +67,7 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
 LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc)), window_(*own_), app_(doc.app()) {
   chain_.add("Doc.runFormDevFlags", [&doc] { return doc.forms().runDevFlags(); });
   chain_.add("Doc.runLinkDevFlags", [&doc] { return LinkRun::run(doc); });
+  chain_.add("Doc.runSpaceDevFlags", [&doc] { return SpacesRun::run(doc); });
   chain_.add("Doc.runBookmarkDevFlag", [&doc] { return doc.bookmarks().runDevFlag(); });
   chain_.add("Doc.runEditOpsDevFlag", [&doc] { return EditOpsRun::run(doc); });
   chain_.add("Doc.runSequenceDevFlags", [&doc] { return SequenceRun::run(doc); });

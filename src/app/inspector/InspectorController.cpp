@@ -549,6 +549,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   input.toolTitle = catalogued ? catalogued->title : tool;
   input.sequenceKeys = seqRows_->keys(selection_, tool);
   if (host_.selectedLink) input.selectedLink = host_.selectedLink();
+  if (host_.spaces) input.spaces = host_.spaces();
   auto plan = inspector::plan(input);
 
   historyPanel_->show(plan.historyId);
@@ -580,6 +581,7 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
 
   fill(plan, input);
   if (plan.linkPanel && input.selectedLink && host_.showLink) host_.showLink(*linkPanel_, *input.selectedLink);
+  if (plan.spacesPanel && host_.showSpaces) host_.showSpaces(*spacesPanel_);
   seqRows_->show(selection_, plan.shownStyle);
   applyLocks(input);
   showColumns(selection_);

@@ -74,6 +74,9 @@ class InspectorController {
     // The link selected in the drawing, and the link rows that show it in `holder`.
     std::function<std::optional<Json>()> selectedLink;
     std::function<void(Gtk::Box& holder, const Json& link)> showLink;
+    // The current sheet's spaces, and the panel that lists them in `holder`.
+    std::function<std::vector<Json>()> spaces;
+    std::function<void(Gtk::Box& holder)> showSpaces;
   };
 
   InspectorController();

@@ -11,10 +11,12 @@
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "app/spaces/DocSpaces.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/links/LinkMenus.hpp"
 #include "core/links/Links.hpp"
+#include "core/spaces/Spaces.hpp"
 
 namespace quova {
 
@@ -31,8 +33,7 @@ class DocLinkEditing::Window : public LinkWindow {
   void updateInspector() override { doc_.updateInspector(); }
   void updateStatus() override { doc_.updateStatus(); }
   void showLinkSheet(const LinkDraft& draft) override { owner_.showLinkSheet(draft); }
-  // Spaces are not part of this build: a drawn space keeps the name the engine gave it.
-  void spaceAdded(const Json&) override {}
+  void spaceAdded(const Json& message) override { owner_.spaces().spaceAdded(message); }
   long long pageIndex() const override { return doc_.pageIndex(); }
   long long pageCount() const override { return doc_.pageCount(); }
   std::string tool() const override { return doc_.tool(); }
@@ -45,12 +46,26 @@ class DocLinkEditing::Window : public LinkWindow {
 DocLinkEditing::DocLinkEditing(Doc& doc)
     : doc_(doc),
       window_(std::make_unique<Window>(doc, *this)),
-      editing_(std::make_unique<LinkEditing>(*window_, doc.messages(), FileSettingsStore::standard())) {
+      editing_(std::make_unique<LinkEditing>(*window_, doc.messages(), FileSettingsStore::standard())),
+      spaces_(std::make_unique<DocSpaces>(doc, *editing_)) {
   // Show Links reaches every open document of the application.
   AppServices* app = &doc.app();
   LinkMenus::setEveryDocument([app](const std::string& js) {
     for (const auto& d : app->docs()) d->call(js);
   });
+  // The spaces menu items act on every document, or on the focused one.
+  Spaces::setHandlers({.everyDocument =
+                           [app](const std::string& js) {
+                             for (const auto& d : app->docs()) d->call(js);
+                           },
+                       .copyToAll =
+                           [app] {
+                             if (auto d = app->focusedDoc()) d->linkEditing().spaces().copyToAllSheets();
+                           },
+                       .createFromRooms =
+                           [app] {
+                             if (auto d = app->focusedDoc()) d->linkEditing().spaces().createFromRooms();
+                           }});
   ready_ = doc.messages().add({"ready"}, [this](const Json&, const std::string&) { screenshotAid(); });
 }
 

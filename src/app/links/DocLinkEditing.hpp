@@ -20,6 +20,7 @@ namespace quova {
 class Doc;
 class LinkPanel;
 class LinkSheet;
+class DocSpaces;
 
 class DocLinkEditing {
  public:
@@ -40,6 +41,8 @@ class DocLinkEditing {
   // Opens the link sheet on the draft; nothing when the window already shows a sheet.
   void showLinkSheet(const LinkDraft& draft);
   LinkSheet* sheet() { return sheet_.get(); }
+  // The window's spaces, whose messages come with the links'.
+  DocSpaces& spaces() { return *spaces_; }
 
  private:
   class Window;
@@ -51,6 +54,7 @@ class DocLinkEditing {
   std::unique_ptr<LinkEditing> editing_;
   std::unique_ptr<LinkPanel> panel_;
   std::unique_ptr<LinkSheet> sheet_;
+  std::unique_ptr<DocSpaces> spaces_;
   Subscription ready_;
 };
 

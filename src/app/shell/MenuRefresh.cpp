@@ -24,6 +24,7 @@
 #include "core/shell/Commands.hpp"
 #include "core/commands/HistoryMenus.hpp"
 #include "core/links/LinkMenus.hpp"
+#include "core/spaces/Spaces.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/forms/FormState.hpp"
@@ -53,7 +54,7 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::TabsWindow, TabCommands::addWindowItems},
                                          {MenuSeam::Sequence, SequenceMenus::addMenus},
                                          {MenuSeam::History, [](MenuNode& bar) { HistoryMenus::add(bar); }},
-                                         {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); }},
+                                         {MenuSeam::Links, [](MenuNode& bar) { LinkMenus::addMenus(bar); Spaces::addMenus(bar); }},
                                          {MenuSeam::SplitView, SplitMenu::add},
                                          {MenuSeam::Snap, SnapMenu::addSubmenu},
                                          {MenuSeam::Signatures, SignatureMenu::addSubmenu},

@@ -7,6 +7,7 @@
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
 #include "app/layout/SplitView.hpp"
+#include "app/links/DocLinkEditing.hpp"
 #include "core/commands/EditOps.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/compare/CompareDocuments.hpp"
@@ -48,6 +49,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.showsSheet = doc.showsSheet();
   s.formFieldCount = doc.forms().state().fieldCount;
   s.formFieldFocused = doc.forms().state().focusedField.has_value();
+  s.spacesOnSheet = static_cast<long long>(doc.linkEditing().editing().state().spaces.size());
   return s;
 }
 

@@ -51,6 +51,7 @@ constexpr std::string_view kChain[] = {
     "ListViews.runDevFlag",    "RevuProfiles.runDevFlag", "Doc.runDxfDevFlag",       "Doc.runModelDeltaDevFlag",
     "Doc.runPrintDevAid",
     "Doc.runExchangeDevFlag",
+    "Doc.runSpaceDevFlags",
 };
 }  // namespace
 

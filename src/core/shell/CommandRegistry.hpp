@@ -51,6 +51,7 @@ struct DocSnapshot {
   long long formFieldCount = 0;      // the fields of the document's PDF form
   bool formFieldFocused = false;     // a form field is being edited on the sheet
   long long markupCount = 0;         // the document's markup records
+  long long spacesOnSheet = 0;       // the spaces of the current sheet
 };
 
 struct MenuState {

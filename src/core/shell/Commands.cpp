@@ -25,6 +25,7 @@
 #include "core/signatures/SignatureMenu.hpp"
 #include "core/signatures/Stamps.hpp"
 #include "core/doctools/MarkupsExchange.hpp"
+#include "core/spaces/Spaces.hpp"
 
 namespace quova::Commands {
 
@@ -610,6 +611,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), SignatureMenu::commands().begin(), SignatureMenu::commands().end());
     all.insert(all.end(), MarkupsExchange::commands().begin(), MarkupsExchange::commands().end());
     all.insert(all.end(), CompactMenu::commands().begin(), CompactMenu::commands().end());
+    all.insert(all.end(), Spaces::commands().begin(), Spaces::commands().end());
     return all;
   }();
   return withEditOps;
