@@ -35,12 +35,12 @@ std::string textForm(const Json* v, const char* absent = "") {
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
     "cropDrawn",          "cropCancelled",
-    "devSheetCommand",  "devSync",        "spacesFromRoomsProgress",
+    "devSheetCommand",  "devSync",
     "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
     "presence",
     "searchIndex",      "ocrWanted",      "ocrEdited",      "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
-    "linkTarget",       "spaces",         "spaceAdded",
+    "linkTarget",
 });
 
 bool notBuiltYet(std::string_view type) {
