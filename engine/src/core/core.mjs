@@ -298,6 +298,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       },
       // Saves the changes, then appends an update the caller builds (see saving.mjs's appendOwnUpdate).
       appendOwnUpdate: saving.appendOwnUpdate,
+      // The file as last read or saved, in one piece (null before it is read).
+      savedBytes: saving.savedBytes,
+      // The certification's level of the file (1 to 3), 0 when it is not certified.
+      get certified() { return Number(doc.file.certified) || 0; },
     },
     // The name new and edited markups carry.
     get author() { return settings.author; },
