@@ -322,6 +322,7 @@ export function install(ctx) {
   // JSON text: { signatures: [{ field, byteRange, contents, name, date, reason, location, contact,
   // page, invisible, lock }], docMDP } (docMDP: the certification's level, 0 when not certified).
   async function list() {
+    try { await ctx.document.loaded; } catch { /* a file that failed to load has no signatures to list */ }
     const bytes = ctx.document.savedBytes();
     if (!bytes) return JSON.stringify({ signatures: [], docMDP: 0 });
     const lib = await libs.pdfLib();

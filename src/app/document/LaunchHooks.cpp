@@ -22,6 +22,7 @@
 #include "app/print/PrintDevAid.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/revisions/RevisionCloudRun.hpp"
+#include "app/signatures/DigitalSign.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
 
 namespace quova {
@@ -53,6 +54,8 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
   std::string line = "[labels] " + pagesText + " renamed " + nText;
   if (error) line += " error " + *error;
   std::fprintf(stderr, "%s\n", line.c_str());
+  // A save refused for a certification or a signature is answered by "--signed-answer", which ends the run.
+  if (error && app.args().after("--signed-answer")) return;
   auto count = n ? json::asInteger(*n) : std::nullopt;
   if (count && *count != 0) return;  // the engine is saving; "saved" ends the run
   app.terminate(error ? 1 : 0);
@@ -72,6 +75,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
   chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
+  chain_.add("DigitalSign.devLaunch", [&doc] { return DigitalSign::devLaunch(doc); });
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
   compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };
@@ -109,6 +113,7 @@ void LaunchHooks::listen(MessageRouter& messages) {
     if (app_.args().has("--pageops")) end(0);
   });
   on("saveFailed", [this] {
+    if (app_.args().after("--signed-answer")) return;  // the save guard's answer ends the run
     if (app_.args().has("--selftest")) end(1);
     else if (app_.devMode() && app_.args().has("--labels")) end(1);
     else if (app_.args().has("--compare")) end(1);  // the clouded copy of "--compare … --out" was not saved
