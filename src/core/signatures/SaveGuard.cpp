@@ -44,7 +44,8 @@ std::string certifiedText(const Certification& certification) {
 std::string reasonsDetail(const std::vector<std::string>& reasons) {
   if (reasons.empty()) return "";
   std::string joined;
-  for (const auto& r : reasons) joined += (joined.empty() ? "" : "; ") + r;
+  // The engine's reasons are sentences; inside the parentheses their full stops would double up.
+  for (const auto& r : reasons) joined += (joined.empty() ? "" : "; ") + (r.ends_with('.') ? r.substr(0, r.size() - 1) : r);
   return " (" + joined + ")";
 }
 

@@ -41,7 +41,7 @@ Certification certificationOf(const Json& certified);
 std::string certifiedTitle(const std::optional<std::string>& fileName);
 std::string signedTitle(const std::optional<std::string>& fileName);
 std::string certifiedText(const Certification& certification);
-// " (r1; r2)", or nothing without reasons.
+// " (r1; r2)" (a reason's own final full stop left out), or nothing without reasons.
 std::string reasonsDetail(const std::vector<std::string>& reasons);
 std::string signedText(const std::vector<std::string>& reasons);
 

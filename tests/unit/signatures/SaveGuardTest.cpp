@@ -43,6 +43,8 @@ TEST(SaveGuard, theQuestionsNameTheFileAndSayWhy) {
             "Saving this way will invalidate the signature: these changes mean the file has to be written again (r1; r2).\n\n"
             "Save a Copy\u2026 writes your changes to a new file and leaves the signed file as it is.");
   EXPECT_EQ(saveguard::reasonsDetail({}), "");
+  EXPECT_EQ(saveguard::reasonsDetail({"It has bytes before its header.", "It is signed."}),
+            " (It has bytes before its header; It is signed)");
   const auto fallback = saveguard::certificationOf(Json{{"refused", true}});
   EXPECT_EQ(fallback.level, 1);
   EXPECT_EQ(saveguard::certifiedText(fallback),
