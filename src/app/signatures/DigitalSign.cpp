@@ -16,6 +16,7 @@
 #include "platform/crypto/SignatureTrust.hpp"
 #include "platform/crypto/WebViewSignTarget.hpp"
 #include "platform/loop/WatchdogTimer.hpp"
+#include "platform/process/StartupTiming.hpp"
 #include "platform/secrets/SecretStore.hpp"
 
 namespace fs = std::filesystem;
@@ -85,8 +86,11 @@ void digitalSignRun(std::weak_ptr<Doc> weak, signatures::Identity identity, Json
   auto key = store.open(identity);
   if (!key) return finish(Json{{"ok", false}, {"error", key.error()}});
   auto target = std::make_shared<WebViewSignTarget>(doc->web(), doc->schemes());
-  signatures::requestSignature(*target, std::move(*key), identity.name, options,
-                               [target, finish](Json result) { finish(std::move(result)); });
+  StartupTiming::mark("sign asked");
+  signatures::requestSignature(*target, std::move(*key), identity.name, options, [target, finish](Json result) {
+    StartupTiming::mark("sign answered");
+    finish(std::move(result));
+  });
 }
 
 }  // namespace
@@ -100,7 +104,11 @@ void check(Doc& doc, std::optional<fs::path> file, std::function<void(Json resul
                   std::optional<fs::path> target = file;
                   if (!target && doc) target = doc->url();
                   if (!target) return then(signatures::checkFailure("no file"));
-                  SignatureTrust::verifyInBackground(*target, digitalSignParsed(value), then);
+                  StartupTiming::mark("signatures listed");
+                  SignatureTrust::verifyInBackground(*target, digitalSignParsed(value), [then](Json result) {
+                    StartupTiming::mark("signatures verified");
+                    then(std::move(result));
+                  });
                 });
 }
 
