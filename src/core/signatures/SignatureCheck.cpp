@@ -4,7 +4,9 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <algorithm>
@@ -49,6 +51,58 @@ std::vector<std::int64_t> sigCheckRange(const Json& record) {
     out.push_back(std::isfinite(d) && std::fabs(d) < 9.0e15 ? static_cast<std::int64_t>(d) : -1);
   }
   return out;
+}
+
+// The signed bytes as one source for OpenSSL without copying them: the part before the contents, then
+// the part after. Read only.
+struct SigCheckSegments {
+  std::string_view first, second;
+  std::size_t at = 0;
+  std::size_t size() const { return first.size() + second.size(); }
+};
+
+int sigCheckSegmentsRead(BIO* bio, char* out, int wanted) {
+  auto* s = static_cast<SigCheckSegments*>(BIO_get_data(bio));
+  BIO_clear_retry_flags(bio);
+  if (!s || !out || wanted <= 0) return 0;
+  std::size_t done = 0;
+  while (done < static_cast<std::size_t>(wanted) && s->at < s->size()) {
+    const bool inFirst = s->at < s->first.size();
+    const std::string_view part = inFirst ? s->first.substr(s->at) : s->second.substr(s->at - s->first.size());
+    const std::size_t n = std::min(part.size(), static_cast<std::size_t>(wanted) - done);
+    std::memcpy(out + done, part.data(), n);
+    done += n;
+    s->at += n;
+  }
+  return static_cast<int>(done);
+}
+
+long sigCheckSegmentsCtrl(BIO* bio, int command, long, void*) {
+  auto* s = static_cast<SigCheckSegments*>(BIO_get_data(bio));
+  switch (command) {
+    case BIO_CTRL_EOF:
+      return !s || s->at >= s->size();
+    case BIO_CTRL_PENDING:
+      return s ? static_cast<long>(std::min<std::size_t>(s->size() - s->at, LONG_MAX)) : 0;
+    case BIO_CTRL_FLUSH:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+const BIO_METHOD* sigCheckSegmentsMethod() {
+  static BIO_METHOD* method = [] {
+    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "signed byte ranges");
+    BIO_meth_set_read(m, sigCheckSegmentsRead);
+    BIO_meth_set_ctrl(m, sigCheckSegmentsCtrl);
+    BIO_meth_set_create(m, [](BIO* b) {
+      BIO_set_init(b, 1);
+      return 1;
+    });
+    return m;
+  }();
+  return method;
 }
 
 Json sigCheckFail(Json record, const std::string& message) {
@@ -138,10 +192,8 @@ Json verifySignature(std::string_view file, const Json& given, const TrustSettin
 
   const std::string der = hexData(file.substr(static_cast<std::size_t>(b + 1), static_cast<std::size_t>(c - b - 2)));
   const std::string_view signature = derPrefix(der);
-  std::string signedBytes;
-  signedBytes.reserve(static_cast<std::size_t>(b + d));
-  signedBytes.append(file.substr(0, static_cast<std::size_t>(b)));
-  signedBytes.append(file.substr(static_cast<std::size_t>(c), static_cast<std::size_t>(d)));
+  SigCheckSegments signedBytes{file.substr(0, static_cast<std::size_t>(b)),
+                               file.substr(static_cast<std::size_t>(c), static_cast<std::size_t>(d))};
   const bool whole = c + d == size;
   record["coversWholeFile"] = whole;
   const int later = whole ? 0 : eofMarkersAfter(file, static_cast<std::size_t>(c + d));
@@ -149,9 +201,9 @@ Json verifySignature(std::string_view file, const Json& given, const TrustSettin
 
   ERR_clear_error();
   BioPtr in(BIO_new_mem_buf(signature.data(), static_cast<int>(signature.size())));
-  BioPtr content(BIO_new_mem_buf(signedBytes.data(), static_cast<int>(signedBytes.size())));
-  if (!in || !content || signedBytes.size() > static_cast<std::size_t>(INT32_MAX))
-    return sigCheckFail(std::move(record), kSigCheckUnreadable);
+  BioPtr content(BIO_new(sigCheckSegmentsMethod()));
+  if (content) BIO_set_data(content.get(), &signedBytes);
+  if (!in || !content) return sigCheckFail(std::move(record), kSigCheckUnreadable);
   CmsPtr cms(d2i_CMS_bio(in.get(), nullptr));
   const std::string notCms = "The signature is not a CMS signature " + std::string(ProductName::display) + " can read.";
   if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed) {

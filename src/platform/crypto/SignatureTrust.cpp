@@ -1,5 +1,6 @@
 #include "platform/crypto/SignatureTrust.hpp"
 
+#include <glib.h>
 #include <openssl/pem.h>
 
 #include <algorithm>
@@ -53,8 +54,13 @@ signatures::TrustSettings load() {
 
 void verifyInBackground(fs::path file, Json list, std::function<void(Json result)> then) {
   std::thread([file = std::move(file), list = std::move(list), then = std::move(then)]() mutable {
-    std::string bytes = DiskFile::read(file).value_or(std::string());
+    // Mapped, not read: a drawing of a hundred megabytes is hashed where it lies.
+    GMappedFile* mapped = g_mapped_file_new(file.c_str(), FALSE, nullptr);
+    std::string_view bytes;
+    if (mapped && g_mapped_file_get_contents(mapped))
+      bytes = std::string_view(g_mapped_file_get_contents(mapped), g_mapped_file_get_length(mapped));
     Json result = signatures::verifySignatures(bytes, list, load());
+    if (mapped) g_mapped_file_unref(mapped);
     runOnMain([then = std::move(then), result = std::move(result)]() mutable { then(std::move(result)); });
   }).detach();
 }

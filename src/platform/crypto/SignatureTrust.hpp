@@ -18,7 +18,7 @@ std::filesystem::path folder();
 // read now; files that can't be read add nothing.
 signatures::TrustSettings load();
 
-// Reads `file` whole (a file that can't be read counts as empty), verifies the records of `list`
+// Maps `file` (a file that can't be opened counts as empty), verifies the records of `list`
 // against it on a worker thread, and calls `then` with the result on the main loop.
 void verifyInBackground(std::filesystem::path file, Json list, std::function<void(Json result)> then);
 
