@@ -56,8 +56,9 @@ void digitalSignQuit(AppServices& app) {
   Glib::signal_timeout().connect_once([app = &app] { app->terminate(0); }, 300);
 }
 
+// Under "--sign" the keyring is read as it is: a locked one fails the signature instead of prompting.
 SecretStore& digitalSignSecrets() {
-  static SecretServiceStore secrets;
+  static SecretServiceStore secrets(false);
   return secrets;
 }
 
