@@ -81,7 +81,13 @@ grep -E '^\[sign\] \{' "$E2E_TMP/err" | grep -F '"ok":true' >/dev/null || fail "
 cp "$certified" "$E2E_TMP/certified-before.pdf"
 quova --labels '{"0":"C-1"}' --signed-answer cancel "$certified"
 expect_line "[save] certified file (P=1) can't take these changes (This document is certified to allow no changes.): cancel"
+expect_status 0
 cmp -s "$certified" "$E2E_TMP/certified-before.pdf" || fail "the certified file changed"
+# Answered with a copy to a path, the changes go to that file and the certified one stays.
+quova --labels '{"0":"C-1"}' --signed-answer "copy=$E2E_TMP/changed copy.pdf" "$certified"
+expect_line "[save] certified file (P=1) can't take these changes (This document is certified to allow no changes.): copy=$E2E_TMP/changed copy.pdf"
+cmp -s "$certified" "$E2E_TMP/certified-before.pdf" || fail "the certified file changed with a copy answer"
+pdfinfo "$E2E_TMP/changed copy.pdf" >/dev/null 2>&1 || fail "the copy was not written"
 
 # No identity matches: the run says so and ends.
 quova --sign '{"identity":"nobody"}' --sign-keychain "$pki/signer.p12" "$drawing"
