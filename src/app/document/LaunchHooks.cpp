@@ -18,11 +18,11 @@
 #include "app/compare/CompareDocuments.hpp"
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
+#include "app/signatures/DigitalSign.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/print/PrintDevAid.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/revisions/RevisionCloudRun.hpp"
-#include "app/signatures/DigitalSign.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
 
 namespace quova {
@@ -70,12 +70,12 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runEditOpsDevFlag", [&doc] { return EditOpsRun::run(doc); });
   chain_.add("Doc.runSequenceDevFlags", [&doc] { return SequenceRun::run(doc); });
   chain_.add("Doc.runHistoryDevFlag", [&doc] { return HistoryRun::run(doc); });
+  chain_.add("DigitalSign.devLaunch", [&doc] { return DigitalSign::devLaunch(doc); });
   chain_.add("Doc.runXlsxDevFlag", [&doc] { return XlsxRun::run(doc); });
   chain_.add("ListViews.runDevFlag", [&doc] { return ListViewsCheck::run(doc); });
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
   chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
-  chain_.add("DigitalSign.devLaunch", [&doc] { return DigitalSign::devLaunch(doc); });
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
   compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };
