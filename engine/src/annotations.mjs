@@ -496,9 +496,20 @@ function isSigned(rd) {
   return walk(rd.look(acro, 'Fields'), 0);
 }
 
+// The permission level (P) of the file's certification: 1 allows no changes, 2 form filling and
+// signing, 3 also annotations; 2 when the certification doesn't say; 0 for a file not certified.
 function isCertified(rd) {
   const perms = rd.look(rd.doc.catalog, 'Perms');
-  return perms instanceof rd.lib.PDFDict && !!perms.get(rd.N('DocMDP'));
+  if (!(perms instanceof rd.lib.PDFDict) || !perms.get(rd.N('DocMDP'))) return 0;
+  const sig = rd.look(perms, 'DocMDP');
+  const refs = sig instanceof rd.lib.PDFDict ? rd.look(sig, 'Reference') : null;
+  for (let i = 0; refs instanceof rd.lib.PDFArray && i < refs.size(); i++) {
+    const ref = rd.ctx.lookup(refs.get(i));
+    const params = ref instanceof rd.lib.PDFDict ? rd.look(ref, 'TransformParams') : null;
+    const p = params instanceof rd.lib.PDFDict ? rd.look(params, 'P') : null;
+    if (p instanceof rd.lib.PDFNumber && [1, 2, 3].includes(p.asNumber())) return p.asNumber();
+  }
+  return 2;
 }
 
 // ---- Writing.

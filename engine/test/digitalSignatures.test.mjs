@@ -136,3 +136,68 @@ test('a box with a picture embeds it in the signature\'s appearance, and the sig
   assert.match(update, /\/Im1 \d+ 0 R/);
   assert.match(pdfsig(saved()), /Signature Validation: Signature is Valid\./);
 });
+
+test('the signature list reads each signature field of the saved file as it stands, without judging it', async () => {
+  const { quova, saved } = await signingEngine();
+  assert.deepEqual(JSON.parse(await quova.digitalSignatures.list()), { signatures: [], docMDP: 0 });
+  const answer = JSON.parse(await quova.digitalSignatures.sign({ name: 'Sign Test Signer', reason: 'QA', location: 'Site', lock: true, appearance: 'box', page: 1 }));
+  assert.equal(answer.ok, true, answer.error);
+  const listed = JSON.parse(await quova.digitalSignatures.list());
+  assert.equal(listed.docMDP, 1);
+  assert.equal(listed.signatures.length, 1);
+  const [sig] = listed.signatures;
+  const bytes = saved();
+  assert.equal(sig.field, 'Signature1');
+  assert.deepEqual(sig.byteRange.length, 4);
+  assert.equal(sig.byteRange[0], 0);
+  assert.equal(bytes[sig.byteRange[1]], 0x3C);
+  assert.equal(bytes[sig.byteRange[2] - 1], 0x3E);
+  assert.equal(sig.byteRange[2] + sig.byteRange[3], bytes.length);
+  assert.match(sig.contents, /^30/i);
+  assert.deepEqual([sig.name, sig.reason, sig.location, sig.page, sig.invisible, sig.lock], ['Sign Test Signer', 'QA', 'Site', 1, false, { method: 'DocMDP' }]);
+});
+
+// A drawing certified at permission level `level` (none: a certification that doesn't say).
+async function certifiedPdf(level) {
+  const { PDFDocument, PDFHexString, PDFName } = await import('pdf-lib');
+  const pdf = await PDFDocument.load(await makePdf({ count: 1 }));
+  const c = pdf.context;
+  const params = { Type: 'TransformParams', V: PDFName.of('1.2') };
+  if (level) params.P = level;
+  const value = c.register(c.obj({ Type: 'Sig', Filter: 'Adobe.PPKLite', Contents: PDFHexString.of('00'), Reference: [{ Type: 'SigRef', TransformMethod: 'DocMDP', TransformParams: params }] }));
+  const field = c.register(c.obj({ FT: 'Sig', T: PDFHexString.fromText('Signature1'), V: value }));
+  pdf.catalog.set(PDFName.of('AcroForm'), c.obj({ Fields: [field], SigFlags: 3 }));
+  pdf.catalog.set(PDFName.of('Perms'), c.obj({ DocMDP: value }));
+  return pdf.save({ useObjectStreams: false });
+}
+
+test('a certification refuses the changes its level does not allow, and allowed markups go as an appended update', async () => {
+  const markup = { op: 'put', markup: { id: 'r1', type: 'rect', page: 0, geometry: { rect: [50, 50, 150, 120] } } };
+  const cases = [
+    { level: 1, edit: false, refused: true, message: /allow no changes/ },
+    { level: 1, edit: true, refused: true, message: /allow no changes/ },
+    { level: 2, edit: false, refused: false },
+    { level: 2, edit: true, refused: true, message: /only filling in its form and signing/ },
+    { level: undefined, edit: true, refused: true, message: /only filling in its form and signing/ },
+    { level: 3, edit: true, refused: false },
+  ];
+  for (const c of cases) {
+    const original = await certifiedPdf(c.level);
+    const { quova, server, of } = await openedEngine(DOC, original);
+    if (c.edit) quova.applyEdits([markup]);
+    const { certified } = quova.savePlan();
+    const what = `P=${c.level} ${c.edit ? 'with' : 'without'} a markup`;
+    assert.equal(certified.refused, c.refused, what);
+    assert.equal(certified.level, c.level || 2, what);
+    if (c.refused) {
+      assert.match(certified.message, c.message, what);
+      await assert.rejects(quova.save());
+      assert.deepEqual(of('saveFailed')[0].certified, certified, what);
+      assert.equal(server.puts.length, 0, what);
+    } else {
+      await quova.save();
+      assert.equal(of('saved')[0].mode, 'append', what);
+      assert.deepEqual(server.store.get(DOC).subarray(0, original.length), original, what);
+    }
+  }
+});

@@ -264,11 +264,11 @@ test('a signed file takes appended saves, which keep its signed bytes', async ()
 
 test('a certified file is not saved without leave', async () => {
   const { quova, server, of } = await opened(await signedPdf({ certified: true }));
+  quova.applyEdits([rect('r1')]);
   const plan = quova.savePlan();
   assert.equal(plan.signed, true);
   assert.equal(plan.certified?.refused, true);
   assert.ok(plan.reasons.length >= 1);
-  quova.applyEdits([rect('r1')]);
   await assert.rejects(quova.save());
   const failed = of('saveFailed')[0];
   assert.equal(failed.signed, true);

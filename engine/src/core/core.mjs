@@ -312,6 +312,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       appendOwnUpdate: saving.appendOwnUpdate,
       // After how many appended saves a save writes the file whole (0: never).
       setCompactAfter: saving.setCompactAfter,
+      // The file as last read or saved, in one piece (null before it is read).
+      savedBytes: saving.savedBytes,
+      // The certification's level of the file (1 to 3), 0 when it is not certified.
+      get certified() { return Number(doc.file.certified) || 0; },
     },
     // The name new and edited markups carry.
     get author() { return settings.author; },

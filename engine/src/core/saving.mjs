@@ -95,6 +95,15 @@ export function savingOf(core) {
   const { model, post, timers, now, hooks, doc } = core;
   let saving = Promise.resolve();
   let autosaveTimer = null;
+  // What changed since the file was read or saved, as a certification judges it: markups (changes
+  // that name markups) and other changes (form values and the rest; sheets are told by pagesEdited).
+  let pendingKinds = { markups: false, other: false };
+  hooks.changed.push((ids) => {
+    if (!doc.dirty) return;
+    if (Array.isArray(ids) && ids.length) pendingKinds.markups = true;
+    else pendingKinds.other = true;
+  });
+  hooks.reset.push(() => { pendingKinds = { markups: false, other: false }; });
 
   // What annotations.mjs writes: the model, and what feature modules keep in the file ("write" hooks).
   function writeState() {
@@ -214,11 +223,28 @@ export function savingOf(core) {
     return reasons;
   }
 
+  // What a certification makes of the pending changes: { refused, level, message }, or null for a
+  // file not certified. Level 1 allows no change; 2 form filling (and signing, which appends its own
+  // update); 3 also markups. Allowed changes go as an appended update, never with the file rewritten.
+  function certifiedPlan(how) {
+    if (!doc.file.certified) return null;
+    const level = [1, 2, 3].includes(doc.file.certified) ? doc.file.certified : 1;
+    const pages = doc.pagesEdited.labels || doc.pagesEdited.rotations || !!doc.fileOrder;
+    const markups = pendingKinds.markups || doc.unwritten;
+    let message = null;
+    if (level === 1) message = 'This document is certified to allow no changes.';
+    else if (how.mode === 'rewrite') message = 'This document is certified, and saving these changes would write the file again.';
+    else if (pages) message = 'This document is certified to allow no changes to its sheets.';
+    else if (level === 2 && markups) message = 'This document is certified to allow only filling in its form and signing it.';
+    return message ? { refused: true, level, message, reasons: signatureReasons(how) } : { refused: false, level };
+  }
+
   function savePlan() {
     const how = saveModeFor();
     const { updates, overhead } = grownBy();
     const plan = { mode: how.mode, signed: doc.file.signed, reasons: signatureReasons(how), compactable: compactable(), updates, overhead };
-    if (doc.file.certified) plan.certified = { refused: true, reasons: signatureReasons(how) };
+    const certified = certifiedPlan(how);
+    if (certified) plan.certified = certified;
     if (doc.lastSaveMode) plan.last = doc.lastSaveReason ? { mode: doc.lastSaveMode, reason: doc.lastSaveReason } : { mode: doc.lastSaveMode };
     return plan;
   }
@@ -256,10 +282,12 @@ export function savingOf(core) {
     }
     const how = saveModeFor(opts);
     const folded = how.mode === 'rewrite' ? grownBy().updates : 0;
-    if (!opts.allowSignedRewrite && (doc.file.certified || (doc.file.signed && how.mode === 'rewrite'))) {
-      const message = doc.file.certified ? 'The file is certified, so it is not saved in place.' : 'The file is signed: saving it would invalidate its signatures.';
+    const certified = certifiedPlan(how);
+    const refusedByCertification = !!(certified && certified.refused);
+    if (!opts.allowSignedRewrite && (refusedByCertification || (doc.file.signed && how.mode === 'rewrite'))) {
+      const message = refusedByCertification ? 'The file is certified, so it is not saved in place.' : 'The file is signed: saving it would invalidate its signatures.';
       const body = { message, signed: doc.file.signed, reasons: signatureReasons(how) };
-      if (doc.file.certified) body.certified = { refused: true, reasons: signatureReasons(how) };
+      if (refusedByCertification) body.certified = certified;
       throw fail(body);
     }
     let built;
@@ -296,7 +324,10 @@ export function savingOf(core) {
     // The saved file has the sheets in the order shown.
     doc.fileOrder = null;
     doc.unwritten = false;
-    if (model.rev === startRev) doc.dirty = false;
+    if (model.rev === startRev) {
+      doc.dirty = false;
+      pendingKinds = { markups: false, other: false };
+    }
     doc.autosavedRev = model.rev;
     // A rewrite says why, and whether the save asked for it.
     const why = mode === 'rewrite' ? { reason: decision.reason, asked: decision.asked } : {};
@@ -337,7 +368,7 @@ export function savingOf(core) {
     doc.lastSaveMode = 'append';
     doc.lastSaveReason = null;
     doc.file.signed = doc.file.signed || signed;
-    doc.file.certified = doc.file.certified || certified;
+    doc.file.certified = doc.file.certified || (certified ? 1 : 0);
     post({ type: 'saved', dirty: doc.dirty, bytes: whole.length, ms: Date.now() - t0, mode: 'append' });
     return { bytes: whole.length, file: whole };
   }
@@ -372,8 +403,14 @@ export function savingOf(core) {
     if (every) autosaveTimer = timers.setInterval(() => { autosave(); }, every * 1000);
   }
 
+  // The file as last read or saved, in one piece (null before it is read).
+  function savedBytes() {
+    return doc.baseBytes ? FileBytes.of(doc.baseBytes).whole() : null;
+  }
+
   return {
     get saving() { return saving; },
+    savedBytes,
     writeBytes,
     noteRead,
     savePlan,

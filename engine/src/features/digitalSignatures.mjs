@@ -7,6 +7,7 @@
 // saved when the shell refuses or the signature doesn't fit.
 
 import { appendUpdate } from '../core/incremental.mjs';
+import { libs } from '../core/libs.mjs';
 
 // The room kept for the signature: bytes of DER, written as twice as many hex digits.
 export const SIGNATURE_ROOM = 16384;
@@ -316,11 +317,72 @@ export function install(ctx) {
     }
   }
 
+  // The signature fields of the file as last read or saved, in the form's order, with what each field's
+  // signature dictionary says; nothing here judges them (the shell verifies them against the file).
+  // JSON text: { signatures: [{ field, byteRange, contents, name, date, reason, location, contact,
+  // page, invisible, lock }], docMDP } (docMDP: the certification's level, 0 when not certified).
+  async function list() {
+    try { await ctx.document.loaded; } catch { /* a file that failed to load has no signatures to list */ }
+    const bytes = ctx.document.savedBytes();
+    if (!bytes) return JSON.stringify({ signatures: [], docMDP: 0 });
+    const lib = await libs.pdfLib();
+    const pdf = await lib.PDFDocument.load(bytes, { updateMetadata: false, ignoreEncryption: true });
+    const { PDFName, PDFDict, PDFArray, PDFNumber, PDFRef } = lib;
+    const look = (dict, key) => (dict instanceof PDFDict ? dict.lookup(PDFName.of(key)) : undefined);
+    const textOf = (v) => (v && typeof v.decodeText === 'function' ? v.decodeText() : '');
+    const pageRefs = pdf.getPages().map((p) => p.ref);
+    const signatures = [];
+    const seen = new Set();
+    const visit = (array, depth) => {
+      if (!(array instanceof PDFArray) || depth > 32) return;
+      for (let i = 0; i < array.size(); i++) {
+        const field = array.lookup(i);
+        if (!(field instanceof PDFDict) || seen.has(field)) continue;
+        seen.add(field);
+        const value = look(field, 'V');
+        if (look(field, 'FT') === PDFName.of('Sig') && value instanceof PDFDict) {
+          const range = look(value, 'ByteRange');
+          const byteRange = [];
+          for (let k = 0; range instanceof PDFArray && k < range.size(); k++) {
+            const n = range.lookup(k);
+            if (n instanceof PDFNumber) byteRange.push(n.asNumber());
+          }
+          const contents = look(value, 'Contents');
+          const rect = look(field, 'Rect');
+          const corners = rect instanceof PDFArray ? rect.asArray().map((n) => (n instanceof PDFNumber ? n.asNumber() : 0)) : [0, 0, 0, 0];
+          const p = field.get(PDFName.of('P'));
+          const page = p instanceof PDFRef ? pageRefs.findIndex((r) => r === p || (r.objectNumber === p.objectNumber)) : -1;
+          const reference = look(value, 'Reference');
+          const first = reference instanceof PDFArray && reference.size() ? reference.lookup(0) : null;
+          const method = look(first, 'TransformMethod');
+          signatures.push({
+            field: textOf(look(field, 'T')),
+            byteRange,
+            contents: contents && typeof contents.asString === 'function' ? contents.asString() : '',
+            name: textOf(look(value, 'Name')),
+            date: textOf(look(value, 'M')),
+            reason: textOf(look(value, 'Reason')),
+            location: textOf(look(value, 'Location')),
+            contact: textOf(look(value, 'ContactInfo')),
+            page: page >= 0 ? ctx.document.sheetOfPdfPage(page) : null,
+            invisible: Math.abs(corners[2] - corners[0]) < 1e-6 || Math.abs(corners[3] - corners[1]) < 1e-6,
+            lock: method instanceof PDFName ? { method: method.decodeText() } : null,
+          });
+        }
+        visit(look(field, 'Kids'), depth + 1);
+      }
+    };
+    visit(look(look(pdf.catalog, 'AcroForm'), 'Fields'), 0);
+    const certified = ctx.document.certified;
+    return JSON.stringify({ signatures, docMDP: certified });
+  }
+
   return {
     calls: {
       'digitalSignatures.canSign': canSign,
       'digitalSignatures.selectedPicture': selectedPicture,
       'digitalSignatures.sign': sign,
+      'digitalSignatures.list': list,
     },
     messages: [],
   };

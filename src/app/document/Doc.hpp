@@ -220,6 +220,11 @@ class Doc : public std::enable_shared_from_this<Doc> {
                      std::filesystem::file_time_type date);
   void askToSave(const std::string& detail, std::function<void(int response)> done);
   void saveCheckingSignature(bool copy, Work onCancel);
+  // The questions before a save that would break a certification or a signature, as sheets; under
+  // "--signed-answer" the answer comes from the command line instead (DocSaveGuard.cpp).
+  void askCertified(const Json& certified, Work onCancel);
+  void askSignedRewrite(const std::vector<std::string>& reasons, Work onCancel);
+  void actOnSaveAnswer(const std::string& answer, Work onCancel);
   void forgetRecoveryCopy();
   void finishSaveAs(bool written);
   void appendSaveLog(const std::filesystem::path& written);

@@ -223,18 +223,17 @@ void Doc::onSaved(const Json& body) {
 
 void Doc::onSaveFailed(const Json& body) {
   if (json::object(body, "certified") || json::boolean(body, "signed") == true) {
-    // Rewriting a signed or certified file is the signatures feature's question; until it is there
-    // the save stays refused, as when the user cancels that question.
-    std::fprintf(stderr, "[saveFailed] %s\n", json::object(body, "certified") ? "certified document" : "signed document");
-    abandonClose();
-    afterSave_.reset();
-    finishSaveAs(false);
-    if (!showsSheet()) {
-      std::string name = url_ ? displayName(*url_) : std::string("this document");
-      alert("Couldn't save \u201C" + name + "\u201D",
-            "This document carries digital signatures, and saving it here would invalidate them. The file on disk "
-            "has not been changed.");
-    }
+    // The engine refused to break a certification or a signature: the same questions as before a save.
+    std::weak_ptr<Doc> weak = weak_from_this();
+    Work onCancel = [weak] {
+      if (auto doc = weak.lock()) {
+        doc->abandonClose();
+        doc->afterSave_.reset();
+        doc->finishSaveAs(false);
+      }
+    };
+    if (const Json* certified = json::object(body, "certified")) askCertified(*certified, std::move(onCancel));
+    else askSignedRewrite(json::strings(body, "reasons").value_or(std::vector<std::string>{}), std::move(onCancel));
     return;
   }
   abandonClose();

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace quova {
 
-void Doc::saveCheckingSignature(bool copy, Work onCancel) {
-  // Signed and certified files are asked about by the signatures feature; until it is there the
-  // engine's own refusal ("saveFailed" with "signed" or "certified") reaches the user.
-  call(copy ? "window.quova.save({ copy: true })" : "window.quova.save()");
-}
-
 bool Doc::save() {
   if (!url_) return false;
   std::weak_ptr<Doc> weak = weak_from_this();

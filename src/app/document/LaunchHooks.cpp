@@ -21,6 +21,7 @@
 #include "app/compare/CompareDocuments.hpp"
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
+#include "app/signatures/DigitalSign.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/print/PrintDevAid.hpp"
 #include "app/shell/AppServices.hpp"
@@ -57,6 +58,8 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
   std::string line = "[labels] " + pagesText + " renamed " + nText;
   if (error) line += " error " + *error;
   std::fprintf(stderr, "%s\n", line.c_str());
+  // A save refused for a certification or a signature is answered by "--signed-answer", which ends the run.
+  if (error && app.args().after("--signed-answer")) return;
   auto count = n ? json::asInteger(*n) : std::nullopt;
   if (count && *count != 0) return;  // the engine is saving; "saved" ends the run
   app.terminate(error ? 1 : 0);
@@ -72,6 +75,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runEditOpsDevFlag", [&doc] { return EditOpsRun::run(doc); });
   chain_.add("Doc.runSequenceDevFlags", [&doc] { return SequenceRun::run(doc); });
   chain_.add("Doc.runHistoryDevFlag", [&doc] { return HistoryRun::run(doc); });
+  chain_.add("DigitalSign.devLaunch", [&doc] { return DigitalSign::devLaunch(doc); });
   chain_.add("Doc.runXlsxDevFlag", [&doc] { return XlsxRun::run(doc); });
   chain_.add("ListViews.runDevFlag", [&doc] { return ListViewsCheck::run(doc); });
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
@@ -118,6 +122,7 @@ void LaunchHooks::listen(MessageRouter& messages) {
     if (app_.args().has("--pageops")) end(0);
   });
   on("saveFailed", [this] {
+    if (app_.args().after("--signed-answer")) return;  // the save guard's answer ends the run
     if (app_.args().has("--selftest")) end(1);
     else if (app_.devMode() && app_.args().has("--labels")) end(1);
     else if (app_.args().has("--compare")) end(1);  // the clouded copy of "--compare … --out" was not saved

@@ -55,6 +55,7 @@ constexpr std::array kArities{
     FlagArity{"--ocr", 0, 1, S::Json},
     FlagArity{"--sign", 1},
     FlagArity{"--sign-keychain", 1},
+    FlagArity{"--signed-answer", 1},
     FlagArity{"--comparesets", 1},
     FlagArity{"--cancel-after", 1},
     FlagArity{"--cancel-clouds-after", 1},

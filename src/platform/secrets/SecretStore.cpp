@@ -42,6 +42,7 @@ std::expected<void, std::string> SecretServiceStore::storeLabelled(std::string_v
 std::expected<std::optional<std::string>, std::string> SecretServiceStore::lookup(std::string_view service,
                                                                                   std::string_view account) {
   const std::string serviceText(service), accountText(account);
+  if (!mayUnlock_) return lookupUnlocked(serviceText, accountText);
   GErrorPtr error;
   gchar* secret = secret_password_lookup_sync(secretSchema(), nullptr, outParam(error), "service", serviceText.c_str(),
                                               "account", accountText.c_str(), nullptr);
@@ -53,6 +54,31 @@ std::expected<std::optional<std::string>, std::string> SecretServiceStore::looku
   std::optional<std::string> found(secret);
   secret_password_free(secret);  // wipes the copy libsecret made
   return found;
+}
+
+std::expected<std::optional<std::string>, std::string> SecretServiceStore::lookupUnlocked(const std::string& service,
+                                                                                          const std::string& account) {
+  GErrorPtr error;
+  GList* found = secret_password_search_sync(secretSchema(), SECRET_SEARCH_LOAD_SECRETS, nullptr, outParam(error),
+                                             "service", service.c_str(), "account", account.c_str(), nullptr);
+  if (error) {
+    g_list_free_full(found, g_object_unref);
+    return std::unexpected(reasonOf(error, "the keyring could not be asked"));
+  }
+  std::expected<std::optional<std::string>, std::string> answer = std::optional<std::string>();
+  if (found) {
+    GObject* first = G_OBJECT(found->data);
+    if (SECRET_IS_ITEM(first) && secret_item_get_locked(SECRET_ITEM(first))) {
+      answer = std::unexpected(std::string("the keyring is locked"));
+    } else if (SecretValue* value = SECRET_IS_ITEM(first) ? secret_item_get_secret(SECRET_ITEM(first)) : nullptr) {
+      if (const gchar* text = secret_value_get_text(value)) answer = std::optional<std::string>(text);
+      secret_value_unref(value);
+    } else {
+      answer = std::unexpected(std::string("the keyring is locked"));
+    }
+  }
+  g_list_free_full(found, g_object_unref);
+  return answer;
 }
 
 std::expected<void, std::string> SecretServiceStore::remove(std::string_view service, std::string_view account) {

@@ -31,6 +31,10 @@ class SecretStore {
 // The session's Secret Service, through libsecret; items go to the default collection (the login keyring).
 class SecretServiceStore final : public SecretStore {
  public:
+  SecretServiceStore() = default;
+  // `mayUnlock` false: a lookup reads only what an unlocked keyring holds, and fails on a locked item
+  // instead of asking the user to unlock it (a developer run that must not wait for a prompt).
+  explicit SecretServiceStore(bool mayUnlock) : mayUnlock_(mayUnlock) {}
   std::expected<void, std::string> store(std::string_view service, std::string_view account,
                                          std::string_view secret) override;
   std::expected<void, std::string> storeLabelled(std::string_view service, std::string_view account,
@@ -38,6 +42,11 @@ class SecretServiceStore final : public SecretStore {
   std::expected<std::optional<std::string>, std::string> lookup(std::string_view service,
                                                                 std::string_view account) override;
   std::expected<void, std::string> remove(std::string_view service, std::string_view account) override;
+
+ private:
+  std::expected<std::optional<std::string>, std::string> lookupUnlocked(const std::string& service,
+                                                                        const std::string& account);
+  bool mayUnlock_ = true;
 };
 
 }  // namespace quova

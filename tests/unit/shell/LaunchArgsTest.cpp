@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathsCase{{"--listview", "{\"filter\":{}}", "plan.pdf"}, {"plan.pdf"}},
         PathsCase{{"--signature", "plan.PDF"}, {"plan.PDF"}},
         PathsCase{{"--signature", "Ann Lee", "plan.pdf"}, {"plan.pdf"}},
+        PathsCase{{"--signed-answer", "cancel", "--sign-keychain", "id.p12", "plan.pdf"}, {"plan.pdf"}},
         // A set run names the folder right after its flag, then its own values.
         PathsCase{{"--setcsv", "/sets/a", "/tmp/out.csv"}, {"/sets/a"}},
         PathsCase{{"--setgroups", "/sets/a", "status"}, {"/sets/a"}},
@@ -83,6 +84,8 @@ TEST(LaunchArgs, DevModeComesFromTheDeveloperFlagsAndHarnessFamilies) {
            {{}, false},
            {{"plan.pdf"}, false},
            {{"--sync-token", "s", "t"}, false},
+           {{"--signed-answer", "cancel", "--sign-keychain", "id.p12", "plan.pdf"}, false},
+           {{"--signatures", "--signed-answer", "save", "plan.pdf"}, true},
            // Runs that open and change real files leave nothing behind either.
            {{"--axdump", "plan.pdf"}, true},
            {{"--modeldelta", "plan.pdf"}, true},

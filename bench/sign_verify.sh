@@ -1,0 +1,104 @@
+# Signing and checking a big drawing from the command line: a generated drawing of 200 sheets and about
+# 100 MB (each sheet carries an uncompressed scan-like image) is signed with "--sign" (a certificate
+# made here by openssl) and checked with "--signatures", on a private display, beside openssl's own
+# "cms -sign" and "cms -verify" over the same signed ranges (the median of RUNS runs each). Printed:
+#   signing       from the sign request to the engine's answer: the update prepared, the ranges signed,
+#                 the file saved (goal: under 3 s);
+#   verification  from the engine's list to the verified result: the file read, its ranges hashed and
+#                 the signature and its signer checked (goal: at most 1.5 times openssl cms -verify);
+#   openssl       cms -sign and cms -verify of the same ranges, each a process of its own.
+# Run with `make bench` or `bash bench/sign_verify.sh` (after a build; BUILD names another build folder).
+set -uo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+bin="$repo/${BUILD:-build}/quova"
+[ -x "$bin" ] || { echo "sign_verify: build the application first ($bin)" >&2; exit 1; }
+RUNS=${QUOVA_BENCH_RUNS:-5}
+work=$(mktemp -d "${TMPDIR:-/tmp}/quova-bench-sign.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data" QUOVA_TRUST_DIR="$work/trust" QUOVA_AUTOSAVE_DIR="$work/autosave"
+export QUOVA_RECENTS_DIR="$work/recents"
+mkdir -p "$XDG_DATA_HOME" "$QUOVA_TRUST_DIR"
+
+# The drawing: 200 sheets, each with a 700 x 700 grey image stored raw (490 KB).
+node --input-type=module -e "
+import { createRequire } from 'node:module';
+import { randomFillSync } from 'node:crypto';
+import { writeFileSync } from 'node:fs';
+const require = createRequire('$repo/engine/package.json');
+const { PDFDocument, PDFName } = require('pdf-lib');
+const pdf = await PDFDocument.create();
+const side = 700;
+for (let i = 0; i < 200; i++) {
+  const page = pdf.addPage([1224, 792]);
+  const pixels = randomFillSync(new Uint8Array(side * side));
+  const image = pdf.context.stream(pixels, { Type: 'XObject', Subtype: 'Image', Width: side, Height: side,
+    ColorSpace: 'DeviceGray', BitsPerComponent: 8 });
+  const ref = pdf.context.register(image);
+  page.node.setXObject(PDFName.of('Im0'), ref);
+  const content = pdf.context.stream('q 700 0 0 700 60 46 cm /Im0 Do Q');
+  page.node.set(PDFName.of('Contents'), pdf.context.register(content));
+}
+writeFileSync('$work/drawing.pdf', await pdf.save({ useObjectStreams: false }));
+" || { echo "sign_verify: the drawing could not be made" >&2; exit 1; }
+
+pki="$work/pki"
+mkdir -p "$pki"
+ossl() { openssl "$@" >>"$pki/openssl.log" 2>&1 || { echo "sign_verify: openssl $1 failed" >&2; exit 1; }; }
+ossl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout "$pki/ca.key" -out "$pki/ca.pem" \
+  -subj "/CN=Quova Bench CA" -days 2 -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=keyCertSign,cRLSign"
+ossl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout "$pki/signer.key" -out "$pki/signer.csr" -subj "/CN=Bench Signer"
+printf 'keyUsage=critical,digitalSignature,nonRepudiation\n' >"$pki/ext.cnf"
+ossl x509 -req -in "$pki/signer.csr" -CA "$pki/ca.pem" -CAkey "$pki/ca.key" -CAcreateserial -days 2 -extfile "$pki/ext.cnf" -out "$pki/signer.crt"
+ossl pkcs12 -export -inkey "$pki/signer.key" -in "$pki/signer.crt" -certfile "$pki/ca.pem" -passout pass: -out "$pki/signer.p12"
+
+moment() { grep -F "ms $2" "$1" | head -1 | awk '{ print $2 }'; }
+median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
+now_ms() { date +%s%3N; }
+
+signing=() verifying=() osign=() overify=()
+for run in $(seq "$RUNS"); do
+  copy="$work/run$run.pdf"
+  cp "$work/drawing.pdf" "$copy"
+  QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --sign '{"identity":"bench","reason":"Bench"}' \
+    --sign-keychain "$pki/signer.p12" "$copy" 2>"$work/sign$run.err" >/dev/null
+  grep -E '^\[sign\] \{' "$work/sign$run.err" | grep -F '"ok":true' >/dev/null \
+    || { echo "sign_verify: run $run did not sign" >&2; grep -F '[sign]' "$work/sign$run.err" >&2; exit 1; }
+  signing+=("$(echo "$(moment "$work/sign$run.err" 'sign answered') $(moment "$work/sign$run.err" 'sign asked')" | awk '{ printf "%.0f", $1 - $2 }')")
+  SSL_CERT_FILE="$pki/ca.pem" QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --signatures "$copy" \
+    2>"$work/check$run.err" >/dev/null
+  grep -F '"status":"valid"' "$work/check$run.err" >/dev/null || { echo "sign_verify: run $run is not valid" >&2; exit 1; }
+  verifying+=("$(echo "$(moment "$work/check$run.err" 'signatures verified') $(moment "$work/check$run.err" 'signatures listed')" | awk '{ printf "%.0f", $1 - $2 }')")
+
+  # openssl over the same ranges: the signed bytes and the signature cut out of the file.
+  /usr/bin/python3 - "$copy" "$work" <<'PY' || exit 1
+import re, sys
+data = open(sys.argv[1], 'rb').read()
+a, b, c, d = map(int, re.findall(rb'/ByteRange\s*\[\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)', data)[-1])
+der = bytes.fromhex(data[b + 1:c - 1].decode())
+n = der[1] - 0x80 if der[1] > 0x80 else 0
+length = int.from_bytes(der[2:2 + n], 'big') if n else der[1]
+open(sys.argv[2] + '/sig.der', 'wb').write(der[:2 + n + length])
+open(sys.argv[2] + '/content.bin', 'wb').write(data[a:b] + data[c:c + d])
+PY
+  t=$(now_ms)
+  openssl cms -sign -binary -in "$work/content.bin" -signer "$pki/signer.crt" -inkey "$pki/signer.key" -certfile "$pki/ca.pem" \
+    -md sha256 -outform DER -out "$work/openssl-sig.der" || exit 1
+  osign+=("$(( $(now_ms) - t ))")
+  t=$(now_ms)
+  openssl cms -verify -binary -inform DER -in "$work/sig.der" -content "$work/content.bin" -CAfile "$pki/ca.pem" \
+    -purpose any -out /dev/null 2>/dev/null || { echo "sign_verify: openssl refused run $run's ranges" >&2; exit 1; }
+  overify+=("$(( $(now_ms) - t ))")
+  rm -f "$copy"
+done
+
+size=$(du -m "$work/drawing.pdf" | cut -f1)
+sign=$(printf '%s\n' "${signing[@]}" | median)
+verify=$(printf '%s\n' "${verifying[@]}" | median)
+os=$(printf '%s\n' "${osign[@]}" | median)
+ov=$(printf '%s\n' "${overify[@]}" | median)
+echo "sign_verify: a drawing of 200 sheets, ${size} MB (median of $RUNS runs)"
+echo "  signing (request to the engine's answer, saved): ${sign} ms (goal: under 3,000 ms)"
+echo "  verification (list to verified result):         ${verify} ms (goal: at most 1.5 x openssl cms -verify)"
+echo "  openssl cms -sign of the same ranges:            ${os} ms"
+echo "  openssl cms -verify of the same ranges:          ${ov} ms"
+awk -v v="$verify" -v o="$ov" 'BEGIN { printf "  verification / openssl cms -verify:             %.2f\n", (o > 0 ? v / o : 0) }'
