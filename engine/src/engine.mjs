@@ -40,6 +40,7 @@ import * as print from './features/print.mjs';
 import * as search from './features/search.mjs';
 import * as pageTools from './features/pageTools.mjs';
 import * as snapping from './features/snapping.mjs';
+import * as overlay from './features/overlay.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -59,6 +60,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   search,
   pageTools,
   snapping,
+  overlay,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

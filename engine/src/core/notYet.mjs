@@ -20,7 +20,6 @@ export const NOT_YET = [
   { call: 'stampLibrary', what: 'The stamp library' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'restamp', what: 'Filling in stamp fields' },
-  { call: 'overlayPages.cancel', what: 'Overlaying pages' },
   { call: 'visualSearch.pick', what: 'Boxing a symbol on the sheet', rejects: true },
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
 ];
