@@ -23,6 +23,7 @@
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/compare/CompareDocuments.hpp"
+#include "app/compare/OverlaySheet.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/shell/MenuActions.hpp"
@@ -321,6 +322,13 @@ void WindowCommands::bell() { gtk_widget_error_bell(GTK_WIDGET(doc_.window().gob
 SplitControl* WindowCommands::split() { return &doc_.split(); }
 
 void WindowCommands::compareDocuments() { CompareDocuments::choose(doc_); }
+
+void WindowCommands::overlayPages() {
+  const auto& files = OverlaySheet::files();
+  OverlaySheet::show(doc_, OverlayPages::presetSources(doc_.sidebar().selectedSheets(), doc_.pageIndex(), doc_.pageCount(),
+                                                       files.empty() ? std::nullopt : std::optional(files.back()),
+                                                       doc_.url()));
+}
 
 void WindowCommands::printDocument() { doc_.print().showPrintSheet(); }
 void WindowCommands::formCommand(FormCommand command) { doc_.forms().command(command); }

@@ -60,6 +60,7 @@ class WindowCommands : public CommandWindow {
   void detectSheetNumbers() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
+  void overlayPages() override;
   void revisions(RevisionCommand command) override;
   void printDocument() override;
   void formCommand(FormCommand command) override;

@@ -35,6 +35,7 @@
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
+#include "core/compare/OverlayMenu.hpp"
 
 namespace quova {
 
@@ -57,7 +58,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Forms, FormsMenu::addMenu},
                                          {MenuSeam::PageToolsFile, PageToolsMenu::addFileItems},
                                          {MenuSeam::PageToolsSheets, PageToolsMenu::addSheetsItems},
-                                         {MenuSeam::PageToolsDocument, PageToolsMenu::addDocumentItems}};
+                                         {MenuSeam::PageToolsDocument, PageToolsMenu::addDocumentItems},
+                                         {MenuSeam::Overlay, OverlayMenu::add}};
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();

@@ -137,6 +137,8 @@ class CommandWindow {
   virtual std::vector<Json> layers() const { return {}; }
   // Compare Documents: the open panel for the other issue, then the options.
   virtual void compareDocuments() {}
+  // View ▸ Overlay Pages…: the Overlay Pages sheet on the sheets the window offers.
+  virtual void overlayPages() {}
   // Markups ▸ Revision Cloud, Revision Schedule… and Insert Revision Schedule.
   virtual void revisions(RevisionCommand) {}
   // File ▸ Print…: the Print sheet.

@@ -21,6 +21,7 @@
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
 #include "core/shell/SnapMenu.hpp"
+#include "core/compare/OverlayMenu.hpp"
 
 namespace quova::Commands {
 
@@ -601,6 +602,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), FormsMenu::commands().begin(), FormsMenu::commands().end());
     all.insert(all.end(), PageToolsMenu::commands().begin(), PageToolsMenu::commands().end());
     all.insert(all.end(), SnapMenu::commands().begin(), SnapMenu::commands().end());
+    all.insert(all.end(), OverlayMenu::commands().begin(), OverlayMenu::commands().end());
     return all;
   }();
   return withEditOps;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/commands/PopUpChoice.hpp"
+#include "app/commands/WindowCommands.hpp"
 #include "app/compare/OverlayRun.hpp"
 #include "app/compare/OverlaySheet.hpp"
 #include "app/document/Doc.hpp"
@@ -162,10 +163,11 @@ TEST_F(OverlayWindow, TwoSheetsChosenInTheListAreOverlaidIntoANewSheetAndThenSav
 
 TEST_F(OverlayWindow, ChangesWithinTheWaitAskForOnePreviewAndAPreviewAfterCancelIsDropped) {
   ASSERT_TRUE(uitest::XInput::get().available()) << "the X server's test extension is needed";
-  OverlaySheet::show(*doc, OverlayPages::presetSources({}, 0, 4, std::nullopt, doc->url()));
+  // View ▸ Overlay Pages… on the first sheet, one sheet chosen: the first and the next.
+  WindowCommands(*doc).overlayPages();
   OverlaySheet* sheet = previewed();
   ASSERT_NE(sheet, nullptr);
-  ASSERT_TRUE(runUntil([&] { return sheet->window().is_active() && sheet->cancelButton().get_width() > 0; }, 10));
+  EXPECT_EQ(sheet->sources(), (std::vector<OverlayPages::OverlaySource>{{std::nullopt, 0, "#1F4FD8"}, {std::nullopt, 1, "#D8231F"}}));
   const int asked = sheet->previewsAsked();
   sheet->colorChanged(0, "#00AA00");
   sheet->sheetChanged(1, 2);

@@ -2,6 +2,7 @@
 // rules, the spec handed to the engine, the alignment controls, the preview's answer and the save name.
 #include <gtest/gtest.h>
 
+#include "core/compare/OverlayMenu.hpp"
 #include "core/compare/OverlayPages.hpp"
 
 namespace quova {
@@ -261,6 +262,39 @@ TEST(OverlaySaveName, TheLabelMadeAFileName) {
       {"cut between characters", accented, std::string(119, 'a') + "\u00E9.pdf"},
   };
   for (const auto& c : cases) EXPECT_EQ(OP::saveName(c.label), c.want) << c.what;
+}
+
+TEST(OverlayMenuItem, OverlayPagesWantsADocumentWithAFileAndSheetsAndNoOverlayUnderWay) {
+  struct Case {
+    const char* what;
+    bool doc, hasFile;
+    long long pages;
+    bool running, shown, enabled;
+  };
+  const std::vector<Case> cases{
+      {"a drawing with sheets", true, true, 3, false, false, true},
+      {"no focused document", false, true, 3, false, false, false},
+      {"opened from no file", true, false, 3, false, false, false},
+      {"no sheets", true, true, 0, false, false, false},
+      {"its overlay renders", true, true, 3, true, false, false},
+      {"a sheet is shown in some window", true, true, 3, false, true, false},
+  };
+  for (const auto& c : cases) {
+    MenuState state;
+    if (c.doc) {
+      DocSnapshot d;
+      d.hasFile = c.hasFile;
+      d.pageCount = c.pages;
+      d.overlayRunning = c.running;
+      d.overlayShown = c.shown;
+      state.doc = d;
+    }
+    EXPECT_EQ(OverlayMenu::overlayPages.validate(state).enabled, c.enabled) << c.what;
+  }
+  MenuNode view = MenuNode::submenu("View", {});
+  OverlayMenu::add(view);
+  ASSERT_EQ(view.children.size(), 1u);
+  EXPECT_EQ(view.children[0].title, "Overlay Pages\u2026");
 }
 
 }  // namespace
