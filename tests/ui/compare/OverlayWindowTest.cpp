@@ -122,6 +122,9 @@ TEST_F(OverlayWindow, TwoSheetsChosenInTheListAreOverlaidIntoANewSheetAndThenSav
   ASSERT_TRUE(runUntil([&] { return doc->pageCount() == 5 && !OverlayRun::running(*doc); }, 90)) << doc->pageCount();
   ASSERT_TRUE(runUntil([&] { return doc->pages().size() == 5; }, 20));
   EXPECT_EQ(json::str(doc->pages()[2], "label"), std::optional<std::string>(label));
+  ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == 2 && sidebar.shown().size() == 5; }, 20)) << "the window shows it";
+  pump(1.0);
+  capture(doc->window(), "overlay-inserted.png");
 
   // A second overlay of the same two sheets, saved as a PDF through the save panel.
   OverlaySheet::show(*doc, OverlayPages::presetSources({1, 4}, 0, 5, std::nullopt, doc->url()));
