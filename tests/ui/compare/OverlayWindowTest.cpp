@@ -12,6 +12,8 @@
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/commands/WindowCommands.hpp"
+#include "app/compare/CompareDocuments.hpp"
+#include "app/compare/CompareProgress.hpp"
 #include "app/compare/OverlayRun.hpp"
 #include "app/compare/OverlaySheet.hpp"
 #include "app/document/Doc.hpp"
@@ -192,6 +194,31 @@ TEST_F(OverlayWindow, ChangesWithinTheWaitAskForOnePreviewAndAPreviewAfterCancel
   pump(1.5);
   EXPECT_EQ(OverlaySheet::current(), nullptr);
   EXPECT_FALSE(landed);
+}
+
+TEST_F(OverlayWindow, ARenderStartedUnderAnotherSheetShowsItsProgressAndCancelOnTopOfIt) {
+  Gtk::Label note("Another sheet of the window");
+  Sheet other(&doc->window(), "Another", note);
+  other.begin();
+  ASSERT_TRUE(runUntil([&] { return Sheet::shownBy(doc->window()) == &other; }, 5));
+
+  bool ended = false;
+  const Json spec = OverlayPages::spec(OverlayPages::presetSources({0, 3}, 0, 4, std::nullopt, doc->url()), "auto",
+                                       std::nullopt, nullptr);
+  OverlayRun::run(*doc, spec, std::nullopt, [&](std::optional<Json>, std::optional<std::string>) { ended = true; });
+  ASSERT_TRUE(OverlayRun::running(*doc));
+  auto panel = CompareDocuments::overlayPanel(*doc);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(runUntil([&] { return (panel->isShown() && panel->cancelButton().get_mapped()) || ended; }, 5));
+  if (ended) GTEST_SKIP() << "the render ended before its panel was due";
+  EXPECT_EQ(panel->panel().get_transient_for(), &other) << "the panel stands on the sheet already shown";
+  EXPECT_TRUE(panel->cancelButton().is_sensitive());
+  ASSERT_TRUE(runUntil([&] { return ended; }, 60));
+  EXPECT_FALSE(OverlayRun::running(*doc));
+  EXPECT_TRUE(panel->isFinished());
+  EXPECT_FALSE(panel->panel().get_visible());
+  EXPECT_EQ(doc->pageCount(), 5);
+  other.end(0);
 }
 
 }  // namespace
