@@ -166,17 +166,42 @@ TEST_F(OverlayWindow, TwoSheetsChosenInTheListAreOverlaidIntoANewSheetAndThenSav
   EXPECT_GT(red, 0);
 }
 
-TEST_F(OverlayWindow, ChangesWithinTheWaitAskForOnePreviewAndAPreviewAfterCancelIsDropped) {
+TEST_F(OverlayWindow, RowsComeAndGoInTheirColoursAndChangesWithinTheWaitAskForOnePreviewNotShownAfterClosing) {
   ASSERT_TRUE(uitest::XInput::get().available()) << "the X server's test extension is needed";
   // View ▸ Overlay Pages… on the first sheet, one sheet chosen: the first and the next.
   WindowCommands(*doc).overlayPages();
   OverlaySheet* sheet = previewed();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->sources(), (std::vector<OverlayPages::OverlaySource>{{std::nullopt, 0, "#1F4FD8"}, {std::nullopt, 1, "#D8231F"}}));
+
+  // Add Sheet up to four rows, in green and magenta; a row's remove button takes it out again.
+  auto& input = uitest::XInput::get();
+  ASSERT_TRUE(runUntil([&] { return sheet->window().is_active() && sheet->addButton().get_width() > 0; }, 10));
+  pump(0.3);
+  for (int k = 0; k < 2; ++k) {
+    input.clickCentre(sheet->addButton());
+    ASSERT_TRUE(runUntil([&] { return sheet->sources().size() == static_cast<std::size_t>(3 + k); }, 5));
+    pump(0.2);
+  }
+  EXPECT_EQ(sheet->sources()[2], (OverlayPages::OverlaySource{std::nullopt, 2, "#1E9E3A"}));
+  EXPECT_EQ(sheet->sources()[3], (OverlayPages::OverlaySource{std::nullopt, 3, "#C8199B"}));
+  EXPECT_FALSE(sheet->addButton().get_sensitive()) << "four at most";
+  EXPECT_TRUE(sheet->removeButton(0).get_sensitive());
+  input.clickCentre(sheet->removeButton(1));
+  ASSERT_TRUE(runUntil([&] { return sheet->sources().size() == 3 && sheet->addButton().get_sensitive(); }, 5));
+  EXPECT_EQ(sheet->sources()[1].color, "#1E9E3A") << "the rows keep their colours";
+  sheet->removeSource(2);
+  ASSERT_TRUE(runUntil([&] { return sheet->sources().size() == 2 && !sheet->removeButton(0).get_sensitive(); }, 5));
+  bool settled = false;
+  sheet->onPreview = [&](bool) { settled = true; };
+  ASSERT_TRUE(runUntil([&] { return settled; }, 60));
+  pump(0.5);
+  ASSERT_TRUE(runUntil([&] { return !sheet->spinner().get_spinning(); }, 60)) << "no preview under way";
   const int asked = sheet->previewsAsked();
   sheet->colorChanged(0, "#00AA00");
   sheet->sheetChanged(1, 2);
   sheet->colorChanged(1, "#AA00AA");
+  EXPECT_EQ(sheet->previewsAsked(), asked) << "none yet";
   bool landed = false;
   sheet->onPreview = [&](bool) { landed = true; };
   ASSERT_TRUE(runUntil([&] { return landed; }, 60));
