@@ -45,6 +45,7 @@ import * as stamps from './features/stamps.mjs';
 import * as exchange from './features/exchange.mjs';
 import * as optimize from './features/optimize.mjs';
 import * as spaces from './features/spaces.mjs';
+import * as overlay from './features/overlay.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -69,6 +70,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   exchange,
   optimize,
   spaces,
+  overlay,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

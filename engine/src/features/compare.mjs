@@ -6,10 +6,11 @@
 // The compare view (`compare.open`, `setPage`, `status`, `close`) shows one pair lined up on the canvas
 // "backdrop" over the stage: the open sheet's own ink in red, the other's in blue, both in dark grey.
 
-import { libs, pdfjsDataOptions } from '../core/libs.mjs';
-import { isObject, messageOf } from '../core/bridge.mjs';
+import { libs } from '../core/libs.mjs';
+import { isObject } from '../core/bridge.mjs';
 import { readSheetNumbers, pairSheets } from '../sheetNumbers.mjs';
-import { greyOf, inkOf, alignShift, shifted, unmatchedInk, comparePictures, overlayColours, SENSITIVITY } from '../compareRaster.mjs';
+import { makeCanvas, greyPicture, readOtherPdf } from '../sheetPicture.mjs';
+import { inkOf, alignShift, shifted, unmatchedInk, comparePictures, overlayColours, SENSITIVITY } from '../compareRaster.mjs';
 
 // The compare resolution, and the largest picture of one sheet (larger sheets are drawn smaller).
 export const COMPARE_DPI = 100;
@@ -25,29 +26,6 @@ const KIND_TEXT = { added: 'Added', removed: 'Removed', changed: 'Changed' };
 const clock = () => (globalThis.performance ? globalThis.performance.now() : Date.now());
 // Tenths (of milliseconds, of points); never minus zero.
 const ms = (t) => Math.round(t * 10) / 10 + 0;
-
-// A canvas of the page, or of @napi-rs/canvas under Node.
-async function makeCanvas(width, height) {
-  if (typeof document !== 'undefined' && document.createElement) {
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    return canvas;
-  }
-  const { createCanvas } = await import('@napi-rs/canvas');
-  return createCanvas(width, height);
-}
-
-// Draws a pdf.js page without its annotations (the markups, clouds among them, are not the drawing)
-// into a white picture of `width` × `height` pixels; answers its grey values.
-async function greyPicture(page, viewport, width, height) {
-  const canvas = await makeCanvas(width, height);
-  const g = canvas.getContext('2d', { willReadFrequently: true });
-  g.fillStyle = '#FFFFFF';
-  g.fillRect(0, 0, width, height);
-  await page.render({ canvasContext: g, viewport, annotationMode: libs.pdfjs.AnnotationMode.DISABLE }).promise;
-  return greyOf(g.getImageData(0, 0, width, height).data, width, height);
-}
 
 // The scale both sheets of a pair are drawn at: the compare resolution, less for very large sheets.
 function pairScale(pageA, pageB, dpi, maxPixels) {
@@ -138,20 +116,7 @@ export function install(ctx, { dpi = COMPARE_DPI, maxPixels = COMPARE_MAX_PIXELS
   async function otherFile(url) {
     if (typeof url !== 'string' || !url) throw new Error('Comparing needs the address of the other file.');
     if (other && other.url === url) return other;
-    let response;
-    try {
-      response = await ctx.fetch(url, { cache: 'no-store' });
-    } catch (e) {
-      throw new Error(`The other file could not be read: ${messageOf(e)}.`);
-    }
-    if (!response.ok) throw new Error(`The other file could not be read (status ${response.status}).`);
-    const data = new Uint8Array(await response.arrayBuffer());
-    let pdf;
-    try {
-      pdf = await libs.pdfjs.getDocument({ data, isEvalSupported: false, verbosity: 0, ...pdfjsDataOptions() }).promise;
-    } catch (e) {
-      throw new Error(`The other file is not a PDF that can be read: ${messageOf(e)}`);
-    }
+    const pdf = await readOtherPdf(ctx.fetch, url);
     if (other) other.pdf.destroy();
     other = { url, pdf, numbers: null };
     return other;

@@ -28,6 +28,7 @@
 #include "app/shell/AppServices.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/compare/CompareDocuments.hpp"
+#include "app/compare/OverlaySheet.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "core/shell/MenuActions.hpp"
@@ -341,6 +342,12 @@ void WindowCommands::compareDocuments() { CompareDocuments::choose(doc_); }
 void WindowCommands::useStamp(const Json& entry) { doc_.commands().usePreset(entry); }
 void WindowCommands::createStamp() { CreateStampSheet::show(doc_); }
 void WindowCommands::addSignature() { SignatureSheet::show(doc_.shared_from_this(), SignatureSheet::Mode::draw); }
+void WindowCommands::overlayPages() {
+  const auto& files = OverlaySheet::files();
+  OverlaySheet::show(doc_, OverlayPages::presetSources(doc_.sidebar().selectedSheets(), doc_.pageIndex(), doc_.pageCount(),
+                                                       files.empty() ? std::nullopt : std::optional(files.back()),
+                                                       doc_.url()));
+}
 
 void WindowCommands::printDocument() { doc_.print().showPrintSheet(); }
 void WindowCommands::formCommand(FormCommand command) { doc_.forms().command(command); }

@@ -65,6 +65,7 @@ class WindowCommands : public CommandWindow {
   void useStamp(const Json& entry) override;
   void createStamp() override;
   void addSignature() override;
+  void overlayPages() override;
   void revisions(RevisionCommand command) override;
   void printDocument() override;
   void formCommand(FormCommand command) override;

@@ -46,6 +46,8 @@ void RunProgressPanel::showLater() {
 
 bool RunProgressPanel::mayShow(Doc&) const { return true; }
 
+Gtk::Window& RunProgressPanel::parentOf(Doc& doc) { return doc.window(); }
+
 void RunProgressPanel::show() {
   if (shown_ || finished_) return;
   auto doc = doc_.lock();
@@ -53,7 +55,7 @@ void RunProgressPanel::show() {
   shown_ = true;
   started();
   // Not destroyed with its window: the run's answer, which may come after the window has gone, ends it.
-  panel_->set_transient_for(doc->window());
+  panel_->set_transient_for(parentOf(*doc));
   panel_->begin();
 }
 
@@ -107,7 +109,15 @@ OverlayProgress::OverlayProgress(Doc& doc)
   bar().set_fraction(0);
 }
 
-bool OverlayProgress::mayShow(Doc& doc) const { return !Sheet::isShowingSheet(doc.window()); }
+// On top of the sheets the window shows, so that the render's Cancel is never hidden under one.
+Gtk::Window& OverlayProgress::parentOf(Doc& doc) {
+  Gtk::Window* top = &doc.window();
+  while (auto* above = Sheet::shownBy(*top)) {
+    if (above == &panel()) break;
+    top = above;
+  }
+  return *top;
+}
 
 void OverlayProgress::update(const Json& message) {
   const auto view = CompareDocs::overlayProgress(message, value_);

@@ -55,8 +55,10 @@ class RunProgressPanel {
     std::string cancelCall;
   };
   RunProgressPanel(Doc& doc, Texts texts);
-  // Whether the panel may show now (the overlay's does not over another sheet).
+  // Whether the panel may show now.
   virtual bool mayShow(Doc& doc) const;
+  // The window the panel is put on: the document window (the overlay's goes on top of a sheet shown there).
+  virtual Gtk::Window& parentOf(Doc& doc);
   virtual void started() {}
   void setPulsing(bool pulsing);
 
@@ -99,7 +101,7 @@ class OverlayProgress : public RunProgressPanel {
   double barValue() const { return value_; }
 
  private:
-  bool mayShow(Doc& doc) const override;
+  Gtk::Window& parentOf(Doc& doc) override;
   double value_ = 0;
 };
 

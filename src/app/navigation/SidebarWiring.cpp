@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/compare/OverlaySheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/sets/SheetQuestion.hpp"
@@ -221,8 +222,12 @@ void install(Doc& doc) {
   sidebar.onDetectSheetNumbers = [weak] {
     if (auto d = weak.lock()) detectSheetNumbers(*d);
   };
-  // Overlaying sheets and inserting dropped pictures as sheets wait for the compare and page tools: the
-  // list offers neither (its overlay item is disabled and it refuses picture drops).
+  // Inserting dropped pictures as sheets waits for the page tools: the list refuses picture drops.
+  sidebar.onOverlaySheets = [weak](const std::vector<long long>& sheets) {
+    auto d = weak.lock();
+    if (!d || sheets.size() != 2) return;
+    OverlaySheet::show(*d, OverlayPages::presetSources(sheets, d->pageIndex(), d->pageCount(), std::nullopt, d->url()));
+  };
 }
 
 }  // namespace quova::SidebarWiring

@@ -42,6 +42,7 @@
 #include "core/doctools/MarkupsExchange.hpp"
 #include "app/doctools/Compact.hpp"
 #include "core/doctools/CompactMenu.hpp"
+#include "core/compare/OverlayMenu.hpp"
 
 namespace quova {
 
@@ -67,7 +68,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::PageToolsSheets, PageToolsMenu::addSheetsItems},
                                          {MenuSeam::PageToolsDocument, PageToolsMenu::addDocumentItems},
                                          {MenuSeam::Exchange, MarkupsExchange::addMenus},
-                                         {MenuSeam::CompactFile, CompactMenu::add}};
+                                         {MenuSeam::CompactFile, CompactMenu::add},
+                                         {MenuSeam::Overlay, OverlayMenu::add}};
   CompactMenu::setHandlers(
       [this, alive = lifetime_.witness()] {
         if (!alive) return CompactMenu::ItemState{};

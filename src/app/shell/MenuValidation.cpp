@@ -12,6 +12,8 @@
 #include "core/compare/Comparison.hpp"
 #include "app/compare/CompareDocuments.hpp"
 #include "core/compare/CompareDocs.hpp"
+#include "app/compare/OverlayRun.hpp"
+#include "app/compare/OverlaySheet.hpp"
 #include "core/sets/WindowSet.hpp"
 
 namespace quova::MenuValidation {
@@ -46,6 +48,8 @@ DocSnapshot snapshot(Doc& doc) {
   s.split = doc.split().snapshot();
   s.compareRunning = CompareDocuments::running(doc);
   s.compareClouds = CompareDocs::hasCompareClouds(doc.mirror().markups());
+  s.overlayRunning = OverlayRun::running(doc);
+  s.overlayShown = OverlaySheet::current() != nullptr;
   s.showsSheet = doc.showsSheet();
   s.formFieldCount = doc.forms().state().fieldCount;
   s.formFieldFocused = doc.forms().state().focusedField.has_value();

@@ -108,7 +108,6 @@ std::vector<MenuEntry> contextMenu(bool onRow, std::size_t selected) {
   }
   if (selected == 2) {
     item(A::overlay, "Overlay These Sheets");
-    out.back().unavailable = "Overlaying sheets isn\u2019t available yet.";
     separator();
   }
   item(A::command, "Rotate Right", SheetCommand::rotateRight);

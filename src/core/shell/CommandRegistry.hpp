@@ -47,6 +47,8 @@ struct DocSnapshot {
   SplitSnapshot split;               // the window's split view
   bool compareRunning = false;       // a comparison of the document runs
   bool compareClouds = false;        // a markup is a cloud on the compare layer
+  bool overlayRunning = false;       // an overlay of the document renders
+  bool overlayShown = false;         // an Overlay Pages sheet is shown in some window
   bool showsSheet = false;           // the window shows a modal dialog of its own
   long long formFieldCount = 0;      // the fields of the document's PDF form
   bool formFieldFocused = false;     // a form field is being edited on the sheet

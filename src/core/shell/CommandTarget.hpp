@@ -146,6 +146,8 @@ class CommandWindow {
   virtual void useStamp(const Json&) {}
   virtual void createStamp() {}
   virtual void addSignature() {}
+  // View ▸ Overlay Pages…: the Overlay Pages sheet on the sheets the window offers.
+  virtual void overlayPages() {}
   // Markups ▸ Revision Cloud, Revision Schedule… and Insert Revision Schedule.
   virtual void revisions(RevisionCommand) {}
   // File ▸ Print…: the Print sheet.

@@ -26,6 +26,7 @@
 #include "core/signatures/Stamps.hpp"
 #include "core/doctools/MarkupsExchange.hpp"
 #include "core/spaces/Spaces.hpp"
+#include "core/compare/OverlayMenu.hpp"
 
 namespace quova::Commands {
 
@@ -612,6 +613,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), MarkupsExchange::commands().begin(), MarkupsExchange::commands().end());
     all.insert(all.end(), CompactMenu::commands().begin(), CompactMenu::commands().end());
     all.insert(all.end(), Spaces::commands().begin(), Spaces::commands().end());
+    all.insert(all.end(), OverlayMenu::commands().begin(), OverlayMenu::commands().end());
     return all;
   }();
   return withEditOps;

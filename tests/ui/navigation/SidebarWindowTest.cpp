@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compare/OverlaySheet.hpp"
 #include "app/document/Doc.hpp"
 #include "core/foundation/Settings.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -121,7 +122,7 @@ TEST_F(SidebarWindow, EscapeEndsARenameWithoutTellingTheEngine) {
   EXPECT_EQ(std::count(types.begin(), types.end(), "sheetLabels"), 0);
 }
 
-TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksAndDisablesWhatWaitsForCompare) {
+TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksOnTheSelectedSheets) {
   // Two sheets selected (the first is, as the current sheet): the overlay item shows, and the commands
   // name both.
   sidebar().pendingSelection = std::vector<long long>{0, 1};
@@ -138,7 +139,7 @@ TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksAndDisablesWhatWaitsForCompar
   };
   const Case cases[] = {
       {"Rename Sheet\u2026", nullptr},
-      {"Overlay These Sheets", "Overlaying sheets isn\u2019t available yet."},
+      {"Overlay These Sheets", nullptr},
       {"Rotate Right", nullptr},
       {"Move Down", nullptr},
       {"Move To\u2026", nullptr},
@@ -154,10 +155,15 @@ TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksAndDisablesWhatWaitsForCompar
     EXPECT_EQ(std::string(it->second->get_tooltip_text()), c.tip ? c.tip : "") << c.title;
   }
 
-  // A disabled item does nothing; an enabled one acts on the selected sheets.
+  // The items act on the selected sheets: the overlay opens on both, in blue and red.
   items["Overlay These Sheets"]->activate();
-  pump(0.3);
-  EXPECT_TRUE(dialogs().empty());
+  ASSERT_TRUE(runUntil([&] { return OverlaySheet::current() != nullptr; }, 5));
+  const auto& sources = OverlaySheet::current()->sources();
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(sources[0], (OverlayPages::OverlaySource{std::nullopt, 0, "#1F4FD8"}));
+  EXPECT_EQ(sources[1], (OverlayPages::OverlaySource{std::nullopt, 1, "#D8231F"}));
+  OverlaySheet::current()->close();
+  ASSERT_TRUE(runUntil([&] { return OverlaySheet::current() == nullptr; }, 5));
   EXPECT_EQ(std::count(types.begin(), types.end(), "pages"), 0);
   items["Rotate Right"]->activate();
   ASSERT_TRUE(runUntil([&] { return std::count(types.begin(), types.end(), "pages") == 1; }, 20));

@@ -101,15 +101,11 @@ TEST(SheetListMenu, ItemsFollowTheRowAndTheSelection) {
   EXPECT_EQ(titles(SheetList::contextMenu(false, 0)).front(), "Rotate Right");
 }
 
-TEST(SheetListMenu, OnlyWhatWaitsForCompareIsDisabledWithItsReason) {
-  std::vector<std::string> disabled, tips;
+TEST(SheetListMenu, EveryItemOfTheMenuIsEnabled) {
+  std::vector<std::string> disabled;
   for (const auto& e : SheetList::contextMenu(true, 2))
-    if (e.unavailable) {
-      disabled.push_back(e.title);
-      tips.push_back(*e.unavailable);
-    }
-  EXPECT_EQ(disabled, (std::vector<std::string>{"Overlay These Sheets"}));
-  EXPECT_EQ(tips, (std::vector<std::string>{"Overlaying sheets isn\u2019t available yet."}));
+    if (e.unavailable) disabled.push_back(e.title);
+  EXPECT_TRUE(disabled.empty());
   // Every sheet command works.
   for (auto c : {SheetCommand::rotateLeft, SheetCommand::moveDown, SheetCommand::moveTo, SheetCommand::remove,
                  SheetCommand::insertAfter, SheetCommand::extract})
