@@ -76,7 +76,8 @@ TEST(VisualSearchWindow, ABoxDraggedRoundATagFindsEveryTagAndPlaceCountsMarksEac
   ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().searchStatus().get_text() == "6 symbols on 2 sheets"; }, 60))
       << doc->sidebar().searchStatus().get_text();
   EXPECT_EQ(doc->tool(), "select");
-  ASSERT_TRUE(search.controller().visualSource().has_value());
+  // The box is remembered once the engine has said which it searched.
+  ASSERT_TRUE(test::runUntil([&] { return search.controller().visualSource().has_value(); }, 10));
   EXPECT_EQ(search.controller().visualSource()->page, 0);
   ASSERT_TRUE(test::runUntil([&] { return bar.placeCountsButton().get_sensitive(); }, 10));
   const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
