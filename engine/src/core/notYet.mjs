@@ -12,7 +12,6 @@ function notAvailable(what) {
 // callers await the call's answer.
 export const NOT_YET = [
   { call: 'ocr.showOverlay', what: 'Reviewing recognised text' },
-  { call: 'cropMargins', what: 'Cropping sheets', rejects: true },
   { call: 'flatten', what: 'Flattening markups' },
   { call: 'unflatten', what: 'Unflattening markups' },
   { call: 'exportSummary', what: 'Exporting a markup summary' },
