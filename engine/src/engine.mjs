@@ -42,6 +42,7 @@ import * as pageTools from './features/pageTools.mjs';
 import * as snapping from './features/snapping.mjs';
 import * as paperEdits from './features/paperEdits.mjs';
 import * as sheetCrop from './features/sheetCrop.mjs';
+import * as stampAll from './features/stampAll.mjs';
 import * as stamps from './features/stamps.mjs';
 import * as exchange from './features/exchange.mjs';
 import * as optimize from './features/optimize.mjs';
@@ -73,6 +74,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   spaces,
   overlay,
   sheetCrop,
+  stampAll,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
