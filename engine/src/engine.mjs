@@ -41,6 +41,8 @@ import * as search from './features/search.mjs';
 import * as pageTools from './features/pageTools.mjs';
 import * as snapping from './features/snapping.mjs';
 import * as paperEdits from './features/paperEdits.mjs';
+import * as sheetCrop from './features/sheetCrop.mjs';
+import * as stampAll from './features/stampAll.mjs';
 import * as stamps from './features/stamps.mjs';
 import * as exchange from './features/exchange.mjs';
 import * as optimize from './features/optimize.mjs';
@@ -71,6 +73,8 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   optimize,
   spaces,
   overlay,
+  sheetCrop,
+  stampAll,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -32,7 +32,9 @@ export const DRAW_TOOLS = {
 // measures the region around the point it picked).
 export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', symbol: 'box', dynamicfill: 'point', edittext: 'point',
   // A stamp or a picture is placed where the click was.
-  stamp: 'point', snapshot: 'point' };
+  stamp: 'point', snapshot: 'point',
+  // The crop tool's rectangle goes back to the shell, which asks for the margins it leaves.
+  crop: 'box' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;

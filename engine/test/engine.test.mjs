@@ -288,11 +288,10 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.flatten(),
     () => quova.exportSummary(),
     () => quova.unflatten(),
-    () => quova.restamp(),
     () => quova.setPresenceVisible(false),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
-  for (const call of [() => quova.cropMargins({})]) {
+  for (const call of [() => quova.ocr.setWords(0, [])]) {
     await assert.rejects(call(), /isn't available in this version of the drawing engine\./);
   }
 });

@@ -12,13 +12,11 @@ function notAvailable(what) {
 // callers await the call's answer.
 export const NOT_YET = [
   { call: 'ocr.showOverlay', what: 'Reviewing recognised text' },
-  { call: 'cropMargins', what: 'Cropping sheets', rejects: true },
   { call: 'flatten', what: 'Flattening markups' },
   { call: 'unflatten', what: 'Unflattening markups' },
   { call: 'exportSummary', what: 'Exporting a markup summary' },
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
-  { call: 'restamp', what: 'Filling in stamp fields' },
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
   { call: 'sheetIndex.detect', what: 'Reading a drawing index from the cover sheet', rejects: true },
   { call: 'exportToolSet', what: 'Writing a Revu tool set', rejects: true },

@@ -799,6 +799,8 @@ export function makeDomView(host, { stage, pagesEl }) {
       else if (drawing) cancelDrawing();
       // The visual search's box is given up: no box.
       else if (host.tool === 'symbol') host.picked('symbol', null, null);
+      // The crop tool's drawing is given up: the shell is told.
+      else if (host.tool === 'crop') host.picked('crop', null, null);
       else host.select([]);
     } else if (e.key === 'Enter' && drawing) {
       finishDrawing();

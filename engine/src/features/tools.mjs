@@ -151,6 +151,11 @@ export function install(ctx) {
         if (!sticky) setTool('select');
         return done;
       }
+      if (kind === 'crop') {
+        ctx.post(Array.isArray(data) ? { type: 'cropDrawn', pageIndex: page, rect: data } : { type: 'cropCancelled' });
+        setTool('select');
+        return;
+      }
       if (kind === 'calibrate') ctx.post({ type: 'calibrate', pageIndex: page, points: data });
       if (kind === 'viewport') ctx.post({ type: 'viewport', pageIndex: page, rect: data });
       if (!sticky) setTool('select');

@@ -13,6 +13,7 @@
 #include "app/doctools/MarkupsExchangeDialog.hpp"
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitView.hpp"
+#include "app/pagetools/CropSheet.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/document/SaveNotice.hpp"
@@ -34,7 +35,6 @@ std::string textForm(const Json* v, const char* absent = "") {
 // registers one of them receives it.
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
-    "cropDrawn",          "cropCancelled",
     "devSheetCommand",  "devSync",
     "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
     "presence",
@@ -64,6 +64,8 @@ void Doc::handleCoreMessages() {
       {{"sequenceGap"}, [this](const Json& body) { sequenceGap(body); }},
       {{"markupsImported"}, [this](const Json& body) { MarkupsExchangeDialog::dropped(*this, body); }},
       {{"editText"}, [this](const Json& body) { EditText::message(*this, body); }},
+      {{"cropDrawn"}, [this](const Json& body) { CropSheet::drawn(*this, body); }},
+      {{"cropCancelled"}, [this](const Json&) { CropSheet::cancelled(*this); }},
       {{"saveFailed"}, [this](const Json& body) { onSaveFailed(body); }},
       {{"view"},
        [this](const Json& body) {

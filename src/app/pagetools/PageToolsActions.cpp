@@ -3,9 +3,11 @@
 #include "app/commands/PopUpChoice.hpp"
 #include "app/document/Doc.hpp"
 #include "app/pagetools/BlankPageSheet.hpp"
+#include "app/pagetools/CropSheet.hpp"
 #include "app/pagetools/ImagesSheet.hpp"
 #include "app/pagetools/ResizeSheet.hpp"
 #include "app/pagetools/SplitSheet.hpp"
+#include "app/pagetools/StampAllSheet.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "core/navigation/SheetCommands.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -24,6 +26,10 @@ void run(Doc& doc, const std::string& command) {
     prepare(doc, [](Doc& d, std::vector<PageTools::Frame> frames) { BlankPageSheet::make(d, std::move(frames))->show(); });
   // Resize Pages needs only the papers, which the same question fetches while none are known.
   if (command == "resizePages") prepare(doc, [](Doc& d, std::vector<PageTools::Frame>) { ResizeSheet::make(d)->show(); });
+  if (command == "cropPages")
+    prepare(doc, [](Doc& d, std::vector<PageTools::Frame> frames) { CropSheet::make(d, std::move(frames))->show(); });
+  if (command == "drawCropBox") CropSheet::drawBox(doc);
+  if (command == "stampAll") StampAllSheet::make(doc)->show();
 }
 
 namespace {

@@ -20,14 +20,14 @@ const Command splitDocument = pageToolsCommand("splitDocument", "Split Document\
 const Command exportImages = pageToolsCommand("exportImages", "Export Sheets as Images\u2026", true);
 const Command insertBlankPage = pageToolsCommand("insertBlankPage", "Insert Blank Page\u2026", true);
 const Command insertImagePages = pageToolsCommand("insertImagePages", "Insert Image Pages\u2026", false);
-const Command cropPages = pageToolsCommand("cropPages", "Crop Pages\u2026", false);
+const Command cropPages = pageToolsCommand("cropPages", "Crop Pages\u2026", true);
 const Command drawCropBox = [] {
-  Command c = pageToolsCommand("drawCropBox", "Draw Crop Box", false);
+  Command c = pageToolsCommand("drawCropBox", "Draw Crop Box", true);
   c.checkable = true;
   return c;
 }();
 const Command resizePages = pageToolsCommand("resizePages", "Resize Pages\u2026", true);
-const Command stampAll = pageToolsCommand("stampAll", "Apply Stamp to Every Sheet\u2026", false);
+const Command stampAll = pageToolsCommand("stampAll", "Apply Stamp to Every Sheet\u2026", true);
 
 const std::vector<const Command*>& commands() {
   static const std::vector<const Command*> all{&splitDocument, &exportImages, &insertBlankPage, &insertImagePages,
