@@ -100,3 +100,13 @@ test("'flatten' writes a copy to its address with the shown markups drawn in and
   assert.equal(xobjects.keys().filter((k) => k.decodeText().startsWith('QvFlat')).length, 2, 'the two shown squares are drawn into the sheet');
   assert.deepEqual(server.store.get('quova-doc://doc/A'), original, 'the set file is not written');
 });
+
+test("'flatten' draws in a markup that came without an appearance, as the engine draws it", async () => {
+  const bare = await drawingPdf(PDFLib, [{ number: 'A-101' }, { number: 'A-102' }], { markups: [0, 1] });
+  const { server, batch } = await served({ 'quova-doc://doc/A': bare, 'quova-doc://doc/OUT': new Uint8Array() });
+  const files = [{ url: 'quova-doc://doc/A', key: '/set/a.pdf', name: 'a.pdf', args: { to: 'quova-doc://doc/OUT' } }];
+  const [result] = JSON.parse(await batch.calls['batch.runAll'](files, 'flatten', {}, { save: 'never' }));
+  assert.deepEqual([result.ok, result.result.flattened], [true, 2]);
+  const copy = await PDFLib.PDFDocument.load(server.puts[0].bytes);
+  assert.deepEqual(copy.getPages().map((p) => p.node.get(PDFLib.PDFName.of('Annots'))), [undefined, undefined]);
+});

@@ -7,7 +7,7 @@
 // the shell's rule (its set-job queue); `batch.cancel()` stops a run after the file in hand.
 
 import { libs } from '../core/libs.mjs';
-import { readDocument, signOrigin } from '../annotations.mjs';
+import { readDocument, signOrigin, writeDocument } from '../annotations.mjs';
 import { textOf } from '../core/pdfText.mjs';
 import { totalsOf } from '../measure.mjs';
 import { fileRevisions } from './revisions.mjs';
@@ -147,8 +147,18 @@ async function setColumnsOp({ lib, doc, read, bytes }, args) {
 // The operation 'flatten': a copy of the file with every markup a reader shows drawn into its sheets
 // and no annotation left but links and form fields, written whole to the file's "to" address. The
 // file itself is not written.
-async function flattenOp({ lib, doc, args: own }) {
+async function flattenOp({ lib, doc, read, args: own }) {
   if (typeof own.to !== 'string' || own.to === '') throw new Error('The copy has no address.');
+  // A markup the engine draws that came without an appearance (as other programs may write them) gets
+  // the one the engine draws, so that it is drawn in as the sheet shows it; the others stay as they are.
+  const scaleFor = batchScaleFor(read.scales);
+  signOrigin(read.origin, read.markups, scaleFor);
+  for (const o of read.origin.values()) {
+    const annot = o.ref ? doc.context.lookup(lib.PDFRef.of(o.ref.objectNumber, o.ref.generationNumber)) : null;
+    if (o.drawn && annot instanceof lib.PDFDict && annot.get(lib.PDFName.of('AP')) === undefined) delete o.sig;
+  }
+  const { pending } = writeDocument(lib, doc, { markups: read.markups, origin: read.origin, scales: read.scales, columns: read.columns, scaleFor });
+  await Promise.all(pending);
   const { drawn } = flattenAnnotations(lib, doc, { markups: 'draw', forms: 'keep', others: 'keep', printing: false });
   // The pop-ups of the markups drawn in have nothing left to open.
   for (const page of doc.getPages()) {
