@@ -43,6 +43,18 @@ fs::path setChangeReal(const fs::path& path) {
 
 }  // namespace
 
+std::map<std::string, std::vector<std::string>> selectionByFile(const std::vector<const Json*>& rows,
+                                                                const std::optional<std::string>& documentPath) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const Json* row : rows) {
+    auto file = json::str(*row, "_file");
+    if (!file) file = documentPath;
+    auto id = json::str(*row, "id");
+    if (file && id) out[*file].push_back(*id);
+  }
+  return out;
+}
+
 std::map<std::string, std::vector<std::string>> reduced(const std::map<std::string, std::vector<std::string>>& selection) {
   std::map<std::string, std::vector<std::string>> out;
   for (const auto& [key, ids] : selection)

@@ -27,6 +27,10 @@ inline constexpr std::string_view noSelectionDetail =
     "select across files (filter, or click a group's count).";
 inline constexpr std::string_view statusDetail =
     "Each file is changed and saved; the markups not selected and every other annotation stay exactly as they are.";
+// The Markups List's selected rows by file: a whole-set row under its "_file", a row of the open
+// document under `documentPath` (left out when the document has no file); ids in row order.
+std::map<std::string, std::vector<std::string>> selectionByFile(const std::vector<const Json*>& rows,
+                                                                const std::optional<std::string>& documentPath);
 // The selection (file key to markup ids) without the files that have none.
 std::map<std::string, std::vector<std::string>> reduced(const std::map<std::string, std::vector<std::string>>& selection);
 // "Set the status of 3 markups in 2 files?"

@@ -54,6 +54,13 @@ TEST(SetChangeTest, StatusAsksForTheSelectionSendsNoneAsNullAndReportsChangedMar
   EXPECT_EQ(SetChange::statusQuestion({{"/s/a.pdf", {"m1", "m2"}}, {"/s/b.pdf", {"m3"}}}),
             "Set the status of 3 markups in 2 files?");
   EXPECT_TRUE(SetChange::reduced({{"/s/a.pdf", {}}}).empty());
+  const Json rows[] = {Json{{"id", "m1"}}, Json{{"id", "m7"}, {"_file", "/s/b.pdf"}}, Json{{"id", "m2"}},
+                       Json{{"_file", "/s/b.pdf"}}};
+  const std::vector<const Json*> rowsSelected{&rows[0], &rows[1], &rows[2], &rows[3]};
+  using Selection = std::map<std::string, std::vector<std::string>>;
+  EXPECT_EQ(SetChange::selectionByFile(rowsSelected, std::string("/s/a.pdf")),
+            (Selection{{"/s/a.pdf", {"m1", "m2"}}, {"/s/b.pdf", {"m7"}}}));
+  EXPECT_EQ(SetChange::selectionByFile(rowsSelected, std::nullopt), (Selection{{"/s/b.pdf", {"m7"}}}));
   EXPECT_EQ(SetChange::statusArgs("None"), (Json{{"status", nullptr}}));
   EXPECT_EQ(SetChange::statusArgs("Accepted"), (Json{{"status", "Accepted"}}));
 
