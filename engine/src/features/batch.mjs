@@ -7,11 +7,16 @@
 // the shell's rule (its set-job queue); `batch.cancel()` stops a run after the file in hand.
 
 import { libs } from '../core/libs.mjs';
-import { readDocument } from '../annotations.mjs';
+import { readDocument, signOrigin, writeDocument } from '../annotations.mjs';
 import { textOf } from '../core/pdfText.mjs';
 import { totalsOf } from '../measure.mjs';
 import { fileRevisions } from './revisions.mjs';
 import { applyFileOp, batchProposal, detectFileOp } from '../revisionTables.mjs';
+import { buildSave } from '../core/saving.mjs';
+import { flattenAnnotations } from '../flatten.mjs';
+import { PAPER_SCALE } from '../measure.mjs';
+import { pointsOf } from '../geometry.mjs';
+import { setColumnsOf } from './columns.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -86,6 +91,91 @@ async function markupsOp({ lib, doc, read }) {
   };
 }
 
+// The scale a file's markup is measured in, from the file alone: its scale region's, its sheet's, or paper.
+function batchScaleFor(scales) {
+  return (record) => {
+    const sc = scales[record.page];
+    const first = pointsOf(record.geometry)[0];
+    if (sc && first) {
+      for (const v of sc.viewports || []) {
+        const r = v.rect;
+        if (first[0] >= r[0] && first[0] <= r[2] && first[1] >= r[1] && first[1] <= r[3]) return v.scale;
+      }
+    }
+    return (sc && sc.scale) || PAPER_SCALE;
+  };
+}
+
+// The file written again with its markups and columns as given; the markups that did not change keep
+// their annotations as they are. Answers the new bytes and the model saved.
+async function batchWrite(lib, doc, bytes, read, markups, columns) {
+  const scaleFor = batchScaleFor(read.scales);
+  signOrigin(read.origin, read.markups, scaleFor);
+  const state = { markups, origin: read.origin, scales: read.scales, columns, scaleFor };
+  const out = await buildSave(lib, bytes, state, { parsed: doc });
+  return { bytes: out.file.whole(), model: { markups, columns } };
+}
+
+// The operation 'setStatus': the markups whose ids the file's "ids" lists take the status of `args`
+// (null clears it). Answers how many changed; the file is written only when one did.
+async function setStatusOp({ lib, doc, read, bytes, args: own }, args) {
+  const wanted = new Set(Array.isArray(own.ids) ? own.ids.filter((id) => typeof id === 'string') : []);
+  const status = typeof args.status === 'string' && args.status !== '' ? args.status : null;
+  let changed = 0;
+  const markups = read.markups.map((m) => {
+    if (!wanted.has(m.id) || (m.status || null) === status) return m;
+    changed += 1;
+    const next = { ...m };
+    if (status === null) delete next.status;
+    else next.status = status;
+    return next;
+  });
+  if (!changed) return { result: { changed: 0, ids: [] } };
+  const ids = markups.filter((m, i) => m !== read.markups[i]).map((m) => m.id);
+  return { result: { changed, ids }, ...(await batchWrite(lib, doc, bytes, read, markups, read.columns)) };
+}
+
+// The operation 'setColumns': the columns of `args` (without keys) become the file's first columns,
+// matched by name with those it has; its other columns follow. Written only when they changed.
+async function setColumnsOp({ lib, doc, read, bytes }, args) {
+  const own = Array.isArray(read.columns) ? read.columns : [];
+  const columns = setColumnsOf(own, Array.isArray(args.columns) ? args.columns : []);
+  if (JSON.stringify(columns) === JSON.stringify(own)) return { result: { changed: false, columns: own.length } };
+  return { result: { changed: true, columns: columns.length }, ...(await batchWrite(lib, doc, bytes, read, read.markups, columns)) };
+}
+
+// The operation 'flatten': a copy of the file with every markup a reader shows drawn into its sheets
+// and no annotation left but links and form fields, written whole to the file's "to" address. The
+// file itself is not written.
+async function flattenOp({ lib, doc, read, args: own }) {
+  if (typeof own.to !== 'string' || own.to === '') throw new Error('The copy has no address.');
+  // A markup the engine draws that came without an appearance (as other programs may write them) gets
+  // the one the engine draws, so that it is drawn in as the sheet shows it; the others stay as they are.
+  const scaleFor = batchScaleFor(read.scales);
+  signOrigin(read.origin, read.markups, scaleFor);
+  for (const o of read.origin.values()) {
+    const annot = o.ref ? doc.context.lookup(lib.PDFRef.of(o.ref.objectNumber, o.ref.generationNumber)) : null;
+    if (o.drawn && annot instanceof lib.PDFDict && annot.get(lib.PDFName.of('AP')) === undefined) delete o.sig;
+  }
+  const { pending } = writeDocument(lib, doc, { markups: read.markups, origin: read.origin, scales: read.scales, columns: read.columns, scaleFor });
+  await Promise.all(pending);
+  const { drawn } = flattenAnnotations(lib, doc, { markups: 'draw', forms: 'keep', others: 'keep', printing: false });
+  // The pop-ups of the markups drawn in have nothing left to open.
+  for (const page of doc.getPages()) {
+    const annots = doc.context.lookup(page.node.get(lib.PDFName.of('Annots')));
+    if (!(annots instanceof lib.PDFArray)) continue;
+    const kept = [];
+    for (let i = 0; i < annots.size(); i += 1) {
+      const annot = doc.context.lookup(annots.get(i));
+      const subtype = annot instanceof lib.PDFDict ? doc.context.lookup(annot.get(lib.PDFName.of('Subtype'))) : null;
+      if (!(subtype instanceof lib.PDFName && subtype.decodeText() === 'Popup')) kept.push(annots.get(i));
+    }
+    if (kept.length) page.node.set(lib.PDFName.of('Annots'), doc.context.obj(kept));
+    else page.node.delete(lib.PDFName.of('Annots'));
+  }
+  return { result: { flattened: drawn }, copy: await doc.save({ useObjectStreams: false }) };
+}
+
 // The file's bytes at its document URL, a copy of its own.
 async function readBytes(fetch, url) {
   const response = await fetch(url, { cache: 'no-store' });
@@ -96,7 +186,8 @@ async function readBytes(fetch, url) {
 // The batch runner over `fetch` (of the document URLs) and `post` (to the shell). `pdfLib()` gives
 // pdf-lib; `openMarkups()` the open document's markups (for the totals of groups that name it).
 export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [] }) {
-  const ops = new Map([['markups', markupsOp], ['detectRevisions', detectFileOp], ['applyDetectedRevisions', applyFileOp]]);
+  const ops = new Map([['markups', markupsOp], ['detectRevisions', detectFileOp], ['applyDetectedRevisions', applyFileOp],
+    ['setStatus', setStatusOp], ['setColumns', setColumnsOp], ['flatten', flattenOp]]);
   const reads = new Map();    // file key -> its listed markups, from the last run that read it
   const saved = new Map();    // file key -> the model the last run saved into it
   let stopping = false;
@@ -119,6 +210,12 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
       reads.set(key, read.markups.filter(isListed));
       const out = await op({ lib, doc, read, bytes, file, args: isObject(file.args) ? file.args : {} }, args);
       const entry = { key, name, ok: true, result: isObject(out?.result) ? out.result : {} };
+      if (out?.copy instanceof Uint8Array) {
+        // A copy written whole to the address the operation was given, never to the file itself.
+        const to = file.args.to;
+        const response = await fetch(`${to}${to.includes('?') ? '&' : '?'}file=1`, { method: 'PUT', body: out.copy, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store' });
+        if (!response.ok) throw new Error((await response.text().catch(() => '')) || `The copy could not be written (${response.status}).`);
+      }
       if (save === 'changed' && out?.bytes instanceof Uint8Array) {
         const response = await fetch(`${file.url}?batch=1`, { method: 'PUT', body: out.bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store' });
         if (!response.ok) throw new Error((await response.text().catch(() => '')) || `The file could not be saved (${response.status}).`);

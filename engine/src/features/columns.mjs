@@ -28,6 +28,42 @@ function valueOf(record, columns, name, seen) {
   return v;
 }
 
+// The name columns are matched by: trimmed of blanks and tabs at both ends, in lower case.
+export function columnName(definition) {
+  const name = definition && typeof definition.name === 'string' ? definition.name : '';
+  return name.replace(/^[ \t]+|[ \t]+$/g, '').toLowerCase();
+}
+
+// A file's columns after another document's `incoming` columns (definitions without keys, in order)
+// were applied to it: those first, each under the key of the file's column of the same name (so its
+// values stay with it) or under a new key, then the file's other columns as they were. Definitions
+// without a name are left out of `incoming`.
+export function setColumnsOf(own, incoming) {
+  const mine = (Array.isArray(own) ? own : []).filter((c) => c && typeof c.key === 'string');
+  const byName = new Map();
+  for (const c of mine) if (columnName(c) && !byName.has(columnName(c))) byName.set(columnName(c), c);
+  const used = new Set(mine.map((c) => c.key));
+  const taken = new Set();
+  const first = [];
+  for (const def of Array.isArray(incoming) ? incoming : []) {
+    const name = columnName(def);
+    if (!name || taken.has(name)) continue;
+    taken.add(name);
+    const match = byName.get(name);
+    let key = match?.key;
+    if (!key) {
+      let n = 0;
+      while (used.has(`col${n}`)) n += 1;
+      key = `col${n}`;
+      used.add(key);
+    }
+    const { key: _ignored, ...rest } = def;
+    first.push({ key, ...rest });
+  }
+  const placed = new Set(first.map((c) => c.key));
+  return [...first, ...mine.filter((c) => !placed.has(c.key))];
+}
+
 export function install(ctx) {
   ctx.on('record', (r) => {
     const formulas = (ctx.model.columns || []).filter((c) => c && typeof c.key === 'string' && c.type === 'formula');

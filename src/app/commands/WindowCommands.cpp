@@ -2,6 +2,8 @@
 #include "app/signatures/SignatureSheet.hpp"
 #include "app/commands/WindowCommands.hpp"
 
+#include "app/sets/SetChangeActions.hpp"
+#include "core/sets/SetChange.hpp"
 #include "app/sets/SetRenaming.hpp"
 
 #include <filesystem>
@@ -300,6 +302,18 @@ void WindowCommands::sheetCommand(SheetCommand command) {
 }
 void WindowCommands::renameSetFiles() { SetRenaming::renameFiles(doc_); }
 void WindowCommands::undoSetRename() { SetRenaming::undoRename(doc_); }
+void WindowCommands::setStatusForSelection() { SetChangeActions::statusForSelection(doc_); }
+void WindowCommands::setApplyColumns() { SetChangeActions::applyColumns(doc_); }
+void WindowCommands::setFlatten() {
+  if (!doc_.set().folder()) return;
+  chooseFolder(std::string(SetChange::chooseDetail), std::string(SetChange::chooseTitle),
+               [](CommandWindow& w, const std::string& folder) {
+                 auto& doc = static_cast<WindowCommands&>(w).doc_;
+                 Glib::signal_idle().connect_once([weak = doc.weak_from_this(), folder] {
+                   if (auto d = weak.lock()) d->set().flattenInto(folder);
+                 });
+               });
+}
 
 void WindowCommands::detectSheetNumbers() {
   if (doc_.sidebar().onDetectSheetNumbers) doc_.sidebar().onDetectSheetNumbers();

@@ -60,6 +60,9 @@ class WindowCommands : public CommandWindow {
   void detectSheetNumbers() override;
   void renameSetFiles() override;
   void undoSetRename() override;
+  void setStatusForSelection() override;
+  void setApplyColumns() override;
+  void setFlatten() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
   void useStamp(const Json& entry) override;

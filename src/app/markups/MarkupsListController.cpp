@@ -19,6 +19,7 @@
 #include "app/markups/MarkupEditSheet.hpp"
 #include "app/markups/MarkupsTable.hpp"
 #include "app/markups/TakeoffExportDialog.hpp"
+#include "core/sets/SetChange.hpp"
 #include "core/markups/CsvExport.hpp"
 #include "core/markups/ListChecks.hpp"
 #include "core/markups/ExportRequest.hpp"
@@ -674,6 +675,10 @@ void MarkupsListController::scrollTo(std::size_t row, bool focus) {
       }
     }
   }));
+}
+
+std::map<std::string, std::vector<std::string>> MarkupsListController::selectionByFile() const {
+  return SetChange::selectionByFile(selectedRecords(), documentPath_);
 }
 
 std::vector<const Json*> MarkupsListController::selectedRecords() const {

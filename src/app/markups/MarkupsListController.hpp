@@ -7,6 +7,7 @@
 // One per document window, owned by the Doc for the window's life; main thread only. The Doc hands it
 // the mirror's markups after every model change, and it asks the Doc to reveal markups through
 // `showAndSelect`.
+#include <map>
 #include <gtkmm.h>
 
 #include <cstdint>
@@ -207,6 +208,8 @@ class MarkupsListController {
   Gtk::ListView& table() { return *table_; }
   // The ids of the selected markup rows, in row order.
   std::vector<std::string> selectedIds() const;
+  // The selected markup rows' ids by file key (the open document's under its path), in row order.
+  std::map<std::string, std::vector<std::string>> selectionByFile() const;
   std::size_t rowCount() const { return model_.items().size(); }
   // The rows kept by the incremental updates against a rebuild from `markups`: position look-ups that
   // disagree, a table whose row count differs from the rows, and the first line that differs between

@@ -120,6 +120,10 @@ class DocSets::Window : public SetsDocument {
   std::string documentURL(const fs::path& file) override {
     return DocumentSchemeHandler::url(doc_.schemes().registerFile(file));
   }
+  std::string outputURL(const fs::path& file) override {
+    return DocumentSchemeHandler::url(doc_.schemes().registerOutput(file));
+  }
+  std::vector<Json> columnDefs() const override { return doc_.mirror().columnDefs(); }
   void alert(const std::string& title, const std::string& detail) override { doc_.alert(title, detail); }
   void ask(const std::string& title, const std::string& detail, const std::vector<std::string>& buttons,
            std::function<void(std::size_t)> done) override {

@@ -18,10 +18,27 @@ const Command exportSummary = setMenuCommand("setExportSummary", "Export Set Sum
 const Command exportCSV = setMenuCommand("setExportCSV", "Export Set CSV\u2026", setMenuRule);
 const Command exportExcel = setMenuCommand("setExportExcel", "Export Set to Excel\u2026", setMenuRule);
 const Command exportTakeoff = setMenuCommand("setExportTakeoff", "Export Set Take-off Summary\u2026", setMenuRule);
-const Command flatten = setMenuCommand("setFlatten", "Flatten Set\u2026", setMenuRule);
-const Command statusForSelection =
-    setMenuCommand("setStatusForSelection", "Set Status for Selection\u2026", setMenuRule);
-const Command applyColumns = setMenuCommand("setApplyColumns", "Apply Columns to Set\u2026", setMenuApplyColumnsRule);
+const Command flatten = [] {
+  Command c = setMenuCommand("setFlatten", "Flatten Set\u2026", setMenuRule);
+  c.perform = [](CommandContext& context) {
+    if (context.window) context.window->setFlatten();
+  };
+  return c;
+}();
+const Command statusForSelection = [] {
+  Command c = setMenuCommand("setStatusForSelection", "Set Status for Selection\u2026", setMenuRule);
+  c.perform = [](CommandContext& context) {
+    if (context.window) context.window->setStatusForSelection();
+  };
+  return c;
+}();
+const Command applyColumns = [] {
+  Command c = setMenuCommand("setApplyColumns", "Apply Columns to Set\u2026", setMenuApplyColumnsRule);
+  c.perform = [](CommandContext& context) {
+    if (context.window) context.window->setApplyColumns();
+  };
+  return c;
+}();
 const Command compareWithFolder = setMenuCommand("setCompare", "Compare Set with Folder\u2026", setMenuRule);
 const Command renameFiles = [] {
   Command c = setMenuCommand("setRenameFiles", "Rename Files from Sheets\u2026", setMenuRule);

@@ -61,6 +61,11 @@ class SetsDocument {
   virtual void writeSaveLog(const std::filesystem::path& file, const std::string& modelText) = 0;
   // The address at which the window's engine reads `file`.
   virtual std::string documentURL(const std::filesystem::path& file) = 0;
+  // A fresh address at which the window's engine writes `file` whole (a copy it makes); none where
+  // the window cannot take such writes.
+  virtual std::string outputURL(const std::filesystem::path& file) { return ""; }
+  // The open document's custom column definitions, in order.
+  virtual std::vector<Json> columnDefs() const { return {}; }
 
   virtual void alert(const std::string& title, const std::string& detail) = 0;
   // Reports of set jobs are lines only (a developer run): no alert, no progress sheet.

@@ -122,6 +122,7 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     devRename(spec, [this] { doc_.later(700, [this] { devEnd(0); }); });
     return;
   }
+  if (devChange(run, elapsed)) return;
   if (run.flag == "--setindex") {
     jobs_.loadModels(nullptr, [this, elapsed](SetListData data) {
       long long markups = 0;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +54,19 @@ class WindowSet {
   void rename(bool undo, std::vector<RenameRow> rows, std::string pattern,
               std::function<void(const RenameOutcome&)> done = nullptr);
 
+  // Changing the whole set at once, each one job of the window's queue with its report; `done` runs
+  // after the report. A status on the markups `selection` names (file key to ids; "None" clears it),
+  // each changed file saved; `done` gets the per-file results.
+  void setStatus(const std::string& status, const std::map<std::string, std::vector<std::string>>& selection,
+                 std::function<void(std::vector<Json>)> done = nullptr);
+  // The document's columns applied to every other set file, matched by name; changed files saved.
+  void applyColumns(std::function<void()> done = nullptr);
+  // A flattened copy of every set file in `destination`, in the set's sub-folders: refused inside the
+  // set folder, and asked first when copies would replace files there (nothing runs without a yes).
+  void flattenInto(const std::filesystem::path& destination, std::function<void()> done = nullptr);
+  // The flattening itself, into a destination already accepted.
+  void flatten(const std::filesystem::path& destination, std::function<void()> done = nullptr);
+
   // Matches the set with the newer issue in `folder`, asks, and starts.
   void startBatch(const std::filesystem::path& folder);
   // Matches and starts without asking.
@@ -81,6 +96,8 @@ class WindowSet {
   void devEnd(int status);
   // "--renamefiles": a rename by the spec's pattern (or the default one) with its lines, or the undo.
   void devRename(const std::optional<std::string>& spec, std::function<void()> done);
+  // "--setstatus", "--setflatten", "--setcolumns": false when `run` is none of them.
+  bool devChange(const SetsDocument::SetRun& run, std::function<std::string()> elapsed);
 
   SetsDocument& doc_;
   std::optional<std::filesystem::path> folder_;

@@ -131,6 +131,9 @@ class CommandWindow {
   // File ▸ Set ▸ Rename Files from Sheets… and Undo Rename on the window's set.
   virtual void renameSetFiles() {}
   virtual void undoSetRename() {}
+  virtual void setStatusForSelection() {}
+  virtual void setApplyColumns() {}
+  virtual void setFlatten() {}
   // The window's find pane: Find… shows it and gives its field the keyboard; a step to the next or
   // previous hit answers false with nothing to step through; a search for the drawing's selected text.
   virtual void findInWindow() {}

@@ -384,3 +384,38 @@ TEST_F(WindowSetTest, TheCoverIndexIsTheStoredOneElseTheEnginesDetection) {
   EXPECT_FALSE(answers[2]);
   EXPECT_EQ(answers[3], (std::vector<Json>{{{"number", "S-1"}}}));
 }
+
+TEST_F(WindowSetTest, FlattenRefusesTheSetFolderAsksBeforeReplacingCopiesAndReportsOnlyTheFailureOfTheEngine) {
+  pdf("Set A/a.pdf");
+  pdf("Set A/sub/b.pdf");
+  set.open(dir / "Set A");
+  doc.settle();
+  set.flattenInto(dir / "Set A/sub");
+  EXPECT_EQ(doc.alerts, (std::vector<std::pair<std::string, std::string>>{
+                            {"Choose another folder",
+                             "The flattened copies can't go into the set's own folder: they would replace the files "
+                             "you are working on."}}));
+  EXPECT_TRUE(doc.engine.empty()) << "nothing runs";
+
+  // A copy already there: asked first; Cancel runs nothing, Replace runs the job.
+  fs::create_directories(dir / "Set A copy");
+  writeFile(dir / "Set A copy/a.pdf", "old");
+  set.flattenInto(dir / "Set A copy");
+  ASSERT_EQ(doc.questions.size(), 1u);
+  EXPECT_EQ(doc.questions[0].title, "Replace 1 existing file?");
+  EXPECT_EQ(doc.questions[0].buttons, (std::vector<std::string>{"Replace", "Cancel"}));
+  doc.questions[0].done(1);
+  doc.settle();
+  EXPECT_TRUE(doc.engine.empty()) << "Cancel runs nothing";
+  doc.questions[0].done(0);
+  doc.settle();
+  ASSERT_EQ(doc.engine.size(), 1u);
+  EXPECT_EQ(doc.engine[0].body, "return await window.quova.batch.runAll(files, 'flatten', args, { save: 'never' })");
+  EXPECT_TRUE(fs::is_directory(dir / "Set A copy/sub")) << "the set's sub-folder is made in the destination";
+
+  // The engine call fails: its failure is the only report.
+  doc.alerts.clear();
+  doc.engine[0].done(std::nullopt, std::string("the page went away"));
+  doc.settle();
+  EXPECT_EQ(doc.alerts, (std::vector<std::pair<std::string, std::string>>{{"Flattening the set failed", "the page went away"}}));
+}
