@@ -1,0 +1,67 @@
+#pragma once
+// Document ▸ Sign Digitally…: the certificate, how the signature shows on the sheet, the reason,
+// location and contact, and whether it locks the document. Sign remembers the choices, closes the sheet
+// and asks the engine to sign and save; the window then opens the signed file again. A failure is an
+// alert on the document; the file on disk is left as it was.
+//
+// Main thread. Holds its document weakly; the shown dialog is kept by PageToolSheet::current alone.
+#include <gtkmm.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/pagetools/PageToolSheet.hpp"
+#include "core/foundation/Json.hpp"
+#include "core/signatures/SigningCertificate.hpp"
+
+namespace quova {
+
+class Doc;
+class FormGrid;
+class PopUpChoice;
+
+class SignDigitallySheet : public PageToolSheet {
+ public:
+  // `selectedPicture`: the engine's description of the signature picture selected in the drawing, or
+  // null; `alreadySigned`: the document carries a digital signature.
+  static std::shared_ptr<SignDigitallySheet> make(Doc& doc, Json selectedPicture, bool alreadySigned);
+  ~SignDigitallySheet() override;
+
+  // The dialog shown now, if it is this kind.
+  static SignDigitallySheet* shown();
+  // Asks the engine whether the focused document can be signed and opens the dialog, else alerts.
+  static void run(Doc& doc);
+
+  PopUpChoice& identity() { return *identity_; }
+  PopUpChoice& placement() { return *placement_; }
+  PopUpChoice& picture() { return *picture_; }
+  Gtk::Entry& reason() { return *reason_; }
+  Gtk::Entry& location() { return *location_; }
+  Gtk::Entry& contact() { return *contact_; }
+  Gtk::CheckButton& lock() { return *lock_; }
+  Gtk::Button& signButton() { return *sign_; }
+  // The options Sign would send now.
+  Json options() const;
+
+ private:
+  SignDigitallySheet(Doc& doc, Json selectedPicture);
+  void build(Doc& doc, bool alreadySigned);
+  void changed();
+  void sign();
+
+  Json selectedPicture_;
+  std::vector<signatures::Identity> ids_;
+  std::vector<std::string> placements_;
+  std::vector<Json> pictures_;  // the saved pictures, in the picture pop-up's order after "None"
+  PopUpChoice* identity_ = nullptr;
+  PopUpChoice* placement_ = nullptr;
+  PopUpChoice* picture_ = nullptr;
+  Gtk::Entry* reason_ = nullptr;
+  Gtk::Entry* location_ = nullptr;
+  Gtk::Entry* contact_ = nullptr;
+  Gtk::CheckButton* lock_ = nullptr;
+  Gtk::Button* sign_ = nullptr;
+  std::unique_ptr<FormGrid> grid_;
+};
+
+}  // namespace quova
