@@ -1,6 +1,7 @@
 #include "app/signatures/SignDigitallySheet.hpp"
 
 #include <cairo.h>
+#include <glibmm/main.h>
 
 #include <cstdio>
 #include <ctime>
@@ -94,21 +95,15 @@ void SignDigitallySheet::build(Doc& doc, bool alreadySigned) {
   std::weak_ptr<PageToolSheet> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<SignDigitallySheet>(weak.lock()); };
 
-  ids_ = IdentityStore(signSheetSecrets()).identities(std::time(nullptr));
-  std::vector<PopUpChoice::Item> idItems;
-  std::vector<std::string> idNames;
-  for (const auto& id : ids_) {
-    idItems.push_back({id.title(), id.name});
-    idNames.push_back(id.name);
-  }
-  if (ids_.empty()) idItems.push_back({"No signing certificate in your keychain", ""});
-  identity_ = Gtk::make_managed<PopUpChoice>(std::move(idItems), signatures::signRememberedIndex(idNames, json::str(remembered, "identity")));
+  identity_ = Gtk::make_managed<PopUpChoice>();
   identity_->setAccessibleLabel("Certificate");
   axHelp(*identity_, std::string("The keychain identity whose private key makes the signature"));
-  if (ids_.empty()) {
-    identity_->set_sensitive(false);
-    identity_->set_tooltip_text("Import a signing certificate (a .p12 or .pfx file with its private key) with Import\u2026 first");
-  }
+  auto* importButton = FormKit::button(style, "Import\u2026", [self] {
+    if (auto s = self()) s->chooseIdentityFile();
+  });
+  importButton->set_tooltip_text("Add a signing certificate from a .p12 or .pfx file with its private key");
+  auto* identityLine = FormKit::line(style, {identity_, importButton});
+  identity_->set_hexpand(true);
 
   placements_ = signatures::signPlacements(!selectedPicture_.is_null());
   std::vector<PopUpChoice::Item> placeItems;
@@ -149,7 +144,7 @@ void SignDigitallySheet::build(Doc& doc, bool alreadySigned) {
   lock_->set_tooltip_text(signatures::signLockTooltip(alreadySigned));
 
   grid_ = std::make_unique<FormGrid>(style, 2);
-  grid_->row("Certificate:", *identity_, FormWidth::full());
+  grid_->row("Certificate:", *identityLine, FormWidth::full());
   grid_->row("Appearance:", *placement_, FormWidth::full());
   grid_->row("Picture:", *picture_, FormWidth::full());
   grid_->section();
@@ -165,8 +160,7 @@ void SignDigitallySheet::build(Doc& doc, bool alreadySigned) {
   sign_ = FormKit::button(style, "Sign", [self] {
     if (auto s = self()) s->sign();
   });
-  sign_->set_sensitive(!ids_.empty());
-  sign_->set_tooltip_text(ids_.empty() ? "There is no signing certificate in your keychain" : "Sign and save the file");
+  fillIdentities(json::str(remembered, "identity"));
   auto* buttons = FormKit::buttonRow(style, {}, {cancel, sign_}, cancel, sign_);
   auto* title = FormKit::title(style, "Sign Digitally");
   auto* note = FormKit::note(style, kSignSheetNote);
@@ -174,6 +168,85 @@ void SignDigitallySheet::build(Doc& doc, bool alreadySigned) {
   FormKit::header(style, *stack, *title);
   changed();
   present(*stack, 520);
+}
+
+void SignDigitallySheet::fillIdentities(const std::optional<std::string>& wanted) {
+  ids_ = IdentityStore(signSheetSecrets()).identities(std::time(nullptr));
+  std::vector<PopUpChoice::Item> items;
+  std::vector<std::string> names;
+  for (const auto& id : ids_) {
+    items.push_back({id.title(), id.name});
+    names.push_back(id.name);
+  }
+  if (ids_.empty()) items.push_back({"No signing certificate in your keychain", ""});
+  identity_->setItems(std::move(items), signatures::signRememberedIndex(names, wanted));
+  identity_->set_sensitive(!ids_.empty());
+  if (ids_.empty())
+    identity_->set_tooltip_text("Import a signing certificate (a .p12 or .pfx file with its private key) with Import\u2026 first");
+  else
+    identity_->set_has_tooltip(false);
+  sign_->set_sensitive(!ids_.empty());
+  sign_->set_tooltip_text(ids_.empty() ? "There is no signing certificate in your keychain" : "Sign and save the file");
+}
+
+void SignDigitallySheet::chooseIdentityFile() {
+  auto chooser = Gtk::FileChooserNative::create("Import a Signing Certificate", window(), Gtk::FileChooser::Action::OPEN, "Import",
+                                                "Cancel");
+  chooser->set_modal(true);
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("Certificates with their private key (.p12, .pfx)");
+  for (const char* suffix : {"p12", "pfx"}) filter->add_suffix(suffix);
+  chooser->add_filter(filter);
+  std::weak_ptr<PageToolSheet> weak = weak_from_this();
+  chooser->signal_response().connect([raw = chooser.get(), weak](int response) {
+    std::optional<std::filesystem::path> file;
+    if (response == static_cast<int>(Gtk::ResponseType::ACCEPT))
+      if (auto f = raw->get_file(); f && !f->get_path().empty()) file = std::filesystem::path(f->get_path());
+    Glib::signal_idle().connect_once([weak] {
+      if (auto s = std::static_pointer_cast<SignDigitallySheet>(weak.lock())) s->chooser_.reset();
+    });
+    auto s = std::static_pointer_cast<SignDigitallySheet>(weak.lock());
+    if (s && file) s->askPassword(*file, std::nullopt);
+  });
+  chooser_ = chooser;
+  chooser->show();
+}
+
+void SignDigitallySheet::askPassword(const std::filesystem::path& file, const std::optional<std::string>& problem) {
+  const FormStyle style = FormStyle::sheet();
+  auto* title = FormKit::title(style, "Password for \u201C" + file.filename().string() + "\u201D");
+  auto* note = FormKit::note(style, problem.value_or("The password that protects the certificate file. It is kept in your keyring."));
+  auto* entry = Gtk::make_managed<Gtk::PasswordEntry>();
+  entry->set_show_peek_icon(true);
+  entry->property_activates_default() = true;
+  axLabel(*entry, std::string("Password"));
+  passwordGrid_ = std::make_unique<FormGrid>(style, 2);
+  passwordGrid_->row("Password:", *entry, FormWidth::full());
+  std::weak_ptr<PageToolSheet> weak = weak_from_this();
+  auto finish = [weak](std::optional<std::string> typed, std::filesystem::path chosen) {
+    auto s = std::static_pointer_cast<SignDigitallySheet>(weak.lock());
+    if (!s || !s->password_) return;
+    s->password_->end(typed ? 1 : 0);
+    // Let go on a later turn: the sheet's button is still emitting its signal.
+    Glib::signal_idle().connect_once([ended = std::shared_ptr<Sheet>(std::move(s->password_)),
+                                      grid = std::shared_ptr<FormGrid>(std::move(s->passwordGrid_))] {});
+    if (!typed) return;
+    auto stored = IdentityStore(signSheetSecrets()).import(chosen, *typed);
+    if (!stored) return s->askPassword(chosen, stored.error());
+    std::optional<std::string> name;
+    for (const auto& id : IdentityStore(signSheetSecrets()).identities(std::time(nullptr)))
+      if (id.file == *stored) name = id.name;
+    s->fillIdentities(name);
+  };
+  auto* cancel = FormKit::button(style, "Cancel", [finish, file] { finish(std::nullopt, file); });
+  auto* ok = FormKit::button(style, "Import", [finish, file, entry] { finish(std::string(entry->get_text()), file); });
+  auto* buttons = FormKit::buttonRow(style, {}, {cancel, ok}, cancel, ok);
+  auto* stack = FormKit::sheetStack(style, {title, note, &passwordGrid_->sized(), buttons}, {note, &passwordGrid_->sized(), buttons});
+  FormKit::header(style, *stack, *title);
+  stack->set_size_request(400, -1);
+  password_ = std::make_unique<Sheet>(&window(), "Import a Signing Certificate", *stack);
+  password_->begin();
+  entry->grab_focus();
 }
 
 void SignDigitallySheet::changed() {

@@ -7,7 +7,10 @@
 // Main thread. Holds its document weakly; the shown dialog is kept by PageToolSheet::current alone.
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/pagetools/PageToolSheet.hpp"
@@ -40,6 +43,8 @@ class SignDigitallySheet : public PageToolSheet {
   Gtk::Entry& contact() { return *contact_; }
   Gtk::CheckButton& lock() { return *lock_; }
   Gtk::Button& signButton() { return *sign_; }
+  // The password sheet of an import, while it is shown.
+  Sheet* passwordSheet() { return password_.get(); }
   // The options Sign would send now.
   Json options() const;
 
@@ -47,6 +52,11 @@ class SignDigitallySheet : public PageToolSheet {
   SignDigitallySheet(Doc& doc, Json selectedPicture);
   void build(Doc& doc, bool alreadySigned);
   void changed();
+  // The identities of the folder, the one named `wanted` selected, else the first; Sign follows.
+  void fillIdentities(const std::optional<std::string>& wanted);
+  // Import…: a file chooser, then the password sheet; the imported identity is selected.
+  void chooseIdentityFile();
+  void askPassword(const std::filesystem::path& file, const std::optional<std::string>& problem);
   void sign();
 
   Json selectedPicture_;
@@ -62,6 +72,9 @@ class SignDigitallySheet : public PageToolSheet {
   Gtk::CheckButton* lock_ = nullptr;
   Gtk::Button* sign_ = nullptr;
   std::unique_ptr<FormGrid> grid_;
+  std::unique_ptr<FormGrid> passwordGrid_;
+  std::unique_ptr<Sheet> password_;
+  Glib::RefPtr<Gtk::FileChooserNative> chooser_;
 };
 
 }  // namespace quova
