@@ -147,6 +147,8 @@ void SignDigitallySheet::build(Doc& doc, bool alreadySigned) {
   grid_->row("Certificate:", *identityLine, FormWidth::full());
   grid_->row("Appearance:", *placement_, FormWidth::full());
   grid_->row("Picture:", *picture_, FormWidth::full());
+  // A pop-up is as tall as the Import… button's line, not stretched over its row.
+  for (Gtk::Widget* popup : {static_cast<Gtk::Widget*>(placement_), static_cast<Gtk::Widget*>(picture_)}) popup->set_valign(Gtk::Align::CENTER);
   grid_->section();
   grid_->row("Reason:", *reason_, FormWidth::full());
   grid_->row("Location:", *location_, FormWidth::full());
@@ -240,6 +242,8 @@ void SignDigitallySheet::askPassword(const std::filesystem::path& file, const st
   };
   auto* cancel = FormKit::button(style, "Cancel", [finish, file] { finish(std::nullopt, file); });
   auto* ok = FormKit::button(style, "Import", [finish, file, entry] { finish(std::string(entry->get_text()), file); });
+  passwordEntry_ = entry;
+  passwordNote_ = note;
   auto* buttons = FormKit::buttonRow(style, {}, {cancel, ok}, cancel, ok);
   auto* stack = FormKit::sheetStack(style, {title, note, &passwordGrid_->sized(), buttons}, {note, &passwordGrid_->sized(), buttons});
   FormKit::header(style, *stack, *title);

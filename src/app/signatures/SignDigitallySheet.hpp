@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/Sheet.hpp"
 #include "app/pagetools/PageToolSheet.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/signatures/SigningCertificate.hpp"
@@ -43,8 +44,12 @@ class SignDigitallySheet : public PageToolSheet {
   Gtk::Entry& contact() { return *contact_; }
   Gtk::CheckButton& lock() { return *lock_; }
   Gtk::Button& signButton() { return *sign_; }
+  // Import… once the file is chosen: the password sheet for `file`.
+  void importIdentity(const std::filesystem::path& file) { askPassword(file, std::nullopt); }
   // The password sheet of an import, while it is shown.
   Sheet* passwordSheet() { return password_.get(); }
+  Gtk::PasswordEntry* passwordEntry() { return password_ ? passwordEntry_ : nullptr; }
+  Gtk::Label* passwordNote() { return password_ ? passwordNote_ : nullptr; }
   // The options Sign would send now.
   Json options() const;
 
@@ -75,6 +80,8 @@ class SignDigitallySheet : public PageToolSheet {
   std::unique_ptr<FormGrid> passwordGrid_;
   std::unique_ptr<Sheet> password_;
   Glib::RefPtr<Gtk::FileChooserNative> chooser_;
+  Gtk::PasswordEntry* passwordEntry_ = nullptr;
+  Gtk::Label* passwordNote_ = nullptr;
 };
 
 }  // namespace quova

@@ -17,6 +17,7 @@
 #include "app/shell/MenuRefresh.hpp"
 #include "app/signatures/SignDigitallySheet.hpp"
 #include "app/signatures/SignaturesListSheet.hpp"
+#include "core/foundation/Settings.hpp"
 #include "tests/support/SigningCertificates.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -137,6 +138,115 @@ TEST_F(SignDigitallyWindow, ADrawingSignedFromTheDocumentMenuListsItsSignatureAs
   EXPECT_FALSE(SignDigitallySheet::shown()->lock().get_active());
   EXPECT_NE(std::string(SignDigitallySheet::shown()->lock().get_tooltip_text()).find("FieldMDP"), std::string::npos)
       << "the document is signed now";
+}
+
+// A drawing open in a window, its engine ready, with the identities folder left empty.
+class SignDigitallyChoices : public SignDigitallyWindow {
+ protected:
+  static void SetUpTestSuite() {
+    // The private session's keyring, unlocked with a throwaway password, keeps an imported file's password.
+    ASSERT_EQ(std::system("printf 'quova-test-keyring' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1"), 0);
+  }
+  void SetUp() override {
+    SignDigitallyWindow::SetUp();
+    fs::remove(folder.path() / "Identities" / "signer.p12");
+    Settings::setToolChest({});  // no saved signature pictures
+    const fs::path drawing = folder.path() / "Choices.pdf";
+    ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' 2 '" + drawing.string() + "' >/dev/null"));
+    doc = delegate->newDoc();
+    delegate->openIn(*doc, drawing);
+    ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2 && doc->isReady(); }, 60));
+    doc->window().present();
+    ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  }
+  void TearDown() override {
+    doc.reset();
+    SignDigitallyWindow::TearDown();
+  }
+  std::shared_ptr<Doc> doc;
+};
+
+TEST_F(SignDigitallyChoices, WithoutACertificateOnlyCancelWorksUntilImportAddsOneWithItsPassword) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  SignDigitallySheet::make(*doc, Json(), false)->show();
+  auto* sheet = SignDigitallySheet::shown();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return sheet->window().is_active(); }, 10));
+  EXPECT_FALSE(sheet->identity().get_sensitive());
+  EXPECT_EQ(sheet->identity().selectedTitle(), "No signing certificate in your keychain");
+  EXPECT_EQ(std::string(sheet->identity().get_tooltip_text()),
+            "Import a signing certificate (a .p12 or .pfx file with its private key) with Import\u2026 first");
+  EXPECT_FALSE(sheet->signButton().get_sensitive());
+  EXPECT_EQ(std::string(sheet->signButton().get_tooltip_text()), "There is no signing certificate in your keychain");
+  EXPECT_NE(std::string(sheet->lock().get_tooltip_text()).find("(DocMDP, permission 1)"), std::string::npos);
+
+  const fs::path protectedFile = folder.path() / "Ada Lane.pfx";
+  std::ofstream(protectedFile, std::ios::binary) << test::p12Of(chain.leaf, {&chain.intermediate, &chain.root}, "pw-123");
+  struct Attempt {
+    std::string password;
+    bool accepted;
+  };
+  for (const Attempt& attempt : {Attempt{"nope", false}, Attempt{"pw-123", true}}) {
+    if (!sheet->passwordSheet()) sheet->importIdentity(protectedFile);
+    ASSERT_TRUE(test::runUntil([&] { return sheet->passwordSheet() && sheet->passwordSheet()->is_active(); }, 10)) << attempt.password;
+    ASSERT_TRUE(test::runUntil([&] {
+      auto* focus = sheet->passwordSheet()->get_focus();
+      return focus && focus->is_ancestor(*sheet->passwordEntry());
+    }, 5)) << "the password takes the keys";
+    typeText(input, attempt.password);
+    ASSERT_TRUE(test::runUntil([&] { return std::string(sheet->passwordEntry()->get_text()) == attempt.password; }, 5))
+        << std::string(sheet->passwordEntry()->get_text());
+    input.type(XK_Return);
+    if (attempt.accepted) {
+      ASSERT_TRUE(test::runUntil([&] { return sheet->signButton().get_sensitive(); }, 10)) << "the imported certificate can sign: "
+                   << (sheet->passwordNote() ? std::string(sheet->passwordNote()->get_text()) : "no sheet")
+                   << (sheet->passwordEntry() ? " typed " + std::string(sheet->passwordEntry()->get_text()) : "");
+    } else {
+      ASSERT_TRUE(test::runUntil([&] {
+        return sheet->passwordNote() && std::string(sheet->passwordNote()->get_text()).find("The password doesn't open") == 0;
+      }, 10)) << "a wrong password asks again, saying why: "
+               << (sheet->passwordNote() ? std::string(sheet->passwordNote()->get_text()) : "no sheet")
+               << (sheet->passwordEntry() ? " typed " + std::string(sheet->passwordEntry()->get_text()) : "");
+      EXPECT_FALSE(sheet->signButton().get_sensitive());
+    }
+  }
+  EXPECT_TRUE(sheet->identity().get_sensitive());
+  EXPECT_EQ(sheet->identity().selectedValue(), "Test Signer");
+  bool kept = false;
+  for (const auto& entry : fs::directory_iterator(folder.path() / "Identities"))
+    kept = kept || entry.path().extension() == ".pfx" || entry.path().extension() == ".p12";
+  EXPECT_TRUE(kept) << "the certificate file is kept in the identities folder";
+}
+
+TEST_F(SignDigitallyChoices, ASelectedPictureComesFirstAndEachAppearanceSendsOnlyItsOwnMark) {
+  SignDigitallySheet::make(*doc, Json{{"id", "sig-9"}, {"page", 1}}, true)->show();
+  auto* sheet = SignDigitallySheet::shown();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->placement().items().size(), 3u);
+  EXPECT_EQ(sheet->placement().selectedTitle(), "Over the selected signature picture");
+  EXPECT_NE(std::string(sheet->lock().get_tooltip_text()).find("(FieldMDP)"), std::string::npos);
+  struct Case {
+    std::size_t appearance;
+    std::string code;
+    std::optional<Json> picture;
+    std::string pictureTooltip;
+  };
+  const std::vector<Case> cases = {
+      {0, "picture", Json("sig-9"), "Pictures show in the box on the sheet: choose the box appearance"},
+      {1, "box", std::nullopt, "No signature pictures are saved: add one in the Tool Chest first"},
+      {2, "invisible", std::nullopt, "Pictures show in the box on the sheet: choose the box appearance"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(sheet->placement().choose(c.appearance));
+    const Json options = sheet->options();
+    EXPECT_EQ(options["appearance"], c.code);
+    EXPECT_EQ(options.contains("picture") ? std::optional<Json>(options["picture"]) : std::nullopt, c.picture) << c.code;
+    EXPECT_FALSE(options.contains("image")) << c.code;
+    EXPECT_FALSE(sheet->picture().get_sensitive()) << c.code;
+    EXPECT_EQ(std::string(sheet->picture().get_tooltip_text()), c.pictureTooltip) << c.code;
+    EXPECT_EQ(options["page"], doc->pageIndex());
+  }
 }
 
 }  // namespace
