@@ -32,6 +32,7 @@ class SignDigitallyWindow : public test::ShellTest {
  protected:
   void SetUp() override {
     test::ShellTest::SetUp();
+    Settings::setToolChest({});  // no saved signature pictures, whatever an earlier test left
     fs::create_directories(folder.path() / "Identities");
     std::ofstream(folder.path() / "Identities" / "signer.p12", std::ios::binary)
         << test::p12Of(chain.leaf, {&chain.intermediate, &chain.root}, "");
@@ -150,7 +151,6 @@ class SignDigitallyChoices : public SignDigitallyWindow {
   void SetUp() override {
     SignDigitallyWindow::SetUp();
     fs::remove(folder.path() / "Identities" / "signer.p12");
-    Settings::setToolChest({});  // no saved signature pictures
     const fs::path drawing = folder.path() / "Choices.pdf";
     ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' 2 '" + drawing.string() + "' >/dev/null"));
     doc = delegate->newDoc();
