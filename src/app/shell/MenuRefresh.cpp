@@ -43,6 +43,9 @@
 #include "app/doctools/Compact.hpp"
 #include "core/doctools/CompactMenu.hpp"
 #include "core/compare/OverlayMenu.hpp"
+#include "core/signatures/DigitalSignMenu.hpp"
+#include "app/signatures/SignDigitallySheet.hpp"
+#include "app/signatures/SignaturesListSheet.hpp"
 
 namespace quova {
 
@@ -79,6 +82,13 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
       lifetime_.guard([this] {
         if (auto doc = app_.focusedDoc()) Compact::run(*doc);
       }));
+  seams[MenuSeam::DigitalSign] = DigitalSignMenu::addDocumentItems;
+  DigitalSignMenu::setHandlers(lifetime_.guard([this] {
+                                 if (auto doc = app_.focusedDoc()) SignDigitallySheet::run(*doc);
+                               }),
+                               lifetime_.guard([this] {
+                                 if (auto doc = app_.focusedDoc()) SignaturesListSheet::run(*doc);
+                               }));
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();

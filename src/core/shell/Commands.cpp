@@ -27,6 +27,7 @@
 #include "core/doctools/MarkupsExchange.hpp"
 #include "core/spaces/Spaces.hpp"
 #include "core/compare/OverlayMenu.hpp"
+#include "core/signatures/DigitalSignMenu.hpp"
 
 namespace quova::Commands {
 
@@ -614,6 +615,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), CompactMenu::commands().begin(), CompactMenu::commands().end());
     all.insert(all.end(), Spaces::commands().begin(), Spaces::commands().end());
     all.insert(all.end(), OverlayMenu::commands().begin(), OverlayMenu::commands().end());
+    all.insert(all.end(), DigitalSignMenu::commands().begin(), DigitalSignMenu::commands().end());
     return all;
   }();
   return withEditOps;
