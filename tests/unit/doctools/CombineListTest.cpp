@@ -87,6 +87,7 @@ TEST(CombineList, AnOutputThatIsAnInputIsFoundUnderAnyOfItsNames) {
   const auto a = dir.write("a.pdf", "%PDF-a");
   const auto b = dir.write("b.pdf", "%PDF-b");
   fs::create_symlink(a, dir / "link.pdf");
+  fs::create_directories(dir / "sub");
   const CL::Files inputs{a, b};
   EXPECT_EQ(CL::inputAsOutput(inputs, dir / "sub" / ".." / "b.pdf"), b);
   EXPECT_EQ(CL::inputAsOutput(inputs, dir / "link.pdf"), a) << "a link to an input is that input";
