@@ -63,7 +63,7 @@ bool combineWindowEmpty(Doc& doc) { return !doc.url() && !doc.set().folder(); }
 // selected, every selected row).
 class CombineSheet::Cell : public Gtk::Box {
  public:
-  explicit Cell(CombineSheet& owner) : owner_(owner) {
+  explicit Cell(CombineSheet& owner) : owner_(&owner) {
     label.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     label.set_xalign(0);
     label.set_hexpand(true);
@@ -72,34 +72,39 @@ class CombineSheet::Cell : public Gtk::Box {
     drag->set_actions(Gdk::DragAction::MOVE);
     drag->signal_prepare().connect(
         [this](double, double) -> Glib::RefPtr<Gdk::ContentProvider> {
-          if (position < 0) return {};
-          auto selected = owner_.selectedRows();
+          if (position < 0 || !owner_) return {};
+          auto selected = owner_->selectedRows();
           const auto row = static_cast<std::size_t>(position);
           if (std::find(selected.begin(), selected.end(), row) == selected.end()) selected = {row};
           std::string text;
-          owner_.dragRows_.clear();
+          owner_->dragRows_.clear();
           for (auto r : selected) {
-            owner_.dragRows_.push_back(std::to_string(r));
+            owner_->dragRows_.push_back(std::to_string(r));
             text += (text.empty() ? "" : "\n") + std::to_string(r);
           }
           return Gdk::ContentProvider::create(std::string(CL::rowType), Glib::Bytes::create(text.data(), text.size()));
         },
         false);
-    drag->signal_drag_begin().connect([this](const Glib::RefPtr<Gdk::Drag>& d) { owner_.drag_ = d; });
+    drag->signal_drag_begin().connect([this](const Glib::RefPtr<Gdk::Drag>& d) {
+      if (owner_) owner_->drag_ = d;
+    });
     drag->signal_drag_end().connect([this](const Glib::RefPtr<Gdk::Drag>&, bool) {
-      owner_.drag_.reset();
-      owner_.dragRows_.clear();
+      if (!owner_) return;
+      owner_->drag_.reset();
+      owner_->dragRows_.clear();
     });
     add_controller(drag);
-    owner_.cells_.insert(this);
+    owner_->cells_.insert(this);
   }
-  ~Cell() override { owner_.cells_.erase(this); }
+  ~Cell() override {
+    if (owner_) owner_->cells_.erase(this);
+  }
 
   Gtk::Label label;
   int position = -1;
-
- private:
-  CombineSheet& owner_;
+  bool fileColumn = true;
+  // None once the dialog has gone: the table may outlive it by a moment.
+  CombineSheet* owner_;
 };
 
 std::shared_ptr<CombineSheet> CombineSheet::make(Doc& doc, std::vector<fs::path> files) {
@@ -120,7 +125,10 @@ CombineSheet::CombineSheet(Doc& doc, std::vector<fs::path> files) : doc_(doc.wea
 CombineSheet::~CombineSheet() {
   if (chooser_) chooser_->hide();
   // The cells go with the table, after this dialog's fields: they no longer report to it.
-  for (auto* cell : cells_) cell->position = -1;
+  for (auto* cell : cells_) {
+    cell->position = -1;
+    cell->owner_ = nullptr;
+  }
   cells_.clear();
 }
 
@@ -153,17 +161,9 @@ void CombineSheet::build(Doc& doc) {
       auto self = weak.lock();
       auto* cell = dynamic_cast<Cell*>(item->get_child());
       if (!self || !cell) return;
-      const auto row = item->get_position();
-      cell->position = static_cast<int>(row);
-      if (row >= self->files_.size()) return;
-      const fs::path& file = self->files_[row];
-      if (fileColumn) {
-        cell->label.set_text(std::to_string(row + 1) + ".  " + file.filename().string());
-        cell->label.remove_css_class("dim-label");
-      } else {
-        cell->label.set_text(file.parent_path().filename().string());
-        cell->label.add_css_class("dim-label");
-      }
+      cell->position = static_cast<int>(item->get_position());
+      cell->fileColumn = fileColumn;
+      self->fill(*cell);
     });
     factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
       if (auto* cell = dynamic_cast<Cell*>(item->get_child())) cell->position = -1;
@@ -269,10 +269,28 @@ bool CombineSheet::isShown() const {
   return sheet_ && sheet_->get_visible() && std::any_of(up.begin(), up.end(), [this](const auto& s) { return s.get() == this; });
 }
 
+void CombineSheet::fill(Cell& cell) const {
+  if (cell.position < 0 || static_cast<std::size_t>(cell.position) >= files_.size()) return;
+  const fs::path& file = files_[static_cast<std::size_t>(cell.position)];
+  if (cell.fileColumn) {
+    cell.label.set_text(std::to_string(cell.position + 1) + ".  " + file.filename().string());
+    cell.label.remove_css_class("dim-label");
+  } else {
+    cell.label.set_text(file.parent_path().filename().string());
+    cell.label.add_css_class("dim-label");
+  }
+}
+
 void CombineSheet::refresh() {
-  std::vector<Glib::ustring> rows;
-  for (const auto& f : files_) rows.emplace_back(f.string());
-  model_->splice(0, model_->get_n_items(), rows);
+  if (model_->get_n_items() == files_.size()) {
+    // The same number of rows (a reorder): the rows stay and show their new files, so that the row a
+    // drag started from is not taken away under it.
+    for (auto* cell : cells_) fill(*cell);
+  } else {
+    std::vector<Glib::ustring> rows;
+    for (const auto& f : files_) rows.emplace_back(f.string());
+    model_->splice(0, model_->get_n_items(), rows);
+  }
   summary_.set_text(CL::summary(files_.size()));
   combine_->set_sensitive(files_.size() >= 2);
   remove_->set_sensitive(!selectedRows().empty());

@@ -80,6 +80,7 @@ class CombineSheet : public std::enable_shared_from_this<CombineSheet> {
   explicit CombineSheet(Doc& doc, std::vector<std::filesystem::path> files);
   void build(Doc& doc);
   void refresh();
+  void fill(Cell& cell) const;
   void endSheet();
   std::size_t dropRowAt(double y) const;
   void dropped(const Glib::RefPtr<Gdk::Drop>& drop, double y);

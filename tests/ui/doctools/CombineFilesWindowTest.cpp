@@ -215,10 +215,25 @@ TEST_F(CombineFilesWindow, CancelClosesTheEmptyWindowMadeForTheDialog) {
   EXPECT_TRUE(sheet->drop({"/d/Plan.PDF", "/d/photo.png"}, 0));
   EXPECT_EQ(sheet->files(), (std::vector<fs::path>{"/d/Plan.PDF", "/d/a.pdf"})) << "the PDF of the drop only, above the first row";
   EXPECT_FALSE(sheet->drop({"/d/photo.png"}, 1));
+
+  // A second window's dialog leaves the first one up; each is kept while its sheet is.
+  auto other = delegate->newDoc();
+  ASSERT_TRUE(test::runUntil([&] { return other->isReady(); }, 60));
+  auto made = CombineSheet::make(*other, {});
+  made->show();
+  std::weak_ptr<CombineSheet> second = made;
+  made.reset();
+  ASSERT_TRUE(test::runUntil([&] { return second.lock() && second.lock()->isShown(); }, 10));
+  EXPECT_TRUE(sheet->isShown());
+  EXPECT_EQ(CombineSheet::shown().size(), 2u);
+
   std::weak_ptr<Doc> weak = doc;
   doc.reset();
   sheet->cancel();
   EXPECT_TRUE(test::runUntil([&] { return weak.expired(); }, 10)) << "the empty window goes with the dialog";
+  EXPECT_TRUE(second.lock() && second.lock()->isShown());
+  second.lock()->cancel();
+  EXPECT_TRUE(test::runUntil([&] { return second.expired(); }, 10)) << "let go once its sheet has ended";
 }
 
 TEST_F(CombineFilesWindow, AFolderIsReducedFileByFileBeforeTheEndIsAsked) {
