@@ -91,7 +91,7 @@ export function planSplit(o, { labels, outline = [] }) {
 }
 
 // Writes the outline entries `entries` ([{ title, depth, page }], pages of `doc`) as doc's bookmarks.
-function writeBookmarks(lib, doc, entries) {
+export function writeBookmarks(lib, doc, entries) {
   if (!entries.length) return;
   const { PDFName, PDFHexString } = lib;
   const N = (n) => PDFName.of(n);

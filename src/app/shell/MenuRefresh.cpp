@@ -42,6 +42,8 @@
 #include "core/doctools/MarkupsExchange.hpp"
 #include "app/doctools/Compact.hpp"
 #include "core/doctools/CompactMenu.hpp"
+#include "core/doctools/CombineMenu.hpp"
+#include "app/doctools/CombineSheet.hpp"
 #include "core/compare/OverlayMenu.hpp"
 #include "core/signatures/DigitalSignMenu.hpp"
 #include "app/signatures/SignDigitallySheet.hpp"
@@ -73,6 +75,9 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::Exchange, MarkupsExchange::addMenus},
                                          {MenuSeam::CompactFile, CompactMenu::add},
                                          {MenuSeam::Overlay, OverlayMenu::add}};
+  // File ▸ Combine Files…: the dialog on the focused window, or on an empty window made for it.
+  seams[MenuSeam::CombineFiles] = CombineMenu::add;
+  CombineMenu::setHandler(lifetime_.guard([this] { CombineSheet::open(app_); }));
   CompactMenu::setHandlers(
       [this, alive = lifetime_.witness()] {
         if (!alive) return CompactMenu::ItemState{};

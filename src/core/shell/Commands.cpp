@@ -21,6 +21,7 @@
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
 #include "core/doctools/CompactMenu.hpp"
+#include "core/doctools/CombineMenu.hpp"
 #include "core/shell/SnapMenu.hpp"
 #include "core/signatures/SignatureMenu.hpp"
 #include "core/signatures/Stamps.hpp"
@@ -616,6 +617,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), Spaces::commands().begin(), Spaces::commands().end());
     all.insert(all.end(), OverlayMenu::commands().begin(), OverlayMenu::commands().end());
     all.insert(all.end(), DigitalSignMenu::commands().begin(), DigitalSignMenu::commands().end());
+    all.insert(all.end(), CombineMenu::commands().begin(), CombineMenu::commands().end());
     return all;
   }();
   return withEditOps;

@@ -151,6 +151,7 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
   b.seam(MenuSeam::SetMenu, file.children.back());
   file.children.push_back(b.cmd(Commands::insertPages));
   file.children.push_back(b.cmd(Commands::extractSheets));
+  b.seam(MenuSeam::CombineFiles, file);
   b.seam(MenuSeam::DocToolsFile, file);
   for (auto n : {sep(), b.cmd(Commands::exportCSV), b.cmd(Commands::exportExcel), b.cmd(Commands::exportTakeoff), b.cmd(Commands::exportDxf),
                  b.cmd(Commands::exportFlattened)})

@@ -50,6 +50,8 @@ struct MenuNode {
 enum class MenuSeam {
   // In the File menu.
   CompactFile, SetMenu, DocToolsFile, PdfA, Profiles,
+  // In the File menu, right before the document tools' items.
+  CombineFiles,
   // In the View menu.
   Detach, Layout, Thumbnails, InvertDrawing, SplitView, Overlay, TabsView,
   // In the Tools and Markups menus.
