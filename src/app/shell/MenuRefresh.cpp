@@ -43,6 +43,7 @@
 #include "app/doctools/Compact.hpp"
 #include "core/doctools/CompactMenu.hpp"
 #include "core/compare/OverlayMenu.hpp"
+#include "app/profiles/ProfilesMenu.hpp"
 
 namespace quova {
 
@@ -69,7 +70,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::PageToolsDocument, PageToolsMenu::addDocumentItems},
                                          {MenuSeam::Exchange, MarkupsExchange::addMenus},
                                          {MenuSeam::CompactFile, CompactMenu::add},
-                                         {MenuSeam::Overlay, OverlayMenu::add}};
+                                         {MenuSeam::Overlay, OverlayMenu::add},
+                                         {MenuSeam::Profiles, ProfilesMenu::add}};
   CompactMenu::setHandlers(
       [this, alive = lifetime_.witness()] {
         if (!alive) return CompactMenu::ItemState{};
@@ -87,6 +89,10 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   PreviousReportsMenu::install(*application, lifetime_.guard([this](const std::vector<MenuNode>& items) {
     if (bar_) bar_->fill(PreviousReportsMenu::kRole, items);
   }));
+  ProfilesMenu::install(*application, lifetime_.guard([this](const std::vector<MenuNode>& items) {
+    if (bar_) bar_->fill(ProfilesMenu::kRole, items);
+  }));
+  for (const auto& [title, why] : ProfilesMenu::unavailableReasons()) bar_->setReason(title, why);
   Shortcuts::install(*bar_, app_.args());
   bar_->onChest = lifetime_.guard([this](const std::string& parameter) { runChest(parameter); });
   // The Tool Chest menu follows the stored chest.

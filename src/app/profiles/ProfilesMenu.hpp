@@ -1,0 +1,43 @@
+#pragma once
+// File ▸ Profiles: the library's profiles, the active one checked, each switching to its profile after
+// a confirmation. GIO menus are not told when they open, so the submenu is filled when the bar is
+// built, whenever the active profile changes and whenever the library folder changes.
+//
+// Main thread.
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/shell/MainMenu.hpp"
+
+namespace quova {
+
+class ListAlert;
+
+namespace ProfilesMenu {
+
+// The role of the submenu the bar fills later.
+inline constexpr std::string_view kRole = "profiles";
+// The seam's fill: the submenu, empty until `install` fills it.
+void add(MenuNode& file);
+// Watches the library folder and the active profile and fills the submenu now; `fill` hands items to
+// the bar (a guarded call: nothing once the bar has gone).
+void install(Gtk::Application& app, std::function<void(const std::vector<MenuNode>&)> fill);
+// The items of the submenu that this build cannot run yet, each with the reason its tooltip gives.
+std::vector<std::pair<std::string, std::string>> unavailableReasons();
+// Fills the submenu again from the library and the settings.
+void refresh();
+// Asks to switch to the profile stored in `file` on `window` (none: the focused document's window,
+// else the active window, else a window of its own) and, when confirmed, backs up the current setup
+// and applies the whole profile. An unreadable file shows "Couldn't read the profile".
+void setActive(const std::filesystem::path& file, Gtk::Window* window = nullptr);
+// The alert shown now by this menu, if any (for tests).
+ListAlert* shownAlert();
+
+}  // namespace ProfilesMenu
+}  // namespace quova
