@@ -2,6 +2,7 @@
 // "Switch to …?" and, on "Switch", keeps the current setup as "Previous Settings" and applies it.
 #include <gtest/gtest.h>
 
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/ProfilesMenu.hpp"
@@ -67,6 +68,9 @@ TEST_F(ProfilesMenuWindow, ChoosingALibraryProfileAsksThenSwitchesAndChecksIt) {
   auto* alert = ProfilesMenu::shownAlert();
   EXPECT_EQ(alert->title(), "Switch to “Tower”?");
   ASSERT_TRUE(test::runUntil([&] { return alert->window().is_visible() && alert->button(0).get_width() > 0; }, 5));
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  EXPECT_TRUE(WidgetCapture::savePng(alert->window(), captures / "profiles-switch-question.png"));
   if (uitest::XInput::get().available()) uitest::XInput::get().clickCentre(alert->button(0));
   else alert->button(0).activate();
 
