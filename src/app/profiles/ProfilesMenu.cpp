@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/Accessibility.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "core/foundation/NotificationCenter.hpp"
+#include "core/foundation/UnicodeText.hpp"
 #include "core/profiles/ProfileMenu.hpp"
+#include "core/profiles/RevuProfiles.hpp"
 #include "core/profiles/Profiles.hpp"
 
 namespace quova::ProfilesMenu {
@@ -17,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kProfilesChoosePrefix = "profileChoose-";
+constexpr const char* kProfilesImportAction = "profileImport";
 
 struct ProfilesMenuState {
   std::function<void(const std::vector<MenuNode>&)> fill;
@@ -26,6 +30,7 @@ struct ProfilesMenuState {
   std::vector<Glib::RefPtr<Gio::SimpleAction>> chooseActions;
   std::vector<fs::path> files;
   std::unique_ptr<ListAlert> alert;
+  Glib::RefPtr<Gtk::FileChooserNative> chooser;
   bool pending = false;
 };
 
@@ -49,9 +54,10 @@ Gtk::Window* profilesMenuParent() {
 
 // Shows an alert by the menu's presentation rule; `done` runs with the answer once it has ended.
 void profilesMenuAlert(Gtk::Window* parent, const std::string& title, const std::string& text,
-                       const std::vector<std::string>& buttons, std::function<void(int)> done) {
+                       const std::vector<std::string>& buttons, std::function<void(int)> done,
+                       Gtk::Widget* accessory = nullptr) {
   auto& state = profilesMenuState();
-  state.alert = std::make_unique<ListAlert>(parent ? parent : profilesMenuParent(), title, text, nullptr, buttons,
+  state.alert = std::make_unique<ListAlert>(parent ? parent : profilesMenuParent(), title, text, accessory, buttons,
                                             buttons.size() > 1 ? std::optional<std::size_t>(buttons.size() - 1)
                                                                : std::nullopt);
   state.alert->onEnd = [done = std::move(done)](int response) {
@@ -99,13 +105,150 @@ std::vector<MenuNode> profilesMenuNodes() {
         nodes.push_back(std::move(node));
         break;
       }
+      case ProfileMenu::ItemKind::importProfile: nodes.push_back(MenuNode::item(item.title, kProfilesImportAction)); break;
       default: nodes.push_back(MenuNode::item(item.title, "")); break;
     }
   }
   return nodes;
 }
 
+void profilesMenuFail(const std::string& title, const std::string& detail) {
+  profilesMenuAlert(nullptr, title, detail, {"OK"}, nullptr);
+}
+
+// One row of the import dialog: the group's box and, for four groups, its Replace/Merge switch.
+struct ProfilesImportRow {
+  ProfileGroup group;
+  Gtk::CheckButton* box = nullptr;
+  Gtk::ToggleButton* merge = nullptr;
+};
+
+void profilesMenuImport(const Json& profile, const std::vector<ProfilesImportRow>& rows) {
+  std::set<ProfileGroup> ticked;
+  std::set<ProfileGroup> merged;
+  for (const auto& row : rows) {
+    if (row.box->get_active() && row.box->get_sensitive()) ticked.insert(row.group);
+    if (row.merge && row.merge->get_active()) merged.insert(row.group);
+  }
+  auto& host = AppProfileHost::shared();
+  const auto folder = Profiles::directory();
+  Profiles::backUpCurrent(host, folder);
+  auto report = Profiles::apply(host, profile, ProfileMenu::importOptions(ticked, merged));
+  const std::string name = ProfileMenu::profileName(profile);
+  // A copy that cannot be stored is not reported: the settings are applied already.
+  (void)Profiles::write(profile, folder / ProfileFile::fileName(name));
+  // The result follows once the dialog has gone.
+  Glib::signal_idle().connect_once([name, report] {
+    profilesMenuAlert(nullptr, ProfileMenu::importedTitle(name), ProfileMenu::importedDetail(report), {"OK"}, nullptr);
+  });
+}
+
+void profilesMenuRevu(const fs::path& file) {
+  auto doc = AppDelegate::shared().focusedDoc();
+  if (!doc || !doc->isReady()) {
+    profilesMenuFail("Couldn't import the profile", RevuProfiles::needsDocument());
+    return;
+  }
+  const std::string name = file.filename().string();
+  gchar* bytes = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(file.c_str(), &bytes, &length, nullptr)) {
+    profilesMenuFail("Couldn't import the profile", RevuProfiles::unreadable(name));
+    return;
+  }
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes), length);
+  g_free(bytes);
+  Json arguments = {{"data", std::string(encoded)}, {"name", name}};
+  g_free(encoded);
+  doc->pageAsync(std::string(RevuProfiles::engineBody), arguments,
+                 [name](std::optional<Json> value, std::optional<std::string> error) {
+                   auto profile = RevuProfiles::answer(value, error, name);
+                   if (!profile) profilesMenuFail("Couldn't import the profile", profile.error().message);
+                   else confirmImport(*profile);
+                 });
+}
+
 }  // namespace
+
+void confirmImport(const Json& profile) {
+  const std::string name = ProfileMenu::profileName(profile);
+  auto* grid = Gtk::make_managed<Gtk::Grid>();
+  grid->set_row_spacing(6);
+  grid->set_column_spacing(12);
+  std::vector<ProfilesImportRow> rows;
+  int line = 0;
+  for (const auto& content : Profiles::contents(profile)) {
+    ProfilesImportRow row{content.group};
+    row.box = Gtk::make_managed<Gtk::CheckButton>(std::string(ProfileGroups::title(content.group)));
+    row.box->set_active(content.available);
+    row.box->set_sensitive(content.available);
+    grid->attach(*row.box, 0, line);
+    auto* detail = Gtk::make_managed<Gtk::Label>();
+    detail->set_use_markup(false);
+    detail->set_text(content.detail);
+    detail->set_halign(Gtk::Align::START);
+    detail->set_ellipsize(Pango::EllipsizeMode::END);
+    detail->set_max_width_chars(40);
+    detail->add_css_class("dim-label");
+    grid->attach(*detail, 1, line);
+    if (const auto* choice = ProfileMenu::modeChoice(content.group)) {
+      auto* modes = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
+      modes->add_css_class("linked");
+      auto* replace = Gtk::make_managed<Gtk::ToggleButton>("Replace");
+      row.merge = Gtk::make_managed<Gtk::ToggleButton>("Merge");
+      row.merge->set_group(*replace);
+      (choice->mergeFirst ? row.merge : replace)->set_active(true);
+      modes->append(*replace);
+      modes->append(*row.merge);
+      modes->set_tooltip_text(std::string(choice->tooltip));
+      axLabel(*modes, std::string(choice->accessibleLabel));
+      // The switch is shown only for a group the profile holds.
+      modes->set_visible(content.available);
+      grid->attach(*modes, 2, line);
+    }
+    rows.push_back(row);
+    ++line;
+  }
+  const std::string text = ProfileMenu::importDetail(profile, RevuProfiles::summary(profile), [](double millis) {
+    return unicode::dateText(millis, unicode::DateStyle::mediumDate);
+  });
+  profilesMenuAlert(nullptr, ProfileMenu::importQuestion(name), text, {"Import", "Cancel"},
+                    [profile, rows](int response) {
+                      if (response == ListAlert::first) profilesMenuImport(profile, rows);
+                    },
+                    grid);
+}
+
+void importProfile() {
+  auto& state = profilesMenuState();
+  Gtk::Window* parent = profilesMenuParent();
+  auto chooser = parent ? Gtk::FileChooserNative::create("Import Profile", *parent, Gtk::FileChooser::Action::OPEN,
+                                                         "Import", "Cancel")
+                        : Gtk::FileChooserNative::create("Import Profile", Gtk::FileChooser::Action::OPEN, "Import",
+                                                         "Cancel");
+  state.chooser = chooser;
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("Profiles (.quova-profile.json, .bpx)");
+  filter->add_suffix("json");
+  filter->add_suffix("bpx");
+  filter->add_suffix("BPX");
+  chooser->add_filter(filter);
+  chooser->signal_response().connect([](int response) {
+    auto chosen = std::move(profilesMenuState().chooser);
+    auto file = response == GTK_RESPONSE_ACCEPT && chosen ? chosen->get_file() : Glib::RefPtr<Gio::File>();
+    if (chosen) chosen->hide();
+    if (!file) return;
+    const fs::path path = file->get_path();
+    if (RevuProfiles::isRevuProfile(path)) {
+      profilesMenuRevu(path);
+      return;
+    }
+    auto profile = ProfileFile::read(path);
+    if (!profile) profilesMenuFail("Couldn't import the profile", profile.error().message);
+    else confirmImport(*profile);
+  });
+  chooser->show();
+}
 
 void add(MenuNode& file) {
   file.children.push_back(MenuNode::submenu(std::string(Profiles::menuTitle), {}, std::string(kRole)));
@@ -113,7 +256,7 @@ void add(MenuNode& file) {
 
 std::vector<std::pair<std::string, std::string>> unavailableReasons() {
   std::vector<std::pair<std::string, std::string>> reasons;
-  for (auto title : {ProfileMenu::exportTitle, ProfileMenu::importTitle, ProfileMenu::manageTitle})
+  for (auto title : {ProfileMenu::exportTitle, ProfileMenu::manageTitle})
     reasons.emplace_back(std::string(title), std::string(title) + " isn\u2019t available in this version.");
   reasons.emplace_back(std::string(ProfileMenu::addColumnsTitle),
                        "Adding a profile's columns to a document isn\u2019t available in this version.");
@@ -133,6 +276,7 @@ void install(Gtk::Application& app, std::function<void(const std::vector<MenuNod
   state.fill = std::move(fill);
   state.app = &app;
   for (auto& action : state.chooseActions) app.add_action(action);
+  app.add_action(kProfilesImportAction, [] { importProfile(); });
   state.changed = NotificationCenter::defaultCenter().observe(std::string(Profiles::didChange),
                                                               [](const Notification&) { profilesMenuSchedule(); });
   try {

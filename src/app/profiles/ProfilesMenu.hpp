@@ -36,6 +36,12 @@ void refresh();
 // else the active window, else a window of its own) and, when confirmed, backs up the current setup
 // and applies the whole profile. An unreadable file shows "Couldn't read the profile".
 void setActive(const std::filesystem::path& file, Gtk::Window* window = nullptr);
+// Shows what the profile holds, one row per group (a box ticked when the profile has the group, and
+// for four groups a Replace/Merge switch); "Import" keeps the current setup as "Previous Settings",
+// applies the ticked groups, stores the profile in the library and reports what changed.
+void confirmImport(const Json& profile);
+// Asks for a profile file (or a Revu profile) and imports it.
+void importProfile();
 // The alert shown now by this menu, if any (for tests).
 ListAlert* shownAlert();
 

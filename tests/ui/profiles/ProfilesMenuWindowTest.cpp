@@ -18,6 +18,35 @@ using namespace quova;
 
 namespace {
 
+// Every widget of type T under `root`, in tree order.
+template <typename T>
+void profilesMenuWidgets(Gtk::Widget& root, std::vector<T*>& out) {
+  if (auto* hit = dynamic_cast<T*>(&root)) out.push_back(hit);
+  for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) profilesMenuWidgets(*child, out);
+}
+
+template <typename T>
+T* profilesMenuWidget(Gtk::Widget& root, const std::string& label) {
+  std::vector<T*> all;
+  profilesMenuWidgets(root, all);
+  for (auto* w : all)
+    if (w->get_label().raw() == label) return w;
+  return nullptr;
+}
+
+std::string profilesMenuTexts(Gtk::Widget& root) {
+  std::vector<Gtk::Label*> labels;
+  profilesMenuWidgets(root, labels);
+  std::string out;
+  for (auto* l : labels) out += l->get_text().raw() + "\n";
+  return out;
+}
+
+void profilesMenuClick(Gtk::Widget& widget) {
+  if (uitest::XInput::get().available()) uitest::XInput::get().clickCentre(widget);
+  else widget.activate();
+}
+
 class ProfilesMenuWindow : public test::ShellTest {
  protected:
   static void SetUpTestSuite() { uitest::initGtk(); }
@@ -52,7 +81,7 @@ TEST_F(ProfilesMenuWindow, AnEmptyLibraryShowsOnlyTheFixedItems) {
   delegate->buildMenu();
   EXPECT_TRUE(listed("No Saved Profiles"));
   EXPECT_EQ(listing(),
-            "Export Profile…\nImport Profile…\n----\nNo Saved Profiles\n----\nAdd Profile Columns to Document\n"
+            "Export Profile…\nImport Profile…  [profileImport]\n----\nNo Saved Profiles\n----\nAdd Profile Columns to Document\n"
             "Manage Profiles…\n");
 }
 
@@ -98,6 +127,78 @@ TEST_F(ProfilesMenuWindow, CancelChangesNothingAndAnUnreadableProfileSaysSo) {
   ProfilesMenu::shownAlert()->answer(ListAlert::first);
   test::pump(0.1);
   EXPECT_FALSE(Profiles::activeName(AppProfileHost::shared().store()));
+}
+
+TEST_F(ProfilesMenuWindow, ImportTakesTheTickedGroupsInTheChosenModesAndReports) {
+  delegate->buildMenu();
+  auto& store = AppProfileHost::shared().store();
+  Profiles::setColumns(store, {{{"name", "Cost"}, {"col", "c1"}}});
+  const Json profile = {{"format", "quova-profile"},
+                        {"name", "Office"},
+                        {"firm", "Acme <b>Builders</b>"},
+                        {"columns", Json::array({{{"name", "Trade"}, {"col", "c1"}}})},
+                        {"shortcuts", {{"linux", {{"zoomIn", "Ctrl+Alt+Z"}}}}}};
+  ProfilesMenu::confirmImport(profile);
+  ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 5));
+  auto* alert = ProfilesMenu::shownAlert();
+  auto& window = alert->window();
+  EXPECT_EQ(alert->title(), "Import “Office”");
+  // The firm is shown as the text it is.
+  EXPECT_NE(profilesMenuTexts(window).find("From Acme <b>Builders</b>. Your current setup is kept as the profile "
+                                           "“Previous Settings”."),
+            std::string::npos)
+      << profilesMenuTexts(window);
+
+  auto* shortcuts = profilesMenuWidget<Gtk::CheckButton>(window, "Keyboard shortcuts");
+  auto* stamps = profilesMenuWidget<Gtk::CheckButton>(window, "Stamps");
+  ASSERT_TRUE(shortcuts && stamps);
+  EXPECT_TRUE(shortcuts->get_active());
+  // A group the profile does not hold is unticked and cannot be ticked.
+  EXPECT_FALSE(stamps->get_active());
+  EXPECT_FALSE(stamps->get_sensitive());
+  std::vector<Gtk::ToggleButton*> toggles;
+  profilesMenuWidgets(window, toggles);
+  std::vector<Gtk::ToggleButton*> merges;
+  for (auto* t : toggles)
+    if (t->get_label().raw() == "Merge") merges.push_back(t);
+  // Tool sets, columns, shortcuts and views, in that order; only the groups the profile holds show theirs.
+  ASSERT_EQ(merges.size(), 4u);
+  EXPECT_FALSE(merges[0]->get_parent()->get_visible());
+  EXPECT_TRUE(merges[1]->get_parent()->get_visible());
+
+  ASSERT_TRUE(test::runUntil([&] { return window.is_visible() && shortcuts->get_width() > 0; }, 5));
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  EXPECT_TRUE(WidgetCapture::savePng(window, captures / "profiles-import-dialog.png"));
+  profilesMenuClick(*shortcuts);
+  EXPECT_TRUE(test::runUntil([&] { return !shortcuts->get_active(); }, 5));
+  auto* replaceColumns = dynamic_cast<Gtk::ToggleButton*>(merges[1]->get_prev_sibling());
+  ASSERT_TRUE(replaceColumns);
+  profilesMenuClick(*replaceColumns);
+  EXPECT_TRUE(test::runUntil([&] { return replaceColumns->get_active(); }, 5));
+  profilesMenuClick(*merges[1]);
+  EXPECT_TRUE(test::runUntil([&] { return merges[1]->get_active() && !replaceColumns->get_active(); }, 5));
+  profilesMenuClick(alert->button(0));
+
+  ASSERT_TRUE(test::runUntil(
+      [] { return ProfilesMenu::shownAlert() && ProfilesMenu::shownAlert()->title() == "Imported “Office”"; }, 5));
+  const auto result = profilesMenuTexts(ProfilesMenu::shownAlert()->window());
+  EXPECT_NE(result.find("Custom columns merged: 2 in the profile now."), std::string::npos) << result;
+  EXPECT_NE(result.find("Layout changes apply to new windows."), std::string::npos) << result;
+  EXPECT_EQ(result.find("hortcut"), std::string::npos) << result;
+  std::vector<std::string> names;
+  for (const auto& column : Profiles::columns(store)) names.push_back(column.value("name", ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"Cost", "Trade"}));
+  EXPECT_EQ(Profiles::activeName(store), "Office");
+  // The setup before the import is kept, and the profile joins the library and the menu.
+  EXPECT_TRUE(std::filesystem::exists(library.path() / ProfileFile::fileName("Previous Settings")));
+  auto stored = ProfileFile::read(library.path() / ProfileFile::fileName("Office"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ((*stored)["format"], "quova-profile");
+  EXPECT_TRUE(listed("Office  [profileChoose-0]  (on)")) << listing();
+  ProfilesMenu::shownAlert()->answer(ListAlert::first);
+  test::pump(0.1);
+  Profiles::setColumns(store, {});
 }
 
 }  // namespace
