@@ -4,6 +4,8 @@
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/Accessibility.hpp"
+#include "app/foundation/FormGrid.hpp"
+#include "app/foundation/FormKit.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/shell/AppDelegate.hpp"
@@ -11,6 +13,7 @@
 #include "core/foundation/UnicodeText.hpp"
 #include "core/profiles/ProfileMenu.hpp"
 #include "core/profiles/RevuProfiles.hpp"
+#include "core/standards/Standards.hpp"
 #include "core/profiles/Profiles.hpp"
 
 namespace quova::ProfilesMenu {
@@ -21,6 +24,7 @@ namespace {
 
 constexpr const char* kProfilesChoosePrefix = "profileChoose-";
 constexpr const char* kProfilesImportAction = "profileImport";
+constexpr const char* kProfilesExportAction = "profileExport";
 
 struct ProfilesMenuState {
   std::function<void(const std::vector<MenuNode>&)> fill;
@@ -105,6 +109,7 @@ std::vector<MenuNode> profilesMenuNodes() {
         nodes.push_back(std::move(node));
         break;
       }
+      case ProfileMenu::ItemKind::exportProfile: nodes.push_back(MenuNode::item(item.title, kProfilesExportAction)); break;
       case ProfileMenu::ItemKind::importProfile: nodes.push_back(MenuNode::item(item.title, kProfilesImportAction)); break;
       default: nodes.push_back(MenuNode::item(item.title, "")); break;
     }
@@ -219,6 +224,63 @@ void confirmImport(const Json& profile) {
                     grid);
 }
 
+void exportProfile() {
+  auto& host = AppProfileHost::shared();
+  auto form = std::make_shared<FormGrid>(FormStyle::sheet());
+  auto* name = Gtk::make_managed<Gtk::Entry>();
+  name->set_text(ProfileMenu::initialExportName(Profiles::activeName(host.store())));
+  auto* firm = Gtk::make_managed<Gtk::Entry>();
+  firm->set_text(Profiles::firmName(host.store()).value_or(""));
+  firm->set_placeholder_text("Your firm's name");
+  auto* signatures = Gtk::make_managed<Gtk::CheckButton>("Include signatures (their pictures)");
+  auto* standards = Gtk::make_managed<Gtk::CheckButton>(ProfileMenu::standardsTitle(Standards::sourceName()));
+  standards->set_active(true);
+  form->row("Name:", *name, FormWidth::wide());
+  form->row("Firm:", *firm, FormWidth::wide());
+  form->value(*signatures);
+  form->value(*FormKit::note(form->style(), ProfileMenu::exportNote()), FormWidth::wide());
+  // Without an installed standard the box is not shown; the standard then goes in, as the box reads.
+  if (Standards::installed()) form->value(*standards);
+  profilesMenuAlert(nullptr, std::string(ProfileMenu::exportMessage), ProfileMenu::exportDetail(),
+                    {"Export…", "Cancel"},
+                    [form, name, firm, signatures, standards](int response) {
+                      if (response != ListAlert::first) return;
+                      auto& host = AppProfileHost::shared();
+                      Profiles::CaptureOptions options;
+                      options.name = ProfileMenu::exportName(name->get_text().raw());
+                      options.firm = ProfileMenu::exportFirm(firm->get_text().raw());
+                      options.includeSignatures = signatures->get_active();
+                      options.includeStandards = standards->get_active();
+                      auto profile = std::make_shared<Json>(Profiles::capture(host, options));
+                      auto& state = profilesMenuState();
+                      Gtk::Window* parent = profilesMenuParent();
+                      auto chooser =
+                          parent ? Gtk::FileChooserNative::create("Export Profile", *parent,
+                                                                  Gtk::FileChooser::Action::SAVE, "Save", "Cancel")
+                                 : Gtk::FileChooserNative::create("Export Profile", Gtk::FileChooser::Action::SAVE,
+                                                                  "Save", "Cancel");
+                      auto filter = Gtk::FileFilter::create();
+                      filter->set_name("Profiles (.quova-profile.json)");
+                      filter->add_suffix("json");
+                      chooser->add_filter(filter);
+                      chooser->set_current_name(ProfileFile::fileName(options.name));
+                      state.chooser = chooser;
+                      chooser->signal_response().connect([profile](int answer) {
+                        auto chosen = std::move(profilesMenuState().chooser);
+                        auto file =
+                            answer == GTK_RESPONSE_ACCEPT && chosen ? chosen->get_file() : Glib::RefPtr<Gio::File>();
+                        if (chosen) chosen->hide();
+                        if (!file) return;
+                        if (auto written = Profiles::write(*profile, file->get_path()); !written)
+                          profilesMenuFail("Couldn't export the profile", written.error().message);
+                      });
+                      // The save dialog follows once the alert has gone.
+                      Glib::signal_idle().connect_once([chooser] { chooser->show(); });
+                    },
+                    &form->sized());
+  Glib::signal_idle().connect_once([name] { name->grab_focus(); });
+}
+
 void importProfile() {
   auto& state = profilesMenuState();
   Gtk::Window* parent = profilesMenuParent();
@@ -256,7 +318,7 @@ void add(MenuNode& file) {
 
 std::vector<std::pair<std::string, std::string>> unavailableReasons() {
   std::vector<std::pair<std::string, std::string>> reasons;
-  for (auto title : {ProfileMenu::exportTitle, ProfileMenu::manageTitle})
+  for (auto title : {ProfileMenu::manageTitle})
     reasons.emplace_back(std::string(title), std::string(title) + " isn\u2019t available in this version.");
   reasons.emplace_back(std::string(ProfileMenu::addColumnsTitle),
                        "Adding a profile's columns to a document isn\u2019t available in this version.");
@@ -277,6 +339,7 @@ void install(Gtk::Application& app, std::function<void(const std::vector<MenuNod
   state.app = &app;
   for (auto& action : state.chooseActions) app.add_action(action);
   app.add_action(kProfilesImportAction, [] { importProfile(); });
+  app.add_action(kProfilesExportAction, [] { exportProfile(); });
   state.changed = NotificationCenter::defaultCenter().observe(std::string(Profiles::didChange),
                                                               [](const Notification&) { profilesMenuSchedule(); });
   try {

@@ -40,6 +40,9 @@ void setActive(const std::filesystem::path& file, Gtk::Window* window = nullptr)
 // for four groups a Replace/Merge switch); "Import" keeps the current setup as "Previous Settings",
 // applies the ticked groups, stores the profile in the library and reports what changed.
 void confirmImport(const Json& profile);
+// Asks for the name, the firm and what to include, captures this computer's setup and writes it to
+// the file the user chooses, in one step.
+void exportProfile();
 // Asks for a profile file (or a Revu profile) and imports it.
 void importProfile();
 // The alert shown now by this menu, if any (for tests).

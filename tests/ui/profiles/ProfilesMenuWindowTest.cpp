@@ -47,6 +47,13 @@ void profilesMenuClick(Gtk::Widget& widget) {
   else widget.activate();
 }
 
+// The file dialog shown now, if any.
+GtkFileChooser* profilesMenuFileDialog() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (window->get_visible() && GTK_IS_FILE_CHOOSER(window->gobj())) return GTK_FILE_CHOOSER(window->gobj());
+  return nullptr;
+}
+
 class ProfilesMenuWindow : public test::ShellTest {
  protected:
   static void SetUpTestSuite() { uitest::initGtk(); }
@@ -81,7 +88,7 @@ TEST_F(ProfilesMenuWindow, AnEmptyLibraryShowsOnlyTheFixedItems) {
   delegate->buildMenu();
   EXPECT_TRUE(listed("No Saved Profiles"));
   EXPECT_EQ(listing(),
-            "Export Profile…\nImport Profile…  [profileImport]\n----\nNo Saved Profiles\n----\nAdd Profile Columns to Document\n"
+            "Export Profile…  [profileExport]\nImport Profile…  [profileImport]\n----\nNo Saved Profiles\n----\nAdd Profile Columns to Document\n"
             "Manage Profiles…\n");
 }
 
@@ -199,6 +206,45 @@ TEST_F(ProfilesMenuWindow, ImportTakesTheTickedGroupsInTheChosenModesAndReports)
   ProfilesMenu::shownAlert()->answer(ListAlert::first);
   test::pump(0.1);
   Profiles::setColumns(store, {});
+}
+
+TEST_F(ProfilesMenuWindow, ExportWritesAProfileUnderMyProfileWhenTheNameIsBlank) {
+  delegate->buildMenu();
+  Profiles::setActiveName(AppProfileHost::shared(), std::string(ProfileFile::previousName));
+  app->activate_action("profileExport");
+  ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 5));
+  auto* alert = ProfilesMenu::shownAlert();
+  EXPECT_EQ(alert->title(), "Export Profile");
+  std::vector<Gtk::Entry*> fields;
+  profilesMenuWidgets(alert->window(), fields);
+  ASSERT_GE(fields.size(), 2u);
+  // With "Previous Settings" active the name proposed is "My Profile"; a blank name is taken as it.
+  EXPECT_EQ(fields[0]->get_text().raw(), "My Profile");
+  fields[0]->set_text("   ");
+  fields[1]->set_text("  Acme ");
+  ASSERT_TRUE(test::runUntil([&] { return alert->window().is_visible() && alert->button(0).get_width() > 0; }, 5));
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  EXPECT_TRUE(WidgetCapture::savePng(alert->window(), captures / "profiles-export-options.png"));
+  profilesMenuClick(alert->button(0));
+
+  GtkFileChooser* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = profilesMenuFileDialog()) != nullptr; }, 10));
+  EXPECT_STREQ(gtk_file_chooser_get_current_name(dialog), "My Profile.quova-profile.json");
+  test::TempFolder out{"profiles-export"};
+  const auto file = out.path() / "Shared.quova-profile.json";
+  gtk_file_chooser_set_current_name(dialog, file.c_str());
+  test::pump(0.2);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([&] { return std::filesystem::exists(file); }, 10));
+  auto written = ProfileFile::read(file);
+  ASSERT_TRUE(written) << written.error().message;
+  EXPECT_EQ((*written)["format"], "quova-profile");
+  EXPECT_EQ((*written)["name"], "My Profile");
+  EXPECT_EQ((*written)["firm"], "Acme");
+  // Export changes no setting and leaves the library as it was.
+  EXPECT_EQ(Profiles::activeName(AppProfileHost::shared().store()), "Previous Settings");
+  EXPECT_TRUE(std::filesystem::is_empty(library.path()));
 }
 
 }  // namespace
