@@ -8,7 +8,6 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
-#include "app/shell/AppDelegate.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/profiles/ProfileMenu.hpp"
@@ -35,12 +34,18 @@ struct ProfilesMenuState {
   std::vector<fs::path> files;
   std::unique_ptr<ListAlert> alert;
   Glib::RefPtr<Gtk::FileChooserNative> chooser;
+  std::function<std::shared_ptr<Doc>()> focused;
   bool pending = false;
 };
 
 ProfilesMenuState& profilesMenuState() {
   static ProfilesMenuState state;
   return state;
+}
+
+std::shared_ptr<Doc> profilesMenuFocused() {
+  auto& state = profilesMenuState();
+  return state.focused ? state.focused() : nullptr;
 }
 
 void profilesMenuSchedule() {
@@ -51,7 +56,7 @@ void profilesMenuSchedule() {
 }
 
 Gtk::Window* profilesMenuParent() {
-  if (auto doc = AppDelegate::shared().focusedDoc()) return &doc->window();
+  if (auto doc = profilesMenuFocused()) return &doc->window();
   auto& state = profilesMenuState();
   return state.app ? state.app->get_active_window() : nullptr;
 }
@@ -148,8 +153,8 @@ void profilesMenuImport(const Json& profile, const std::vector<ProfilesImportRow
   });
 }
 
-void profilesMenuRevu(const fs::path& file) {
-  auto doc = AppDelegate::shared().focusedDoc();
+// Reads a Revu profile through the engine of `doc`, the document focused when the import began.
+void profilesMenuRevu(const fs::path& file, std::shared_ptr<Doc> doc) {
   if (!doc || !doc->isReady()) {
     profilesMenuFail("Couldn't import the profile", RevuProfiles::needsDocument());
     return;
@@ -295,14 +300,17 @@ void importProfile() {
   filter->add_suffix("bpx");
   filter->add_suffix("BPX");
   chooser->add_filter(filter);
-  chooser->signal_response().connect([](int response) {
+  // The file dialog takes the focus from the document while it is shown.
+  std::weak_ptr<Doc> focused = profilesMenuFocused();
+  chooser->signal_response().connect([focused](int response) {
     auto chosen = std::move(profilesMenuState().chooser);
     auto file = response == GTK_RESPONSE_ACCEPT && chosen ? chosen->get_file() : Glib::RefPtr<Gio::File>();
     if (chosen) chosen->hide();
     if (!file) return;
     const fs::path path = file->get_path();
     if (RevuProfiles::isRevuProfile(path)) {
-      profilesMenuRevu(path);
+      auto doc = focused.lock();
+      profilesMenuRevu(path, doc ? doc : profilesMenuFocused());
       return;
     }
     auto profile = ProfileFile::read(path);
@@ -333,9 +341,11 @@ void refresh() {
   state.fill(profilesMenuNodes());
 }
 
-void install(Gtk::Application& app, std::function<void(const std::vector<MenuNode>&)> fill) {
+void install(Gtk::Application& app, std::function<void(const std::vector<MenuNode>&)> fill,
+             std::function<std::shared_ptr<Doc>()> focused) {
   auto& state = profilesMenuState();
   state.fill = std::move(fill);
+  state.focused = std::move(focused);
   state.app = &app;
   for (auto& action : state.chooseActions) app.add_action(action);
   app.add_action(kProfilesImportAction, [] { importProfile(); });

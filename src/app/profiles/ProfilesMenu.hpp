@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 
 namespace quova {
 
+class Doc;
 class ListAlert;
 
 namespace ProfilesMenu {
@@ -26,8 +28,9 @@ inline constexpr std::string_view kRole = "profiles";
 // The seam's fill: the submenu, empty until `install` fills it.
 void add(MenuNode& file);
 // Watches the library folder and the active profile and fills the submenu now; `fill` hands items to
-// the bar (a guarded call: nothing once the bar has gone).
-void install(Gtk::Application& app, std::function<void(const std::vector<MenuNode>&)> fill);
+// the bar (a guarded call: nothing once the bar has gone); `focused` names the focused document.
+void install(Gtk::Application& app, std::function<void(const std::vector<MenuNode>&)> fill,
+             std::function<std::shared_ptr<Doc>()> focused);
 // The items of the submenu that this build cannot run yet, each with the reason its tooltip gives.
 std::vector<std::pair<std::string, std::string>> unavailableReasons();
 // Fills the submenu again from the library and the settings.

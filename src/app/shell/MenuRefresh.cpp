@@ -91,7 +91,7 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   }));
   ProfilesMenu::install(*application, lifetime_.guard([this](const std::vector<MenuNode>& items) {
     if (bar_) bar_->fill(ProfilesMenu::kRole, items);
-  }));
+  }), [this, alive = lifetime_.witness()]() -> std::shared_ptr<Doc> { return alive ? app_.focusedDoc() : nullptr; });
   for (const auto& [title, why] : ProfilesMenu::unavailableReasons()) bar_->setReason(title, why);
   Shortcuts::install(*bar_, app_.args());
   bar_->onChest = lifetime_.guard([this](const std::string& parameter) { runChest(parameter); });

@@ -54,6 +54,34 @@ GtkFileChooser* profilesMenuFileDialog() {
   return nullptr;
 }
 
+// A zip archive whose parts are stored as they are.
+std::string profilesMenuZip(const std::vector<std::pair<std::string, std::string>>& parts) {
+  std::string locals, centrals;
+  auto u16 = [](std::string& out, unsigned v) { out += char(v & 0xFF); out += char((v >> 8) & 0xFF); };
+  auto u32 = [&](std::string& out, unsigned v) { u16(out, v & 0xFFFF); u16(out, v >> 16); };
+  for (const auto& [name, data] : parts) {
+    const auto offset = static_cast<unsigned>(locals.size());
+    u32(locals, 0x04034b50);
+    u16(locals, 20); u16(locals, 0); u16(locals, 0); u16(locals, 0); u16(locals, 0);
+    u32(locals, 0); u32(locals, static_cast<unsigned>(data.size())); u32(locals, static_cast<unsigned>(data.size()));
+    u16(locals, static_cast<unsigned>(name.size())); u16(locals, 0);
+    locals += name + data;
+    u32(centrals, 0x02014b50);
+    u16(centrals, 20); u16(centrals, 20); u16(centrals, 0); u16(centrals, 0); u16(centrals, 0); u16(centrals, 0);
+    u32(centrals, 0); u32(centrals, static_cast<unsigned>(data.size())); u32(centrals, static_cast<unsigned>(data.size()));
+    u16(centrals, static_cast<unsigned>(name.size())); u16(centrals, 0); u16(centrals, 0); u16(centrals, 0);
+    u16(centrals, 0); u32(centrals, 0); u32(centrals, offset);
+    centrals += name;
+  }
+  std::string end;
+  u32(end, 0x06054b50);
+  u16(end, 0); u16(end, 0);
+  u16(end, static_cast<unsigned>(parts.size())); u16(end, static_cast<unsigned>(parts.size()));
+  u32(end, static_cast<unsigned>(centrals.size())); u32(end, static_cast<unsigned>(locals.size()));
+  u16(end, 0);
+  return locals + centrals + end;
+}
+
 class ProfilesMenuWindow : public test::ShellTest {
  protected:
   static void SetUpTestSuite() { uitest::initGtk(); }
@@ -245,6 +273,47 @@ TEST_F(ProfilesMenuWindow, ExportWritesAProfileUnderMyProfileWhenTheNameIsBlank)
   // Export changes no setting and leaves the library as it was.
   EXPECT_EQ(Profiles::activeName(AppProfileHost::shared().store()), "Previous Settings");
   EXPECT_TRUE(std::filesystem::is_empty(library.path()));
+}
+
+TEST_F(ProfilesMenuWindow, ARevuProfileIsReadByTheDrawingAndSummarised) {
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, test::kSample);
+  ASSERT_TRUE(loaded(*doc));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->isReady(); }, 20));
+
+  const std::string item = "<ToolChestItem Version=\"1\"><Name>Hatch</Name><Type>Bluebeam.PDF.Annotations.Hatch</Type>"
+                           "<Mode>drawing</Mode></ToolChestItem>";
+  test::TempFolder in{"profiles-bpx"};
+  const auto file = in.write("Office.BPX", profilesMenuZip({
+      {"ToolSets/Site.btx", "<BluebeamRevuToolSet Version=\"1\"><Title>Site</Title>" + item + "</BluebeamRevuToolSet>"},
+      {"ToolSets/Punch.btx", "<BluebeamRevuToolSet Version=\"1\"><Title>Punch</Title></BluebeamRevuToolSet>"},
+      {"Profile.xml", "<Profile/>"},
+  }));
+  app->activate_action("profileImport");
+  GtkFileChooser* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = profilesMenuFileDialog()) != nullptr; }, 10));
+  auto chosen = Gio::File::create_for_path(file.string());
+  gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
+  test::pump(0.2);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+
+  ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 20));
+  auto* alert = ProfilesMenu::shownAlert();
+  const auto texts = profilesMenuTexts(alert->window());
+  EXPECT_EQ(alert->title(), "Import “Office”") << texts;
+  EXPECT_NE(texts.find("Read from the Revu profile “Office.BPX”: 2 tool sets (Site, Punch).\n"
+                       "Not carried: Profile.xml.\n"
+                       "Tools not imported (1): Hatch ("),
+            std::string::npos)
+      << texts;
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  test::pump(0.2);
+  EXPECT_TRUE(WidgetCapture::savePng(alert->window(), captures / "profiles-import-revu.png"));
+  alert->answer(ListAlert::first + 1);
+  test::pump(0.1);
 }
 
 }  // namespace
