@@ -173,8 +173,17 @@ TEST_F(ProfilesMenuWindow, ImportTakesTheTickedGroupsInTheChosenModesAndReports)
                         {"firm", "Acme <b>Builders</b>"},
                         {"columns", Json::array({{{"name", "Trade"}, {"col", "c1"}}})},
                         {"shortcuts", {{"linux", {{"zoomIn", "Ctrl+Alt+Z"}}}}}};
-  ProfilesMenu::confirmImport(profile);
-  ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 5));
+  test::TempFolder in{"profiles-import"};
+  const auto file = in.path() / "Office.quova-profile.json";
+  ASSERT_TRUE(Profiles::write(profile, file));
+  app->activate_action("profileImport");
+  GtkFileChooser* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = profilesMenuFileDialog()) != nullptr; }, 10));
+  auto chosen = Gio::File::create_for_path(file.string());
+  gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
+  test::pump(0.2);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 10));
   auto* alert = ProfilesMenu::shownAlert();
   auto& window = alert->window();
   EXPECT_EQ(alert->title(), "Import “Office”");
