@@ -43,12 +43,12 @@ fuzz: build
 	@for t in toolsets settings savelog launchargs byterange recents identityfile shortcuts toolchest setindex \
 	         bugreport printchoices searchhits reportanswer sealedpicture previousreports splitplan profilefile \
 	         combinerows \
-	         synclink renamelog signaturecheck overlayanswer; do \
+	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
 	done
 	@# The engine's readers are JavaScript: its own mutation fuzzer, on the same seed folders.
-	@for t in fdf pdfobject; do \
+	@for t in fdf pdfobject bpx; do \
 	  echo "fuzz: engine $$t for $(FUZZ_SECONDS) s"; \
 	  node engine/tools/fuzz.mjs $$t $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts || exit 1; \
 	done

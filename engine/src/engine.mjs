@@ -49,6 +49,7 @@ import * as optimize from './features/optimize.mjs';
 import * as spaces from './features/spaces.mjs';
 import * as overlay from './features/overlay.mjs';
 import * as combine from './features/combine.mjs';
+import * as revuProfile from './features/revuProfile.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -77,6 +78,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   sheetCrop,
   stampAll,
   combine,
+  revuProfile,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -9,6 +9,7 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { readFormData } from '../src/features/forms.mjs';
 import { parsePdfObject } from '../src/features/toolsets.mjs';
+import { readZipEntries } from '../src/features/revuProfile.mjs';
 
 const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
 const utf8 = (bytes) => Buffer.from(bytes).toString('utf8');
@@ -19,6 +20,8 @@ const TARGETS = {
   fdf: (bytes) => { readFormData(utf8(bytes)); readFormData(latin1(bytes)); },
   // One PDF object, as the tool set and FDF readers parse it.
   pdfobject: (bytes) => { parsePdfObject(latin1(bytes)); },
+  // The part list of a Revu profile's zip archive.
+  bpx: (bytes) => { readZipEntries(Uint8Array.from(bytes)); },
 };
 
 const SLOW_MS = 3000;

@@ -32,7 +32,7 @@ void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::op
 // disabled item until a feature fills it.
 bool filledLater(std::string_view role) {
   return role == "layers" || role == "status" || role == "chest" || role == "previousReports" ||
-         role == "stamps" || role == "signatures";
+         role == "stamps" || role == "signatures" || role == "profiles";
 }
 
 constexpr const char* disabledAction = "app.disabled-line";

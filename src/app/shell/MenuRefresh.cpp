@@ -48,6 +48,7 @@
 #include "core/signatures/DigitalSignMenu.hpp"
 #include "app/signatures/SignDigitallySheet.hpp"
 #include "app/signatures/SignaturesListSheet.hpp"
+#include "app/profiles/ProfilesMenu.hpp"
 
 namespace quova {
 
@@ -74,7 +75,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                          {MenuSeam::PageToolsDocument, PageToolsMenu::addDocumentItems},
                                          {MenuSeam::Exchange, MarkupsExchange::addMenus},
                                          {MenuSeam::CompactFile, CompactMenu::add},
-                                         {MenuSeam::Overlay, OverlayMenu::add}};
+                                         {MenuSeam::Overlay, OverlayMenu::add},
+                                         {MenuSeam::Profiles, ProfilesMenu::add}};
   // File ▸ Combine Files…: the dialog on the focused window, or on an empty window made for it.
   seams[MenuSeam::CombineFiles] = CombineMenu::add;
   CombineMenu::setHandler(lifetime_.guard([this] { CombineSheet::open(app_); }));
@@ -102,6 +104,10 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   PreviousReportsMenu::install(*application, lifetime_.guard([this](const std::vector<MenuNode>& items) {
     if (bar_) bar_->fill(PreviousReportsMenu::kRole, items);
   }));
+  ProfilesMenu::install(*application, lifetime_.guard([this](const std::vector<MenuNode>& items) {
+    if (bar_) bar_->fill(ProfilesMenu::kRole, items);
+  }), [this, alive = lifetime_.witness()]() -> std::shared_ptr<Doc> { return alive ? app_.focusedDoc() : nullptr; });
+  for (const auto& [title, why] : ProfilesMenu::unavailableReasons()) bar_->setReason(title, why);
   Shortcuts::install(*bar_, app_.args());
   bar_->onChest = lifetime_.guard([this](const std::string& parameter) { runChest(parameter); });
   // The Tool Chest menu follows the stored chest.
