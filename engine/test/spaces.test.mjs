@@ -165,3 +165,16 @@ test('spaces show only when switched on or while the space tool draws', async ()
   assert.equal(engine.host.drawn(record), true);
   assert.equal(JSON.parse(quova.preferences()).spaces, true);
 });
+
+test('a markup that comes with a space of its own and lies in no space keeps it; one put inside a space takes that space', async () => {
+  const { quova } = await openedEngine('quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C1', await makePdf({ count: 1 }));
+  const square = (x, y) => [[x, y], [x + 100, y], [x + 100, y + 100], [x, y + 100]];
+  quova.applyEdits([
+    { op: 'put', markup: { id: 'lobby', type: 'space', page: 0, name: 'Lobby', geometry: { points: square(300, 300) } } },
+    { op: 'put', markup: { id: 'pasted', type: 'rect', page: 0, space: 'Kitchen', geometry: { rect: [10, 10, 60, 60] } } },
+    { op: 'put', markup: { id: 'inside', type: 'rect', page: 0, space: 'Kitchen', geometry: { rect: [320, 320, 360, 360] } } },
+  ]);
+  const byId = Object.fromEntries(JSON.parse(quova.getModel()).markups.map((m) => [m.id, m]));
+  assert.equal(byId.pasted.space, 'Kitchen');
+  assert.equal(byId.inside.space, 'Lobby');
+});

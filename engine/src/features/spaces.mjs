@@ -101,6 +101,9 @@ export function install(ctx) {
       const under = touched.length && spaceAt(r, touched);
       if (!placed && !under) continue;
       const name = named(r);
+      // A markup that comes with a space of its own (pasted, imported, written by another program) and
+      // lies in no space keeps it.
+      if (!before && name === null) continue;
       if ((r.space ?? null) !== name) puts[i] = renamed(r, name);
     }
     if (!touched.length) return;
