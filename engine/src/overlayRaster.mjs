@@ -1,4 +1,4 @@
-// The pixel work of an overlay: the spec read and checked, the transform that lines a sheet up by
+// The pixel work of an overlay: the overlay's request read and checked, the transform that lines a sheet up by
 // matching points, and the sheets' grey pictures tinted in their colours and multiplied on white.
 // Pure functions; matrices are [a, b, c, d, e, f] with x' = a x + c y + e and y' = b x + d y + f.
 

@@ -1,6 +1,6 @@
 // Overlay Pages under Node: two issues of a sheet drawn in blue and red and lined up automatically, by
 // picked points or not at all; the overlay inserted as a new sheet (one undo step) or written as a PDF
-// with the export flag, with its progress by phase; a cancelled overlay; and the spec and point math.
+// with the export flag, with its progress by phase; a cancelled overlay; and the request and point math.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as pdflib from 'pdf-lib';
@@ -109,7 +109,7 @@ test('a cancelled overlay rejects with "cancelled", and a failed one says why', 
   assert.ok(JSON.parse(await quova.overlayPages.preview(twoIssues('none'))).png, 'the files are read again after release');
 });
 
-test('the spec is read or refused in a sentence', () => {
+test('an overlay request is read or refused in a sentence', () => {
   const cases = [
     { what: 'not JSON', text: '{', error: /could not be read/ },
     { what: 'one sheet', text: JSON.stringify({ sources: [{ page: 0 }] }), error: /two to four/ },

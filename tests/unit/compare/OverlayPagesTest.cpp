@@ -1,5 +1,5 @@
 // Overlay Pages without a window: the sheets a dialog opens with, the sheet titles, the source rows'
-// rules, the spec handed to the engine, the alignment controls, the preview's answer and the save name.
+// rules, the request handed to the engine, the alignment controls, the preview's answer and the save name.
 #include <gtest/gtest.h>
 
 #include "core/compare/OverlayMenu.hpp"
