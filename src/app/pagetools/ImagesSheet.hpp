@@ -71,7 +71,6 @@ class ImagesSheet : public PageToolSheet {
   std::optional<std::filesystem::path> folder_;
   std::string base_;
   int plansAsked_ = 0;
-  Glib::RefPtr<Gtk::FileChooserNative> chooser_;
 };
 
 }  // namespace quova

@@ -77,4 +77,21 @@ void PageToolSheet::close() {
   if (pageToolSheetShown().get() == this) Glib::signal_idle().connect_once([held = std::move(pageToolSheetShown())] {});
 }
 
+void PageToolSheet::chooseOutputFolder(const std::optional<std::filesystem::path>& start,
+                                       std::function<void(const std::filesystem::path&)> chosen) {
+  folderChooser_ = Gtk::FileChooserNative::create("Choose", window(), Gtk::FileChooser::Action::SELECT_FOLDER, "Choose", "Cancel");
+  folderChooser_->set_modal(true);
+  folderChooser_->set_create_folders(true);
+  if (start) folderChooser_->set_current_folder(Gio::File::create_for_path(start->string()));
+  std::weak_ptr<PageToolSheet> weak = weak_from_this();
+  folderChooser_->signal_response().connect([weak, chosen = std::move(chosen)](int response) {
+    auto self = weak.lock();
+    if (!self) return;
+    auto chooser = std::move(self->folderChooser_);
+    if (response != Gtk::ResponseType::ACCEPT || !chooser) return;
+    if (auto file = chooser->get_file(); file && !file->get_path().empty()) chosen(file->get_path());
+  });
+  folderChooser_->show();
+}
+
 }  // namespace quova

@@ -6,7 +6,10 @@
 // Main thread. A dialog never keeps its document alive; the shown dialog is kept by `current` alone.
 #include <gtkmm.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/foundation/Sheet.hpp"
@@ -42,8 +45,13 @@ class PageToolSheet : public std::enable_shared_from_this<PageToolSheet> {
   PageToolSheet(Doc& doc, std::string title, int width);
   // Puts the built form into the sheet, at least `minWidth` wide.
   void present(Gtk::Widget& content, int minWidth, int minHeight = -1);
+  // Asks for an output folder (one that may be made there), starting at `start`; `chosen` runs with the
+  // folder picked, only while this sheet is still there.
+  void chooseOutputFolder(const std::optional<std::filesystem::path>& start,
+                          std::function<void(const std::filesystem::path&)> chosen);
 
  private:
+  Glib::RefPtr<Gtk::FileChooserNative> folderChooser_;
   std::weak_ptr<Doc> doc_;
   std::string title_;
   int width_;

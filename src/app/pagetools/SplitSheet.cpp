@@ -250,19 +250,7 @@ void SplitSheet::setFolder(const fs::path& folder) {
 }
 
 void SplitSheet::chooseFolder() {
-  chooser_ = Gtk::FileChooserNative::create("Choose", window(), Gtk::FileChooser::Action::SELECT_FOLDER, "Choose", "Cancel");
-  chooser_->set_modal(true);
-  chooser_->set_create_folders(true);
-  if (folder_) chooser_->set_current_folder(Gio::File::create_for_path(folder_->string()));
-  std::weak_ptr<PageToolSheet> weak = weak_from_this();
-  chooser_->signal_response().connect([weak](int response) {
-    auto self = std::static_pointer_cast<SplitSheet>(weak.lock());
-    if (!self) return;
-    auto chooser = std::move(self->chooser_);
-    if (response != Gtk::ResponseType::ACCEPT || !chooser) return;
-    if (auto file = chooser->get_file(); file && !file->get_path().empty()) self->setFolder(file->get_path());
-  });
-  chooser_->show();
+  chooseOutputFolder(folder_, [this](const fs::path& folder) { setFolder(folder); });
 }
 
 void SplitSheet::run() {

@@ -79,7 +79,6 @@ class SplitSheet : public PageToolSheet {
   bool summaryError_ = false;
   int plansAsked_ = 0;
   WorkItem planWork_;
-  Glib::RefPtr<Gtk::FileChooserNative> chooser_;
 };
 
 }  // namespace quova
