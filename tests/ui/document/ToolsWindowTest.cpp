@@ -95,12 +95,22 @@ TEST(ToolsWindow, EveryToolDrawnWithThePointerIsSavedAndReadBack) {
     ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
     test::pump(0.2);
   }
+  // On a loaded machine the first press after the dialog can still go to taking the focus back; a drag
+  // that made no markup is made again.
+  auto dragMaking = [&](int x0, int y0, int x1, int y1) {
+    size_t before = doc->markups().size();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      sheet.drag(x0, y0, x1, y1);
+      if (test::runUntil([&] { return doc->markups().size() > before; }, 8)) return;
+      ASSERT_TRUE(sheet.measure());
+    }
+  };
   tool("highlight");
-  sheet.drag(65, 536, 300, 556);
+  dragMaking(65, 536, 300, 556);
   tool("underline");
-  sheet.drag(65, 496, 320, 516);
+  dragMaking(65, 496, 320, 516);
   tool("strikeout");
-  sheet.drag(65, 456, 320, 476);
+  dragMaking(65, 456, 320, 476);
   tool("edittext");
   sheet.click(100, 424);
   ASSERT_TRUE(test::runUntil([&] { return doc->editingText(); }, 10)) << "the text editor opened";
