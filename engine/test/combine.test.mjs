@@ -101,6 +101,53 @@ test('markups drawn in, names made from the file names, no bookmarks, and two fo
   assert.ok(names.includes('Name') && names.includes('Name 2'));
 });
 
+// A file whose first sheet draws in layers ([name, on]) and lists them, on or off when opened.
+async function withLayers(bytes, layers, { baseOff = false } = {}) {
+  const doc = await PDFDocument.load(bytes);
+  const ctx = doc.context;
+  const refs = layers.map(([name]) => ctx.register(ctx.obj({ Type: 'OCG', Name: PDFLib.PDFHexString.fromText(name) })));
+  const page = doc.getPages()[0];
+  const props = {};
+  refs.forEach((ref, i) => { props[`L${i}`] = ref; });
+  page.node.Resources().set(PDFName.of('Properties'), ctx.obj(props));
+  const hidden = refs.filter((ref, i) => !layers[i][1]);
+  const shown = refs.filter((ref, i) => layers[i][1]);
+  const d = baseOff ? { BaseState: 'OFF', ON: shown } : { OFF: hidden };
+  doc.catalog.set(PDFName.of('OCProperties'), ctx.obj({ OCGs: refs, D: { ...d, Order: refs } }));
+  return doc.save({ useObjectStreams: false });
+}
+
+test('the layers of every file come along: the sheets name the listed layers, each keeps its state, and the panel groups them by file', async () => {
+  const server = documentServer({
+    [AT(1)]: await withLayers(await makePdf({ count: 1 }), [['Walls', true], ['Notes', false]]),
+    [AT(2)]: await makePdf({ count: 1 }),
+    [AT(3)]: await withLayers(await makePdf({ count: 1 }), [['Grid', false], ['Doors', true]], { baseOff: true }),
+  });
+  const { quova } = newEngine({ server });
+  await quova.combine.run(SOURCES, { to: OUT, bookmarks: true, markups: 'keep', labels: 'own' });
+  const written = server.store.get(OUT);
+  assert.equal(qpdfCheck(written).status, 0, qpdfCheck(written).output);
+  const doc = await PDFDocument.load(written);
+  const props = doc.catalog.lookup(PDFName.of('OCProperties'));
+  const ocgs = props.lookup(PDFName.of('OCGs')).asArray();
+  const name = (ref) => doc.context.lookup(ref).lookup(PDFName.of('Name')).decodeText();
+  assert.deepEqual(ocgs.map(name), ['Walls', 'Notes', 'Grid', 'Doors']);
+  const listed = new Set(ocgs.map(String));
+  for (const at of [0, 2]) {
+    const used = doc.getPages()[at].node.Resources().lookup(PDFName.of('Properties'));
+    for (const [, ref] of used.entries()) assert.ok(listed.has(String(ref)), `sheet ${at + 1} draws in a listed layer`);
+  }
+  const d = props.lookup(PDFName.of('D'));
+  assert.deepEqual(d.lookup(PDFName.of('OFF')).asArray().map(name), ['Notes', 'Grid']);
+  const order = d.lookup(PDFName.of('Order')).asArray().map((o) => doc.context.lookup(o));
+  assert.deepEqual(order.filter((o) => o instanceof PDFLib.PDFHexString).map((o) => o.decodeText()), ['Arch', 'Struct']);
+  assert.deepEqual(order.filter((o) => o instanceof PDFLib.PDFArray).map((a) => a.asArray().map(name)), [['Walls', 'Notes'], ['Grid', 'Doors']]);
+  // Files without layers give no layer list.
+  const plain = documentServer(await threeFiles());
+  await newEngine({ server: plain }).quova.combine.run(SOURCES, { to: OUT, markups: 'keep' });
+  assert.equal((await PDFDocument.load(plain.store.get(OUT))).catalog.lookup(PDFName.of('OCProperties')), undefined);
+});
+
 test('Cancel stops the run before the next file and writes nothing; an unreadable file and a refused write say why', async () => {
   const server = documentServer(await threeFiles());
   const { quova } = newEngine({ server });

@@ -1,6 +1,6 @@
 // Files joined into one, and files reduced in size, without opening them as the window's document.
 // combine.run reads each source through its address, copies its sheets (pdf-lib), keeps or draws in its
-// markups (flatten.mjs), keeps its sheet names or names them after the file, carries its form fields
+// markups (flatten.mjs), keeps its sheet names or names them after the file, carries its layers and form fields
 // (a name that another file used already is renamed, never merged), puts one bookmark per file with its
 // sheets under it, and sends the result to the "to" address, which goes through the shell's safe
 // replace. Progress goes out as "docToolsProgress" ("done" of "total" files); combine.cancel() stops a
@@ -81,6 +81,63 @@ function combineTopFields(lib, out, pages) {
   return found;
 }
 
+// The file's sheets copied into `out` with one copier, which the file's layer list then goes through too,
+// so the copied sheets and the copied list name the same layer objects.
+async function combineCopyPages(lib, out, doc) {
+  await doc.flush();
+  const copier = lib.PDFObjectCopier.for(doc.context, out.context);
+  const pages = doc.getPages().map((page) => {
+    const node = copier.copy(page.node);
+    return lib.PDFPage.of(node, out.context.register(node), out);
+  });
+  return { pages, copier };
+}
+
+// The layers of every file, in one list: each file's layers, their state when opened, their order in
+// the layer panel (under the file's name when there are several files with layers), the locked ones
+// and the groups of which one shows at a time.
+function combineLayers(lib, out, parts) {
+  const { PDFArray, PDFDict, PDFName, PDFHexString } = lib;
+  const ctx = out.context;
+  const ocgs = [];
+  const on = [];
+  const off = [];
+  const order = [];
+  const locked = [];
+  const groups = [];
+  const items = (array) => (array instanceof PDFArray ? array.asArray() : []);
+  for (const { props, stem } of parts) {
+    const list = items(props.lookup(PDFName.of('OCGs')));
+    if (!list.length) continue;
+    ocgs.push(...list);
+    const d = props.lookup(PDFName.of('D'));
+    const config = d instanceof PDFDict ? d : null;
+    const base = config?.lookup(PDFName.of('BaseState'));
+    const offByDefault = base instanceof lib.PDFName && base.decodeText() === 'OFF';
+    const onList = items(config?.lookup(PDFName.of('ON')));
+    const offList = items(config?.lookup(PDFName.of('OFF')));
+    const key = (o) => o.toString();
+    const onKeys = new Set(onList.map(key));
+    const offKeys = new Set(offList.map(key));
+    // States are written out for every layer, so one file's base state does not reach another's layers.
+    for (const layer of list) {
+      if (offKeys.has(key(layer)) || (offByDefault && !onKeys.has(key(layer)))) off.push(layer);
+      else on.push(layer);
+    }
+    const own = items(config?.lookup(PDFName.of('Order')));
+    const shown = own.length ? own : list;
+    if (parts.length > 1) order.push(PDFHexString.fromText(stem), ctx.obj(shown));
+    else order.push(...shown);
+    locked.push(...items(config?.lookup(PDFName.of('Locked'))));
+    groups.push(...items(config?.lookup(PDFName.of('RBGroups'))));
+  }
+  if (!ocgs.length) return;
+  const config = { Name: PDFHexString.fromText('Layers'), BaseState: PDFName.of('ON'), OFF: ctx.obj(off), Order: ctx.obj(order) };
+  if (locked.length) config.Locked = ctx.obj(locked);
+  if (groups.length) config.RBGroups = ctx.obj(groups);
+  out.catalog.set(PDFName.of('OCProperties'), ctx.obj({ OCGs: ctx.obj(ocgs), D: ctx.obj(config) }));
+}
+
 async function combineRead(fetchFn, url, name) {
   let response;
   try {
@@ -112,6 +169,7 @@ export async function combineFiles(lib, sources, options, { fetch: fetchFn, prog
   const bookmarks = [];
   const taken = new Set();
   const fields = [];
+  const layers = [];
   for (const [i, source] of sources.entries()) {
     if (stopped()) return { cancelled: true, pages: out.getPageCount(), bytes: 0, bookmarks: 0, files: i };
     const name = typeof source?.name === 'string' && source.name ? source.name : `File ${i + 1}`;
@@ -126,9 +184,11 @@ export async function combineFiles(lib, sources, options, { fetch: fetchFn, prog
     const count = doc.getPageCount();
     if (o.markups === 'flatten') flattenAnnotations(lib, doc, { markups: 'draw', forms: 'keep', others: 'keep', printing: false });
     const first = out.getPageCount();
-    const copied = await out.copyPages(doc, doc.getPageIndices());
+    const { pages: copied, copier } = await combineCopyPages(lib, out, doc);
     for (const page of copied) out.addPage(page);
     const stem = combineStem(name);
+    const props = doc.catalog.lookup(PDFName.of('OCProperties'));
+    if (props instanceof lib.PDFDict) layers.push({ props: copier.copy(props), stem });
     const names = combineLabels(o.labels, stem, pageLabels(lib, doc, count), count);
     labels.push(...names);
     if (count) {
@@ -150,6 +210,7 @@ export async function combineFiles(lib, sources, options, { fetch: fetchFn, prog
   const nums = [];
   labels.forEach((l, k) => nums.push(k, ctx.obj({ P: PDFHexString.fromText(l) })));
   if (nums.length) out.catalog.set(PDFName.of('PageLabels'), ctx.obj({ Nums: ctx.obj(nums) }));
+  combineLayers(lib, out, layers);
   if (fields.length) out.catalog.set(PDFName.of('AcroForm'), ctx.obj({ Fields: ctx.obj(fields), NeedAppearances: false }));
   const marks = o.bookmarks === false ? [] : bookmarks;
   writeBookmarks(lib, out, marks);
