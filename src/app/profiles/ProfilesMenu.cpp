@@ -10,6 +10,7 @@
 #include "app/profiles/AppProfileHost.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/UnicodeText.hpp"
+#include "core/profiles/ProfileColumnsCommand.hpp"
 #include "core/profiles/ProfileMenu.hpp"
 #include "core/profiles/RevuProfiles.hpp"
 #include "core/standards/Standards.hpp"
@@ -97,9 +98,8 @@ Glib::RefPtr<Gio::SimpleAction> profilesMenuAction(std::size_t index) {
 std::vector<MenuNode> profilesMenuNodes() {
   auto& state = profilesMenuState();
   auto& host = AppProfileHost::shared();
-  // Adding the profile's columns needs the document's column definitions, which this build's documents
-  // do not hand out yet: the item stays disabled.
-  auto items = ProfileMenu::items(Profiles::library(), Profiles::activeName(host.store()), false);
+  // The columns item is a command of the table, enabled per the focused document when the menus refresh.
+  auto items = ProfileMenu::items(Profiles::library(), Profiles::activeName(host.store()), true);
   std::vector<MenuNode> nodes;
   state.files.clear();
   for (const auto& item : items) {
@@ -116,6 +116,9 @@ std::vector<MenuNode> profilesMenuNodes() {
       }
       case ProfileMenu::ItemKind::exportProfile: nodes.push_back(MenuNode::item(item.title, kProfilesExportAction)); break;
       case ProfileMenu::ItemKind::importProfile: nodes.push_back(MenuNode::item(item.title, kProfilesImportAction)); break;
+      case ProfileMenu::ItemKind::addColumns:
+        nodes.push_back(MenuNode::item(item.title, ProfileColumnsCommand::addProfileColumns.id));
+        break;
       default: nodes.push_back(MenuNode::item(item.title, "")); break;
     }
   }
@@ -320,6 +323,17 @@ void importProfile() {
   chooser->show();
 }
 
+void addColumnsToDocument() {
+  auto doc = profilesMenuFocused();
+  if (!doc) return;
+  auto merged = ProfileMenu::columnsToAdd(doc->mirror().columnDefs(), Profiles::columns(AppProfileHost::shared().store()));
+  if (!merged) {
+    profilesMenuAlert(&doc->window(), std::string(ProfileMenu::everyColumnAlready), "", {"OK"}, nullptr);
+    return;
+  }
+  doc->call("window.quova.setColumns(" + Json(*merged).dump() + ")");
+}
+
 void add(MenuNode& file) {
   file.children.push_back(MenuNode::submenu(std::string(Profiles::menuTitle), {}, std::string(kRole)));
 }
@@ -329,7 +343,7 @@ std::vector<std::pair<std::string, std::string>> unavailableReasons() {
   for (auto title : {ProfileMenu::manageTitle})
     reasons.emplace_back(std::string(title), std::string(title) + " isn\u2019t available in this version.");
   reasons.emplace_back(std::string(ProfileMenu::addColumnsTitle),
-                       "Adding a profile's columns to a document isn\u2019t available in this version.");
+                       "Apply a profile with custom columns, then focus a document saved as a file.");
   reasons.emplace_back(std::string(ProfileMenu::emptyTitle), "Import or manage profiles to fill the library.");
   return reasons;
 }
@@ -350,6 +364,8 @@ void install(Gtk::Application& app, std::function<void(const std::vector<MenuNod
   for (auto& action : state.chooseActions) app.add_action(action);
   app.add_action(kProfilesImportAction, [] { importProfile(); });
   app.add_action(kProfilesExportAction, [] { exportProfile(); });
+  ProfileColumnsCommand::setHandlers([] { return !Profiles::columns(AppProfileHost::shared().store()).empty(); },
+                                     [] { addColumnsToDocument(); });
   state.changed = NotificationCenter::defaultCenter().observe(std::string(Profiles::didChange),
                                                               [](const Notification&) { profilesMenuSchedule(); });
   try {

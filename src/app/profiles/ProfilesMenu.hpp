@@ -38,6 +38,9 @@ void refresh();
 // Asks to switch to the profile stored in `file` on `window` (none: the focused document's window,
 // else the active window, else a window of its own) and, when confirmed, backs up the current setup
 // and applies the whole profile. An unreadable file shows "Couldn't read the profile".
+// Adds the stored profile columns to the focused document (those whose names it lacks), or says it
+// has every one of them already.
+void addColumnsToDocument();
 void setActive(const std::filesystem::path& file, Gtk::Window* window = nullptr);
 // Shows what the profile holds, one row per group (a box ticked when the profile has the group, and
 // for four groups a Replace/Merge switch); "Import" keeps the current setup as "Previous Settings",

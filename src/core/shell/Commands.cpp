@@ -21,6 +21,7 @@
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
 #include "core/doctools/CompactMenu.hpp"
+#include "core/profiles/ProfileColumnsCommand.hpp"
 #include "core/doctools/CombineMenu.hpp"
 #include "core/shell/SnapMenu.hpp"
 #include "core/signatures/SignatureMenu.hpp"
@@ -618,6 +619,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), OverlayMenu::commands().begin(), OverlayMenu::commands().end());
     all.insert(all.end(), DigitalSignMenu::commands().begin(), DigitalSignMenu::commands().end());
     all.insert(all.end(), CombineMenu::commands().begin(), CombineMenu::commands().end());
+    all.insert(all.end(), ProfileColumnsCommand::commands().begin(), ProfileColumnsCommand::commands().end());
     return all;
   }();
   return withEditOps;

@@ -54,6 +54,20 @@ GtkFileChooser* profilesMenuFileDialog() {
   return nullptr;
 }
 
+// Chooses `file` in the dialog; the chooser loads the folder first, which a loaded machine makes slow.
+bool profilesMenuChoose(GtkFileChooser* dialog, const std::filesystem::path& file) {
+  auto chosen = Gio::File::create_for_path(file.string());
+  gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
+  return test::runUntil(
+      [&] {
+        GFile* now = gtk_file_chooser_get_file(dialog);
+        bool same = now && g_file_equal(now, chosen->gobj());
+        if (now) g_object_unref(now);
+        return same;
+      },
+      10);
+}
+
 // A zip archive whose parts are stored as they are.
 std::string profilesMenuZip(const std::vector<std::pair<std::string, std::string>>& parts) {
   std::string locals, centrals;
@@ -116,7 +130,8 @@ TEST_F(ProfilesMenuWindow, AnEmptyLibraryShowsOnlyTheFixedItems) {
   delegate->buildMenu();
   EXPECT_TRUE(listed("No Saved Profiles"));
   EXPECT_EQ(listing(),
-            "Export Profile…  [profileExport]\nImport Profile…  [profileImport]\n----\nNo Saved Profiles\n----\nAdd Profile Columns to Document\n"
+            "Export Profile…  [profileExport]\nImport Profile…  [profileImport]\n----\nNo Saved Profiles\n----\n"
+            "Add Profile Columns to Document  [addProfileColumns]\n"
             "Manage Profiles…\n");
 }
 
@@ -179,9 +194,7 @@ TEST_F(ProfilesMenuWindow, ImportTakesTheTickedGroupsInTheChosenModesAndReports)
   app->activate_action("profileImport");
   GtkFileChooser* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = profilesMenuFileDialog()) != nullptr; }, 10));
-  auto chosen = Gio::File::create_for_path(file.string());
-  gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
-  test::pump(0.2);
+  ASSERT_TRUE(profilesMenuChoose(dialog, file));
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 10));
   auto* alert = ProfilesMenu::shownAlert();
@@ -284,6 +297,41 @@ TEST_F(ProfilesMenuWindow, ExportWritesAProfileUnderMyProfileWhenTheNameIsBlank)
   EXPECT_TRUE(std::filesystem::is_empty(library.path()));
 }
 
+TEST_F(ProfilesMenuWindow, ProfileColumnsAreAddedToTheFocusedDrawingOnceAndOnlyWhenThereAreSome) {
+  auto& store = AppProfileHost::shared().store();
+  Profiles::setColumns(store, {});
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, test::kSample);
+  ASSERT_TRUE(loaded(*doc));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->isReady(); }, 20));
+  auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(app->lookup_action("addProfileColumns"));
+  ASSERT_TRUE(action);
+  test::pump(0.3);
+  EXPECT_FALSE(action->get_enabled()) << "no profile columns are stored";
+
+  Profiles::setColumns(store, {Json{{"name", "Fire Rating"}, {"type", "text"}}, Json{{"name", "Crew"}, {"type", "text"}}});
+  ASSERT_TRUE(test::runUntil([&] { return action->get_enabled(); }, 10)) << "stored columns enable the item";
+  const auto before = doc->mirror().columnDefs().size();
+  auto named = [&](const std::string& name) {
+    for (const auto& c : doc->mirror().columnDefs())
+      if (json::str(c, "name") == name) return true;
+    return false;
+  };
+  app->activate_action("addProfileColumns");
+  ASSERT_TRUE(test::runUntil([&] { return named("Fire Rating") && named("Crew"); }, 10));
+  EXPECT_EQ(doc->mirror().columnDefs().size(), before + 2) << "the drawing's own columns stay";
+
+  app->activate_action("addProfileColumns");
+  ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 10));
+  EXPECT_EQ(ProfilesMenu::shownAlert()->title(), "The document has every profile column already");
+  EXPECT_EQ(doc->mirror().columnDefs().size(), before + 2);
+  ProfilesMenu::shownAlert()->answer(ListAlert::first);
+  test::pump(0.1);
+  Profiles::setColumns(store, {});
+}
+
 TEST_F(ProfilesMenuWindow, ARevuProfileIsReadByTheDrawingAndSummarised) {
   delegate->buildMenu();
   auto doc = delegate->newDoc();
@@ -303,9 +351,7 @@ TEST_F(ProfilesMenuWindow, ARevuProfileIsReadByTheDrawingAndSummarised) {
   app->activate_action("profileImport");
   GtkFileChooser* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = profilesMenuFileDialog()) != nullptr; }, 10));
-  auto chosen = Gio::File::create_for_path(file.string());
-  gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
-  test::pump(0.2);
+  ASSERT_TRUE(profilesMenuChoose(dialog, file));
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
   ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 20));
