@@ -41,4 +41,33 @@ inline std::optional<std::string> commandOutput(const std::string& command) {
   return text;
 }
 
+// Chooses `file` in a file dialog (an existing one to open, or a folder and name to save as) and waits
+// until the dialog holds it: the dialog lists the folder first,
+// which a loaded machine makes slow, and a choice made before that is lost.
+inline bool chooseInDialog(GtkFileChooser* dialog, const std::filesystem::path& file, double seconds = 10) {
+  GFile* chosen = g_file_new_for_path(file.c_str());
+  bool held = runUntil(
+      [&] {
+        GFile* now = gtk_file_chooser_get_file(dialog);
+        bool same = now && g_file_equal(now, chosen);
+        if (now) g_object_unref(now);
+        if (!same) {
+          if (gtk_file_chooser_get_action(dialog) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+            // A save dialog takes a folder and a name; the file need not exist yet.
+            GFile* folder = g_file_get_parent(chosen);
+            gtk_file_chooser_set_current_folder(dialog, folder, nullptr);
+            g_object_unref(folder);
+            gtk_file_chooser_set_current_name(dialog, file.filename().c_str());
+          } else {
+            gtk_file_chooser_set_file(dialog, chosen, nullptr);
+          }
+          pump(0.1);
+        }
+        return same;
+      },
+      seconds);
+  g_object_unref(chosen);
+  return held;
+}
+
 }  // namespace quova::test

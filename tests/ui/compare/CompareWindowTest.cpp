@@ -96,9 +96,7 @@ TEST_F(CompareWindow, ViewCompareDocumentsFindsTheChangesCloudsThemAndRemoveTake
   ASSERT_TRUE(test::runUntil([&] { return (chooser = compareShownChooser()) != nullptr; }, 10)) << "the open panel";
   EXPECT_EQ(compareProperty(*Glib::wrap(GTK_WINDOW(chooser)), "title"),
             "Choose the other issue of \u201CREV2.pdf\u201D. Quova PDF finds what changed between them and can cloud the changes.");
-  auto other = Gio::File::create_for_path((folder.path() / "REV1.pdf").string());
-  ASSERT_TRUE(gtk_file_chooser_set_file(chooser, other->gobj(), nullptr));
-  test::pump(0.3);
+  ASSERT_TRUE(test::chooseInDialog(chooser, folder.path() / "REV1.pdf"));
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
 
   CompareOptionsDialog* dialog = nullptr;
@@ -223,9 +221,7 @@ TEST_F(CompareWindow, CompareWithShowsBothIssuesLinedUpInRedAndBlueUntilStopped)
   Commands::compareWith.perform(context);
   GtkFileChooser* chooser = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (chooser = compareShownChooser()) != nullptr; }, 10)) << "the open panel";
-  auto other = Gio::File::create_for_path((folder.path() / "REV1.pdf").string());
-  ASSERT_TRUE(gtk_file_chooser_set_file(chooser, other->gobj(), nullptr));
-  test::pump(0.3);
+  ASSERT_TRUE(test::chooseInDialog(chooser, folder.path() / "REV1.pdf"));
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(test::runUntil([&] { return doc->comparison().state() != nullptr; }, 30)) << "the compare view";
   EXPECT_NE(doc->statusLeftText().find("comparing with sheet 1 of REV1.pdf"), std::string::npos) << doc->statusLeftText();

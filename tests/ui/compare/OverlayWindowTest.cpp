@@ -145,10 +145,7 @@ TEST_F(OverlayWindow, TwoSheetsChosenInTheListAreOverlaidIntoANewSheetAndThenSav
   EXPECT_EQ(std::string(name ? name : ""), proposed);
   g_free(name);
   const auto out = dir / "overlay-out.pdf";
-  auto folder = Gio::File::create_for_path(dir.string());
-  ASSERT_TRUE(gtk_file_chooser_set_current_folder(panel, folder->gobj(), nullptr));
-  gtk_file_chooser_set_current_name(panel, out.filename().c_str());
-  pump(0.3);
+  ASSERT_TRUE(test::chooseInDialog(panel, out));
   testing::internal::CaptureStderr();
   gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_ACCEPT);
   const bool written = runUntil([&] { return std::filesystem::exists(out) && OverlaySheet::current() == nullptr && !OverlayRun::running(*doc); }, 90);

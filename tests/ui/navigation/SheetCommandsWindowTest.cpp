@@ -158,9 +158,7 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   chooseSheets({3});
   choose(Commands::insertPages);
   ASSERT_TRUE(runUntil([&] { return (panel = shownPanel()) != nullptr; }, 10)) << "the open panel";
-  GObjectPtr<GFile> chosen(g_file_new_for_path(other.c_str()));
-  ASSERT_TRUE(gtk_file_chooser_set_file(panel, chosen.get(), nullptr));
-  pump(0.3);
+  ASSERT_TRUE(test::chooseInDialog(panel, other));
   gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(runUntil([&] { return pagesMessages() == 4 && doc->pageCount() == 11; }, 60));
   // Edit ▸ Undo takes the inserted sheets out again in one step, Redo puts them back.

@@ -268,8 +268,7 @@ TEST_F(PrintSheetWindow, PrintAsPdfWritesTheCopyAndNeverOverTheDocument) {
     test::clickWidget(input, sheet->pdfButton());
     GtkFileChooser* chooser = nullptr;
     if (!test::runUntil([&] { return (chooser = printSheetTestChooser()) != nullptr; }, 10)) return false;
-    auto target = Gio::File::create_for_path(file.string());
-    gtk_file_chooser_set_file(chooser, target->gobj(), nullptr);
+    if (!test::chooseInDialog(chooser, file)) return false;
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     return true;
   };

@@ -10,6 +10,7 @@
 #include "app/shell/MenuRefresh.hpp"
 #include "core/profiles/Profiles.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 // Last: it brings X11's macros.
 #include "tests/support/UiTest.hpp"
@@ -52,20 +53,6 @@ GtkFileChooser* profilesMenuFileDialog() {
   for (auto* window : Gtk::Window::list_toplevels())
     if (window->get_visible() && GTK_IS_FILE_CHOOSER(window->gobj())) return GTK_FILE_CHOOSER(window->gobj());
   return nullptr;
-}
-
-// Chooses `file` in the dialog; the chooser loads the folder first, which a loaded machine makes slow.
-bool profilesMenuChoose(GtkFileChooser* dialog, const std::filesystem::path& file) {
-  auto chosen = Gio::File::create_for_path(file.string());
-  gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
-  return test::runUntil(
-      [&] {
-        GFile* now = gtk_file_chooser_get_file(dialog);
-        bool same = now && g_file_equal(now, chosen->gobj());
-        if (now) g_object_unref(now);
-        return same;
-      },
-      10);
 }
 
 // A zip archive whose parts are stored as they are.
@@ -194,7 +181,7 @@ TEST_F(ProfilesMenuWindow, ImportTakesTheTickedGroupsInTheChosenModesAndReports)
   app->activate_action("profileImport");
   GtkFileChooser* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = profilesMenuFileDialog()) != nullptr; }, 10));
-  ASSERT_TRUE(profilesMenuChoose(dialog, file));
+  ASSERT_TRUE(test::chooseInDialog(dialog, file));
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 10));
   auto* alert = ProfilesMenu::shownAlert();
@@ -351,7 +338,7 @@ TEST_F(ProfilesMenuWindow, ARevuProfileIsReadByTheDrawingAndSummarised) {
   app->activate_action("profileImport");
   GtkFileChooser* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = profilesMenuFileDialog()) != nullptr; }, 10));
-  ASSERT_TRUE(profilesMenuChoose(dialog, file));
+  ASSERT_TRUE(test::chooseInDialog(dialog, file));
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
   ASSERT_TRUE(test::runUntil([] { return ProfilesMenu::shownAlert() != nullptr; }, 20));
