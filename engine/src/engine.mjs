@@ -41,6 +41,7 @@ import * as search from './features/search.mjs';
 import * as pageTools from './features/pageTools.mjs';
 import * as snapping from './features/snapping.mjs';
 import * as paperEdits from './features/paperEdits.mjs';
+import * as imagePages from './features/imagePages.mjs';
 import * as sheetCrop from './features/sheetCrop.mjs';
 import * as stampAll from './features/stampAll.mjs';
 import * as stamps from './features/stamps.mjs';
@@ -70,6 +71,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   pageTools,
   snapping,
   paperEdits,
+  imagePages,
   stamps,
   exchange,
   optimize,
