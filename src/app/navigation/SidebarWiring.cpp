@@ -7,6 +7,7 @@
 #include "app/compare/OverlaySheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/markups/ListAlert.hpp"
+#include "app/pagetools/ImagePages.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/document/EngineText.hpp"
@@ -222,7 +223,11 @@ void install(Doc& doc) {
   sidebar.onDetectSheetNumbers = [weak] {
     if (auto d = weak.lock()) detectSheetNumbers(*d);
   };
-  // Inserting dropped pictures as sheets waits for the page tools: the list refuses picture drops.
+  // Pictures dropped on the list become sheets where they were dropped.
+  sidebar.onDropPictures = [weak](const std::vector<std::filesystem::path>& files, std::optional<long long> after) {
+    auto d = weak.lock();
+    return d && ImagePages::dropped(*d, files, after);
+  };
   sidebar.onOverlaySheets = [weak](const std::vector<long long>& sheets) {
     auto d = weak.lock();
     if (!d || sheets.size() != 2) return;

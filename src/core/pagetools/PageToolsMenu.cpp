@@ -19,7 +19,7 @@ MenuNode pageToolsItem(const Command& c) { return MenuNode::item(c.title, c.id);
 const Command splitDocument = pageToolsCommand("splitDocument", "Split Document\u2026", true);
 const Command exportImages = pageToolsCommand("exportImages", "Export Sheets as Images\u2026", true);
 const Command insertBlankPage = pageToolsCommand("insertBlankPage", "Insert Blank Page\u2026", true);
-const Command insertImagePages = pageToolsCommand("insertImagePages", "Insert Image Pages\u2026", false);
+const Command insertImagePages = pageToolsCommand("insertImagePages", "Insert Image Pages\u2026", true);
 const Command cropPages = pageToolsCommand("cropPages", "Crop Pages\u2026", true);
 const Command drawCropBox = [] {
   Command c = pageToolsCommand("drawCropBox", "Draw Crop Box", true);

@@ -69,7 +69,7 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
   const auto oldSize = fs::file_size(there);
   delegate->menus().refresh();
   EXPECT_TRUE(delegate->menus().bar()->enabled("splitDocument"));
-  EXPECT_FALSE(delegate->menus().bar()->enabled("insertImagePages")) << "a tool whose dialog is not built stays disabled";
+  EXPECT_TRUE(delegate->menus().bar()->enabled("insertImagePages"));
 
   GtkWidget* fileMenu = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "File");
   ASSERT_NE(fileMenu, nullptr);

@@ -1,0 +1,137 @@
+// Insert Image Pages in a real document window with the engine: pictures chosen for the dialog become
+// sheets after the current one, named after their files and chosen in the sheets list, a file that is
+// no picture is named in an alert while the others go in, and the saved drawing is sound; pictures
+// dropped on the sheets list go where they were dropped, whatever place the dialog remembered.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/commands/PopUpChoice.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/navigation/SidebarController.hpp"
+#include "app/pagetools/ImagePages.hpp"
+#include "app/pagetools/ImagePagesSheet.hpp"
+#include "app/pagetools/PageToolsActions.hpp"
+#include "app/shell/AppServices.hpp"
+#include "core/pagetools/ImagePagesChoices.hpp"
+#include "tests/support/TempFolder.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImagePagesWindow : public test::ShellTest {
+ protected:
+  std::shared_ptr<Doc> open(int sheets) {
+    EXPECT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' " + std::to_string(sheets) + " '" +
+                                    (folder.path() / "Plans.pdf").string() + "' >/dev/null"));
+    delegate->buildMenu();
+    auto doc = delegate->newDoc();
+    delegate->openIn(*doc, folder.path() / "Plans.pdf");
+    EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == sheets && doc->isReady(); }, 60));
+    doc->window().present();
+    EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+    return doc;
+  }
+  // A picture of `width` × `height` pixels in `type` ("png", "tiff" …), stating `dpi` when given.
+  fs::path picture(const std::string& name, const char* type, int width, int height, const char* dpi = nullptr) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    gdk_pixbuf_fill(pixbuf, 0x2060c080);
+    const fs::path file = folder.path() / name;
+    char xKey[] = "x-dpi", yKey[] = "y-dpi";
+    std::string value = dpi ? dpi : "";
+    char* keys[] = {xKey, yKey, nullptr};
+    char* values[] = {value.data(), value.data(), nullptr};
+    EXPECT_TRUE(gdk_pixbuf_savev(pixbuf, file.c_str(), type, dpi ? keys : nullptr, dpi ? values : nullptr, nullptr)) << name;
+    g_object_unref(pixbuf);
+    return file;
+  }
+  std::string evaluate(Doc& doc, const std::string& body) {
+    std::optional<std::string> out;
+    doc.pageAsync(body, Json::object(), [&](std::optional<Json> value, std::optional<std::string> error) {
+      out = error ? "error: " + *error : value && value->is_string() ? value->get<std::string>() : value ? value->dump() : "";
+    });
+    EXPECT_TRUE(test::runUntil([&] { return out.has_value(); }, 30)) << body;
+    return out.value_or("");
+  }
+  static std::string labelAt(Doc& doc, std::size_t i) {
+    return i < doc.pages().size() ? json::str(doc.pages()[i], "label").value_or("") : "";
+  }
+  Gtk::MessageDialog* shownAlert(const std::string& title) {
+    for (auto* w : Gtk::Window::list_toplevels())
+      if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w); d && d->get_visible() && d->property_text().get_value().raw() == title) return d;
+    return nullptr;
+  }
+  test::TempFolder folder{"quova-image-pages"};
+};
+
+TEST_F(ImagePagesWindow, ChosenPicturesBecomeSheetsAfterThisOneNamedAfterTheirFilesAndChosen) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  auto doc = open(3);
+  const auto png = picture("site.png", "png", 400, 200);
+  const auto tif = picture("survey.tif", "tiff", 600, 300, "300");
+  const auto bad = folder.path() / "notes.bmp";
+  std::ofstream(bad) << "not a picture";
+  PageTools::remember(doc->app().defaults(), ImagePages::kOptionsKey, Json::object(), false);
+  PageToolsActions::prepare(*doc, [&](Doc& d, std::vector<PageTools::Frame> frames) {
+    ImagePagesSheet::make(d, std::move(frames), {png, tif, bad})->show();
+  });
+  ImagePagesSheet* sheet = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (sheet = dynamic_cast<ImagePagesSheet*>(PageToolSheet::current())) && sheet->window().is_active(); }, 20));
+  EXPECT_EQ(sheet->list().get_text(), "site.png, survey.tif, notes.bmp");
+  EXPECT_EQ(sheet->fit().selectedTitle(), "Picture size (at its resolution)");
+  EXPECT_FALSE(sheet->orientation().get_sensitive());
+  EXPECT_EQ(sheet->orientation().get_tooltip_text().raw(), ImagePages::kOrientationNote);
+  EXPECT_EQ(sheet->position().selectedTitle(), "After \u201CSheet 1\u201D");
+  sheet->dpi().set_text("100");
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(0.5);
+    EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), fs::path(captures) / "insert-image-pages.png"));
+  }
+  test::clickWidget(input, sheet->insertButton());
+
+  Gtk::MessageDialog* alert = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (alert = shownAlert("Couldn't read a picture")) != nullptr; }, 20));
+  EXPECT_EQ(alert->property_secondary_text().get_value().raw(), "Quova PDF can't read notes.bmp as a picture. The others are inserted.");
+  alert->response(Gtk::ResponseType::OK);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 5 && labelAt(*doc, 2) == "survey.tif"; }, 60));
+  EXPECT_EQ(labelAt(*doc, 1), "site.png");
+  EXPECT_TRUE(test::runUntil([&] { return doc->sidebar().selectedSheets() == std::vector<long long>{1, 2}; }, 20))
+      << ::testing::PrintToString(doc->sidebar().selectedSheets());
+  // The PNG states no resolution: 100 dpi as typed. The TIFF states 300.
+  const Json frames = Json::parse(evaluate(*doc, "return window.quova.pageFrames()"));
+  EXPECT_NEAR(frames[1]["w"].get<double>(), 288, 0.01);
+  EXPECT_NEAR(frames[1]["h"].get<double>(), 144, 0.01);
+  EXPECT_NEAR(frames[2]["w"].get<double>(), 144, 0.01);
+  EXPECT_NEAR(frames[2]["h"].get<double>(), 72, 0.01);
+  EXPECT_EQ(PageTools::remembered(doc->app().defaults(), ImagePages::kOptionsKey)["dpi"], 100);
+
+  ASSERT_TRUE(doc->save());
+  ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 60));
+  EXPECT_EQ(test::commandOutput("qpdf --check '" + (folder.path() / "Plans.pdf").string() + "' >/dev/null 2>&1 && echo sound"),
+            std::optional<std::string>("sound\n"));
+  PageTools::remember(doc->app().defaults(), ImagePages::kOptionsKey, Json::object(), false);
+}
+
+TEST_F(ImagePagesWindow, DroppedPicturesGoWhereTheyWereDroppedAndOtherFilesAreRefused) {
+  auto doc = open(3);
+  PageTools::remember(doc->app().defaults(), ImagePages::kOptionsKey, Json{{"position", "end"}, {"dpi", 72}}, false);
+  const auto png = picture("photo.PNG", "png", 144, 72);
+  EXPECT_FALSE(ImagePages::dropped(*doc, {folder.path() / "Plans.pdf", folder.path()}, 0)) << "no picture among them";
+  EXPECT_EQ(doc->pageCount(), 3);
+  // Above the first row: before the first sheet, though the dialog last said "At the end".
+  EXPECT_TRUE(ImagePages::dropped(*doc, {png, folder.path() / "Plans.pdf"}, -1));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 4 && labelAt(*doc, 0) == "photo.PNG"; }, 60));
+  EXPECT_TRUE(test::runUntil([&] { return doc->sidebar().selectedSheets() == std::vector<long long>{0}; }, 20));
+  const Json frames = Json::parse(evaluate(*doc, "return window.quova.pageFrames()"));
+  EXPECT_NEAR(frames[0]["w"].get<double>(), 144, 0.01) << "the remembered 72 dpi";
+  PageTools::remember(doc->app().defaults(), ImagePages::kOptionsKey, Json::object(), false);
+}
+
+}  // namespace
