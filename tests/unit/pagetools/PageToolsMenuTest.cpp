@@ -82,13 +82,7 @@ TEST(PageToolsMenuEnabling, AFileWithReadyEngineAndSheets) {
     }
     EXPECT_EQ(PageToolsMenu::validate(state).enabled, c.enabled) << c.what;
   }
-  const std::set<const Command*> acting{&PageToolsMenu::splitDocument, &PageToolsMenu::exportImages, &PageToolsMenu::insertBlankPage,
-                                        &PageToolsMenu::resizePages,   &PageToolsMenu::cropPages,      &PageToolsMenu::drawCropBox,
-                                        &PageToolsMenu::stampAll};
-  for (const Command* c : PageToolsMenu::commands()) {
-    if (acting.contains(c)) EXPECT_TRUE(c->perform) << c->id << " acts";
-    else EXPECT_FALSE(c->perform) << c->id << " waits for its dialog";
-  }
+  for (const Command* c : PageToolsMenu::commands()) EXPECT_TRUE(c->perform) << c->id << " acts";
   EXPECT_TRUE(PageToolsMenu::drawCropBox.checkable);
 }
 
