@@ -126,6 +126,12 @@ export function install(ctx) {
 
   return {
     calls: {
+      // Settles once the document opened again by a sheet edit, or its undo or redo, has been read.
+      async pagesIdle() {
+        await ctx.document.loaded;
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        await ctx.document.loaded;
+      },
       // Inserts one sheet per picture record ({ source, name, dpi? }) at o.at, sized by o.fit,
       // o.orientation and o.dpi (the resolution of pictures whose file states none); JSON text of
       // { inserted, at }.

@@ -7,6 +7,7 @@
 
 #include "app/devtools/DxfRun.hpp"
 #include "app/doctools/Compact.hpp"
+#include "app/pagetools/PageToolsRun.hpp"
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/ExchangeRun.hpp"
 #include "app/devtools/LinkRun.hpp"
@@ -84,6 +85,8 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
   chain_.add("Doc.runSignatureDevFlag", [&doc] { return SignatureDevRuns::runSignature(doc); });
   chain_.add("Compact.runDevFlag", [&doc] { return Compact::runDevFlag(doc); });
+  chain_.add("PageTools.devLaunch", [&doc] { return PageToolsRun::run(doc); });
+  pageOps_ = [&doc](const std::string& steps) { PageToolsRun::pageOps(doc, steps, true); };
   Compact::serve(doc);
   bench_ = [&doc] { ListBenchRun::run(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
@@ -220,8 +223,8 @@ void LaunchHooks::firstPage() {
       break;
     }
     case Hook::PageOps:
-      // The checks of the table, each owned by its feature.
-      unavailable(pick->flag);
+      if (pageOps_) pageOps_(argument);
+      else unavailable(pick->flag);
       break;
     case Hook::Outline:
       window_.pageAsync("return await window.quova.outline()", Json::object(),

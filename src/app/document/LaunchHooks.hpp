@@ -61,6 +61,7 @@ class LaunchHooks {
   std::function<void()> bench_;   // the list's bench, after the engine's (none: the run ends there)
   std::function<void()> legend_;  // the legend check (its flag is one of the table's)
   std::function<void()> compare_;  // the comparison's check ("--compare", one of the table's flags)
+  std::function<void(const std::string&)> pageOps_;  // the page-ops script of "--pageops"
   std::function<void()> revcloud_;  // the revision-cloud check ("--revcloud", one of the table's flags)
   std::vector<Subscription> messages_;
 };

@@ -52,6 +52,7 @@ constexpr std::string_view kChain[] = {
     "Doc.runPrintDevAid",
     "Doc.runExchangeDevFlag",
     "Doc.runSpaceDevFlags",
+    "PageTools.devLaunch",
 };
 }  // namespace
 

@@ -1,0 +1,106 @@
+#include "app/pagetools/PageToolsRun.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app/doctools/DocToolsFrame.hpp"
+#include "app/document/Doc.hpp"
+#include "app/pagetools/ImagePages.hpp"
+#include "app/shell/AppServices.hpp"
+#include "core/devtools/Watchdog.hpp"
+#include "core/doctools/DocTools.hpp"
+#include "core/foundation/WhileAlive.hpp"
+#include "core/pagetools/PageToolsRuns.hpp"
+
+namespace quova::PageToolsRun {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kPageToolsRunEndMs = 500;
+
+void pageToolsLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+void pageToolsSteps(Doc& doc, const std::string& flag, const Json& spec) {
+  std::vector<std::string> unknown;
+  const auto program = PageToolsRuns::stepProgram(flag, PageToolsRuns::steps(doc.app().args().after("--steps")), unknown);
+  for (const auto& name : unknown) pageToolsLine("[pagetools] unknown step " + name);
+  AppServices* app = &doc.app();
+  doc.pageAsync(program, Json{{"spec", spec}}, [app](std::optional<Json> value, std::optional<std::string> error) {
+    if (error) pageToolsLine("[pagetools] failed: " + *error);
+    for (const auto& line : PageToolsRuns::reportLines(value)) pageToolsLine(line);
+    Glib::signal_timeout().connect_once([app] { app->terminate(0); }, kPageToolsRunEndMs);
+  });
+}
+
+}  // namespace
+
+bool run(Doc& doc) {
+  auto flag = PageToolsRuns::pick(doc.app().args());
+  if (!flag) return false;
+  Watchdog::arm(Watchdog::Kind::PageTools, {});
+  doc.window().present();
+  AppServices* app = &doc.app();
+  if (flag->flag == "--splitdoc" || flag->flag == "--sheetimages") {
+    // These tools write their files from their dialogs only.
+    pageToolsLine("[pagetools] " + flag->flag + " has nothing to run in this build");
+    Glib::signal_timeout().connect_once([app] { app->terminate(1); }, kPageToolsRunEndMs);
+    return true;
+  }
+  Json spec = DocTools::parse(Json(flag->argument));
+  if (flag->flag == "--imagepages") {
+    std::vector<fs::path> files;
+    for (const auto& piece : [&] {
+           std::vector<std::string> pieces;
+           std::size_t start = 0;
+           const std::string& text = flag->argument;
+           while (start <= text.size()) {
+             std::size_t end = text.find(',', start);
+             if (end == std::string::npos) end = text.size();
+             if (end > start) pieces.push_back(text.substr(start, end - start));
+             start = end + 1;
+           }
+           return pieces;
+         }()) {
+      std::error_code ec;
+      files.push_back(fs::absolute(piece, ec));
+    }
+    auto found = ImagePages::items(doc, files);
+    if (!found.unreadable.empty()) {
+      std::string names;
+      for (const auto& n : found.unreadable) names += (names.empty() ? "" : ", ") + n;
+      pageToolsLine("[pagetools] unreadable: " + names);
+    }
+    spec = Json{{"images", found.records}, {"options", DocTools::jsonArg(doc.app().args(), "--imagepages-options")}};
+  }
+  DocTools::whenOpened(doc, whileAlive(doc.weak_from_this(), [flag = flag->flag, spec](Doc& d) { pageToolsSteps(d, flag, spec); }));
+  return true;
+}
+
+void pageOps(Doc& doc, const std::string& steps, bool save) {
+  Json list = Json::array();
+  for (auto& op : PageToolsRuns::pageOps(steps)) {
+    if (op.bad) {
+      pageToolsLine(*op.bad);
+      continue;
+    }
+    if (op.path) {
+      std::error_code ec;
+      const fs::path file = fs::absolute(*op.path, ec);
+      if (op.step["op"] == "insert") op.step["url"] = DocTools::docURL(doc, file);
+      else doc.schemes().exportTarget = file;
+    }
+    list.push_back(std::move(op.step));
+  }
+  AppServices* app = &doc.app();
+  doc.pageAsync(PageToolsRuns::pageOpsProgram(save), Json{{"steps", list}},
+                [app](std::optional<Json>, std::optional<std::string> error) {
+                  if (!error) return;
+                  pageToolsLine("[page] pageops failed: " + *error);
+                  app->terminate(1);
+                });
+}
+
+}  // namespace quova::PageToolsRun

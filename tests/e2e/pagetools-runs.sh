@@ -1,0 +1,50 @@
+# The page tools from the command line: blank sheets inserted, undone, redone and saved report their
+# sheet counts step by step; pictures given on the command line become named sheets, a file that is no
+# picture named on its line; a page-ops script turns and deletes sheets, and one whose words do not read
+# sends nothing and leaves the sheets as they were. Every saved copy is sound for qpdf.
+. "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
+
+command -v qpdf >/dev/null || fail "qpdf is missing (scripts/install-deps installs it)"
+three="$E2E_TMP/THREE.pdf"
+node "$QUOVA_SOURCE_DIR/tests/support/make-sheets.mjs" 3 "$three" >/dev/null || fail "could not make the drawing"
+sound() { qpdf --check "$1" >"$E2E_TMP/qpdf" 2>&1 || fail "qpdf --check $1: $(cat "$E2E_TMP/qpdf")"; }
+
+blank="$E2E_TMP/Blank.pdf"
+cp "$three" "$blank"
+quova "$blank" --blankpage '{"size":"same","at":1,"count":2}' --steps 'apply; undo; redo; save'
+expect_status 0
+pages=$(grep '^\[pagetools\] \[' "$E2E_TMP/err" | sed -E 's/.*"pages":([0-9]+).*/\1/' | tr '\n' ' ')
+[ "$pages" = "5 3 5 5 " ] || fail "sheets after apply, undo, redo and save: $pages"
+sound "$blank"
+
+pictures="$E2E_TMP/Pictures.pdf"
+cp "$three" "$pictures"
+/usr/bin/python3 - "$E2E_TMP/site.png" <<'PY' || fail "could not make the picture"
+import sys, zlib, struct
+w, h = 72, 36
+raw = b''.join(b'\x00' + b'\x30\x60\xc0' * w for _ in range(h))
+chunk = lambda t, d: struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+                             + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+PY
+echo "not a picture" >"$E2E_TMP/notes.txt"
+quova "$pictures" --imagepages "$E2E_TMP/site.png,$E2E_TMP/notes.txt" --imagepages-options '{"dpi":72}'
+expect_status 0
+grep -qxF "[pagetools] unreadable: notes.txt" "$E2E_TMP/err" || fail "no unreadable line"
+grep -q '^\[pagetools\] \["apply",{"at":1,"inserted":1},.*"labels":\[null,"site.png",null,null\]' "$E2E_TMP/err" || fail "the picture's sheet: $(grep '^\[pagetools\]' "$E2E_TMP/err")"
+grep -q '"frames":\[\[[0-9]*,[0-9]*,0\],\[72,36,0\]' "$E2E_TMP/err" || fail "the picture's sheet is not 72 × 36 points"
+sound "$pictures"
+
+ops="$E2E_TMP/Ops.pdf"
+cp "$three" "$ops"
+quova "$ops" --pageops 'rotate 0,1 -90;delete 2'
+expect_status 0
+grep -qF '[page] pageops {"pages":2,"rotate":[270,270]' "$E2E_TMP/err" || fail "pageops line: $(grep pageops "$E2E_TMP/err")"
+sound "$ops"
+before=$(md5sum <"$ops")
+quova "$ops" --pageops 'rotate 0];alert(1)'
+expect_status 0
+grep -qF '[pageops] bad step “rotate 0]”' "$E2E_TMP/err" || fail "no bad-step line"
+grep -qF '[page] pageops {"pages":2,"rotate":[270,270]' "$E2E_TMP/err" || fail "the sheets changed: $(grep pageops "$E2E_TMP/err")"
+sound "$ops"
+echo "PASS"
