@@ -1,6 +1,8 @@
 // Reading tool sets into tool entries: Revu's tool-set XML (.btx, also what our own tool-set export
 // writes) and our own tool chest file. A tool entry is {name, type, set, style, preset}; what has no
-// drawing tool of ours is listed as skipped with a reason.
+// drawing tool of ours is listed as skipped with a reason. Writing them back as a Revu tool set is
+// toolsetExport.mjs's.
+import { exportToolSet } from './toolsetExport.mjs';
 
 // Compressed fields are inflated up to these sizes: one field, and all fields of one tool set together.
 // A set that needs more is refused as a whole with TOO_LARGE.
@@ -234,13 +236,15 @@ async function toolFromItem(type, raw, inflate) {
     tool = 'callout';
   }
   let style = styleOf(d, base);
-  // What the engine wrote itself says more than the standard keys: its own tool and style.
+  let preset = presetOf(d);
+  // What the engine wrote itself says more than the standard keys: its own tool, style and preset.
   const own = privateRecord(d);
   if (own) {
     if (typeof own.type === 'string' && own.type in titles) tool = own.type;
     if (own.style && typeof own.style === 'object' && !Array.isArray(own.style)) style = { ...style, ...own.style };
+    if (own.preset && typeof own.preset === 'object' && !Array.isArray(own.preset)) preset = { ...preset, ...own.preset };
   }
-  return { type: tool, title: titles[tool], style, preset: presetOf(d) };
+  return { type: tool, title: titles[tool], style, preset };
 }
 
 function styleOf(d, base) {
@@ -576,5 +580,11 @@ function descendants(element, name) {
 }
 
 export function install() {
-  return { calls: { importToolSet: (text, name) => importToolSet(text, name) }, messages: [] };
+  return {
+    calls: {
+      importToolSet: (text, name) => importToolSet(text, name),
+      exportToolSet: (entries, options) => exportToolSet(entries, options),
+    },
+    messages: [],
+  };
 }
