@@ -3,7 +3,9 @@
 // QUOVA_SCREENSHOT_CHEST opens the window in demo mode on the drawing's window (filled from its markups
 // when the tool chest is empty, never writing the settings), selects the tool QUOVA_SCREENSHOT_CHEST
 // names, prints "[toolchest] sets <sets> selected <title>" and writes the window's picture beside the
-// capture ("-toolchest.png"). Main thread only.
+// capture ("-toolchest.png"). With the capture id "toolchestproject" the window stands for a document of a
+// sample sync project sharing two tools, and its Project Tools pull-down is opened, listed ("[menu-ax]") and
+// written beside the capture ("-toolchestproject.png"). Main thread only.
 #include <memory>
 #include <string>
 
