@@ -265,6 +265,7 @@ void ToolChestWindow::fillProjectMenu() {
       auto* note = Gtk::make_managed<Gtk::Label>(item.title);
       note->set_xalign(0);
       note->set_margin(8);
+      note->set_margin_start(17);  // in line with the buttons' titles
       note->set_sensitive(false);
       note->set_tooltip_text(item.tooltip);
       projectBox_.append(*note);

@@ -193,12 +193,14 @@ TEST_F(ToolChestExchangeTest, AnUnlinkedDocumentsProjectToolsSayHowToConnect) {
   EXPECT_EQ(note->get_tooltip_text(), "Document \u25B8 Sync connects a document to a project");
   EXPECT_EQ(note->get_next_sibling(), nullptr);
   // A picture of the pull-down for whoever looks at the captures.
-  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(0.5);  // the pull-down's first frame
     for (auto* up = window->projectMenu().get_parent(); up; up = up->get_parent())
       if (dynamic_cast<Gtk::Popover*>(up)) {
-        WidgetCapture::savePng(*up, fs::path(captures) / "toolchest-project-unlinked.png");
+        EXPECT_TRUE(WidgetCapture::savePng(*up, fs::path(captures) / "toolchest-project-unlinked.png"));
         break;
       }
+  }
   window->projectButton().popdown();
 
   // Rebuilt on every opening: with the set selected the share item names the set.
