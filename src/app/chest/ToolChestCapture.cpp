@@ -1,8 +1,11 @@
 #include "app/chest/ToolChestCapture.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/chest/ToolChestWindow.hpp"
+#include "app/chest/ToolSetImporter.hpp"
 #include "app/devtools/QAShots.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/document/Doc.hpp"
@@ -103,9 +106,39 @@ void chestCaptureProjectMenu(std::string out) {
       1000);
 }
 
+// The import of the tool set QUOVA_TOOLSET_FILE names, as Import Bluebeam Tool Set… runs it once the
+// file is chosen, timed to its question: "[toolset] question after <ms> ms: <question>".
+void chestTimeToolSetImport(std::weak_ptr<Doc> weak, std::string file, int triesLeft) {
+  auto doc = weak.lock();
+  if (!doc) {
+    chestCapturing = false;
+    return;
+  }
+  if (!(doc->isReady() && doc->pageCount() > 0) && triesLeft > 1) {
+    Glib::signal_timeout().connect_once([weak, file, triesLeft] { chestTimeToolSetImport(weak, file, triesLeft - 1); }, 100);
+    return;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  ToolSetImporter::importToolSets(*doc, {std::filesystem::path(file)}, [started](ToolSetImportResult result) {
+    const auto question = ToolSetImport::question(result);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::fprintf(stderr, "[toolset] question after %lld ms: %s\n", static_cast<long long>(ms.count()),
+                 question.title.c_str());
+    chestCapturing = false;
+  });
+}
+
 }  // namespace
 
 bool ToolChestCapture::dialogAid(std::weak_ptr<Doc> doc, const std::string& id, const std::string& out) {
+  if (id == "toolsetimport") {
+    const char* file = g_getenv("QUOVA_TOOLSET_FILE");
+    chestCapturing = file != nullptr;
+    if (!file) std::fprintf(stderr, "[toolset] QUOVA_TOOLSET_FILE names no file\n");
+    else chestTimeToolSetImport(std::move(doc), file, 600);
+    ScreenshotRun::holdQuitWhile([] { return chestCapturing; });
+    return true;
+  }
   if (id == "toolchestproject") {
     chestCapturing = true;
     ScreenshotRun::holdQuitWhile([] { return chestCapturing; });

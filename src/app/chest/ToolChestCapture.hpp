@@ -5,7 +5,9 @@
 // names, prints "[toolchest] sets <sets> selected <title>" and writes the window's picture beside the
 // capture ("-toolchest.png"). With the capture id "toolchestproject" the window stands for a document of a
 // sample sync project sharing two tools, and its Project Tools pull-down is opened, listed ("[menu-ax]") and
-// written beside the capture ("-toolchestproject.png"). Main thread only.
+// written beside the capture ("-toolchestproject.png"). With "toolsetimport" the tool set that
+// QUOVA_TOOLSET_FILE names is imported as a chosen file is, and the time to its question printed
+// ("[toolset] question after <ms> ms: <question>"), for the benchmark. Main thread only.
 #include <memory>
 #include <string>
 
