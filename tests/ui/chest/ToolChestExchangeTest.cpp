@@ -62,6 +62,11 @@ class ToolChestExchangeTest : public test::ShellTest {
     ASSERT_NE(window, nullptr);
     window->alertShown = [this](Gtk::MessageDialog& d) {
       alerts.emplace_back(d.property_text().get_value(), d.property_secondary_text().get_value());
+      // Pictures of the reports for whoever looks at the captures.
+      if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+        test::pump(0.5);
+        WidgetCapture::savePng(d, fs::path(captures) / ("toolchest-report-" + std::to_string(alerts.size()) + ".png"));
+      }
       d.response(Gtk::ResponseType::OK);
     };
   }
@@ -87,6 +92,9 @@ class ToolChestExchangeTest : public test::ShellTest {
       gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
     }
     test::pump(0.3);
+    if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
+      WidgetCapture::savePng(*Glib::wrap(GTK_WINDOW(dialog)),
+                             fs::path(captures) / ("toolchest-panel-" + std::to_string(++panels) + ".png"));
     reportsBefore = alerts.size();
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   }
@@ -103,6 +111,7 @@ class ToolChestExchangeTest : public test::ShellTest {
   ToolChestWindow* window = nullptr;
   std::vector<std::pair<std::string, std::string>> alerts;
   std::size_t reportsBefore = 0;
+  int panels = 0;
 };
 
 TEST_F(ToolChestExchangeTest, ASetExportedForRevuLeavesOutWhatItCannotWriteAndComesBackAsToolsAlreadyThere) {
