@@ -47,6 +47,25 @@ TEST(ToolChestTransfer, ImportingTheChestsOwnExportAddsNothing) {
   EXPECT_EQ(r.detail, "2 were already in the Tool Chest.");
 }
 
+TEST(ToolChestTransfer, APersistingChestIsStoredAfterAMergeEvenOfNothingNewAndADemoChestNever) {
+  for (bool persist : {true, false}) {
+    std::vector<std::vector<Json>> writes;
+    ToolChestModel model(persist, [] { return std::vector<Json>{}; },
+                         [&](const std::vector<Json>& entries) { writes.push_back(entries); });
+    model.load({kRed});
+    model.merge({kRed});
+    EXPECT_EQ(model.store(), persist);
+    model.merge({kLoose});
+    model.store();
+    if (persist) {
+      EXPECT_EQ(writes, (std::vector<std::vector<Json>>{{kRed}, {kLoose, kRed}}));
+    } else {
+      EXPECT_TRUE(writes.empty());
+      EXPECT_EQ(model.flattened(), (std::vector<Json>{kLoose, kRed}));
+    }
+  }
+}
+
 TEST(ToolChestTransfer, ReportsCountFreshToolsAndFailuresReplaceTheNote) {
   struct Case {
     ToolChestModel::Merged merged;
