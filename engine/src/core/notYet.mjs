@@ -19,7 +19,8 @@ export const NOT_YET = [
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
   { call: 'sheetIndex.detect', what: 'Reading a drawing index from the cover sheet', rejects: true },
-  { call: 'exportToolSet', what: 'Writing a Revu tool set', rejects: true },
+  { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
+  { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
 ];
 
 // Parts of built calls that are not built yet.

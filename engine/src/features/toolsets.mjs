@@ -1,12 +1,16 @@
 // Reading tool sets into tool entries: Revu's tool-set XML (.btx, also what our own tool-set export
 // writes) and our own tool chest file. A tool entry is {name, type, set, style, preset}; what has no
-// drawing tool of ours is listed as skipped with a reason.
+// drawing tool of ours is listed as skipped with a reason. Writing them back as a Revu tool set is
+// toolsetExport.mjs's.
+import { exportToolSet } from './toolsetExport.mjs';
 
 // Compressed fields are inflated up to these sizes: one field, and all fields of one tool set together.
 // A set that needs more is refused as a whole with TOO_LARGE.
 export const MAX_FIELD_BYTES = 32 * 1024 * 1024;
 export const MAX_SET_BYTES = 256 * 1024 * 1024;
 export const TOO_LARGE = 'The tool set is too large to import.';
+// How many items of a set are converted at once.
+const CONVERTED_AT_ONCE = 8;
 
 class TooLarge extends Error {
   constructor() { super(TOO_LARGE); }
@@ -42,9 +46,9 @@ export async function importToolSet(text, name, { inflate = inflateZlib, maxFiel
   // Every field of this set draws on one budget; an injected inflate is held to it by its result.
   let left = maxSetBytes;
   const capped = async (bytes) => {
-    const limit = Math.min(maxFieldBytes, left);
-    const out = await inflate(bytes, limit);
-    if (out.length > limit) throw new TooLarge();
+    const out = await inflate(bytes, Math.min(maxFieldBytes, left));
+    // Fields inflated at the same time draw on the budget as each one ends.
+    if (out.length > Math.min(maxFieldBytes, left)) throw new TooLarge();
     left -= out.length;
     return out;
   };
@@ -72,10 +76,20 @@ async function readToolSet(text, given, inflate) {
   const items = ordered(descendants(set, 'ToolChestItem'));
   const tools = [];
   const skipped = [];
-  for (const item of items) {
+  // A few items are converted at a time: inflating one field waits mostly on the stream, so a large set
+  // goes faster, while the set's budget still bounds what a batch can take.
+  const outcomes = [];
+  for (let at = 0; at < items.length; at += CONVERTED_AT_ONCE) {
+    const batch = items.slice(at, at + CONVERTED_AT_ONCE).map((item) => {
+      const field = (n) => item.children.find((c) => c.name === n)?.text ?? '';
+      return toolFromItem(field('Type').trim(), field('Raw'), inflate);
+    });
+    outcomes.push(...await Promise.all(batch));
+  }
+  for (const [i, item] of items.entries()) {
     const field = (n) => item.children.find((c) => c.name === n)?.text ?? '';
     const toolName = field('Name').trim();
-    const outcome = await toolFromItem(field('Type').trim(), field('Raw'), inflate);
+    const outcome = outcomes[i];
     if (outcome.reason) {
       skipped.push({ name: toolName || 'tool', reason: outcome.reason });
       continue;
@@ -234,13 +248,15 @@ async function toolFromItem(type, raw, inflate) {
     tool = 'callout';
   }
   let style = styleOf(d, base);
-  // What the engine wrote itself says more than the standard keys: its own tool and style.
+  let preset = presetOf(d);
+  // What the engine wrote itself says more than the standard keys: its own tool, style and preset.
   const own = privateRecord(d);
   if (own) {
     if (typeof own.type === 'string' && own.type in titles) tool = own.type;
     if (own.style && typeof own.style === 'object' && !Array.isArray(own.style)) style = { ...style, ...own.style };
+    if (own.preset && typeof own.preset === 'object' && !Array.isArray(own.preset)) preset = { ...preset, ...own.preset };
   }
-  return { type: tool, title: titles[tool], style, preset: presetOf(d) };
+  return { type: tool, title: titles[tool], style, preset };
 }
 
 function styleOf(d, base) {
@@ -576,5 +592,11 @@ function descendants(element, name) {
 }
 
 export function install() {
-  return { calls: { importToolSet: (text, name) => importToolSet(text, name) }, messages: [] };
+  return {
+    calls: {
+      importToolSet: (text, name) => importToolSet(text, name),
+      exportToolSet: (entries, options) => exportToolSet(entries, options),
+    },
+    messages: [],
+  };
 }

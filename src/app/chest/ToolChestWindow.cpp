@@ -452,7 +452,7 @@ void ToolChestWindow::build() {
   for (auto* label : {subjectRow.first, commentRow.first, typeRow.first, setRow.first})
     if (label) toolRows_.push_back(label);
   grid->view().set_vexpand(false);
-  exportSet_ = FormKit::button(style, "Export Tool Set\u2026", [] {});
+  exportSet_ = FormKit::button(style, "Export Tool Set\u2026", [this] { exportSet(); });
   auto* spacer = Gtk::make_managed<Gtk::Box>();
   spacer->set_vexpand(true);
   auto* right = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, static_cast<int>(style.sectionSpacing - 4));
@@ -468,22 +468,25 @@ void ToolChestWindow::build() {
   columns->append(*left);
   columns->append(*right);
 
-  // The bottom row: the exchange commands this version does not offer yet say so.
-  auto missing = [&](const char* title, const char* why) {
-    auto* b = FormKit::button(style, title, [] {});
-    b->set_sensitive(false);
-    b->set_tooltip_text(why);
-    return b;
-  };
-  auto* import = missing("Import\u2026", ToolChestDetail::importMissing);
-  auto* exportAll = missing("Export All Sets\u2026", ToolChestDetail::exportSetMissing);
-  auto* exportChest = missing("Export Tool Chest\u2026", ToolChestDetail::exportChestMissing);
-  auto* project = missing("Project Tools", ToolChestDetail::projectMissing);
-  axLabel(*project, std::string("Project Tools"));
+  // The bottom row: the exchange commands, the project's tools and Done.
+  import_ = FormKit::button(style, "Import\u2026", [this] { importChest(); });
+  import_->set_tooltip_text("Bring in tools from a Tool Chest file, a Revu tool set or a Revu profile");
+  exportAll_ = FormKit::button(style, "Export All Sets\u2026", [this] { exportAllSets(); });
+  exportAll_->set_tooltip_text("Write every set with tools as its own Revu tool set (.btx) into a folder");
+  exportChest_ = FormKit::button(style, "Export Tool Chest\u2026", [this] { exportChestFile(); });
+  exportChest_->set_tooltip_text("Write the whole Tool Chest to one file");
+  project_.set_label("Project Tools");
+  FormKit::fit(style, project_);
+  project_.set_tooltip_text("Tools shared with the document's sync project");
+  axLabel(project_, std::string("Project Tools"));
+  projectBox_.set_margin(4);
+  projectPopover_.set_child(projectBox_);
+  project_.set_popover(projectPopover_);
+  project_.set_create_popup_func([this] { fillProjectMenu(); });
   done_ = FormKit::button(style, "Done", [this] { close(); });
   // Done is the default button; Return reaches it through the window's keys (above), so that Return in
   // the Name field renames without closing.
-  auto* bottom = FormKit::buttonRow(style, {import, exportAll, exportChest, project}, {done_}, nullptr, nullptr);
+  auto* bottom = FormKit::buttonRow(style, {import_, exportAll_, exportChest_, &project_}, {done_}, nullptr, nullptr);
   done_->add_css_class("suggested-action");
   auto* stack = FormKit::sheetStack(style, {FormKit::title(style, "Tool Chest"), columns, bottom}, {columns, bottom});
   stack->set_vexpand(true);

@@ -3,12 +3,16 @@
 // Move to Set under it, rows dragged to reorder them or onto another set), the selected tool's or set's
 // details on the right, and Done. It is a sheet on a document window; at most one is open in the process.
 // A normal window writes every edit to the settings and reloads when another window writes them; a demo
-// window (for captures) fills itself from the document's markups and never writes.
+// window (for captures) fills itself from the document's markups and never writes. The bottom row
+// imports and exports tools (Revu tool sets, the Tool Chest file) and shares them with a sync project.
 //
 // Main thread only. The window is owned by the process-wide slot `open()`, which it leaves when it ends.
 #include <gtkmm.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +21,7 @@
 #include "app/foundation/Sheet.hpp"
 #include "core/chest/ToolChestDrag.hpp"
 #include "core/chest/ToolChestModel.hpp"
+#include "core/chest/ToolSetExport.hpp"
 #include "core/foundation/Lifetime.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 
@@ -51,6 +56,12 @@ class ToolChestWindow {
   Gtk::Button& deleteButton() { return *delete_; }
   Gtk::MenuButton& moveButton() { return move_; }
   Gtk::Button& exportSetButton() { return *exportSet_; }
+  Gtk::Button& importButton() { return *import_; }
+  Gtk::Button& exportAllButton() { return *exportAll_; }
+  Gtk::Button& exportChestButton() { return *exportChest_; }
+  Gtk::MenuButton& projectButton() { return project_; }
+  // The pull-down's rows as it shows them now, one button (or label) each.
+  Gtk::Box& projectMenu() { return projectBox_; }
   Gtk::Button& doneButton() { return *done_; }
   ToolPreviewView& preview() { return *preview_; }
 
@@ -73,6 +84,21 @@ class ToolChestWindow {
   void newSet();
   void close();
 
+  // Exchange: the selected set as a Revu tool set, every set into a folder, the whole chest as one
+  // file, and tools brought in from chest files and Revu tool sets (merged, never twice).
+  void exportSet();
+  void exportAllSets();
+  void exportChestFile();
+  void importChest();
+  // Merges the entries into the outline, stores the chest (a persisting window) and reports.
+  void mergeIncoming(const std::vector<Json>& incoming, const std::vector<std::string>& failures);
+
+  // The document's sync project, as the Project Tools pull-down shows it: the project's name when the
+  // document is connected, and the tools shared in it. Documents are not connected until sync links them.
+  void showProject(std::optional<std::string> projectName, std::vector<Json> tools);
+  void shareWithProject();
+  void removeFromProject(const Json& keys);
+
   // Each alert the window shows (the new set's name, the delete confirmation), once it is up.
   std::function<void(Gtk::MessageDialog&)> alertShown;
   // A demo window has filled itself from the document's markups.
@@ -92,6 +118,13 @@ class ToolChestWindow {
   void applyIfEdited();
   ToolChestModel::Fields fields() const;
   void fillMoveMenu();
+  void fillProjectMenu();
+  void sendProject(const std::string& operation, const Json& arg);
+  // Writes the entries as a Revu tool set to `file`; `done` gets what was written, once.
+  void writeBTX(const std::vector<Json>& entries, const std::string& title, const std::filesystem::path& file,
+                std::function<void(ToolSetExport::Written)> done);
+  // A report on the window with only its default button.
+  void inform(const std::string& title, const std::string& detail);
   void demoFill(Doc& doc);
   Selection nodeAt(guint position) const;
   std::optional<guint> positionOf(const Selection& node) const;
@@ -123,6 +156,15 @@ class ToolChestWindow {
   Gtk::Button* delete_ = nullptr;
   Gtk::MenuButton move_;
   Gtk::Button* exportSet_ = nullptr;
+  Gtk::Button* import_ = nullptr;
+  Gtk::Button* exportAll_ = nullptr;
+  Gtk::Button* exportChest_ = nullptr;
+  Gtk::MenuButton project_;
+  Gtk::Popover projectPopover_;
+  Gtk::Box projectBox_{Gtk::Orientation::VERTICAL, 0};
+  std::optional<std::string> projectName_;  // set while the document is connected
+  std::vector<Json> projectTools_;
+  Glib::RefPtr<Gtk::FileChooserNative> chooser_;
   Gtk::Button* done_ = nullptr;
   Glib::RefPtr<Gio::SimpleActionGroup> actions_;
   std::vector<ToolChestModel::SetRef> moveTargets_;

@@ -47,7 +47,7 @@ View of(const ToolChestModel::Selection& selected) {
   } else {
     v.exportTitle = "Export \u201C" + ToolChestModel::title(*selected.set) + "\u201D as a Revu Tool Set\u2026";
     v.exportSet = selected.set->tools.empty() ? Control{false, "This set has no tools to export"}
-                                              : Control{false, exportSetMissing};
+                                              : Control{true, exportSetTip};
   }
   return v;
 }

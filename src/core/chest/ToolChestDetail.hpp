@@ -28,10 +28,7 @@ struct View {
 // The pane for a selection (`set` is the selected set, or the set of the selected tool).
 View of(const ToolChestModel::Selection& selected);
 
-// The fixed texts of the commands this version does not offer yet.
-inline constexpr const char* exportSetMissing = "Exporting tool sets isn\u2019t available in this version.";
-inline constexpr const char* importMissing = "Importing a tool chest file isn\u2019t available in this version.";
-inline constexpr const char* exportChestMissing = "Exporting the tool chest to a file isn\u2019t available in this version.";
-inline constexpr const char* projectMissing = "Project tools aren\u2019t available in this version.";
+// The tooltip of the export of one set when it can act.
+inline constexpr const char* exportSetTip = "Write the set as a Revu tool set (.btx)";
 
 }  // namespace quova::ToolChestDetail

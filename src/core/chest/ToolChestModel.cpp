@@ -1,6 +1,7 @@
 #include "core/chest/ToolChestModel.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include "core/foundation/Tool.hpp"
 #include "core/foundation/UnicodeText.hpp"
@@ -59,6 +60,31 @@ std::vector<Json> ToolChestModel::flattened() const {
       out.push_back(std::move(entry));
     }
   return out;
+}
+
+ToolChestModel::Merged ToolChestModel::merge(const std::vector<Json>& incoming) {
+  auto canonical = [](const Json& entry) { return entry.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  std::set<std::string> present;
+  for (const auto& entry : flattened()) present.insert(canonical(entry));
+  Merged merged;
+  for (const auto& entry : incoming) {
+    if (present.contains(canonical(entry))) {
+      ++merged.already;
+      continue;
+    }
+    ++merged.fresh;
+    const std::string name(unicode::trimmed(json::str(entry, "set").value_or(""), false));
+    auto it = std::find_if(sets_.begin(), sets_.end(), [&](const SetRef& s) { return s->name == name; });
+    SetRef target;
+    if (it != sets_.end()) {
+      target = *it;
+    } else {
+      target = chestModelSet(name);
+      sets_.push_back(target);
+    }
+    target->tools.push_back(chestModelTool(entry));
+  }
+  return merged;
 }
 
 bool ToolChestModel::store() {

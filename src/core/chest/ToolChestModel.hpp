@@ -6,6 +6,7 @@
 //
 // Main thread only. The settings setter tells its observers synchronously, so the model's own store step
 // reaches its own observer: `writing()` says so for the length of that step.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,16 @@ class ToolChestModel {
   // A settings change: reloads from `read` unless the write was the model's own, the model does not
   // persist, or the stored list equals `flattened()`. Whether it reloaded.
   bool changedElsewhere();
+
+  // Adds the incoming entries that the chest does not hold already, compared whole by their canonical
+  // JSON (keys in order) with the chest as it was before: each, unchanged, at the end of the set its
+  // "set" names once trimmed of spaces and tabs (empty or absent: My Tools), a set made at the end when
+  // none has that name. Identical incoming entries are all added. Nothing is stored.
+  struct Merged {
+    std::size_t fresh = 0;
+    std::size_t already = 0;
+  };
+  Merged merge(const std::vector<Json>& incoming);
 
   // The set that holds `tool`, by identity; none when no set does.
   SetRef setOf(const ToolRef& tool) const;

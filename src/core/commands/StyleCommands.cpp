@@ -1,5 +1,6 @@
 #include "core/commands/StyleCommands.hpp"
 
+#include "core/chest/ProjectTools.hpp"
 #include "core/commands/SafeIndex.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/Settings.hpp"
@@ -62,7 +63,8 @@ bool StyleCommands::isSignature(const Json& entry) {
 
 void StyleCommands::usePreset(const Json& entry) {
   auto type = json::str(entry, "type");
-  if (!type) return;
+  // Entries come from other users' files and projects: only a tool the engine has is armed.
+  if (!type || !ProjectTools::armable(entry)) return;
   if (isSignature(entry)) {
     doc_.useSignature(entry);
     return;

@@ -264,7 +264,7 @@ return JSON.stringify(out);
 )JS";
 
 const std::string_view toolSetCheckScript = R"JS(
-const written = await window.quova.exportToolSet(entries, { title: 'Quova Round Trip' });
+const written = JSON.parse(await window.quova.exportToolSet(entries, { title: 'Quova Round Trip' }));
 const back = JSON.parse(await window.quova.importToolSet(written.text, 'roundtrip.btx'));
 const skippedNames = new Set((written.skipped || []).map((s) => s.name));
 const kept = entries.filter((e) => !skippedNames.has(e.name));

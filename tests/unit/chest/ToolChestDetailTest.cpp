@@ -29,15 +29,15 @@ TEST(ToolChestDetail, PaneAndButtonsFollowTheSelection) {
        "Export Tool Set\u2026"},
       {"My Tools", ToolChestModel::ofSet(mine), "My Tools", "", "My Tools (tools saved by hand)",
        {false, "My Tools can't be renamed"}, {false, "My Tools is a fixed set: select a tool to delete it"},
-       {false, ToolChestDetail::exportSetMissing}, false, "Export \u201CMy Tools\u201D as a Revu Tool Set\u2026"},
+       {true, ToolChestDetail::exportSetTip}, false, "Export \u201CMy Tools\u201D as a Revu Tool Set\u2026"},
       {"named set", ToolChestModel::ofSet(takeoff), "Takeoff", "Takeoff", "Set name", {true, ""},
-       {true, "Delete the selected tool or set"}, {false, ToolChestDetail::exportSetMissing}, false,
+       {true, "Delete the selected tool or set"}, {true, ToolChestDetail::exportSetTip}, false,
        "Export \u201CTakeoff\u201D as a Revu Tool Set\u2026"},
       {"set without tools", ToolChestModel::ofSet(empty), "Empty", "Empty", "Set name", {true, ""},
        {true, "Delete the selected tool or set"}, {false, "This set has no tools to export"}, false,
        "Export \u201CEmpty\u201D as a Revu Tool Set\u2026"},
       {"unnamed tool", {takeoff, takeoff->tools[0]}, "Tool", "", "Tool name", {true, ""},
-       {true, "Delete the selected tool or set"}, {false, ToolChestDetail::exportSetMissing}, true,
+       {true, "Delete the selected tool or set"}, {true, ToolChestDetail::exportSetTip}, true,
        "Export \u201CTakeoff\u201D as a Revu Tool Set\u2026"},
   };
   for (const auto& c : cases) {

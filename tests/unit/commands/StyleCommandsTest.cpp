@@ -185,6 +185,8 @@ TEST_F(StyleCommandsTest, UsingAToolChestEntry) {
 TEST_F(StyleCommandsTest, EntriesWithoutATypeAndSignaturePictures) {
   commands.usePreset({{"style", {{"width", 2}}}});
   commands.usePreset({{"type", 4}});
+  commands.usePreset({{"type", "x'); window.quova.save(); ('"}});
+  commands.usePreset({{"type", "Rect"}, {"style", {{"width", 2}}}});
   EXPECT_TRUE(doc.recorder.calls.empty());
 
   Json signature = {{"type", "snapshot"}, {"style", {{"opacity", 0.5}}}, {"preset", {{"image", "data:image/png;base64,AA"}}}};
