@@ -92,6 +92,11 @@ RecentCardView::RecentCardView(RecentItem item,
   add_controller(secondary);
 
   buildMenu();
+  // The menu is a child of the card: it goes before the card does.
+  signal_destroy().connect([this] {
+    if (menu_) menu_->unparent();
+    menu_.reset();
+  });
 }
 
 RecentCardView::~RecentCardView() {

@@ -97,7 +97,9 @@ WelcomeDraw::TextStyle WelcomeLink::textStyle() const {
   WelcomeDraw::TextStyle style;
   style.size = strong_ ? 12 : 11.5;
   style.weight = strong_ ? Pango::Weight::MEDIUM : Pango::Weight::NORMAL;
-  style.colour = hover_ ? Theme::accent() : strong_ ? Theme::text() : Theme::textMuted();
+  // A link that cannot be used (its tooltip says why) stays faint and never lights.
+  const bool usable = const_cast<WelcomeLink*>(this)->is_sensitive();
+  style.colour = !usable ? Theme::textFaint() : hover_ ? Theme::accent() : strong_ ? Theme::text() : Theme::textMuted();
   return style;
 }
 
@@ -125,7 +127,7 @@ void WelcomeLink::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   const double H = get_height();
   const bool pressed = isHighlighted() || shownPressed_;
   const Rect bounds{0, 0, W, H};
-  if (hover_ || pressed) Painter::fill(snapshot, bounds, Theme::Radius::md, Theme::sunken().withAlpha(pressed ? 1 : 0.8));
+  if ((hover_ || pressed) && is_sensitive()) Painter::fill(snapshot, bounds, Theme::Radius::md, Theme::sunken().withAlpha(pressed ? 1 : 0.8));
   const auto style = textStyle();
   bool drawn = symbol_ && WelcomeDraw::symbol(snapshot, *symbol_, 14, 6 + (16 - 14) / 2.0, H / 2, style.colour);
   const double x = WelcomeShapes::linkTextX(drawn);
