@@ -229,11 +229,11 @@ void WelcomeWindow::addSurface() {
   auto* caption = Gtk::make_managed<Gtk::Label>();
   ThemeText::setCaption(*caption, "Recent");
   caption->set_xalign(0);
-  caption->set_size_request(200, 14);
+  caption->set_size_request(200, -1);
   surface->put(*caption, 24, S + 20);
   countLabel_ = welcomeLabel("", 10, Pango::Weight::MEDIUM, Theme::textFaint(), false);
   countLabel_->set_xalign(1);
-  countLabel_->set_size_request(120, 14);
+  countLabel_->set_size_request(120, -1);
   surface->put(*countLabel_, W - 144, S + 20);
 
   scroll_ = add<Gtk::ScrolledWindow>(*surface, 0, R::gridTop(S), W, R::gridHeight(S));

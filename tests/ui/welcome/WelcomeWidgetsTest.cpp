@@ -1,4 +1,5 @@
 #include <cairo.h>
+#include <gtk/gtktestatcontext.h>
 
 #include <filesystem>
 #include <string>
@@ -317,8 +318,24 @@ TEST_F(WelcomeWidgetsTest, ContextMenuOffersOpenShowAndRemoveAsTheEntryAllows) {
   EXPECT_FALSE(gone.menuActions()->lookup_action("show")->get_enabled());
   EXPECT_TRUE(gone.menuActions()->lookup_action("remove")->get_enabled());
 
-  // A missing entry is faded, never rises, and says so to assistive technologies.
+  // A missing entry is faded, never rises, and says so to assistive technologies; the cards and the
+  // buttons are buttons named after what they stand for.
   EXPECT_EQ(gone.meta(), "Not found");
+  auto property = [](Gtk::Widget& view, GtkAccessibleProperty which, const std::string& value) {
+    gchar* error = gtk_test_accessible_check_property(GTK_ACCESSIBLE(view.gobj()), which, value.c_str());
+    std::string out = error ? error : "";
+    g_free(error);
+    return out;
+  };
+  EXPECT_EQ(property(gone, GTK_ACCESSIBLE_PROPERTY_LABEL, "Old.pdf, not found"), "");
+  EXPECT_EQ(property(gone, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "Not found, " + gone.item().path), "");
+  EXPECT_EQ(property(present, GTK_ACCESSIBLE_PROPERTY_LABEL, "Job"), "");
+  EXPECT_EQ(property(present, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "Folder set \u00B7 3 PDFs \u00B7 1 markup, " + present.item().path), "");
+  EXPECT_TRUE(gtk_test_accessible_has_role(GTK_ACCESSIBLE(gone.gobj()), GTK_ACCESSIBLE_ROLE_BUTTON));
+  WelcomeLink link("Release Notes", std::nullopt, false, "NEW");
+  WelcomeActionButton button("Open PDF\u2026", "doc.text", "Ctrl+O", true);
+  EXPECT_EQ(property(link, GTK_ACCESSIBLE_PROPERTY_LABEL, "Release Notes"), "");
+  EXPECT_EQ(property(button, GTK_ACCESSIBLE_PROPERTY_LABEL, "Open PDF\u2026"), "");
   gone.setHover(true);
   pump(0.2);
   EXPECT_EQ(gone.lift(), 0);

@@ -9,6 +9,7 @@
 #include "core/foundation/SettingsKey.hpp"
 #include "core/foundation/SettingsStore.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "tests/support/MessageDialogs.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/XTest.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -91,6 +92,31 @@ TEST_F(WelcomeWindowTest, OpeningTheSampleSetHidesItsCardAndWindowWelcomeBringsT
   pump(0.5);
   keys.chord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_1});
   EXPECT_TRUE(runUntil([] { return Welcome::isVisible(); }));
+}
+
+// A copy that cannot be made (the destination is a file) leaves the card and the setting as they were and
+// says why, naming the destination; nothing opens.
+TEST_F(WelcomeWindowTest, ASampleThatCannotBeCopiedKeepsTheCardAndSaysWhy) {
+  const fs::path blocked = samples_.write("blocked", "a file where the folder would go");
+  g_setenv("QUOVA_SAMPLES_DEST", blocked.c_str(), TRUE);
+  Welcome::show(*delegate);
+  WelcomeWindow* welcome = Welcome::window();
+  ASSERT_NE(welcome, nullptr);
+  ASSERT_TRUE(runUntil([&] { return welcome->window().is_active(); }));
+  auto* link = welcome->control("Open the sample drawing");
+  ASSERT_NE(link, nullptr);
+  pump(0.2);
+  test::Input input;
+  test::clickWidget(input, *link);
+  Gtk::MessageDialog* alert = test::oneDialog();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(test::title(alert), "Couldn\u2019t copy the sample drawing to \u201C" + blocked.string() + "\u201D");
+  EXPECT_FALSE(test::detail(alert).empty());
+  test::closeDialogs();
+  EXPECT_TRUE(welcome->sampleCardShown());
+  EXPECT_FALSE(Settings::store().boolean(SettingsKey::sampleCardHidden));
+  EXPECT_TRUE(delegate->docs().empty());
+  EXPECT_TRUE(Welcome::isVisible());
 }
 
 }  // namespace
