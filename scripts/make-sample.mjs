@@ -1,10 +1,11 @@
 // Generates the sample drawing that `make run` opens, and small test fixtures.
 //   node scripts/make-sample.mjs <out.pdf>                 the sample sheet A-101
 //   node scripts/make-sample.mjs --fixture outline <out>   two pages with nested bookmarks
+//   node scripts/make-sample.mjs --set <folder>            the sample set: twelve sheets, 27 review markups
 // (tests/fixtures/no-pages.pdf, a PDF whose page tree is empty, is written by hand: pdf-lib adds a
 // blank page to a document that has none.)
 import { createRequire } from 'node:module';
-import { writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -177,7 +178,81 @@ async function outlineFixture() {
   return doc;
 }
 
+// The sample set: one sheet per file across the disciplines, each with a title block and a few review
+// markups (standard annotations), 27 in all.
+const setSheets = [
+  ['A-001', 'Cover Sheet', 1], ['A-101', 'First Floor Plan', 4], ['A-102', 'Second Floor Plan', 3],
+  ['A-201', 'Building Elevations', 3], ['A-301', 'Building Sections', 2], ['A-501', 'Details', 2],
+  ['S-101', 'Foundation Plan', 3], ['S-201', 'Framing Plan', 2], ['M-101', 'Mechanical Plan', 2],
+  ['E-101', 'Lighting Plan', 2], ['P-101', 'Plumbing Plan', 2], ['C-101', 'Site Plan', 1],
+];
+const reviewNotes = ['Confirm dimension', 'Coordinate with structure', 'Door swing conflicts', 'Check clearance',
+  'Revise callout', 'Match schedule'];
+
+async function sampleSheet(number, title, markups, serial) {
+  const doc = await PDFDocument.create();
+  doc.setTitle(`${number} ${title}`);
+  doc.setAuthor('Quova PDF sample set');
+  doc.setProducer('Quova PDF sample generator');
+  const fixedDate = new Date(Date.UTC(2026, 0, 15, 9, 0, 0));
+  doc.setCreationDate(fixedDate);
+  doc.setModificationDate(fixedDate);
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const bold = await doc.embedFont(StandardFonts.HelveticaBold);
+  const W = 1296, H = 864;
+  const page = doc.addPage([W, H]);
+  page.drawRectangle({ x: 24, y: 24, width: W - 48, height: H - 48, borderWidth: 2, borderColor: black });
+  const tbX = W - 24 - 220;
+  page.drawLine({ start: { x: tbX, y: 24 }, end: { x: tbX, y: H - 24 }, thickness: 1.5, color: black });
+  page.drawText('QUOVA ARCHITECTS', { x: tbX + 16, y: H - 70, size: 16, font: bold, color: black });
+  page.drawText('Riverside Community Library', { x: tbX + 16, y: H - 92, size: 10, font, color: grey });
+  page.drawText('SHEET TITLE', { x: tbX + 16, y: 200, size: 8, font: bold, color: grey });
+  page.drawText(title.toUpperCase(), { x: tbX + 16, y: 180, size: 13, font: bold, color: black });
+  page.drawText('SHEET NUMBER', { x: tbX + 16, y: 140, size: 8, font: bold, color: grey });
+  page.drawText(number, { x: tbX + 16, y: 70, size: 48, font: bold, color: black });
+  // A plan outline with a grid of rooms, varied by the sheet's serial so the sheets differ.
+  const x0 = 90, y0 = 110, w = tbX - 160, h = H - 240;
+  page.drawRectangle({ x: x0, y: y0, width: w, height: h, borderWidth: 4, borderColor: black });
+  const columns = 3 + (serial % 3), rows = 2 + (serial % 2);
+  for (let c = 1; c < columns; c++) {
+    const x = x0 + (w * c) / columns;
+    page.drawLine({ start: { x, y: y0 }, end: { x, y: y0 + h }, thickness: 2, color: black });
+  }
+  for (let r = 1; r < rows; r++) {
+    const y = y0 + (h * r) / rows;
+    page.drawLine({ start: { x: x0, y }, end: { x: x0 + w, y }, thickness: 2, color: black });
+  }
+  page.drawText(`1  ${title.toUpperCase()}`, { x: x0, y: 70, size: 14, font: bold, color: black });
+  const annots = doc.context.obj([]);
+  for (let i = 0; i < markups; i++) {
+    const x = x0 + 60 + i * 170, y = y0 + h - 120 - (i % 2) * 160;
+    const annot = doc.context.obj({
+      Type: 'Annot', Subtype: 'Square', Rect: [x, y, x + 120, y + 70], C: [0.86, 0.1, 0.12], BS: { W: 2 }, F: 4,
+    });
+    annot.set(PDFName.of('NM'), PDFString.of(`sample-${number}-${i + 1}`));
+    annot.set(PDFName.of('Subj'), PDFString.of('Review'));
+    annot.set(PDFName.of('T'), PDFString.of('Quova Sample'));
+    annot.set(PDFName.of('Contents'), PDFString.of(reviewNotes[(serial + i) % reviewNotes.length]));
+    annots.push(doc.context.register(annot));
+  }
+  if (markups > 0) page.node.set(PDFName.of('Annots'), annots);
+  return doc;
+}
+
 const args = process.argv.slice(2);
+if (args[0] === '--set') {
+  const folder = args[1];
+  if (!folder) { console.error('usage: make-sample.mjs --set <folder>'); process.exit(2); }
+  mkdirSync(folder, { recursive: true });
+  let total = 0;
+  for (const [i, [number, title, markups]] of setSheets.entries()) {
+    const sheet = await sampleSheet(number, title, markups, i);
+    writeFileSync(path.join(folder, `${number} ${title}.pdf`), await sheet.save({ useObjectStreams: false }));
+    total += markups;
+  }
+  console.log(`wrote ${setSheets.length} sheets with ${total} markups to ${folder}`);
+  process.exit(0);
+}
 let doc, out;
 if (args[0] === '--fixture') {
   const kind = args[1];

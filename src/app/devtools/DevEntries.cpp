@@ -22,6 +22,7 @@
 #include "app/signatures/SignatureVaultRun.hpp"
 #include "app/support/BugReportRun.hpp"
 #include "app/foundation/SnapBand.hpp"
+#include "app/welcome/Welcome.hpp"
 
 namespace quova {
 
@@ -40,6 +41,8 @@ DevEntries::DocumentHooks& DevEntries::document(LaunchStep step) { return docume
 DevEntries DevEntries::built() {
   DevEntries e;
   e.launch(LaunchStep::SignatureVault).add("SignatureVault.launch", [](AppDelegate& app) { return SignatureVaultRun::launch(app); });
+  e.launch(LaunchStep::SampleDry).add("SampleSet.launchDry", [](AppDelegate& app) { return Welcome::launchSampleDry(app); });
+  e.launch(LaunchStep::WelcomeForDevelopment).add("Welcome.launchForDevelopment", [](AppDelegate& app) { return Welcome::launchForDevelopment(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });

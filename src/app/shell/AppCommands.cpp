@@ -18,6 +18,7 @@
 #include "core/commands/EditOps.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/MenuActions.hpp"
+#include "app/welcome/Welcome.hpp"
 
 namespace quova {
 
@@ -105,6 +106,9 @@ void AppCommands::show(AppPanel panel) {
       break;
     case AppPanel::reportBug:
       BugReportSheet::show(app_.focusedDoc(), std::nullopt);
+      break;
+    case AppPanel::welcome:
+      Welcome::show(app_);
       break;
   }
 }

@@ -37,6 +37,7 @@
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/secrets/SignatureKeyring.hpp"
+#include "app/welcome/Welcome.hpp"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,7 @@ void quitWhenNothingIsOpen(AppDelegate& app, Lifetime::Witness alive) {
 }  // namespace
 
 AppDelegate::~AppDelegate() {
+  Welcome::forget(*this);
   // The switch outlives the delegate: it must not reach for windows that went with it.
   InvertDrawing::shared().setWindows({});
   InvertDrawing::shared().setDevMode({});
@@ -375,9 +377,16 @@ void AppDelegate::reopenAutosaves() {
 }
 
 void AppDelegate::showWhenNothingIsOpen() {
-  // "showWelcomeAtLaunch" belongs to the welcome window; until that window exists, the open panel
-  // stands in for it, so a launch never leaves the user with nothing on the screen.
-  if (whenNothingIsOpen(!docs_.empty(), true) != WhenNothingOpen::Nothing) openDocument();
+  switch (whenNothingIsOpen(!docs_.empty(), Welcome::showAtLaunch())) {
+    case WhenNothingOpen::Welcome:
+      Welcome::show(*this);
+      break;
+    case WhenNothingOpen::OpenPanel:
+      openDocument();
+      break;
+    case WhenNothingOpen::Nothing:
+      break;
+  }
 }
 
 void AppDelegate::setToolPalette(bool out) {
@@ -520,6 +529,12 @@ void AppDelegate::docClosed(Doc& doc) {
   menus_.forget(doc);
   Glib::signal_idle().connect_once([keep] {}, Glib::PRIORITY_HIGH_IDLE);
   menus_.schedule();
+  // Closing the last document window brings the welcome window back; a developer run, or a quit going
+  // on, ends instead.
+  if (docs_.empty() && launched_ && !devMode() && !quitResuming_ && !exitStatus_) {
+    Welcome::show(*this);
+    return;
+  }
   quitWhenNothingIsOpen(*this, lifetime_.witness());
 }
 
@@ -555,6 +570,7 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
       openIn(*doc, file);
     }
   }
+  Welcome::dismiss();
 }
 
 void AppDelegate::openDocument() {

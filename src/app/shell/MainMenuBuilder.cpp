@@ -11,6 +11,33 @@ namespace quova {
 
 namespace {
 
+// GTK matches "<Control><Shift>1" against the symbol of the key alone, while Shift with that key sends the
+// symbol Shift makes of it ("exclam" on most layouts): a shifted key that is not a letter is bound both ways.
+std::vector<Glib::ustring> menuAccelerators(const MenuKey& key) {
+  std::vector<Glib::ustring> out{accelerator(key)};
+  const guint keyval = gdk_keyval_from_name(key.key.c_str());
+  GdkDisplay* display = gdk_display_get_default();
+  GdkKeymapKey* keys = nullptr;
+  int count = 0;
+  if (!(key.modifiers & KeyModifier::Shift) || !display || keyval == GDK_KEY_VoidSymbol ||
+      !gdk_display_map_keyval(display, keyval, &keys, &count))
+    return out;
+  for (int i = 0; i < count; ++i) {
+    if (keys[i].level != 0) continue;
+    guint shifted = 0;
+    if (gdk_display_translate_key(display, keys[i].keycode, GDK_SHIFT_MASK, keys[i].group, &shifted, nullptr, nullptr,
+                                  nullptr) &&
+        shifted != keyval && gdk_keyval_to_lower(shifted) != keyval && gdk_keyval_name(shifted)) {
+      MenuKey alternative = key;
+      alternative.key = gdk_keyval_name(shifted);
+      out.push_back(accelerator(alternative));
+    }
+    break;
+  }
+  g_free(keys);
+  return out;
+}
+
 // Commands whose items are choices of one value are actions with a text state.
 bool choices(const CommandRegistry& registry, std::string_view command) {
   const Command* c = registry.findAny(command);
@@ -177,7 +204,7 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform) {
   }
   for (const auto& c : registry_.all()) {
     if (!c.key || c.keyIsShownOnly) continue;
-    app.set_accels_for_action(detailedAction(c.id, c.parameter), {accelerator(*c.key)});
+    app.set_accels_for_action(detailedAction(c.id, c.parameter), menuAccelerators(*c.key));
   }
   auto chest = Gio::SimpleAction::create("chestRun", Glib::VARIANT_TYPE_STRING);
   chest->signal_activate().connect([this](const Glib::VariantBase& value) {
@@ -207,7 +234,7 @@ void MainMenuBar::setKey(std::string_view command, const std::optional<std::stri
   const Command* entry = registry_.find(command, parameter);
   if (!app_ || (entry && entry->keyIsShownOnly) || command == "chooseTool") return;
   std::vector<Glib::ustring> accels;
-  if (key) accels.push_back(accelerator(*key));
+  if (key) accels = menuAccelerators(*key);
   app_->set_accels_for_action(detailedAction(command, parameter), accels);
 }
 

@@ -22,7 +22,7 @@ enum class ClipboardEdit { cut, copy, paste };
 enum class TextEdit { undo, redo, selectAll };
 enum class WindowChange { close, toggleFullScreen, minimize, zoom };
 // The application's own windows.
-enum class AppPanel { settings, about, updateCheck, help, onlineDocs, reportBug };
+enum class AppPanel { settings, about, updateCheck, help, onlineDocs, reportBug, welcome };
 // The layout choices that apply to every window at once.
 enum class LayoutChoice { sheetsPlacement, overlayPanels };
 // The bookmark commands of the Sheets and Markups menus.

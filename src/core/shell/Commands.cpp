@@ -525,7 +525,8 @@ const Command zoom{.id = "zoom", .title = "Zoom",
                    .perform = windowChange(WindowChange::zoom)};
 const Command arrangeInFront{.id = "arrangeInFront", .title = "Bring All to Front",
                              .perform = onApp([](CommandApp& app, CommandWindow*) { app.bringAllToFront(); })};
-const Command showWelcome{.id = "showWelcome", .title = "Welcome", .key = key("1", M::Ctrl | M::Shift)};
+const Command showWelcome{.id = "showWelcome", .title = "Welcome", .key = key("1", M::Ctrl | M::Shift),
+                          .perform = showing(AppPanel::welcome)};
 
 // --- Help ---------------------------------------------------------------------------------------------
 const Command showHelp{.id = "showHelp", .title = name + " Help", .key = key("question"), .perform = showing(AppPanel::help)};

@@ -5,6 +5,7 @@
 
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/shell/Tabs.hpp"
+#include "app/welcome/Welcome.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/shell/Session.hpp"
@@ -163,8 +164,9 @@ TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksTheFirstDirtyDocument) {
 }
 
 // The launch reopens the session; the user closes one window and then the other with the window
-// manager's close button. Closing the last window ends the application and writes the session then:
-// empty, so that the next launch reopens none of the files the user closed.
+// manager's close button. Closing the last window brings up the welcome window; closing that ends the
+// application and writes the session then: empty, so that the next launch reopens none of the files the
+// user closed.
 TEST_F(DocumentWindows, ClosingTheLastWindowEndsTheApplicationAndWritesTheSession) {
   Tabs::setOpenInTabs(false, {});
   Settings::setReopenDocuments(true);
@@ -186,6 +188,9 @@ TEST_F(DocumentWindows, ClosingTheLastWindowEndsTheApplicationAndWritesTheSessio
   EXPECT_EQ(stored[std::string(Session::key)], before) << "the session is not written while the application runs";
 
   second->window().close();
+  ASSERT_TRUE(test::runUntil([] { return Welcome::isVisible(); }, 5));
+  EXPECT_FALSE(delegate->exitStatus());
+  Welcome::dismiss();
   ASSERT_TRUE(test::runUntil([&] { return delegate->exitStatus().has_value(); }, 5));
   EXPECT_EQ(delegate->exitStatus(), 0);
   EXPECT_EQ(stored[std::string(Session::key)], Json::array());
@@ -195,7 +200,7 @@ TEST_F(DocumentWindows, ClosingTheLastWindowEndsTheApplicationAndWritesTheSessio
 // A developer run ends without writing the session, whichever way it ends.
 TEST_F(DocumentWindows, ADeveloperRunsLastWindowLeavesTheSessionAlone) {
   // A developer flag with no run of its own and no hard timeout.
-  start({"--welcome", (test::kFixtures / "outline.pdf").string()});
+  start({"--redact", (test::kFixtures / "outline.pdf").string()});
   ASSERT_TRUE(delegate->devMode());
   stored[std::string(Session::key)] = Json::array({Json{{"path", test::kSample.string()}, {"frame", ""}}});
   delegate->launch();
