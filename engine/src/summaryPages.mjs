@@ -237,7 +237,7 @@ export async function addSectionPages(lib, out, source, section, options = {}) {
 // Without an index, the set's sheets as they are.
 export function listingRows(sheets, index) {
   const norm = (s) => String(s ?? '').replace(/\s+/g, '').toUpperCase();
-  const numberOf = (s) => String(s.label || '') || `${s.file || s.name || ''} p${(Number(s.page) || 0) + 1}`;
+  const numberOf = (s) => String(s.label || '') || `Sheet ${(Number(s.page) || 0) + 1}`;
   if (!Array.isArray(index)) {
     return sheets.map((s) => ({ number: numberOf(s), title: String(s.title ?? ''), rev: String(s.rev ?? ''), file: String(s.file ?? s.name ?? ''), note: '' }));
   }

@@ -99,10 +99,10 @@ test('the listing against the drawing index: every index row, the set revision w
   ];
   const cases = [
     ['no index', undefined, [
-      ['A-101', 'Plan', 'C', 'a.pdf', ''], ['a 102', 'Elevations', '', 'a.pdf', ''], ['b.pdf p1', '', '', 'b.pdf', '']]],
+      ['A-101', 'Plan', 'C', 'a.pdf', ''], ['a 102', 'Elevations', '', 'a.pdf', ''], ['Sheet 1', '', '', 'b.pdf', '']]],
     ['an index', [{ number: 'a-101', title: 'Floor plan', rev: 'B' }, { number: 'A102', title: '', rev: 'A' }, { number: 'A-900', title: 'Details', rev: '1' }], [
       ['a-101', 'Floor plan', 'C', 'a.pdf', ''], ['A102', 'Elevations', 'A', 'a.pdf', ''], ['A-900', 'Details', '1', '', 'Not in the set'],
-      ['b.pdf p1', '', '', 'b.pdf', 'Not in the index']]],
+      ['Sheet 1', '', '', 'b.pdf', 'Not in the index']]],
   ];
   for (const [name, index, rows] of cases) {
     assert.deepEqual(listingRows(sheets, index).map((r) => [r.number, r.title, r.rev, r.file, r.note]), rows, name);

@@ -18,6 +18,7 @@
 #include "core/sets/WindowSet.hpp"
 #include "core/welcome/Recents.hpp"
 #include "platform/sync/SyncStore.hpp"
+#include "platform/files/PrivateTemp.hpp"
 #include "platform/files/RecentsServices.hpp"
 #include "platform/process/StartupTiming.hpp"
 
@@ -124,6 +125,10 @@ class DocSets::Window : public SetsDocument {
     return DocumentSchemeHandler::url(doc_.schemes().registerOutput(file));
   }
   std::vector<Json> columnDefs() const override { return doc_.mirror().columnDefs(); }
+  void collectPrintCopies(std::function<void(const fs::path&)> receiver) override {
+    doc_.printCopyReady = std::move(receiver);
+  }
+  std::optional<fs::path> privateFolder() const override { return PrivateTemp::folder(); }
   void alert(const std::string& title, const std::string& detail) override { doc_.alert(title, detail); }
   void ask(const std::string& title, const std::string& detail, const std::vector<std::string>& buttons,
            std::function<void(std::size_t)> done) override {

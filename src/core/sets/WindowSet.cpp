@@ -8,6 +8,8 @@
 #include "core/sets/SetListing.hpp"
 #include "core/sets/SetOps.hpp"
 #include "core/sets/SetRename.hpp"
+#include "core/sets/SetPrint.hpp"
+#include "core/sets/SetReports.hpp"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +125,8 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     return;
   }
   if (devChange(run, elapsed)) return;
+  if (SetReports::devRun(jobs_, doc_, folder_, files_, run, elapsed, [this](int status) { devEnd(status); })) return;
+  if (SetPrint::devRun(jobs_, doc_, folder_, files_, run, elapsed, [this](int status) { devEnd(status); })) return;
   if (run.flag == "--setindex") {
     jobs_.loadModels(nullptr, [this, elapsed](SetListData data) {
       long long markups = 0;
