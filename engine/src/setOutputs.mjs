@@ -10,7 +10,7 @@
 
 import { flattenAnnotations } from './flatten.mjs';
 import { bbox } from './geometry.mjs';
-import { composePrint } from './printCompose.mjs';
+import { composePrint, readPrintOptions } from './printCompose.mjs';
 import { addFlatOutline, addListingPage, addSectionPages } from './summaryPages.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
@@ -48,6 +48,13 @@ export function filePages(options, count) {
   return options.pages.filter((p) => Number.isInteger(p) && p >= 0 && p < count);
 }
 
+// Options that print the sheets as they are: no scale, tiles, summary, grey or picture.
+export function plainPrint(options) {
+  const set = (v) => v !== undefined && v !== null && v !== false;
+  return !set(options.scale) && !set(options.tile) && options.summary !== true && !set(options.raster)
+    && options.grayscale !== true && options.grayscaleDrawing !== true;
+}
+
 export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
   let summary = null;  // { out, sections: [{ name, page }] }
   let print = null;    // { out, files: [{ name, page, sheets }] }
@@ -73,15 +80,28 @@ export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
   async function printOp({ lib, doc, bytes, file, args: own }, options) {
     const pages = filePages(options, doc.getPageCount());
     if (!pages.length && options.summary !== true) return { result: { pages: 0 } };
-    const composed = await composePrint(lib, bytes, { ...options, pages }, { title: typeof file.name === 'string' ? file.name : '' });
+    let composed;
+    if (own.each !== true && plainPrint(options)) {
+      // The sheets as they are, markups drawn in: taken straight from the file read, without a copy
+      // written and read again.
+      readPrintOptions({ ...options, pages }, doc.getPageCount());
+      flattenAnnotations(lib, doc, { pages, markups: options.markups === false ? 'drop' : 'draw', forms: options.forms === false ? 'drop' : 'draw', others: 'drop', printing: true });
+      composed = { doc, pages };
+    } else {
+      composed = await composePrint(lib, bytes, { ...options, pages }, { title: typeof file.name === 'string' ? file.name : '' });
+    }
     if (own.each === true) {
       await send(fetch, own.url, composed.bytes, 'print');
       return { result: { pages: composed.pages } };
     }
     if (!print) print = { out: await lib.PDFDocument.create(), files: [] };
-    const copy = await lib.PDFDocument.load(composed.bytes, { updateMetadata: false });
     const at = print.out.getPageCount();
-    for (const p of await print.out.copyPages(copy, copy.getPageIndices())) print.out.addPage(p);
+    if (composed.doc) {
+      for (const p of await print.out.copyPages(composed.doc, composed.pages)) print.out.addPage(p);
+    } else {
+      const copy = await lib.PDFDocument.load(composed.bytes, { updateMetadata: false });
+      for (const p of await print.out.copyPages(copy, copy.getPageIndices())) print.out.addPage(p);
+    }
     const labels = pageLabels(lib, doc, doc.getPageCount());
     print.files.push({
       name: typeof file.name === 'string' ? file.name : '',
@@ -89,7 +109,7 @@ export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
       page: at,
       sheets: pages.map((p) => ({ file: file.name, page: p, label: labels[p] || '', title: '', rev: '' })),
     });
-    return { result: { pages: composed.pages } };
+    return { result: { pages: composed.doc ? composed.pages.length : composed.pages } };
   }
 
   const calls = {
