@@ -18,6 +18,7 @@
 #include "app/print/PrintPreviewView.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/print/PrintJob.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/print/CupsPrinters.hpp"
 
@@ -436,6 +437,7 @@ void PrintSheet::begin(std::function<void()> onClose) {
 }
 
 void PrintSheet::close() {
+  closed_ = true;
   previewWork_.disconnect();
   if (chooser_) chooser_->hide();
   sheet_->end(0);
@@ -540,6 +542,13 @@ void PrintSheet::print(bool toFile) {
       doc->alert("Couldn't print as PDF", "The print copy can't replace the open document. Choose another name.");
       return;
     }
+    // Nor over a drawing of the window's set.
+    if (doc)
+      for (const fs::path& drawing : doc->set().files())
+        if (fs::equivalent(drawing, fs::path(file->get_path()), ec)) {
+          doc->alert("Couldn't print as PDF", "The print copy can't replace a drawing of the set. Choose another name.");
+          return;
+        }
     self->composeAndPrint(file->get_path());
   });
   chooser_->show();
@@ -562,13 +571,15 @@ void PrintSheet::composeAndPrint(const std::optional<std::string>& saveTo) {
       doc->print().pageOptions(choices, *sheets, printer, false), false,
       [weak, weakDoc, choices, printer, saveTo](std::optional<fs::path> file, std::optional<std::string> error) {
         auto doc = weakDoc.lock();
-        if (auto self = weak.lock()) {
+        auto self = weak.lock();
+        if (self) {
           self->composing_ = false;
           self->spinner_->stop();
           self->spinner_->set_visible(false);
           self->enable();
         }
-        if (!doc) {
+        // A sheet cancelled while its copy was composed prints nothing and writes nothing.
+        if (!doc || !self || self->closed_) {
           if (file) printSheetRemove(*file);
           return;
         }
@@ -580,7 +591,7 @@ void PrintSheet::composeAndPrint(const std::optional<std::string>& saveTo) {
         std::optional<fs::path> target;
         if (saveTo) target = fs::path(*saveTo);
         doc->print().runPrintOperation(*file, choices, printer, target, std::nullopt, false);
-        if (auto self = weak.lock()) self->close();
+        self->close();
       });
 }
 

@@ -98,6 +98,7 @@ class PrintSheet : public std::enable_shared_from_this<PrintSheet> {
   std::function<void()> onClose_;
   sigc::connection previewWork_;
   bool composing_ = false;
+  bool closed_ = false;  // closed (or cancelled): a copy composed meanwhile is dropped
   bool loading_ = false;
   int previewsComposed_ = 0;
   int previewRequest_ = 0;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/document/DiskFile.hpp"
+#include "core/print/PrintJob.hpp"
 #include "core/sets/SetJobs.hpp"
 #include "core/sets/SetJson.hpp"
 
@@ -101,10 +102,6 @@ std::string doneLine(const std::string& out, const Json& info, std::size_t copie
   return line;
 }
 
-fs::path devTemporary(const fs::path& out, std::string_view uuid) {
-  return out.parent_path() / ("." + out.filename().string() + "." + std::string(uuid.substr(0, 8)) + ".part");
-}
-
 bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<fs::path>& folder, const std::vector<fs::path>& files,
             const SetsDocument::SetRun& run, std::function<std::string()> elapsed, std::function<void(int)> end) {
   if (run.flag != "--printset" || !run.values || run.values->empty()) return false;
@@ -112,7 +109,7 @@ bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<fs::path>& fol
   const DevChoice choice = devChoice(run.values->size() > 1 ? std::optional<std::string>((*run.values)[1]) : std::nullopt);
   const fs::path written = fs::absolute(out);
   std::optional<fs::path> part;
-  if (!choice.each) part = devTemporary(written, DiskFile::uuid());
+  if (!choice.each) part = PrintJob::partBeside(written, DiskFile::uuid());
   printSet(jobs, doc, folder, choice.options, files, choice.cover, choice.each, part,
            [out, written, part, elapsed, end](std::vector<fs::path> copies, std::vector<Json> results, Json info) {
              for (const Json& r : results) {

@@ -60,8 +60,6 @@ struct DevChoice {
 DevChoice devChoice(const std::optional<std::string>& text);
 // "[set] printset done <out> pages P files F cover C copies K in <ms> ms[ error E]"
 std::string doneLine(const std::string& out, const Json& info, std::size_t copies, const std::string& ms);
-// The file the joined PDF is written to before it replaces `out`: beside it, hidden, of this run.
-std::filesystem::path devTemporary(const std::filesystem::path& out, std::string_view uuid);
 // Runs "--printset"; false when `run` is another flag or lacks its output. A run that fails leaves an
 // existing output as it was: the PDF is written beside it and renamed over it only when pages came out.
 bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<std::filesystem::path>& folder,
