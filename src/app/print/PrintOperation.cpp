@@ -6,7 +6,7 @@
 #include <memory>
 #include <system_error>
 
-#include "core/document/DiskFile.hpp"
+#include "core/print/PrintDevLines.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/print/CupsPrinters.hpp"
 
@@ -231,16 +231,13 @@ void run(const Request& request, Gtk::Window* parent, std::function<void(const O
   std::optional<fs::path> exportTo;
   if (request.saveTo) {
     const fs::path target = *request.saveTo;
-    const fs::path part = PrintJob::partBeside(target, DiskFile::uuid());
+    const fs::path part = PrintDevLines::partName(target);
     exportTo = part;
     job->done = [target, part, done = std::move(job->done)](const Outcome& ended) {
       Outcome outcome = ended;
-      std::error_code ec;
-      if (outcome.ok) {
-        fs::rename(part, target, ec);
-        if (ec) outcome = Outcome{false, false, 0, "The PDF could not be written: " + ec.message() + "."};
-      }
-      if (!outcome.ok) fs::remove(part, ec);
+      if (outcome.ok && !PrintDevLines::replace(part, target))
+        outcome = Outcome{false, false, 0, "The PDF could not be put in place of \u201c" + target.filename().string() + "\u201d."};
+      if (!outcome.ok) PrintDevLines::discard(part);
       if (done) done(outcome);
     };
   }

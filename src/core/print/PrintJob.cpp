@@ -188,8 +188,4 @@ PrintPlacement place(double width, double height, double areaWidth, double areaH
   return at;
 }
 
-std::filesystem::path partBeside(const std::filesystem::path& out, std::string_view uuid) {
-  return out.parent_path() / ("." + out.filename().string() + "." + std::string(uuid.substr(0, 8)) + ".part");
-}
-
 }  // namespace quova::PrintJob

@@ -3,7 +3,6 @@
 // the sheet ranges users type), the options the engine composes the print copy from, the job's
 // settings (printer, paper, orientation, copies) as a value of our own, the margin tiles keep clear,
 // and where a page of the copy lands on the paper. The print operation turns these into GTK's settings.
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,10 +81,6 @@ std::optional<bool> landscape(const PrintChoices& choices, const std::optional<P
 // A page of `width` × `height` (as shown) in an imageable area: scaled to fit it (never above what
 // fits, also up) or at 1:1, centred either way.
 PrintPlacement place(double width, double height, double areaWidth, double areaHeight, bool fit);
-
-// The file a PDF is written to before it replaces `out` whole: beside it, hidden, named after it and the
-// first 8 characters of `uuid`, so that a write that fails or is cancelled leaves `out` as it was.
-std::filesystem::path partBeside(const std::filesystem::path& out, std::string_view uuid);
 
 }  // namespace PrintJob
 

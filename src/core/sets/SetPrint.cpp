@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "core/document/DiskFile.hpp"
-#include "core/print/PrintJob.hpp"
+#include "core/print/PrintDevLines.hpp"
 #include "core/sets/SetJobs.hpp"
 #include "core/sets/SetJson.hpp"
 
@@ -109,7 +109,7 @@ bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<fs::path>& fol
   const DevChoice choice = devChoice(run.values->size() > 1 ? std::optional<std::string>((*run.values)[1]) : std::nullopt);
   const fs::path written = fs::absolute(out);
   std::optional<fs::path> part;
-  if (!choice.each) part = PrintJob::partBeside(written, DiskFile::uuid());
+  if (!choice.each) part = PrintDevLines::partName(written);
   printSet(jobs, doc, folder, choice.options, files, choice.cover, choice.each, part,
            [out, written, part, elapsed, end](std::vector<fs::path> copies, std::vector<Json> results, Json info) {
              for (const Json& r : results) {
@@ -123,10 +123,9 @@ bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<fs::path>& fol
              bool ok = !json::member(info, "error");
              if (part) {
                // The output is replaced only by a run that wrote pages; a failing run leaves it as it was.
-               ok = ok && json::integer(info, "pages").value_or(0) > 0 && fs::is_regular_file(*part, ec);
-               if (ok) fs::rename(*part, written, ec);
-               ok = ok && !ec;
-               fs::remove(*part, ec);
+               ok = ok && json::integer(info, "pages").value_or(0) > 0 && fs::is_regular_file(*part, ec) &&
+                    PrintDevLines::replace(*part, written);
+               PrintDevLines::discard(*part);
              } else {
                ok = ok && !copies.empty();
              }

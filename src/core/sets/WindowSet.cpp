@@ -50,7 +50,12 @@ void WindowSet::armScreenshotAid() {
   if (!aid || screenshotAidArmed_) return;
   screenshotAidArmed_ = true;
   if (*aid == "progress") {
-    line("[set] QUOVA_SCREENSHOT_SET=progress: the set summary isn't available in this version");
+    // The set summary's progress sheet, captured while it runs; the run is then stopped.
+    doc_.later(1200, [this] { exportSummary(fs::temp_directory_path() / "quova set summary.pdf"); });
+    doc_.later(2400, [this] {
+      doc_.captureSheet();
+      doc_.call("window.quova.batch.cancel()");
+    });
     return;
   }
   doc_.later(1200, [this, reveal = *aid == "reveal"] {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/print/PrintJob.hpp"
 #include "core/sets/SetJobs.hpp"
 #include "core/sets/SetJson.hpp"
 #include "core/sets/SetOps.hpp"
@@ -106,7 +105,6 @@ TEST(SetPrintTexts, TheDeveloperRunTakesCoverAndEachOutOfItsOptions) {
   EXPECT_EQ(SetPrint::doneLine("set.pdf", Json{{"error", "boom"}}, 2, "5"),
             "[set] printset done set.pdf pages 0 files 0 cover 0 copies 2 in 5 ms error boom");
   EXPECT_EQ(SetPrint::copyName(3, "0A1B2C3D-4E5F-6789-ABCD-EF0123456789"), "Quova set print 3 0A1B2C3D.pdf");
-  EXPECT_EQ(PrintJob::partBeside("/out/set.pdf", "0A1B2C3D-4E5F"), fs::path("/out/.set.pdf.0A1B2C3D.part"));
 }
 
 TEST_F(SetPrintTest, PrintingWithoutAPdfAddressesAFileOfThePrivateFolderAndNamesTheOneCopyInIt) {
