@@ -563,16 +563,33 @@ void PrintSheet::composeAndPrint(const std::optional<std::string>& saveTo) {
   enable();
   spinner_->set_visible(true);
   spinner_->start();
+  status_->set_text(PrintSheetForm::composingStatus(static_cast<long long>(sheets->size())));
   const PrintChoices choices = choices_;
   const std::string printer = printer_;
   std::weak_ptr<PrintSheet> weak = weak_from_this();
   std::weak_ptr<Doc> weakDoc = doc;
+  // The engine's progress, every 0.4 s while the copy is composed.
+  progressWork_.disconnect();
+  progressWork_ = Glib::signal_timeout().connect(
+      [weak] {
+        auto self = weak.lock();
+        auto doc = self ? self->doc_.lock() : nullptr;
+        if (!self || !doc || !self->composing_) return false;
+        doc->evaluateText("window.quova.printProgress()", [weak](std::optional<std::string> report) {
+          auto self = weak.lock();
+          if (!self || !self->composing_ || !report) return;
+          if (auto text = PrintSheetForm::progressStatus(*report)) self->status_->set_text(*text);
+        });
+        return true;
+      },
+      400);
   doc->print().composer().compose(
       doc->print().pageOptions(choices, *sheets, printer, false), false,
       [weak, weakDoc, choices, printer, saveTo](std::optional<fs::path> file, std::optional<std::string> error) {
         auto doc = weakDoc.lock();
         auto self = weak.lock();
         if (self) {
+          self->progressWork_.disconnect();
           self->composing_ = false;
           self->spinner_->stop();
           self->spinner_->set_visible(false);
@@ -584,14 +601,23 @@ void PrintSheet::composeAndPrint(const std::optional<std::string>& saveTo) {
           return;
         }
         if (!file) {
-          doc->alert("Couldn't print", error.value_or(std::string(PrintComposer::notWritten)));
+          // The sheet stays open to change the choices.
+          self->status_->set_text(std::string(PrintSheetForm::composeFailedStatus));
+          doc->alert(std::string(PrintSheetForm::composeFailedTitle), error.value_or(""));
           return;
         }
         doc->print().remember(choices, printer);
-        std::optional<fs::path> target;
-        if (saveTo) target = fs::path(*saveTo);
-        doc->print().runPrintOperation(*file, choices, printer, target, std::nullopt, false);
+        if (saveTo) {
+          doc->print().runPrintOperation(*file, choices, printer, fs::path(*saveTo), std::nullopt, false);
+          self->close();
+          return;
+        }
+        // The sheet closes, and the print dialog opens on the next turn.
         self->close();
+        Glib::signal_idle().connect_once([weakDoc, file = *file, choices, printer] {
+          if (auto doc = weakDoc.lock()) doc->print().runPrintOperation(file, choices, printer, std::nullopt, std::nullopt, false);
+          else printSheetRemove(file);
+        });
       });
 }
 

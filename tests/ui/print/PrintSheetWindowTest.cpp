@@ -238,7 +238,11 @@ TEST_F(PrintSheetWindow, PrintComposesTheCopyAndHandsItToThePrintDialog) {
   auto* sheet = openWithCtrlP(*doc);
   ASSERT_NE(sheet, nullptr);
   test::Input input;
+  // The sheet tells what it composes while it does (unless it is already done and closed).
+  std::weak_ptr<PrintSheet> shown = sheet->weak_from_this();
   test::clickWidget(input, sheet->printButton());
+  if (auto still = shown.lock(); still && doc->print().composer().busy())
+    EXPECT_TRUE(still->statusText().starts_with("Composing 1 sheet\u2026")) << still->statusText();
   GtkWidget* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] {
     for (auto* w : Gtk::Window::list_toplevels())
