@@ -17,6 +17,7 @@ import { flattenAnnotations } from '../flatten.mjs';
 import { PAPER_SCALE } from '../measure.mjs';
 import { pointsOf } from '../geometry.mjs';
 import { setColumnsOf } from './columns.mjs';
+import { setOutputsOf } from '../setOutputs.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -191,6 +192,9 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
   const reads = new Map();    // file key -> its listed markups, from the last run that read it
   const saved = new Map();    // file key -> the model the last run saved into it
   let stopping = false;
+  // The set's summary, transmittal and print: their operations and calls.
+  const outputs = setOutputsOf({ fetch, pdfLib, pageLabels, isListed });
+  for (const [name, op] of Object.entries(outputs.ops)) ops.set(name, op);
 
   const register = (name, op) => {
     if (ops.has(name)) throw new Error(`The batch operation "${name}" is registered twice.`);
@@ -300,6 +304,7 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
       });
       return JSON.stringify(out);
     },
+    ...outputs.calls,
   };
   return { calls, register };
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/print/PrintDevLines.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/print/CupsPrinters.hpp"
 
@@ -225,6 +226,21 @@ void run(const Request& request, Gtk::Window* parent, std::function<void(const O
   auto job = std::make_shared<PrintRun>();
   job->request = request;
   job->done = std::move(done);
+  // A PDF is exported beside the chosen file and replaces it whole only once it is written: a failed or
+  // cancelled export leaves what was there.
+  std::optional<fs::path> exportTo;
+  if (request.saveTo) {
+    const fs::path target = *request.saveTo;
+    const fs::path part = PrintDevLines::partName(target);
+    exportTo = part;
+    job->done = [target, part, done = std::move(job->done)](const Outcome& ended) {
+      Outcome outcome = ended;
+      if (outcome.ok && !PrintDevLines::replace(part, target))
+        outcome = Outcome{false, false, 0, "The PDF could not be put in place of \u201c" + target.filename().string() + "\u201d."};
+      if (!outcome.ok) PrintDevLines::discard(part);
+      if (done) done(outcome);
+    };
+  }
   GCharPtr uri(g_filename_to_uri(request.copy.c_str(), nullptr, nullptr));
   job->document = uri ? poppler_document_new_from_file(uri.get(), nullptr, nullptr) : nullptr;
   const int pages = job->document ? poppler_document_get_n_pages(job->document) : 0;
@@ -249,9 +265,9 @@ void run(const Request& request, Gtk::Window* parent, std::function<void(const O
   const auto orientation = landscape.value_or(info.landscape) ? Gtk::PageOrientation::LANDSCAPE : Gtk::PageOrientation::PORTRAIT;
   setup->set_orientation(orientation);
   settings->set_orientation(orientation);
-  if (request.saveTo) {
+  if (exportTo) {
     settings->set(GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    GCharPtr out(g_filename_to_uri(request.saveTo->c_str(), nullptr, nullptr));
+    GCharPtr out(g_filename_to_uri(exportTo->c_str(), nullptr, nullptr));
     if (out) settings->set(GTK_PRINT_SETTINGS_OUTPUT_URI, out.get());
   }
 
@@ -263,7 +279,7 @@ void run(const Request& request, Gtk::Window* parent, std::function<void(const O
   op->set_unit(Gtk::Unit::POINTS);
   op->set_job_name(request.title);
   op->set_embed_page_setup(true);
-  if (request.saveTo) op->set_export_filename(request.saveTo->string());
+  if (exportTo) op->set_export_filename(exportTo->string());
   const bool fit = request.choices.scale == PrintChoices::Scale::fit;
   const bool turns = PrintJob::autoRotates(request.choices);
   // A page fitted goes into the imageable area; one at 1:1 is centred on the whole paper, so that a tile

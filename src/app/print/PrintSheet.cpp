@@ -18,6 +18,7 @@
 #include "app/print/PrintPreviewView.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/print/PrintJob.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/print/CupsPrinters.hpp"
 
@@ -436,6 +437,7 @@ void PrintSheet::begin(std::function<void()> onClose) {
 }
 
 void PrintSheet::close() {
+  closed_ = true;
   previewWork_.disconnect();
   if (chooser_) chooser_->hide();
   sheet_->end(0);
@@ -540,6 +542,13 @@ void PrintSheet::print(bool toFile) {
       doc->alert("Couldn't print as PDF", "The print copy can't replace the open document. Choose another name.");
       return;
     }
+    // Nor over a drawing of the window's set.
+    if (doc)
+      for (const fs::path& drawing : doc->set().files())
+        if (fs::equivalent(drawing, fs::path(file->get_path()), ec)) {
+          doc->alert("Couldn't print as PDF", "The print copy can't replace a drawing of the set. Choose another name.");
+          return;
+        }
     self->composeAndPrint(file->get_path());
   });
   chooser_->show();
@@ -554,33 +563,61 @@ void PrintSheet::composeAndPrint(const std::optional<std::string>& saveTo) {
   enable();
   spinner_->set_visible(true);
   spinner_->start();
+  status_->set_text(PrintSheetForm::composingStatus(static_cast<long long>(sheets->size())));
   const PrintChoices choices = choices_;
   const std::string printer = printer_;
   std::weak_ptr<PrintSheet> weak = weak_from_this();
   std::weak_ptr<Doc> weakDoc = doc;
+  // The engine's progress, every 0.4 s while the copy is composed.
+  progressWork_.disconnect();
+  progressWork_ = Glib::signal_timeout().connect(
+      [weak] {
+        auto self = weak.lock();
+        auto doc = self ? self->doc_.lock() : nullptr;
+        if (!self || !doc || !self->composing_) return false;
+        doc->evaluateText("window.quova.printProgress()", [weak](std::optional<std::string> report) {
+          auto self = weak.lock();
+          if (!self || !self->composing_ || !report) return;
+          if (auto text = PrintSheetForm::progressStatus(*report)) self->status_->set_text(*text);
+        });
+        return true;
+      },
+      400);
   doc->print().composer().compose(
       doc->print().pageOptions(choices, *sheets, printer, false), false,
       [weak, weakDoc, choices, printer, saveTo](std::optional<fs::path> file, std::optional<std::string> error) {
         auto doc = weakDoc.lock();
-        if (auto self = weak.lock()) {
+        auto self = weak.lock();
+        if (self) {
+          self->progressWork_.disconnect();
           self->composing_ = false;
           self->spinner_->stop();
           self->spinner_->set_visible(false);
           self->enable();
         }
-        if (!doc) {
+        // A sheet cancelled while its copy was composed prints nothing and writes nothing.
+        if (!doc || !self || self->closed_) {
           if (file) printSheetRemove(*file);
           return;
         }
         if (!file) {
-          doc->alert("Couldn't print", error.value_or(std::string(PrintComposer::notWritten)));
+          // The sheet stays open to change the choices.
+          self->status_->set_text(std::string(PrintSheetForm::composeFailedStatus));
+          doc->alert(std::string(PrintSheetForm::composeFailedTitle), error.value_or(""));
           return;
         }
         doc->print().remember(choices, printer);
-        std::optional<fs::path> target;
-        if (saveTo) target = fs::path(*saveTo);
-        doc->print().runPrintOperation(*file, choices, printer, target, std::nullopt, false);
-        if (auto self = weak.lock()) self->close();
+        if (saveTo) {
+          doc->print().runPrintOperation(*file, choices, printer, fs::path(*saveTo), std::nullopt, false);
+          self->close();
+          return;
+        }
+        // The sheet closes, and the print dialog opens on the next turn.
+        self->close();
+        Glib::signal_idle().connect_once([weakDoc, file = *file, choices, printer] {
+          if (auto doc = weakDoc.lock()) doc->print().runPrintOperation(file, choices, printer, std::nullopt, std::nullopt, false);
+          else printSheetRemove(file);
+        });
       });
 }
 

@@ -97,7 +97,9 @@ class PrintSheet : public std::enable_shared_from_this<PrintSheet> {
   PrintSheetForm::Controls controls_;
   std::function<void()> onClose_;
   sigc::connection previewWork_;
+  sigc::connection progressWork_;  // reads the engine's progress while the copy is composed
   bool composing_ = false;
+  bool closed_ = false;  // closed (or cancelled): a copy composed meanwhile is dropped
   bool loading_ = false;
   int previewsComposed_ = 0;
   int previewRequest_ = 0;

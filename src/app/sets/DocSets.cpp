@@ -3,6 +3,8 @@
 #include <glibmm/main.h>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/Sheet.hpp"
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/SidebarController.hpp"
@@ -18,6 +20,7 @@
 #include "core/sets/WindowSet.hpp"
 #include "core/welcome/Recents.hpp"
 #include "platform/sync/SyncStore.hpp"
+#include "platform/files/PrivateTemp.hpp"
 #include "platform/files/RecentsServices.hpp"
 #include "platform/process/StartupTiming.hpp"
 
@@ -124,6 +127,22 @@ class DocSets::Window : public SetsDocument {
     return DocumentSchemeHandler::url(doc_.schemes().registerOutput(file));
   }
   std::vector<Json> columnDefs() const override { return doc_.mirror().columnDefs(); }
+  void collectPrintCopies(std::function<void(const fs::path&)> receiver) override {
+    doc_.printCopyReady = std::move(receiver);
+  }
+  std::optional<fs::path> privateFolder() const override { return PrivateTemp::folder(); }
+  void captureSheet() override {
+    auto out = doc_.app().args().after("--screenshot");
+    Gtk::Window* shown = Sheet::shownBy(doc_.window());
+    if (!out || !shown) return;
+    std::string path = *out;
+    if (auto at = path.rfind(".png"); at != std::string::npos) path.replace(at, 4, "-sheet.png");
+    else path += "-sheet.png";
+    auto texture = WidgetCapture::texture(*shown);
+    if (!texture) return;
+    texture->save_to_png(path);
+    std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), texture->get_width(), texture->get_height());
+  }
   void alert(const std::string& title, const std::string& detail) override { doc_.alert(title, detail); }
   void ask(const std::string& title, const std::string& detail, const std::vector<std::string>& buttons,
            std::function<void(std::size_t)> done) override {

@@ -201,4 +201,20 @@ std::string status(const PrintChoices& choices, const Preview& preview) {
   return first + "\n" + second;
 }
 
+std::string composingStatus(long long sheets) {
+  return "Composing " + std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets") + "\u2026";
+}
+
+std::optional<std::string> progressStatus(const std::string& report) {
+  auto value = json::parse(report);
+  if (!value || !value->is_object()) return std::nullopt;
+  const std::string phase = json::str(*value, "phase").value_or("");
+  const std::string done = std::to_string(json::integer(*value, "done").value_or(0) + 1);
+  const std::string total = std::to_string(json::integer(*value, "total").value_or(0));
+  if (phase == "grayscale") return "Rendering sheet " + done + " of " + total + " in grayscale\u2026";
+  if (phase == "summary") return std::string("Adding the markups summary\u2026");
+  if (phase == "raster") return "Rendering page " + done + " of " + total + " as an image\u2026";
+  return std::nullopt;
+}
+
 }  // namespace quova::PrintSheetForm

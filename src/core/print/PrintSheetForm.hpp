@@ -5,6 +5,7 @@
 // sheet fits the paper. The sheet (src/app/print) copies these values into its widgets and back.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/foundation/Json.hpp"
@@ -126,6 +127,15 @@ std::string sheetName(const std::vector<Json>& pages, long long index);
 std::string paperName(const PrintChoices& choices, const std::optional<std::string>& printerPaperName);
 // The two lines under the preview, joined by a line break.
 std::string status(const PrintChoices& choices, const Preview& preview);
+
+// While the print copy is composed: "Composing 1 sheet…", "Composing 12 sheets…".
+std::string composingStatus(long long sheets);
+// The status the engine's progress report (the JSON text of printProgress()) gives: "Rendering sheet 3 of
+// 9 in grayscale…", "Adding the markups summary…", "Rendering page 3 of 9 as an image…"; none for
+// another phase or a report that can't be read (the status stays as it is).
+std::optional<std::string> progressStatus(const std::string& report);
+inline constexpr std::string_view composeFailedStatus = "Couldn't compose the print copy";
+inline constexpr std::string_view composeFailedTitle = "Couldn't prepare the print copy";
 
 }  // namespace PrintSheetForm
 

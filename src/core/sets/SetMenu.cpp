@@ -10,14 +10,22 @@ Validation setMenuUndoRenameRule(const MenuState& s);
 Command setMenuCommand(const char* id, const char* title, Validation (*rule)(const MenuState&)) {
   return Command{.id = id, .title = title, .validate = rule};
 }
+// The set's exports: the window's own handling of each.
+Command setMenuExport(const char* id, const char* title, SetExport kind) {
+  Command c = setMenuCommand(id, title, setMenuRule);
+  c.perform = [kind](CommandContext& context) {
+    if (context.window) context.window->setExport(kind);
+  };
+  return c;
+}
 }  // namespace
 
 const Command print = setMenuCommand("setPrint", "Print Set\u2026", setMenuRule);
-const Command exportTransmittal = setMenuCommand("setExportTransmittal", "Export Transmittal\u2026", setMenuRule);
-const Command exportSummary = setMenuCommand("setExportSummary", "Export Set Summary PDF\u2026", setMenuRule);
-const Command exportCSV = setMenuCommand("setExportCSV", "Export Set CSV\u2026", setMenuRule);
-const Command exportExcel = setMenuCommand("setExportExcel", "Export Set to Excel\u2026", setMenuRule);
-const Command exportTakeoff = setMenuCommand("setExportTakeoff", "Export Set Take-off Summary\u2026", setMenuRule);
+const Command exportTransmittal = setMenuExport("setExportTransmittal", "Export Transmittal\u2026", SetExport::transmittal);
+const Command exportSummary = setMenuExport("setExportSummary", "Export Set Summary PDF\u2026", SetExport::summary);
+const Command exportCSV = setMenuExport("setExportCSV", "Export Set CSV\u2026", SetExport::csv);
+const Command exportExcel = setMenuExport("setExportExcel", "Export Set to Excel\u2026", SetExport::excel);
+const Command exportTakeoff = setMenuExport("setExportTakeoff", "Export Set Take-off Summary\u2026", SetExport::takeoff);
 const Command flatten = [] {
   Command c = setMenuCommand("setFlatten", "Flatten Set\u2026", setMenuRule);
   c.perform = [](CommandContext& context) {

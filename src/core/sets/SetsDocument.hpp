@@ -66,6 +66,13 @@ class SetsDocument {
   virtual std::string outputURL(const std::filesystem::path& file) { return ""; }
   // The open document's custom column definitions, in order.
   virtual std::vector<Json> columnDefs() const { return {}; }
+  // The set's print: `receiver` gets each print copy the engine hands the window (none stops collecting),
+  // and the process's private folder, where the copies lie (none where there is none).
+  virtual void collectPrintCopies(std::function<void(const std::filesystem::path&)> receiver) {}
+  virtual std::optional<std::filesystem::path> privateFolder() const { return std::nullopt; }
+  // The screenshot run's capture of the sheet attached to the window (its "-sheet.png" and its
+  // "[screenshot]" line); nothing without a sheet or a screenshot run.
+  virtual void captureSheet() {}
 
   virtual void alert(const std::string& title, const std::string& detail) = 0;
   // Reports of set jobs are lines only (a developer run): no alert, no progress sheet.

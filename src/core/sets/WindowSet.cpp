@@ -8,6 +8,8 @@
 #include "core/sets/SetListing.hpp"
 #include "core/sets/SetOps.hpp"
 #include "core/sets/SetRename.hpp"
+#include "core/sets/SetPrint.hpp"
+#include "core/sets/SetReports.hpp"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +50,12 @@ void WindowSet::armScreenshotAid() {
   if (!aid || screenshotAidArmed_) return;
   screenshotAidArmed_ = true;
   if (*aid == "progress") {
-    line("[set] QUOVA_SCREENSHOT_SET=progress: the set summary isn't available in this version");
+    // The set summary's progress sheet, captured while it runs; the run is then stopped.
+    doc_.later(1200, [this] { exportSummary(fs::temp_directory_path() / "quova set summary.pdf"); });
+    doc_.later(2400, [this] {
+      doc_.captureSheet();
+      doc_.call("window.quova.batch.cancel()");
+    });
     return;
   }
   doc_.later(1200, [this, reveal = *aid == "reveal"] {
@@ -123,6 +130,8 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     return;
   }
   if (devChange(run, elapsed)) return;
+  if (SetReports::devRun(jobs_, doc_, folder_, files_, run, elapsed, [this](int status) { devEnd(status); })) return;
+  if (SetPrint::devRun(jobs_, doc_, folder_, files_, run, elapsed, [this](int status) { devEnd(status); })) return;
   if (run.flag == "--setindex") {
     jobs_.loadModels(nullptr, [this, elapsed](SetListData data) {
       long long markups = 0;

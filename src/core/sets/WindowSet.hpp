@@ -66,6 +66,10 @@ class WindowSet {
   void flattenInto(const std::filesystem::path& destination, std::function<void()> done = nullptr);
   // The flattening itself, into a destination already accepted.
   void flatten(const std::filesystem::path& destination, std::function<void()> done = nullptr);
+  // The set's reports written to `out`: the summary (one job of the queue) and the transmittal, which
+  // hands `done` the bytes written (0 when nothing was).
+  void exportSummary(const std::filesystem::path& out, std::function<void()> done = nullptr);
+  void exportTransmittal(const std::filesystem::path& out, std::function<void(long long bytes)> done = nullptr);
 
   // Matches the set with the newer issue in `folder`, asks, and starts.
   void startBatch(const std::filesystem::path& folder);

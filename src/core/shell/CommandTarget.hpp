@@ -40,6 +40,8 @@ enum class FormCommand { clear, flatten, exportData, importData };
 // The markups exchange's commands of the Markups and Tools menus.
 enum class ExchangeCommand { exportMarkups, importMarkups, manageToolChest };
 
+enum class SetExport { summary, transmittal, csv, excel, takeoff };
+
 class CommandWindow {
  public:
   virtual ~CommandWindow() = default;
@@ -134,6 +136,9 @@ class CommandWindow {
   virtual void setStatusForSelection() {}
   virtual void setApplyColumns() {}
   virtual void setFlatten() {}
+  // File ▸ Set's exports: the summary and the transmittal through their save panels, and the Markups
+  // List's exports over the whole set.
+  virtual void setExport(SetExport) {}
   // The window's find pane: Find… shows it and gives its field the keyboard; a step to the next or
   // previous hit answers false with nothing to step through; a search for the drawing's selected text.
   virtual void findInWindow() {}

@@ -9,7 +9,9 @@
 #include <gtk/gtkunixprint.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/WidgetCapture.hpp"
@@ -166,7 +168,8 @@ TEST_F(PrintSheetWindow, LetterAtFiftyPercentThroughRealInput) {
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
     WidgetCapture::savePng(sheet->window(), fs::path(captures) / "print-sheet-letter-50.png");
 
-  sheet->cancelButton().activate();
+  // Its click now (a button's own activation clicks a moment later, after the copy may be in).
+  g_signal_emit_by_name(sheet->cancelButton().gobj(), "clicked");
   EXPECT_TRUE(test::runUntil([&] { return doc->print().printSheet() == nullptr; }, 5)) << "Cancel closes the sheet";
 }
 
@@ -235,7 +238,11 @@ TEST_F(PrintSheetWindow, PrintComposesTheCopyAndHandsItToThePrintDialog) {
   auto* sheet = openWithCtrlP(*doc);
   ASSERT_NE(sheet, nullptr);
   test::Input input;
+  // The sheet tells what it composes while it does (unless it is already done and closed).
+  std::weak_ptr<PrintSheet> shown = sheet->weak_from_this();
   test::clickWidget(input, sheet->printButton());
+  if (auto still = shown.lock(); still && doc->print().composer().busy())
+    EXPECT_TRUE(still->statusText().starts_with("Composing 1 sheet\u2026")) << still->statusText();
   GtkWidget* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] {
     for (auto* w : Gtk::Window::list_toplevels())
@@ -296,6 +303,61 @@ TEST_F(PrintSheetWindow, PrintAsPdfWritesTheCopyAndNeverOverTheDocument) {
     auto info = test::commandOutput("pdfinfo '" + out.string() + "' 2>/dev/null");
     return info && info->find("Pages:           1") != std::string::npos;
   }, 30)) << "one page: the one sheet";
+}
+
+TEST_F(PrintSheetWindow, CancelWhilePrintingAsPdfLeavesTheFileAsItWasAndAPrintReplacesItWhole) {
+  g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(test::XTest::get().usable());
+  test::Input input;
+  const fs::path out = dir / "A101 print.pdf";
+  {
+    std::ofstream old(out, std::ios::binary);
+    old << "the earlier copy";
+  }
+  // Chooses `out` in the save dialog and answers its question whether to replace it.
+  auto chooseOut = [&](PrintSheet& sheet) {
+    if (!test::runUntil([&] { return sheet.pdfButton().get_mapped() && sheet.pdfButton().is_sensitive(); }, 20)) return false;
+    test::pump(0.3);
+    test::clickWidget(input, sheet.pdfButton());
+    GtkFileChooser* chooser = nullptr;
+    if (!test::runUntil([&] { return (chooser = printSheetTestChooser()) != nullptr; }, 20)) return false;
+    auto target = Gio::File::create_for_path(out.string());
+    gtk_file_chooser_set_file(chooser, target->gobj(), nullptr);
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    if (!test::runUntil([] { return test::oneDialog() != nullptr; }, 20)) return false;
+    test::oneDialog()->response(Gtk::ResponseType::ACCEPT);
+    return true;
+  };
+  auto partsLeft = [&] {
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().ends_with(".part")) return true;
+    return false;
+  };
+
+  auto* sheet = openWithCtrlP(*doc);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(chooseOut(*sheet));
+  // Cancel while the copy is composed.
+  ASSERT_TRUE(test::runUntil([&] { return doc->print().composer().busy(); }, 10)) << "the copy is being composed";
+  // Its click now (a button's own activation clicks a moment later, after the copy may be in).
+  g_signal_emit_by_name(sheet->cancelButton().gobj(), "clicked");
+  ASSERT_TRUE(test::runUntil([&] { return !doc->print().composer().busy() && doc->print().printSheet() == nullptr; }, 60));
+  test::pump(0.5);
+  std::ifstream in(out, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier copy") << "nothing was written";
+  EXPECT_FALSE(partsLeft());
+
+  // The sheet again (from the menu's command this time), and the copy printed over the file.
+  doc->print().showPrintSheet(std::nullopt);
+  ASSERT_TRUE(test::runUntil([&] { return (sheet = doc->print().printSheet()) && sheet->previewsComposed() > 0; }, 60));
+  ASSERT_TRUE(chooseOut(*sheet));
+  ASSERT_TRUE(test::runUntil([&] {
+    auto info = test::commandOutput("pdfinfo '" + out.string() + "' 2>/dev/null");
+    return info && info->find("Pages:           1") != std::string::npos;
+  }, 60)) << "the copy replaced the file";
+  EXPECT_FALSE(partsLeft()) << "the copy was written beside the file and renamed over it";
 }
 
 }  // namespace

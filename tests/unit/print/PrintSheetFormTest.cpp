@@ -345,3 +345,24 @@ TEST(PrintSheetForm, ThePreviewPaperTurnsWithTheCopy) {
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+TEST(PrintSheetFormComposing, TheStatusFollowsTheEnginesProgressAndKeepsItsTextOtherwise) {
+  EXPECT_EQ(PrintSheetForm::composingStatus(1), "Composing 1 sheet\u2026");
+  EXPECT_EQ(PrintSheetForm::composingStatus(12), "Composing 12 sheets\u2026");
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {R"({"phase":"grayscale","done":2,"total":9})", "Rendering sheet 3 of 9 in grayscale\u2026"},
+      {R"({"phase":"summary","done":0,"total":1})", "Adding the markups summary\u2026"},
+      {R"({"phase":"raster","done":2,"total":9})", "Rendering page 3 of 9 as an image\u2026"},
+      {R"({"phase":"sheets","done":1,"total":3})", std::nullopt},
+      {R"({"done":1})", std::nullopt},
+      {"[1]", std::nullopt},
+      {"not JSON", std::nullopt},
+  };
+  for (const auto& [report, want] : cases) EXPECT_EQ(PrintSheetForm::progressStatus(report), want) << report;
+}
+
+}  // namespace
+}  // namespace quova

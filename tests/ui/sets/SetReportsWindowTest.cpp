@@ -1,0 +1,130 @@
+// The set's exports from File ▸ Set in a real document window with its engine, worked with the X
+// server's pointer: Export Set CSV… with the Markups List hidden shows the list over the whole set and
+// opens the list's save dialog with the set's name; Export Set Summary PDF… opens its save panel in the
+// set folder's parent with "<set> set summary.pdf", and the report is written there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/layout/LayoutController.hpp"
+#include "app/markups/MarkupsListController.hpp"
+#include "app/shell/MenuRefresh.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/sets/WindowSet.hpp"
+#include "tests/support/MessageDialogs.hpp"
+#include "tests/support/TempFolder.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file dialog shown now, if any.
+GtkFileChooser* setReportsFileDialog() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (window->get_visible() && GTK_IS_FILE_CHOOSER(window->gobj())) return GTK_FILE_CHOOSER(window->gobj());
+  return nullptr;
+}
+
+class SetReportsWindow : public test::ShellTest {
+ protected:
+  void TearDown() override {
+    if (auto* dialog = setReportsFileDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    test::closeDialogs();
+    test::ShellTest::TearDown();
+  }
+  // Chooses File ▸ Set ▸ `title` with the pointer.
+  void choose(test::Input& input, Doc& doc, const std::string& title) {
+    GtkWidget* fileMenu = test::openBarMenu(input, GTK_WIDGET(doc.window().gobj()), "File");
+    ASSERT_NE(fileMenu, nullptr);
+    GtkWidget* setMenu = test::openSubmenu(input, fileMenu, "Set");
+    ASSERT_NE(setMenu, nullptr);
+    GtkWidget* item = test::menuItem(setMenu, title);
+    ASSERT_NE(item, nullptr) << title;
+    test::clickWidget(input, *Glib::wrap(item));
+  }
+  void capture(Gtk::Widget& widget, const std::string& name) {
+    const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
+    if (!captures) return;
+    test::pump(0.5);
+    EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 5)) << name;
+  }
+  std::shared_ptr<Doc> openSet() {
+    const fs::path set = folder.path() / "Tower";
+    EXPECT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' --every '" + set.string() +
+                                    "' A-101.pdf=A-101:I,A-102:I A-201.pdf=A-201:I"));
+    delegate->buildMenu();
+    auto doc = delegate->newDoc();
+    doc->window().present();
+    doc->set().open(set);
+    EXPECT_TRUE(test::runUntil([&] { return doc->url() && doc->url()->filename() == "A-101.pdf" && doc->isReady(); }, 60));
+    EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+    delegate->menus().refresh();
+    return doc;
+  }
+  test::TempFolder folder{"quova-setreports"};
+};
+
+}  // namespace
+
+TEST_F(SetReportsWindow, ExportSetCSVShowsTheHiddenListOverTheWholeSetAndOpensItsSaveDialogWithTheSetsName) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  if (Settings::listVisible()) doc->layout().togglePanel(layout::Pane::list);
+  ASSERT_TRUE(test::runUntil([&] { return !Settings::listVisible() && !doc->list().table().get_mapped(); }, 10));
+  ASSERT_TRUE(delegate->menus().bar()->enabled("setExportCSV"));
+
+  choose(input, *doc, "Export Set CSV\u2026");
+  GtkFileChooser* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = setReportsFileDialog()) != nullptr; }, 60)) << "the save dialog opens";
+  EXPECT_STREQ(gtk_file_chooser_get_current_name(dialog), "Tower set markups.csv");
+  EXPECT_TRUE(Settings::listVisible()) << "the list is shown";
+  EXPECT_TRUE(doc->list().table().get_mapped());
+  EXPECT_EQ(doc->list().model().scope(), MarkupRowModel::Scope::set) << "over the whole set";
+  std::size_t markups = 0;
+  for (const auto& item : doc->list().model().items()) markups += item.header ? 0 : 1;
+  EXPECT_EQ(markups, 3u) << "every file's markups";
+  capture(doc->window(), "set-export-csv-list.png");
+  capture(*Glib::wrap(GTK_WIDGET(dialog)), "set-export-csv-dialog.png");
+  const fs::path written = folder.path() / "set.csv";
+  gtk_file_chooser_set_current_name(dialog, written.c_str());
+  test::pump(0.3);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([&] { return fs::exists(written) && fs::file_size(written) > 0; }, 20)) << "the CSV is written";
+}
+
+TEST_F(SetReportsWindow, ExportSetSummaryWritesTheReportWhereTheSavePanelSays) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  choose(input, *doc, "Export Set Summary PDF\u2026");
+  GtkFileChooser* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = setReportsFileDialog()) != nullptr; }, 20)) << "the save panel opens";
+  EXPECT_STREQ(gtk_file_chooser_get_current_name(dialog), "Tower set summary.pdf");
+  capture(*Glib::wrap(GTK_WIDGET(dialog)), "set-summary-panel.png");
+  auto start = Glib::wrap(gtk_file_chooser_get_current_folder(dialog));
+  ASSERT_TRUE(start);
+  EXPECT_EQ(fs::path(start->get_path()), folder.path()) << "the set folder's parent";
+  const fs::path written = folder.path() / "Tower set summary.pdf";
+  gtk_file_chooser_set_current_name(dialog, written.c_str());
+  test::pump(0.3);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([&] {
+    for (auto* d : test::dialogs())
+      if (test::title(d) == "Set summary exported") return true;
+    return false;
+  }, 60)) << "no report";
+  for (auto* d : test::dialogs())
+    if (test::title(d) == "Set summary exported") capture(*d, "set-summary-report.png");
+  for (auto* d : test::dialogs())
+    if (test::title(d) == "Set summary exported")
+      EXPECT_TRUE(test::detail(d).starts_with("2 files and 3 markups in \u201cTower set summary.pdf\u201d")) << test::detail(d);
+  EXPECT_GT(fs::file_size(written), 1000u);
+}
