@@ -3,6 +3,7 @@
 #include "app/commands/WindowCommands.hpp"
 
 #include "app/sets/SetChangeActions.hpp"
+#include "app/sets/SetCompareActions.hpp"
 #include "core/sets/SetChange.hpp"
 #include "app/sets/SetRenaming.hpp"
 
@@ -304,6 +305,7 @@ void WindowCommands::renameSetFiles() { SetRenaming::renameFiles(doc_); }
 void WindowCommands::undoSetRename() { SetRenaming::undoRename(doc_); }
 void WindowCommands::setStatusForSelection() { SetChangeActions::statusForSelection(doc_); }
 void WindowCommands::setApplyColumns() { SetChangeActions::applyColumns(doc_); }
+void WindowCommands::setCompareWithFolder() { SetCompareActions::compareWithFolder(doc_); }
 void WindowCommands::setFlatten() {
   if (!doc_.set().folder()) return;
   chooseFolder(std::string(SetChange::chooseDetail), std::string(SetChange::chooseTitle),

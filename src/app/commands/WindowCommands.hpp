@@ -63,6 +63,7 @@ class WindowCommands : public CommandWindow {
   void setStatusForSelection() override;
   void setApplyColumns() override;
   void setFlatten() override;
+  void setCompareWithFolder() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
   void useStamp(const Json& entry) override;

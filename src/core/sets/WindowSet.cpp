@@ -123,6 +123,7 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     return;
   }
   if (devChange(run, elapsed)) return;
+  if (devCompare(run, elapsed)) return;
   if (run.flag == "--setindex") {
     jobs_.loadModels(nullptr, [this, elapsed](SetListData data) {
       long long markups = 0;

@@ -134,6 +134,7 @@ class CommandWindow {
   virtual void setStatusForSelection() {}
   virtual void setApplyColumns() {}
   virtual void setFlatten() {}
+  virtual void setCompareWithFolder() {}
   // The window's find pane: Find… shows it and gives its field the keyboard; a step to the next or
   // previous hit answers false with nothing to step through; a search for the drawing's selected text.
   virtual void findInWindow() {}
