@@ -7,7 +7,7 @@ import { libs, pdfjsDataOptions } from './core/libs.mjs';
 import { readSheetNumbers } from './sheetNumbers.mjs';
 import { readOtherPdf } from './sheetPicture.mjs';
 import { SENSITIVITY } from './compareRaster.mjs';
-import { COMPARE_LAYER, KIND_TEXT, cloudPoints, comparePairs, compareSheetPair } from './compareSheets.mjs';
+import { COMPARE_LAYER, KIND_TEXT, cloudPoints, comparePairs, startSheetPair } from './compareSheets.mjs';
 import { toolBaseStyle } from './tools.mjs';
 import { isoNow } from './annotations.mjs';
 
@@ -50,21 +50,27 @@ async function compareFilesOpen(bytes) {
 // The regions where the file (`bytes`) and the other issue at `url` differ, sheet by sheet, and how many
 // pairs of sheets were compared. options: { sensitivity, newer, checked }.
 export async function compareFileWith(bytes, fetchImpl, url, options = {}) {
-  const mine = await compareFilesOpen(bytes);
-  let other = null;
+  // Both files read and their sheet numbers found side by side.
+  const [mineRead, otherRead] = await Promise.allSettled([compareFilesOpen(bytes), readOtherPdf(fetchImpl, url)]);
+  const mine = mineRead.status === 'fulfilled' ? mineRead.value : null;
+  const other = otherRead.status === 'fulfilled' ? otherRead.value : null;
   try {
-    other = await readOtherPdf(fetchImpl, url);
-    const pairs = comparePairs('all', 0, await readSheetNumbers(mine), await readSheetNumbers(other));
-    const regions = [];
+    if (!mine) throw mineRead.reason;
+    if (!other) throw otherRead.reason;
+    const [numbers, otherNumbers] = await Promise.all([readSheetNumbers(mine), readSheetNumbers(other)]);
+    const pairs = comparePairs('all', 0, numbers, otherNumbers);
+    // The next pair is drawn while the pixels of the one before are worked on.
+    const answers = [];
     for (const pair of pairs) {
       const pageA = await mine.getPage(pair.page + 1);
       const pageB = await other.getPage(pair.otherPage + 1);
-      const { regions: found } = await compareSheetPair(pageA, pageB, pair, options);
-      regions.push(...found);
+      answers.push(await startSheetPair(pageA, pageB, pair, options));
     }
+    const regions = [];
+    for (const answer of answers) regions.push(...(await answer()).regions);
     return { regions, pairs: pairs.length };
   } finally {
-    mine.destroy();
+    if (mine) mine.destroy();
     if (other) other.destroy();
   }
 }
@@ -77,7 +83,7 @@ export async function compareFileOp({ bytes, fetch, read, write, author, args: o
   const options = compareFilesIsObject(args.options) ? args.options : {};
   const sensitivity = Object.hasOwn(SENSITIVITY, options.sensitivity) ? options.sensitivity : 'medium';
   const newer = args.newer === 'other' ? 'other' : 'open';
-  const { regions, pairs } = await compareFileWith(bytes, fetch, own.url, { sensitivity, newer });
+  const { regions, pairs } = await compareFileWith(bytes, fetch, own.url, { sensitivity, newer, keptWorker: true });
   const result = { regions: regions.length, pairs };
   if (!regions.length || args.cloud === false) return { result };
   const stamp = isoNow();

@@ -43,7 +43,7 @@ export async function pairPictures(pageA, pageB, scale) {
   const vb = pageB.getViewport({ scale });
   const width = Math.ceil(Math.max(va.width, vb.width));
   const height = Math.ceil(Math.max(va.height, vb.height));
-  const [a, b] = [await greyPicture(pageA, va, width, height), await greyPicture(pageB, vb, width, height)];
+  const [a, b] = await Promise.all([greyPicture(pageA, va, width, height), greyPicture(pageB, vb, width, height)]);
   return { a, b, width, height, viewport: va };
 }
 
@@ -98,11 +98,49 @@ export function pixelWork(job, running = () => {}) {
   });
 }
 
-// Compares two pdf.js pages: `pageA` of the first file (its sheet `page`), `pageB` of the other (its
-// page `otherPage`). options: { sensitivity, newer ('open': the first file is the newer issue), minArea
-// (square points), dpi, maxPixels, checked (called between the steps; throws to stop), running (gets the
-// worker) }. Answer: { regions: [{ page, otherPage, kind, rect }], stat } with the rects in points.
-export async function compareSheetPair(pageA, pageB, { page, otherPage }, options = {}) {
+// The pixel work of a run of many pairs: on one worker kept for the run (a worker's start loads its
+// module again), the pairs in the order given (a pair may be handed over while the one before is still
+// worked on), let go after a while without work. In place under Node or where no worker can be started.
+const KEPT_WORKER_IDLE_MS = 20000;
+let keptWorker = null;  // { worker, idle, waiting: [{ resolve, reject }] }
+export function keptPixelWork(job) {
+  if (libs.inNode || typeof Worker === 'undefined') return Promise.resolve(comparePictures(job));
+  if (!keptWorker) {
+    let worker;
+    try {
+      worker = new Worker(new URL('./compareWorker.mjs', import.meta.url), { type: 'module' });
+    } catch {
+      return Promise.resolve(comparePictures(job));
+    }
+    const kept = { worker, idle: null, waiting: [] };
+    const release = () => {
+      if (keptWorker === kept) keptWorker = null;
+      kept.worker.terminate();
+    };
+    worker.onmessage = (e) => {
+      const next = kept.waiting.shift();
+      if (!kept.waiting.length) kept.idle = setTimeout(release, KEPT_WORKER_IDLE_MS);
+      if (!next) return;
+      if (e.data && e.data.ok) next.resolve(e.data.result);
+      else next.reject(new Error(`The sheets could not be compared: ${e.data?.error || 'the worker failed'}.`));
+    };
+    worker.onerror = (e) => {
+      release();
+      for (const w of kept.waiting.splice(0)) w.reject(new Error(`The sheets could not be compared: ${e.message || 'the worker failed'}.`));
+    };
+    keptWorker = kept;
+  }
+  const kept = keptWorker;
+  clearTimeout(kept.idle);
+  return new Promise((resolve, reject) => {
+    kept.waiting.push({ resolve, reject });
+    kept.worker.postMessage(job, [job.a.buffer, job.b.buffer]);
+  });
+}
+
+// Draws a pair of sheets and hands their pixel work over; answers a function that waits for that work
+// and answers what compareSheetPair answers. Options as compareSheetPair's.
+export async function startSheetPair(pageA, pageB, { page, otherPage }, options = {}) {
   const { sensitivity = 'medium', newer = 'open', minArea = 9, dpi = COMPARE_DPI, maxPixels = COMPARE_MAX_PIXELS } = options;
   const checked = options.checked || (() => {});
   const p0 = clock();
@@ -110,23 +148,36 @@ export async function compareSheetPair(pageA, pageB, { page, otherPage }, option
   const pictures = await pairPictures(pageA, pageB, scale);
   checked();
   const p1 = clock();
-  const result = await pixelWork({
+  const job = {
     a: pictures.a, b: pictures.b, width: pictures.width, height: pictures.height, sensitivity,
     maxShift: PLOT_SHIFT_PT * scale, minArea: minArea * scale * scale,
-  }, options.running);
-  checked();
-  const regions = result.regions
-    .filter((r) => r.onlyA + r.onlyB >= Math.sqrt(minArea) * scale)
-    .map((r) => {
-      const [x0, y0] = pictures.viewport.convertToPdfPoint(r.x0, r.y1);
-      const [x1, y1] = pictures.viewport.convertToPdfPoint(r.x1, r.y0);
-      const rect = [Math.min(x0, x1), Math.min(y0, y1), Math.max(x0, x1), Math.max(y0, y1)].map((v) => Math.round(v * 100) / 100);
-      return { page, otherPage, kind: kindOf(r, newer), rect };
-    });
-  const stat = {
-    page, otherPage, regions: regions.length, w: pictures.width, h: pictures.height,
-    shift: [tenths(result.shift.dx / scale), tenths(-result.shift.dy / scale)],
-    render: tenths(p1 - p0), align: tenths(result.align), diff: tenths(result.diff), total: tenths(clock() - p0),
   };
-  return { regions, stat };
+  const working = options.keptWorker ? keptPixelWork(job) : pixelWork(job, options.running);
+  working.catch(() => {});  // waited for by the answer
+  return async () => {
+    const result = await working;
+    checked();
+    const regions = result.regions
+      .filter((r) => r.onlyA + r.onlyB >= Math.sqrt(minArea) * scale)
+      .map((r) => {
+        const [x0, y0] = pictures.viewport.convertToPdfPoint(r.x0, r.y1);
+        const [x1, y1] = pictures.viewport.convertToPdfPoint(r.x1, r.y0);
+        const rect = [Math.min(x0, x1), Math.min(y0, y1), Math.max(x0, x1), Math.max(y0, y1)].map((v) => Math.round(v * 100) / 100);
+        return { page, otherPage, kind: kindOf(r, newer), rect };
+      });
+    const stat = {
+      page, otherPage, regions: regions.length, w: pictures.width, h: pictures.height,
+      shift: [tenths(result.shift.dx / scale), tenths(-result.shift.dy / scale)],
+      render: tenths(p1 - p0), align: tenths(result.align), diff: tenths(result.diff), total: tenths(clock() - p0),
+    };
+    return { regions, stat };
+  };
+}
+
+// Compares two pdf.js pages: `pageA` of the first file (its sheet `page`), `pageB` of the other (its
+// page `otherPage`). options: { sensitivity, newer ('open': the first file is the newer issue), minArea
+// (square points), dpi, maxPixels, checked (called between the steps; throws to stop), running (gets the
+// worker), keptWorker (the pixel work on the worker kept for a run of many pairs) }. Answer: { regions: [{ page, otherPage, kind, rect }], stat } with the rects in points.
+export async function compareSheetPair(pageA, pageB, pair, options = {}) {
+  return (await startSheetPair(pageA, pageB, pair, options))();
 }

@@ -72,7 +72,6 @@ Json pageOptions(const Json& options);
 // The engine's "args"; `report` the report's document URL when one is written.
 Json args(const Json& options, const std::string& openKey, const std::string& current, const std::string& previousName,
           const std::optional<std::string>& report);
-inline constexpr std::string_view runBody = "return await window.quova.batch.compareSets(files, previous, args)";
 inline constexpr std::string_view cloudBody = "return window.quova.compare.cloud(regions, style).length";
 struct Text {
   std::string title;
