@@ -150,7 +150,7 @@ export async function startSheetPair(pageA, pageB, { page, otherPage }, options 
   const p1 = clock();
   const job = {
     a: pictures.a, b: pictures.b, width: pictures.width, height: pictures.height, sensitivity,
-    maxShift: PLOT_SHIFT_PT * scale, minArea: minArea * scale * scale,
+    maxShift: Number(options.maxShift) > 0 ? Number(options.maxShift) : PLOT_SHIFT_PT * scale, minArea: minArea * scale * scale,
   };
   const working = options.keptWorker ? keptPixelWork(job) : pixelWork(job, options.running);
   working.catch(() => {});  // waited for by the answer
@@ -177,7 +177,8 @@ export async function startSheetPair(pageA, pageB, { page, otherPage }, options 
 // Compares two pdf.js pages: `pageA` of the first file (its sheet `page`), `pageB` of the other (its
 // page `otherPage`). options: { sensitivity, newer ('open': the first file is the newer issue), minArea
 // (square points), dpi, maxPixels, checked (called between the steps; throws to stop), running (gets the
-// worker), keptWorker (the pixel work on the worker kept for a run of many pairs) }. Answer: { regions: [{ page, otherPage, kind, rect }], stat } with the rects in points.
+// worker), keptWorker (the pixel work on the worker kept for a run of many pairs), maxShift (the plot
+// shift searched, pixels; 48 pt by default) }. Answer: { regions: [{ page, otherPage, kind, rect }], stat } with the rects in points.
 export async function compareSheetPair(pageA, pageB, pair, options = {}) {
   return (await startSheetPair(pageA, pageB, pair, options))();
 }

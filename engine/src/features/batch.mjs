@@ -17,7 +17,7 @@ import { flattenAnnotations } from '../flatten.mjs';
 import { PAPER_SCALE } from '../measure.mjs';
 import { pointsOf } from '../geometry.mjs';
 import { setColumnsOf } from './columns.mjs';
-import { compareFileOp } from '../compareFiles.mjs';
+import { cloudsOp, compareFileOp, compareSetsOf } from '../compareFiles.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -189,7 +189,7 @@ async function readBytes(fetch, url) {
 export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [], author = () => '' }) {
   const ops = new Map([['markups', markupsOp], ['detectRevisions', detectFileOp], ['applyDetectedRevisions', applyFileOp],
     ['setStatus', setStatusOp], ['setColumns', setColumnsOp], ['flatten', flattenOp],
-    ['compare', compareFileOp]]);
+    ['compare', compareFileOp], ['clouds', cloudsOp]]);
   const reads = new Map();    // file key -> its listed markups, from the last run that read it
   const saved = new Map();    // file key -> the model the last run saved into it
   let stopping = false;
@@ -304,6 +304,8 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
       return JSON.stringify(out);
     },
   };
+  calls['batch.compareSets'] = compareSetsOf({ fetch, post, pdfLib, runAll: calls['batch.runAll'],
+    stopped: () => stopping, begin: () => { stopping = false; } });
   return { calls, register };
 }
 
