@@ -18,6 +18,7 @@ import { PAPER_SCALE } from '../measure.mjs';
 import { pointsOf } from '../geometry.mjs';
 import { setColumnsOf } from './columns.mjs';
 import { setOutputsOf } from '../setOutputs.mjs';
+import { cloudsOp, compareFileOp, compareSetsOf } from '../compareFiles.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -186,9 +187,10 @@ async function readBytes(fetch, url) {
 
 // The batch runner over `fetch` (of the document URLs) and `post` (to the shell). `pdfLib()` gives
 // pdf-lib; `openMarkups()` the open document's markups (for the totals of groups that name it).
-export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [] }) {
+export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [], author = () => '' }) {
   const ops = new Map([['markups', markupsOp], ['detectRevisions', detectFileOp], ['applyDetectedRevisions', applyFileOp],
-    ['setStatus', setStatusOp], ['setColumns', setColumnsOp], ['flatten', flattenOp]]);
+    ['setStatus', setStatusOp], ['setColumns', setColumnsOp], ['flatten', flattenOp],
+    ['compare', compareFileOp], ['clouds', cloudsOp]]);
   const reads = new Map();    // file key -> its listed markups, from the last run that read it
   const saved = new Map();    // file key -> the model the last run saved into it
   let stopping = false;
@@ -212,7 +214,8 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
       const doc = await lib.PDFDocument.load(bytes, { updateMetadata: false, ignoreEncryption: true });
       const read = readDocument(lib, doc);
       reads.set(key, read.markups.filter(isListed));
-      const out = await op({ lib, doc, read, bytes, file, args: isObject(file.args) ? file.args : {} }, args);
+      const write = (markups, columns) => batchWrite(lib, doc, bytes, read, markups, columns);
+      const out = await op({ lib, doc, read, bytes, file, fetch, write, author: author(), args: isObject(file.args) ? file.args : {} }, args);
       const entry = { key, name, ok: true, result: isObject(out?.result) ? out.result : {} };
       if (out?.copy instanceof Uint8Array) {
         // A copy written whole to the address the operation was given, never to the file itself.
@@ -306,10 +309,12 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
     },
     ...outputs.calls,
   };
+  calls['batch.compareSets'] = compareSetsOf({ fetch, post, pdfLib, runAll: calls['batch.runAll'],
+    stopped: () => stopping, begin: () => { stopping = false; } });
   return { calls, register };
 }
 
 export function install(ctx) {
-  const batch = batchOf({ fetch: ctx.fetch, post: ctx.post, openMarkups: () => ctx.model.markups });
+  const batch = batchOf({ fetch: ctx.fetch, post: ctx.post, openMarkups: () => ctx.model.markups, author: () => ctx.author });
   return { calls: batch.calls, messages: ['batchProgress'] };
 }

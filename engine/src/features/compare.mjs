@@ -6,53 +6,20 @@
 // The compare view (`compare.open`, `setPage`, `status`, `close`) shows one pair lined up on the canvas
 // "backdrop" over the stage: the open sheet's own ink in red, the other's in blue, both in dark grey.
 
-import { libs } from '../core/libs.mjs';
 import { isObject } from '../core/bridge.mjs';
-import { readSheetNumbers, pairSheets } from '../sheetNumbers.mjs';
-import { makeCanvas, greyPicture, readOtherPdf } from '../sheetPicture.mjs';
-import { inkOf, alignShift, shifted, unmatchedInk, comparePictures, overlayColours, SENSITIVITY } from '../compareRaster.mjs';
+import { readSheetNumbers } from '../sheetNumbers.mjs';
+import { makeCanvas, readOtherPdf } from '../sheetPicture.mjs';
+import { inkOf, alignShift, shifted, unmatchedInk, overlayColours, SENSITIVITY } from '../compareRaster.mjs';
+import {
+  COMPARE_DPI, COMPARE_MAX_PIXELS, COMPARE_LAYER, KIND_TEXT, PLOT_SHIFT_PT, cloudPoints, comparePairs, compareSheetPair,
+  kindOf, pairPictures, tenths as ms,
+} from '../compareSheets.mjs';
 
-// The compare resolution, and the largest picture of one sheet (larger sheets are drawn smaller).
-export const COMPARE_DPI = 100;
-const COMPARE_MAX_PIXELS = 24e6;
-// How far an issue's plot may stand off the other's, and how far a cloud stands off its region (points).
-export const PLOT_SHIFT_PT = 48;
-const CLOUD_MARGIN_PT = 6;
-export const COMPARE_LAYER = 'Compare';
+export { COMPARE_DPI, COMPARE_LAYER, PLOT_SHIFT_PT, comparePairs, kindOf };
 // The compare view's picture: at most this many pixels across.
 const VIEW_MAX_SIDE = 2000;
-const KIND_TEXT = { added: 'Added', removed: 'Removed', changed: 'Changed' };
 
 const clock = () => (globalThis.performance ? globalThis.performance.now() : Date.now());
-// Tenths (of milliseconds, of points); never minus zero.
-const ms = (t) => Math.round(t * 10) / 10 + 0;
-
-// The scale both sheets of a pair are drawn at: the compare resolution, less for very large sheets.
-function pairScale(pageA, pageB, dpi, maxPixels) {
-  const a = pageA.getViewport({ scale: 1 });
-  const b = pageB.getViewport({ scale: 1 });
-  const w = Math.max(a.width, b.width);
-  const h = Math.max(a.height, b.height);
-  return Math.min(dpi / 72, Math.sqrt(maxPixels / (w * h)));
-}
-
-// Both sheets of a pair as grey pictures of one size.
-async function pairPictures(pageA, pageB, scale) {
-  const va = pageA.getViewport({ scale });
-  const vb = pageB.getViewport({ scale });
-  const width = Math.ceil(Math.max(va.width, vb.width));
-  const height = Math.ceil(Math.max(va.height, vb.height));
-  const [a, b] = [await greyPicture(pageA, va, width, height), await greyPicture(pageB, vb, width, height)];
-  return { a, b, width, height, viewport: va };
-}
-
-// What a region is, by which issue has the ink: the newer issue's own ink was added, the older's removed.
-export function kindOf(region, newer) {
-  const onlyNewer = newer === 'other' ? region.onlyB : region.onlyA;
-  const onlyOlder = newer === 'other' ? region.onlyA : region.onlyB;
-  if (onlyNewer && onlyOlder) return 'changed';
-  return onlyNewer ? 'added' : 'removed';
-}
 
 // The counts of an answer's regions: { count, pages, added, removed, changed }.
 export function reportOf(regions) {
@@ -60,49 +27,6 @@ export function reportOf(regions) {
   const out = { count: list.length, pages: new Set(list.map((r) => r.page)).size, added: 0, removed: 0, changed: 0 };
   for (const r of list) if (Object.hasOwn(out, r.kind) && r.kind !== 'count' && r.kind !== 'pages') out[r.kind]++;
   return out;
-}
-
-// The pairs of sheets to compare: [{ page, otherPage }] with `page` the open document's sheet.
-// numbers: the sheet numbers of the open document's sheets and of the other file's pages (null where
-// none). "all" pairs by sheet number when both files carry them, else page by page; "current" takes
-// the current sheet's counterpart the same way.
-export function comparePairs(map, current, numbers, otherNumbers) {
-  const byNumber = numbers.some(Boolean) && otherNumbers.some(Boolean);
-  let pairs;
-  if (byNumber) {
-    pairs = pairSheets(numbers, otherNumbers).matches.map((m) => ({ page: m.to, otherPage: m.from }));
-  } else {
-    pairs = [];
-    for (let i = 0; i < Math.min(numbers.length, otherNumbers.length); i++) pairs.push({ page: i, otherPage: i });
-  }
-  if (map !== 'all') pairs = pairs.filter((p) => p.page === current);
-  return pairs.sort((p, q) => p.page - q.page);
-}
-
-// Runs the pixel work of one pair on a worker of its own in the page, in place under Node or where no
-// worker can be started. `running` gets the worker so that cancelling can end it.
-function pixelWork(job, running) {
-  if (libs.inNode || typeof Worker === 'undefined') return Promise.resolve(comparePictures(job));
-  let worker;
-  try {
-    worker = new Worker(new URL('../compareWorker.mjs', import.meta.url), { type: 'module' });
-  } catch {
-    return Promise.resolve(comparePictures(job));
-  }
-  return new Promise((resolve, reject) => {
-    const end = () => { worker.terminate(); running(null); };
-    running({ stop: () => { end(); reject(new Error('cancelled')); } });
-    worker.onmessage = (e) => {
-      end();
-      if (e.data && e.data.ok) resolve(e.data.result);
-      else reject(new Error(`The sheets could not be compared: ${e.data?.error || 'the worker failed'}.`));
-    };
-    worker.onerror = (e) => {
-      end();
-      reject(new Error(`The sheets could not be compared: ${e.message || 'the worker failed'}.`));
-    };
-    worker.postMessage(job, [job.a.buffer, job.b.buffer]);
-  });
 }
 
 export function install(ctx, { dpi = COMPARE_DPI, maxPixels = COMPARE_MAX_PIXELS } = {}) {
@@ -159,32 +83,13 @@ export function install(ctx, { dpi = COMPARE_DPI, maxPixels = COMPARE_MAX_PIXELS
       for (const [done, pair] of pairs.entries()) {
         check();
         ctx.post({ type: 'compareProgress', done, total, regions: regions.length });
-        const p0 = clock();
         const pageA = await pdfPageOf(pair.page);
         const pageB = await file.pdf.getPage(pair.otherPage + 1);
-        const scale = pairScale(pageA, pageB, dpi, maxPixels);
-        const pictures = await pairPictures(pageA, pageB, scale);
-        check();
-        const p1 = clock();
-        const result = await pixelWork({
-          a: pictures.a, b: pictures.b, width: pictures.width, height: pictures.height, sensitivity,
-          maxShift: PLOT_SHIFT_PT * scale, minArea: minArea * scale * scale,
-        }, (w) => { me.worker = w; });
-        check();
-        const found = result.regions
-          .filter((r) => r.onlyA + r.onlyB >= Math.sqrt(minArea) * scale)
-          .map((r) => {
-            const [x0, y0] = pictures.viewport.convertToPdfPoint(r.x0, r.y1);
-            const [x1, y1] = pictures.viewport.convertToPdfPoint(r.x1, r.y0);
-            const rect = [Math.min(x0, x1), Math.min(y0, y1), Math.max(x0, x1), Math.max(y0, y1)].map((v) => Math.round(v * 100) / 100);
-            return { page: pair.page, otherPage: pair.otherPage, kind: kindOf(r, newer), rect };
-          });
-        regions.push(...found);
-        stats.push({
-          page: pair.page, otherPage: pair.otherPage, regions: found.length, w: pictures.width, h: pictures.height,
-          shift: [ms(result.shift.dx / scale), ms(-result.shift.dy / scale)],
-          render: ms(p1 - p0), align: ms(result.align), diff: ms(result.diff), total: ms(clock() - p0),
+        const { regions: found, stat } = await compareSheetPair(pageA, pageB, pair, {
+          sensitivity, newer, minArea, dpi, maxPixels, checked: check, running: (w) => { me.worker = w; },
         });
+        regions.push(...found);
+        stats.push(stat);
       }
       ctx.post({ type: 'compareProgress', done: total, total, regions: regions.length });
       last = { pairs: pairs.length, ms: ms(clock() - t0), stats };
@@ -203,10 +108,7 @@ export function install(ctx, { dpi = COMPARE_DPI, maxPixels = COMPARE_MAX_PIXELS
     for (const r of Array.isArray(regions) ? regions : []) {
       if (!isObject(r) || !Number.isInteger(r.page) || r.page < 0 || r.page >= ctx.document.pageCount) continue;
       if (!Array.isArray(r.rect) || r.rect.length !== 4 || !r.rect.every(Number.isFinite)) continue;
-      const [x0, y0, x1, y1] = r.rect;
-      const m = CLOUD_MARGIN_PT;
-      const points = [[x0 - m, y0 - m], [x1 + m, y0 - m], [x1 + m, y1 + m], [x0 - m, y1 + m]];
-      const made = ctx.newRecord('cloud', r.page, { points }, {
+      const made = ctx.newRecord('cloud', r.page, { points: cloudPoints(r.rect) }, {
         layer: COMPARE_LAYER, subject: 'Compare', contents: KIND_TEXT[r.kind] || KIND_TEXT.changed,
       });
       records.push(ctx.derive({ ...made, style: { ...made.style, stroke, width } }));

@@ -4,6 +4,7 @@
 
 #include "app/sets/SetChangeActions.hpp"
 #include "app/sets/SetReportActions.hpp"
+#include "app/sets/SetCompareActions.hpp"
 #include "core/sets/SetChange.hpp"
 #include "app/sets/SetRenaming.hpp"
 
@@ -306,6 +307,7 @@ void WindowCommands::undoSetRename() { SetRenaming::undoRename(doc_); }
 void WindowCommands::setStatusForSelection() { SetChangeActions::statusForSelection(doc_); }
 void WindowCommands::setApplyColumns() { SetChangeActions::applyColumns(doc_); }
 void WindowCommands::setExport(SetExport kind) { SetReportActions::run(doc_, kind); }
+void WindowCommands::setCompareWithFolder() { SetCompareActions::compareWithFolder(doc_); }
 void WindowCommands::setFlatten() {
   if (!doc_.set().folder()) return;
   chooseFolder(std::string(SetChange::chooseDetail), std::string(SetChange::chooseTitle),

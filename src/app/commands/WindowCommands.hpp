@@ -64,6 +64,7 @@ class WindowCommands : public CommandWindow {
   void setApplyColumns() override;
   void setFlatten() override;
   void setExport(SetExport kind) override;
+  void setCompareWithFolder() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
   void useStamp(const Json& entry) override;

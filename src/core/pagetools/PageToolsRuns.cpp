@@ -78,23 +78,23 @@ std::optional<Json> pageRunsPoint(std::string_view word) {
 }
 
 constexpr const char* kPageRunsPreamble =
-    "const R = window.quova, out = [];\n"
-    "const status = () => { const m = JSON.parse(R.getModel()); return { pages: m.pages.length, "
-    "frames: JSON.parse(R.pageFrames()).map(f => [Math.round(f.w), Math.round(f.h), f.rotate]), "
+    "const out = [];\n"
+    "const status = () => { const m = JSON.parse(window.quova.getModel()); return { pages: m.pages.length, "
+    "frames: JSON.parse(window.quova.pageFrames()).map(f => [Math.round(f.w), Math.round(f.h), f.rotate]), "
     "markups: m.markups.filter(x => x.type !== 'unknown').length, "
     "stamps: m.markups.filter(x => x.type === 'stamp').map(x => [x.page, x.geometry.rect.map(v => Math.round(v))]), "
     "labels: m.pages.map(p => p.label || null), sheets: m.pages.map(p => p.sheet || null) }; };\n";
 
 std::string pageRunsExpression(std::string_view flag) {
-  if (flag == "--blankpage") return "JSON.parse(await R.insertBlankPage(spec))";
-  if (flag == "--imagepages") return "JSON.parse(await R.insertImagePages(spec.images, spec.options))";
-  if (flag == "--cropsheets") return "await R.cropPages(spec.pages ?? 'all', spec)";
-  if (flag == "--resizesheets") return "JSON.parse(await R.resizePages(spec.pages ?? 'all', spec))";
+  if (flag == "--blankpage") return "JSON.parse(await window.quova.insertBlankPage(spec))";
+  if (flag == "--imagepages") return "JSON.parse(await window.quova.insertImagePages(spec.images, spec.options))";
+  if (flag == "--cropsheets") return "await window.quova.cropPages(spec.pages ?? 'all', spec)";
+  if (flag == "--resizesheets") return "JSON.parse(await window.quova.resizePages(spec.pages ?? 'all', spec))";
   // "--stampall": the stamp named by a markup's id ("first" for the first) or by a library entry.
   return "await (async () => { let source;\n"
-         "  if (spec.id) { const m = JSON.parse(R.getModel()).markups.find(x => x.type === 'stamp' && (spec.id === 'first' || x.id === spec.id)); source = { id: m && m.id }; }\n"
-         "  else { const lib = JSON.parse(R.stampLibrary()); source = { entry: typeof spec.entry === 'string' ? lib.find(e => e.name === spec.entry || e.preset?.stamp?.title === spec.entry) : spec.entry }; }\n"
-         "  return JSON.parse(await R.stampToSheets(source, { ...spec, pages: spec.pages === 'all' ? null : spec.pages })); })()";
+         "  if (spec.id) { const m = JSON.parse(window.quova.getModel()).markups.find(x => x.type === 'stamp' && (spec.id === 'first' || x.id === spec.id)); source = { id: m && m.id }; }\n"
+         "  else { const lib = JSON.parse(window.quova.stampLibrary()); source = { entry: typeof spec.entry === 'string' ? lib.find(e => e.name === spec.entry || e.preset?.stamp?.title === spec.entry) : spec.entry }; }\n"
+         "  return JSON.parse(await window.quova.stampToSheets(source, { ...spec, pages: spec.pages === 'all' ? null : spec.pages })); })()";
 }
 
 }  // namespace
@@ -124,9 +124,9 @@ std::string stepProgram(std::string_view flag, const std::vector<std::string>& n
     if (name == "apply")
       program += "try { out.push(['apply', " + pageRunsExpression(flag) +
                  ", status()]); } catch (e) { out.push(['apply', { error: String(e && e.message || e) }, status()]); }\n";
-    else if (name == "undo") program += "R.undo(); await R.pagesIdle(); out.push(['undo', null, status()]);\n";
-    else if (name == "redo") program += "R.redo(); await R.pagesIdle(); out.push(['redo', null, status()]);\n";
-    else if (name == "save") program += "out.push(['save', await R.save(), status()]);\n";
+    else if (name == "undo") program += "window.quova.undo(); await window.quova.pagesIdle(); out.push(['undo', null, status()]);\n";
+    else if (name == "redo") program += "window.quova.redo(); await window.quova.pagesIdle(); out.push(['redo', null, status()]);\n";
+    else if (name == "save") program += "out.push(['save', await window.quova.save(), status()]);\n";
     else unknown.push_back(name);
   }
   return program + "return JSON.stringify(out);";
@@ -208,27 +208,27 @@ std::vector<PageOp> pageOps(std::string_view script) {
 
 std::string pageOpsProgram(bool save) {
   std::string program =
-      "const R = window.quova, post = (m) => window.webkit.messageHandlers.quova.postMessage(m);\n"
+      "const post = (m) => window.webkit.messageHandlers.quova.postMessage(m);\n"
       "let extracted = false;\n"
       "try {\n"
       "  for (const s of steps) {\n"
-      "    if (s.op === 'rotate') await R.rotatePages(s.pages, s.degrees);\n"
-      "    else if (s.op === 'delete') await R.deletePages(s.pages);\n"
-      "    else if (s.op === 'move') await R.movePages(s.pages, s.to);\n"
-      "    else if (s.op === 'insert') await R.insertPages(s.url, s.at);\n"
-      "    else if (s.op === 'undo') { R.undo(); await R.pagesIdle(); }\n"
-      "    else if (s.op === 'redo') { R.redo(); await R.pagesIdle(); }\n"
-      "    else if (s.op === 'write') await R.save();\n"
-      "    else if (s.op === 'text') { await R.goTo(s.sheet); R.applyEdits([{ op: 'put', markup: { type: 'text', page: s.sheet, contents: s.text, "
+      "    if (s.op === 'rotate') await window.quova.rotatePages(s.pages, s.degrees);\n"
+      "    else if (s.op === 'delete') await window.quova.deletePages(s.pages);\n"
+      "    else if (s.op === 'move') await window.quova.movePages(s.pages, s.to);\n"
+      "    else if (s.op === 'insert') await window.quova.insertPages(s.url, s.at);\n"
+      "    else if (s.op === 'undo') { window.quova.undo(); await window.quova.pagesIdle(); }\n"
+      "    else if (s.op === 'redo') { window.quova.redo(); await window.quova.pagesIdle(); }\n"
+      "    else if (s.op === 'write') await window.quova.save();\n"
+      "    else if (s.op === 'text') { await window.quova.goTo(s.sheet); window.quova.applyEdits([{ op: 'put', markup: { type: 'text', page: s.sheet, contents: s.text, "
       "geometry: { rect: [s.point[0], s.point[1], s.point[0] + 120, s.point[1] + 24] } } }]); }\n"
-      "    else if (s.op === 'extract') { extracted = true; await R.extractPages(s.pages); }\n"
+      "    else if (s.op === 'extract') { extracted = true; await window.quova.extractPages(s.pages); }\n"
       "  }\n"
-      "  await R.pagesIdle();\n"
-      "  const m = JSON.parse(R.getModel()); const byPage = {};\n"
+      "  await window.quova.pagesIdle();\n"
+      "  const m = JSON.parse(window.quova.getModel()); const byPage = {};\n"
       "  for (const x of m.markups) if (x.type !== 'unknown') byPage[x.page] = (byPage[x.page] || 0) + 1;\n"
       "  post({ type: 'log', text: 'pageops ' + JSON.stringify({ pages: m.pages.length, rotate: m.pages.map(p => p.rotate), "
       "labels: m.pages.map(p => p.label || null), byPage }) });\n";
-  if (save) program += "  if (!extracted) await R.save();\n";
+  if (save) program += "  if (!extracted) await window.quova.save();\n";
   program +=
       "} catch (e) { post({ type: 'log', text: 'pageops failed: ' + (e && e.message || e) }); post({ type: 'pageopsFailed' }); }\n"
       "return true;";

@@ -47,7 +47,13 @@ const Command applyColumns = [] {
   };
   return c;
 }();
-const Command compareWithFolder = setMenuCommand("setCompare", "Compare Set with Folder\u2026", setMenuRule);
+const Command compareWithFolder = [] {
+  Command c = setMenuCommand("setCompare", "Compare Set with Folder\u2026", setMenuRule);
+  c.perform = [](CommandContext& context) {
+    if (context.window) context.window->setCompareWithFolder();
+  };
+  return c;
+}();
 const Command renameFiles = [] {
   Command c = setMenuCommand("setRenameFiles", "Rename Files from Sheets\u2026", setMenuRule);
   c.perform = [](CommandContext& context) {

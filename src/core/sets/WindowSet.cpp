@@ -132,6 +132,7 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
   if (devChange(run, elapsed)) return;
   if (SetReports::devRun(jobs_, doc_, folder_, files_, run, elapsed, [this](int status) { devEnd(status); })) return;
   if (SetPrint::devRun(jobs_, doc_, folder_, files_, run, elapsed, [this](int status) { devEnd(status); })) return;
+  if (devCompare(run, elapsed)) return;
   if (run.flag == "--setindex") {
     jobs_.loadModels(nullptr, [this, elapsed](SetListData data) {
       long long markups = 0;

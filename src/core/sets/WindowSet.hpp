@@ -70,6 +70,11 @@ class WindowSet {
   // hands `done` the bytes written (0 when nothing was).
   void exportSummary(const std::filesystem::path& out, std::function<void()> done = nullptr);
   void exportTransmittal(const std::filesystem::path& out, std::function<void(long long bytes)> done = nullptr);
+  // Each set file compared with its counterpart in the folder `other` (another issue, paired by matching
+  // key), its changes clouded on layer Compare and the changed files saved; `newer` is "open" or
+  // "other", `sensitivity` "low", "medium" or "high". No job runs when no file has a counterpart.
+  void compareWith(const std::filesystem::path& other, const std::string& newer, const std::string& sensitivity,
+                   std::function<void()> done = nullptr);
 
   // Matches the set with the newer issue in `folder`, asks, and starts.
   void startBatch(const std::filesystem::path& folder);
@@ -102,6 +107,8 @@ class WindowSet {
   void devRename(const std::optional<std::string>& spec, std::function<void()> done);
   // "--setstatus", "--setflatten", "--setcolumns": false when `run` is none of them.
   bool devChange(const SetsDocument::SetRun& run, std::function<std::string()> elapsed);
+  // "--setcompare": false when `run` is another.
+  bool devCompare(const SetsDocument::SetRun& run, std::function<std::string()> elapsed);
 
   SetsDocument& doc_;
   std::optional<std::filesystem::path> folder_;

@@ -139,6 +139,7 @@ class CommandWindow {
   // File ▸ Set's exports: the summary and the transmittal through their save panels, and the Markups
   // List's exports over the whole set.
   virtual void setExport(SetExport) {}
+  virtual void setCompareWithFolder() {}
   // The window's find pane: Find… shows it and gives its field the keyboard; a step to the next or
   // previous hit answers false with nothing to step through; a search for the drawing's selected text.
   virtual void findInWindow() {}
