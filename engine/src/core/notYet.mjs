@@ -18,7 +18,6 @@ export const NOT_YET = [
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
-  { call: 'sheetIndex.detect', what: 'Reading a drawing index from the cover sheet', rejects: true },
   { call: 'exportToolSet', what: 'Writing a Revu tool set', rejects: true },
 ];
 

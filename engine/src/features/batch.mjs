@@ -17,6 +17,7 @@ import { flattenAnnotations } from '../flatten.mjs';
 import { PAPER_SCALE } from '../measure.mjs';
 import { pointsOf } from '../geometry.mjs';
 import { setColumnsOf } from './columns.mjs';
+import { sheetInfoOp } from './sheetIndex.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -187,7 +188,8 @@ async function readBytes(fetch, url) {
 // pdf-lib; `openMarkups()` the open document's markups (for the totals of groups that name it).
 export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [] }) {
   const ops = new Map([['markups', markupsOp], ['detectRevisions', detectFileOp], ['applyDetectedRevisions', applyFileOp],
-    ['setStatus', setStatusOp], ['setColumns', setColumnsOp], ['flatten', flattenOp]]);
+    ['setStatus', setStatusOp], ['setColumns', setColumnsOp], ['flatten', flattenOp],
+    ['sheetInfo', sheetInfoOp]]);
   const reads = new Map();    // file key -> its listed markups, from the last run that read it
   const saved = new Map();    // file key -> the model the last run saved into it
   let stopping = false;
