@@ -9,8 +9,8 @@
 //
 //   node tests/support/make-index.mjs --set <folder>
 //
-// writes a set of three one-sheet files, C.pdf (the cover, G-001, with the index of all three), B.pdf
-// and A.pdf, each labelled with its number.
+// writes a set of three one-sheet files, 0-COVER.pdf (G-001, whose index lists G-001, A-102 and A-101),
+// A.pdf and B.pdf, each labelled with its number.
 import { createRequire } from 'node:module';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -70,11 +70,11 @@ export function index4(PDFLib) {
 
 // The set of three files as described above: { name: bytes }.
 export async function indexSet(PDFLib) {
-  const rows = [INDEX4_ROWS[0], INDEX4_ROWS[1], INDEX4_ROWS[2]];
+  const [cover, a101, a102] = INDEX4_ROWS;
   return {
-    'C.pdf': await indexPdf(PDFLib, [{ number: rows[0][0], title: rows[0][1], index: rows }], { labels: [rows[0][0]] }),
-    'B.pdf': await indexPdf(PDFLib, [{ number: rows[2][0], title: rows[2][1] }], { labels: [rows[2][0]] }),
-    'A.pdf': await indexPdf(PDFLib, [{ number: rows[1][0], title: rows[1][1] }], { labels: [rows[1][0]] }),
+    '0-COVER.pdf': await indexPdf(PDFLib, [{ number: cover[0], title: cover[1], index: [cover, a102, a101] }], { labels: [cover[0]] }),
+    'A.pdf': await indexPdf(PDFLib, [{ number: a101[0], title: a101[1] }], { labels: [a101[0]] }),
+    'B.pdf': await indexPdf(PDFLib, [{ number: a102[0], title: a102[1] }], { labels: [a102[0]] }),
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include <gtkmm/messagedialog.h>
 #include <glibmm/main.h>
@@ -56,12 +57,19 @@ void indexOrderStep(Doc& doc, const std::vector<SheetIndexUI::IndexRow>& rows, c
 // shows it so that the capture finds it on the window.
 void indexAlert(Doc& doc, const std::string& message, const std::string& detail) {
   if (!doc.app().args().has("--screenshot")) return doc.alert(message, detail);
+  static std::map<const Doc*, std::shared_ptr<Gtk::MessageDialog>> shown;
   auto dialog = std::make_shared<Gtk::MessageDialog>(doc.window(), message, false, Gtk::MessageType::WARNING,
                                                      Gtk::ButtonsType::OK, true);
   dialog->set_secondary_text(detail);
-  dialog->signal_response().connect([raw = dialog.get()](int) { raw->hide(); });
-  dialog->signal_hide().connect([dialog]() mutable { Glib::signal_idle().connect_once([dialog] {}); },
-                                false);
+  const Doc* key = &doc;
+  dialog->signal_response().connect([key, raw = dialog.get()](int) {
+    raw->hide();
+    // Let go once GTK is done with the button.
+    Glib::signal_idle().connect_once([key, raw] {
+      if (auto it = shown.find(key); it != shown.end() && it->second.get() == raw) shown.erase(it);
+    });
+  });
+  shown[key] = dialog;
   dialog->show();
   std::fprintf(stderr, "[alert] %s: %s\n", message.c_str(), detail.c_str());
 }
