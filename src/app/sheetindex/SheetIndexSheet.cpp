@@ -85,6 +85,8 @@ void indexReport(Doc& doc, const SheetIndexUI::Outcome& outcome, bool set, bool 
 void SheetIndexSheet::begin(Doc& doc, SheetIndexUI::Detected detected, std::vector<Json> sheets) {
   auto sheet = std::make_shared<SheetIndexSheet>(doc, std::move(detected), std::move(sheets));
   auto& shown = indexShown();
+  // A sheet of a window that has closed since is only let go; another window at the same address is not its.
+  std::erase_if(shown, [](const auto& entry) { return entry.second->doc_.expired(); });
   if (auto it = shown.find(&doc); it != shown.end()) it->second->close();
   shown[&doc] = sheet;
   sheet->refresh();
@@ -93,7 +95,7 @@ void SheetIndexSheet::begin(Doc& doc, SheetIndexUI::Detected detected, std::vect
 
 SheetIndexSheet* SheetIndexSheet::shownFor(const Doc& doc) {
   auto it = indexShown().find(&doc);
-  return it == indexShown().end() ? nullptr : it->second.get();
+  return it == indexShown().end() || it->second->doc_.expired() ? nullptr : it->second.get();
 }
 
 SheetIndexSheet::SheetIndexSheet(Doc& doc, SheetIndexUI::Detected detected, std::vector<Json> sheets)
