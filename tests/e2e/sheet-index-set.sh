@@ -1,4 +1,4 @@
-# The drawing index of a set's cover applied by the set runner: "--sheetindex <folder> <spec>" reads the
+# The drawing index of a set's cover applied by the set runner: "--sheetindex <folder> <options>" reads the
 # index from the file on screen, gives every file its sheets' titles as one set job, writes the index and
 # the files' new order to the set's own file, and writes no saved line; every file stays sound.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"

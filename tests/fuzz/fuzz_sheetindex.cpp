@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)SheetIndexUI::detectJSON(d, std::nullopt, sheets, false).dump(-1, ' ', false, Json::error_handler_t::replace);
   const auto outcome = SheetIndexUI::prepared(d.rows, sheets, true);
   (void)SheetIndexUI::reportText(outcome, true, true, true);
-  (void)SheetIndexUI::runSpec(text);
+  (void)SheetIndexUI::runOptions(text);
   const std::string normal = SheetIndexUI::normalize(text);
   if (SheetIndexUI::normalize(normal) != normal) std::abort();
   const std::string loose = SheetIndexUI::loose(text);

@@ -178,21 +178,21 @@ void start(Doc& doc) {
   });
 }
 
-void devRun(Doc& doc, const std::optional<std::string>& specText, std::function<void()> done) {
-  const auto spec = SheetIndexUI::runSpec(specText);
-  whenLoaded(doc, [spec, done](Doc& ready) {
+void devRun(Doc& doc, const std::optional<std::string>& optionsText, std::function<void()> done) {
+  const auto options = SheetIndexUI::runOptions(optionsText);
+  whenLoaded(doc, [options, done](Doc& ready) {
     indexLine("[sheetindex] pages " + Doc::json(SheetIndexUI::pagesJSON(ready.pages())));
     std::weak_ptr<Doc> weak = ready.weak_from_this();
-    auto read = [weak, spec, done] {
+    auto read = [weak, options, done] {
       auto doc = weak.lock();
       if (!doc) return done();
       const bool set = isSet(*doc);
       const auto list = sheets(*doc);
-      detect(*doc, list, [weak, spec, done, list, set](SheetIndexUI::Detected d, std::optional<std::string> error) {
+      detect(*doc, list, [weak, options, done, list, set](SheetIndexUI::Detected d, std::optional<std::string> error) {
         indexLine("[sheetindex] detect " + Doc::json(SheetIndexUI::detectJSON(d, error, list, set)));
         auto doc = weak.lock();
-        if (!doc || !spec.apply || d.rows.empty()) return done();
-        apply(*doc, d.rows, list, spec.titles, spec.reorder, [weak, done, set](SheetIndexUI::Outcome outcome) {
+        if (!doc || !options.apply || d.rows.empty()) return done();
+        apply(*doc, d.rows, list, options.titles, options.reorder, [weak, done, set](SheetIndexUI::Outcome outcome) {
           auto doc = weak.lock();
           indexLine("[sheetindex] applied " +
                     Doc::json(SheetIndexUI::outcomeJSON(outcome, doc ? fileNames(*doc) : std::vector<std::string>{})));

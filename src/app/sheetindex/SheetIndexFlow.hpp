@@ -43,11 +43,11 @@ void whenLoaded(Doc& doc, std::function<void(Doc&)> then);
 // file's model) and shows the sheet, or an alert when reading failed or found nothing.
 void start(Doc& doc);
 
-// The developer runs of a document opened at launch: "--sheetindex [SPEC]" or "--transmittal OUT"
+// The developer runs of a document opened at launch: "--sheetindex [OPTIONS]" or "--transmittal OUT"
 // (the first of the two); answers whether one started. The application ends 0.3 s after the run.
 bool devLaunch(Doc& doc);
-// Reads the index, prints, applies as the spec says, prints, saves a document and prints; `done` once.
-void devRun(Doc& doc, const std::optional<std::string>& spec, std::function<void()> done);
+// Reads the index, prints, applies as the options say, prints, saves a document and prints; `done` once.
+void devRun(Doc& doc, const std::optional<std::string>& options, std::function<void()> done);
 
 }  // namespace SheetIndexFlow
 }  // namespace quova

@@ -24,15 +24,15 @@ namespace {
 
 using IndexColumn = SheetIndexSheet::Column;
 
-struct IndexColumnSpec {
+struct IndexColumnShape {
   IndexColumn column;
   const char* id;
   const char* title;
   int width;
 };
 
-const std::vector<IndexColumnSpec>& indexColumns() {
-  static const std::vector<IndexColumnSpec> all{
+const std::vector<IndexColumnShape>& indexColumns() {
+  static const std::vector<IndexColumnShape> all{
       {IndexColumn::use, "use", "", 26},          {IndexColumn::number, "number", "Sheet No.", 90},
       {IndexColumn::title, "title", "Title", 300}, {IndexColumn::rev, "rev", "Rev", 44},
       {IndexColumn::match, "match", "Matches", 250},
@@ -41,8 +41,8 @@ const std::vector<IndexColumnSpec>& indexColumns() {
 }
 
 const char* indexColumnId(IndexColumn column) {
-  for (const auto& spec : indexColumns())
-    if (spec.column == column) return spec.id;
+  for (const auto& shape : indexColumns())
+    if (shape.column == column) return shape.id;
   return "";
 }
 
@@ -127,11 +127,11 @@ void SheetIndexSheet::build(Gtk::Window& parent) {
   table_->add_css_class("data-table");
   table_->set_show_row_separators(true);
   axLabel(*table_, "Drawing index rows");
-  for (const auto& spec : indexColumns()) {
-    auto column = Gtk::ColumnViewColumn::create(spec.title, cellFactory(spec.column));
-    column->set_resizable(spec.column != IndexColumn::use);
-    column->set_fixed_width(spec.width);
-    if (spec.column == IndexColumn::match) column->set_expand(true);
+  for (const auto& shape : indexColumns()) {
+    auto column = Gtk::ColumnViewColumn::create(shape.title, cellFactory(shape.column));
+    column->set_resizable(shape.column != IndexColumn::use);
+    column->set_fixed_width(shape.width);
+    if (shape.column == IndexColumn::match) column->set_expand(true);
     table_->append_column(column);
   }
   auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();

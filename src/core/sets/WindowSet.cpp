@@ -117,8 +117,8 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     return;
   }
   if (run.flag == "--sheetindex") {
-    const auto spec = run.values && !run.values->empty() ? std::optional<std::string>(run.values->front()) : std::nullopt;
-    doc_.sheetIndexSet(spec, [this] { devEnd(0); });
+    const auto options = run.values && !run.values->empty() ? std::optional<std::string>(run.values->front()) : std::nullopt;
+    doc_.sheetIndexSet(options, [this] { devEnd(0); });
     return;
   }
   if (run.flag == "--renamefiles") {

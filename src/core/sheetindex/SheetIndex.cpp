@@ -409,15 +409,15 @@ bool toggle(std::vector<IndexRow>& rows, const std::vector<Json>& sheets, std::s
   return true;
 }
 
-RunSpec runSpec(const std::optional<std::string>& text) {
-  RunSpec spec;
-  if (!text) return spec;
+RunOptions runOptions(const std::optional<std::string>& text) {
+  RunOptions options;
+  if (!text) return options;
   auto value = json::parse(*text);
-  if (!value || !value->is_object()) return spec;
-  spec.apply = json::boolean(*value, "apply").value_or(true);
-  spec.titles = json::boolean(*value, "titles").value_or(true);
-  spec.reorder = json::boolean(*value, "reorder").value_or(false);
-  return spec;
+  if (!value || !value->is_object()) return options;
+  options.apply = json::boolean(*value, "apply").value_or(true);
+  options.titles = json::boolean(*value, "titles").value_or(true);
+  options.reorder = json::boolean(*value, "reorder").value_or(false);
+  return options;
 }
 
 Json pagesJSON(const std::vector<Json>& pages) {

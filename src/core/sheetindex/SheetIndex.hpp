@@ -118,12 +118,12 @@ bool edit(std::vector<IndexRow>& rows, const std::vector<Json>& sheets, std::siz
 bool toggle(std::vector<IndexRow>& rows, const std::vector<Json>& sheets, std::size_t row, bool on);
 
 // A developer run's options: "apply" (true), "titles" (true), "reorder" (false).
-struct RunSpec {
+struct RunOptions {
   bool apply = true;
   bool titles = true;
   bool reorder = false;
 };
-RunSpec runSpec(const std::optional<std::string>& text);
+RunOptions runOptions(const std::optional<std::string>& text);
 // [[label, title], ...] of the page records.
 Json pagesJSON(const std::vector<Json>& pages);
 Json detectJSON(const Detected& d, const std::optional<std::string>& error, const std::vector<Json>& sheets, bool set);

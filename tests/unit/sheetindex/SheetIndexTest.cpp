@@ -278,7 +278,7 @@ TEST(SheetIndex, EditsStoreCleanedTextAndMatchTheTableAgain) {
   EXPECT_FALSE(SheetIndexUI::toggle(rows, sheets, 5, true));
 }
 
-TEST(SheetIndex, DeveloperRunSpecAndLines) {
+TEST(SheetIndex, DeveloperRunOptionsAndLines) {
   const struct {
     std::optional<std::string> text;
     bool apply, titles, reorder;
@@ -290,7 +290,7 @@ TEST(SheetIndex, DeveloperRunSpecAndLines) {
       {R"({"reorder": true, "titles": "no"})", true, true, true},
   };
   for (const auto& c : cases) {
-    const auto s = SheetIndexUI::runSpec(c.text);
+    const auto s = SheetIndexUI::runOptions(c.text);
     EXPECT_EQ(std::tie(s.apply, s.titles, s.reorder), std::tie(c.apply, c.titles, c.reorder)) << c.text.value_or("none");
   }
 
