@@ -159,8 +159,8 @@ void SheetIndexSheet::build(Gtk::Window& parent) {
   options->append(*titlesBox_);
   options->append(*reorderBox_);
 
-  auto* revisions = FormKit::button(style, "Read Revisions\u2026", [this] { readRevisionsAction(); });
-  revisions->set_tooltip_text(set ? "Document \u25B8 Detect Revisions\u2026: read each sheet's revision from its title block, in every "
+  revisions_ = FormKit::button(style, "Read Revisions\u2026", [this] { readRevisionsAction(); });
+  revisions_->set_tooltip_text(set ? "Document \u25B8 Detect Revisions\u2026: read each sheet's revision from its title block, in every "
                                     "file of the set, for the Rev column"
                                   : "Document \u25B8 Detect Revisions\u2026: read each sheet's revision from its title block for the "
                                     "Rev column");
@@ -168,7 +168,7 @@ void SheetIndexSheet::build(Gtk::Window& parent) {
   apply_ = FormKit::button(style, "Apply", [this] { applyAction(); });
   // A click on Apply leaves the keyboard where it is, so that an edit still open is taken by Apply.
   apply_->set_focus_on_click(false);
-  auto* row = FormKit::buttonRow(style, {revisions}, {cancel, apply_}, cancel, apply_);
+  auto* row = FormKit::buttonRow(style, {revisions_}, {cancel, apply_}, cancel, apply_);
   auto* stack = FormKit::sheetStack(style, {title, summary_, scroll, missing_, options, row}, {summary_, scroll, missing_, row});
   FormKit::header(style, *stack, *title);
   stack->set_size_request(kIndexWidth, -1);

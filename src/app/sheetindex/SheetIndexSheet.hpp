@@ -49,6 +49,7 @@ class SheetIndexSheet : public std::enable_shared_from_this<SheetIndexSheet> {
   Gtk::CheckButton& titlesBox() { return *titlesBox_; }
   Gtk::CheckButton& reorderBox() { return *reorderBox_; }
   Gtk::Button& applyButton() { return *apply_; }
+  Gtk::Button& readRevisionsButton() { return *revisions_; }
   // The widgets of a row's cells shown now; none for a row not shown.
   Gtk::CheckButton* useBox(std::size_t row);
   Gtk::EditableLabel* cellLabel(std::size_t row, Column column);
@@ -91,6 +92,7 @@ class SheetIndexSheet : public std::enable_shared_from_this<SheetIndexSheet> {
   Gtk::CheckButton* titlesBox_ = nullptr;
   Gtk::CheckButton* reorderBox_ = nullptr;
   Gtk::Button* apply_ = nullptr;
+  Gtk::Button* revisions_ = nullptr;
   std::vector<std::shared_ptr<Cell>> cells_;
   std::unique_ptr<Sheet> sheet_;
 };

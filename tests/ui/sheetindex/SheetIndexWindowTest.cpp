@@ -2,7 +2,8 @@
 // pointer and keyboard: the drawing index of INDEX4's cover is read into the sheet, applied with its
 // sheets put in index order and saved (poppler then reads the labels in that order); a row is unticked
 // and a number retyped, still being edited when Apply is clicked; and on a set of three files the index
-// and the new order go to the set's own file and the sidebar lists the files in that order.
+// and the new order go to the set's own file and the sidebar lists the files in that order; Read
+// Revisions… hands over to Detect Revisions.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -12,6 +13,8 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/WidgetCapture.hpp"
+#include "app/revisions/DetectRevisionsSheet.hpp"
+#include "app/revisions/DocRevisions.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "app/sheetindex/SheetIndexSheet.hpp"
@@ -214,4 +217,18 @@ TEST_F(SheetIndexWindow, ASetsIndexAndOrderGoToItsOwnFileAndTheSidebarFollows) {
   };
   EXPECT_TRUE(test::runUntil([&] { return names() == std::vector<std::string>{"0-COVER.pdf", "B.pdf", "A.pdf"}; }, 10))
       << "the set opened again in the index's order";
+}
+
+TEST_F(SheetIndexWindow, ReadRevisionsClosesTheSheetAndStartsDetectRevisions) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  const fs::path drawing = folder.path() / "INDEX4.pdf";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-index.mjs' '" + drawing.string() + "'"));
+  SheetIndexSheet* sheet = openSheet(input, drawing, false, 4);
+  ASSERT_NE(sheet, nullptr);
+  test::clickWidget(input, sheet->readRevisionsButton());
+  ASSERT_TRUE(test::runUntil([&] { return SheetIndexSheet::shownFor(*doc) == nullptr; }, 5)) << "the sheet closed";
+  ASSERT_TRUE(test::runUntil([&] { return doc->revisions().detectSheet() != nullptr; }, 10)) << "Detect Revisions began";
+  doc->revisions().detectSheet()->cancelAction();
+  test::pump(0.3);
 }
