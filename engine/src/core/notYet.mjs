@@ -18,7 +18,6 @@ export const NOT_YET = [
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
-  { call: 'sheetIndex.detect', what: 'Reading a drawing index from the cover sheet', rejects: true },
   { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
   { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
 ];

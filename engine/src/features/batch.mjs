@@ -19,6 +19,7 @@ import { pointsOf } from '../geometry.mjs';
 import { setColumnsOf } from './columns.mjs';
 import { setOutputsOf } from '../setOutputs.mjs';
 import { cloudsOp, compareFileOp, compareSetsOf } from '../compareFiles.mjs';
+import { sheetInfoOp } from './sheetIndex.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -190,7 +191,7 @@ async function readBytes(fetch, url) {
 export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [], author = () => '' }) {
   const ops = new Map([['markups', markupsOp], ['detectRevisions', detectFileOp], ['applyDetectedRevisions', applyFileOp],
     ['setStatus', setStatusOp], ['setColumns', setColumnsOp], ['flatten', flattenOp],
-    ['compare', compareFileOp], ['clouds', cloudsOp]]);
+    ['compare', compareFileOp], ['clouds', cloudsOp], ['sheetInfo', sheetInfoOp]]);
   const reads = new Map();    // file key -> its listed markups, from the last run that read it
   const saved = new Map();    // file key -> the model the last run saved into it
   let stopping = false;

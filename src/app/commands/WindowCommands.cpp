@@ -30,6 +30,7 @@
 #include "app/revisions/DocRevisions.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/shell/AppServices.hpp"
+#include "app/sheetindex/SheetIndexFlow.hpp"
 #include "core/compare/Comparison.hpp"
 #include "app/compare/CompareDocuments.hpp"
 #include "app/compare/OverlaySheet.hpp"
@@ -342,6 +343,9 @@ void WindowCommands::revisions(RevisionCommand command) {
     case RevisionCommand::insertSchedule: return doc_.revisions().insertRevisionSchedule();
     case RevisionCommand::detect: return doc_.revisions().detectRevisions();
   }
+}
+void WindowCommands::showSheetIndex() {
+  if (doc_.url()) SheetIndexFlow::start(doc_);
 }
 // The find pane.
 void WindowCommands::findInWindow() {

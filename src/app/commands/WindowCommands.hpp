@@ -72,6 +72,7 @@ class WindowCommands : public CommandWindow {
   void addSignature() override;
   void overlayPages() override;
   void revisions(RevisionCommand command) override;
+  void showSheetIndex() override;
   void printDocument() override;
   void formCommand(FormCommand command) override;
   void pageTool(const std::string& command) override;

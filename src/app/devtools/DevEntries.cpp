@@ -15,6 +15,8 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
+#include "app/sheetindex/SheetIndexFlow.hpp"
+#include "app/sheetindex/SheetIndexSheet.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "app/print/DocPrint.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -46,6 +48,11 @@ DevEntries DevEntries::built() {
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });
+  e.document(LaunchStep::DocumentHooks).add("SheetIndexUI.devLaunch", [](Doc& doc) { return SheetIndexFlow::devLaunch(doc); });
+  e.captureAids().add("SheetIndexSheet.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    SheetIndexSheet::screenshotAid(doc, out);
+    return false;
+  });
 
   auto& aids = e.captureAids();
   aids.add("Doc.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {

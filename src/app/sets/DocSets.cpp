@@ -9,6 +9,7 @@
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
+#include "app/sheetindex/SheetIndexFlow.hpp"
 #include "app/sets/SetProgress.hpp"
 #include "app/sets/SetRenaming.hpp"
 #include "app/sets/SheetQuestion.hpp"
@@ -113,6 +114,9 @@ class DocSets::Window : public SetsDocument {
   }
   void detectRevisionsSet(const std::optional<std::string>& spec, std::function<void()> done) override {
     DetectRevisionsRun::devRunSet(doc_, spec, std::move(done));
+  }
+  void sheetIndexSet(const std::optional<std::string>& options, std::function<void()> done) override {
+    SheetIndexFlow::devRun(doc_, options, std::move(done));
   }
   void followRename(const fs::path& folder, const std::vector<std::pair<fs::path, fs::path>>& moved) override {
     SetRenaming::follow(doc_.app(), folder, moved);

@@ -113,6 +113,9 @@ class SetsDocument {
   // The Detect Revisions set run ("--detectrevisions", its spec the value after the folder): detection
   // over every file, then the apply as a set job with its report; `done` runs at the end.
   virtual void detectRevisionsSet(const std::optional<std::string>& spec, std::function<void()> done) { done(); }
+  // The Sheet Index set run ("--sheetindex", its options the value after the folder): the index read from
+  // the file on screen and applied to every file of the set; `done` runs at the end.
+  virtual void sheetIndexSet(const std::optional<std::string>& options, std::function<void()> done) { done(); }
   // After a rename of the set's drawings: every open window, the recents and the fallback autosave
   // copies follow the drawings that moved (from, to).
   virtual void followRename(const std::filesystem::path& folder,

@@ -123,6 +123,11 @@ void WindowSet::devRun(const SetsDocument::SetRun& run, std::chrono::steady_cloc
     doc_.detectRevisionsSet(spec, [this] { devEnd(0); });
     return;
   }
+  if (run.flag == "--sheetindex") {
+    const auto options = run.values && !run.values->empty() ? std::optional<std::string>(run.values->front()) : std::nullopt;
+    doc_.sheetIndexSet(options, [this] { devEnd(0); });
+    return;
+  }
   if (run.flag == "--renamefiles") {
     const auto spec = run.values && !run.values->empty() ? std::optional<std::string>(run.values->front()) : std::nullopt;
     // The run ends a second after its last line, the windows having followed the files.

@@ -159,6 +159,8 @@ class CommandWindow {
   virtual void overlayPages() {}
   // Markups ▸ Revision Cloud, Revision Schedule… and Insert Revision Schedule.
   virtual void revisions(RevisionCommand) {}
+  // Tools ▸ Sheet Index…: reads the drawing index of the file on screen into the Sheet Index sheet.
+  virtual void showSheetIndex() {}
   // File ▸ Print…: the Print sheet.
   virtual void printDocument() {}
   // The Forms menu's commands on the window's PDF form.

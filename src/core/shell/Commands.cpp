@@ -445,7 +445,8 @@ const Command autoLink{.id = "autoLink", .title = "Link Sheet References\u2026",
 const Command detectSheetNumbers{.id = "detectSheetNumbers", .title = "Detect Sheet Numbers\u2026",
                                  .validate = [](const MenuState& s) { return Validation{onSheets(s).enabled && s.doc->ready}; },
                                  .perform = onWindow([](CommandWindow& w) { w.detectSheetNumbers(); })};
-const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026", .validate = SetMenu::validateSheetIndex};
+const Command showSheetIndex{.id = "showSheetIndex", .title = "Sheet Index\u2026", .validate = SetMenu::validateSheetIndex,
+                             .perform = onWindow([](CommandWindow& w) { w.showSheetIndex(); })};
 const Command importToolSet{.id = "importToolSet", .title = "Import Bluebeam Tool Set\u2026", .validate = needsDocument,
                             .perform = onWindow([](CommandWindow& w) { w.importToolSet(); })};
 // Flips snapping, sends the choice to every ready window and restyles every window's snap button.
