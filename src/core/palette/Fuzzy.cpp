@@ -30,9 +30,13 @@ std::string fuzzyNfc(const std::string& s) {
 // The text's characters as UTF-16 ranges and UTF-8 pieces.
 std::vector<std::string> fuzzySplit(const icu::UnicodeString& text) {
   std::vector<std::string> out;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status)) return out;
+  // Made once per thread: making a break iterator costs far more than splitting a title.
+  thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    return U_FAILURE(status) ? nullptr : std::move(made);
+  }();
+  if (!it) return out;
   it->setText(text);
   int32_t start = it->first();
   for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
