@@ -56,8 +56,8 @@ std::string paletteCss() {
          ".quova-palette-scope { font-size: 9pt; font-weight: 600; color: " + accent + "; border: 1px solid " + accent +
          "; border-radius: 9px; padding: 1px 8px; }\n"
          ".quova-palette-list, .quova-palette-list row { background: none; }\n"
-         ".quova-palette-list row:selected { background-color: " + accent + "; border-radius: 6px; }\n"
-         ".quova-palette-list row:selected label { color: " + paletteRgba(Theme::accentForeground(), 1) + "; }\n"
+         ".quova-palette-list row:selected { background-color: " + paletteRgba(Theme::accentTint(), 1) +
+         "; border-radius: 6px; box-shadow: inset 3px 0 " + accent + "; }\n"
          ".quova-palette-header { font-size: 8pt; font-weight: 600; letter-spacing: 1.2px; color: " +
          paletteRgba(Theme::textFaint(), 1) + "; }\n"
          ".quova-palette-title { font-size: 10pt; color: " + paletteRgba(Theme::text(), 1) + "; }\n"
@@ -410,6 +410,8 @@ Gtk::Widget* CommandPalette::makeRow(const PaletteRow& row) {
   auto* tile = Gtk::make_managed<Gtk::Box>();
   tile->add_css_class("quova-palette-tile");
   tile->set_size_request(e.thumbnail ? 50 : 24, e.thumbnail ? 36 : 24);
+  tile->set_hexpand(false);
+  tile->set_halign(Gtk::Align::START);
   tile->set_valign(Gtk::Align::CENTER);
   if (!e.symbol.empty() && (Symbols::has(e.symbol) || !e.swatch)) {
     // A symbol the program does not carry is drawn as a glyph of the entry's group.
