@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -248,21 +249,8 @@ CommandPalette::CommandPalette(Doc& doc, std::vector<PaletteEntry> catalog)
   glow_.set_can_target(false);
   card_.append(glow_);
 
-  list_.add_css_class("quova-palette-list");
-  list_.set_selection_mode(Gtk::SelectionMode::SINGLE);
-  list_.set_can_focus(false);
-  list_.set_margin_start(6);
-  list_.set_margin_end(6);
-  list_.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
-    for (size_t i = 0; i < rowWidgets_.size(); ++i)
-      if (rowWidgets_[i] == row) {
-        select(i, false);
-        runSelected();
-        return;
-      }
-  });
   scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-  scroller_.set_child(list_);
+  newList();
   scroller_.set_propagate_natural_height(false);
   card_.append(scroller_);
   empty_.set_text("No matches");
@@ -336,6 +324,7 @@ CommandPalette::CommandPalette(Doc& doc, std::vector<PaletteEntry> catalog)
 }
 
 CommandPalette::~CommandPalette() {
+  scroller_.unset_child();
   auto it = paletteOpen().find(&doc_);
   if (it != paletteOpen().end() && it->second == this) paletteOpen().erase(it);
   if (css_) Gtk::StyleContext::remove_provider_for_display(Gdk::Display::get_default(), css_);
@@ -352,39 +341,81 @@ const PaletteEntry* CommandPalette::selectedEntry() const {
 }
 
 void CommandPalette::refilter() {
+  const auto rankBegin = std::chrono::steady_clock::now();
   result_ = refilterPalette(catalog_, std::string(field_.get_text()), PaletteCatalog::recents(Settings::store()));
+  rankingMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rankBegin).count();
   scope_.set_visible(result_.scopeName.has_value());
   if (result_.scopeName) scope_.set_text(*result_.scopeName);
-  while (auto* child = list_.get_first_child()) list_.remove(*child);
-  rowWidgets_.clear();
+  newList();
   int height = 0;
-  for (const auto& row : result_.rows) {
-    auto* widget = Gtk::make_managed<Gtk::ListBoxRow>();
-    widget->set_child(*makeRow(row));
-    const int h = paletteRowHeight(catalog_, row);
-    widget->set_size_request(-1, h);
-    widget->set_selectable(!row.header);
-    widget->set_activatable(!row.header);
-    widget->set_can_focus(false);
-    list_.append(*widget);
-    rowWidgets_.push_back(widget);
-    height += h;
+  for (const auto& row : result_.rows) height += paletteRowHeight(catalog_, row);
+  // The rows the list shows at first are made now, the others on the following idle turns.
+  buildRows(std::min<size_t>(result_.rows.size(), 16));
+  if (built_ < result_.rows.size()) {
+    Glib::signal_idle().connect([this, alive = std::weak_ptr<bool>(alive_), generation = generation_] {
+      if (alive.expired() || generation != generation_) return false;
+      buildRows(std::min(result_.rows.size(), built_ + 40));
+      return built_ < result_.rows.size();
+    });
   }
   const bool none = result_.rows.empty();
   listHeight_ = none ? emptyListHeight : std::min(height, maxListHeight);
   scroller_.set_visible(!none);
   empty_.set_visible(none);
-  scroller_.set_min_content_height(none ? 0 : listHeight_);
+  // GTK wants the minimum never above the maximum, also between the two calls.
+  scroller_.set_min_content_height(-1);
   scroller_.set_max_content_height(none ? 0 : listHeight_);
+  scroller_.set_min_content_height(none ? 0 : listHeight_);
   count_.set_text(result_.total == 1 ? "1 result" : std::to_string(result_.total) + " results");
   selected_.reset();
-  list_.unselect_all();
   scroller_.get_vadjustment()->set_value(0);
   for (size_t i = 0; i < result_.rows.size(); ++i)
     if (!result_.rows[i].header) {
       select(i, false);
       break;
     }
+}
+
+void CommandPalette::newList() {
+  ++generation_;
+  if (list_) {
+    list_->set_visible(false);
+    retired_.push_back(std::move(list_));
+    Glib::signal_idle().connect_once([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.expired()) retired_.clear();
+    });
+  }
+  list_ = std::make_unique<Gtk::ListBox>();
+  list_->add_css_class("quova-palette-list");
+  list_->set_selection_mode(Gtk::SelectionMode::SINGLE);
+  list_->set_can_focus(false);
+  list_->set_margin_start(6);
+  list_->set_margin_end(6);
+  list_->signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
+    for (size_t i = 0; i < rowWidgets_.size(); ++i)
+      if (rowWidgets_[i] == row) {
+        select(i, false);
+        runSelected();
+        return;
+      }
+  });
+  scroller_.set_child(*list_);
+  rowWidgets_.clear();
+  built_ = 0;
+}
+
+void CommandPalette::buildRows(size_t end) {
+  for (; built_ < end && built_ < result_.rows.size(); ++built_) {
+    const auto& row = result_.rows[built_];
+    auto* widget = Gtk::make_managed<Gtk::ListBoxRow>();
+    widget->set_child(*makeRow(row));
+    widget->set_size_request(-1, paletteRowHeight(catalog_, row));
+    widget->set_selectable(!row.header);
+    widget->set_activatable(!row.header);
+    widget->set_can_focus(false);
+    list_->append(*widget);
+    rowWidgets_.push_back(widget);
+  }
 }
 
 Gtk::Widget* CommandPalette::makeRow(const PaletteRow& row) {
@@ -416,7 +447,11 @@ Gtk::Widget* CommandPalette::makeRow(const PaletteRow& row) {
   if (!e.symbol.empty() && (Symbols::has(e.symbol) || !e.swatch)) {
     // A symbol the program does not carry is drawn as a glyph of the entry's group.
     const char* glyph = e.kind == PaletteEntry::Kind::sheet ? "\u25A4" : e.kind == PaletteEntry::Kind::tool ? "\u270E" : "\u203A";
-    auto* image = Gtk::make_managed<Gtk::Image>(Symbols::image(e.symbol, glyph, 15));
+    // Drawing a symbol costs more than the rest of a row: each is drawn once per process.
+    static std::map<std::string, Glib::RefPtr<Gdk::Paintable>> drawn;
+    auto& paintable = drawn[e.symbol + "\n" + glyph];
+    if (!paintable) paintable = Symbols::image(e.symbol, glyph, 15);
+    auto* image = Gtk::make_managed<Gtk::Image>(paintable);
     image->set_pixel_size(15);
     image->set_hexpand(true);
     image->set_halign(Gtk::Align::CENTER);
@@ -447,7 +482,6 @@ Gtk::Widget* CommandPalette::makeRow(const PaletteRow& row) {
   title->set_attributes(highlights);
   title->set_ellipsize(Pango::EllipsizeMode::END);
   title->set_xalign(0);
-  title->set_margin_end(-2);
   parts.push_back(title);
   auto* path = Gtk::make_managed<Gtk::Label>(e.path);
   path->add_css_class("quova-palette-path");
@@ -472,11 +506,12 @@ Gtk::Widget* CommandPalette::makeRow(const PaletteRow& row) {
 
 void CommandPalette::select(std::optional<size_t> row, bool scroll) {
   selected_ = row;
+  if (row) buildRows(*row + 1);
   if (!row || *row >= rowWidgets_.size()) {
-    list_.unselect_all();
+    list_->unselect_all();
     return;
   }
-  list_.select_row(*rowWidgets_[*row]);
+  list_->select_row(*rowWidgets_[*row]);
   if (!scroll) return;
   // The row's top, with its group's header when the row is the group's first.
   int top = 0;

@@ -49,6 +49,8 @@ class CommandPalette : public Gtk::Box {
   std::string countText() const { return count_.get_text(); }
   // The list's height: the rows' heights added up, at most 380; 44 for "No matches".
   int listHeight() const { return listHeight_; }
+  // How long the last refilter took to rank the catalogue, without building the rows (ms).
+  double rankingTime() const { return rankingMs_; }
   // Moves the selection by `delta` entry rows, clamped at both ends.
   void move(int delta);
   // Runs the selected entry: a disabled one beeps and the palette stays.
@@ -62,6 +64,9 @@ class CommandPalette : public Gtk::Box {
   void refilter();
   void select(std::optional<size_t> row, bool scroll);
   Gtk::Widget* makeRow(const PaletteRow& row);
+  void newList();
+  // Makes the rows up to (not including) `end`.
+  void buildRows(size_t end);
   void perform(const PaletteEntry& entry);
   void checkFocusLater();
 
@@ -71,6 +76,7 @@ class CommandPalette : public Gtk::Box {
   PaletteResult result_;
   std::optional<size_t> selected_;
   int listHeight_ = 0;
+  double rankingMs_ = 0;
   bool closing_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
@@ -81,7 +87,12 @@ class CommandPalette : public Gtk::Box {
   Gtk::Label scope_;
   Gtk::DrawingArea glow_;
   Gtk::ScrolledWindow scroller_;
-  Gtk::ListBox list_;
+  // The list of the current rows; a list replaced by a newer query is let go on a later turn, so
+  // that a keystroke does not wait for its rows to be taken down.
+  std::unique_ptr<Gtk::ListBox> list_;
+  std::vector<std::unique_ptr<Gtk::ListBox>> retired_;
+  size_t built_ = 0;        // the rows made so far; the rest are made on idle turns
+  unsigned generation_ = 0;
   Gtk::Label empty_;
   Gtk::Box footer_{Gtk::Orientation::HORIZONTAL};
   Gtk::Label hints_;

@@ -156,8 +156,61 @@ std::vector<std::string> characters(std::string_view text) {
   return fuzzySplit(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))));
 }
 
+namespace {
+
+bool fuzzyAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80 || c == '\r') return false;  // CR LF is one character
+  return true;
+}
+
+std::optional<Match> fuzzyChoose(const FuzzyText& t, const std::vector<std::string>& q, bool prefix, bool equal) {
+  std::optional<Match> best;
+  for (bool prefer : {false, true}) {
+    auto hits = fuzzyWalk(t, q, prefer);
+    if (!hits) continue;
+    int s = fuzzyScore(t, *hits, prefix, equal);
+    if (!best || s > best->score) best = Match{s, std::move(*hits)};
+  }
+  return best;
+}
+
+// Titles and queries of ASCII characters alone, the common case, without ICU: one byte is one
+// character, and case and digits are ASCII's.
+std::optional<Match> fuzzyAsciiMatch(const std::vector<std::string>& query, std::string_view text) {
+  if (query.size() > text.size()) return std::nullopt;
+  auto lowerOf = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto isBreak = [](char c) {
+    return c == ' ' || c == '-' || c == '_' || c == '(' || c == '/' || c == '.' || c == '"' || c == ',' || c == '&' ||
+           c == '\'';
+  };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  FuzzyText t;
+  t.lower.reserve(text.size());
+  t.start.resize(text.size());
+  std::string spaceless;
+  for (size_t p = 0; p < text.size(); ++p) {
+    const char c = text[p];
+    t.lower.emplace_back(1, lowerOf(c));
+    if (c != ' ') spaceless += lowerOf(c);
+    t.start[p] = p == 0 || isBreak(text[p - 1]) ||
+                 (c >= 'A' && c <= 'Z' && text[p - 1] >= 'a' && text[p - 1] <= 'z') ||
+                 (isDigit(c) && !isDigit(text[p - 1]));
+  }
+  std::string joined;
+  for (const auto& c : query) joined += c;
+  return fuzzyChoose(t, query, spaceless.starts_with(joined), spaceless == joined);
+}
+
+}  // namespace
+
 std::optional<Match> match(const std::vector<std::string>& query, std::string_view text) {
   if (query.empty()) return Match{};
+  if (fuzzyAscii(text)) {
+    bool asciiQuery = true;
+    for (const auto& c : query) asciiQuery = asciiQuery && c.size() == 1 && fuzzyAscii(c);
+    if (asciiQuery) return fuzzyAsciiMatch(query, text);
+  }
   icu::UnicodeString original = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   icu::UnicodeString lowered = original;
   lowered.toLower(icu::Locale::getRoot());
@@ -188,14 +241,7 @@ std::optional<Match> match(const std::vector<std::string>& query, std::string_vi
   const bool prefix = spaceless.starts_with(joined);
   const bool equal = spaceless == joined;
 
-  std::optional<Match> best;
-  for (bool prefer : {false, true}) {
-    auto hits = fuzzyWalk(t, q, prefer);
-    if (!hits) continue;
-    int s = fuzzyScore(t, *hits, prefix, equal);
-    if (!best || s > best->score) best = Match{s, std::move(*hits)};
-  }
-  return best;
+  return fuzzyChoose(t, q, prefix, equal);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> byteRanges(std::string_view text, const std::vector<int>& hits) {

@@ -23,6 +23,17 @@ struct RankCandidate {
 
 // Lower-cased, every white-space character removed.
 std::string rankStripped(std::string_view text) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+      if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
+      out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+  }
   icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   s.toLower(icu::Locale::getRoot());
   icu::UnicodeString out;

@@ -41,6 +41,16 @@ TEST(Fuzzy, ScoresAndHitsOfTitles) {
   }
 }
 
+TEST(Fuzzy, AsciiTitlesScoreAsTitlesWithOtherCharacters) {
+  // A title of ASCII characters alone takes a shorter way; a trailing "é" sends the same title through
+  // the general one, and changes nothing where the query is not the whole title.
+  for (const auto& [query, title] : std::vector<std::pair<std::string, std::string>>{
+           {"sl", "Select Line"}, {"fw", "fitWidth"}, {"p2", "Page2 x"}, {"ll", "Fill"}, {"sa", "Save As"},
+           {"ab", "x)ab"}, {"b", "a(b"}, {"zi", "Zoom In"}, {"tm", "tools/measure_area"}}) {
+    EXPECT_EQ(Fuzzy::match(fuzzyQuery(query), title), Fuzzy::match(fuzzyQuery(query), title + "\u00E9")) << title;
+  }
+}
+
 TEST(Fuzzy, BreakCharactersAreTheThirteen) {
   const std::vector<char32_t> expected = {U' ', U'\u25B8', U'-', U'_', U'(', U'/', U'.',
                                           U'\u00B7', U'\u201C', U'"', U',', U'&', U'\''};
