@@ -58,6 +58,29 @@ TEST(PaletteMenus, TheRealCommandTableGivesSaveWithItsPathAndKey) {
   }
 }
 
+TEST(PaletteMenus, KeyTextsAreGtkLabelsReadAsWords) {
+  startGtk();
+  struct Case {
+    MenuKey key;
+    std::string label;
+    std::string spoken;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"k", KeyModifier::Ctrl | KeyModifier::Shift}, "Shift+Ctrl+K", "Shift-Control-K"},
+           {{"F35"}, "F35", "F35"},
+           {{"Return"}, "Return", "Return"},
+           {{"Tab", KeyModifier::Shift}, "Shift+Tab", "Shift-Tab"},
+           {{"Page_Up", KeyModifier::Ctrl}, "Ctrl+Page Up", "Control-Page Up"},
+           {{"space"}, "Space", "Space"},
+           {{"minus", KeyModifier::Ctrl}, "Ctrl+-", "Control--"},
+           {{"", KeyModifier::Ctrl}, "", ""},
+       }) {
+    EXPECT_EQ(paletteKeyLabel(c.key), c.label) << c.key.key;
+    const Shortcut row{"", "", paletteKeyLabel(c.key)};
+    EXPECT_EQ(row.spoken(), c.spoken) << c.key.key;
+  }
+}
+
 class PaletteListing : public ShellTest {};
 
 // The appendix of the application's menus with the default keys is the reviewed one in

@@ -7,6 +7,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/palette/CommandPalette.hpp"
+#include "core/foundation/Settings.hpp"
 #include "tests/support/XTest.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
@@ -67,6 +68,8 @@ TEST_F(PaletteWindow, CtrlKTypedLettersAndReturnRunTheCommandAndTheSheet) {
   EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
   EXPECT_TRUE(runUntil([&] { return doc->zoom() > before * 1.05; }, 20)) << before << " → " << doc->zoom();
   EXPECT_TRUE(runUntil([&] { return drawingHasFocus(*doc); }, 5));
+  // A menu command run from the palette is the most recent entry; a sheet is never recorded.
+  EXPECT_EQ(PaletteCatalog::recents(Settings::store()).front(), "menu:zoomIn::");
 
   // On the second sheet, ">a1" lists the sheet A-101 alone; Return goes there.
   doc->call("window.quova.goTo(1)");
@@ -85,6 +88,7 @@ TEST_F(PaletteWindow, CtrlKTypedLettersAndReturnRunTheCommandAndTheSheet) {
   EXPECT_EQ(palette->countText(), "1 result");
   press({GDK_KEY_Return});
   EXPECT_TRUE(runUntil([&] { return doc->pageIndex() == 0; }, 20));
+  EXPECT_EQ(PaletteCatalog::recents(Settings::store()).front(), "menu:zoomIn::");
 }
 
 TEST_F(PaletteWindow, EscapeClosesAndLeavesTheFocusInTheDrawing) {
