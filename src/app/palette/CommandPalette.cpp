@@ -13,6 +13,8 @@
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/Symbols.hpp"
 #include "app/layout/LayoutController.hpp"
+#include "app/navigation/SidebarController.hpp"
+#include "app/navigation/ThumbnailPicture.hpp"
 #include "app/palette/PaletteKeys.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
@@ -182,6 +184,7 @@ std::vector<PaletteEntry> paletteCatalogFor(Doc& doc) {
   s.pages = &doc.pages();
   s.markups = &doc.markups();
   s.pageIndex = doc.pageIndex();
+  s.hasThumbnail = [&doc](long long i) { return doc.sidebar().hasThumbnail(i); };
   return PaletteCatalog::build(s);
 }
 
@@ -444,7 +447,35 @@ Gtk::Widget* CommandPalette::makeRow(const PaletteRow& row) {
   tile->set_hexpand(false);
   tile->set_halign(Gtk::Align::START);
   tile->set_valign(Gtk::Align::CENTER);
-  if (!e.symbol.empty() && (Symbols::has(e.symbol) || !e.swatch)) {
+  if (e.thumbnail && e.run.kind == PaletteRun::Kind::sheet) {
+    // The sheets list's thumbnail, fitted and framed on white.
+    auto picture = std::dynamic_pointer_cast<const ThumbnailPicture>(doc_.sidebar().thumbnail(e.run.index));
+    auto* frame = Gtk::make_managed<Gtk::DrawingArea>();
+    frame->set_content_width(50);
+    frame->set_content_height(36);
+    frame->set_draw_func([picture](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
+      if (!picture || picture->pixelWidth() <= 0 || picture->pixelHeight() <= 0) return;
+      const double scale = std::min(double(w) / picture->pixelWidth(), double(h) / picture->pixelHeight());
+      const double pw = picture->pixelWidth() * scale, ph = picture->pixelHeight() * scale;
+      const double x = (w - pw) / 2 + 0.5, y = (h - ph) / 2 + 0.5;
+      cr->rectangle(x, y, pw - 1, ph - 1);
+      cr->set_source_rgb(1, 1, 1);
+      cr->fill_preserve();
+      cr->save();
+      cr->clip_preserve();
+      cr->translate(x, y);
+      cr->scale((pw - 1) / picture->pixelWidth(), (ph - 1) / picture->pixelHeight());
+      cairo_set_source_surface(cr->cobj(), picture->surface(), 0, 0);
+      cr->paint();
+      cr->restore();
+      const Colour edge = Theme::borderStrong();
+      cr->set_source_rgba(edge.red, edge.green, edge.blue, edge.alpha);
+      cr->set_line_width(1);
+      cr->stroke();
+    });
+    tile->remove_css_class("quova-palette-tile");
+    tile->append(*frame);
+  } else if (!e.symbol.empty() && (Symbols::has(e.symbol) || !e.swatch)) {
     // A symbol the program does not carry is drawn as a glyph of the entry's group.
     const char* glyph = e.kind == PaletteEntry::Kind::sheet ? "\u25A4" : e.kind == PaletteEntry::Kind::tool ? "\u270E" : "\u203A";
     // Drawing a symbol costs more than the rest of a row: each is drawn once per process.
