@@ -579,7 +579,6 @@ void CommandPalette::runSelected() {
   }
   if (e->remembered) PaletteCatalog::noteRecent(Settings::store(), e->id, doc_.app().devMode());
   PaletteEntry entry = *e;
-  std::weak_ptr<bool> alive;
   auto* app = dynamic_cast<AppDelegate*>(&doc_.app());
   close(true);
   Doc* doc = &doc_;
