@@ -14,6 +14,7 @@
 #include "app/devtools/SplitRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitScreenshot.hpp"
+#include "app/palette/PaletteCapture.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
 #include "app/sheetindex/SheetIndexFlow.hpp"
 #include "app/sheetindex/SheetIndexSheet.hpp"
@@ -102,6 +103,10 @@ DevEntries DevEntries::built() {
   aids.add("MarkupsList.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     ListCaptureAid::start(*doc);
     ColumnsCapture::start(*doc);
+    return false;
+  });
+  aids.add("CommandPalette.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    PaletteCapture::start(doc);
     return false;
   });
   aids.add("Doc.signatureScreenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {

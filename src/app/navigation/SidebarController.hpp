@@ -132,6 +132,10 @@ class SidebarController {
   void remapThumbnails(const std::vector<std::optional<long long>>& order, const std::set<long long>& refresh);
   void applyThumbnailSize();
   bool hasThumbnail(long long index) const { return thumbnails_.count(index) > 0; }
+  ThumbPictureRef thumbnail(long long index) const {
+    auto it = thumbnails_.find(index);
+    return it == thumbnails_.end() ? nullptr : it->second;
+  }
 
   // Renaming a sheet in place.
   void beginRename(long long row);

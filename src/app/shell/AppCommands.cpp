@@ -1,5 +1,7 @@
 #include "app/shell/AppCommands.hpp"
 
+#include "app/palette/CommandPalette.hpp"
+
 #include "app/help/HelpWindow.hpp"
 
 #include <webkit/webkit.h>
@@ -116,6 +118,10 @@ void AppCommands::show(AppPanel panel) {
 void AppCommands::chooseLayout(LayoutChoice choice, const std::string& value) { LayoutMenu::perform(app_, choice, value); }
 
 void AppCommands::toggleToolPalette() { app_.toggleToolPalette(); }
+void AppCommands::toggleCommandPalette() {
+  if (auto doc = app_.focusedDoc()) CommandPalette::toggle(*doc);
+  else if (auto display = Gdk::Display::get_default()) display->beep();
+}
 
 void AppCommands::setChecked(std::string_view command, bool on) {
   if (auto* bar = app_.menus().bar()) bar->setChecked(command, on);

@@ -33,6 +33,7 @@ class AppCommands : public CommandApp {
   void show(AppPanel panel) override;
   void chooseLayout(LayoutChoice choice, const std::string& value) override;
   void toggleToolPalette() override;
+  void toggleCommandPalette() override;
   void setToolDefault(const std::string& tool, const Json& style) override;
   void tabs(TabAction action) override;
   void toggleFormHighlight() override;

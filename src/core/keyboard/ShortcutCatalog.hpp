@@ -6,6 +6,7 @@
 // commands share a key, and how an assignment changes a table of overrides. Pure: the menu is handed
 // in as a list of items, the overrides as a table.
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "core/keyboard/KeySpec.hpp"
 #include "core/keyboard/Shortcuts.hpp"
+#include "core/shell/MainMenu.hpp"
 
 namespace quova {
 
@@ -81,8 +83,43 @@ struct ShortcutConflict {
   KeySpec key;        // the later command's key as written
 };
 
+// One row of the shortcut listing: its group, the command as people read it, its keys as GTK labels
+// them ("Shift+Ctrl+K"; alternatives joined by " / ").
+struct Shortcut {
+  std::string group;
+  std::string title;
+  std::string keys;
+  // The keys in words for a screen reader.
+  std::string spoken() const;
+  bool operator==(const Shortcut&) const = default;
+};
+
+struct ShortcutGroup {
+  std::string group;
+  std::vector<Shortcut> items;
+  bool operator==(const ShortcutGroup&) const = default;
+};
+
+// GTK's accelerator label of a key (core code has no GTK: the application hands it in).
+using ShortcutLabel = std::function<std::string(const MenuKey&)>;
+
 class ShortcutCatalog {
  public:
+  // The listing: every menu item of the bar that has a key, every drawing tool with a key in effect,
+  // and the keys no menu shows, grouped in the order of `listingGroups` and then of first appearance;
+  // groups without rows are left out. No bar: the tools and the fixed rows only. An item whose key
+  // lost its key but kept modifiers is left out with a warning line in `warnings`.
+  static std::vector<ShortcutGroup> all(const MenuNode* bar, const ShortcutLabel& label,
+                                        std::vector<std::string>* warnings = nullptr);
+  // The group order: "Navigation", "View", "Tools", "Markup", "Sheets", "Edit", "Panels", "File",
+  // "App and Window".
+  static const std::vector<std::string_view>& listingGroups();
+  // The keys that no menu item carries (nudges, panning, pane cycling and the like).
+  static std::vector<Shortcut> unlisted(const ShortcutLabel& label);
+  // The listing of the bar as a Markdown appendix, ending in a line feed.
+  static std::string markdown(const MenuNode& bar, const ShortcutLabel& label,
+                              std::vector<std::string>* warnings = nullptr);
+
   // The name of this build's key table among the platforms' tables.
   static constexpr std::string_view platform = "linux";
 

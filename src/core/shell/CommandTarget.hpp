@@ -201,6 +201,8 @@ class CommandApp {
   virtual void tabs(TabAction action) {}
   // Turns Highlight Fields over and sends it to every open document.
   virtual void toggleFormHighlight() {}
+  // Opens the command palette over the focused document, or closes it; beeps without a document.
+  virtual void toggleCommandPalette() {}
 };
 
 // One run of a command.

@@ -1,0 +1,205 @@
+// The command palette in the application, driven by real key events: Ctrl+K opens it over the drawing,
+// typing filters, Return runs the entry selected first and gives the drawing the keyboard back, Escape
+// closes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/document/Doc.hpp"
+#include "app/palette/CommandPalette.hpp"
+#include "core/foundation/Settings.hpp"
+#include "tests/support/XTest.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+namespace quova::test {
+namespace {
+
+class PaletteWindow : public ShellTest {
+ protected:
+  std::shared_ptr<Doc> openSet() {
+    start({(std::filesystem::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures" / "palette-set.pdf").string()});
+    delegate->launch();
+    if (delegate->docs().size() != 1) return nullptr;
+    auto doc = delegate->docs()[0];
+    if (!runUntil([&] { return doc->isReady() && doc->pageCount() == 2 && doc->pages().size() == 2; }, 60)) return nullptr;
+    doc->window().present();
+    if (!runUntil([&] { return doc->window().is_active(); }, 10)) return nullptr;
+    pump(0.3);
+    return doc;
+  }
+  void press(std::initializer_list<unsigned long> keys) {
+    XTest::get().chord(keys);
+    XTest::get().sync();
+    pump(0.05);
+  }
+  void type(const std::string& text) {
+    for (char c : text) {
+      if (c == '>') press({GDK_KEY_Shift_L, GDK_KEY_period});
+      else press({static_cast<unsigned long>(c)});
+    }
+  }
+  // Whether the keyboard focus is inside the drawing's web view.
+  static bool drawingHasFocus(Doc& doc) {
+    Gtk::Widget* focus = doc.window().get_focus();
+    GtkWidget* web = GTK_WIDGET(doc.web());
+    for (Gtk::Widget* w = focus; w; w = w->get_parent())
+      if (w->gobj() == web) return true;
+    return false;
+  }
+};
+
+TEST_F(PaletteWindow, CtrlKTypedLettersAndReturnRunTheCommandAndTheSheet) {
+  ASSERT_TRUE(XTest::get().usable()) << "the X server's test extension is needed";
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+
+  // Ctrl+K, "zoomin": Zoom In is selected first; Return zooms the drawing in.
+  press({GDK_KEY_Control_L, GDK_KEY_k});
+  ASSERT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) != nullptr; }, 10));
+  auto* palette = CommandPalette::shown(*doc);
+  ASSERT_TRUE(runUntil([&] { return palette->fieldFocused(); }, 5));
+  type("zoomin");
+  ASSERT_TRUE(runUntil([&] { return palette->field().get_text() == "zoomin"; }, 5));
+  ASSERT_NE(palette->selectedEntry(), nullptr);
+  EXPECT_EQ(palette->selectedEntry()->title, "Zoom In");
+  EXPECT_EQ(palette->selectedEntry()->id, "menu:zoomIn::");
+  const double before = doc->zoom();
+  press({GDK_KEY_Return});
+  EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
+  EXPECT_TRUE(runUntil([&] { return doc->zoom() > before * 1.05; }, 20)) << before << " → " << doc->zoom();
+  EXPECT_TRUE(runUntil([&] { return drawingHasFocus(*doc); }, 5));
+  // A menu command run from the palette is the most recent entry; a sheet is never recorded.
+  EXPECT_EQ(PaletteCatalog::recents(Settings::store()).front(), "menu:zoomIn::");
+
+  // On the second sheet, ">a1" lists the sheet A-101 alone; Return goes there.
+  doc->call("window.quova.goTo(1)");
+  ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == 1; }, 20));
+  pump(0.3);
+  press({GDK_KEY_Control_L, GDK_KEY_k});
+  ASSERT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) != nullptr; }, 10));
+  palette = CommandPalette::shown(*doc);
+  ASSERT_TRUE(runUntil([&] { return palette->fieldFocused(); }, 5));
+  type(">a1");
+  ASSERT_TRUE(runUntil([&] { return palette->field().get_text() == ">a1"; }, 5));
+  EXPECT_EQ(palette->result().scopeName, std::optional<std::string>("SHEETS"));
+  EXPECT_EQ(palette->result().total, 1);
+  ASSERT_NE(palette->selectedEntry(), nullptr);
+  EXPECT_EQ(palette->selectedEntry()->title, "A-101");
+  EXPECT_EQ(palette->countText(), "1 result");
+  press({GDK_KEY_Return});
+  EXPECT_TRUE(runUntil([&] { return doc->pageIndex() == 0; }, 20));
+  EXPECT_EQ(PaletteCatalog::recents(Settings::store()).front(), "menu:zoomIn::");
+}
+
+TEST_F(PaletteWindow, EscapeClosesAndLeavesTheFocusInTheDrawing) {
+  ASSERT_TRUE(XTest::get().usable()) << "the X server's test extension is needed";
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  press({GDK_KEY_Control_L, GDK_KEY_k});
+  ASSERT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) != nullptr; }, 10));
+  auto* palette = CommandPalette::shown(*doc);
+  ASSERT_TRUE(runUntil([&] { return palette->fieldFocused(); }, 5));
+  // Nothing matches: no rows, "No matches" in a 44-point list.
+  type("qqzzx");
+  ASSERT_TRUE(runUntil([&] { return palette->field().get_text() == "qqzzx"; }, 5));
+  EXPECT_TRUE(palette->result().rows.empty());
+  EXPECT_EQ(palette->listHeight(), CommandPalette::emptyListHeight);
+  EXPECT_EQ(palette->countText(), "0 results");
+  press({GDK_KEY_Escape});
+  EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
+  EXPECT_TRUE(runUntil([&] { return drawingHasFocus(*doc); }, 5));
+}
+
+// A click of the X server's pointer at a point of a widget.
+void paletteClickAt(Input& input, Gtk::Widget& widget, double px, double py) {
+  auto* native = gtk_widget_get_native(widget.gobj());
+  ASSERT_NE(native, nullptr);
+  graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(px), static_cast<float>(py));
+  graphene_point_t at;
+  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &point, &at));
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(native, &sx, &sy);
+  auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+  auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
+  input.moveTo(x, y);
+  pump(0.1);
+  input.press(true);
+  pump(0.05);
+  input.press(false);
+  pump(0.3);
+}
+
+TEST_F(PaletteWindow, AClickOutsideTheCardClosesIt) {
+  Input pointer;
+  ASSERT_TRUE(pointer.usable()) << "the X server's test extension is needed";
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  CommandPalette::toggle(*doc);
+  auto* palette = CommandPalette::shown(*doc);
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(runUntil([&] { return palette->get_height() > 200; }, 5));
+  // A click inside the card keeps it; one below it, over the drawing, closes it.
+  paletteClickAt(pointer, palette->field(), 5, 5);
+  EXPECT_EQ(CommandPalette::shown(*doc), palette);
+  paletteClickAt(pointer, *palette, 12, palette->get_height() - 12);
+  EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
+  EXPECT_TRUE(runUntil([&] { return drawingHasFocus(*doc); }, 5));
+}
+
+TEST_F(PaletteWindow, ArrowsAndPageKeysMoveOverEntriesOnly) {
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  CommandPalette::toggle(*doc);
+  auto* palette = CommandPalette::shown(*doc);
+  ASSERT_NE(palette, nullptr);
+  // The empty field lists every group; the list is at most 380 high.
+  EXPECT_EQ(palette->listHeight(), CommandPalette::maxListHeight);
+  const auto& rows = palette->result().rows;
+  ASSERT_TRUE(palette->selected());
+  EXPECT_FALSE(rows[*palette->selected()].header);
+  const size_t first = *palette->selected();
+  palette->move(-1);  // clamped at the first entry
+  EXPECT_EQ(palette->selected(), first);
+  palette->move(8);
+  size_t entries = 0;
+  for (size_t i = first; i <= *palette->selected(); ++i) entries += !rows[i].header;
+  EXPECT_EQ(entries, 9u);
+  palette->move(100000);  // Page Down is clamped at the last entry
+  EXPECT_EQ(*palette->selected(), rows.size() - 1);
+  EXPECT_EQ(CommandPalette::cardTop(300), 56);
+  EXPECT_EQ(CommandPalette::cardTop(1200), 140);
+  EXPECT_EQ(CommandPalette::cardTop(800), 112);
+  palette->close(true);
+  EXPECT_EQ(CommandPalette::shown(*doc), nullptr);
+  // Toggling while the last one fades out opens a new palette.
+  CommandPalette::toggle(*doc);
+  EXPECT_NE(CommandPalette::shown(*doc), nullptr);
+  EXPECT_NE(CommandPalette::shown(*doc), palette);
+  CommandPalette::toggle(*doc);
+  EXPECT_EQ(CommandPalette::shown(*doc), nullptr);
+}
+
+TEST_F(PaletteWindow, ADisabledEntryStaysOpenAndTabOutCloses) {
+  ASSERT_TRUE(XTest::get().usable()) << "the X server's test extension is needed";
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  press({GDK_KEY_Control_L, GDK_KEY_k});
+  ASSERT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) != nullptr; }, 10));
+  auto* palette = CommandPalette::shown(*doc);
+  ASSERT_TRUE(runUntil([&] { return palette->fieldFocused(); }, 5));
+  // Stop Comparing cannot act while nothing is compared: it is listed, and running it keeps the palette.
+  palette->setQuery("stop comparing");
+  ASSERT_NE(palette->selectedEntry(), nullptr);
+  EXPECT_EQ(palette->selectedEntry()->id, "menu:compareStop::");
+  EXPECT_FALSE(palette->selectedEntry()->enabled);
+  palette->runSelected();
+  pump(0.3);
+  EXPECT_EQ(CommandPalette::shown(*doc), palette);
+  // Tab takes the focus out of the field: the palette closes.
+  press({GDK_KEY_Tab});
+  EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
+}
+
+}  // namespace
+}  // namespace quova::test
