@@ -22,6 +22,7 @@
 #include "core/pagetools/PageToolsMenu.hpp"
 #include "core/doctools/CompactMenu.hpp"
 #include "core/doctools/CombineMenu.hpp"
+#include "core/doctools/PdfAMenu.hpp"
 #include "core/shell/SnapMenu.hpp"
 #include "core/signatures/SignatureMenu.hpp"
 #include "core/signatures/Stamps.hpp"
@@ -618,6 +619,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), OverlayMenu::commands().begin(), OverlayMenu::commands().end());
     all.insert(all.end(), DigitalSignMenu::commands().begin(), DigitalSignMenu::commands().end());
     all.insert(all.end(), CombineMenu::commands().begin(), CombineMenu::commands().end());
+    all.insert(all.end(), PdfAMenu::commands().begin(), PdfAMenu::commands().end());
     return all;
   }();
   return withEditOps;
