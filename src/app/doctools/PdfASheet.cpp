@@ -2,15 +2,22 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <utility>
 
 #include "app/doctools/ChoicesSaveDialog.hpp"
 #include "app/doctools/DocToolsFrame.hpp"
 #include "app/doctools/DocToolsReveal.hpp"
+#include "app/devtools/QAShots.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "platform/files/PrivateTemp.hpp"
 
 namespace quova {
 
@@ -150,6 +157,7 @@ void PdfASheet::checked(const std::optional<Json>& value, const std::optional<st
   setReady(shown.ready);
   std::fprintf(stderr, "%s\n", PdfAReport::logLine(shown).c_str());
   std::fflush(stderr);
+  if (auto next = std::exchange(onChecked_, nullptr)) next();
 }
 
 void PdfASheet::saveAs() {
@@ -187,6 +195,43 @@ void PdfASheet::writeTo(const fs::path& file) {
                    std::fflush(stderr);
                    DocTools::reveal(file);
                  }));
+}
+
+bool PdfASheet::captureAid(const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
+  if (id != "pdfa" || !doc || !doc->url()) return false;
+  auto sheet = open(*doc);
+  auto busy = std::make_shared<bool>(true);
+  ScreenshotRun::holdQuitWhile([busy] { return *busy; });
+  std::weak_ptr<PageToolSheet> weak = sheet;
+  sheet->onChecked_ = [weak, busy, out] {
+    auto self = std::static_pointer_cast<PdfASheet>(weak.lock());
+    auto d = self ? self->document() : nullptr;
+    const auto base = PrivateTemp::folder();
+    if (!d || !base) {
+      *busy = false;
+      return;
+    }
+    const fs::path scratch = *base / ("pdfa-capture-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(scratch, ec);
+    d->pageAsync("return await window.quova.pdfa.write(url)", Json{{"url", DocTools::docURL(*d, scratch / "copy PDF-A.pdf")}},
+                 [weak, busy, out, scratch](std::optional<Json>, std::optional<std::string> error) {
+                   std::fprintf(stderr, "[pdfa] scratch copy %s\n", error ? error->c_str() : "written");
+                   std::error_code ignored;
+                   fs::remove_all(scratch, ignored);
+                   if (auto held = std::static_pointer_cast<PdfASheet>(weak.lock())) {
+                     const std::string path = QAShots::picturePath(out, "pdfa");
+                     if (WidgetCapture::savePng(held->window(), path))
+                       std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), held->window().get_width(), held->window().get_height());
+                     else
+                       std::fprintf(stderr, "[screenshot] pdfa: capture failed\n");
+                     held->close();
+                   }
+                   std::fflush(stderr);
+                   *busy = false;
+                 });
+  };
+  return true;
 }
 
 void PdfASheet::cancel() {

@@ -9,6 +9,8 @@
 #include <gtkmm.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <memory>
 
 #include "app/pagetools/PageToolSheet.hpp"
@@ -25,6 +27,13 @@ class PdfASheet : public PageToolSheet {
   static std::shared_ptr<PdfASheet> make(Doc& doc);
   static std::shared_ptr<PdfASheet> open(Doc& doc);
   ~PdfASheet() override;
+
+  // The capture aid of a screenshot run asked for the dialog "pdfa" (QUOVA_SCREENSHOT_DIALOG): opens the
+  // dialog; once its first check has ended, has the engine write a scratch copy into a folder of the
+  // process's private temporary folder ("[pdfa] scratch copy written" or the error), removes the
+  // folder, writes the dialog's picture beside the capture ("<out>-pdfa.png") and closes it. False for
+  // any other dialog.
+  static bool captureAid(const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out);
 
   // Check: the engine's run with the option as the box sets it.
   void check();
@@ -54,6 +63,8 @@ class PdfASheet : public PageToolSheet {
   std::unique_ptr<FormGrid> grid_;
   bool ready_ = false;
   bool checking_ = false;
+  // Run once after the next check that ends without an error (the capture aid's next step).
+  std::function<void()> onChecked_;
 };
 
 }  // namespace quova
