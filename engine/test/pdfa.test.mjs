@@ -1,6 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, writeFileSync, rmSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import * as PDFLib from 'pdf-lib';
@@ -143,4 +144,22 @@ test('the colour profile is an ICC display profile in RGB and the outlines of an
   v.setUint32(24, 9);
   assert.equal(cffTable(otf), null, 'a table past the end of the file');
   assert.equal(cffTable(new Uint8Array(4)), null);
+});
+
+test('an encrypted file is refused, and a run stopped by cancel keeps nothing to write', async () => {
+  const encrypted = onFile(await mixedDrawing(), (file) => {
+    const out = `${file}.enc.pdf`;
+    const r = spawnSync('qpdf', ['--encrypt', '', 'owner', '256', '--', file, out]);
+    assert.equal(r.status, 0, String(r.stderr));
+    return new Uint8Array(readFileSync(out));
+  });
+  const { quova } = await openedEngine(DOC, encrypted);
+  const report = JSON.parse(await quova.pdfa.run({ attachments: false }));
+  assert.match(report.refused, /encrypted/);
+
+  const other = await openedEngine(DOC, await mixedDrawing());
+  const running = other.quova.pdfa.run({ attachments: false });
+  other.quova.pdfa.cancel();
+  await assert.rejects(running, /stopped/);
+  await assert.rejects(other.quova.pdfa.write(OUT), /Check first/);
 });

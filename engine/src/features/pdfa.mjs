@@ -609,10 +609,18 @@ export function install(ctx) {
     try {
       const progress = (step, steps, label) => ctx.api.docTools.progress({ step, steps, label });
       progress(0, 5, 'Reading the file');
-      const bytes = await ctx.document.bytes();
+      const encrypted = JSON.stringify({ refused: 'The file is encrypted; an archive copy must be readable without a password.', part: 2 });
+      let bytes;
+      try {
+        bytes = await ctx.document.bytes();
+      } catch (e) {
+        // The document refuses to write an encrypted file's markups: no copy can be made of it either.
+        if (/encrypted/i.test(String(e?.message))) return encrypted;
+        throw e;
+      }
       const lib = await libs.pdfLib();
       const doc = await lib.PDFDocument.load(bytes, { updateMetadata: false, ignoreEncryption: true });
-      if (doc.isEncrypted) return JSON.stringify({ refused: 'The file is encrypted; an archive copy must be readable without a password.', part: 2 });
+      if (doc.isEncrypted) return encrypted;
       const report = await makePdfA(lib, doc, { attachments: o.attachments === true }, { progress, stopped: () => stop });
       if (report.refused) return JSON.stringify(report);
       const out = await doc.save({ useObjectStreams: false, updateFieldAppearances: false });
