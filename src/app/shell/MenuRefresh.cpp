@@ -46,6 +46,8 @@
 #include "app/doctools/CombineSheet.hpp"
 #include "core/doctools/PdfAMenu.hpp"
 #include "app/doctools/PdfASheet.hpp"
+#include "core/doctools/DocToolsMenu.hpp"
+#include "app/doctools/ReduceSheet.hpp"
 #include "core/compare/OverlayMenu.hpp"
 #include "core/signatures/DigitalSignMenu.hpp"
 #include "app/signatures/SignDigitallySheet.hpp"
@@ -86,6 +88,11 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   seams[MenuSeam::PdfA] = PdfAMenu::add;
   PdfAMenu::setHandler(lifetime_.guard([this] {
     if (auto doc = app_.focusedDoc(); doc && doc->url()) PdfASheet::open(*doc);
+  }));
+  // File ▸ Reduce File Size…: the dialog on the focused window.
+  seams[MenuSeam::DocToolsFile] = DocToolsMenu::addFileItems;
+  DocToolsMenu::setReduceHandler(lifetime_.guard([this] {
+    if (auto doc = app_.focusedDoc(); doc && doc->url()) ReduceSheet::make(*doc)->show();
   }));
   CompactMenu::setHandlers(
       [this, alive = lifetime_.witness()] {

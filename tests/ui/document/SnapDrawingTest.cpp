@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "core/foundation/Settings.hpp"
