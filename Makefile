@@ -44,6 +44,7 @@ fuzz: build
 	         bugreport printchoices searchhits reportanswer sealedpicture previousreports splitplan profilefile \
 	         combinerows \
 	         sheetindex \
+	         pdfareport \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \

@@ -36,6 +36,14 @@ if(NOT EXISTS ${fontkit} OR NOT EXISTS ${unicode_font})
 endif()
 configure_file(${fontkit} ${OUT}/vendor/fontkit/fontkit.js COPYONLY)
 configure_file(${unicode_font} ${OUT}/vendor/fonts/DejaVuSans.ttf COPYONLY)
+# The faces an archive copy embeds for Times, Courier, Symbol and ZapfDingbats when a file leaves them
+# out: URW's base 35 (Debian's fonts-urw-base35).
+foreach(face NimbusRoman-Regular NimbusRoman-Bold NimbusRoman-Italic NimbusRoman-BoldItalic NimbusMonoPS-Regular NimbusMonoPS-Bold
+        NimbusMonoPS-Italic NimbusMonoPS-BoldItalic StandardSymbolsPS D050000L)
+  if(EXISTS /usr/share/fonts/opentype/urw-base35/${face}.otf)
+    configure_file(/usr/share/fonts/opentype/urw-base35/${face}.otf ${OUT}/vendor/fonts/urw/${face}.otf COPYONLY)
+  endif()
+endforeach()
 # The workbook writer: a browser script that sets ExcelJS when the engine first loads it.
 configure_file(${exceljs}/dist/exceljs.min.js ${OUT}/vendor/exceljs/exceljs.js COPYONLY)
 

@@ -52,6 +52,7 @@ import * as overlay from './features/overlay.mjs';
 import * as combine from './features/combine.mjs';
 import * as revuProfile from './features/revuProfile.mjs';
 import * as sheetIndex from './features/sheetIndex.mjs';
+import * as pdfa from './features/pdfa.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -81,6 +82,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   sheetCrop,
   stampAll,
   combine,
+  pdfa,
   revuProfile,
   sheetIndex,
 };

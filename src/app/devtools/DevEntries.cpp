@@ -1,6 +1,7 @@
 #include "app/devtools/DevEntries.hpp"
 
 #include "app/chest/ToolChestWindow.hpp"
+#include "app/doctools/PdfASheet.hpp"
 #include "app/help/HelpWindow.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/chest/ToolChestCapture.hpp"
@@ -85,6 +86,7 @@ DevEntries DevEntries::built() {
   aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
     if (ToolChestCapture::dialogAid(doc, dialog ? dialog : "", out)) return true;
+    if (dialog && PdfASheet::captureAid(doc, dialog, out)) return true;
     if (dialog && doc) {
       auto capturing = std::make_shared<bool>(true);
       if (SnapBand::dialogAid(doc->view(), dialog, out, [capturing] { *capturing = false; })) {

@@ -1,7 +1,6 @@
 #include "app/doctools/ReduceSheet.hpp"
 
 #include <gdk/gdkkeysyms.h>
-#include <gio/gio.h>
 #include <glibmm/main.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "app/commands/PopUpChoice.hpp"
 #include "app/doctools/ChoicesSaveDialog.hpp"
 #include "app/doctools/DocToolsFrame.hpp"
+#include "app/doctools/DocToolsReveal.hpp"
 #include "app/document/Doc.hpp"
 #include "app/document/DocWindow.hpp"
 #include "app/foundation/Accessibility.hpp"
@@ -19,8 +19,6 @@
 #include "core/foundation/WhileAlive.hpp"
 #include "core/pagetools/PageTools.hpp"
 #include "core/shell/ProductName.hpp"
-#include "platform/glib/GLibPtr.hpp"
-#include "platform/support/ReportDelivery.hpp"
 
 namespace quova {
 
@@ -39,34 +37,6 @@ constexpr const char* kReducePicturesTip =
 constexpr const char* kReduceReplaceText =
     "The file on disk is replaced (a copy of it is kept in the .quova folder beside it) and opened again. Unsaved markups "
     "are part of the smaller file.";
-
-// Whether the desktop's file manager answers on the session bus, running or to be started.
-bool reduceFileManagerThere() {
-  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  if (!bus) return false;
-  for (const char* method : {"NameHasOwner", "ListActivatableNames"}) {
-    const bool owner = std::string_view(method) == "NameHasOwner";
-    GVariantPtr answer(g_dbus_connection_call_sync(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-                                                   owner ? g_variant_new("(s)", "org.freedesktop.FileManager1") : nullptr, nullptr,
-                                                   G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr));
-    if (!answer) continue;
-    if (owner) {
-      gboolean has = FALSE;
-      g_variant_get(answer.get(), "(b)", &has);
-      if (has) return true;
-      continue;
-    }
-    GVariantIter* names = nullptr;
-    g_variant_get(answer.get(), "(as)", &names);
-    const char* name = nullptr;
-    bool found = false;
-    while (g_variant_iter_next(names, "&s", &name))
-      if (std::string_view(name) == "org.freedesktop.FileManager1") found = true;
-    g_variant_iter_free(names);
-    if (found) return true;
-  }
-  return false;
-}
 
 std::vector<PopUpChoice::Item> reducePresetItems() {
   std::vector<PopUpChoice::Item> items;
@@ -295,7 +265,7 @@ void ReduceSheet::writeTo(const fs::path& file) {
                    if (error) return DocTools::alert(d, "Couldn't write the reduced file", *error);
                    std::fprintf(stderr, "[reduce] wrote %s\n", file.c_str());
                    std::fflush(stderr);
-                   if (reduceFileManagerThere()) ReportDelivery::reveal(file);
+                   DocTools::reveal(file);
                  }));
 }
 

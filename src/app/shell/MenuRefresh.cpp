@@ -44,6 +44,10 @@
 #include "core/doctools/CompactMenu.hpp"
 #include "core/doctools/CombineMenu.hpp"
 #include "app/doctools/CombineSheet.hpp"
+#include "core/doctools/PdfAMenu.hpp"
+#include "app/doctools/PdfASheet.hpp"
+#include "core/doctools/DocToolsMenu.hpp"
+#include "app/doctools/ReduceSheet.hpp"
 #include "core/compare/OverlayMenu.hpp"
 #include "core/signatures/DigitalSignMenu.hpp"
 #include "app/signatures/SignDigitallySheet.hpp"
@@ -80,6 +84,16 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   // File ▸ Combine Files…: the dialog on the focused window, or on an empty window made for it.
   seams[MenuSeam::CombineFiles] = CombineMenu::add;
   CombineMenu::setHandler(lifetime_.guard([this] { CombineSheet::open(app_); }));
+  // File ▸ Export PDF/A-2b Copy…: the dialog on the focused window, its check started at once.
+  seams[MenuSeam::PdfA] = PdfAMenu::add;
+  PdfAMenu::setHandler(lifetime_.guard([this] {
+    if (auto doc = app_.focusedDoc(); doc && doc->url()) PdfASheet::open(*doc);
+  }));
+  // File ▸ Reduce File Size…: the dialog on the focused window.
+  seams[MenuSeam::DocToolsFile] = DocToolsMenu::addFileItems;
+  DocToolsMenu::setReduceHandler(lifetime_.guard([this] {
+    if (auto doc = app_.focusedDoc(); doc && doc->url()) ReduceSheet::make(*doc)->show();
+  }));
   CompactMenu::setHandlers(
       [this, alive = lifetime_.witness()] {
         if (!alive) return CompactMenu::ItemState{};

@@ -23,6 +23,8 @@
 #include "core/doctools/CompactMenu.hpp"
 #include "core/profiles/ProfileColumnsCommand.hpp"
 #include "core/doctools/CombineMenu.hpp"
+#include "core/doctools/PdfAMenu.hpp"
+#include "core/doctools/DocToolsMenu.hpp"
 #include "core/shell/SnapMenu.hpp"
 #include "core/signatures/SignatureMenu.hpp"
 #include "core/signatures/Stamps.hpp"
@@ -623,6 +625,8 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), DigitalSignMenu::commands().begin(), DigitalSignMenu::commands().end());
     all.insert(all.end(), CombineMenu::commands().begin(), CombineMenu::commands().end());
     all.insert(all.end(), ProfileColumnsCommand::commands().begin(), ProfileColumnsCommand::commands().end());
+    all.insert(all.end(), PdfAMenu::commands().begin(), PdfAMenu::commands().end());
+    all.insert(all.end(), DocToolsMenu::commands().begin(), DocToolsMenu::commands().end());
     return all;
   }();
   return withEditOps;
