@@ -50,6 +50,7 @@ import * as spaces from './features/spaces.mjs';
 import * as overlay from './features/overlay.mjs';
 import * as combine from './features/combine.mjs';
 import * as revuProfile from './features/revuProfile.mjs';
+import * as sync from './features/sync.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -79,6 +80,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   stampAll,
   combine,
   revuProfile,
+  sync,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
