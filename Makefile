@@ -43,6 +43,7 @@ fuzz: build
 	@for t in toolsets settings savelog launchargs byterange recents identityfile shortcuts toolchest setindex \
 	         bugreport printchoices searchhits reportanswer sealedpicture previousreports splitplan profilefile \
 	         combinerows \
+	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
