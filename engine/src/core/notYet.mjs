@@ -20,6 +20,7 @@ export const NOT_YET = [
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
   { call: 'sheetIndex.detect', what: 'Reading a drawing index from the cover sheet', rejects: true },
   { call: 'exportToolSet', what: 'Writing a Revu tool set', rejects: true },
+  { call: 'sync.connect', what: 'Syncing markups with a project', rejects: true },
 ];
 
 // Parts of built calls that are not built yet.

@@ -36,7 +36,6 @@ std::string textForm(const Json* v, const char* absent = "") {
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
     "devSheetCommand",  "devSync",
-    "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
     "presence",
     "searchIndex",      "ocrWanted",      "ocrEdited",      "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
