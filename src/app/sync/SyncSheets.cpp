@@ -7,6 +7,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/markups/ListAlert.hpp"
+#include "app/sync/DocSync.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/sync/SyncConnect.hpp"
@@ -101,11 +102,12 @@ void syncSheetsJoin(const std::shared_ptr<Doc>& doc, const SyncJoin::Fields& fie
 
 void syncSheetsEnsure(const std::shared_ptr<Doc>& doc, const SyncLink& link, const std::string& token) {
   doc->pageAsync(std::string(SyncConnect::ensureScript), SyncConnect::ensureArguments(link, token),
-                 [doc](std::optional<Json> value, std::optional<std::string> error) {
+                 [doc, link, token](std::optional<Json> value, std::optional<std::string> error) {
                    if (error) {
                      syncSheetsFail(*doc, SyncConnect::failedTitle, *error);
                      return;
                    }
+                   doc->sync().connect(link, token);
                    std::fprintf(stderr, "%s\n", SyncConnect::connectedLine(value.value_or(Json())).c_str());
                  });
 }
