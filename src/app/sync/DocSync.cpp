@@ -1,16 +1,21 @@
 #include "app/sync/DocSync.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/shell/AppServices.hpp"
 #include "app/document/Doc.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/sync/SyncQueueStore.hpp"
 #include "core/sync/SyncSession.hpp"
 #include "platform/sync/SyncStore.hpp"
 
 namespace quova {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,6 +27,7 @@ constexpr const char* kDocSyncConnect = "await window.quova.sync.connect(options
 DocSync::DocSync(Doc& doc) : doc_(doc) {
   messages_.push_back(doc.messages().add({"syncStatus", "syncPersist", "syncVersion", "syncNotice", "projectTools"},
                                          [this](const Json& body, const std::string& type) { handleMessage(type, body); }));
+  messages_.push_back(doc.messages().add({"devSync"}, [this](const Json& body, const std::string&) { devSync(body); }));
 }
 
 DocSync::~DocSync() = default;
@@ -39,15 +45,19 @@ void DocSync::autoConnect() {
   connect(*link, *token);
 }
 
-void DocSync::connect(const SyncLink& link, const std::string& token) {
-  link_ = link;
+Json DocSync::connectOptions(const SyncLink& link, const std::string& token) const {
   std::map<std::string, std::string> inserts;
   if (doc_.url()) inserts = SyncStore::loadInserts(*doc_.url(), link);
   std::optional<Json> tools;
   const Json kept = Settings::projectTools();
-  if (auto it = kept.find(Settings::projectToolsKey(link.server, link.project)); kept.is_object() && it != kept.end())
-    tools = *it;
-  const Json options = SyncSession::connectOptions(link, token, SyncStore::clientID(), inserts, tools);
+  if (kept.is_object())
+    if (auto it = kept.find(Settings::projectToolsKey(link.server, link.project)); it != kept.end()) tools = *it;
+  return SyncSession::connectOptions(link, token, SyncStore::clientID(), inserts, tools);
+}
+
+void DocSync::connect(const SyncLink& link, const std::string& token) {
+  link_ = link;
+  const Json options = connectOptions(link, token);
   doc_.pageAsync(kDocSyncConnect, Json{{"options", options}}, [](std::optional<Json>, std::optional<std::string> error) {
     if (error) std::fprintf(stderr, "[sync] couldn't connect: %s\n", error->c_str());
   });
@@ -61,6 +71,43 @@ void DocSync::fileChanged() {
   link_.reset();
   status_.reset();
   doc_.updateStatus();
+}
+
+void DocSync::devSync(const Json& message) {
+  if (!doc_.app().devMode() || !doc_.app().args().has("--sync-shell-test") || !doc_.url() || !message.is_object()) return;
+  const fs::path file = *doc_.url();
+  auto text = [&](const char* key, const char* otherwise) {
+    auto it = message.find(key);
+    return it != message.end() && it->is_string() ? it->get<std::string>() : std::string(otherwise);
+  };
+  const std::string phase = text("phase", "");
+  if (phase == "link") {
+    SyncLink link;
+    link.server = text("server", "");
+    link.project = text("project", "");
+    link.projectName = text("projectName", "Test");
+    link.path = text("path", "");
+    link_ = link;
+    SyncStore::save(link, file);
+  } else if (phase == "options") {
+    auto link = SyncLinkFile::read(file);
+    if (!link) {
+      doc_.call("window.__devSyncOptions && window.__devSyncOptions(null)");
+      return;
+    }
+    Json options = connectOptions(*link, "");
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(SyncQueueStore::folder(file), ec), end; !ec && it != end; it.increment(ec))
+      names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    options["queueFiles"] = names;
+    doc_.call("window.__devSyncOptions && window.__devSyncOptions(" +
+              options.dump(-1, ' ', false, Json::error_handler_t::replace) + ")");
+  } else if (phase == "unlink") {
+    link_.reset();
+    SyncStore::unlink(file);
+  }
 }
 
 std::optional<std::string> DocSync::statusText() const { return SyncSession::statusText(link_, status_); }

@@ -50,6 +50,11 @@ class DocSync {
   std::size_t waitingNotices() const { return notices_.size(); }
 
  private:
+  // "devSync" of a developer run under "--sync-shell-test": writes ("link") or removes ("unlink") the
+  // link, or hands the page's window.__devSyncOptions what connecting would pass, with an empty token
+  // and the offline folder's file names, sorted ("options").
+  void devSync(const Json& message);
+  Json connectOptions(const SyncLink& link, const std::string& token) const;
   void persist(const Json& body);
   void takeProjectTools(const Json& body);
   void showNotice(const Json& notice);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
@@ -15,7 +16,9 @@
 #include "core/sync/SyncLink.hpp"
 #include "platform/sync/SyncStore.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -159,4 +162,55 @@ TEST_F(DocSyncWindow, NoticesAreShownOneAtATimeInTheOrderTheyCame) {
   }
   test::pump(0.3);
   EXPECT_EQ(doc->sync().waitingNotices(), 0u);
+}
+
+namespace {
+
+// A developer run under "--sync-shell-test", whose page script hands "devSync" messages to the window.
+class DocSyncDevMessage : public test::ShellTest {
+ protected:
+  // What window.__devSyncOptions was given last, as JSON text ("" before any).
+  std::string answer(Doc& doc) {
+    auto seen = test::evaluate(doc, "JSON.stringify({ seen: window.__devSyncSeen === undefined ? '' : window.__devSyncSeen })");
+    return seen && seen->contains("seen") && (*seen)["seen"].is_string() ? (*seen)["seen"].get<std::string>() : std::string();
+  }
+  test::TempFolder folder{"quova-devsync"};
+};
+
+}  // namespace
+
+TEST_F(DocSyncDevMessage, LinkOptionsAndUnlinkInADeveloperRunOnlyWithTheSwitch) {
+  const fs::path drawing = folder.path() / "S-201.pdf";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' 1 '" + drawing.string() + "' >/dev/null"));
+  for (const bool withSwitch : {false, true}) {
+    start(withSwitch ? std::vector<std::string>{"--sync-shell-test", "--outline"} : std::vector<std::string>{"--outline"});
+    auto doc = delegate->newDoc();
+    delegate->openIn(*doc, drawing);
+    ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->isReady(); }, 60));
+    test::evaluate(*doc, "(window.__devSyncOptions = (o) => { window.__devSyncSeen = JSON.stringify(o); }, '[]')");
+    doc->receive({{"type", "devSync"}, {"phase", "link"}, {"server", "https://s"}, {"project", "p1"}, {"path", "S-201.pdf"}});
+    if (!withSwitch) {
+      EXPECT_FALSE(SyncLinkFile::read(drawing)) << "a run without the switch changes nothing";
+      continue;
+    }
+    const auto link = SyncLinkFile::read(drawing);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->projectName, "Test");
+    // Offline sheets in the queue folder are listed by name, sorted.
+    const fs::path queue = folder.path() / ".quova" / "S-201.pdf.sync-queue";
+    fs::create_directories(queue);
+    for (const char* name : {"insert-b.pdf", "index.json", "insert-a.pdf"}) std::ofstream(queue / name) << "x";
+    doc->receive({{"type", "devSync"}, {"phase", "options"}});
+    ASSERT_TRUE(test::runUntil([&] { return !answer(*doc).empty(); }, 10));
+    const Json options = Json::parse(answer(*doc));
+    EXPECT_EQ(options["queueFiles"], Json::array({"index.json", "insert-a.pdf", "insert-b.pdf"}));
+    EXPECT_EQ(options["token"], "");
+    EXPECT_EQ(options["project"], "p1");
+    EXPECT_FALSE(options.contains("projectName"));
+
+    doc->receive({{"type", "devSync"}, {"phase", "unlink"}});
+    EXPECT_TRUE(test::runUntil([&] { return !fs::exists(SyncLinkFile::path(drawing)) && !fs::exists(queue); }, 10));
+    doc->receive({{"type", "devSync"}, {"phase", "options"}});
+    EXPECT_TRUE(test::runUntil([&] { return answer(*doc) == "null"; }, 10)) << answer(*doc);
+  }
 }
