@@ -45,6 +45,7 @@ fuzz: build
 	         combinerows \
 	         sheetindex \
 	         pdfareport \
+	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \

@@ -53,6 +53,7 @@ import * as combine from './features/combine.mjs';
 import * as revuProfile from './features/revuProfile.mjs';
 import * as sheetIndex from './features/sheetIndex.mjs';
 import * as pdfa from './features/pdfa.mjs';
+import * as sync from './features/sync.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -85,6 +86,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   pdfa,
   revuProfile,
   sheetIndex,
+  sync,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -20,6 +20,7 @@ export const NOT_YET = [
   { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
   { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
   { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
+  { call: 'sync.connect', what: 'Syncing markups with a project', rejects: true },
 ];
 
 // Parts of built calls that are not built yet.

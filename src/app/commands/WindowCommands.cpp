@@ -1,3 +1,4 @@
+#include "app/sync/SyncSheets.hpp"
 #include "app/signatures/CreateStampSheet.hpp"
 #include "app/signatures/SignatureSheet.hpp"
 #include "app/commands/WindowCommands.hpp"
@@ -334,6 +335,11 @@ void WindowCommands::exchange(ExchangeCommand command) {
     case ExchangeCommand::importMarkups: return MarkupsExchangeDialog::importMarkups(doc_);
     case ExchangeCommand::manageToolChest: return MarkupsExchangeDialog::manageToolChest(doc_);
   }
+}
+
+void WindowCommands::syncCommand(const std::string& command) {
+  if (command == "syncJoin") SyncSheets::showJoin(doc_);
+  else if (command == "syncConnectDoc") SyncSheets::showConnect(doc_);
 }
 
 void WindowCommands::revisions(RevisionCommand command) {

@@ -77,6 +77,7 @@ class WindowCommands : public CommandWindow {
   void formCommand(FormCommand command) override;
   void pageTool(const std::string& command) override;
   void exchange(ExchangeCommand command) override;
+  void syncCommand(const std::string& command) override;
   void findInWindow() override;
   bool stepSearch(int delta) override;
   void searchSelectedText() override;

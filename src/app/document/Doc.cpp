@@ -11,6 +11,7 @@
 #include "app/layout/PanelWiring.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/forms/DocForms.hpp"
+#include "app/sync/DocSync.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
@@ -139,6 +140,7 @@ void Doc::build(int width, int height) {
   links_ = std::make_unique<DocLinks>(*this);
   bookmarks_ = std::make_unique<DocBookmarks>(*this);
   forms_ = std::make_unique<DocForms>(*this);
+  sync_ = std::make_unique<DocSync>(*this);
   search_ = std::make_unique<DocSearch>(*this);
   launchHooks_ = std::make_unique<LaunchHooks>(*this);
   linkEditing_ = std::make_unique<DocLinkEditing>(*this);
@@ -195,6 +197,7 @@ Doc::~Doc() {
   revisions_.reset();
   launchHooks_.reset();
   forms_.reset();
+  sync_.reset();
   search_.reset();
   bookmarks_.reset();
   links_.reset();

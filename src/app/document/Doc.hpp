@@ -35,6 +35,7 @@
 namespace quova {
 
 class AppServices;
+class DocSync;
 class Comparison;
 class DocCommands;
 class DocBookmarks;
@@ -154,6 +155,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   Comparison& comparison() { return *comparison_; }
   DocBookmarks& bookmarks() { return *bookmarks_; }
   DocForms& forms() { return *forms_; }
+  DocSync& sync() { return *sync_; }
   SplitView& split() { return *split_; }
   const SplitView& split() const { return *split_; }
   DocLinkEditing& linkEditing() { return *linkEditing_; }
@@ -316,6 +318,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<DocLinks> links_;
   std::unique_ptr<DocBookmarks> bookmarks_;
   std::unique_ptr<DocForms> forms_;
+  std::unique_ptr<DocSync> sync_;
   std::unique_ptr<DocSearch> search_;
   std::unique_ptr<LaunchHooks> launchHooks_;
   std::unique_ptr<SheetThumbnails> thumbnails_;

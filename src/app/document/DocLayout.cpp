@@ -31,6 +31,7 @@
 #include "app/layout/PanelWiring.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
+#include "app/sync/DocSync.hpp"
 #include "core/document/StatusText.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "core/foundation/Settings.hpp"
@@ -446,7 +447,8 @@ void Doc::updateStatus() {
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };
   statusLeftText_ = status::join(status::sheetItems(in));
   statusRightText_ = status::rightText(
-      {EditText::statusText(*this), Compact::statusText(*this), linkEditing_ ? linkEditing_->statusText() : std::nullopt},
+      {EditText::statusText(*this), Compact::statusText(*this), linkEditing_ ? linkEditing_->statusText() : std::nullopt,
+       sync_ ? sync_->statusText() : std::nullopt},
       mirror_->selection().size());
   if (auto* label = dynamic_cast<Gtk::Label*>(statusLeft_.get_child())) {
     // Document texts are set as plain text; the first item is stronger than the rest.

@@ -35,8 +35,7 @@ std::string textForm(const Json* v, const char* absent = "") {
 // registers one of them receives it.
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
-    "devSheetCommand",  "devSync",
-    "syncStatus",       "syncPersist",    "syncVersion",    "syncNotice",         "projectTools",
+    "devSheetCommand",
     "presence",
     "searchIndex",      "ocrWanted",      "ocrEdited",      "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",

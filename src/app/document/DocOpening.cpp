@@ -7,6 +7,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
+#include "app/sync/DocSync.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/document/EngineText.hpp"
 #include "platform/files/DisplayName.hpp"
@@ -112,6 +113,7 @@ void Doc::offerRecovery(const fs::path& file, const fs::path& autosave, fs::file
 
 void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   forgetRecoveryCopy();
+  if (sync_) sync_->fileChanged();
   url_ = file;
   recoveredFromAutosave_ = recoveredFrom.has_value();
   sidebar_->clearThumbnails();

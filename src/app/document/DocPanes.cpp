@@ -4,6 +4,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
+#include "app/sync/DocSync.hpp"
 #include "core/sets/WindowSet.hpp"
 
 namespace quova {
@@ -69,6 +70,7 @@ void DocPanes::firstSheetsKnown(std::size_t pageCount) {
   if (!doc) return;
   doc->thumbnails().firstSheetsKnown(static_cast<long long>(pageCount));
   doc->loadOutline();
+  if (pageCount > 0) doc->sync().autoConnect();
 }
 
 void DocPanes::batchDocumentReady() {

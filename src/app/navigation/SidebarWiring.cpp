@@ -1,3 +1,4 @@
+#include "app/sync/DocSync.hpp"
 #include "app/navigation/SidebarWiring.hpp"
 
 #include <algorithm>
@@ -129,9 +130,15 @@ std::shared_ptr<SheetCommands> makeSheetCommands(Doc& doc) {
     auto d = weak.lock();
     return d ? d->sidebar().selectedSheets() : std::vector<long long>{};
   };
-  // No document is linked to a sync project yet: sheet edits are always allowed.
-  h.syncSheetsAllowed = [] { return true; };
-  h.syncProject = [] { return std::optional<std::string>(); };
+  // The document's sync link decides whether sheet edits may be sent.
+  h.syncSheetsAllowed = [weak] {
+    auto d = weak.lock();
+    return !d || d->sync().sheetsAllowed();
+  };
+  h.syncProject = [weak] {
+    auto d = weak.lock();
+    return d && d->sync().link() ? std::optional<std::string>(d->sync().link()->projectName) : std::nullopt;
+  };
   h.beep = [weak] {
     if (auto d = weak.lock()) d->window().error_bell();
   };

@@ -169,6 +169,8 @@ class CommandWindow {
   virtual void pageTool(const std::string& /*command*/) {}
   // Export Markups…, Import Markups… and Manage Tool Chest… on the window's document.
   virtual void exchange(ExchangeCommand) {}
+  // The Sync menu's commands on the window's document, by the command's id ("syncJoin"): their dialogs.
+  virtual void syncCommand(const std::string& /*command*/) {}
 };
 
 class CommandApp {

@@ -511,8 +511,10 @@ const Command removeCompareClouds{
     .perform = engine("window.quova.compare.removeClouds()")};
 
 // --- Sync ---------------------------------------------------------------------------------------------
-const Command syncJoin{.id = "syncJoin", .title = "Join Server\u2026", .validate = needsDocument};
-const Command syncConnectDoc{.id = "syncConnectDoc", .title = "Connect Document to Project\u2026", .validate = needsDocument};
+const Command syncJoin{.id = "syncJoin", .title = "Join Server\u2026", .validate = needsDocument,
+                       .perform = onWindow([](CommandWindow& w) { w.syncCommand("syncJoin"); })};
+const Command syncConnectDoc{.id = "syncConnectDoc", .title = "Connect Document to Project\u2026", .validate = needsDocument,
+                             .perform = onWindow([](CommandWindow& w) { w.syncCommand("syncConnectDoc"); })};
 const Command syncPull{.id = "syncPull", .title = "Update Sheets from Project", .validate = linked};
 const Command syncHistory{
     .id = "syncHistory", .title = "Show Markup History\u2026",

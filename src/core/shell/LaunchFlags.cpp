@@ -152,12 +152,13 @@ constexpr std::array<std::string_view, 4> kProfiles{
     "--profile-export", "--profile-import", "--profile-firm", "--standards-dry",
 };
 // Switches read by the runs above and the engine's set-up that no other list names.
-constexpr std::array<std::string_view, 21> kOtherSwitches{
+constexpr std::array<std::string_view, 22> kOtherSwitches{
     "--help",         "--benchfull",        "--bugreport-dry",   "--comparesets", "--columns",      "--flatten",
     "--measure",      "--no-chunked-load",  "--no-model-deltas", "--headers",      "--links",
     "--welcome",      "--sample-dry",       "--signature-vault", "--compact",     "--sign-identities", "--split",
     "--xlsx-sheets",  "--dxf-all",          "--dxf-probe",
     "--selection",
+    "--sync-shell-test",
 };
 
 constexpr std::string_view kUsage =

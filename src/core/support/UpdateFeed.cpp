@@ -49,14 +49,6 @@ std::optional<std::vector<long long>> numbers(std::string_view version) {
   return out;
 }
 
-bool loopback(std::string_view host) {
-  if (host == "[::1]") return true;
-  // 127.x.y.z, written as four decimal numbers.
-  auto parts = numbers(host);
-  return parts && parts->size() == 4 && (*parts)[0] == 127 &&
-         std::all_of(parts->begin(), parts->end(), [](long long n) { return n <= 255; });
-}
-
 bool webAddress(std::string_view text) {
   std::string l = lower(text.substr(0, 8));
   return l.rfind("https://", 0) == 0 && text.size() > 8 &&
@@ -64,6 +56,14 @@ bool webAddress(std::string_view text) {
 }
 
 }  // namespace
+
+bool loopback(std::string_view host) {
+  if (host == "[::1]") return true;
+  // 127.x.y.z, written as four decimal numbers.
+  auto parts = numbers(host);
+  return parts && parts->size() == 4 && (*parts)[0] == 127 &&
+         std::all_of(parts->begin(), parts->end(), [](long long n) { return n <= 255; });
+}
 
 std::string systemVersion(std::string_view release) {
   long long parts[3] = {0, 0, 0};

@@ -25,6 +25,9 @@ std::string systemVersion(std::string_view release);
 std::expected<std::string, std::string> address(std::string_view configured, const std::optional<std::string>& version,
                                                 std::string_view system);
 
+// Whether the host of an address ("127.0.0.1", "[::1]") is a loopback address, to which plain http may go.
+bool loopback(std::string_view host);
+
 // Compares dot-separated version numbers; none when either is not one ("1.2", "1.2.0" and "01.2" are equal).
 std::optional<int> compareVersions(std::string_view a, std::string_view b);
 

@@ -33,9 +33,10 @@ std::size_t spaceAtEnd(std::string_view s) {
 }  // namespace
 
 const std::string& joinPrompt() {
-  static const std::string prompt = "Enter your office's sync server and the invite code you were given.\n"
-                                    "Self-hosted: the address your IT set up.\n"
-                                    "Hosted by Brenmoor: https://acme." + std::string(hostedDomain);
+  static const std::string prompt =
+      "Enter your office's sync server and the invite code you were given.\n"
+      "Self-hosted: the address your IT set up." +
+      (hostedDomain.empty() ? std::string() : "\nHosted by Brenmoor: https://acme." + std::string(hostedDomain));
   return prompt;
 }
 

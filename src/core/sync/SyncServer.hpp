@@ -5,12 +5,13 @@
 
 namespace quova::SyncServer {
 
-// The sync server product, and the domain of the offices' servers that Brenmoor hosts.
+// The sync server product, and the domain of servers hosted for offices: empty, since there is no
+// hosted service; each office runs its own server.
 inline constexpr std::string_view product = "Halvane";
-inline constexpr std::string_view hostedDomain = "sync.brenmoor.com";
+inline constexpr std::string_view hostedDomain = "";
 
-// The help text of the dialog that joins a server: what to enter, for a server of the office's own and
-// for a hosted one, with an example address of the latter.
+// The help text of the dialog that joins a server: what to enter, for a server of the office's own and,
+// when there is a hosted service, for a hosted one with an example address.
 const std::string& joinPrompt();
 
 // The address with white space and line breaks removed at both ends, "https://" put before it when it

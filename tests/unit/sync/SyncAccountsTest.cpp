@@ -122,10 +122,9 @@ TEST(SyncAccounts, TheClientIdentifierIsMadeOnceWithTheLinuxPrefix) {
   EXPECT_EQ(kept.accounts.clientID(), "");
 }
 
-TEST(SyncServerNormalize, TheJoinPromptsHostedExampleIsAnAddressAsTheServerListKeepsIt) {
-  const std::string& prompt = SyncServer::joinPrompt();
-  const auto example = prompt.substr(prompt.rfind(' ') + 1);
-  EXPECT_EQ(std::count(prompt.begin(), prompt.end(), '\n'), 2);
-  EXPECT_TRUE(example.ends_with("." + std::string(SyncServer::hostedDomain))) << example;
-  EXPECT_EQ(SyncServer::normalize(example), example);
+TEST(SyncServerNormalize, WithoutAHostedServiceTheJoinPromptNamesOnlyTheOfficesOwnServer) {
+  EXPECT_TRUE(SyncServer::hostedDomain.empty());
+  EXPECT_EQ(SyncServer::joinPrompt(),
+            "Enter your office's sync server and the invite code you were given.\n"
+            "Self-hosted: the address your IT set up.");
 }

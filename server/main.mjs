@@ -1,0 +1,186 @@
+#!/usr/bin/env node
+// The sync server an office runs for Quova PDF, on Hocuspocus (Yjs). Besides Hocuspocus's live channel it
+// answers a few HTTP routes:
+//   GET  /api/v1/info                          {"protocol": 1, "name": …}
+//   POST /api/v1/redeem                        {code, name, email, existing} → {token?, project: {id, name}}
+//   GET  /api/v1/projects                      the projects of the bearer token's member: [{id, name}]
+//   GET  /api/v1/projects/ID/documents         the project's documents: [{path, rev, size, by, at}]
+//   PUT  /api/v1/projects/ID/documents?path=P  a new issue of the document at P (the PDF is the body)
+// The application's page has its own origin, so the routes answer CORS preflights. It speaks plain HTTP:
+// an office puts it behind its own HTTPS proxy.
+//
+// node main.mjs --data DIR [--listen HOST:PORT] [--max-seconds N]
+import { Server } from '@hocuspocus/server';
+import { openStore, PROTOCOL } from './store.mjs';
+
+const MAX_UPLOAD = 512 * 1024 * 1024;
+
+export function parseArgs(argv) {
+  const options = { data: null, host: '127.0.0.1', port: 8787, maxSeconds: 0 };
+  for (let i = 0; i < argv.length; i += 1) {
+    const flag = argv[i];
+    const value = argv[i + 1];
+    if (flag === '--data') { options.data = value; i += 1; }
+    else if (flag === '--listen') {
+      const m = /^(.*):(\d+)$/.exec(String(value));
+      if (!m) throw new Error(`--listen takes HOST:PORT, not "${value}".`);
+      options.host = m[1].replace(/^\[(.*)\]$/, '$1');
+      options.port = Number(m[2]);
+      i += 1;
+    } else if (flag === '--max-seconds') { options.maxSeconds = Number(value); i += 1; }
+    else throw new Error(`Unknown option "${flag}".`);
+  }
+  if (!options.data) throw new Error('--data DIR names the folder the server keeps its data in.');
+  return options;
+}
+
+function corsHeaders(request) {
+  return {
+    'Access-Control-Allow-Origin': request.headers.origin || '*',
+    'Access-Control-Allow-Methods': 'GET, POST, PUT, OPTIONS',
+    'Access-Control-Allow-Headers': 'Authorization, Content-Type',
+    'Access-Control-Max-Age': '600',
+    Vary: 'Origin',
+  };
+}
+
+function reply(request, response, status, body) {
+  response.writeHead(status, { ...corsHeaders(request), 'Content-Type': 'application/json; charset=utf-8' });
+  response.end(JSON.stringify(body));
+}
+
+function readBody(request, limit) {
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    let size = 0;
+    request.on('data', (chunk) => {
+      size += chunk.length;
+      if (size > limit) { reject(new Error('too large')); request.destroy(); return; }
+      chunks.push(chunk);
+    });
+    request.on('end', () => resolve(Buffer.concat(chunks)));
+    request.on('error', reject);
+  });
+}
+
+function bearer(request) {
+  const m = /^Bearer (.+)$/.exec(request.headers.authorization || '');
+  return m ? m[1] : null;
+}
+
+// Answers one request of the HTTP routes; false when the path is none of them.
+export async function route(store, request, response) {
+  const url = new URL(request.url, 'http://server');
+  if (!url.pathname.startsWith('/api/v1/')) return false;
+  if (request.method === 'OPTIONS') {
+    response.writeHead(204, corsHeaders(request));
+    response.end();
+    return true;
+  }
+  const parts = url.pathname.slice('/api/v1/'.length).split('/');
+  if (parts[0] === 'info' && parts.length === 1 && request.method === 'GET') {
+    reply(request, response, 200, { protocol: PROTOCOL, name: store.read().name });
+    return true;
+  }
+  if (parts[0] === 'redeem' && parts.length === 1 && request.method === 'POST') {
+    let ask;
+    try {
+      ask = JSON.parse((await readBody(request, 64 * 1024)).toString('utf8'));
+    } catch {
+      reply(request, response, 400, { error: 'The request is not JSON.' });
+      return true;
+    }
+    const answer = store.redeem(ask || {});
+    if (!answer) reply(request, response, 403, { error: 'This invite code is not known to the server, or was used already.' });
+    else reply(request, response, 200, answer);
+    return true;
+  }
+  if (parts[0] !== 'projects') {
+    reply(request, response, 404, { error: 'No such route.' });
+    return true;
+  }
+  const member = store.member(bearer(request));
+  if (!member) {
+    reply(request, response, 401, { error: 'The access token is not known to this server, or was revoked.' });
+    return true;
+  }
+  if (parts.length === 1 && request.method === 'GET') {
+    reply(request, response, 200, store.projectsOf(member));
+    return true;
+  }
+  const projectId = decodeURIComponent(parts[1] || '');
+  const access = store.access(member, projectId);
+  if (!access || parts[2] !== 'documents' || parts.length !== 3) {
+    reply(request, response, 404, { error: 'No such project.' });
+    return true;
+  }
+  if (request.method === 'GET') {
+    reply(request, response, 200, store.documents(projectId));
+    return true;
+  }
+  if (request.method === 'PUT') {
+    const path = url.searchParams.get('path') || '';
+    if (!path.trim()) { reply(request, response, 400, { error: 'The document needs a path.' }); return true; }
+    if (access.readOnly) { reply(request, response, 403, { error: 'Your membership of this project is read-only.' }); return true; }
+    let bytes;
+    try {
+      bytes = await readBody(request, MAX_UPLOAD);
+    } catch {
+      reply(request, response, 413, { error: 'The document is too large.' });
+      return true;
+    }
+    if (bytes.subarray(0, 5).toString('latin1') !== '%PDF-') {
+      reply(request, response, 415, { error: 'The document is not a PDF file.' });
+      return true;
+    }
+    reply(request, response, 200, store.upload(projectId, path, bytes, member.name));
+    return true;
+  }
+  reply(request, response, 405, { error: 'Not allowed.' });
+  return true;
+}
+
+export async function start(options) {
+  const store = openStore(options.data);
+  const server = new Server({
+    quiet: true,
+    stopOnSignals: false,
+    async onRequest({ request, response }) {
+      let handled;
+      try {
+        handled = await route(store, request, response);
+      } catch (e) {
+        if (!response.headersSent) reply(request, response, 500, { error: String(e && e.message) });
+        handled = true;
+      }
+      // A rejection without an error ends Hocuspocus's handling of the request.
+      if (handled) throw null; // eslint-disable-line no-throw-literal
+    },
+  });
+  // Hocuspocus's own listen ignores the host, so the HTTP server is started here on the one asked for.
+  await new Promise((resolve, reject) => {
+    server.httpServer.once('error', reject);
+    server.httpServer.listen({ port: options.port, host: options.host }, resolve);
+  });
+  return { server, store, port: server.httpServer.address().port };
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  let options;
+  try {
+    options = parseArgs(process.argv.slice(2));
+  } catch (e) {
+    process.stderr.write(`[sync-server] ${e.message}\n`);
+    process.exit(2);
+  }
+  const { server, port } = await start(options);
+  const host = options.host.includes(':') ? `[${options.host}]` : options.host;
+  process.stdout.write(`[sync-server] listening http://${host}:${port}\n`);
+  const stop = async () => {
+    await server.destroy();
+    process.exit(0);
+  };
+  process.on('SIGINT', stop);
+  process.on('SIGTERM', stop);
+  if (options.maxSeconds > 0) setTimeout(stop, options.maxSeconds * 1000).unref();
+}
