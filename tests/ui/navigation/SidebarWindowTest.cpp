@@ -2,6 +2,8 @@
 // and the keyboard through the X server's test extension: a sheet renamed in place, a sheet dragged
 // above another, the file saved and read back by poppler.
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <glib.h>
 #include <poppler.h>
 #include <unistd.h>
@@ -171,17 +173,24 @@ TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksOnTheSelectedSheets) {
   EXPECT_EQ(rotations, std::optional<Json>(Json::parse("[90, 90, 0, 0]")));
 }
 
-TEST_F(SidebarWindow, PicturesDroppedOnTheListAreRefusedUntilThePageToolsCome) {
+TEST_F(SidebarWindow, APictureDroppedOnTheListBecomesASheetWhereItWasDroppedAndOtherFilesAreRefused) {
   auto picture = dir / "photo.png";
   {
     auto pixbuf = Gdk::Pixbuf::create(Gdk::Colorspace::RGB, false, 8, 4, 4);
     pixbuf->fill(0x3366ccff);
     pixbuf->save(picture.string(), "png");
   }
-  EXPECT_FALSE(sidebar().dropPictures({picture}, 1));
+  // A file that only carries a picture's name is no picture.
+  auto fake = dir / "fake.png";
+  std::ofstream(fake) << "not a picture";
+  EXPECT_FALSE(sidebar().dropPictures({fake}, 1));
   pump(0.2);
-  EXPECT_TRUE(dialogs().empty());
   EXPECT_EQ(labels().size(), 4u);
+  // Dropped below the first row: after the first sheet.
+  EXPECT_TRUE(sidebar().dropPictures({picture}, 1));
+  ASSERT_TRUE(runUntil([&] { return labels().size() == 5u; }, 30));
+  EXPECT_EQ(labels()[1], "photo.png");
+  EXPECT_TRUE(dialogs().empty());
 }
 
 TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {

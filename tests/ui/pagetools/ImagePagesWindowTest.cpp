@@ -94,7 +94,14 @@ TEST_F(ImagePagesWindow, ChosenPicturesBecomeSheetsAfterThisOneNamedAfterTheirFi
     test::pump(0.5);
     EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), fs::path(captures) / "insert-image-pages.png"));
   }
-  test::clickWidget(input, sheet->insertButton());
+  // Under load the first press can go to the sheet taking the focus: pressed again while it stays up.
+  ASSERT_TRUE(test::runUntil([&] { return sheet->insertButton().get_mapped() && sheet->window().is_active(); }, 10));
+  test::pump(0.3);
+  for (int press = 0; press < 3 && PageToolSheet::current() == sheet; ++press) {
+    test::clickWidget(input, sheet->insertButton());
+    if (test::runUntil([&] { return PageToolSheet::current() != sheet; }, 5)) break;
+  }
+  ASSERT_NE(PageToolSheet::current(), sheet) << "Insert closes the dialog";
 
   Gtk::MessageDialog* alert = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (alert = shownAlert("Couldn't read a picture")) != nullptr; }, 20));
