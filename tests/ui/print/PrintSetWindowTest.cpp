@@ -132,6 +132,7 @@ TEST_F(PrintSetWindow, OneJobPerFileSendsEachFileToThePrinterTitledAfterIt) {
   EXPECT_EQ(sheet->coverBox().get_tooltip_text(),
             "With One job per file each file prints on its own, so there is no cover for the set.");
   EXPECT_NE(sheet->noteText().find("Each file is composed and sent as its own job"), std::string::npos) << sheet->noteText();
+  capture(sheet->window(), "print-set-sheet-each.png");
 
   // Each job is written where the shared settings say, under its title.
   std::vector<std::string> titles;
