@@ -1,5 +1,6 @@
 // The Print sheet for a whole set in a real document window with its engine, worked with the X server's
-// pointer: File ▸ Set ▸ Print Set… opens it on a three-file set; with "One job per file" each file goes
+// pointer and keyboard: File ▸ Set ▸ Print Set… opens it on a three-file set; sheets of each file that
+// name no sheet hold printing; with "One job per file" each file goes
 // quietly to GTK's "Print to File" printer as its own job, titled after the file, with no print dialog;
 // a set whose folder holds a drawing index starts with the transmittal cover and, saved as one PDF
 // beside the set folder, reports "Set printed to PDF" with the transmittal first.
@@ -133,6 +134,20 @@ TEST_F(PrintSetWindow, OneJobPerFileSendsEachFileToThePrinterTitledAfterIt) {
             "With One job per file each file prints on its own, so there is no cover for the set.");
   EXPECT_NE(sheet->noteText().find("Each file is composed and sent as its own job"), std::string::npos) << sheet->noteText();
   capture(sheet->window(), "print-set-sheet-each.png");
+
+  // Sheets of each file that name no sheet hold both buttons until the text is mended.
+  test::clickWidget(input, sheet->eachRange());
+  ASSERT_TRUE(test::runUntil([&] {
+    auto* focus = sheet->window().get_focus();
+    return focus && (focus == &sheet->eachRange() || focus->is_ancestor(sheet->eachRange()));
+  }, 5));
+  input.type(static_cast<unsigned long>(GDK_KEY_x));
+  ASSERT_TRUE(test::runUntil([&] { return !sheet->printButton().get_sensitive(); }, 5)) << sheet->eachRange().get_text();
+  EXPECT_FALSE(sheet->pdfButton().get_sensitive());
+  EXPECT_EQ(sheet->noteText().rfind("Sheets of each file: use sheet numbers (1, 1-3); leave empty for every sheet.", 0), 0u)
+      << sheet->noteText();
+  input.type(static_cast<unsigned long>(GDK_KEY_BackSpace));
+  ASSERT_TRUE(test::runUntil([&] { return sheet->printButton().get_sensitive() && sheet->pdfButton().get_sensitive(); }, 5));
 
   // Each job is written where the shared settings say, under its title.
   std::vector<std::string> titles;
