@@ -475,3 +475,26 @@ TEST(PrintSheetFormSet, OneJobPerFileTakesTheCoverAway) {
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+TEST(PrintSheetFormSet, TheSecondStatusLineCountsFilesAndTheSheetsOfEach) {
+  struct Case {
+    long long files;
+    std::optional<std::string> each;
+    bool cover;
+    int copies;
+    std::string line;
+  };
+  const Case cases[] = {
+      {7, "1-2", true, 1, "7 files, sheets 1-2 of each + cover"},
+      {7, "1-2", false, 1, "7 files, sheets 1-2 of each"},
+      {1, std::nullopt, false, 1, "1 file, every sheet of each"},
+      {3, std::nullopt, true, 2, "3 files, every sheet of each + cover \u00B7 2 copies"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintSheetForm::setCount(c.files, c.each, c.cover, c.copies), c.line);
+}
+
+}  // namespace
+}  // namespace quova
