@@ -310,6 +310,7 @@ void WindowCommands::setStatusForSelection() { SetChangeActions::statusForSelect
 void WindowCommands::setApplyColumns() { SetChangeActions::applyColumns(doc_); }
 void WindowCommands::setExport(SetExport kind) { SetReportActions::run(doc_, kind); }
 void WindowCommands::setCompareWithFolder() { SetCompareActions::compareWithFolder(doc_); }
+void WindowCommands::printSet() { doc_.print().showPrintSheet(std::nullopt, true); }
 void WindowCommands::setFlatten() {
   if (!doc_.set().folder()) return;
   chooseFolder(std::string(SetChange::chooseDetail), std::string(SetChange::chooseTitle),

@@ -1,5 +1,7 @@
 #include "app/print/DocPrint.hpp"
 
+#include <poppler.h>
+
 #include <algorithm>
 
 #include "app/document/Doc.hpp"
@@ -8,6 +10,10 @@
 #include "app/print/PrintSheet.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "core/sets/SetJobs.hpp"
+#include "core/sets/SetOps.hpp"
+#include "core/sets/SetPrint.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "core/shell/ProductName.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -23,6 +29,22 @@ namespace {
 constexpr unsigned kDocPrintAidOpenMs = 1800;
 constexpr unsigned kDocPrintAidCaptureMs = 3600;
 
+// Whether the file opens as a PDF with at least one page.
+bool docPrintOpens(const fs::path& file) {
+  GCharPtr uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+  if (!uri) return false;
+  PopplerDocument* document = poppler_document_new_from_file(uri.get(), nullptr, nullptr);
+  if (!document) return false;
+  const bool pages = poppler_document_get_n_pages(document) > 0;
+  g_object_unref(document);
+  return pages;
+}
+
+void docPrintRemove(const fs::path& file) {
+  std::error_code ec;
+  fs::remove(file, ec);
+}
+
 // The composer's clock, one for every window's composer.
 MainLoopScheduler& docPrintScheduler() {
   static MainLoopScheduler scheduler;
@@ -37,9 +59,10 @@ DocPrint::~DocPrint() {
   if (sheet_) sheet_->onPreview = nullptr;
 }
 
-void DocPrint::showPrintSheet(const std::optional<Json>& preset) {
+void DocPrint::showPrintSheet(const std::optional<Json>& preset, bool set) {
   if (!doc_.url() || doc_.pageCount() < 1 || sheet_) return;
-  sheet_ = std::make_shared<PrintSheet>(doc_, preset);
+  if (set && !doc_.set().folder()) return;
+  sheet_ = std::make_shared<PrintSheet>(doc_, preset, set);
   std::weak_ptr<Doc> weak = doc_.weak_from_this();
   sheet_->begin([weak] {
     auto doc = weak.lock();
@@ -177,6 +200,84 @@ void DocPrint::runPrintOperation(const fs::path& copy, const PrintChoices& choic
     }
     if (done) done(outcome);
   });
+}
+
+void DocPrint::printSet(const Json& options, const std::vector<fs::path>& files, bool cover, bool each,
+                        const std::optional<fs::path>& pdf, const PrintChoices& choices, const std::string& printer) {
+  std::weak_ptr<Doc> weak = doc_.weak_from_this();
+  doc_.set().print(options, files, cover, each, pdf,
+                   [weak, pdf, files, choices, printer](std::vector<fs::path> copies, std::vector<Json> results, Json info) {
+                     auto doc = weak.lock();
+                     if (!doc) {
+                       for (const auto& copy : copies) docPrintRemove(copy);
+                       return;
+                     }
+                     doc->print().setPrintEnded(std::move(copies), std::move(results), info, pdf, files, choices, printer);
+                   });
+}
+
+void DocPrint::setPrintEnded(std::vector<fs::path> copies, std::vector<Json> results, const Json& info,
+                             const std::optional<fs::path>& pdf, const std::vector<fs::path>& files,
+                             const PrintChoices& choices, const std::string& printer) {
+  // Each copy's title: the set file it was composed from. The copies come in the order of the files
+  // that gave pages; when that can't be told, the set file at the copy's position.
+  std::vector<std::string> composed;
+  for (const Json& r : results)
+    if (json::boolean(r, "ok") == true && json::integer(r.value("result", Json::object()), "pages").value_or(1) > 0)
+      composed.push_back(fs::path(json::str(r, "name").value_or("")).stem().string());
+  auto titleAt = [&](std::size_t i) {
+    if (composed.size() == copies.size() && !composed[i].empty()) return composed[i];
+    if (i < files.size()) return files[i].stem().string();
+    if (doc_.url()) return doc_.url()->stem().string();
+    return std::string(ProductName::display);
+  };
+  std::vector<fs::path> readable;
+  std::vector<std::string> titles;
+  std::vector<std::string> unreadable;
+  if (!pdf && !SetOps::cancelled(results))
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      if (docPrintOpens(copies[i])) {
+        readable.push_back(copies[i]);
+        titles.push_back(titleAt(i));
+      } else {
+        unreadable.push_back(titleAt(i) + ".pdf");
+        docPrintRemove(copies[i]);
+      }
+    }
+  const auto end = SetPrint::ending(std::move(results), info,
+                                    pdf ? std::optional<std::string>(pdf->filename().string()) : std::nullopt,
+                                    copies.size(), unreadable);
+  if (!end.title.empty()) doc_.set().jobs().report(end.title, end.message);
+  if (!end.print) {
+    for (const auto& copy : copies) docPrintRemove(copy);
+    return;
+  }
+  if (readable.size() == 1) {
+    std::optional<std::string> title;
+    if (doc_.set().folder()) title = doc_.set().folder()->filename().string();
+    runPrintOperation(readable.front(), choices, printer, std::nullopt, title, false);
+    return;
+  }
+  printSetCopies(std::move(readable), std::move(titles), 0, choices, printer);
+}
+
+// One quiet job per copy, each sent when the one before has ended.
+void DocPrint::printSetCopies(std::vector<fs::path> copies, std::vector<std::string> titles, std::size_t next,
+                              const PrintChoices& choices, const std::string& printer) {
+  if (next >= copies.size()) return;
+  if (onSetJob) onSetJob(titles[next]);
+  std::weak_ptr<Doc> weak = doc_.weak_from_this();
+  const fs::path copy = copies[next];
+  const std::string title = titles[next];
+  runPrintOperation(copy, choices, printer, std::nullopt, title, true,
+                    [weak, copies = std::move(copies), titles = std::move(titles), next, choices, printer](const PrintOperation::Outcome&) {
+                      auto doc = weak.lock();
+                      if (!doc) {
+                        for (std::size_t i = next + 1; i < copies.size(); ++i) docPrintRemove(copies[i]);
+                        return;
+                      }
+                      doc->print().printSetCopies(copies, titles, next + 1, choices, printer);
+                    });
 }
 
 }  // namespace quova

@@ -31,8 +31,9 @@ class DocPrint {
   PrintComposer& composer();
 
   // Opens the Print sheet (one per window): nothing happens, silently, for a document without a file
-  // or sheets, or while the sheet is open. `preset`: choices to open with instead of the remembered.
-  void showPrintSheet(const std::optional<Json>& preset = std::nullopt);
+  // or sheets, or while the sheet is open, or for `set` in a window without a set. `preset`: choices to
+  // open with instead of the remembered; `set`: the sheet prints the window's set.
+  void showPrintSheet(const std::optional<Json>& preset = std::nullopt, bool set = false);
   // The Print sheet while it is open.
   PrintSheet* printSheet() const { return sheet_.get(); }
   // Under "--screenshot" with QUOVA_SCREENSHOT_PRINT (choices as JSON): opens the Print sheet with
@@ -61,10 +62,25 @@ class DocPrint {
                          std::optional<std::filesystem::path> saveTo, std::optional<std::string> title, bool quiet,
                          std::function<void(const PrintOperation::Outcome&)> done = {});
 
+  // Prints the set files with the engine's print `options` as the window's set job, into `pdf` or to
+  // `printer`: the joined copy through the print dialog, or with `each` one quiet job per file titled
+  // after it. Ends with the job's report: "Set printed to PDF", "Nothing to print", "Some files were
+  // left out" (a copy that does not open among them), "Print Set stopped" (no copy is kept).
+  void printSet(const Json& options, const std::vector<std::filesystem::path>& files, bool cover, bool each,
+                const std::optional<std::filesystem::path>& pdf, const PrintChoices& choices, const std::string& printer);
+  // Called with each job's title before a set file's own job is sent (for tests).
+  std::function<void(const std::string& title)> onSetJob;
+
  private:
   Doc& doc_;
   std::unique_ptr<PrintComposer> composer_;
   std::shared_ptr<PrintSheet> sheet_;
+
+  void setPrintEnded(std::vector<std::filesystem::path> copies, std::vector<Json> results, const Json& info,
+                     const std::optional<std::filesystem::path>& pdf, const std::vector<std::filesystem::path>& files,
+                     const PrintChoices& choices, const std::string& printer);
+  void printSetCopies(std::vector<std::filesystem::path> copies, std::vector<std::string> titles, std::size_t next,
+                      const PrintChoices& choices, const std::string& printer);
 };
 
 }  // namespace quova

@@ -18,6 +18,7 @@
 #include "app/print/PrintPreviewView.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/print/PrintJob.hpp"
+#include "core/sets/SetJson.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/print/CupsPrinters.hpp"
@@ -109,7 +110,7 @@ std::optional<std::string> printSheetSystemPaperName() {
 
 }  // namespace
 
-PrintSheet::PrintSheet(Doc& doc, const std::optional<Json>& preset) : doc_(doc.weak_from_this()) {
+PrintSheet::PrintSheet(Doc& doc, const std::optional<Json>& preset, bool set) : doc_(doc.weak_from_this()), isSet_(set) {
   const auto destinations = CupsPrinters::list();
   printerNames_ = destinations.names;
   auto known = [&](const std::optional<std::string>& name) {
@@ -195,6 +196,12 @@ void PrintSheet::build() {
   std::vector<std::string> dpis;
   for (int dpi : PrintChoices::rasterDpis) dpis.push_back(std::to_string(dpi) + " dpi");
   rasterDpiPopup_ = printSheetDropDown(dpis, "Image resolution");
+  coverBox_ = Gtk::make_managed<Gtk::CheckButton>("Transmittal cover first");
+  eachBox_ = Gtk::make_managed<Gtk::CheckButton>("One job per file");
+  printSheetHelp(*eachBox_, "Send each file as its own print job instead of one job for the whole set");
+  eachRange_ = Gtk::make_managed<Gtk::Entry>();
+  eachRange_->set_placeholder_text("All, or 1-2");
+  axLabel(*eachRange_, "Sheets of each file");
   copies_ = Gtk::make_managed<Gtk::SpinButton>(Gtk::Adjustment::create(1, 1, 999, 1, 10, 0), 1, 0);
   copies_->set_numeric(true);
   copies_->set_alignment(1.0);
@@ -224,14 +231,24 @@ void PrintSheet::build() {
   FormGrid& grid = *grid_;
   grid.row("Printer:", *printerPopup_);
   grid.section();
-  grid.inlineRow("Sheets:", {FormPair::view(nullptr, *rCurrent_), FormPair::view(nullptr, *rAll_)}, "sheets", true);
-  grid.inlineRow("",
-                 {FormPair::view(nullptr, *rRange_), FormPair::view(nullptr, *rangeField_, FormWidth::shortWidth()),
-                  FormPair::view(nullptr, *rSelected_)},
-                 "sheets", true);
+  if (isSet_) {
+    grid.inlineRow("Sheets:", {FormPair::view(nullptr, *rAll_), FormPair::view(nullptr, *rSelected_)}, "sheets", true);
+    grid.inlineRow("", {FormPair("Sheets of each file", *eachRange_, FormWidth::shortWidth())}, "each", true);
+  } else {
+    grid.inlineRow("Sheets:", {FormPair::view(nullptr, *rCurrent_), FormPair::view(nullptr, *rAll_)}, "sheets", true);
+    grid.inlineRow("",
+                   {FormPair::view(nullptr, *rRange_), FormPair::view(nullptr, *rangeField_, FormWidth::shortWidth()),
+                    FormPair::view(nullptr, *rSelected_)},
+                   "sheets", true);
+  }
   grid.section();
   grid.inlineRow("Markups:", {FormPair::view(nullptr, *markupsBox_), FormPair::view(nullptr, *formsBox_)}, std::nullopt, true);
-  grid.value(*summaryBox_);
+  if (isSet_) {
+    grid.value(*coverBox_);
+    grid.value(*eachBox_);
+  } else {
+    grid.value(*summaryBox_);
+  }
   grid.section();
   grid.inlineRow("Scale:", {FormPair::view(nullptr, *scalePopup_),
                             FormPair::view(nullptr, *FormKit::line(style, {&FormKit::fit(style, *percentField_, FormWidth::number()), percentLabel_}))},
@@ -258,14 +275,15 @@ void PrintSheet::build() {
   body->append(*previewColumn);
   body->append(grid.sized());
 
-  std::string name = "document";
-  if (doc && doc->url()) name = doc->url()->stem().string();
-  auto* title = FormKit::title(style, "Print \u201C" + name + "\u201D");
+  std::string name = isSet_ ? "set" : "document";
+  if (isSet_ && doc && doc->set().folder()) name = doc->set().folder()->filename().string();
+  else if (!isSet_ && doc && doc->url()) name = doc->url()->stem().string();
+  auto* title = FormKit::title(style, (isSet_ ? "Print the set \u201C" : "Print \u201C") + name + "\u201D");
   title->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
   auto* buttons = FormKit::buttonRow(style, {pdfButton_}, {cancelButton_, printButton_}, cancelButton_, printButton_);
   auto* stack = FormKit::sheetStack(style, {title, body, buttons}, {body, buttons});
   stack->set_size_request(760, -1);
-  sheet_ = std::make_unique<Sheet>(doc ? &doc->window() : nullptr, "Print", *stack);
+  sheet_ = std::make_unique<Sheet>(doc ? &doc->window() : nullptr, isSet_ ? "Print Set" : "Print", *stack);
   sheet_->onEnd = [this](int) {
     previewWork_.disconnect();
     if (auto done = std::move(onClose_)) done();
@@ -276,7 +294,7 @@ void PrintSheet::build() {
     radio->signal_toggled().connect([this, radio] {
       if (radio->get_active()) sheetsChanged(*radio);
     });
-  for (auto* box : {markupsBox_, summaryBox_, formsBox_, tileBox_, rotateBox_, rasterBox_})
+  for (auto* box : {markupsBox_, summaryBox_, formsBox_, tileBox_, rotateBox_, rasterBox_, coverBox_, eachBox_})
     box->signal_toggled().connect([this] { changed(kPrintSheetChoiceDelay); });
   for (auto* popup : {scalePopup_, colourPopup_, rasterDpiPopup_})
     popup->property_selected().signal_changed().connect([this] { changed(kPrintSheetChoiceDelay); });
@@ -291,7 +309,7 @@ void PrintSheet::build() {
     changed(kPrintSheetChoiceDelay);
   });
   printerPopup_->property_selected().signal_changed().connect([this] { printerChanged(); });
-  for (auto* field : {rangeField_, percentField_})
+  for (auto* field : {rangeField_, percentField_, eachRange_})
     field->signal_changed().connect([this] { changed(kPrintSheetTypingDelay); });
   // Typed or stepped: the status under the preview names the copies.
   copies_->signal_value_changed().connect([this] { changed(kPrintSheetTypingDelay); });
@@ -340,6 +358,10 @@ void PrintSheet::load() {
   auto papers = printer_.empty() || std::ranges::find(printerNames_, printer_) == printerNames_.end()
                     ? nullptr
                     : CupsPrinters::papers(printer_);
+  if (isSet_) {
+    loadSet(papers.get());
+    return;
+  }
   controls_ = PrintSheetForm::load(choices_, d, printer_, papers.get());
   show(controls_);
   enable();
@@ -367,11 +389,67 @@ void PrintSheet::read() {
   controls_.rasterDpi = static_cast<int>(std::min<guint>(rasterDpiPopup_->get_selected(), 2));
   copies_->update();
   controls_.copies = static_cast<int>(copies_->get_value());
+  if (isSet_) {
+    // Every sheet of each file, no summary; the range stays as it was.
+    controls_.sheets = PrintChoices::Sheets::all;
+    controls_.summary = false;
+  }
   choices_ = PrintSheetForm::read(choices_, controls_);
+}
+
+void PrintSheet::loadSet(const PrinterPapers* papers) {
+  auto doc = doc_.lock();
+  if (!doc) return;
+  PrintSheetForm::SetDocument d;
+  d.fileCount = static_cast<long long>(doc->set().files().size());
+  d.selectedCount = static_cast<long long>(doc->sidebar().selectedSetFiles().size());
+  d.hasIndex = SetOps::storedIndex(doc->set().folder()).has_value();
+  const auto set = PrintSheetForm::loadSet(choices_, controls_, d, printer_, papers);
+  show(controls_);
+  loading_ = true;
+  rAll_->set_label(set.allTitle);
+  rSelected_->set_label(set.selectedTitle);
+  rSelected_->set_sensitive(set.selectedEnabled);
+  printSheetHelp(*rSelected_, set.selectedTooltip);
+  (set.selected ? rSelected_ : rAll_)->set_active(true);
+  coverBox_->set_active(set.cover);
+  loading_ = false;
+  enable();
+}
+
+std::vector<fs::path> PrintSheet::setFiles() const {
+  auto doc = doc_.lock();
+  if (!doc) return {};
+  if (rSelected_->get_active())
+    if (auto selected = doc->sidebar().selectedSetFiles(); !selected.empty()) return selected;
+  return doc->set().files();
+}
+
+std::optional<std::vector<long long>> PrintSheet::perFileSheets() const {
+  return PrintSheetForm::perFileSheets(eachRange_->get_text().raw());
 }
 
 void PrintSheet::enable() {
   auto doc = doc_.lock();
+  if (isSet_) {
+    const auto e = PrintSheetForm::enableSet(choices_, setFiles().size(), perFileSheets(), eachBox_->get_active(),
+                                             coverBox_->get_active(), composing_);
+    percentField_->set_sensitive(e.percent);
+    printSheetHelp(*percentField_, e.percentTooltip);
+    percentLabel_->set_sensitive(e.percentDark);
+    tileBox_->set_sensitive(e.tile);
+    printSheetHelp(*tileBox_, e.tileTooltip);
+    rasterDpiPopup_->set_sensitive(e.rasterDpi);
+    printSheetHelp(*rasterDpiPopup_, e.rasterDpiTooltip);
+    printButton_->set_sensitive(e.print);
+    printSheetHelp(*printButton_, e.printTooltip);
+    pdfButton_->set_sensitive(e.pdf);
+    printSheetHelp(*pdfButton_, e.pdfTooltip);
+    coverBox_->set_sensitive(e.cover);
+    printSheetHelp(*coverBox_, e.coverTooltip);
+    setNote(e.note);
+    return;
+  }
   const auto sheets = doc ? doc->print().sheets(choices_) : std::nullopt;
   const auto e = PrintSheetForm::enable(choices_, sheets, composing_, doc != nullptr);
   rangeField_->set_sensitive(e.range);
@@ -457,7 +535,14 @@ void PrintSheet::schedulePreview(double seconds) {
 void PrintSheet::refreshPreview() {
   auto doc = doc_.lock();
   if (!doc) return;
-  const auto sheets = doc->print().sheets(choices_);
+  auto sheets = doc->print().sheets(choices_);
+  if (isSet_) {
+    // The sheet of each file, as the open document shows it.
+    const auto perFile = perFileSheets();
+    long long index = perFile && !perFile->empty() ? perFile->front() : 0;
+    index = std::clamp(index, 0LL, std::max(doc->pageCount() - 1, 0LL));
+    sheets = std::vector<long long>{index};
+  }
   if (!sheets || sheets->empty()) {
     preview_->set({}, 0, 0);
     status_->set_text("No sheets");
@@ -473,9 +558,17 @@ void PrintSheet::refreshPreview() {
   const int request = ++previewRequest_;
   std::weak_ptr<PrintSheet> weak = weak_from_this();
   const auto sheetCount = static_cast<long long>(sheets->size());
+  // Set mode's second line: the files and the sheets of each.
+  std::optional<std::string> setLine;
+  if (isSet_) {
+    const auto perFile = perFileSheets();
+    setLine = PrintSheetForm::setCount(static_cast<long long>(setFiles().size()),
+                                        perFile ? std::optional<std::string>(eachRange_->get_text().raw()) : std::nullopt,
+                                        coverBox_->get_active() && !eachBox_->get_active(), choices.copies);
+  }
   doc->print().composer().compose(
       options, true,
-      [weak, choices, info, index, sheetCount, request](std::optional<fs::path> file, std::optional<std::string> error) {
+      [weak, choices, info, index, sheetCount, request, setLine](std::optional<fs::path> file, std::optional<std::string> error) {
         auto self = weak.lock();
         auto doc = self ? self->doc_.lock() : nullptr;
         if (!self || !doc) {
@@ -511,7 +604,9 @@ void PrintSheet::refreshPreview() {
         p.fitScale = view.fitScale();
         p.printerPaperName = printSheetSystemPaperName();
         p.sheetCount = sheetCount;
-        self->status_->set_text(PrintSheetForm::status(choices, p));
+        std::string text = PrintSheetForm::status(choices, p);
+        if (setLine) text = text.substr(0, text.find('\n')) + "\n" + *setLine;
+        self->status_->set_text(text);
         if (self->onPreview) self->onPreview();
       });
 }
@@ -521,13 +616,21 @@ void PrintSheet::print(bool toFile) {
   if (!doc || composing_) return;
   read();
   if (!toFile) {
-    composeAndPrint(std::nullopt);
+    if (isSet_) printSet(std::nullopt);
+    else composeAndPrint(std::nullopt);
     return;
   }
   chooser_ = Gtk::FileChooserNative::create("Print as PDF", *sheet_, Gtk::FileChooser::Action::SAVE, "Save", "Cancel");
-  const std::string stem = doc->url() ? doc->url()->stem().string() : std::string("Print");
-  chooser_->set_current_name(stem + " print.pdf");
-  if (doc->url()) chooser_->set_current_folder(Gio::File::create_for_path(doc->url()->parent_path().string()));
+  if (isSet_) {
+    // "<set> print.pdf" beside the set folder.
+    const auto& folder = doc->set().folder();
+    chooser_->set_current_name((folder ? folder->filename().string() : std::string("Set")) + " print.pdf");
+    if (folder) chooser_->set_current_folder(Gio::File::create_for_path(folder->parent_path().string()));
+  } else {
+    const std::string stem = doc->url() ? doc->url()->stem().string() : std::string("Print");
+    chooser_->set_current_name(stem + " print.pdf");
+    if (doc->url()) chooser_->set_current_folder(Gio::File::create_for_path(doc->url()->parent_path().string()));
+  }
   std::weak_ptr<PrintSheet> weak = weak_from_this();
   chooser_->signal_response().connect([weak](int response) {
     auto self = weak.lock();
@@ -549,9 +652,34 @@ void PrintSheet::print(bool toFile) {
           doc->alert("Couldn't print as PDF", "The print copy can't replace a drawing of the set. Choose another name.");
           return;
         }
-    self->composeAndPrint(file->get_path());
+    if (self->isSet_) self->printSet(fs::path(file->get_path()));
+    else self->composeAndPrint(file->get_path());
   });
   chooser_->show();
+}
+
+void PrintSheet::printSet(const std::optional<fs::path>& pdf) {
+  read();
+  auto doc = doc_.lock();
+  if (!doc) return;
+  const auto files = setFiles();
+  if (files.empty()) {
+    doc->window().error_bell();
+    return;
+  }
+  const bool each = eachBox_->get_active();
+  const bool cover = coverBox_->get_active() && !each;
+  doc->print().remember(choices_, printer_);
+  Json options = doc->print().pageOptions(choices_, {}, printer_, false);
+  if (auto perFile = perFileSheets()) options["pages"] = *perFile;
+  else options.erase("pages");
+  options.erase("summary");
+  close();
+  // The set job starts on the next turn, with the sheet gone.
+  Glib::signal_idle().connect_once([weak = std::weak_ptr<Doc>(doc), options, files, cover, each, pdf,
+                                    choices = choices_, printer = printer_] {
+    if (auto doc = weak.lock()) doc->print().printSet(options, files, cover, each, pdf, choices, printer);
+  });
 }
 
 void PrintSheet::composeAndPrint(const std::optional<std::string>& saveTo) {

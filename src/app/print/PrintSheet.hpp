@@ -4,10 +4,14 @@
 // The form's logic is PrintSheetForm's; this copies its values into the widgets and back. Every change
 // re-reads the form and asks for a new preview after a short delay, so that quick changes compose one
 // preview. Print… composes the copy and hands it to the print dialog; Print as PDF… writes it to a file.
+// In set mode the sheet prints the files of the window's set instead: all of them or those selected in
+// the Set list, the same sheets of each, with a transmittal cover or one job per file; its buttons close
+// the sheet and hand the set to the window's set print job.
 //
 // Main thread only. Kept by the window's printing while shown; the composer's answers hold it weakly.
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +32,7 @@ class Sheet;
 class PrintSheet : public std::enable_shared_from_this<PrintSheet> {
  public:
   // `preset`: choices (and "printer") to open with instead of those remembered for the printer.
-  PrintSheet(Doc& doc, const std::optional<Json>& preset);
+  PrintSheet(Doc& doc, const std::optional<Json>& preset, bool set = false);
   ~PrintSheet();
   PrintSheet(const PrintSheet&) = delete;
   PrintSheet& operator=(const PrintSheet&) = delete;
@@ -72,6 +76,14 @@ class PrintSheet : public std::enable_shared_from_this<PrintSheet> {
   Gtk::Button& printButton() { return *printButton_; }
   Gtk::Button& pdfButton() { return *pdfButton_; }
   Gtk::Button& cancelButton() { return *cancelButton_; }
+  Gtk::CheckButton& coverBox() { return *coverBox_; }
+  Gtk::CheckButton& eachBox() { return *eachBox_; }
+  Gtk::Entry& eachRange() { return *eachRange_; }
+  bool isSet() const { return isSet_; }
+  // Set mode: the files to print (all of the set, or those selected in the Set list) and the sheets of
+  // each (none: every sheet; empty: the text names none).
+  std::vector<std::filesystem::path> setFiles() const;
+  std::optional<std::vector<long long>> perFileSheets() const;
   // The paper list's rows as the sheet shows them.
   const std::vector<PrintSheetForm::PaperItem>& papers() const { return controls_.papers; }
 
@@ -89,8 +101,11 @@ class PrintSheet : public std::enable_shared_from_this<PrintSheet> {
   void refreshPreview();
   void print(bool toFile);
   void composeAndPrint(const std::optional<std::string>& saveTo);
+  void loadSet(const PrinterPapers* papers);
+  void printSet(const std::optional<std::filesystem::path>& pdf);
 
   std::weak_ptr<Doc> doc_;
+  bool isSet_ = false;
   PrintChoices choices_;
   std::string printer_;
   std::vector<std::string> printerNames_;
@@ -129,6 +144,9 @@ class PrintSheet : public std::enable_shared_from_this<PrintSheet> {
   PrintPreviewView* preview_ = nullptr;
   Gtk::Label* status_ = nullptr;
   Gtk::Label* note_ = nullptr;
+  Gtk::CheckButton* coverBox_ = nullptr;
+  Gtk::CheckButton* eachBox_ = nullptr;
+  Gtk::Entry* eachRange_ = nullptr;
   Gtk::Button* printButton_ = nullptr;
   Gtk::Button* pdfButton_ = nullptr;
   Gtk::Button* cancelButton_ = nullptr;

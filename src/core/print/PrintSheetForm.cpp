@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/print/PrintJob.hpp"
+
 namespace quova::PrintSheetForm {
 
 namespace {
@@ -215,6 +217,80 @@ std::optional<std::string> progressStatus(const std::string& report) {
   if (phase == "summary") return std::string("Adding the markups summary\u2026");
   if (phase == "raster") return "Rendering page " + done + " of " + total + " as an image\u2026";
   return std::nullopt;
+}
+
+SetControls loadSet(PrintChoices& choices, Controls& controls, const SetDocument& set, const std::string& printer,
+                    const PrinterPapers* printerPapers) {
+  controls = load(choices, Document{}, printer, printerPapers);
+  choices.sheets = PrintChoices::Sheets::all;
+  choices.summary = false;
+  controls.sheets = choices.sheets;
+  controls.summary = false;
+  controls.formsEnabled = true;
+  controls.forms = choices.forms;
+  controls.formsTooltip.clear();
+  SetControls s;
+  const long long n = set.selectedCount;
+  s.allTitle = set.fileCount == 1 ? "The 1 file" : "All " + std::to_string(set.fileCount) + " files";
+  s.selectedTitle = "Selected in the Set list";
+  if (n > 0) s.selectedTitle += " (" + std::to_string(n) + ")";
+  s.selectedEnabled = n > 0;
+  if (!s.selectedEnabled) s.selectedTooltip = "Select files in the Set list to print just those.";
+  s.selected = n >= 2;
+  s.cover = set.hasIndex;
+  return s;
+}
+
+std::optional<std::vector<long long>> perFileSheets(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto trimmed = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  std::string lower(trimmed);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (lower == "all") return std::nullopt;
+  return PrintJob::parseSheetRange(trimmed, 9999, {}).value_or(std::vector<long long>{});
+}
+
+std::string setCount(long long files, const std::optional<std::string>& eachText, bool cover, int copies) {
+  std::string line = std::to_string(files) + (files == 1 ? " file, " : " files, ") +
+                     (eachText ? "sheets " + *eachText : std::string("every sheet")) + " of each";
+  if (cover) line += " + cover";
+  if (copies >= 2) line += " \u00B7 " + std::to_string(copies) + " copies";
+  return line;
+}
+
+Enabling enableSet(const PrintChoices& choices, std::size_t files, const std::optional<std::vector<long long>>& perFile,
+                   bool each, bool cover, bool composing) {
+  using Scale = PrintChoices::Scale;
+  Enabling e;
+  e.percent = choices.scale == Scale::custom;
+  if (!e.percent) e.percentTooltip = "Choose Custom in Scale to type a percentage.";
+  e.percentDark = e.percent;
+  e.tile = choices.scale != Scale::fit;
+  if (!e.tile) e.tileTooltip = "Tiling prints at Actual size or a Custom %.";
+  e.rasterDpi = choices.raster;
+  if (!e.rasterDpi) e.rasterDpiTooltip = "Turn on Print as image to choose its resolution.";
+  e.print = files > 0 && (!perFile || !perFile->empty()) && !composing;
+  if (!e.print && !composing) e.printTooltip = std::string(nothingInSet);
+  e.pdf = e.print;
+  e.pdfTooltip = std::string(e.pdf || composing ? pdfHelp : nothingInSet);
+  e.cover = !each;
+  e.coverTooltip = e.cover ? "A first page listing every sheet printed (file, sheet number, title, revision), against the "
+                             "set's drawing index when it has one"
+                           : "With One job per file each file prints on its own, so there is no cover for the set.";
+  std::vector<std::string> notes;
+  if (perFile && perFile->empty())
+    notes.emplace_back("Sheets of each file: use sheet numbers (1, 1-3); leave empty for every sheet.");
+  if (each)
+    notes.emplace_back("Each file is composed and sent as its own job with these settings (no print dialog after the first choices).");
+  else
+    notes.push_back(std::string("The files are composed one by one into one job, with a bookmark per file") +
+                    (cover ? " and the transmittal first." : "."));
+  if (choices.colour != PrintChoices::Colour::color)
+    notes.emplace_back("Grayscale drawings are printed as images at up to 300 dpi; a large set takes a while (Cancel stops after the file in hand).");
+  if (auto raster = rasterNote(choices)) notes.push_back(*raster);
+  for (std::size_t i = 0; i < notes.size(); ++i) e.note += (i ? "\n" : "") + notes[i];
+  return e;
 }
 
 }  // namespace quova::PrintSheetForm

@@ -75,6 +75,9 @@ struct Enabling {
   bool pdf = false;
   std::string pdfTooltip;
   std::string note;
+  // Set mode: the transmittal cover box.
+  bool cover = false;
+  std::string coverTooltip;
 };
 
 inline constexpr std::string_view chooseInDialog = "Choose in the print dialog";
@@ -136,6 +139,36 @@ std::string composingStatus(long long sheets);
 std::optional<std::string> progressStatus(const std::string& report);
 inline constexpr std::string_view composeFailedStatus = "Couldn't compose the print copy";
 inline constexpr std::string_view composeFailedTitle = "Couldn't prepare the print copy";
+
+// Set mode: the sheet prints the files of the window's set instead of sheets of the document.
+struct SetDocument {
+  long long fileCount = 0;      // files of the set
+  long long selectedCount = 0;  // set files selected in the Set list
+  bool hasIndex = false;        // the set folder has a stored drawing index
+};
+struct SetControls {
+  std::string allTitle;
+  std::string selectedTitle;
+  bool selectedEnabled = false;
+  std::string selectedTooltip;
+  bool selected = false;  // "Selected in the Set list" chosen rather than all files
+  bool cover = false;
+  bool each = false;
+};
+inline constexpr std::string_view nothingInSet = "Nothing to print: pick files, or fix the sheets of each file.";
+// Fills the set-mode controls (the shared ones through `load`, whose sheets and summary it overrides:
+// every sheet, no summary, "Form fields" enabled); one selected file leaves all files chosen.
+SetControls loadSet(PrintChoices& choices, Controls& controls, const SetDocument& set, const std::string& printer,
+                    const PrinterPapers* printerPapers);
+// The sheets printed from each file: none for an empty text or "all" (every sheet), else the sheet
+// numbers and number ranges the text names, 0-based (empty when it names none).
+std::optional<std::vector<long long>> perFileSheets(std::string_view text);
+// The second status line in set mode: "7 files, sheets 1-2 of each + cover", "1 file, every sheet of each";
+// `eachText` is the sheets-of-each-file text when it names sheets.
+std::string setCount(long long files, const std::optional<std::string>& eachText, bool cover, int copies);
+// Set mode's enabled states, tooltips and notes for `files` set files to print.
+Enabling enableSet(const PrintChoices& choices, std::size_t files, const std::optional<std::vector<long long>>& perFile,
+                   bool each, bool cover, bool composing);
 
 }  // namespace PrintSheetForm
 

@@ -20,7 +20,13 @@ Command setMenuExport(const char* id, const char* title, SetExport kind) {
 }
 }  // namespace
 
-const Command print = setMenuCommand("setPrint", "Print Set\u2026", setMenuRule);
+const Command print = [] {
+  Command c = setMenuCommand("setPrint", "Print Set\u2026", setMenuRule);
+  c.perform = [](CommandContext& context) {
+    if (context.window) context.window->printSet();
+  };
+  return c;
+}();
 const Command exportTransmittal = setMenuExport("setExportTransmittal", "Export Transmittal\u2026", SetExport::transmittal);
 const Command exportSummary = setMenuExport("setExportSummary", "Export Set Summary PDF\u2026", SetExport::summary);
 const Command exportCSV = setMenuExport("setExportCSV", "Export Set CSV\u2026", SetExport::csv);

@@ -7,6 +7,7 @@
 #include "core/document/DiskFile.hpp"
 #include "core/print/PrintDevLines.hpp"
 #include "core/sets/SetJobs.hpp"
+#include "core/sets/SetOps.hpp"
 #include "core/sets/SetJson.hpp"
 
 namespace fs = std::filesystem;
@@ -134,6 +135,26 @@ bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<fs::path>& fol
              end(ok ? 0 : 1);
            });
   return true;
+}
+
+Ending ending(std::vector<Json> results, const Json& info, const std::optional<std::string>& pdfName, std::size_t copies,
+              const std::vector<std::string>& unreadable) {
+  if (SetOps::cancelled(results)) return {"Print Set stopped", "Nothing was sent to the printer.", false};
+  for (const std::string& name : unreadable)
+    results.push_back(Json{{"ok", false}, {"name", name}, {"error", "the print copy isn't a readable PDF"}});
+  const std::string failed = SetOps::failures(results);
+  const long long pages = json::integer(info, "pages").value_or(0);
+  if (pdfName) {
+    std::string message = "\u201C" + *pdfName + "\u201D: " + SetOps::plural(pages, "page") + " from " +
+                          SetOps::plural(json::integer(info, "files").value_or(0), "file") + ", a bookmark per file" +
+                          (json::integer(info, "cover").value_or(0) > 0 ? ", the transmittal first" : "") + ". (" +
+                          setPrintNumber(info, "ms") + " ms)" + failed;
+    return {pages > 0 ? "Set printed to PDF" : "Nothing to print", std::move(message), false};
+  }
+  if (copies <= unreadable.size()) return {"Nothing to print", "No file had the sheets asked for." + failed, false};
+  if (failed.empty()) return {"", "", true};
+  const auto first = failed.find_first_not_of(" \t\r\n");
+  return {"Some files were left out", failed.substr(first, failed.find_last_not_of(" \t\r\n") - first + 1), true};
 }
 
 }  // namespace quova::SetPrint

@@ -66,5 +66,16 @@ bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<std::filesyste
             const std::vector<std::filesystem::path>& files, const SetsDocument::SetRun& run,
             std::function<std::string()> elapsed, std::function<void(int status)> end);
 
+// How a set print started from the Print sheet ends: the report to show (none when `title` is empty),
+// whether the composed copies that open are printed, or all of them deleted. `unreadable` names the set
+// files whose composed copy does not open as a PDF: they count among the files left out.
+struct Ending {
+  std::string title;
+  std::string message;
+  bool print = false;
+};
+Ending ending(std::vector<Json> results, const Json& info, const std::optional<std::string>& pdfName, std::size_t copies,
+              const std::vector<std::string>& unreadable);
+
 }  // namespace SetPrint
 }  // namespace quova

@@ -328,4 +328,10 @@ void WindowSet::saveFailed(const Json& body) {
   }
 }
 
+void WindowSet::print(const Json& options, const std::vector<fs::path>& files, bool cover, bool each,
+                      const std::optional<fs::path>& pdf,
+                      std::function<void(std::vector<fs::path>, std::vector<Json>, Json)> then) {
+  SetPrint::printSet(jobs_, doc_, folder_, options, files, cover, each, pdf, std::move(then));
+}
+
 }  // namespace quova

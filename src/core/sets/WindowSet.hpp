@@ -68,6 +68,10 @@ class WindowSet {
   void flatten(const std::filesystem::path& destination, std::function<void()> done = nullptr);
   // The set's reports written to `out`: the summary (one job of the queue) and the transmittal, which
   // hands `done` the bytes written (0 when nothing was).
+  // The Print sheet's set print (SetPrint::printSet) on this window's set and queue.
+  void print(const Json& options, const std::vector<std::filesystem::path>& files, bool cover, bool each,
+             const std::optional<std::filesystem::path>& pdf,
+             std::function<void(std::vector<std::filesystem::path>, std::vector<Json>, Json)> then);
   void exportSummary(const std::filesystem::path& out, std::function<void()> done = nullptr);
   void exportTransmittal(const std::filesystem::path& out, std::function<void(long long bytes)> done = nullptr);
   // Each set file compared with its counterpart in the folder `other` (another issue, paired by matching

@@ -140,6 +140,8 @@ class CommandWindow {
   // List's exports over the whole set.
   virtual void setExport(SetExport) {}
   virtual void setCompareWithFolder() {}
+  // File ▸ Set ▸ Print Set…: the Print sheet for the window's set.
+  virtual void printSet() {}
   // The window's find pane: Find… shows it and gives its field the keyboard; a step to the next or
   // previous hit answers false with nothing to step through; a search for the drawing's selected text.
   virtual void findInWindow() {}

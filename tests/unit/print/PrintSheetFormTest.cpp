@@ -366,3 +366,135 @@ TEST(PrintSheetFormComposing, TheStatusFollowsTheEnginesProgressAndKeepsItsTextO
 
 }  // namespace
 }  // namespace quova
+
+namespace quova {
+namespace {
+
+namespace SetForm = PrintSheetForm;
+
+TEST(PrintSheetFormSet, FileChoicesFollowTheSetListSelection) {
+  struct Case {
+    long long files;
+    long long selected;
+    std::string all;
+    std::string selectedTitle;
+    bool selectedEnabled;
+    bool selectedChosen;
+  };
+  const Case cases[] = {
+      {1, 0, "The 1 file", "Selected in the Set list", false, false},
+      {3, 1, "All 3 files", "Selected in the Set list (1)", true, false},
+      {3, 2, "All 3 files", "Selected in the Set list (2)", true, true},
+  };
+  for (const auto& c : cases) {
+    PrintChoices choices;
+    choices.sheets = Sheets::range;
+    choices.summary = true;
+    SetForm::Controls controls;
+    const auto set = SetForm::loadSet(choices, controls, {c.files, c.selected, false}, "", nullptr);
+    EXPECT_EQ(set.allTitle, c.all);
+    EXPECT_EQ(set.selectedTitle, c.selectedTitle);
+    EXPECT_EQ(set.selectedEnabled, c.selectedEnabled);
+    EXPECT_EQ(set.selectedTooltip.empty(), c.selectedEnabled);
+    EXPECT_EQ(set.selected, c.selectedChosen) << c.selected;
+    EXPECT_EQ(choices.sheets, Sheets::all);
+    EXPECT_FALSE(choices.summary);
+    EXPECT_TRUE(controls.formsEnabled);
+  }
+}
+
+TEST(PrintSheetFormSet, TheCoverStartsOnWithAStoredIndex) {
+  for (bool index : {false, true}) {
+    PrintChoices choices;
+    SetForm::Controls controls;
+    const auto set = SetForm::loadSet(choices, controls, {3, 0, index}, "", nullptr);
+    EXPECT_EQ(set.cover, index);
+    EXPECT_FALSE(set.each);
+    const auto e = SetForm::enableSet(choices, 3, std::nullopt, set.each, set.cover, false);
+    EXPECT_EQ(e.note, index ? "The files are composed one by one into one job, with a bookmark per file and the transmittal first."
+                            : "The files are composed one by one into one job, with a bookmark per file.");
+  }
+}
+
+TEST(PrintSheetFormSet, SheetsOfEachFile) {
+  const std::pair<std::string, std::optional<std::vector<long long>>> cases[] = {
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"all", std::nullopt},
+      {" ALL ", std::nullopt},
+      {"aLl", std::nullopt},
+      {"1", std::vector<long long>{0}},
+      {" 3,1 ", std::vector<long long>{2, 0}},
+      {"2-3", std::vector<long long>{1, 2}},
+      {"A-101", std::vector<long long>{}},
+      {"x", std::vector<long long>{}},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(SetForm::perFileSheets(text), want) << "\"" << text << "\"";
+}
+
+TEST(PrintSheetFormSet, PrintingNeedsFilesAndSheetsOfEachFile) {
+  PrintChoices choices;
+  struct Case {
+    std::size_t files;
+    std::optional<std::vector<long long>> perFile;
+    bool composing;
+    bool print;
+  };
+  const Case cases[] = {
+      {3, std::nullopt, false, true},
+      {3, std::vector<long long>{0}, false, true},
+      {0, std::nullopt, false, false},
+      {3, std::vector<long long>{}, false, false},
+      {3, std::nullopt, true, false},
+  };
+  for (const auto& c : cases) {
+    const auto e = SetForm::enableSet(choices, c.files, c.perFile, false, false, c.composing);
+    EXPECT_EQ(e.print, c.print);
+    EXPECT_EQ(e.pdf, c.print);
+    EXPECT_EQ(e.printTooltip, c.print || c.composing ? "" : std::string(SetForm::nothingInSet));
+    EXPECT_EQ(e.pdfTooltip, c.print || c.composing ? std::string(SetForm::pdfHelp) : std::string(SetForm::nothingInSet));
+  }
+  const auto none = SetForm::enableSet(choices, 3, std::vector<long long>{}, false, false, false);
+  EXPECT_EQ(none.note.substr(0, none.note.find('\n')),
+            "Sheets of each file: use sheet numbers (1, 1-3); leave empty for every sheet.");
+}
+
+TEST(PrintSheetFormSet, OneJobPerFileTakesTheCoverAway) {
+  PrintChoices choices;
+  choices.colour = Colour::gray;
+  const auto one = SetForm::enableSet(choices, 3, std::nullopt, false, true, false);
+  EXPECT_TRUE(one.cover);
+  EXPECT_EQ(one.coverTooltip.rfind("A first page listing every sheet printed", 0), 0u);
+  const auto each = SetForm::enableSet(choices, 3, std::nullopt, true, true, false);
+  EXPECT_FALSE(each.cover);
+  EXPECT_EQ(each.coverTooltip, "With One job per file each file prints on its own, so there is no cover for the set.");
+  EXPECT_EQ(each.note,
+            "Each file is composed and sent as its own job with these settings (no print dialog after the first choices).\n"
+            "Grayscale drawings are printed as images at up to 300 dpi; a large set takes a while (Cancel stops after the file in hand).");
+}
+
+}  // namespace
+}  // namespace quova
+
+namespace quova {
+namespace {
+
+TEST(PrintSheetFormSet, TheSecondStatusLineCountsFilesAndTheSheetsOfEach) {
+  struct Case {
+    long long files;
+    std::optional<std::string> each;
+    bool cover;
+    int copies;
+    std::string line;
+  };
+  const Case cases[] = {
+      {7, "1-2", true, 1, "7 files, sheets 1-2 of each + cover"},
+      {7, "1-2", false, 1, "7 files, sheets 1-2 of each"},
+      {1, std::nullopt, false, 1, "1 file, every sheet of each"},
+      {3, std::nullopt, true, 2, "3 files, every sheet of each + cover \u00B7 2 copies"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintSheetForm::setCount(c.files, c.each, c.cover, c.copies), c.line);
+}
+
+}  // namespace
+}  // namespace quova

@@ -26,7 +26,7 @@ TEST(SetMenuTest, TheSetSubmenuListsEveryCommandInItsGroups) {
                                                 "setRenameFiles", "setUndoRename"}))
       << "Compare Sets is decided by the comparison of sets, not here";
   // An operation that is not built keeps its item disabled whatever the state; the renames, the flatten,
-  // the status, the columns, the exports and the compare with a folder are built.
+  // the status, the columns, the exports, the compare with a folder and the set print are built.
   auto registry = CommandRegistry::standard();
   for (const Command* command : SetMenu::commands())
     EXPECT_EQ(registry.available(command->id),
@@ -34,7 +34,7 @@ TEST(SetMenuTest, TheSetSubmenuListsEveryCommandInItsGroups) {
                   command == &SetMenu::statusForSelection || command == &SetMenu::applyColumns ||
                   command == &SetMenu::exportTransmittal || command == &SetMenu::exportSummary ||
                   command == &SetMenu::exportCSV || command == &SetMenu::exportExcel || command == &SetMenu::exportTakeoff ||
-                  command == &SetMenu::compareWithFolder)
+                  command == &SetMenu::compareWithFolder || command == &SetMenu::print)
         << command->id;
 }
 
