@@ -65,6 +65,7 @@ class WindowCommands : public CommandWindow {
   void setFlatten() override;
   void setExport(SetExport kind) override;
   void setCompareWithFolder() override;
+  void compareSets() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
   void useStamp(const Json& entry) override;

@@ -110,9 +110,14 @@ void SetJobs::saveFirst(const std::string& title, std::function<void()> then) {
 
 void SetJobs::run(const std::string& title, const std::string& verb, Json files, Json args, const std::string& body,
                   Ran then) {
-  saveFirst(title, [this, title, verb, files = std::move(files), args = std::move(args), body,
+  run(title, verb, std::move(files), std::move(args), Json::object(), body, std::move(then));
+}
+
+void SetJobs::run(const std::string& title, const std::string& verb, Json files, Json args, Json more,
+                  const std::string& body, Ran then) {
+  saveFirst(title, [this, title, verb, files = std::move(files), args = std::move(args), more = std::move(more), body,
                     then = std::move(then)]() mutable {
-    enqueue([this, title, verb, files, args, body, then](std::function<void()> done) {
+    enqueue([this, title, verb, files, args, more, body, then](std::function<void()> done) {
       const long long total = files.is_array() ? static_cast<long long>(files.size()) : 0;
       sheet_.reset();
       progress_ = std::make_shared<SetProgressState>(title, verb, total);
@@ -122,7 +127,10 @@ void SetJobs::run(const std::string& title, const std::string& verb, Json files,
       runDone_ = done;
       const auto start = std::chrono::steady_clock::now();
       engineRead_ = true;
-      doc_.pageAsync(body, Json{{"files", files}, {"args", args}},
+      Json named{{"files", files}, {"args", args}};
+      if (more.is_object())
+        for (auto it = more.begin(); it != more.end(); ++it) named[it.key()] = it.value();
+      doc_.pageAsync(body, named,
                      [this, number, title, start, then, done](std::optional<Json> value,
                                                              std::optional<std::string> error) {
                        // A run given up after Cancel has ended already.
