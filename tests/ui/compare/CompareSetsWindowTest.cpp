@@ -9,6 +9,7 @@
 #include "app/commands/PopUpChoice.hpp"
 #include "app/compare/CompareSetsDialog.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/markups/MarkupsListController.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/sets/SetProgress.hpp"
 #include "app/shell/MenuRefresh.hpp"
@@ -147,4 +148,69 @@ TEST_F(CompareSetsWindow, CompareSetsAsksTheIssueTheOptionsAndTheReportThenCance
   EXPECT_FALSE(fs::exists(report)) << "no report after a cancel";
   EXPECT_FALSE(fs::exists(newer / ".quova" / "A-002.pdf.bak")) << "no file was clouded";
   EXPECT_EQ(compareSetsShownProgress(), nullptr);
+}
+
+TEST_F(CompareSetsWindow, ADrawingComparedWithAnotherFileIsCloudedInTheWindowAndTheListShowsTheClouds) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  // One drawing of two sheets in two issues; the newer has two lines of notes added on A-101.
+  ASSERT_TRUE(test::commandOutput(
+      "cd '" QUOVA_SOURCE_DIR "/engine' && node --input-type=module -e \"import { writeFileSync } from 'fs'; "
+      "import * as lib from 'pdf-lib'; const L = lib.PDFDocument ? lib : lib.default; const { drawingPdf } = await import('" QUOVA_SOURCE_DIR
+      "/tests/support/make-sets.mjs'); const dir = process.argv[1]; const a = { number: 'A-101', title: 'PLAN' }, b = { number: "
+      "'A-102', title: 'DETAILS' }; writeFileSync(dir + '/REV1.pdf', await drawingPdf(L, [a, b])); writeFileSync(dir + "
+      "'/REV2.pdf', await drawingPdf(L, [{ ...a, notes: ['NOTE 7: ALL STEEL TO BE GALVANISED', 'NOTE 8: SEE ENGINEER FOR "
+      "FIXINGS'] }, b]));\" '" +
+      folder.path().string() + "'"));
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, folder.path() / "REV2.pdf");
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 2 && doc->mirror().modelRev().has_value(); }, 60));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  delegate->menus().refresh();
+  ASSERT_TRUE(delegate->menus().bar()->enabled("compareSets")) << "a drawing of two sheets";
+
+  GtkWidget* fileMenu = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "File");
+  ASSERT_NE(fileMenu, nullptr);
+  GtkWidget* setMenu = test::openSubmenu(input, fileMenu, "Set");
+  ASSERT_NE(setMenu, nullptr);
+  GtkWidget* item = test::menuItem(setMenu, "Compare Sets\u2026");
+  ASSERT_NE(item, nullptr);
+  test::clickWidget(input, *Glib::wrap(item));
+
+  GtkFileChooser* chooser = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (chooser = compareSetsShownChooser()) != nullptr; }, 10)) << "the open panel";
+  EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_OPEN) << "a single drawing's previous issue is a PDF";
+  ASSERT_TRUE(test::chooseInDialog(chooser, folder.path() / "REV1.pdf"));
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+
+  CompareSetsDialog* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = CompareSetsDialog::shown()) != nullptr; }, 10)) << "the options";
+  ASSERT_TRUE(test::runUntil([&] { return dialog->window().is_active() && dialog->reportBox().get_width() > 0; }, 10));
+  test::pump(0.3);
+  test::clickWidget(input, dialog->reportBox());
+  ASSERT_TRUE(test::runUntil([&] { return !dialog->reportBox().get_active(); }, 5)) << "the report box clicked off";
+  test::clickWidget(input, dialog->compareButton());
+
+  Gtk::MessageDialog* alert = nullptr;
+  ASSERT_TRUE(test::runUntil([&] {
+    for (auto* d : test::dialogs()) alert = d;
+    return alert != nullptr;
+  }, 120)) << "the result";
+  EXPECT_EQ(test::title(alert), "2 changes on 1 of 2 sheets");
+  EXPECT_TRUE(test::detail(alert).starts_with("2 sheets compared with \u201cREV1.pdf\u201d by sheet number \u00B7 0 new in this "
+                                              "issue \u00B7 0 removed."))
+      << test::detail(alert);
+  EXPECT_NE(test::detail(alert).find("The clouds are on layer Compare"), std::string::npos) << test::detail(alert);
+  EXPECT_EQ(compareSetsShownChooser(), nullptr) << "no report was asked for";
+  ASSERT_TRUE(test::runUntil([&] {
+    std::size_t clouds = 0;
+    for (const auto& m : doc->mirror().markups()) clouds += json::str(m, "layer") == "Compare" && json::str(m, "type") == "cloud";
+    return clouds == 2;
+  }, 30)) << "the open drawing is clouded in the window";
+  EXPECT_TRUE(doc->isDirty()) << "its clouds are not saved";
+  EXPECT_EQ(std::string(doc->list().filterField().get_text()), "Compare");
+  EXPECT_EQ(json::boolean(stored["compareSetsOptions"], "report"), std::optional<bool>(false));
+  capture(*alert, "compare-sets-result.png");
 }
