@@ -6,6 +6,7 @@
 #include "app/sets/SetChangeActions.hpp"
 #include "app/sets/SetReportActions.hpp"
 #include "app/sets/SetCompareActions.hpp"
+#include "app/compare/CompareSetsDialog.hpp"
 #include "core/sets/SetChange.hpp"
 #include "app/sets/SetRenaming.hpp"
 
@@ -311,6 +312,7 @@ void WindowCommands::setApplyColumns() { SetChangeActions::applyColumns(doc_); }
 void WindowCommands::setExport(SetExport kind) { SetReportActions::run(doc_, kind); }
 void WindowCommands::setCompareWithFolder() { SetCompareActions::compareWithFolder(doc_); }
 void WindowCommands::printSet() { doc_.print().showPrintSheet(std::nullopt, true); }
+void WindowCommands::compareSets() { CompareSetsDialog::choose(doc_); }
 void WindowCommands::setFlatten() {
   if (!doc_.set().folder()) return;
   chooseFolder(std::string(SetChange::chooseDetail), std::string(SetChange::chooseTitle),

@@ -66,6 +66,7 @@ class WindowCommands : public CommandWindow {
   void setExport(SetExport kind) override;
   void setCompareWithFolder() override;
   void printSet() override;
+  void compareSets() override;
   std::vector<Json> layers() const override;
   void compareDocuments() override;
   void useStamp(const Json& entry) override;

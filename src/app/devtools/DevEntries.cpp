@@ -9,6 +9,7 @@
 #include "app/commands/EditText.hpp"
 #include "app/commands/LegendSheet.hpp"
 #include "app/compare/CompareDocuments.hpp"
+#include "app/compare/CompareSetsRun.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/ListCaptureAid.hpp"
 #include "app/devtools/PropertiesCapture.hpp"
@@ -49,6 +50,7 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::WelcomeForDevelopment).add("Welcome.launchForDevelopment", [](AppDelegate& app) { return Welcome::launchForDevelopment(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
+  e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("SheetIndexUI.devLaunch", [](Doc& doc) { return SheetIndexFlow::devLaunch(doc); });
   e.captureAids().add("SheetIndexSheet.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {

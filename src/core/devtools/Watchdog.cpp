@@ -16,7 +16,7 @@ using enum Kind;
 constexpr Queue kBackground = Queue::Background;
 constexpr Queue kMain = Queue::MainLoop;
 
-constexpr std::array<Entry, 19> kTable{{
+constexpr std::array<Entry, 20> kTable{{
     {App, "[app] hard timeout", 120, kBackground},
     {AxDump, "[axdump] timed out", 60, kBackground},
     {Corpus, "[corpus] hard timeout", 900, kBackground},
@@ -35,6 +35,7 @@ constexpr std::array<Entry, 19> kTable{{
     {PageTools, "[pagetools] hard timeout", 180, kBackground},
     {Redact, "[redact] hard timeout", 90, kBackground},
     {Search, "[search] hard timeout", 240, kBackground},
+    {CompareSets, "[comparesets] hard timeout", 600, kBackground},
     {Bench, "[bench] timed out", 60, kMain},
 }};
 

@@ -35,6 +35,7 @@ enum class Kind {
   PageTools,
   Redact,
   Search,
+  CompareSets,
   Bench,       // the unattended window's timer; it ends the application normally
 };
 

@@ -110,9 +110,19 @@ void SetJobs::saveFirst(const std::string& title, std::function<void()> then) {
 
 void SetJobs::run(const std::string& title, const std::string& verb, Json files, Json args, const std::string& body,
                   Ran then) {
-  saveFirst(title, [this, title, verb, files = std::move(files), args = std::move(args), body,
-                    then = std::move(then)]() mutable {
-    enqueue([this, title, verb, files, args, body, then](std::function<void()> done) {
+  runWith(title, verb, std::move(files), std::move(args), Json::object(), body, std::move(then), true);
+}
+
+void SetJobs::run(const std::string& title, const std::string& verb, Json files, Json args, Json more,
+                  const std::string& body, Ran then) {
+  runWith(title, verb, std::move(files), std::move(args), std::move(more), body, std::move(then), false);
+}
+
+void SetJobs::runWith(const std::string& title, const std::string& verb, Json files, Json args, Json more,
+                      const std::string& body, Ran then, bool reportsErrors) {
+  saveFirst(title, [this, title, verb, files = std::move(files), args = std::move(args), more = std::move(more), body,
+                    then = std::move(then), reportsErrors]() mutable {
+    enqueue([this, title, verb, files, args, more, body, then, reportsErrors](std::function<void()> done) {
       const long long total = files.is_array() ? static_cast<long long>(files.size()) : 0;
       sheet_.reset();
       progress_ = std::make_shared<SetProgressState>(title, verb, total);
@@ -122,13 +132,16 @@ void SetJobs::run(const std::string& title, const std::string& verb, Json files,
       runDone_ = done;
       const auto start = std::chrono::steady_clock::now();
       engineRead_ = true;
-      doc_.pageAsync(body, Json{{"files", files}, {"args", args}},
-                     [this, number, title, start, then, done](std::optional<Json> value,
+      Json named{{"files", files}, {"args", args}};
+      if (more.is_object())
+        for (auto it = more.begin(); it != more.end(); ++it) named[it.key()] = it.value();
+      doc_.pageAsync(body, named,
+                     [this, number, title, start, then, done, reportsErrors](std::optional<Json> value,
                                                              std::optional<std::string> error) {
                        // A run given up after Cancel has ended already.
                        if (number != runNumber_ || !progress_) return;
                        endRun();
-                       if (error) report(title + " failed", *error);
+                       if (error && reportsErrors) report(title + " failed", *error);
                        std::vector<Json> results;
                        Json info = Json::object();
                        if (value && value->is_string()) {

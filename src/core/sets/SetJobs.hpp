@@ -55,6 +55,10 @@ class SetJobs {
   // happens), then queues one run of the engine script `body` with the named arguments `files` and
   // `args`, showing the progress sheet while it runs; `then` gets the results after the after-run step.
   void run(const std::string& title, const std::string& verb, Json files, Json args, const std::string& body, Ran then);
+  // The same with more named arguments beside `files` and `args` (the keys of the object `more`, such as
+  // "previous"); an engine error is left to `then` (in its information's "error") to report.
+  void run(const std::string& title, const std::string& verb, Json files, Json args, Json more, const std::string& body,
+           Ran then);
   // Saves the shown file first when it has unsaved changes and then runs `then`; a save that fails is
   // reported under `title` and nothing more happens.
   void saveFirst(const std::string& title, std::function<void()> then);
@@ -85,6 +89,8 @@ class SetJobs {
 
  private:
   void pump();
+  void runWith(const std::string& title, const std::string& verb, Json files, Json args, Json more,
+               const std::string& body, Ran then, bool reportsErrors);
   void afterRun(const std::vector<Json>& results, std::function<void()> then);
   void writeIndex(std::function<void()> then);
   void progressMessage(const Json& message);

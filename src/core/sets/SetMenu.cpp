@@ -1,5 +1,7 @@
 #include "core/sets/SetMenu.hpp"
 
+#include "core/compare/CompareSetsMenu.hpp"
+
 namespace quova::SetMenu {
 
 namespace {
@@ -114,7 +116,7 @@ void add(MenuNode& menu) {
                    item(statusForSelection),
                    item(applyColumns),
                    item(compareWithFolder),
-                   MenuNode::item("Compare Sets\u2026", ""),
+                   item(CompareSetsMenu::compareSets),
                    MenuNode::separator(),
                    item(renameFiles),
                    item(undoRename)};

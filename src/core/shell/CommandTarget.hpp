@@ -142,6 +142,8 @@ class CommandWindow {
   virtual void setCompareWithFolder() {}
   // File ▸ Set ▸ Print Set…: the Print sheet for the window's set.
   virtual void printSet() {}
+  // File ▸ Set ▸ Compare Sets…: the previous issue's panel, then the options.
+  virtual void compareSets() {}
   // The window's find pane: Find… shows it and gives its field the keyboard; a step to the next or
   // previous hit answers false with nothing to step through; a search for the drawing's selected text.
   virtual void findInWindow() {}

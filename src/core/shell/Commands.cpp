@@ -17,6 +17,7 @@
 #include "core/shell/ProductName.hpp"
 #include "core/sets/BatchSlipText.hpp"
 #include "core/sets/SetMenu.hpp"
+#include "core/compare/CompareSetsMenu.hpp"
 #include "core/sheetindex/DetectRevisionsMenu.hpp"
 #include "core/shell/TabCommands.hpp"
 #include "core/pagetools/PageToolsMenu.hpp"
@@ -615,6 +616,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), SplitMenu::commands().begin(), SplitMenu::commands().end());
     all.insert(all.end(), DetachMenu::commands().begin(), DetachMenu::commands().end());
     all.insert(all.end(), SetMenu::commands().begin(), SetMenu::commands().end());
+    all.insert(all.end(), CompareSetsMenu::commands().begin(), CompareSetsMenu::commands().end());
     all.insert(all.end(), DetectRevisionsMenu::commands().begin(), DetectRevisionsMenu::commands().end());
     all.insert(all.end(), FormsMenu::commands().begin(), FormsMenu::commands().end());
     all.insert(all.end(), PageToolsMenu::commands().begin(), PageToolsMenu::commands().end());

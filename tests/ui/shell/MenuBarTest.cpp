@@ -300,7 +300,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   auto setPrint = std::dynamic_pointer_cast<Gio::SimpleAction>(app->lookup_action("setPrint"));
   ASSERT_TRUE(setPrint);
   EXPECT_FALSE(setPrint->get_enabled());
-  EXPECT_EQ(bar->reason("Compare Sets\u2026"), "Compare Sets\u2026 isn\u2019t available in this version.");
+  EXPECT_EQ(bar->reason("Compare Sets\u2026"), std::nullopt) << "Compare Sets is built";
   EXPECT_EQ(bar->reason("Compare Set with Folder\u2026"), std::nullopt) << "the set compare with a folder is built";
   EXPECT_EQ(bar->reason("Undo Rename"), std::nullopt) << "the renames are built";
 
@@ -311,7 +311,6 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   });
   EXPECT_EQ(tips.count("Snap to Drawing"), 0u) << "an item that acts has no reason to give";
   EXPECT_EQ(tips.count("Stamps"), 0u) << "Tools \u25B8 Stamps acts";
-  EXPECT_EQ(tips["Compare Sets\u2026"], "Compare Sets\u2026 isn\u2019t available in this version.");
   EXPECT_FALSE(tips.contains("Zoom In"));
 }
 

@@ -68,6 +68,7 @@ TEST(Watchdog, TheTableHoldsEveryRunOnceWithItsLineDelayAndQueue) {
       {Kind::DocTools, "[doctools] hard timeout", 600, Queue::Background},
       {Kind::PageTools, "[pagetools] hard timeout", 180, Queue::Background},
       {Kind::Search, "[search] hard timeout", 240, Queue::Background},
+      {Kind::CompareSets, "[comparesets] hard timeout", 600, Queue::Background},
       {Kind::Bench, "[bench] timed out", 60, Queue::MainLoop},
   };
   for (const auto& r : rows) {
@@ -78,7 +79,7 @@ TEST(Watchdog, TheTableHoldsEveryRunOnceWithItsLineDelayAndQueue) {
   }
   std::set<std::string_view> lines;
   for (const auto& s : Watchdog::table()) lines.insert(s.line);
-  EXPECT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines.size(), 20u);
   EXPECT_EQ(Watchdog::benchSeconds(false), 60);
 }
 

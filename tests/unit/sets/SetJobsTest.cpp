@@ -195,6 +195,26 @@ TEST_F(SetJobsTest, AnEngineErrorIsReportedAsFailedAndTheHandlerStillRunsWithNoR
   EXPECT_FALSE(jobs.busy()) << "the queue goes on";
 }
 
+TEST_F(SetJobsTest, MoreNamedArgumentsGoToTheEngineAndItsErrorIsLeftToTheHandler) {
+  std::vector<Json> infos;
+  auto keep = [&](auto, Json i) { infos.push_back(i); };
+  const Json previous = Json::array({Json{{"url", "quova-doc://doc/P"}, {"key", "/p/A.pdf"}, {"name", "A.pdf"}}});
+  jobs.run("Comparing the sets", "Comparing", Json::array(), Json{{"cloud", true}}, Json{{"previous", previous}},
+           "return 1", keep);
+  ASSERT_EQ(window.engine.size(), 1u);
+  EXPECT_EQ(window.engine[0].arguments,
+            (Json{{"files", Json::array()}, {"args", Json{{"cloud", true}}}, {"previous", previous}}));
+  window.answer(std::nullopt, std::string("TypeError: no pages"));
+  EXPECT_TRUE(window.alerts.empty()) << "the handler words the failure";
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0]["error"], "TypeError: no pages");
+  window.turn();
+  jobs.run("Comparing the sets", "Comparing", Json::array(), Json::object(), Json{{"previous", previous}}, "return 1", keep);
+  window.answer(Json(R"({"cancelled":true,"stage":"compare","results":[]})"));
+  ASSERT_EQ(infos.size(), 2u);
+  EXPECT_EQ(infos[1]["stage"], "compare") << "an object answer's keys reach the handler";
+}
+
 TEST_F(SetJobsTest, ASaveThatFailsBeforeAJobIsReportedAndNothingIsQueued) {
   window.shown = dir.path() / "A-101.pdf";
   window.unsaved = true;

@@ -22,9 +22,8 @@ TEST(SetMenuTest, TheSetSubmenuListsEveryCommandInItsGroups) {
                                               "Undo Rename"}));
   EXPECT_EQ(commands, (std::vector<std::string>{"setPrint", "setExportTransmittal", "setExportSummary", "setExportCSV",
                                                 "setExportExcel", "setExportTakeoff", "setFlatten",
-                                                "setStatusForSelection", "setApplyColumns", "setCompare", "",
-                                                "setRenameFiles", "setUndoRename"}))
-      << "Compare Sets is decided by the comparison of sets, not here";
+                                                "setStatusForSelection", "setApplyColumns", "setCompare", "compareSets",
+                                                "setRenameFiles", "setUndoRename"}));
   // An operation that is not built keeps its item disabled whatever the state; the renames, the flatten,
   // the status, the columns, the exports, the compare with a folder and the set print are built.
   auto registry = CommandRegistry::standard();
