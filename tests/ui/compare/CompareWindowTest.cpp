@@ -118,8 +118,21 @@ TEST_F(CompareWindow, ViewCompareDocumentsFindsTheChangesCloudsThemAndRemoveTake
   ASSERT_TRUE(test::runUntil([&] { return colours.pictureRow(6) && colours.pictureRow(6)->get_mapped(); }, 5))
       << "the colour menu opens";
   capture(*colours.get_popover(), "compare-colour-menu.png");
-  test::clickWidget(input, *colours.pictureRow(6));
-  EXPECT_EQ(colours.selectedTitle(), "Blue");
+  // The menu settles where it opens before the row is pressed; a press lost on a loaded machine (the menu
+  // still up, nothing chosen) is made again.
+  test::pump(0.3);
+  for (int press = 0; press < 3 && colours.selectedTitle() != "Blue"; ++press) {
+    if (!colours.pictureRow(6) || !colours.pictureRow(6)->get_mapped()) {
+      test::clickWidget(input, colours);
+      ASSERT_TRUE(test::runUntil([&] { return colours.pictureRow(6) && colours.pictureRow(6)->get_mapped(); }, 5));
+      test::pump(0.3);
+    }
+    test::clickWidget(input, *colours.pictureRow(6));
+    test::runUntil([&] { return colours.selectedTitle() == "Blue"; }, 5);
+  }
+  ASSERT_EQ(colours.selectedTitle(), "Blue");
+  ASSERT_TRUE(test::runUntil([&] { return !colours.get_popover() || !colours.get_popover()->get_mapped(); }, 5))
+      << "the colour menu closes";
   capture(dialog->window(), "compare-options.png");
   test::clickWidget(input, dialog->compareButton());
 

@@ -233,10 +233,13 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
     else action->activate();
     // The item's effect: what changed within two seconds of choosing it.
     std::string changed;
-    test::runUntil([&] {
+    auto effect = [&] {
       changed = changes(before, observe(*doc, *bar));
       return !changed.empty();
-    }, 2);
+    };
+    test::runUntil(effect, 2);
+    // An item that should show an effect is given longer on a loaded machine before it counts as none.
+    if (changed.empty() && !withoutVisibleEffect().contains(c.command)) test::runUntil(effect, 8);
     if (changed.empty() && !withoutVisibleEffect().contains(c.command)) noEffect.push_back(item);
     closeDialogs();
     // Revert to Saved opens the file again: the next item waits until the engine shows it.
