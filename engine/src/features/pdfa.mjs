@@ -276,7 +276,7 @@ function pdfaText(lib, ctx, value) {
   return undefined;
 }
 
-// The name of an embedded file's file specification.
+// The name an embedded file is listed under (its file entry's UF or F).
 function pdfaFileName(lib, ctx, spec, fallback) {
   const dict = ctx.lookup(spec);
   if (!(dict instanceof lib.PDFDict)) return fallback;
