@@ -52,18 +52,7 @@ bool run(Doc& doc) {
   Json spec = DocTools::parse(Json(flag->argument));
   if (flag->flag == "--imagepages") {
     std::vector<fs::path> files;
-    for (const auto& piece : [&] {
-           std::vector<std::string> pieces;
-           std::size_t start = 0;
-           const std::string& text = flag->argument;
-           while (start <= text.size()) {
-             std::size_t end = text.find(',', start);
-             if (end == std::string::npos) end = text.size();
-             if (end > start) pieces.push_back(text.substr(start, end - start));
-             start = end + 1;
-           }
-           return pieces;
-         }()) {
+    for (const auto& piece : PageToolsRuns::picturePaths(flag->argument)) {
       std::error_code ec;
       files.push_back(fs::absolute(piece, ec));
     }

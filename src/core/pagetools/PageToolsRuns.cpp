@@ -109,6 +109,8 @@ std::optional<Flag> pick(const LaunchArgs& args) {
   return std::nullopt;
 }
 
+std::vector<std::string> picturePaths(std::string_view argument) { return pageRunsSplit(argument, ','); }
+
 std::vector<std::string> steps(const std::optional<std::string>& text) {
   std::vector<std::string> out;
   for (const auto& piece : pageRunsSplit(text.value_or("apply; save"), ';')) {

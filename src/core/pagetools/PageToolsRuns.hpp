@@ -20,6 +20,8 @@ struct Flag {
 };
 std::optional<Flag> pick(const LaunchArgs& args);
 
+// The picture paths of "--imagepages": the argument split at ",", empty pieces dropped, nothing trimmed.
+std::vector<std::string> picturePaths(std::string_view argument);
 // "--steps" split at ";", trimmed of blanks and tabs, empty pieces dropped; "apply; save" when absent.
 std::vector<std::string> steps(const std::optional<std::string>& text);
 // The engine program for the step names; it reads its spec from the named argument "spec" and

@@ -14,6 +14,7 @@ TEST(PageToolsRuns, TheFirstFlagOfTheTableRunsAndNoneWithoutItsArgument) {
   EXPECT_EQ(blank->argument, "{\"count\":2}");
   EXPECT_FALSE(PageToolsRuns::pick(LaunchArgs({"a.pdf", "--blankpage"})));
   EXPECT_FALSE(PageToolsRuns::pick(LaunchArgs({"a.pdf"})));
+  EXPECT_EQ(PageToolsRuns::picturePaths("A.heic,,B.txt, c d.png"), (std::vector<std::string>{"A.heic", "B.txt", " c d.png"}));
 }
 
 TEST(PageToolsRuns, StepsAreSplitTrimmedAndUnknownOnesNamed) {
