@@ -20,6 +20,7 @@
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
+#include "tests/ui/pagetools/PlansWindow.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -27,20 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CropPagesWindow : public test::ShellTest {
+class CropPagesWindow : public test::PlansWindow {
  protected:
-  std::shared_ptr<Doc> open(int sheets) {
-    EXPECT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' " + std::to_string(sheets) + " '" +
-                                    (folder.path() / "Plans.pdf").string() + "' >/dev/null"));
-    delegate->buildMenu();
-    auto doc = delegate->newDoc();
-    delegate->openIn(*doc, folder.path() / "Plans.pdf");
-    EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == sheets && doc->isReady(); }, 60));
-    doc->window().present();
-    EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
-    delegate->menus().refresh();
-    return doc;
-  }
+  CropPagesWindow() : PlansWindow("quova-crop-pages") {}
   // Opens Document ▸ `item` with the pointer.
   void openItem(test::Input& input, Doc& doc, const std::string& item) {
     GtkWidget* shown = test::openBarMenu(input, GTK_WIDGET(doc.window().gobj()), "Document");
@@ -92,7 +82,6 @@ class CropPagesWindow : public test::ShellTest {
     for (int i = 0; i < 6; ++i) out[static_cast<std::size_t>(i)] = dialog.field(i).get_text().raw();
     return out;
   }
-  test::TempFolder folder{"quova-crop-pages"};
 };
 
 TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropIsSaved) {

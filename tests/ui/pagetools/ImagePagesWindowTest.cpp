@@ -16,8 +16,10 @@
 #include "app/pagetools/PageToolsActions.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/pagetools/ImagePagesChoices.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
+#include "tests/ui/pagetools/PlansWindow.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -25,19 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ImagePagesWindow : public test::ShellTest {
+class ImagePagesWindow : public test::PlansWindow {
  protected:
-  std::shared_ptr<Doc> open(int sheets) {
-    EXPECT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' " + std::to_string(sheets) + " '" +
-                                    (folder.path() / "Plans.pdf").string() + "' >/dev/null"));
-    delegate->buildMenu();
-    auto doc = delegate->newDoc();
-    delegate->openIn(*doc, folder.path() / "Plans.pdf");
-    EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == sheets && doc->isReady(); }, 60));
-    doc->window().present();
-    EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
-    return doc;
-  }
+  ImagePagesWindow() : PlansWindow("quova-image-pages") {}
   // A picture of `width` × `height` pixels in `type` ("png", "tiff" …), stating `dpi` when given.
   fs::path picture(const std::string& name, const char* type, int width, int height, const char* dpi = nullptr) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
@@ -51,14 +43,6 @@ class ImagePagesWindow : public test::ShellTest {
     g_object_unref(pixbuf);
     return file;
   }
-  std::string evaluate(Doc& doc, const std::string& body) {
-    std::optional<std::string> out;
-    doc.pageAsync(body, Json::object(), [&](std::optional<Json> value, std::optional<std::string> error) {
-      out = error ? "error: " + *error : value && value->is_string() ? value->get<std::string>() : value ? value->dump() : "";
-    });
-    EXPECT_TRUE(test::runUntil([&] { return out.has_value(); }, 30)) << body;
-    return out.value_or("");
-  }
   static std::string labelAt(Doc& doc, std::size_t i) {
     return i < doc.pages().size() ? json::str(doc.pages()[i], "label").value_or("") : "";
   }
@@ -67,7 +51,6 @@ class ImagePagesWindow : public test::ShellTest {
       if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w); d && d->get_visible() && d->property_text().get_value().raw() == title) return d;
     return nullptr;
   }
-  test::TempFolder folder{"quova-image-pages"};
 };
 
 TEST_F(ImagePagesWindow, ChosenPicturesBecomeSheetsAfterThisOneNamedAfterTheirFilesAndChosen) {
@@ -112,7 +95,7 @@ TEST_F(ImagePagesWindow, ChosenPicturesBecomeSheetsAfterThisOneNamedAfterTheirFi
   EXPECT_TRUE(test::runUntil([&] { return doc->sidebar().selectedSheets() == std::vector<long long>{1, 2}; }, 20))
       << ::testing::PrintToString(doc->sidebar().selectedSheets());
   // The PNG states no resolution: 100 dpi as typed. The TIFF states 300.
-  const Json frames = Json::parse(evaluate(*doc, "return window.quova.pageFrames()"));
+  const Json frames = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json::array());
   EXPECT_NEAR(frames[1]["w"].get<double>(), 288, 0.01);
   EXPECT_NEAR(frames[1]["h"].get<double>(), 144, 0.01);
   EXPECT_NEAR(frames[2]["w"].get<double>(), 144, 0.01);
@@ -136,7 +119,7 @@ TEST_F(ImagePagesWindow, DroppedPicturesGoWhereTheyWereDroppedAndOtherFilesAreRe
   EXPECT_TRUE(ImagePages::dropped(*doc, {png, folder.path() / "Plans.pdf"}, -1));
   ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 4 && labelAt(*doc, 0) == "photo.PNG"; }, 60));
   EXPECT_TRUE(test::runUntil([&] { return doc->sidebar().selectedSheets() == std::vector<long long>{0}; }, 20));
-  const Json frames = Json::parse(evaluate(*doc, "return window.quova.pageFrames()"));
+  const Json frames = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json::array());
   EXPECT_NEAR(frames[0]["w"].get<double>(), 144, 0.01) << "the remembered 72 dpi";
   PageTools::remember(doc->app().defaults(), ImagePages::kOptionsKey, Json::object(), false);
 }

@@ -25,6 +25,7 @@
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/pagetools/FileManagerStandIn.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
+#include "tests/ui/pagetools/PlansWindow.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -32,20 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SheetPaperToolsWindow : public test::ShellTest {
+class SheetPaperToolsWindow : public test::PlansWindow {
  protected:
-  std::shared_ptr<Doc> open(int sheets) {
-    EXPECT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' " + std::to_string(sheets) + " '" +
-                                    (folder.path() / "Plans.pdf").string() + "' >/dev/null"));
-    delegate->buildMenu();
-    auto doc = delegate->newDoc();
-    delegate->openIn(*doc, folder.path() / "Plans.pdf");
-    EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == sheets && doc->isReady(); }, 60));
-    doc->window().present();
-    EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
-    delegate->menus().refresh();
-    return doc;
-  }
+  SheetPaperToolsWindow() : PlansWindow("quova-paper-tools") {}
   // Opens `item` of the bar's `menu` with the pointer; answers the page-tool dialog it shows.
   template <class Dialog>
   Dialog* openFromMenu(test::Input& input, Doc& doc, const std::string& menu, const std::string& item) {
@@ -88,7 +78,6 @@ class SheetPaperToolsWindow : public test::ShellTest {
   static bool sound(const fs::path& file) {
     return test::commandOutput("qpdf --check '" + file.string() + "' >/dev/null 2>&1 && echo sound") == std::optional<std::string>("sound\n");
   }
-  test::TempFolder folder{"quova-paper-tools"};
 };
 
 TEST_F(SheetPaperToolsWindow, PicturesLandWithThePixelSizesTheDialogNamed) {
