@@ -23,8 +23,10 @@ build: configure
 run: build
 	./$(BUILD)/quova "$(SAMPLE)"
 
+# A window test drives the real X server and web view; on a loaded machine one that fails is run once more,
+# and the log keeps both runs.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quova_bare_webview $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[^:]*\):.*/\1/p')

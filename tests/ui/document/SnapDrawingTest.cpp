@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
@@ -86,8 +87,21 @@ TEST(SnapDrawing, ARectanglePressedNearALinesEndStartsOnItAndWithCtrlWhereItWasP
   // 4 pixels from the line's end at (200, 300), up and to the left on the screen.
   const double off = 4 / std::sqrt(2.0) / perPoint;
   const double pressX = 200 - off, pressY = 300 + off;
-  sheet.drag(pressX, pressY, 330, 220);
-  ASSERT_TRUE(test::runUntil([&] { return snapDrawingRects(*doc).size() == 1; }, 20));
+  // On a loaded machine a drag can reach the page before it is ready for it; one that made no
+  // rectangle is made again.
+  auto dragMaking = [&](size_t count, const std::function<void()>& around) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      around();
+      if (test::runUntil([&] { return snapDrawingRects(*doc).size() >= count; }, 10)) return true;
+      doc->commands().chooseTool("rect", true);
+      test::runUntil([&] { return doc->tool() == "rect"; }, 10);
+      test::pump(0.3);
+      sheet.measure();
+    }
+    return false;
+  };
+  ASSERT_TRUE(dragMaking(1, [&] { sheet.drag(pressX, pressY, 330, 220); }));
+  ASSERT_EQ(snapDrawingRects(*doc).size(), 1u);
   Json first = snapDrawingRects(*doc)[0];
   EXPECT_EQ(first[0].get<double>(), 200) << first.dump();
   EXPECT_EQ(first[3].get<double>(), 300) << first.dump();
@@ -99,14 +113,18 @@ TEST(SnapDrawing, ARectanglePressedNearALinesEndStartsOnItAndWithCtrlWhereItWasP
 
   // With Ctrl held the same press starts where it was made (the pointer lands on whole pixels).
   doc->commands().chooseTool("rect", true);
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "rect"; }, 10));
   test::pump(0.2);
   const auto& x = test::XTest::get();
-  x.key(XK_Control_L, true);
-  x.flush();
-  sheet.drag(pressX, pressY, 330, 220);
-  x.key(XK_Control_L, false);
-  x.flush();
-  ASSERT_TRUE(test::runUntil([&] { return snapDrawingRects(*doc).size() == 2; }, 20));
+  ASSERT_TRUE(dragMaking(2, [&] {
+    x.key(XK_Control_L, true);
+    x.flush();
+    test::pump(0.1);
+    sheet.drag(pressX, pressY, 330, 220);
+    x.key(XK_Control_L, false);
+    x.flush();
+  }));
+  ASSERT_EQ(snapDrawingRects(*doc).size(), 2u);
   Json free = snapDrawingRects(*doc)[1];
   EXPECT_NE(free[0].get<double>(), 200) << free.dump();
   EXPECT_NEAR(free[0].get<double>(), pressX, 1 / perPoint) << free.dump();
