@@ -139,8 +139,8 @@ void Doc::buildLayout() {
     for (const auto& doc : app->docs()) doc->call(js);
   };
   sidebar_ = std::make_unique<SidebarController>();
-  SidebarWiring::install(*this);
   filmstrip_ = std::make_unique<FilmstripController>();
+  SidebarWiring::install(*this);
   inspector_ = std::make_unique<InspectorController>();
   list_ = std::make_unique<MarkupsListController>();
   list_->showAndSelect = [weak = std::weak_ptr<Doc>(weak_from_this())](std::int64_t page,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/foundation/Painter.hpp"
+#include "app/navigation/PictureDrop.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/navigation/SheetThumbnail.hpp"
@@ -79,6 +80,25 @@ FilmstripView::FilmstripView()
   keys->signal_key_pressed().connect(
       [this](guint keyval, guint, Gdk::ModifierType state) { return keyPressed(keyval, state); }, false);
   add_controller(keys);
+
+  // Picture files dropped from the file manager become sheets where they were dropped.
+  auto drop = Gtk::DropTarget::create(GDK_TYPE_FILE_LIST, Gdk::DragAction::COPY);
+  drop->signal_motion().connect(
+      [this](double, double) { return onDropPictures ? Gdk::DragAction::COPY : Gdk::DragAction(0); }, false);
+  drop->signal_drop().connect(
+      [this](const Glib::ValueBase& value, double x, double) {
+        if (!G_VALUE_HOLDS(value.gobj(), GDK_TYPE_FILE_LIST)) return false;
+        auto* list = static_cast<GdkFileList*>(g_value_get_boxed(value.gobj()));
+        std::vector<std::filesystem::path> files;
+        for (GSList* l = list ? gdk_file_list_get_files(list) : nullptr; l; l = l->next)
+          if (char* path = g_file_get_path(G_FILE(l->data))) {
+            files.emplace_back(path);
+            g_free(path);
+          }
+        return dropFiles(files, x);
+      },
+      false);
+  add_controller(drop);
 
   auto motion = Gtk::EventControllerMotion::create();
   motion->signal_motion().connect([this](double x, double) {
@@ -181,6 +201,13 @@ void FilmstripView::pressTile(long long index) {
   current_ = index;
   queue_draw();
   if (onSelect) onSelect(index);
+}
+
+bool FilmstripView::dropFiles(const std::vector<std::filesystem::path>& files, double x) {
+  if (!onDropPictures) return false;
+  const auto pictures = PictureDrop::pictures(files);
+  if (pictures.empty()) return false;
+  return onDropPictures(pictures, FilmstripLayout::pictureDropAfter(tiles_, x));
 }
 
 void FilmstripView::clickAt(double x) {

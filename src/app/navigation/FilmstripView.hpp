@@ -8,6 +8,7 @@
 // Made and placed by FilmstripController; main thread only.
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ class FilmstripView : public Gtk::Widget {
   std::function<void(long long index)> onSelect;
   std::function<void()> onLayout;
   std::function<void(int direction)> onStep;
+  // Picture files dropped on the strip, with the sheet they go after (-1: first; none: last); answers
+  // whether they were taken. Without it the strip takes no drops.
+  std::function<bool(const std::vector<std::filesystem::path>& files, std::optional<long long> after)> onDropPictures;
   // The horizontal span of the strip that its scroll view shows (the whole strip when not set).
   std::function<std::pair<double, double>()> visibleSpan;
 
@@ -54,6 +58,8 @@ class FilmstripView : public Gtk::Widget {
   void pressTile(long long index);
   // A click at x: the strip takes the keyboard and the tile hit, if any, is chosen.
   void clickAt(double x);
+  // Files dropped at x: the pictures among them go where the pointer points (see onDropPictures).
+  bool dropFiles(const std::vector<std::filesystem::path>& files, double x);
   // The strip's height for its paper.
   int stripHeight() const { return static_cast<int>(paperHeight_ + 31); }
 

@@ -8,6 +8,7 @@
 #include "app/compare/OverlaySheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/markups/ListAlert.hpp"
+#include "app/navigation/FilmstripController.hpp"
 #include "app/pagetools/ImagePages.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "core/document/Autosave.hpp"
@@ -232,6 +233,12 @@ void install(Doc& doc) {
   };
   // Pictures dropped on the list become sheets where they were dropped.
   sidebar.onDropPictures = [weak](const std::vector<std::filesystem::path>& files, std::optional<long long> after) {
+    auto d = weak.lock();
+    return d && ImagePages::dropped(*d, files, after);
+  };
+  // And so do pictures dropped on the sheet strip.
+  doc.filmstrip().strip().onDropPictures = [weak](const std::vector<std::filesystem::path>& files,
+                                                  std::optional<long long> after) {
     auto d = weak.lock();
     return d && ImagePages::dropped(*d, files, after);
   };

@@ -40,6 +40,17 @@ const Tile* hit(const std::vector<Tile>& tiles, double x) {
   return nullptr;
 }
 
+std::optional<long long> pictureDropAfter(const std::vector<Tile>& tiles, double x) {
+  if (tiles.empty()) return std::nullopt;
+  if (x >= tiles.back().x + tiles.back().width) return std::nullopt;
+  std::optional<long long> after = -1;
+  for (const auto& t : tiles) {
+    if (x < t.x + t.width / 2) return after;
+    after = t.index;
+  }
+  return after;
+}
+
 double paperTop(double viewHeight, double paperHeight, bool hasTitles, double scale) {
   if (!(scale > 0)) scale = 2;
   const double area = hasTitles ? 21 : 13;

@@ -37,6 +37,10 @@ double contentWidth(const std::vector<Tile>& tiles);
 const Tile* tileOf(const std::vector<Tile>& tiles, long long index);
 // The tile under x (the gaps and the space after the last tile hit none).
 const Tile* hit(const std::vector<Tile>& tiles, double x);
+// Where pictures dropped at x go, as the sheet they follow: -1 before the first sheet (a drop before the
+// first tile or on its left half), a tile's sheet on its right half or in the gap after it, and none (the
+// end) past the last tile or without tiles.
+std::optional<long long> pictureDropAfter(const std::vector<Tile>& tiles, double x);
 // The top of every paper in a strip of height `viewHeight`: centred above the label area (21 with
 // titles, 13 without), snapped to device pixels, at least 4.
 double paperTop(double viewHeight, double paperHeight, bool hasTitles, double scale);

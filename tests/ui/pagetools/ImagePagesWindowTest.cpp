@@ -119,9 +119,35 @@ TEST_F(ImagePagesWindow, DroppedPicturesGoWhereTheyWereDroppedAndOtherFilesAreRe
   EXPECT_TRUE(ImagePages::dropped(*doc, {png, folder.path() / "Plans.pdf"}, -1));
   ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 4 && labelAt(*doc, 0) == "photo.PNG"; }, 60));
   EXPECT_TRUE(test::runUntil([&] { return doc->sidebar().selectedSheets() == std::vector<long long>{0}; }, 20));
-  const Json frames = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json::array());
+  // A new sheet's frame is read once the engine has its page.
+  Json frames;
+  test::runUntil(
+      [&] {
+        frames = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json::array());
+        return frames.size() == 4 && frames[0]["w"].get<double>() > 0;
+      },
+      20);
+  ASSERT_EQ(frames.size(), 4u);
   EXPECT_NEAR(frames[0]["w"].get<double>(), 144, 0.01) << "the remembered 72 dpi";
   PageTools::remember(doc->app().defaults(), ImagePages::kOptionsKey, Json::object(), false);
+}
+
+TEST_F(ImagePagesWindow, PicturesDroppedOnTheSheetStripGoAfterTheTileTheyWereDroppedOnAndAreSelected) {
+  auto doc = open(3);
+  auto& strip = doc->filmstrip().strip();
+  ASSERT_TRUE(test::runUntil([&] { return strip.tiles().size() == 3; }, 60)) << "the strip knows the sheets";
+  const auto first = picture("north.png", "png", 144, 72);
+  const auto second = picture("south.jpg", "jpeg", 72, 144);
+  const auto& tile = strip.tiles()[0];
+  // The right half of the first tile: after sheet 1, before sheet 2; a text file among them is left out.
+  EXPECT_FALSE(strip.dropFiles({folder.path() / "Plans.pdf"}, tile.x + tile.width * 0.75)) << "no picture among them";
+  EXPECT_TRUE(strip.dropFiles({first, folder.path() / "Plans.pdf", second}, tile.x + tile.width * 0.75));
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 5; }, 60));
+  EXPECT_TRUE(test::runUntil([&] { return labelAt(*doc, 1) == "north.png" && labelAt(*doc, 2) == "south.jpg"; }, 20))
+      << labelAt(*doc, 1) << " / " << labelAt(*doc, 2);
+  EXPECT_TRUE(test::runUntil([&] { return doc->sidebar().selectedSheets() == std::vector<long long>{1, 2}; }, 20))
+      << "the new sheets are selected";
+  ASSERT_TRUE(test::runUntil([&] { return strip.tiles().size() == 5; }, 20)) << "the strip shows them";
 }
 
 }  // namespace

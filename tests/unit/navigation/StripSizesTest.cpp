@@ -240,4 +240,26 @@ TEST(ThumbnailRequests, TenQuickScrollsSendOnePriority) {
 }
 
 }  // namespace
+TEST(FilmstripLayout, PicturesDroppedGoBeforeOrAfterTheTileUnderThePointer) {
+  // Sheets 4 and 7 shown: tile 4 spans 8…122 (middle 65), tile 7 spans 124…187 (middle 155.5).
+  std::vector<SheetRow> rows{stripRow(4), stripRow(7)};
+  std::vector<double> aspects(8, 1.5);
+  aspects[4] = 1.414;
+  aspects[7] = 0.707;
+  const auto tiles = FilmstripLayout::tiles(rows, aspects, 72, [](long long) { return std::nullopt; });
+  ASSERT_EQ(tiles.size(), 2u);
+  const std::pair<double, std::optional<long long>> cases[] = {
+      {0, -1},              // before the first tile
+      {64, -1},             // its left half
+      {66, 4},              // its right half
+      {123, 4},             // the gap after it
+      {155, 4},             // the next tile's left half
+      {156, 7},             // its right half
+      {187, std::nullopt},  // past the last tile: the end
+      {400, std::nullopt},
+  };
+  for (const auto& [x, after] : cases) EXPECT_EQ(FilmstripLayout::pictureDropAfter(tiles, x), after) << x;
+  EXPECT_EQ(FilmstripLayout::pictureDropAfter({}, 10), std::nullopt) << "no tiles: the end";
+}
+
 }  // namespace quova
