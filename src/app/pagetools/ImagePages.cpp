@@ -9,6 +9,8 @@
 #include "app/doctools/DocToolsFrame.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "app/sync/DocSync.hpp"
+#include "core/navigation/SheetCommands.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "core/navigation/SheetList.hpp"
 #include "core/shell/ProductName.hpp"
@@ -139,11 +141,18 @@ void insert(Doc& doc, const std::vector<fs::path>& pictures, std::optional<long 
                 });
 }
 
+bool refusedWhileSynced(Doc& doc) {
+  if (doc.sync().sheetsAllowed()) return false;
+  DocTools::alert(doc, SheetCommands::refusedTitle, SheetCommands::refusedDetail);
+  return true;
+}
+
 bool dropped(Doc& doc, const std::vector<fs::path>& files, std::optional<long long> after) {
   std::vector<fs::path> pictures;
   for (const auto& f : files)
     if (SheetList::isPictureName(f)) pictures.push_back(f);
   if (pictures.empty() || !doc.url() || !doc.isReady() || doc.pageCount() <= 0) return false;
+  if (refusedWhileSynced(doc)) return false;
   insert(doc, pictures, after, dropOptions(PageTools::remembered(doc.app().defaults(), kOptionsKey)));
   return true;
 }

@@ -4,6 +4,7 @@
 #include "app/document/Doc.hpp"
 #include "app/pagetools/BlankPageSheet.hpp"
 #include "app/pagetools/CropSheet.hpp"
+#include "app/pagetools/ImagePages.hpp"
 #include "app/pagetools/ImagePagesSheet.hpp"
 #include "app/pagetools/ImagesSheet.hpp"
 #include "app/pagetools/ResizeSheet.hpp"
@@ -24,7 +25,7 @@ void run(Doc& doc, const std::string& command) {
   if (command == "exportImages")
     prepare(doc, [](Doc& d, std::vector<PageTools::Frame> frames) { ImagesSheet::make(d, std::move(frames))->show(); });
   // Insert Image Pages asks for the pictures first, then shows its dialog with them.
-  if (command == "insertImagePages")
+  if (command == "insertImagePages" && !ImagePages::refusedWhileSynced(doc))
     ImagePagesSheet::choosePictures(&doc.window(), whileAlive(doc.weak_from_this(), [](Doc& d, std::vector<std::filesystem::path> files) {
       prepare(d, [files = std::move(files)](Doc& again, std::vector<PageTools::Frame> frames) {
         ImagePagesSheet::make(again, std::move(frames), files)->show();

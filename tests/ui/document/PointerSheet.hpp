@@ -1,6 +1,7 @@
 #pragma once
 // The pointer and keyboard of the X server's test extension over a document window's drawing: points of
 // sheet 1, in PDF units, turned into places on the X screen, with clicks, drags and key presses there.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -52,6 +53,17 @@ inline void clickWidget(Input& input, Gtk::Widget& widget) {
   pump(0.05);
   input.press(false);
   pump(0.3);
+}
+
+// Clicks a widget until `done` holds (within `seconds` after each click), at most three times: a loaded
+// machine can lose a click. Only for controls whose effect a second click would not repeat.
+inline bool clickUntil(Input& input, Gtk::Widget& widget, const std::function<bool()>& done, double seconds = 10) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!widget.get_mapped()) return runUntil(done, seconds);
+    clickWidget(input, widget);
+    if (runUntil(done, seconds)) return true;
+  }
+  return false;
 }
 
 // Turns points of sheet 1 (PDF units) into places on the X screen, and works the pointer there.

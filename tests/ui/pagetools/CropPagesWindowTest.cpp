@@ -50,9 +50,8 @@ class CropPagesWindow : public test::PlansWindow {
     return dialog;
   }
   void pick(test::Input& input, PopUpChoice& popup, const std::string& title) {
-    test::clickWidget(input, popup);
-    GtkWidget* menu = nullptr;
-    ASSERT_TRUE(test::runUntil([&] { return (menu = test::shownPopover(GTK_WIDGET(popup.gobj()))) != nullptr; }, 5)) << title;
+    GtkWidget* menu = test::openPopUp(input, popup);
+    ASSERT_NE(menu, nullptr) << title;
     GtkWidget* item = test::menuItem(menu, title);
     ASSERT_NE(item, nullptr) << title;
     test::clickWidget(input, *Glib::wrap(item));
@@ -116,11 +115,14 @@ TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropI
   EXPECT_NEAR(got.right, 108, 2.5);
   EXPECT_FALSE(CropPages::drawPending()) << "the dialog used the saved choices up";
 
-  test::clickWidget(input, dialog->cropButton());
+  ASSERT_TRUE(test::clickUntil(input, dialog->cropButton(), [] { return PageToolSheet::current() == nullptr; }, 15))
+      << "Crop closes the dialog";
   Json frames;
   ASSERT_TRUE(test::runUntil([&] {
     frames = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json());
-    return frames.is_array() && frames.size() == 2 && frames[0]["w"].get<double>() < w;
+    // The frames read 0 wide while the engine opens the cropped document again.
+    return frames.is_array() && frames.size() == 2 && frames[0]["w"].get<double>() > 0 && frames[0]["w"].get<double>() < w &&
+           frames[1]["w"].get<double>() > 0;
   }, 60)) << frames.dump();
   EXPECT_NEAR(frames[0]["w"].get<double>(), w - got.left - got.right, 0.01);
   EXPECT_EQ(frames[1]["w"].get<double>(), w) << "this sheet alone";

@@ -52,9 +52,8 @@ class SheetPaperToolsWindow : public test::PlansWindow {
   }
   // Chooses the item of this title from a pop-up with the pointer.
   void pick(test::Input& input, PopUpChoice& popup, const std::string& title) {
-    test::clickWidget(input, popup);
-    GtkWidget* menu = nullptr;
-    ASSERT_TRUE(test::runUntil([&] { return (menu = test::shownPopover(GTK_WIDGET(popup.gobj()))) != nullptr; }, 5)) << title;
+    GtkWidget* menu = test::openPopUp(input, popup);
+    ASSERT_NE(menu, nullptr) << title;
     GtkWidget* item = test::menuItem(menu, title);
     ASSERT_NE(item, nullptr) << title;
     test::clickWidget(input, *Glib::wrap(item));
@@ -190,9 +189,8 @@ TEST_F(SheetPaperToolsWindow, TwoBlankSheetsAfterTheThirdAreTheSheetsListsSelect
   // off, with the reason.
   EXPECT_TRUE(sheet->size().items()[0].title.starts_with("Same as this sheet (")) << sheet->size().items()[0].title;
   EXPECT_TRUE(sheet->size().items()[1].separatorBefore);
-  test::clickWidget(input, sheet->size());
-  GtkWidget* sizes = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (sizes = test::shownPopover(GTK_WIDGET(sheet->size().gobj()))) != nullptr; }, 5));
+  GtkWidget* sizes = test::openPopUp(input, sheet->size());
+  ASSERT_NE(sizes, nullptr);
   capture(*Glib::wrap(sizes), "insert-blank-page-sizes.png");
   test::clickWidget(input, *Glib::wrap(test::menuItem(sizes, sheet->size().items()[0].title)));
   ASSERT_TRUE(test::runUntil([&] { return sheet->size().selectedIndex() == std::optional<std::size_t>(0); }, 5));
@@ -245,7 +243,8 @@ TEST_F(SheetPaperToolsWindow, ASheetResizedToArchDKeepsItsLengthMeasurement) {
   EXPECT_EQ(sheet->content().selectedTitle(), "Scale to fit the paper");
   EXPECT_EQ(sheet->position().selectedTitle(), "Centred");
   capture(sheet->window(), "resize-pages-dialog.png");
-  test::clickWidget(input, sheet->resizeButton());
+  ASSERT_TRUE(test::clickUntil(input, sheet->resizeButton(), [] { return PageToolSheet::current() == nullptr; }, 15))
+      << "Resize closes the dialog";
   Json frames;
   ASSERT_TRUE(test::runUntil([&] {
     frames = Json::parse(evaluate(*doc, "return window.quova.pageFrames()"));

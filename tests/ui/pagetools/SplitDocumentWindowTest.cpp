@@ -85,16 +85,19 @@ TEST_F(SplitDocumentWindow, EveryTwoSheetsFromTheFileMenuWritesSoundFilesAndShow
   EXPECT_EQ(sheet->folder(), folder.path());
 
   // "Every N sheets" from the pop-up's menu, then 2 typed over the 1.
-  test::clickWidget(input, sheet->mode());
-  GtkWidget* modes = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (modes = test::shownPopover(GTK_WIDGET(sheet->mode().gobj()))) != nullptr; }, 5));
+  GtkWidget* modes = test::openPopUp(input, sheet->mode());
+  ASSERT_NE(modes, nullptr);
   GtkWidget* every = test::menuItem(modes, "Every N sheets");
   ASSERT_NE(every, nullptr);
   test::clickWidget(input, *Glib::wrap(every));
   ASSERT_TRUE(test::runUntil([&] { return sheet->mode().selectedTitle() == "Every N sheets"; }, 5));
   EXPECT_TRUE(sheet->rowVisible(false));
   EXPECT_FALSE(sheet->rowVisible(true));
-  test::clickWidget(input, sheet->every());
+  // The keys go to the field once it has the keyboard.
+  ASSERT_TRUE(test::clickUntil(input, sheet->every(), [&] {
+    auto* focus = sheet->window().get_focus();
+    return focus && (focus == &sheet->every() || focus->is_ancestor(sheet->every()));
+  }, 5));
   input.type(GDK_KEY_End);
   input.type(GDK_KEY_BackSpace);
   input.type(GDK_KEY_2);

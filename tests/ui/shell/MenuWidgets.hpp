@@ -53,6 +53,16 @@ inline GtkWidget* shownPopover(GtkWidget* owner) {
   return popover;
 }
 
+// Clicks `owner` (a pop-up button) and answers its popover once it shows, or none. A loaded machine can
+// lose the click: it is clicked again while no popover shows.
+inline GtkWidget* openPopUp(Input& input, Gtk::Widget& owner) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    clickWidget(input, owner);
+    if (GtkWidget* popover = shownPopover(GTK_WIDGET(owner.gobj()))) return popover;
+  }
+  return nullptr;
+}
+
 // The window's menu bar on screen, or none.
 inline GtkWidget* menuBarOf(GtkWidget* root) {
   for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
@@ -65,7 +75,9 @@ inline GtkWidget* menuBarOf(GtkWidget* root) {
 // Clicks the window's menu bar item of this title; its menu's popover once it shows, or none. Only the
 // menu bar's labels count: a pane may show a label of the same text.
 inline GtkWidget* openBarMenu(Input& input, GtkWidget* window, const std::string& title) {
-  GtkWidget* bar = menuBarOf(window);
+  // A window still being shown has no menu bar on screen yet.
+  GtkWidget* bar = nullptr;
+  runUntil([&] { return (bar = menuBarOf(window)) != nullptr; }, 10);
   if (!bar) return nullptr;
   // The bar's own items, whose label is their first child: the menus below them hold labels too (a
   // "Markups" source under Tools ▸ Snap To).
@@ -76,11 +88,13 @@ inline GtkWidget* openBarMenu(Input& input, GtkWidget* window, const std::string
       barItem = c;
   }
   if (!barItem) return nullptr;
-  clickWidget(input, *Glib::wrap(barItem));
-  if (GtkWidget* popover = shownPopover(barItem)) return popover;
-  // A click that lands while the window takes the focus back (from a dialog just closed) only activates it.
-  clickWidget(input, *Glib::wrap(barItem));
-  return shownPopover(barItem);
+  // A click that lands while the window takes the focus back (from a dialog just closed) only activates
+  // it, and a loaded machine can lose one: the item is clicked again while no menu shows.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    clickWidget(input, *Glib::wrap(barItem));
+    if (GtkWidget* popover = shownPopover(barItem)) return popover;
+  }
+  return nullptr;
 }
 
 // Clicks a menu's item of this title and answers its submenu's popover once it shows, or none.

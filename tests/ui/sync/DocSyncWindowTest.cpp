@@ -10,9 +10,11 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/markups/ListAlert.hpp"
+#include "app/pagetools/ImagePages.hpp"
 #include "app/sync/DocSync.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/navigation/SheetCommands.hpp"
 #include "core/sync/SyncLink.hpp"
 #include "platform/sync/SyncStore.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -109,6 +111,30 @@ TEST_F(DocSyncWindow, ALinkedDrawingConnectsAndItsMessagesKeepTheLinkTheStatusAn
   doc->receive({{"type", "syncStatus"}, {"state", "live"}, {"pending", 0}});
   EXPECT_NE(doc->statusRightText().find("\u25CF Tower A"), std::string::npos) << doc->statusRightText();
   EXPECT_FALSE(doc->sync().sheetsAllowed()) << "a live server that takes no sheet changes";
+  {
+    // A picture dropped on the sheets is refused with the reason, and no sheet is added.
+    const fs::path png = drawing.parent_path() / "photo.png";
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40, 20);
+    gdk_pixbuf_fill(pixbuf, 0x336699ff);
+    ASSERT_TRUE(gdk_pixbuf_save(pixbuf, png.c_str(), "png", nullptr, nullptr));
+    g_object_unref(pixbuf);
+    const long long sheets = doc->pageCount();
+    EXPECT_FALSE(ImagePages::dropped(*doc, {png}, -1));
+    Gtk::MessageDialog* refusal = nullptr;
+    test::runUntil(
+        [&] {
+          for (auto* w : Gtk::Window::list_toplevels())
+            if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w);
+                d && d->get_visible() && d->property_text().get_value().raw() == SheetCommands::refusedTitle)
+              refusal = d;
+          return refusal != nullptr;
+        },
+        10);
+    ASSERT_NE(refusal, nullptr) << "the refusal says why";
+    refusal->response(Gtk::ResponseType::OK);
+    test::pump(0.5);
+    EXPECT_EQ(doc->pageCount(), sheets);
+  }
 
   // The engine's counters and queue reach the link file.
   struct Step {
