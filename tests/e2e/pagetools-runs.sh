@@ -47,4 +47,26 @@ expect_status 0
 grep -qF '[pageops] bad step “rotate 0]”' "$E2E_TMP/err" || fail "no bad-step line"
 grep -qF '[page] pageops {"pages":2,"rotate":[270,270]' "$E2E_TMP/err" || fail "the sheets changed: $(grep pageops "$E2E_TMP/err")"
 sound "$ops"
+# Split every two sheets into a folder made for it: the plan is printed, then the result; both files
+# are sound and hold two and one sheets.
+split="$E2E_TMP/split/out"
+quova "$three" --splitdoc '{"mode":"every","every":2,"base":"Part"}' --out "$split"
+expect_status 0
+grep -qxF '[splitdoc] plan [["Part 1-2.pdf",[0,1]],["Part 3.pdf",[2]]]' "$E2E_TMP/err" || fail "split plan: $(grep splitdoc "$E2E_TMP/err")"
+grep -q '^\[splitdoc\] {.*"cancelled":false' "$E2E_TMP/err" || fail "split result: $(grep splitdoc "$E2E_TMP/err")"
+sound "$split/Part 1-2.pdf"
+sound "$split/Part 3.pdf"
+[ "$(qpdf --show-npages "$split/Part 1-2.pdf")" = 2 ] || fail "the first part does not hold two sheets"
+[ "$(qpdf --show-npages "$split/Part 3.pdf")" = 1 ] || fail "the second part does not hold one sheet"
+quova "$three" --splitdoc '{"mode":"every","every":2}'
+expect_status 1
+grep -qxF "[splitdoc] usage: --splitdoc '<json>' --out <folder>" "$E2E_TMP/err" || fail "no split usage line"
+
+# Sheets 1 and 3 as pictures.
+images="$E2E_TMP/images"
+quova "$three" --sheetimages '{"pages":[0,2],"format":"png","dpi":36,"base":"Plan"}' --out "$images"
+expect_status 0
+grep -q '^\[sheetimages\] {.*"images":2' "$E2E_TMP/err" || fail "sheet images result: $(grep sheetimages "$E2E_TMP/err")"
+[ "$(ls "$images" | wc -l)" = 2 ] || fail "pictures written: $(ls "$images")"
+for f in "$images"/*.png; do file "$f" | grep -q "PNG image data" || fail "$f is no PNG"; done
 echo "PASS"

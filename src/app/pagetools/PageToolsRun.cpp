@@ -7,11 +7,14 @@
 #include "app/doctools/DocToolsFrame.hpp"
 #include "app/document/Doc.hpp"
 #include "app/pagetools/ImagePages.hpp"
+#include "app/pagetools/ImagesSheet.hpp"
+#include "app/pagetools/SplitSheet.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/devtools/Watchdog.hpp"
 #include "core/doctools/DocTools.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "core/pagetools/PageToolsRuns.hpp"
+#include "core/pagetools/SheetImages.hpp"
 
 namespace quova::PageToolsRun {
 
@@ -35,6 +38,49 @@ void pageToolsSteps(Doc& doc, const std::string& flag, const Json& spec) {
   });
 }
 
+// Ends the run with the engine's answer or its error.
+void pageToolsFinish(Doc& doc, const std::string& tag, const Json& answer, const std::optional<std::string>& error) {
+  pageToolsLine(error ? tag + " failed: " + *error : tag + " " + Doc::json(answer));
+  AppServices* app = &doc.app();
+  const int status = error ? 1 : 0;
+  Glib::signal_timeout().connect_once([app, status] { app->terminate(status); }, kPageToolsRunEndMs);
+}
+
+// Plans the split of `spec`, prints the plan and writes the files into `folder`.
+void pageToolsSplit(Doc& doc, const Json& spec, const fs::path& folder) {
+  doc.pageAsync("return await window.quova.split.plan(o)", Json{{"o", spec}},
+                whileAlive(doc.weak_from_this(), [folder](Doc& d, std::optional<Json> value, std::optional<std::string> error) {
+                  if (error) {
+                    pageToolsLine("[splitdoc] plan failed: " + *error);
+                    AppServices* app = &d.app();
+                    Glib::signal_timeout().connect_once([app] { app->terminate(1); }, kPageToolsRunEndMs);
+                    return;
+                  }
+                  const auto files = PageToolsRuns::planFiles(DocTools::parse(value));
+                  pageToolsLine("[splitdoc] plan " + Doc::json(PageToolsRuns::planPairs(files)));
+                  SplitSheet::split(d, files, folder, [](Doc& again, const Json& answer, const std::optional<std::string>& failed) {
+                    pageToolsFinish(again, "[splitdoc]", answer, failed);
+                  });
+                }));
+}
+
+// Plans the pictures of `spec` and writes them into `folder`.
+void pageToolsSheetImages(Doc& doc, const Json& spec, const fs::path& folder) {
+  doc.pageAsync("return await window.quova.sheetImages.plan(o)", Json{{"o", spec}},
+                whileAlive(doc.weak_from_this(), [spec, folder](Doc& d, std::optional<Json> value, std::optional<std::string> error) {
+                  if (error) {
+                    pageToolsLine("[sheetimages] plan failed: " + *error);
+                    AppServices* app = &d.app();
+                    Glib::signal_timeout().connect_once([app] { app->terminate(1); }, kPageToolsRunEndMs);
+                    return;
+                  }
+                  ImagesSheet::exportImages(d, SheetImages::readPlan(value), folder, spec,
+                                            [](Doc& again, const Json& answer, const std::optional<std::string>& failed) {
+                                              pageToolsFinish(again, "[sheetimages]", answer, failed);
+                                            });
+                }));
+}
+
 }  // namespace
 
 bool run(Doc& doc) {
@@ -43,13 +89,25 @@ bool run(Doc& doc) {
   Watchdog::arm(Watchdog::Kind::PageTools, {});
   doc.window().present();
   AppServices* app = &doc.app();
+  Json spec = DocTools::parse(Json(flag->argument));
   if (flag->flag == "--splitdoc" || flag->flag == "--sheetimages") {
-    // These tools write their files from their dialogs only.
-    pageToolsLine("[pagetools] " + flag->flag + " has nothing to run in this build");
-    Glib::signal_timeout().connect_once([app] { app->terminate(1); }, kPageToolsRunEndMs);
+    const std::string tag = flag->flag == "--splitdoc" ? "[splitdoc]" : "[sheetimages]";
+    const auto out = doc.app().args().after("--out");
+    if (!out || out->empty()) {
+      pageToolsLine(tag + " usage: " + flag->flag + " '<json>' --out <folder>");
+      Glib::signal_timeout().connect_once([app] { app->terminate(1); }, kPageToolsRunEndMs);
+      return true;
+    }
+    std::error_code ec;
+    const fs::path folder = fs::absolute(*out, ec);
+    fs::create_directories(folder, ec);
+    const bool split = flag->flag == "--splitdoc";
+    DocTools::whenOpened(doc, whileAlive(doc.weak_from_this(), [split, spec, folder](Doc& d) {
+      if (split) pageToolsSplit(d, spec, folder);
+      else pageToolsSheetImages(d, spec, folder);
+    }));
     return true;
   }
-  Json spec = DocTools::parse(Json(flag->argument));
   if (flag->flag == "--imagepages") {
     std::vector<fs::path> files;
     for (const auto& piece : PageToolsRuns::picturePaths(flag->argument)) {

@@ -261,22 +261,28 @@ void SplitSheet::run() {
                                                    every_.get_text()),
                       doc->app().devMode());
   const fs::path folder = *folder_;
-  auto entries = SplitPlan::runEntries(files_, folder, [&doc](const fs::path& target) { return DocTools::docURL(*doc, target); });
-  if (!entries) return;
   const std::vector<Json> files = files_;
   close();
-  DocTools::withProgress(*doc, "Splitting", "window.quova.split.cancel()", "return await window.quova.split.run(files)",
+  split(*doc, files, folder, [files, folder](Doc& d, const Json& answer, const std::optional<std::string>& error) {
+    if (error) return DocTools::alert(d, "Couldn't split the document", *error);
+    if (json::boolean(answer, "cancelled") == true) return;
+    auto shown = SplitPlan::written(files, folder);
+    const auto result = SplitPlan::result(answer, shown.size(), folder);
+    std::fputs(result.line.c_str(), stderr);
+    std::fflush(stderr);
+    splitSheetReport(d, result, std::move(shown));
+  });
+}
+
+void SplitSheet::split(Doc& doc, const std::vector<Json>& files, const fs::path& folder,
+                       std::function<void(Doc&, const Json&, const std::optional<std::string>&)> then) {
+  auto entries = SplitPlan::runEntries(files, folder, [&doc](const fs::path& target) { return DocTools::docURL(doc, target); });
+  if (!entries) return then(doc, Json::object(), std::string("A file\u2019s name can\u2019t be written into the folder."));
+  DocTools::withProgress(doc, "Splitting", "window.quova.split.cancel()", "return await window.quova.split.run(files)",
                          Json{{"files", *entries}},
-                         whileAlive(doc->weak_from_this(), [files, folder](Doc& d, std::optional<Json> value,
-                                                                          std::optional<std::string> error) {
-                           if (error) return DocTools::alert(d, "Couldn't split the document", *error);
-                           const Json answer = DocTools::parse(value);
-                           if (json::boolean(answer, "cancelled") == true) return;
-                           auto shown = SplitPlan::written(files, folder);
-                           const auto result = SplitPlan::result(answer, shown.size(), folder);
-                           std::fputs(result.line.c_str(), stderr);
-                           std::fflush(stderr);
-                           splitSheetReport(d, result, std::move(shown));
+                         whileAlive(doc.weak_from_this(), [then = std::move(then)](Doc& d, std::optional<Json> value,
+                                                                                  std::optional<std::string> error) {
+                           then(d, DocTools::parse(value), error);
                          }));
 }
 

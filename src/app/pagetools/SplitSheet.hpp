@@ -55,6 +55,12 @@ class SplitSheet : public PageToolSheet {
   // Sets the folder, as the folder chooser does on OK.
   void setFolder(const std::filesystem::path& folder);
 
+  // Writes the planned files (the plan's entries) into `folder` under a progress panel and tells `then`
+  // the engine's answer (an object, else empty) and its error text; a name that can't be written into
+  // the folder is an error, with nothing written.
+  static void split(Doc& doc, const std::vector<Json>& files, const std::filesystem::path& folder,
+                    std::function<void(Doc&, const Json&, const std::optional<std::string>&)> then);
+
  private:
   explicit SplitSheet(Doc& doc);
   void build(Doc& doc);

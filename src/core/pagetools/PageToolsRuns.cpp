@@ -237,4 +237,22 @@ std::string pageOpsProgram(bool save) {
   return program;
 }
 
+std::vector<Json> planFiles(const Json& answer) {
+  std::vector<Json> files;
+  if (!answer.is_object() || !answer.contains("files") || !answer["files"].is_array()) return files;
+  for (const auto& f : answer["files"])
+    if (f.is_object()) files.push_back(f);
+  return files;
+}
+
+Json planPairs(const std::vector<Json>& files) {
+  Json pairs = Json::array();
+  for (const auto& f : files) {
+    Json name = f.contains("name") && f["name"].is_string() ? f["name"] : Json("");
+    Json pages = f.contains("pages") && f["pages"].is_array() ? f["pages"] : Json::array();
+    pairs.push_back(Json::array({name, pages}));
+  }
+  return pairs;
+}
+
 }  // namespace quova::PageToolsRuns

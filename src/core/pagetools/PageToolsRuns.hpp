@@ -30,6 +30,11 @@ std::string stepProgram(std::string_view flag, const std::vector<std::string>& n
 // The report lines of the program's answer: "[pagetools] " and each entry's JSON, keys sorted.
 std::vector<std::string> reportLines(const std::optional<Json>& answer);
 
+// The "files" of a split plan's answer that are objects (none when it has no such array), as they go
+// to the split; and the printed plan: one [name, pages] pair per entry, "" and [] for what is missing.
+std::vector<Json> planFiles(const Json& answer);
+Json planPairs(const std::vector<Json>& files);
+
 // One page-ops step, its words read strictly: sheet lists of whole numbers, whole-number degrees and
 // positions, a point of two numbers, a path. `bad` holds the line for a step that does not read.
 struct PageOp {

@@ -75,4 +75,14 @@ TEST(PageToolsRuns, PageOpsWordsAreReadStrictlyAndABadWordSendsNothing) {
 }
 
 }  // namespace
+TEST(PageToolsRuns, TheSplitPlanKeepsItsObjectEntriesAndPrintsNameAndPagesPairs) {
+  const Json answer = Json::parse(R"({"files":[{"name":"A.pdf","pages":[0,1],"extra":1},7,{"pages":[2]},{"name":"C.pdf"}]})");
+  const auto files = PageToolsRuns::planFiles(answer);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0]["extra"], 1) << "entries go on unchanged";
+  EXPECT_EQ(PageToolsRuns::planPairs(files), Json::parse(R"([["A.pdf",[0,1]],["",[2]],["C.pdf",[]]])"));
+  for (const char* none : {R"({"files":{}})", R"({})", R"([1])", R"("text")"})
+    EXPECT_TRUE(PageToolsRuns::planFiles(Json::parse(none)).empty()) << none;
+}
+
 }  // namespace quova
