@@ -54,7 +54,8 @@ void firmWatchPrint(const Profiles::FirmResult& result) {
   std::fflush(stderr);
 }
 
-std::shared_ptr<FirmWatchCheck> firmWatchStart(std::function<void(const Profiles::FirmResult&)> done) {
+std::shared_ptr<FirmWatchCheck> firmWatchStart(std::function<void(const Profiles::FirmResult&)> done,
+                                               unsigned limitMs = kFirmTimeLimitMs) {
   auto& store = AppProfileHost::shared().store();
   auto file = Profiles::firmFile(store, g_get_home_dir());
   if (!file) {
@@ -73,7 +74,7 @@ std::shared_ptr<FirmWatchCheck> firmWatchStart(std::function<void(const Profiles
         if (check->answered.exchange(true)) return;
         if (check->done) check->done({Profiles::FirmResult::Kind::missing, ""});
       },
-      kFirmTimeLimitMs);
+      limitMs);
   return check;
 }
 
@@ -113,7 +114,9 @@ Profiles::FirmAccess gioAccess() {
   return access;
 }
 
-void check(std::function<void(const Profiles::FirmResult&)> done) { (void)firmWatchStart(std::move(done)); }
+void check(std::function<void(const Profiles::FirmResult&)> done, unsigned limitMs) {
+  (void)firmWatchStart(std::move(done), limitMs);
+}
 
 bool launch(Gtk::Application& app, bool devMode) {
   if (devMode) return false;

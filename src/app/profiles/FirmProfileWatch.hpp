@@ -18,8 +18,8 @@ inline constexpr unsigned kFirmTimeLimitMs = 10000;
 // The file's time from "time::modified" and "time::modified-usec", and its bytes.
 Profiles::FirmAccess gioAccess();
 // Runs one check; `done` gets the result on the main loop (none when no firm profile is followed:
-// at once).
-void check(std::function<void(const Profiles::FirmResult&)> done);
+// at once; missing when the drive has not answered within `limitMs`, and a late answer is dropped).
+void check(std::function<void(const Profiles::FirmResult&)> done, unsigned limitMs = kFirmTimeLimitMs);
 // The profiles' launch hook, normal path: outside a developer run, checks now and again whenever the
 // application becomes active, writing "[profile] firm profile applied: <name>" for each file applied.
 // Answers false: it never takes the launch over.

@@ -2,6 +2,10 @@
 // following a firm profile, and the firm profile applied again when the application becomes active.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <filesystem>
 
@@ -377,6 +381,39 @@ TEST_F(ManageProfilesUi, TheApplicationBecomingActiveAppliesAChangedFirmProfile)
   for (auto at = printed.find(line); at != std::string::npos; at = printed.find(line, at + 1)) ++count;
   EXPECT_EQ(count, 2u) << printed;
   app->remove_window(own);
+}
+
+TEST_F(ManageProfilesUi, AFirmDriveThatDoesNotAnswerLeavesTheWindowsWorking) {
+  auto& host = AppProfileHost::shared();
+  test::TempFolder drive{"firm-hung-drive"};
+  // A pipe with no writer: its time is there, but reading it waits as a hung network drive does.
+  const fs::path file = drive / "office.json";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  Profiles::setFirmProfilePath(host, file.string());
+  Profiles::setFirmProfileApplied(host.store(), 0);
+
+  std::optional<Profiles::FirmResult> result;
+  int turns = 0;
+  auto ticking = Glib::signal_timeout().connect([&] { return ++turns, true; }, 20);
+  FirmProfileWatch::check([&](const Profiles::FirmResult& r) { result = r; }, 800);
+  EXPECT_TRUE(test::runUntil([&] { return result.has_value(); }, 15));
+  ticking.disconnect();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->kind, Profiles::FirmResult::Kind::missing);
+  // The main loop kept turning while the worker waited.
+  EXPECT_GT(turns, 5);
+  EXPECT_EQ(Profiles::firmProfileApplied(host.store()), 0);
+  EXPECT_FALSE(Profiles::activeName(host.store()));
+
+  // The drive answers late, with a profile: the answer is dropped.
+  const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string profile = R"({"format": "quova-profile", "name": "Late"})";
+  EXPECT_EQ(::write(writer, profile.data(), profile.size()), static_cast<ssize_t>(profile.size()));
+  ::close(writer);
+  test::pump(0.5);
+  EXPECT_EQ(Profiles::firmProfileApplied(host.store()), 0);
+  EXPECT_FALSE(Profiles::activeName(host.store()));
 }
 
 }  // namespace
