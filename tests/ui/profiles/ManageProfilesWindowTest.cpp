@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/markups/ListAlert.hpp"
@@ -125,7 +126,7 @@ class ManageProfilesUi : public test::ShellTest {
 
   // Types a name into the prompt shown now and confirms it with Return.
   bool answerPrompt(ManageProfilesWindow& window, const std::string& expectedTitle, const std::string& initial,
-                    const std::string& typed) {
+                    const std::string& typed, const std::string& capture = "") {
     if (!test::runUntil([&] { return window.shownAlert() && window.shownAlert()->window().is_visible(); }, 5))
       return false;
     auto* alert = window.shownAlert();
@@ -133,6 +134,8 @@ class ManageProfilesUi : public test::ShellTest {
     auto* field = manageField(alert->window());
     if (!field) return false;
     EXPECT_EQ(std::string(field->get_text()), initial);
+    if (!capture.empty() && test::runUntil([&] { return field->get_width() > 0; }, 5))
+      EXPECT_TRUE(WidgetCapture::savePng(alert->window(), manageCaptures() / capture));
     test::runUntil([&] {
       auto* focus = alert->window().get_focus();
       return focus && (focus == field || focus->is_ancestor(*field));
@@ -174,7 +177,7 @@ TEST_F(ManageProfilesUi, TheWindowsCommandsWorkOnTheLibraryAndTheStatusFollows) 
   // New from Current… proposes a free name; the typed one is saved and becomes the active profile.
   window->button(ManageCommand::newFromCurrent).grab_focus();
   ASSERT_TRUE(managePress(window->button(ManageCommand::newFromCurrent), [&] { return window->shownAlert() != nullptr; }));
-  ASSERT_TRUE(answerPrompt(*window, "Save the current setup as a profile", "Work 3", "Site"));
+  ASSERT_TRUE(answerPrompt(*window, "Save the current setup as a profile", "Work 3", "Site", "manage-profiles-name.png"));
   ASSERT_TRUE(test::runUntil([&] { return fs::exists(library / "Site.quova-profile.json"); }, 5));
   EXPECT_TRUE(test::runUntil([&] { return names(*window) == std::vector<std::string>{"Site", "Work", "Work 2"}; }, 5));
   EXPECT_EQ(Profiles::activeName(host.store()), "Site");
@@ -292,6 +295,8 @@ TEST_F(ManageProfilesUi, TheSettingsRowsChooseAFirmProfileThatTakesEffect) {
   EXPECT_TRUE(rows->firm->has_css_class("quova-fg-textMuted"));
   EXPECT_FALSE(rows->clear->get_sensitive());
   EXPECT_EQ(std::string(rows->clear->get_tooltip_text()), "No firm profile is set");
+  test::pump(0.3);
+  EXPECT_TRUE(WidgetCapture::savePng(settings.window(), manageCaptures() / "profile-settings-rows-none.png"));
 
   GtkFileChooser* dialog = nullptr;
   auto dialogShown = [&] {
@@ -322,6 +327,21 @@ TEST_F(ManageProfilesUi, TheSettingsRowsChooseAFirmProfileThatTakesEffect) {
   EXPECT_FALSE(rows->clear->get_sensitive());
   EXPECT_EQ(Profiles::activeName(host.store()), "Office");
   EXPECT_EQ(Profiles::columns(host.store()).size(), 1u);
+
+  // A chosen file that is not a profile says so, and stays followed so that a mended file is applied.
+  const fs::path broken = shared / "broken.json";
+  std::ofstream(broken) << "{\"format\": \"quova-tools\"}";
+  dialog = nullptr;
+  ASSERT_TRUE(managePress(*rows->choose, dialogShown));
+  ASSERT_TRUE(test::chooseInDialog(dialog, broken));
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([] { return ProfileSettingsRows::shownAlert() != nullptr; }, 15));
+  EXPECT_EQ(ProfileSettingsRows::shownAlert()->title(), "Couldn't read the firm profile");
+  EXPECT_EQ(Profiles::firmProfilePath(host.store()), broken.string());
+  EXPECT_TRUE(test::runUntil([&] { return std::string(rows->firm->get_text()) == "~/Shared/broken.json"; }, 5));
+  EXPECT_EQ(Profiles::activeName(host.store()), "Office");
+  ProfileSettingsRows::shownAlert()->answer(ListAlert::first);
+  test::pump(0.2);
 }
 
 TEST_F(ManageProfilesUi, TheApplicationBecomingActiveAppliesAChangedFirmProfile) {
