@@ -24,13 +24,13 @@ namespace {
 using ManageColumn = ManageProfilesWindow::Column;
 using ManageCommand = ManageProfilesWindow::Command;
 
-struct ManageColumnSpec {
+struct ManageColumnShape {
   ManageColumn column;
   const char* title;
   int width;
 };
 
-constexpr ManageColumnSpec kManageColumns[] = {
+constexpr ManageColumnShape kManageColumns[] = {
     {ManageColumn::active, "", 22},
     {ManageColumn::name, "Profile", 170},
     {ManageColumn::firm, "Firm", 140},
@@ -93,10 +93,10 @@ ManageProfilesWindow::ManageProfilesWindow() {
   table_->set_show_row_separators(false);
   table_->add_css_class("rich-list");
   axLabel(*table_, "Profiles");
-  for (const auto& spec : kManageColumns) {
-    auto column = Gtk::ColumnViewColumn::create(spec.title, cellFactory(spec.column));
-    column->set_fixed_width(spec.width);
-    if (spec.column == ManageColumn::modified) column->set_expand(true);
+  for (const auto& shape : kManageColumns) {
+    auto column = Gtk::ColumnViewColumn::create(shape.title, cellFactory(shape.column));
+    column->set_fixed_width(shape.width);
+    if (shape.column == ManageColumn::modified) column->set_expand(true);
     table_->append_column(column);
   }
   table_->signal_activate().connect([this](guint position) {
