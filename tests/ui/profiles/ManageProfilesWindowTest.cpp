@@ -148,7 +148,8 @@ class ManageProfilesUi : public test::ShellTest {
     // The prompt is released once it has ended: it is looked at only while it is still the one shown.
     auto ended = [&] {
       auto* now = window.shownAlert();
-      return now != alert || !now->window().is_visible();
+      // A question that follows can take the released prompt's place: its title tells them apart.
+      return now != alert || now->title() != expectedTitle || !now->window().is_visible();
     };
     uitest::XInput::get().tap(GDK_KEY_Return);
     if (test::runUntil(ended, 3)) return true;
