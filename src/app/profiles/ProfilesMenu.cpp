@@ -8,6 +8,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
+#include "app/profiles/ManageProfilesWindow.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/profiles/ProfileColumnsCommand.hpp"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kProfilesChoosePrefix = "profileChoose-";
 constexpr const char* kProfilesImportAction = "profileImport";
 constexpr const char* kProfilesExportAction = "profileExport";
+constexpr const char* kProfilesManageAction = "profileManage";
 
 struct ProfilesMenuState {
   std::function<void(const std::vector<MenuNode>&)> fill;
@@ -119,6 +121,7 @@ std::vector<MenuNode> profilesMenuNodes() {
       case ProfileMenu::ItemKind::addColumns:
         nodes.push_back(MenuNode::item(item.title, ProfileColumnsCommand::addProfileColumns.id));
         break;
+      case ProfileMenu::ItemKind::manage: nodes.push_back(MenuNode::item(item.title, kProfilesManageAction)); break;
       default: nodes.push_back(MenuNode::item(item.title, "")); break;
     }
   }
@@ -340,8 +343,6 @@ void add(MenuNode& file) {
 
 std::vector<std::pair<std::string, std::string>> unavailableReasons() {
   std::vector<std::pair<std::string, std::string>> reasons;
-  for (auto title : {ProfileMenu::manageTitle})
-    reasons.emplace_back(std::string(title), std::string(title) + " isn\u2019t available in this version.");
   reasons.emplace_back(std::string(ProfileMenu::addColumnsTitle),
                        "Apply a profile with custom columns, then focus a document saved as a file.");
   reasons.emplace_back(std::string(ProfileMenu::emptyTitle), "Import or manage profiles to fill the library.");
@@ -364,6 +365,7 @@ void install(Gtk::Application& app, std::function<void(const std::vector<MenuNod
   for (auto& action : state.chooseActions) app.add_action(action);
   app.add_action(kProfilesImportAction, [] { importProfile(); });
   app.add_action(kProfilesExportAction, [] { exportProfile(); });
+  app.add_action(kProfilesManageAction, [] { ManageProfilesWindow::show(); });
   ProfileColumnsCommand::setHandlers([] { return !Profiles::columns(AppProfileHost::shared().store()).empty(); },
                                      [] { addColumnsToDocument(); });
   state.changed = NotificationCenter::defaultCenter().observe(std::string(Profiles::didChange),
@@ -395,5 +397,10 @@ void setActive(const fs::path& file, Gtk::Window* window) {
 }
 
 ListAlert* shownAlert() { return profilesMenuState().alert.get(); }
+
+std::vector<Json> focusedColumns() {
+  auto doc = profilesMenuFocused();
+  return doc ? doc->mirror().columnDefs() : std::vector<Json>{};
+}
 
 }  // namespace quova::ProfilesMenu

@@ -51,6 +51,8 @@ void confirmImport(const Json& profile);
 void exportProfile();
 // Asks for a profile file (or a Revu profile) and imports it.
 void importProfile();
+// The focused document's column definitions; none without a focused document.
+std::vector<Json> focusedColumns();
 // The alert shown now by this menu, if any (for tests).
 ListAlert* shownAlert();
 

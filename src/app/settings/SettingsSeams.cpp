@@ -1,6 +1,7 @@
 #include "app/settings/SettingsSeams.hpp"
 
 #include "app/foundation/FormKit.hpp"
+#include "app/profiles/ProfileSettingsRows.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 
@@ -31,13 +32,7 @@ void addAuthorRow(FormGrid& grid) {
 void lockScale(Gtk::Widget&) {}
 
 void addProfileRows(FormGrid& grid) {
-  const auto& style = grid.style();
-  auto& profile = waiting(popup({"None"}),
-                          "Applies a settings profile: tool sets, stamps, columns, layout, units, shortcuts and more");
-  grid.row("Profile:", profile, FormWidth::wide());
-  auto& firm = waiting(FormKit::button(style, "Follow Firm Profile\u2026", [] {}),
-                       "Follows a firm profile kept in a shared folder, applying its changes at launch");
-  grid.row("Firm profile:", firm);
+  ProfileSettingsRows::addRows(grid);
   auto& standards = waiting(Gtk::make_managed<Gtk::Label>("None installed"),
                             "The firm standard in force and the settings it locks");
   standards.set_xalign(0);

@@ -119,7 +119,7 @@ TEST_F(ProfilesMenuWindow, AnEmptyLibraryShowsOnlyTheFixedItems) {
   EXPECT_EQ(listing(),
             "Export Profile…  [profileExport]\nImport Profile…  [profileImport]\n----\nNo Saved Profiles\n----\n"
             "Add Profile Columns to Document  [addProfileColumns]\n"
-            "Manage Profiles…\n");
+            "Manage Profiles…  [profileManage]\n");
 }
 
 TEST_F(ProfilesMenuWindow, ChoosingALibraryProfileAsksThenSwitchesAndChecksIt) {
