@@ -67,7 +67,7 @@ TEST(OcrRun, SheetRecordsComeFromThePagesOfAJsonObjectAndNothingElse) {
 
 TEST(OcrRun, WordOptionsCarryTheRegionOnlyWhenOneWasRead) {
   EXPECT_EQ(wordOptions("Tesseract (LSTM)", true, std::nullopt),
-            Json::parse(R"({"dpi":300,"engine":"Tesseract (LSTM)","keep":true})"));
+            Json::parse(R"j({"dpi":300,"engine":"Tesseract (LSTM)","keep":true})j"));
   EXPECT_EQ(wordOptions("T", false, OCRGeometry::Rect{10, 20, 100, 50}),
             Json::parse(R"({"dpi":300,"engine":"T","keep":false,"region":[10,20,110,70]})"));
 }
