@@ -87,10 +87,6 @@ std::string sheetLine(long long index, long long words, long long ms, int tiles,
          std::to_string(height) + " px at 300 dpi)";
 }
 
-std::string titleBlockLine(std::size_t count) {
-  return "[ocr] reading " + std::to_string(count) + (count == 1 ? " title block" : " title blocks") + " for sheet numbers";
-}
-
 std::string progressText(const std::string& name, std::size_t k, std::size_t n) {
   return "Reading " + name + " (" + std::to_string(k) + " of " + std::to_string(n) + ")\u2026";
 }
@@ -146,6 +142,5 @@ std::string dialogDetail() {
 }
 
 std::string autoCall(bool on) { return std::string("window.quova.ocr?.setAuto(") + (on ? "true" : "false") + ")"; }
-std::string overlayCall(bool on) { return std::string("window.quova.ocr?.showOverlay(") + (on ? "true" : "false") + ")"; }
 
 }  // namespace quova::OcrRun

@@ -56,8 +56,6 @@ Json wordOptions(std::string_view engine, bool keep, const std::optional<OCRGeom
 
 // "[ocr] sheet 1: 23 words in 812 ms (1 tile, 2550x3300 px at 300 dpi)"
 std::string sheetLine(long long index, long long words, long long ms, int tiles, int width, int height);
-// "[ocr] reading 2 title blocks for sheet numbers"
-std::string titleBlockLine(std::size_t count);
 // "Reading A-101 (2 of 3)…"
 std::string progressText(const std::string& name, std::size_t k, std::size_t n);
 
@@ -103,7 +101,6 @@ inline constexpr const char* kKeepTitle = "Keep my corrections";
 inline constexpr const char* kKeepTip =
     "A word you corrected or removed stays so when the new run finds a word in the same place.";
 inline constexpr const char* kRecognizeTip = "Make scanned sheets searchable and selectable";
-inline constexpr const char* kReviewTip = "Each recognized word's box; double-click a word to correct it";
 // The dialog's explanation, after the product's name.
 std::string dialogDetail();
 
@@ -113,10 +110,6 @@ inline constexpr const char* kCandidatesScoped = "return await window.quova.ocr.
 inline constexpr const char* kSetWords = "return await window.quova.ocr.setWords(s, w, o)";
 inline constexpr const char* kSidecar = "return window.quova.ocr.sidecar(n)";
 inline constexpr const char* kEmbed = "return await window.quova.ocr.embed(p)";
-inline constexpr const char* kWanted =
-    "const want = new Set(ids); return JSON.parse(await window.quova.ocr.candidates('all')).pages.filter(p => "
-    "want.has(p.sheet)).map(p => ({ ...p, region: (regions[p.sheet] || null) }))";
 std::string autoCall(bool on);
-std::string overlayCall(bool on);
 
 }  // namespace quova::OcrRun

@@ -75,8 +75,6 @@ TEST(OcrRun, WordOptionsCarryTheRegionOnlyWhenOneWasRead) {
 TEST(OcrRun, LinesAndLabelsCountTheirThings) {
   EXPECT_EQ(sheetLine(0, 23, 812, 1, 2550, 3300), "[ocr] sheet 1: 23 words in 812 ms (1 tile, 2550x3300 px at 300 dpi)");
   EXPECT_EQ(sheetLine(4, 1, 9, 12, 10800, 14400), "[ocr] sheet 5: 1 words in 9 ms (12 tiles, 10800x14400 px at 300 dpi)");
-  EXPECT_EQ(titleBlockLine(1), "[ocr] reading 1 title block for sheet numbers");
-  EXPECT_EQ(titleBlockLine(3), "[ocr] reading 3 title blocks for sheet numbers");
   EXPECT_EQ(progressText("A-101", 2, 3), "Reading A-101 (2 of 3)\u2026");
   EXPECT_EQ(untextedTitle(0), "Sheets without text (none)");
   EXPECT_EQ(untextedTitle(2), "Sheets without text (2)");
@@ -134,5 +132,4 @@ TEST(OcrRun, TheSidecarIsNamedAfterTheFileAndHandedBackAsAString) {
   EXPECT_EQ(preloadCall(std::string(R"({"v":1,"t":"it's \"x\""})")),
             R"(window.quova.ocr?.preload(["{\"v\":1,\"t\":\"it's \\\"x\\\"\"}"][0]); )");
   EXPECT_EQ(autoCall(true), "window.quova.ocr?.setAuto(true)");
-  EXPECT_EQ(overlayCall(false), "window.quova.ocr?.showOverlay(false)");
 }
