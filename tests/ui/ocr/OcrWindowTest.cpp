@@ -157,6 +157,25 @@ TEST_F(OcrWindow, TheDeveloperRunReadsTheScanKeepsTheSidecarAndHandsItBackAtTheN
   EXPECT_TRUE(report->pages.empty());
   EXPECT_FALSE(Ocr::running(*doc));
 
+  // A sheet turned in the window but not saved: the user is asked to save first, and no run starts.
+  doc->call("window.quova.rotatePages([0], 90)");
+  std::vector<Json> turned;
+  ASSERT_TRUE(test::runUntil([&] {
+    turned = OcrRun::sheetRecords(ask(*doc, OcrRun::kCandidatesScoped, Json{{"s", "all"}}));
+    return turned.size() == 1 && json::integer(turned[0], "rotate") == 90;
+  }, 20));
+  report.reset();
+  OcrStderr refusal(dir / "stderr-turned.txt");
+  Ocr::run(*doc, turned, {}, [&](const OcrRun::Report& r) { report = r; });
+  const std::string refused = refusal.text();
+  refusal.restore();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->failed, std::optional<std::string>(OcrRun::kUnsavedChanges));
+  EXPECT_FALSE(Ocr::running(*doc));
+  EXPECT_NE(refused.find("[ocr] Save the document first: The sheets were changed (moved, turned, cropped or replaced)"),
+            std::string::npos)
+      << refused;
+
   // An empty sidecar answer leaves the stored one as it is.
   Ocr::writeSidecar(scan, "");
   EXPECT_EQ(ocrFileText(sidecar), stored);
