@@ -47,6 +47,7 @@ fuzz: build
 	         combinerows \
 	         sheetindex \
 	         pdfareport \
+	         ocranswer \
 	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \

@@ -988,6 +988,7 @@ export function writeDocument(lib, doc, state) {
   if (state.writeForm) state.writeForm(w, doc);
   if (state.writeRevisions) state.writeRevisions(w, doc);
   if (state.writeSheetTitles) state.writeSheetTitles(w, doc);
+  if (state.writeTextLayer) state.writeTextLayer(w, doc);
   if (state.rotations) {
     pages.forEach((page, i) => {
       const r = state.pages[i]?.rotate;

@@ -291,7 +291,7 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.setPresenceVisible(false),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
-  for (const call of [() => quova.ocr.setWords(0, [])]) {
+  for (const call of [() => quova.projectTools.share({})]) {
     await assert.rejects(call(), /isn't available in this version of the drawing engine\./);
   }
 });

@@ -17,7 +17,6 @@ export const NOT_YET = [
   { call: 'exportSummary', what: 'Exporting a markup summary' },
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
-  { call: 'ocr.setWords', what: 'Handing recognised words to the drawing engine', rejects: true },
   { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
   { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
   { call: 'sync.connect', what: 'Syncing markups with a project', rejects: true },

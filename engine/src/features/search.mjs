@@ -205,7 +205,10 @@ export function install(ctx) {
     for (let i = 0; i < pages; i++) {
       const page = await ctx.document.textPage(ctx.document.pdfPage(i));
       const { items } = await page.getTextContent();
-      for (const line of textLines(items)) units.push({ kind: 'text', page: i, line, text: line.text });
+      // A sheet with no text of its own is searched in the words recognised on its picture.
+      const own = (items || []).some((it) => typeof it?.str === 'string' && it.str.trim());
+      const read = own ? [] : (ctx.api.ocr?.textItems?.(i) || []);
+      for (const line of textLines([...(items || []), ...read])) units.push({ kind: 'text', page: i, line, text: line.text });
     }
     return units;
   }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/ocr/Ocr.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/doctools/MarkupsExchangeDialog.hpp"
@@ -37,7 +38,7 @@ constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
     "devSheetCommand",
     "presence",
-    "searchIndex",      "ocrWanted",      "ocrEdited",      "batchProgress",      "docToolsProgress",
+    "searchIndex",      "ocrWanted",      "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
     "linkTarget",
 });
@@ -60,6 +61,8 @@ void Doc::handleCoreMessages() {
       {{"ready"}, [this](const Json&) { onReady(); }},
       {{"page"}, [this](const Json& body) { onPage(body); }},
       {{"saved"}, [this](const Json& body) { onSaved(body); }},
+      // The recognised words are kept beside the file after every save and every correction.
+      {{"saved", "ocrEdited"}, [this](const Json&) { Ocr::storeSidecar(*this); }},
       {{"sequenceGap"}, [this](const Json& body) { sequenceGap(body); }},
       {{"markupsImported"}, [this](const Json& body) { MarkupsExchangeDialog::dropped(*this, body); }},
       {{"editText"}, [this](const Json& body) { EditText::message(*this, body); }},

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/ocr/Ocr.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/sync/DocSync.hpp"
 #include "core/document/Autosave.hpp"
@@ -140,7 +141,7 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   updateTitle();
   if (chosen != file) std::fprintf(stderr, "[autosave] recovering %s\n", file.filename().c_str());
 
-  std::string js = "window.quova.ocr?.preload(null); ";
+  std::string js = Ocr::preloadCall(file);
   js += "window.quova.setDocumentName(" + json(Json::array({displayName(file)})) + "[0]); ";
   js += "window.quova.open('" + DocumentSchemeHandler::url(*docID_) + "'";
   if (chosen != file) js += ", { recovered: true }";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/document/Doc.hpp"
+#include "app/ocr/Ocr.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
@@ -54,7 +55,7 @@ void Doc::onReady() {
   call(Settings::editingOptionsScript());
   if (Settings::fillGap() != 4.0) call("window.quova.setFillGap(" + engine::decimal(Settings::fillGap()) + ")");
   pushAutosave();
-  call(std::string("window.quova.ocr?.setAuto(") + (Settings::ocrAutomatic() ? "true" : "false") + ")");
+  Ocr::pushAuto(*this);
   if (FileSettingsStore::standard().boolean("showLinks", false)) call("window.quova.links.setVisible(true)");
   if (FileSettingsStore::standard().boolean("showSpaces", false)) call("window.quova.spaces.setVisible(true)");
   if (pendingURL_) {

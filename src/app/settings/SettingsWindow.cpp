@@ -1,3 +1,4 @@
+#include "app/ocr/Ocr.hpp"
 #include "app/settings/SettingsWindow.hpp"
 
 #include <algorithm>
@@ -174,9 +175,7 @@ void SettingsWindow::build() {
                              " reads it on this computer to find the sheet number");
   ocrAuto_->signal_toggled().connect([this] {
     Settings::setOcrAutomatic(ocrAuto_->get_active());
-    const std::string script =
-        std::string("window.quova.ocr?.setAuto(") + (Settings::ocrAutomatic() ? "true" : "false") + ")";
-    forEachDocument([&](Doc& doc) { doc.call(script); });
+    forEachDocument([](Doc& doc) { Ocr::pushAuto(doc); });
   });
 
   g.section();

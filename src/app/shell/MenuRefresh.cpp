@@ -53,6 +53,8 @@
 #include "app/signatures/SignDigitallySheet.hpp"
 #include "app/signatures/SignaturesListSheet.hpp"
 #include "app/profiles/ProfilesMenu.hpp"
+#include "core/search/OcrMenu.hpp"
+#include "app/ocr/Ocr.hpp"
 
 namespace quova {
 
@@ -110,6 +112,15 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                lifetime_.guard([this] {
                                  if (auto doc = app_.focusedDoc()) SignaturesListSheet::run(*doc);
                                }));
+  // Document ▸ Recognize Text (OCR)…: the dialog on the focused window.
+  seams[MenuSeam::Ocr] = OcrMenu::addMenus;
+  OcrMenu::setHandlers({lifetime_.guard([this] {
+                          if (auto doc = app_.focusedDoc()) Ocr::recognize(*doc);
+                        }),
+                        [this, alive = lifetime_.witness()] {
+                          auto doc = alive ? app_.focusedDoc() : nullptr;
+                          return doc && Ocr::running(*doc);
+                        }});
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();

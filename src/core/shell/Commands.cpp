@@ -33,6 +33,7 @@
 #include "core/spaces/Spaces.hpp"
 #include "core/compare/OverlayMenu.hpp"
 #include "core/signatures/DigitalSignMenu.hpp"
+#include "core/search/OcrMenu.hpp"
 
 namespace quova::Commands {
 
@@ -627,6 +628,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), Spaces::commands().begin(), Spaces::commands().end());
     all.insert(all.end(), OverlayMenu::commands().begin(), OverlayMenu::commands().end());
     all.insert(all.end(), DigitalSignMenu::commands().begin(), DigitalSignMenu::commands().end());
+    all.insert(all.end(), OcrMenu::commands().begin(), OcrMenu::commands().end());
     all.insert(all.end(), CombineMenu::commands().begin(), CombineMenu::commands().end());
     all.insert(all.end(), ProfileColumnsCommand::commands().begin(), ProfileColumnsCommand::commands().end());
     all.insert(all.end(), PdfAMenu::commands().begin(), PdfAMenu::commands().end());

@@ -42,15 +42,6 @@ tesseract::TessBaseAPI* threadTesseract() {
   return api.get();
 }
 
-int rotationDegrees(const poppler::page& page) {
-  switch (page.orientation()) {
-    case poppler::page::landscape: return 90;
-    case poppler::page::upside_down: return 180;
-    case poppler::page::seascape: return 270;
-    default: return 0;
-  }
-}
-
 // The words Tesseract reads in one grey tile, each with its line's confidence.
 std::expected<std::vector<TileWord>, std::string> readTile(tesseract::TessBaseAPI& api, const poppler::image& image,
                                                            int resolution) {
@@ -80,6 +71,15 @@ std::expected<std::vector<TileWord>, std::string> readTile(tesseract::TessBaseAP
 }
 
 }  // namespace
+
+int rotationDegrees(const poppler::page& page) {
+  switch (page.orientation()) {
+    case poppler::page::landscape: return 90;
+    case poppler::page::upside_down: return 180;
+    case poppler::page::seascape: return 270;
+    default: return 0;
+  }
+}
 
 View viewTransform(const poppler::page& page) {
   poppler::rectf box = page.page_rect(poppler::crop_box);

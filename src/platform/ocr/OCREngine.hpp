@@ -43,6 +43,9 @@ struct Failure {
   std::string message;
 };
 
+// The page's rotation in degrees: 0, 90, 180 or 270.
+int rotationDegrees(const poppler::page& page);
+
 // The sheet's view: its crop box turned upright by its rotation.
 OCRGeometry::View viewTransform(const poppler::page& page);
 
