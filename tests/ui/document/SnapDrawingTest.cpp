@@ -115,6 +115,8 @@ TEST(SnapDrawing, ARectanglePressedNearALinesEndStartsOnItAndWithCtrlWhereItWasP
   doc->commands().chooseTool("rect", true);
   ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "rect"; }, 10));
   test::pump(0.2);
+  // The sheet is measured again: the view may have moved a pixel while the first rectangle settled.
+  ASSERT_TRUE(sheet.measure());
   const auto& x = test::XTest::get();
   ASSERT_TRUE(dragMaking(2, [&] {
     x.key(XK_Control_L, true);
