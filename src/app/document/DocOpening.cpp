@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/devtools/PerfBenchRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/sync/DocSync.hpp"
@@ -121,6 +122,7 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   filmstrip_->clearThumbnails();
   sidebar_->forgetOutline();
   mirror_->resetForNewFile();
+  PerfBenchRun::loadStarted();
 
   fs::path chosen = file;
   if (recoveredFrom) {
