@@ -13,6 +13,7 @@
 #include "app/devtools/LinkRun.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
+#include "app/devtools/PageScriptRun.hpp"
 #include "app/devtools/PerfBenchRun.hpp"
 #include "app/devtools/SequenceRun.hpp"
 #include "app/devtools/SpacesRun.hpp"
@@ -82,6 +83,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
   chain_.add("Doc.runExchangeDevFlag", [&doc] { return ExchangeRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
+  chain_.add("Doc.runPageScriptDevFlag", [&doc] { return PageScriptRun::run(doc); });
   chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
   chain_.add("Doc.runSignatureDevFlag", [&doc] { return SignatureDevRuns::runSignature(doc); });
   chain_.add("Compact.runDevFlag", [&doc] { return Compact::runDevFlag(doc); });
