@@ -1,7 +1,7 @@
 # The full bench on a drawing of 40 markups: the first model display, the open and its memory, then
 # after the engine's full bench three full refreshes, three edits, the adds and removes of a copied
 # markup in order and grouped, the Markups List's reloads and totals and the memory, one JSON line
-# each, and the run ends with status 0.
+# each, and the run ends with status 0. Without markups only the refreshes, the list and the memory run.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 node "$QUOVA_SOURCE_DIR/tests/support/make-markups.mjs" 40 "$E2E_TMP/markups-40.pdf" --varied >/dev/null ||
@@ -43,4 +43,12 @@ for r in by["memoryAfterOpen"] + by["memory"]:
     assert 0 < r["shellResidentMB"] <= r["shellPeakMB"] and 0 < r["webResidentMB"] <= r["webPeakMB"], r
 assert engine and engine.get("full") is True and engine["markups"] == 40, engine
 PY
+
+# A drawing without markups has nothing to edit or copy: three full refreshes, then the list, the totals
+# and the memory.
+quova --bench --benchfull "$FIXTURES/outline.pdf"
+expect_status 0
+whats=$(sed -n 's/^\[benchnative\] .*"what":"\([A-Za-z]*\)".*/\1/p' "$E2E_TMP/err" | grep -v firstModel | tr '\n' ' ')
+[ "$whats" = "open memoryAfterOpen refreshFull refreshFull refreshFull list totals memory " ] ||
+  fail "unexpected steps without markups: $whats"
 echo "perf-bench: ok"
