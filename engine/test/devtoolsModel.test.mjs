@@ -48,3 +48,17 @@ test('the light bench times the first sheet, the full one every sheet and the sa
   assert.equal(saved.doc, undefined);
   assert.equal(server.puts.length, 1);
 });
+
+test('arrange moves the markups given by id, else the selection', async () => {
+  const { quova, engine } = await openedEngine(DOC, await makePdf({ count: 1 }));
+  quova.applyEdits([rect('A'), rect('B'), rect('C')]);
+  await settled(engine);
+  const order = () => JSON.parse(quova.getModel()).markups.map((m) => m.id);
+  quova.select(['A']);
+  quova.arrange('back', ['C']);
+  assert.deepEqual(order(), ['C', 'A', 'B']);
+  quova.arrange('front');
+  assert.deepEqual(order(), ['C', 'B', 'A']);
+  quova.arrange('back', ['missing']);
+  assert.deepEqual(order(), ['C', 'B', 'A']);
+});

@@ -91,7 +91,7 @@ Step step(std::size_t index, const std::vector<Json>& markups, std::size_t pageC
       s.script = deletes({"DELTA-ADD-3", original});
       break;
     }
-    case 4: s.script = "window.quova.select(['DELTA-ADD-4']); window.quova.arrange('back')"; break;
+    case 4: s.script = "window.quova.arrange('back', ['DELTA-ADD-4'])"; break;
     case 5: s.script = "window.quova.undo()"; break;
     case 6: s.script = "window.quova.redo()"; break;
     case 7: s.sort = std::make_pair(std::string("subject"), true); break;
