@@ -48,6 +48,7 @@ fuzz: build
 	         sheetindex \
 	         pdfareport \
 	         ocranswer \
+	         modeldelta \
 	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \

@@ -1,6 +1,6 @@
 // The Markups List's own bench on a drawing of 5,000 markups over ten sheets: the application is
-// started with "--bench" (RUNS times) and the "list" reload timings and the "totals" request time it
-// prints are given as medians. Run with `make bench` or `node bench/markups_list.mjs`.
+// started with "--bench --benchfull" (RUNS times) and the "list" reload timings and the "totals" request
+// time it prints are given as medians. Run with `make bench` or `node bench/markups_list.mjs`.
 import { fileURLToPath } from 'node:url';
 import { kept } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp } from './support/app.mjs';
@@ -15,7 +15,7 @@ const drawing = await kept(`list-${MARKUPS}.pdf`, () => listDrawingBytes(MARKUPS
 console.log(`markups_list: ${RUNS} runs on ${MARKUPS} markups; load average ${loadAverage()} at the start`);
 const runs = [];
 for (let r = 0; r < RUNS; r++) {
-  const { app } = await startApp(['--bench', drawing], /"what":"totals"/);
+  const { app } = await startApp(['--bench', '--benchfull', drawing], /"what":"memory"/);
   const ended = await app.ended;
   if (ended.code !== 0) throw new Error(`the bench ended with ${ended.code}:\n${app.output()}`);
   const lines = {};

@@ -1,11 +1,11 @@
-# The bench on a drawing of 300 markups: after the engine's own bench the Markups List's reloads and
+# The full bench on a drawing of 300 markups: after the engine's own bench the Markups List's reloads and
 # group totals are timed and printed with every key, and the run ends with status 0.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 node "$QUOVA_SOURCE_DIR/tests/support/make-list-drawing.mjs" 300 "$E2E_TMP/list.pdf" >/dev/null ||
   fail "could not make the drawing"
 
-quova --bench "$E2E_TMP/list.pdf"
+quova --bench --benchfull "$E2E_TMP/list.pdf"
 expect_status 0
 python3 - "$E2E_TMP/err" <<'PY' || fail "unexpected bench lines"
 import json, sys

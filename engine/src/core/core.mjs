@@ -321,6 +321,8 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     get author() { return settings.author; },
     // The name of the document's file as the shell gave it (a stamp's "file" field).
     get documentName() { return settings.documentName; },
+    // What the shell announced it takes (model deltas, geometry as text, a chunked load and its size).
+    get shellCapabilities() { return { ...settings.caps }; },
     get selection() { return markups.selection; },
     select: markups.setSelection,
     commit: markups.commit,

@@ -24,11 +24,12 @@ export function install(ctx) {
         ctx.commit(copies, [], 'Duplicate');
         ctx.select(copies.map((c) => c.id));
       },
-      arrange(where) {
+      // The markups given by id, else the selection.
+      arrange(where, given) {
         ctx.document.requireEditable();
         const label = { front: 'Bring to Front', forward: 'Bring Forward', backward: 'Send Backward', back: 'Send to Back' }[where];
         if (!label) throw new Error('Markups go to the "front", "forward", "backward" or the "back".');
-        const ids = ctx.selection.filter((id) => model.has(id));
+        const ids = (Array.isArray(given) ? given : ctx.selection).filter((id) => model.has(id));
         if (!ids.length) return;
         model.arrange(ids, where, label);
         ctx.changed(ids);

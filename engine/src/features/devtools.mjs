@@ -47,13 +47,33 @@ export function install(ctx) {
           throw e;
         });
       },
-      async bench() {
+      // The light bench times the first sheet; the full one every sheet, and the save when asked.
+      async bench(options) {
         ctx.document.requireOpen();
+        const { full = false, save = false, doc = false } = options && typeof options === 'object' ? options : {};
         const t0 = Date.now();
         await ctx.view.goTo(0);
         const ms = await ctx.view.benchRender(0);
-        ctx.post({ type: 'bench', pages: ctx.document.pageCount, markups: model.count, renderMs: ms, totalMs: Date.now() - t0 });
+        const body = { type: 'bench', pages: ctx.document.pageCount, markups: model.count, renderMs: ms };
+        if (full) {
+          body.full = true;
+          body.sheetsMs = [ms];
+          for (let i = 1; i < ctx.document.pageCount; i++) body.sheetsMs.push(await ctx.view.benchRender(i));
+          await ctx.view.goTo(0);
+          if (doc) body.doc = { rev: model.rev, columns: model.columns.length };
+          if (save) {
+            const s0 = Date.now();
+            await ctx.api.save();
+            body.saveMs = Date.now() - s0;
+          }
+        }
+        body.totalMs = Date.now() - t0;
+        ctx.post(body);
       },
+      // The model's revision, the one its pushed deltas carry.
+      modelRev() { return model.rev; },
+      // What the shell announced, as JSON text.
+      shellCapabilities() { return JSON.stringify(ctx.shellCapabilities ?? {}); },
     },
     messages: ['bench'],
   };

@@ -11,6 +11,7 @@
 #include "app/document/Doc.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/shell/AppServices.hpp"
+#include "core/devtools/Watchdog.hpp"
 
 namespace quova::XlsxRun {
 
@@ -69,6 +70,8 @@ bool run(Doc& doc) {
     r->end();
     return true;
   }
+  // The list's exports answer on the main loop; a run that never gets its answers ends here.
+  Watchdog::armBackground("[list] hard timeout", 90);
   r->xlsx = *path;
   r->csv = args.after("--xlsx-csv");
   r->summary = args.after("--xlsx-summary");

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/devtools/PerfBenchRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/ocr/Ocr.hpp"
 #include "app/shell/AppServices.hpp"
@@ -122,6 +123,7 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   filmstrip_->clearThumbnails();
   sidebar_->forgetOutline();
   mirror_->resetForNewFile();
+  PerfBenchRun::loadStarted();
 
   fs::path chosen = file;
   if (recoveredFrom) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/devtools/PerfBenchRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
 #include "app/sync/DocSync.hpp"
@@ -75,6 +76,14 @@ void DocPanes::firstSheetsKnown(std::size_t pageCount) {
 
 void DocPanes::batchDocumentReady() {
   if (auto doc = doc_.lock()) doc->set().documentReady();
+}
+
+void DocPanes::benchRefresh(const ModelRefreshReport& report) {
+  if (auto doc = doc_.lock(); doc && PerfBenchRun::on(*doc)) PerfBenchRun::refreshed(*doc, report);
+}
+
+void DocPanes::benchPushBlock(std::size_t bytes, bool part, double t0, double t1) {
+  if (auto doc = doc_.lock(); doc && PerfBenchRun::on(*doc)) PerfBenchRun::pushBlock(bytes, part, t0, t1);
 }
 
 }  // namespace quova

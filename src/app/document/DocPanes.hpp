@@ -34,6 +34,8 @@ class DocPanes : public ModelPanes {
   void inspectorColumns(const std::vector<Json>& columns) override;
   void firstSheetsKnown(std::size_t pageCount) override;
   void batchDocumentReady() override;
+  void benchRefresh(const ModelRefreshReport& report) override;
+  void benchPushBlock(std::size_t bytes, bool part, double t0, double t1) override;
 
  private:
   std::weak_ptr<Doc> doc_;

@@ -11,9 +11,10 @@
 #include "app/devtools/EditOpsRun.hpp"
 #include "app/devtools/ExchangeRun.hpp"
 #include "app/devtools/LinkRun.hpp"
-#include "app/devtools/ListBenchRun.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/devtools/ModelDeltaCheck.hpp"
+#include "app/devtools/PageScriptRun.hpp"
+#include "app/devtools/PerfBenchRun.hpp"
 #include "app/devtools/SequenceRun.hpp"
 #include "app/devtools/SpacesRun.hpp"
 #include "app/devtools/XlsxRun.hpp"
@@ -82,13 +83,15 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
   chain_.add("Doc.runExchangeDevFlag", [&doc] { return ExchangeRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });
+  chain_.add("Doc.runPageScriptDevFlag", [&doc] { return PageScriptRun::run(doc); });
   chain_.add("Doc.runPrintDevAid", [&doc] { return PrintDevAid::run(doc); });
   chain_.add("Doc.runSignatureDevFlag", [&doc] { return SignatureDevRuns::runSignature(doc); });
   chain_.add("Compact.runDevFlag", [&doc] { return Compact::runDevFlag(doc); });
   chain_.add("PageTools.devLaunch", [&doc] { return PageToolsRun::run(doc); });
   pageOps_ = [&doc](const std::string& steps) { PageToolsRun::pageOps(doc, steps, true); };
   Compact::serve(doc);
-  bench_ = [&doc] { ListBenchRun::run(doc); };
+  bench_ = [&doc] { PerfBenchRun::pageDone(doc); };
+  benchOpen_ = [&doc] { PerfBenchRun::firstPage(doc); };
   legend_ = [&doc] { LegendCheck::run(doc); };
   compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };
   revcloud_ = [&doc] { RevisionCloudRun::run(doc); };
@@ -135,7 +138,8 @@ void LaunchHooks::listen(MessageRouter& messages) {
   });
   on("bench", [this] {
     if (!app_.args().has("--bench")) return;
-    if (bench_) bench_();
+    // The light bench ends with the engine's; the full one runs the shell's steps after it.
+    if (bench_ && app_.args().benchFull()) bench_();
     else end(0);
   });
   // The document could not be opened: an unattended run ends with a failure status instead of waiting.
@@ -167,7 +171,8 @@ void LaunchHooks::firstPage() {
   AppServices* app = &app_;
   switch (pick->hook) {
     case Hook::Bench:
-      window_.call("window.quova.bench()");
+      if (benchOpen_ && app_.args().benchFull()) benchOpen_();
+      else window_.call("window.quova.bench()");
       break;
     case Hook::Autolink:
       window_.call(

@@ -58,7 +58,8 @@ class LaunchHooks {
   bool ran_ = false;
   // The chain's hooks this window's features registered (none when it was made without a document).
   FirstPageHooks::Chain chain_{FirstPageHooks::chainOrder()};
-  std::function<void()> bench_;   // the list's bench, after the engine's (none: the run ends there)
+  std::function<void()> bench_;   // the shell's full bench, after the engine's (none: the run ends there)
+  std::function<void()> benchOpen_;  // the full bench's measure of the open, on the first sheet shown
   std::function<void()> legend_;  // the legend check (its flag is one of the table's)
   std::function<void()> compare_;  // the comparison's check ("--compare", one of the table's flags)
   std::function<void(const std::string&)> pageOps_;  // the page-ops script of "--pageops"

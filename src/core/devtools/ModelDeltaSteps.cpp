@@ -1,5 +1,6 @@
 #include "core/devtools/ModelDeltaSteps.hpp"
 
+#include <cmath>
 #include <functional>
 
 #include "core/commands/MarkupEdits.hpp"
@@ -12,7 +13,8 @@ const char* const kNames[] = {"edit",          "add",         "addThree",  "dele
                               "undo",          "redo",        "bySubject", "addNewGroup",    "addToGroup",
                               "deleteGroup",   "moveToFirstGroup", "bySheet", "addOnLastSheet", "deleteTwo",
                               "undoDeleteTwo", "filtered",    "addFiltered", "deleteFiltered", "unfiltered",
-                              "inOrder",       "editInOrder"};
+                              "inOrder",       "pen",         "penFromShell", "columns",       "missed",
+                              "afterResync"};
 
 bool plain(const Json& m) {
   auto type = json::str(m, "type");
@@ -89,7 +91,7 @@ Step step(std::size_t index, const std::vector<Json>& markups, std::size_t pageC
       s.script = deletes({"DELTA-ADD-3", original});
       break;
     }
-    case 4: s.script = "window.quova.select(['DELTA-ADD-4']); window.quova.arrange('back')"; break;
+    case 4: s.script = "window.quova.arrange('back', ['DELTA-ADD-4'])"; break;
     case 5: s.script = "window.quova.undo()"; break;
     case 6: s.script = "window.quova.redo()"; break;
     case 7: s.sort = std::make_pair(std::string("subject"), true); break;
@@ -120,7 +122,33 @@ Step step(std::size_t index, const std::vector<Json>& markups, std::size_t pageC
     case 18: s.script = deletes({"DELTA-FLT-2"}); break;
     case 19: s.filter = ""; break;
     case 20: s.sort = std::make_pair(std::string("order"), false); break;
-    case 21: s.script = puts(byId(markups, "DELTA-ADD-1"), {appendContents(" again")}); break;
+    case 21: {
+      // A freehand mark of 120 points, whose geometry the engine sends back as text.
+      Json points = Json::array();
+      for (int i = 0; i < 120; ++i)
+        points.push_back(Json::array({100 + i * 1.25, 200 + std::sin(i / 7.0) * 30}));
+      Json pen = {{"id", "DELTA-PEN"},
+                  {"type", "pen"},
+                  {"page", 0},
+                  {"subject", "Pen"},
+                  {"contents", ""},
+                  {"style", {{"stroke", "#E00000"}, {"width", 2}}},
+                  {"geometry", {{"paths", Json::array({points})}}}};
+      Json put = Json::object();
+      put["op"] = "put";
+      put["markup"] = std::move(pen);
+      Json ops = Json::array();
+      ops.push_back(std::move(put));
+      s.script = "window.quova.applyEdits(" + json::containerText(ops) + ")";
+      break;
+    }
+    case 22: s.shellEdit = std::make_pair(std::string("DELTA-PEN"), std::string("edited from the shell")); break;
+    case 23: s.script = "window.quova.setColumns([{ key: 'col0', name: 'Delta Check' }])"; break;
+    case 24:
+      s.lowerRevision = true;
+      s.script = puts(byId(markups, "DELTA-ADD-2"), {[](Json& m) { m["contents"] = "missed one"; }});
+      break;
+    case 25: s.script = puts(byId(markups, "DELTA-ADD-1"), {[](Json& m) { m["contents"] = "after resync"; }}); break;
     default: break;
   }
   return s;

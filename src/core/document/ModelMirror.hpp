@@ -88,6 +88,8 @@ class ModelMirror {
   const std::vector<Json>& layers() const { return layers_; }
   const std::vector<std::string>& selection() const { return selection_; }
   std::optional<std::int64_t> modelRev() const { return modelRev_; }
+  // The model-delta self-test's forced miss: the mirror falls one revision behind (to 0 without one).
+  void lowerRevisionForCheck() { modelRev_ = modelRev_ ? *modelRev_ - 1 : 0; }
   bool modelLoading() const { return modelLoading_; }
   std::int64_t modelLoadTotal() const { return modelLoadTotal_; }
   const SheetCounts& sheetCounts() const { return sheetCounts_; }
