@@ -216,7 +216,6 @@ OverlayPickPane::OverlayPickPane(std::size_t index, const std::string& colorHex,
   name_->set_attributes(nameFont);
   name_->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
   name_->set_xalign(0);
-  name_->set_hexpand(true);
   count_ = Gtk::make_managed<Gtk::Label>();
   auto countFont = pickFont(kPickCountPoints, Pango::Weight::NORMAL, true);
   count_->set_attributes(countFont);
@@ -249,6 +248,9 @@ OverlayPickPane::OverlayPickPane(std::size_t index, const std::string& colorHex,
   header->append(*swatch);
   header->append(*name_);
   header->append(*count_);
+  auto* free = Gtk::make_managed<Gtk::Box>();
+  free->set_hexpand(true);
+  header->append(*free);
   header->append(*zoomBox);
   header->append(*clear_);
   append(*header);
