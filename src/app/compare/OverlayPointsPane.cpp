@@ -18,8 +18,6 @@ namespace {
 
 namespace PickMath = OverlayPoints;
 
-constexpr double kPickDotLabelPoints = 12;
-constexpr double kPickCountPoints = 11;
 constexpr Colour kPickWhite{1, 1, 1, 1};
 
 // PNG bytes as a cairo picture; none when they are no PNG.
@@ -44,9 +42,20 @@ Cairo::RefPtr<Cairo::ImageSurface> pickPictureOf(const std::vector<std::uint8_t>
   return Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(surface, true));
 }
 
+// The header's buttons, small enough that four panes share the window's width.
+void pickSmallButtons() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data(
+      "button.quova-pick-small { padding: 1px 6px; min-height: 20px; min-width: 14px; font-size: 11px; }");
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 Pango::AttrList pickFont(double points, Pango::Weight weight, bool tabular) {
   Pango::AttrList attrs;
-  auto size = Pango::Attribute::create_attr_size(static_cast<int>(points * PANGO_SCALE));
+  auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(points * PANGO_SCALE));
   attrs.insert(size);
   auto w = Pango::Attribute::create_attr_weight(weight);
   attrs.insert(w);
@@ -212,15 +221,15 @@ OverlayPickPane::OverlayPickPane(std::size_t index, const std::string& colorHex,
   swatch->set_pixel_size(static_cast<int>(kCompareSwatchSide));
   swatch->set_valign(Gtk::Align::CENTER);
   name_ = Gtk::make_managed<Gtk::Label>("Loading\u2026");
-  auto nameFont = pickFont(kPickDotLabelPoints, Pango::Weight::SEMIBOLD, false);
-  name_->set_attributes(nameFont);
+  name_->add_css_class("heading");
   name_->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
   name_->set_xalign(0);
   count_ = Gtk::make_managed<Gtk::Label>();
-  auto countFont = pickFont(kPickCountPoints, Pango::Weight::NORMAL, true);
-  count_->set_attributes(countFont);
+  count_->add_css_class("caption");
+  count_->add_css_class("numeric");
   count_->add_css_class("dim-label");
 
+  pickSmallButtons();
   auto* zoomBox = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
   zoomBox->add_css_class("linked");
   zoomOut_ = Gtk::make_managed<Gtk::Button>("\u2212");
@@ -230,7 +239,7 @@ OverlayPickPane::OverlayPickPane(std::size_t index, const std::string& colorHex,
   fitButton_->set_tooltip_text("Fit the whole sheet");
   zoomIn_->set_tooltip_text("Zoom in");
   for (auto* b : {zoomOut_, fitButton_, zoomIn_}) {
-    b->add_css_class("small");
+    b->add_css_class("quova-pick-small");
     b->set_focus_on_click(false);
     zoomBox->append(*b);
   }
@@ -239,18 +248,19 @@ OverlayPickPane::OverlayPickPane(std::size_t index, const std::string& colorHex,
   fitButton_->signal_clicked().connect([this] { zoom(0); });
   zoomIn_->signal_clicked().connect([this] { zoom(1); });
   clear_ = Gtk::make_managed<Gtk::Button>("Clear");
-  clear_->add_css_class("small");
+  clear_->add_css_class("quova-pick-small");
   clear_->set_focus_on_click(false);
   clear_->set_tooltip_text("Remove the points on this sheet");
   axLabel(*clear_, "Clear the points on sheet " + n);
   clear_->signal_clicked().connect([this] { clear(); });
 
   header->append(*swatch);
-  header->append(*name_);
-  header->append(*count_);
-  auto* free = Gtk::make_managed<Gtk::Box>();
-  free->set_hexpand(true);
-  header->append(*free);
+  // The name and the count take the free width, the count right after the name.
+  auto* titled = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+  titled->set_hexpand(true);
+  titled->append(*name_);
+  titled->append(*count_);
+  header->append(*titled);
   header->append(*zoomBox);
   header->append(*clear_);
   append(*header);

@@ -277,6 +277,8 @@ TEST_F(OverlayPointsWindow, HintsAndUsePointsFollowTheCountsOnThreeSheetsAndEarl
     EXPECT_EQ(std::string(picker->hint().get_text()), OverlayPoints::hint(step.counts));
     EXPECT_EQ(std::string(picker->pane(0).countLabel().get_text()), OverlayPoints::countLabel(step.counts[0]));
   }
+  pump(0.3);
+  capture(picker->window(), "overlay-points-three.png");
   // Back to two on each sheet: the picture points (not mapped) are handed back on each page.
   picker->setPointsForTest({{{10, 10}, {50, 50}}, {{10, 10}, {60, 60}}, {{10, 10}, {70, 70}}});
   const auto t = picker->pane(2).transform();
@@ -342,6 +344,24 @@ TEST_F(OverlayPointsWindow, ZoomKeepsTheVisibleCentreAndFitShowsTheWholeSheet) {
   EXPECT_NEAR(after.second, before.second, 2) << "the centre down";
   EXPECT_TRUE(press(pane.fitButton(), fitted)) << "Fit shows the whole sheet again";
   EXPECT_TRUE(press(pane.zoomOutButton(), fitted / 1.6));
+}
+
+TEST_F(OverlayPointsWindow, FourSheetsShareTheWindowsWidthSideBySide) {
+  auto sources = twoSources();
+  sources.push_back(Json{{"page", 2}, {"color", "#1E9E3A"}});
+  sources.push_back(Json{{"page", 0}, {"color", "#C8199B"}});
+  OverlayPickWindow::show(*doc, doc->window(), sources, {"#1F4FD8", "#D8231F", "#1E9E3A", "#C8199B"}, std::nullopt, [](auto) {});
+  OverlayPickWindow* picker = loadedPicker();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->window().get_width(), static_cast<int>(OverlayPoints::windowWidth));
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto& pane = picker->pane(i);
+    EXPECT_GT(pane.canvas().get_width(), 200) << i;
+    EXPECT_LE(pane.canvas().get_width(), pane.scroll().get_width()) << "fitted: " << i;
+    EXPECT_EQ(pane.countLabel().get_text(), "0 of 3");
+  }
+  pump(0.3);
+  capture(picker->window(), "overlay-points-four.png");
 }
 
 }  // namespace
