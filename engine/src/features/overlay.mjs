@@ -215,6 +215,32 @@ export function install(ctx) {
     }
   }
 
+  // The picture of one source on which matching points are picked: drawn whole, at most `side` pixels
+  // on its longer side, with the transform from the sheet's page coordinates to the picture's pixels
+  // (the points handed back are mapped through its inverse) and the sheet's name.
+  async function sourceImage(sourceText, side) {
+    let given;
+    try {
+      given = typeof sourceText === 'string' ? JSON.parse(sourceText) : sourceText;
+    } catch {
+      throw new Error('The sheet could not be read.');
+    }
+    // Read as the overlay reads each of its sheets.
+    const [source] = readOverlaySpec({ sources: [given, given], align: 'none' }).sources;
+    const page = await pageOf(source);
+    const base = page.getViewport({ scale: 1 });
+    const longest = Number(side) > 0 ? Number(side) : 2400;
+    const viewport = page.getViewport({ scale: longest / Math.max(base.width, base.height) });
+    const w = Math.max(1, Math.ceil(viewport.width));
+    const h = Math.max(1, Math.ceil(viewport.height));
+    const canvas = await makeCanvas(w, h);
+    const g = canvas.getContext('2d');
+    g.fillStyle = '#FFFFFF';
+    g.fillRect(0, 0, w, h);
+    await page.render({ canvasContext: g, viewport, annotationMode: libs.pdfjs.AnnotationMode.DISABLE }).promise;
+    return JSON.stringify({ png: canvas.toDataURL('image/png'), w, h, transform: [...viewport.transform], name: nameOf(source) });
+  }
+
   return {
     calls: {
       'overlayPages.preview': preview,
@@ -225,6 +251,7 @@ export function install(ctx) {
         return true;
       },
       'overlayPages.release': release,
+      'overlayPages.sourceImage': sourceImage,
     },
     messages: ['overlayProgress'],
   };

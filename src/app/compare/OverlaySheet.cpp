@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/commands/PopUpChoice.hpp"
+#include "app/compare/OverlayPointsWindow.hpp"
 #include "app/compare/OverlayRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Accessibility.hpp"
@@ -28,8 +29,7 @@ constexpr int kOverlayWellWidth = 38;
 constexpr const char* kOverlayChooseValue = "choose";
 constexpr const char* kOverlayAlignTooltip =
     "Automatic finds the offset between the sheets (plot shifts up to 48 pt); None lays the top left corners "
-    "together; Pick Points lines up points you click on each sheet (two: move, turn and scale; three: also skew). "
-    "Picking points isn\u2019t available yet.";
+    "together; Pick Points lines up points you click on each sheet (two: move, turn and scale; three: also skew)";
 
 std::unique_ptr<OverlaySheet>& overlayCurrent() {
   static std::unique_ptr<OverlaySheet> sheet;
@@ -86,17 +86,21 @@ OverlaySheet::OverlaySheet(Doc& doc, std::vector<OverlaySource> sources)
   sheets->append(*add_);
 
   std::vector<PopUpChoice::Item> aligns;
-  for (const auto& a : OverlayPages::alignments()) aligns.push_back({a.title, a.key, a.key != "points"});
+  for (const auto& a : OverlayPages::alignments()) aligns.push_back({a.title, a.key, true});
   align_ = Gtk::make_managed<PopUpChoice>(aligns, 0);
   align_->setAccessibleLabel("Alignment");
   align_->set_tooltip_text(kOverlayAlignTooltip);
   align_->onChoose = [this] {
     updateAlignControls();
-    schedulePreview();
+    // Pick Points with no points yet opens the picker at once; its answer schedules the preview.
+    if (OverlayPages::alignmentKey(align_->selectedIndex().value_or(0)) == "points" && !points_) pickPoints();
+    else schedulePreview();
   };
+  pick_ = FormKit::button(style, "Pick Points\u2026", [this] { pickPoints(); });
+  axLabel(*pick_, "Pick matching points on each sheet");
   pointsLabel_ = Gtk::make_managed<Gtk::Label>();
   pointsLabel_->add_css_class("dim-label");
-  auto* alignLine = FormKit::line(style, {align_, pointsLabel_}, style.pairGap);
+  auto* alignLine = FormKit::line(style, {align_, pick_, pointsLabel_}, style.pairGap);
 
   insert_ = Gtk::make_managed<Gtk::CheckButton>("Insert as New Sheet");
   insert_->set_active(true);
@@ -251,6 +255,30 @@ void OverlaySheet::updateAlignControls() {
                                              sources_.size());
   pointsLabel_->set_text(c.pointsLabel);
   ok_->set_sensitive(c.overlayEnabled);
+  pick_->set_visible(c.pickShown);
+  pick_->set_label(c.pickTitle);
+}
+
+void OverlaySheet::pickPoints() {
+  auto doc = doc_.lock();
+  if (!doc) return;
+  if (auto* open = OverlayPickWindow::current()) {
+    open->window().present();
+    return;
+  }
+  std::vector<Json> specs;
+  std::vector<std::string> colours;
+  for (const auto& s : sources_) {
+    specs.push_back(OverlayPages::sourceSpec(s, [this](const fs::path& f) { return urlOf(f); }));
+    colours.push_back(s.color);
+  }
+  OverlayPickWindow::show(*doc, *sheet_, specs, colours, points_, [this](std::optional<OverlayPages::Points> picked) {
+    if (current() != this) return;
+    if (picked) points_ = std::move(picked);
+    else if (!points_) align_->choose(0);
+    updateAlignControls();
+    schedulePreview();
+  });
 }
 
 void OverlaySheet::addSource() {
@@ -404,6 +432,8 @@ void OverlaySheet::close() {
   sheet_->hide();
   // Released on a later turn: this runs inside the sheet's own handlers.
   Glib::signal_idle().connect_once([old = std::shared_ptr<OverlaySheet>(std::move(overlayCurrent()))] {});
+  // A picker still open ends with the sheet (its answer then finds no sheet).
+  if (auto* picker = OverlayPickWindow::current()) picker->cancel();
 }
 
 }  // namespace quova

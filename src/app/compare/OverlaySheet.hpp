@@ -65,6 +65,12 @@ class OverlaySheet {
   Gtk::CheckButton& insertRadio() { return *insert_; }
   Gtk::CheckButton& saveRadio() { return *save_; }
   PopUpChoice& alignPopup() { return *align_; }
+  Gtk::Button& pickButton() { return *pick_; }
+  Gtk::Label& pointsLabel() { return *pointsLabel_; }
+  // The points picked on each sheet, in page coordinates; none until picked.
+  const std::optional<OverlayPages::Points>& points() const { return points_; }
+  // Opens the picking window with the sources and the points picked so far.
+  void pickPoints();
   Gtk::Picture& preview() { return *preview_; }
   Gtk::Label& previewLabel() { return *previewLabel_; }
   Gtk::Spinner& spinner() { return *spinner_; }
@@ -109,6 +115,7 @@ class OverlaySheet {
   std::vector<Row> rows_;
   Gtk::Button* add_ = nullptr;
   PopUpChoice* align_ = nullptr;
+  Gtk::Button* pick_ = nullptr;
   Gtk::Label* pointsLabel_ = nullptr;
   Gtk::CheckButton* insert_ = nullptr;
   Gtk::CheckButton* save_ = nullptr;
