@@ -49,6 +49,7 @@ fuzz: build
 	         pdfareport \
 	         ocranswer \
 	         modeldelta \
+	         overlaypoints \
 	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
