@@ -53,6 +53,8 @@
 #include "app/signatures/SignDigitallySheet.hpp"
 #include "app/signatures/SignaturesListSheet.hpp"
 #include "app/profiles/ProfilesMenu.hpp"
+#include "app/redaction/RedactionCommands.hpp"
+#include "core/redaction/Redaction.hpp"
 
 namespace quova {
 
@@ -111,6 +113,18 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                  if (auto doc = app_.focusedDoc()) SignaturesListSheet::run(*doc);
                                }));
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
+  // Edit ▸ Mark Text / Mark Search Results for Redaction, Markups ▸ Mark Area for Redaction; their
+  // counted titles follow the find pane's hits.
+  seams[MenuSeam::Redaction] = [](MenuNode& bar) { Redaction::addMenus(bar); };
+  auto onFocusedDoc = [this](void (*command)(Doc&)) {
+    return lifetime_.guard([this, command] {
+      if (auto doc = app_.focusedDoc()) command(*doc);
+    });
+  };
+  Redaction::setHandlers({onFocusedDoc(RedactionCommands::markText), onFocusedDoc(RedactionCommands::markSearch),
+                          onFocusedDoc(RedactionCommands::markArea), {}});
+  searchHitsObserver_ = NotificationCenter::defaultCenter().observe(
+      std::string(Redaction::searchHitsChanged), lifetime_.guard([this](const Notification&) { schedule(); }));
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;
