@@ -14,6 +14,8 @@
 #include "app/inspector/InspectorController.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/redaction/RedactionPanel.hpp"
+#include "app/search/DocSearch.hpp"
+#include "app/shell/MainMenuBuilder.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -179,6 +181,53 @@ TEST_F(RedactionWindow, AWordSelectedWithThePointerIsMarkedStyledAndSavedAsAReda
   auto text = test::commandOutput("pdftotext '" + file.string() + "' -");
   ASSERT_TRUE(text.has_value());
   EXPECT_NE(text->find("SECRET"), std::string::npos) << "marking removes nothing";
+}
+
+TEST_F(RedactionWindow, SearchHitsAreCountedAndMarkedAndMarkAreaArmsTheToolForADraggedArea) {
+  test::TempFolder dir{"quova-redaction-search"};
+  const fs::path file = dir / "Plan.pdf";
+  ASSERT_TRUE(redactionMakeDrawing(file));
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, file);
+  ASSERT_TRUE(loaded(*doc));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1; }, 30));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+  auto* bar = delegate->menus().bar();
+  ASSERT_NE(bar, nullptr);
+  auto enabled = [&](const char* action) -> bool { return app->get_action_enabled(action); };
+  auto marks = [&] {
+    long long n = 0;
+    for (const auto& m : doc->markups()) n += json::str(m, "type") == "redact";
+    return n;
+  };
+
+  // The find pane's search of KEEP: one text hit titles and enables the item, which marks it.
+  doc->search().controller().run("KEEP");
+  ASSERT_TRUE(test::runUntil([&] { return enabled("markSearch"); }, 20)) << "the hit enables the item";
+  EXPECT_EQ(bar->title("markSearch").value_or(""), "Mark 1 Search Result for Redaction");
+  app->activate_action("markSearch");
+  ASSERT_TRUE(test::runUntil([&] { return marks() == 1; }, 20)) << "the engine marks the hit";
+  EXPECT_EQ(redactionCalls(*doc, "redact.markSearch").size(), 1u);
+  EXPECT_TRUE(test::runUntil([&] { return enabled("applyRedactions") == false && bar->title("applyRedactions") == "Apply Redactions\u2026"; }, 10));
+
+  // Mark Area arms the tool and gives the drawing the keys; an area dragged with the pointer is a mark.
+  doc->call("window.quova.fit('page')");
+  test::pump(1.0);
+  app->activate_action("markArea");
+  ASSERT_TRUE(test::runUntil([&] { return !redactionCalls(*doc, "setTool").empty(); }, 10));
+  EXPECT_EQ(redactionCalls(*doc, "setTool").back(), Json::array({"redact", Json{{"sticky", false}, {"style", Json::object()}}}));
+  EXPECT_TRUE(test::runUntil([&] { return doc->drawingHasFocus(); }, 5)) << "the drawing has the keyboard";
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  test::PointerSheet sheet(*doc, input);
+  ASSERT_TRUE(sheet.calibrate());
+  ASSERT_TRUE(sheet.measure());
+  sheet.drag(450, 150, 600, 250);
+  ASSERT_TRUE(test::runUntil([&] { return marks() == 2; }, 10)) << "the dragged area is a mark";
+  EXPECT_TRUE(test::runUntil([&] { return bar->title("applyRedactions") == "Apply 2 Redactions\u2026"; }, 10));
+  EXPECT_FALSE(enabled("applyRedactions")) << "applying is not in this version";
 }
 
 }  // namespace
