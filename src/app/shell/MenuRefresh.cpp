@@ -113,9 +113,8 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                                  if (auto doc = app_.focusedDoc()) SignaturesListSheet::run(*doc);
                                }));
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
-  // Edit ▸ Mark Text / Mark Search Results for Redaction, Markups ▸ Mark Area for Redaction; their
-  // counted titles follow the find pane's hits.
-  seams[MenuSeam::Redaction] = [](MenuNode& bar) { Redaction::addMenus(bar); };
+  // The redaction mark commands act on the focused document; their counted titles follow the find
+  // pane's hits.
   auto onFocusedDoc = [this](void (*command)(Doc&)) {
     return lifetime_.guard([this, command] {
       if (auto doc = app_.focusedDoc()) command(*doc);

@@ -34,9 +34,8 @@ TEST(RedactionMenus, ItemsGoAfterTheirAnchorsOrAtTheEnd) {
 }
 
 TEST(RedactionMenus, TheMainMenuHoldsTheItemsWithTheirCommands) {
-  std::map<MenuSeam, MenuSeamFill> seams{{MenuSeam::Redaction, [](MenuNode& bar) { Redaction::addMenus(bar); }}};
   auto registry = CommandRegistry::standard();
-  auto bar = buildMainMenu(registry, {}, seams);
+  auto bar = buildMainMenu(registry, {});
   auto& edit = bar.findSubmenu("Edit")->children;
   auto at = std::find_if(edit.begin(), edit.end(), [](const MenuNode& n) { return n.title == "Strikeout Text"; });
   ASSERT_NE(at, edit.end());
