@@ -150,6 +150,7 @@ function typeFrom(subtype, intent, dict, rd) {
     case 'Text': return 'note';
     case 'Underline': return 'underline';
     case 'StrikeOut': return 'strikeout';
+    case 'Redact': return 'redact';
     case 'Ink': return 'pen';
     case 'Line': {
       if (intent === 'LineDimension') return 'measureLength';
@@ -178,13 +179,14 @@ const SUBTYPE_OF = {
   stamp: 'Stamp',
   snapshot: 'Stamp',
   space: 'Polygon',
+  redact: 'Redact',
 };
 
 // A stamp annotation the engine placed itself (its private record holds the stamp or the picture); other
 // stamps are kept as they are.
 const isOwnStamp = (record) => (record.stamp && typeof record.stamp === 'object') || typeof record.image === 'string';
 
-const TEXT_MARKUP_SUBTYPES = new Set(['Highlight', 'Underline', 'StrikeOut']);
+const TEXT_MARKUP_SUBTYPES = new Set(['Highlight', 'Underline', 'StrikeOut', 'Redact']);
 
 // One quadrilateral per line of marked text: QuadPoints in the order readers expect (top left, top right,
 // bottom left, bottom right).
@@ -792,6 +794,11 @@ class Writer {
     if (TEXT_MARKUP_SUBTYPES.has(subtype)) {
       entries.QuadPoints = quadPoints(Array.isArray(g.lines) && g.lines.length ? g.lines : [g.rect]);
       if (subtype === 'Highlight') entries.Rect = normRect(g.rect);
+    }
+    if (subtype === 'Redact' && typeof st.overlayText === 'string' && st.overlayText) {
+      entries.OverlayText = this.str(st.overlayText);
+      const c = hexToRgb(st.color || '#FFFFFF');
+      entries.DA = this.lib.PDFString.of(`/Helv 10 Tf ${c.map(num).join(' ')} rg`);
     }
     if (subtype === 'FreeText') {
       const c = hexToRgb(st.color || st.stroke || '#000000');

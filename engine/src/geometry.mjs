@@ -13,8 +13,9 @@ const RECT_TYPES = new Set(['rect', 'ellipse', 'text', 'highlight', 'viewport', 
   'revtag',
   'stamp',
   'snapshot',
+  'redact',
 ]);
-const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout']);
+const TEXT_MARKUPS = new Set(['highlight', 'underline', 'strikeout', 'redact']);
 const TWO_POINT_TYPES = new Set(['line', 'arrow', 'measureLength', 'calibrate', 'measureRadius']);
 const CLOSED_TYPES = new Set(['polygon', 'cloud', 'revcloud', 'measureArea', 'measurePerimeter', 'measureVolume', 'dynamicfill', 'space']);
 const OPEN_TYPES = new Set(['polyline', 'measurePolylength', 'measureAngle']);
@@ -455,6 +456,11 @@ export function shapeOf(record, measureText) {
       return revisionTagShape(record, normRect(g.rect), measureText);
     case 'highlight':
       items.push({ stroke: null, fill: st.fill ?? stroke ?? '#FFE600', width: 0, path: (g.lines || [g.rect]).flatMap(rectPath), multiply: true, opacity, fillOpacity: Number.isFinite(st.opacity) ? st.opacity : 0.4 });
+      break;
+    case 'redact':
+      // A redaction mark before it is applied: the outline of each marked line, or of the area, with a
+      // light wash of the fill it will be painted.
+      items.push({ ...body, fill: fill ?? '#000000', fillOpacity: 0.15, width: Math.max(0.5, width), path: (g.lines || [g.rect]).flatMap(rectPath) });
       break;
     case 'underline':
     case 'strikeout': {

@@ -8,6 +8,7 @@ export const TOOL_TITLES = {
   measureArea: 'Area', measurePerimeter: 'Perimeter', measureCount: 'Count', measureVolume: 'Volume',
   dynamicfill: 'Dynamic Fill', measureAngle: 'Angle', measureRadius: 'Radius', calibrate: 'Calibrate',
   viewport: 'Scale Region', snapshot: 'Picture', link: 'Link', space: 'Space', crop: 'Draw Crop Box', cutout: 'Cut-out',
+  redact: 'Redaction',
 };
 
 // Tools that draw a markup, by how they are drawn on the stage.
@@ -26,6 +27,8 @@ export const DRAW_TOOLS = {
   // A space's corners are clicked; its name and colour come as it is made (the spaces module).
   space: 'clicks',
   note: 'point',
+  // A redaction area is dragged; what lies under it is removed only when the redactions are applied.
+  redact: 'box',
 };
 
 // Tools that pick something on a sheet and hand it on instead of drawing a markup (a dynamic fill
@@ -64,6 +67,7 @@ export function toolBaseStyle(id) {
     case 'edittext': return { ...base, width: 0, fill: '#FFFFFF', color: '#000000', font: 'Helvetica' };
     case 'note': return { ...base, stroke: '#8A6D00', fill: '#FFD84D', width: 1 };
     case 'space': return { ...base, stroke: '#2563C9', fill: '#2563C9', width: 1, fillOpacity: 0.12 };
+    case 'redact': return { ...base, stroke: '#E00000', fill: '#000000', width: 1 };
     default: return base;
   }
 }

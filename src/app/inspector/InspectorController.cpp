@@ -17,6 +17,7 @@
 #include "app/foundation/WrapLabel.hpp"
 #include "app/inspector/HistoryPanel.hpp"
 #include "app/inspector/PositionPanel.hpp"
+#include "app/redaction/RedactionPanel.hpp"
 #include "app/inspector/SectionHeaderView.hpp"
 #include "app/inspector/SequenceCountRows.hpp"
 #include "app/inspector/SlopeSegmentsTable.hpp"
@@ -377,9 +378,7 @@ void InspectorController::build() {
   cutoutEdges_ = makeCheck("Cut-out edges in perimeter",
                            "Count the cut-outs' edges in the perimeter (length) as well as the outline");
   position_ = std::make_unique<PositionPanel>();
-  redaction_ = makeField();
-  redactionColour_ = Gtk::make_managed<ColourPill>();
-  redactionNote_ = makeLabel(10);
+  redaction_ = std::make_unique<RedactionPanel>([this](const Json& change) { changeStyle(change); });
   linkPanel_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
   spacesPanel_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
 
@@ -433,9 +432,8 @@ void InspectorController::build() {
       {"locked", locked_},           {"author", author_},                 {"dates", dates_},
       {"replies", replies_},         {"reply", replyLine},                {"history", &historyPanel_->view()},
   };
-  const std::map<std::string, Gtk::Widget*> panelRows{{"redaction", redaction_},
-                                                      {"redactionColour", redactionColour_},
-                                                      {"redactionNote", redactionNote_}};
+  std::map<std::string, Gtk::Widget*> panelRows;
+  for (const auto& r : redaction_->rows()) panelRows[r.key] = r.view;
   seqRows_ = std::make_unique<SequenceCountRows>();
   auto addSeqRows = [this](std::size_t from, std::size_t to) {
     const auto& seqRows = seqRows_->rows();
@@ -703,10 +701,7 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
   dates_->set_text(v.dates);
   replies_->set_text(v.replies);
   FormKit::setText(*replyField_, "");
-  if (plan.redaction) {
-    FormKit::setText(*redaction_, json::str(plan.shownStyle, "overlayText").value_or(""));
-    if (auto colour = Colour::fromHex(json::str(plan.shownStyle, "fill").value_or(""))) redactionColour_->setColour(*colour);
-  }
+  if (plan.redaction) redaction_->show(plan.shownStyle, v.locked);
 
   // Every editable control is enabled again, but those whose engine calls are not built yet; the locks
   // below are applied afresh.

@@ -35,6 +35,7 @@ class PillComboBox;
 class PillField;
 class PillPopUpButton;
 class PositionPanel;
+class RedactionPanel;
 class SectionHeaderView;
 class SequenceCountRows;
 class HistoryPanel;
@@ -85,6 +86,8 @@ class InspectorController {
   InspectorController& operator=(const InspectorController&) = delete;
 
   Gtk::Widget& view();
+  // The redaction mark's rows.
+  RedactionPanel& redaction() { return *redaction_; }
   // What lies over the pane's content (the form field panel); its child is the pane's scroll view.
   Gtk::Overlay& overlay() { return *overlay_; }
   // The pane's background: its fill and whether it is translucent.
@@ -265,9 +268,7 @@ class InspectorController {
   Gtk::Button* cutoutRemove_ = nullptr;
   Gtk::CheckButton* cutoutEdges_ = nullptr;
   std::unique_ptr<PositionPanel> position_;
-  Gtk::Entry* redaction_ = nullptr;
-  ColourPill* redactionColour_ = nullptr;
-  Gtk::Label* redactionNote_ = nullptr;
+  std::unique_ptr<RedactionPanel> redaction_;
   Gtk::Box* linkPanel_ = nullptr;
   Gtk::Box* spacesPanel_ = nullptr;
 

@@ -15,6 +15,8 @@
 #include "core/search/SearchCapture.hpp"
 #include "core/shell/DevMode.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "core/foundation/NotificationCenter.hpp"
+#include "core/redaction/Redaction.hpp"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +163,10 @@ std::string DocSearch::fieldText() const { return doc_.sidebar().filter().get_te
 void DocSearch::setFieldText(const std::string& text) { doc_.sidebar().setFilterText(text); }
 
 void DocSearch::showResults(bool shown) { doc_.sidebar().showSearch(shown ? this : nullptr); }
-void DocSearch::refreshResults() { doc_.sidebar().refreshSearch(); }
+void DocSearch::refreshResults() {
+  doc_.sidebar().refreshSearch();
+  NotificationCenter::defaultCenter().post(Redaction::searchHitsChanged, &doc_);
+}
 
 void DocSearch::selectRow(std::size_t row) {
   auto& sidebar = doc_.sidebar();

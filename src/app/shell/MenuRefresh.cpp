@@ -55,6 +55,8 @@
 #include "app/profiles/ProfilesMenu.hpp"
 #include "core/search/OcrMenu.hpp"
 #include "app/ocr/Ocr.hpp"
+#include "app/redaction/RedactionCommands.hpp"
+#include "core/redaction/Redaction.hpp"
 
 namespace quova {
 
@@ -122,6 +124,17 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                           return doc && Ocr::running(*doc);
                         }});
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
+  // The redaction mark commands act on the focused document; their counted titles follow the find
+  // pane's hits.
+  auto onFocusedDoc = [this](void (*command)(Doc&)) {
+    return lifetime_.guard([this, command] {
+      if (auto doc = app_.focusedDoc()) command(*doc);
+    });
+  };
+  Redaction::setHandlers({onFocusedDoc(RedactionCommands::markText), onFocusedDoc(RedactionCommands::markSearch),
+                          onFocusedDoc(RedactionCommands::markArea), {}});
+  searchHitsObserver_ = NotificationCenter::defaultCenter().observe(
+      std::string(Redaction::searchHitsChanged), lifetime_.guard([this](const Notification&) { schedule(); }));
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;

@@ -50,6 +50,7 @@ class MenuRefresh {
   std::vector<ToolChestMenu::Item> chestItems_;
   std::weak_ptr<Doc> chestDoc_;
   NotificationCenter::Observation settingsObserver_;
+  NotificationCenter::Observation searchHitsObserver_;
   Lifetime lifetime_;
 };
 

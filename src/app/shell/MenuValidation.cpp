@@ -15,6 +15,8 @@
 #include "app/compare/OverlayRun.hpp"
 #include "app/compare/OverlaySheet.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "app/redaction/RedactionCommands.hpp"
+#include "core/redaction/Redaction.hpp"
 
 namespace quova::MenuValidation {
 
@@ -54,6 +56,8 @@ DocSnapshot snapshot(Doc& doc) {
   s.formFieldCount = doc.forms().state().fieldCount;
   s.formFieldFocused = doc.forms().state().focusedField.has_value();
   s.spacesOnSheet = static_cast<long long>(doc.linkEditing().editing().state().spaces.size());
+  s.redactionSearchHits = RedactionCommands::searchHits(doc);
+  s.redactionMarks = static_cast<long long>(Redaction::marks(doc.mirror().markups()).size());
   return s;
 }
 

@@ -54,6 +54,8 @@ struct DocSnapshot {
   bool formFieldFocused = false;     // a form field is being edited on the sheet
   long long markupCount = 0;         // the document's markup records
   long long spacesOnSheet = 0;       // the spaces of the current sheet
+  long long redactionSearchHits = 0; // the find pane's text hits in this file
+  long long redactionMarks = 0;      // the markups of type "redact"
 };
 
 struct MenuState {

@@ -34,6 +34,7 @@
 #include "core/compare/OverlayMenu.hpp"
 #include "core/signatures/DigitalSignMenu.hpp"
 #include "core/search/OcrMenu.hpp"
+#include "core/redaction/Redaction.hpp"
 
 namespace quova::Commands {
 
@@ -551,7 +552,8 @@ const Command contextMarkupText{.id = "ctxMarkupText", .title = "Highlight", .li
                                 .perform = onWindowWith([](CommandWindow& w, const std::optional<std::string>& kind) {
                                   w.markupSelectedText(kind && !kind->empty() ? *kind : "highlight");
                                 })};
-const Command contextMarkForRedaction{.id = "markText", .title = "Mark for Redaction", .listed = false};
+const Command contextMarkForRedaction{.id = "markText", .title = "Mark for Redaction", .listed = false,
+                                      .perform = [](CommandContext&) { Redaction::runMarkText(); }};
 const Command contextSearchText{.id = "ctxSearchText", .title = "Search for Selected Text", .listed = false};
 const Command contextFollowLink{.id = "ctxFollowLink", .title = "Follow Link", .listed = false,
                                 .perform = onWindow([](CommandWindow& w) { w.selectedLink(SelectedLinkAction::follow); })};
@@ -633,6 +635,7 @@ const std::vector<const Command*>& menuBar() {
     all.insert(all.end(), ProfileColumnsCommand::commands().begin(), ProfileColumnsCommand::commands().end());
     all.insert(all.end(), PdfAMenu::commands().begin(), PdfAMenu::commands().end());
     all.insert(all.end(), DocToolsMenu::commands().begin(), DocToolsMenu::commands().end());
+    all.insert(all.end(), Redaction::commands().begin(), Redaction::commands().end());
     return all;
   }();
   return withEditOps;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/redaction/Redaction.hpp"
 #include "core/shell/Commands.hpp"
 #include "core/shell/EngineReadiness.hpp"
 #include "core/shell/ProductName.hpp"
@@ -216,6 +217,8 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
   marks.children.push_back(b.cmd(Commands::removeCompareClouds));
   bar.children.push_back(std::move(marks));
 
+  // Edit ▸ Mark Text / Mark Search Results for Redaction, Markups ▸ Mark Area for Redaction and Apply.
+  Redaction::addMenus(bar);
   for (MenuSeam s : {MenuSeam::History, MenuSeam::Exchange, MenuSeam::Links, MenuSeam::Signatures, MenuSeam::Sequence,
                      MenuSeam::EditOps, MenuSeam::Redaction, MenuSeam::Bookmarks, MenuSeam::Forms,
                      MenuSeam::DocToolsDocument, MenuSeam::PageToolsFile, MenuSeam::PageToolsSheets,

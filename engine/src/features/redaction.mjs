@@ -1,0 +1,118 @@
+// Redaction marks: the selected text, the text hits of a search, or a given area of a sheet, marked as
+// markups of type "redact". The file keeps each as a standard redaction annotation (QuadPoints, IC,
+// OverlayText) beside our own record, so other readers show the marks before they are applied. Nothing
+// under a mark is removed here.
+
+import { isObject } from '../core/bridge.mjs';
+import { textMarkupGeometry } from '../core/textLayer.mjs';
+import { normRect } from '../geometry.mjs';
+import { toolTitle } from '../tools.mjs';
+
+// The style keys a mark takes from the shell; anything else is the tool's own.
+const REDACT_STYLE_KEYS = ['fill', 'color', 'overlayText', 'stroke'];
+const REDACT_HEX = /^#[0-9A-Fa-f]{6}$/;
+
+export function redactStyleOf(style) {
+  const out = {};
+  if (!isObject(style)) return out;
+  for (const key of REDACT_STYLE_KEYS) {
+    const v = style[key];
+    if (typeof v !== 'string') continue;
+    if (key !== 'overlayText' && !REDACT_HEX.test(v)) continue;
+    out[key] = key === 'overlayText' ? v : v.toUpperCase();
+  }
+  return out;
+}
+
+const isRect = (r) => Array.isArray(r) && r.length === 4 && r.every(Number.isFinite);
+
+export function install(ctx) {
+  let attachments = [];
+  // The terms of the searches marked, first first, each once.
+  let searched = [];
+
+  ctx.on('reset', () => { attachments = []; searched = []; });
+  ctx.on('opened', async ({ pdf, current }) => {
+    try {
+      const found = await pdf.getAttachments();
+      if (!current()) return;
+      attachments = Object.values(found || {}).map((a) => ({ name: String(a?.filename ?? ''), where: 'document' }))
+        .filter((a) => a.name);
+    } catch {
+      attachments = [];
+    }
+  });
+
+  // A new mark on sheet `page` over `geometry`, the tool's style with the shell's keys on top.
+  function markRecord(page, geometry, style, contents = '') {
+    const record = ctx.newRecord('redact', page, geometry, { contents });
+    record.style = { ...(record.style || {}), ...redactStyleOf(style) };
+    return ctx.derive(record);
+  }
+
+  function commitMarks(records) {
+    if (!records.length) return;
+    ctx.commit(records, [], toolTitle('redact'));
+    ctx.select(records.map((r) => r.id));
+  }
+
+  return {
+    calls: {
+      // Marks the text selected on the sheets, one mark per sheet, a quadrilateral per line.
+      'redact.markText'(style) {
+        ctx.document.requireEditable();
+        const parts = ctx.view.textSelection ? ctx.view.textSelection() : [];
+        if (!parts.length) throw new Error('No text of the drawing is selected.');
+        const records = parts.map(({ page, lines, text }) => markRecord(page, textMarkupGeometry(lines), style, text));
+        commitMarks(records);
+        ctx.view.clearTextSelection?.();
+        return records.length;
+      },
+      // Finds `q` in the text of the sheets (never in markups) and marks every hit, in one undo step;
+      // answers how many marks were made.
+      async 'redact.markSearch'(q, o, s) {
+        ctx.document.requireEditable();
+        if (typeof q !== 'string' || !q) return 0;
+        const options = { ...(isObject(o) ? o : {}), markups: false, text: true };
+        const hits = await ctx.api.search(q, options);
+        const records = (Array.isArray(hits) ? hits : [])
+          .filter((h) => h && h.kind === 'text' && Number.isInteger(h.page) && isRect(h.rect))
+          .map((h) => {
+            const r = normRect(h.rect);
+            return markRecord(h.page, { rect: r, lines: [r] }, s, q);
+          });
+        commitMarks(records);
+        if (records.length && !searched.includes(q)) searched = [...searched, q];
+        return records.length;
+      },
+      // Marks an area given in sheet space: its rectangle, or the quadrilaterals' bounds.
+      'redact.mark'(m) {
+        ctx.document.requireEditable();
+        if (!isObject(m)) throw new Error('A redaction mark needs a sheet and a rectangle.');
+        const page = m.page ?? 0;
+        ctx.document.requirePage(page);
+        const lines = Array.isArray(m.quads) ? m.quads.filter(isRect).map(normRect) : [];
+        let geometry;
+        if (lines.length) geometry = textMarkupGeometry(lines);
+        else if (isRect(m.rect)) geometry = { rect: normRect(m.rect) };
+        else throw new Error('A redaction mark needs a "rect" of four numbers or "quads".');
+        const style = { ...(isObject(m.style) ? m.style : {}) };
+        for (const key of REDACT_STYLE_KEYS) if (typeof m[key] === 'string' && style[key] === undefined) style[key] = m[key];
+        const record = markRecord(page, geometry, style);
+        commitMarks([record]);
+        return record.id;
+      },
+      'redact.count'() {
+        return ctx.model.markups.filter((r) => r.type === 'redact').length;
+      },
+      // The files embedded in the document, as JSON text [{name, where}].
+      'redact.embeddedFiles'() {
+        return JSON.stringify(attachments);
+      },
+      // The terms of the searches marked for redaction, as JSON text.
+      'redact.searches'() {
+        return JSON.stringify(searched);
+      },
+    },
+  };
+}
