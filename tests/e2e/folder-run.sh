@@ -2,7 +2,7 @@
 # a line per drawing in the file manager's order, the summary, a leak count of nothing alive, status 1
 # for the failure; the two saved copies open in poppler, a stale copy is replaced and no input changes.
 # An output folder that is the folder itself is refused before anything opens; one reused window
-# gives the same run.
+# gives the same run; a folder that cannot be read is a run of no files.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 C="$E2E_TMP/corpus"
@@ -50,4 +50,9 @@ expect_status 1
 expect_line "[corpus] done 3 files, 1 failed"
 expect_line "[leak] docs alive 0 windows 0 webviews 0 open 0"
 [ -s "$OUT/Sheet2.PDF" ] && [ -s "$OUT/sheet10.pdf" ] || fail "the reused window saved no copies"
+# A folder that cannot be read is a run of no files; a missing path beside it is left alone.
+quova --corpus "$E2E_TMP/missing" --out "$E2E_TMP/none" "$E2E_TMP/gone.pdf"
+expect_status 0
+expect_line "[corpus] done 0 files, 0 failed"
+grep '^\[open\] no such file' "$E2E_TMP/err" >/dev/null && fail "the launch went on past the folder run"
 echo "folder-run: ok"
