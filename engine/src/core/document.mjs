@@ -408,6 +408,9 @@ export function documentOf(core) {
     model.pages = model.pages.map((p, i) => markups.pageRecord(i));
     const records = read ? read.markups.map(markups.derive) : [];
     if (read) core.saving.noteRead(records);
+    // A recovered copy is changed from the start: the delivery's own pushes tell the shell so, since a
+    // push after them that changes no markup is not sent.
+    if (options && options.recovered) doc.dirty = true;
     await markups.deliver(records, ld.current);
     if (!ld.current()) return;
     if (options && options.recovered) {

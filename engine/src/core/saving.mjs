@@ -376,6 +376,9 @@ export function savingOf(core) {
   async function autosave() {
     if (!doc.pdf || !doc.dirty || doc.autosavedRev === model.rev || doc.file.encrypted || !doc.baseBytes) return;
     const job = saving.then(async () => {
+      // A save that ran first may have saved these changes: an autosave then would bring back the
+      // copy that the save removed.
+      if (!doc.dirty || doc.autosavedRev === model.rev) return;
       const t0 = Date.now();
       const rev = model.rev;
       try {

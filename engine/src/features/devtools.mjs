@@ -1,12 +1,49 @@
 // Developer checks the application's launch flags run: the self-test draws markups (with measurements
-// and custom columns when asked) and saves; the bench times the first sheet's drawing.
+// and custom columns when asked) and saves; the bench times the first sheet's drawing; the folder run
+// opens, saves and reopens each file of a folder.
 
 import * as M from '../measure.mjs';
 import * as G from '../geometry.mjs';
 import { messageOf } from '../core/bridge.mjs';
+import { libs, pdfjsDataOptions } from '../core/libs.mjs';
 import { notYetPart } from '../core/notYet.mjs';
 
 const QUARTER_INCH = '1/4" = 1\'-0"';
+// The folder run gives each file 180 s; its answer comes before that.
+export const CORPUS_FILE_LIMIT_MS = 170 * 1000;
+
+// "812 bytes", "3.4 KB", "1.2 MB"
+export function sizeText(bytes) {
+  if (bytes < 1024) return `${bytes} bytes`;
+  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
+  return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
+}
+
+// Has pdf.js read every page of `pdf` (its content too): the numbers of the pages that failed.
+async function unreadablePages(pdf) {
+  const failed = [];
+  for (let i = 1; i <= pdf.numPages; i++) {
+    try {
+      const page = await pdf.getPage(i);
+      await page.getOperatorList();
+      page.cleanup();
+    } catch {
+      failed.push(i);
+    }
+  }
+  return failed;
+}
+
+// Bytes read whole through a document URL.
+async function readWhole(fetchImpl, url) {
+  const response = await fetchImpl(url, { cache: 'no-store' });
+  if (!response.ok) throw new Error(`status ${response.status}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+async function openBytes(data) {
+  return libs.pdfjs.getDocument({ data, isEvalSupported: false, verbosity: 0, ...pdfjsDataOptions() }).promise;
+}
 
 export function install(ctx) {
   const { model } = ctx;
@@ -39,8 +76,65 @@ export function install(ctx) {
     await ctx.api.save();
   }
 
+  // One file of the folder run: opened as this window's document, every page read, saved (the shell
+  // routes the save of `src` to the run's output file), and the saved bytes opened again from `saved`.
+  async function checkFile(src, saved) {
+    const fail = (line) => ({ ok: false, line });
+    await ctx.document.open(src);
+    const pdf = ctx.document.pdf;
+    if (!pdf) {
+      // The opening told the shell its failure; the line says it again, read apart.
+      try {
+        const other = await openBytes(await readWhole(ctx.fetch, src));
+        await other.destroy();
+        return fail('open FAIL the file could not be opened');
+      } catch (e) {
+        return fail(`open FAIL ${messageOf(e)}`);
+      }
+    }
+    const pages = pdf.numPages;
+    const count = `${pages} page${pages === 1 ? '' : 's'}`;
+    const unreadable = await unreadablePages(pdf);
+    if (unreadable.length) return fail(`${count}, pages ${unreadable.join(', ')} unreadable`);
+    let bytes;
+    try {
+      bytes = await ctx.api.save();
+    } catch (e) {
+      return fail(`${count}, save FAIL ${messageOf(e)}`);
+    }
+    let again;
+    try {
+      again = await openBytes(await readWhole(ctx.fetch, saved));
+    } catch (e) {
+      return fail(`${count}, saved ${sizeText(bytes)}, reopen FAIL ${messageOf(e)}`);
+    }
+    try {
+      const lost = await unreadablePages(again);
+      if (again.numPages !== pages) return fail(`${count}, saved ${sizeText(bytes)}, reopened with ${again.numPages} pages`);
+      if (lost.length) return fail(`${count}, saved ${sizeText(bytes)}, reopened with pages ${lost.join(', ')} unreadable`);
+    } finally {
+      await again.destroy();
+    }
+    return { ok: true, line: `${count}, saved ${sizeText(bytes)}, reopened` };
+  }
+
+  async function corpusFile(src, saved) {
+    if (typeof src !== 'string' || !src || typeof saved !== 'string' || !saved) throw new Error('corpusFile needs the file\'s URL and the saved copy\'s URL.');
+    let timer = null;
+    const late = new Promise((resolve) => {
+      timer = ctx.timers.setTimeout(() => resolve({ ok: false, line: `FAIL no answer within ${CORPUS_FILE_LIMIT_MS / 1000} s` }), CORPUS_FILE_LIMIT_MS);
+    });
+    const checked = checkFile(src, saved).catch((e) => ({ ok: false, line: `FAIL ${messageOf(e)}` }));
+    try {
+      return JSON.stringify(await Promise.race([checked, late]));
+    } finally {
+      ctx.timers.clearTimeout(timer);
+    }
+  }
+
   return {
     calls: {
+      corpusFile,
       selftest(flatten, columns, measure) {
         return selftest(!!flatten, !!columns, !!measure).catch((e) => {
           ctx.post({ type: 'log', text: `selftest failed: ${messageOf(e)}` });

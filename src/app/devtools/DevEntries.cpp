@@ -11,6 +11,7 @@
 #include "app/compare/CompareDocuments.hpp"
 #include "app/compare/CompareSetsRun.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
+#include "app/devtools/FolderRunner.hpp"
 #include "app/devtools/ListCaptureAid.hpp"
 #include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/SplitRun.hpp"
@@ -52,6 +53,7 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::SignatureVault).add("SignatureVault.launch", [](AppDelegate& app) { return SignatureVaultRun::launch(app); });
   e.launch(LaunchStep::SampleDry).add("SampleSet.launchDry", [](AppDelegate& app) { return Welcome::launchSampleDry(app); });
   e.launch(LaunchStep::WelcomeForDevelopment).add("Welcome.launchForDevelopment", [](AppDelegate& app) { return Welcome::launchForDevelopment(app); });
+  e.launch(LaunchStep::Corpus).add("Corpus.launch", [](AppDelegate& app) { return FolderRunner::launch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });

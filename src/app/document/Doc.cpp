@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/commands/DocCommands.hpp"
+#include "app/devtools/LeakCheck.hpp"
 #include "app/document/DocPanes.hpp"
 #include "app/document/LaunchHooks.hpp"
 #include "app/document/PageMessageProxy.hpp"
@@ -63,6 +64,7 @@ std::shared_ptr<Doc> Doc::create(int width, int height) { return create(AppServi
 std::shared_ptr<Doc> Doc::create(AppServices& app, int width, int height) {
   std::shared_ptr<Doc> doc(new Doc(app));
   doc->build(width, height);
+  LeakCheck::track(doc);
   return doc;
 }
 

@@ -17,6 +17,7 @@
 #include "app/pagetools/CropSheet.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "core/devtools/FolderRun.hpp"
 #include "core/document/SaveNotice.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "platform/files/DisplayName.hpp"
@@ -253,6 +254,7 @@ void Doc::onSaveFailed(const Json& body) {
   else
     text = message;
   std::fprintf(stderr, "[saveFailed] %s %s\n", status.c_str(), text.c_str());
+  if (FolderRun::isActive(app_.args())) return;  // a folder run's failed save is the line above, never an alert
   if (!showsSheet()) {
     std::string name = url_ ? displayName(*url_) : std::string("this document");
     alert("Couldn't save \u201C" + name + "\u201D",

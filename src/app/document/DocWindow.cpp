@@ -26,8 +26,15 @@ DocWindow::~DocWindow() {
   for (GList* l = toplevels; l; l = l->next)
     if (gtk_window_get_transient_for(GTK_WINDOW(l->data)) == GTK_WINDOW(gobj())) gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
   g_list_free(toplevels);
+  // Children and controllers that point back at the window would keep it alive after destroy():
+  // disposing it breaks those cycles, so that a closed window is freed.
+  GObject* object = gobj() ? G_OBJECT(g_object_ref(gobj())) : nullptr;
   // The window goes first and lets go of its title bar and tabs, which are members freed after it.
   destroy();
+  if (object) {
+    g_object_run_dispose(object);
+    g_object_unref(object);
+  }
 }
 
 }  // namespace quova

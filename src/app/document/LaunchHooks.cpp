@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/devtools/AutosaveSelfTestRun.hpp"
 #include "app/devtools/DxfRun.hpp"
 #include "app/doctools/Compact.hpp"
 #include "app/pagetools/PageToolsRun.hpp"
@@ -30,6 +31,7 @@
 #include "app/revisions/RevisionCloudRun.hpp"
 #include "app/signatures/SignatureDevRuns.hpp"
 #include "core/devtools/FirstPageHooks.hpp"
+#include "core/devtools/FolderRun.hpp"
 
 namespace quova {
 
@@ -72,6 +74,7 @@ void labelsReport(AppServices& app, std::optional<Json> value, std::optional<std
 LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc)), window_(*own_), app_(doc.app()) {
   chain_.add("Doc.runFormDevFlags", [&doc] { return doc.forms().runDevFlags(); });
   chain_.add("Doc.runLinkDevFlags", [&doc] { return LinkRun::run(doc); });
+  chain_.add("Corpus.pageShown", [&doc] { return AutosaveSelfTestRun::pageShown(doc); });
   chain_.add("Doc.runSpaceDevFlags", [&doc] { return SpacesRun::run(doc); });
   chain_.add("Doc.runBookmarkDevFlag", [&doc] { return doc.bookmarks().runDevFlag(); });
   chain_.add("Doc.runEditOpsDevFlag", [&doc] { return EditOpsRun::run(doc); });
@@ -144,10 +147,12 @@ void LaunchHooks::listen(MessageRouter& messages) {
   });
   // The document could not be opened: an unattended run ends with a failure status instead of waiting.
   messages_.push_back(messages.add({"openFailed"}, [this](const Json&, const std::string&) {
+    if (FolderRun::isActive(app_.args())) return;  // the folder run reports the file and goes on to the next
     if (app_.devMode()) end(1);
   }));
   // A file encrypted without a user password is shown, and the run goes on.
   messages_.push_back(messages.add({"protected"}, [this](const Json& body, const std::string&) {
+    if (FolderRun::isActive(app_.args())) return;  // the folder run reports the file and goes on to the next
     if (app_.devMode() && json::boolean(body, "viewable") != true) end(1);
   }));
 }

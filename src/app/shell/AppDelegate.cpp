@@ -9,6 +9,7 @@
 #include "app/foundation/PdfFilter.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/layout/ToolPalette.hpp"
+#include "core/devtools/FolderRun.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "app/settings/Updater.hpp"
@@ -120,6 +121,7 @@ void quitWhenNothingIsOpen(AppDelegate& app, Lifetime::Witness alive) {
   Glib::signal_idle().connect_once([&app, alive] {
     if (!alive) return;
     if (!app.docs().empty() || !app.application()) return;
+    if (FolderRun::isActive(app.args())) return;  // a folder run closes windows between files and ends itself
     for (auto* w : app.application()->get_windows())
       if (w && w->get_visible()) return;
     app.terminate(0);

@@ -152,13 +152,14 @@ constexpr std::array<std::string_view, 4> kProfiles{
     "--profile-export", "--profile-import", "--profile-firm", "--standards-dry",
 };
 // Switches read by the runs above and the engine's set-up that no other list names.
-constexpr std::array<std::string_view, 22> kOtherSwitches{
+constexpr std::array<std::string_view, 24> kOtherSwitches{
     "--help",         "--benchfull",        "--bugreport-dry",   "--comparesets", "--columns",      "--flatten",
     "--measure",      "--no-chunked-load",  "--no-model-deltas", "--headers",      "--links",
     "--welcome",      "--sample-dry",       "--signature-vault", "--compact",     "--sign-identities", "--split",
     "--xlsx-sheets",  "--dxf-all",          "--dxf-probe",
     "--selection",
     "--sync-shell-test",
+    "--reuse-window", "--leakcheck",
 };
 
 constexpr std::string_view kUsage =
@@ -178,6 +179,12 @@ constexpr std::string_view kUsage =
     "  --sample-dry                  print what installing the sample set would copy, and exit\n"
     "  --modeldelta FILE             edit the markups step by step, check the Markups List's rows\n"
     "                                kept in place against a rebuild, print [modeldelta] <JSON>\n"
+    "  --corpus FOLDER [--out OUT] [--reuse-window] [--leakcheck]\n"
+    "                                open, save into OUT (FOLDER/out) and reopen every PDF of the\n"
+    "                                folder, print a [corpus] line for each, and exit\n"
+    "  --autosavetest crash|recover|launch FILE\n"
+    "                                check that an edit is autosaved, recovered and removed on saving\n"
+    "                                (needs QUOVA_AUTOSAVE_SECONDS; QUOVA_RECOVER=recover to recover)\n"
     "  --sync-token SERVER -         keep a sync server's token, read from standard input, in the\n"
     "                                keyring and remember the server (a token given instead of \"-\"\n"
     "                                is visible to other users of the computer)\n"
