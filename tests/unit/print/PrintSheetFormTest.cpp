@@ -7,9 +7,9 @@
 namespace quova {
 namespace {
 
-using Sheets = PrintChoices::Sheets;
-using Scale = PrintChoices::Scale;
-using Colour = PrintChoices::Colour;
+using PrintFormSheets = PrintChoices::Sheets;
+using PrintFormScale = PrintChoices::Scale;
+using PrintFormColour = PrintChoices::Colour;
 namespace Form = PrintSheetForm;
 
 // A printer that lists the papers of its table.
@@ -45,19 +45,19 @@ TEST(PrintSheetForm, SheetTitlesNameTheCurrentSheetAndTheCount) {
 
 TEST(PrintSheetForm, TheSidebarSelectionDecidesTheChoiceOfSheets) {
   struct Case {
-    Sheets remembered;
+    PrintFormSheets remembered;
     std::vector<long long> selected;
-    Sheets opens;
+    PrintFormSheets opens;
     bool enabled;
     std::string title;
   };
   const Case cases[] = {
-      {Sheets::selected, {1}, Sheets::current, false, "Selected in the sidebar"},
-      {Sheets::selected, {}, Sheets::current, false, "Selected in the sidebar"},
-      {Sheets::all, {1}, Sheets::all, false, "Selected in the sidebar"},
-      {Sheets::all, {0, 1, 2}, Sheets::selected, true, "Selected in the sidebar (3)"},
-      {Sheets::current, {0, 2}, Sheets::selected, true, "Selected in the sidebar (2)"},
-      {Sheets::range, {0, 1, 2}, Sheets::range, true, "Selected in the sidebar (3)"},
+      {PrintFormSheets::selected, {1}, PrintFormSheets::current, false, "Selected in the sidebar"},
+      {PrintFormSheets::selected, {}, PrintFormSheets::current, false, "Selected in the sidebar"},
+      {PrintFormSheets::all, {1}, PrintFormSheets::all, false, "Selected in the sidebar"},
+      {PrintFormSheets::all, {0, 1, 2}, PrintFormSheets::selected, true, "Selected in the sidebar (3)"},
+      {PrintFormSheets::current, {0, 2}, PrintFormSheets::selected, true, "Selected in the sidebar (2)"},
+      {PrintFormSheets::range, {0, 1, 2}, PrintFormSheets::range, true, "Selected in the sidebar (3)"},
   };
   for (const auto& k : cases) {
     PrintChoices c;
@@ -131,16 +131,16 @@ TEST(PrintSheetForm, LoadingAndReadingGiveTheChoicesBack) {
   PrintSheetFormPrinter printer;
   printer.listed["Tabloid"] = {792, 1224, 18, 18, 774, 1206};
   PrintChoices c;
-  c.sheets = Sheets::range;
+  c.sheets = PrintFormSheets::range;
   c.range = "A-101, 3";
   c.markups = false;
   c.summary = true;
-  c.scale = Scale::custom;
+  c.scale = PrintFormScale::custom;
   c.percent = 62.5;
   c.tile = true;
   c.autoRotate = false;
   c.paper = "tabloid";
-  c.colour = Colour::grayDrawing;
+  c.colour = PrintFormColour::grayDrawing;
   c.raster = true;
   c.rasterDpi = 600;
   c.copies = 4;
@@ -202,7 +202,7 @@ TEST(PrintSheetForm, EnablingFollowsScaleRangeAndPictures) {
   EXPECT_EQ(e.note, "");
 
   PrintChoices custom;
-  custom.scale = Scale::custom;
+  custom.scale = PrintFormScale::custom;
   e = Form::enable(custom, std::vector<long long>{0}, false);
   EXPECT_TRUE(e.percent);
   EXPECT_TRUE(e.percentDark);
@@ -210,7 +210,7 @@ TEST(PrintSheetForm, EnablingFollowsScaleRangeAndPictures) {
   EXPECT_EQ(e.percentTooltip, "");
 
   PrintChoices range;
-  range.sheets = Sheets::range;
+  range.sheets = PrintFormSheets::range;
   range.range = "A-999";
   e = Form::enable(range, std::nullopt, false);
   EXPECT_TRUE(e.range);
@@ -230,11 +230,11 @@ TEST(PrintSheetForm, EnablingFollowsScaleRangeAndPictures) {
 
 TEST(PrintSheetForm, NotesComeInTheirOrder) {
   PrintChoices c;
-  c.sheets = Sheets::range;
-  c.colour = Colour::gray;
+  c.sheets = PrintFormSheets::range;
+  c.colour = PrintFormColour::gray;
   c.raster = true;
   c.rasterDpi = 600;
-  c.scale = Scale::actual;
+  c.scale = PrintFormScale::actual;
   c.tile = true;
   EXPECT_EQ(Form::enable(c, std::nullopt, false).note,
             "The range names no sheet: use sheet numbers (1-3, 7) or sheet names (A-101).\n"
@@ -272,7 +272,7 @@ TEST(PrintSheetForm, StatusLines) {
   letter.paper = "letter";
   EXPECT_EQ(archD(letter), "A-101 \u00B7 36 \u00D7 24 in on Letter \u00B7 29%\n1 sheet");
   PrintChoices custom = letter;
-  custom.scale = Scale::custom;
+  custom.scale = PrintFormScale::custom;
   custom.percent = 50;
   {
     Form::Preview p;
@@ -283,7 +283,7 @@ TEST(PrintSheetForm, StatusLines) {
     EXPECT_EQ(Form::status(custom, p), "A-101 \u00B7 36 \u00D7 24 in on Letter \u00B7 50%\n1 sheet");
   }
   PrintChoices actual = letter;
-  actual.scale = Scale::actual;
+  actual.scale = PrintFormScale::actual;
   EXPECT_EQ(archD(actual).substr(0, archD(actual).find('\n')), "A-101 \u00B7 36 \u00D7 24 in on Letter \u00B7 100%");
 
   PrintChoices summary = letter;
@@ -322,13 +322,13 @@ TEST(PrintSheetForm, ThePreviewPaperTurnsWithTheCopy) {
   struct Case {
     bool autoRotate;
     bool tile;
-    Scale scale;
+    PrintFormScale scale;
     std::pair<double, double> paper;
   };
   const Case cases[] = {
-      {true, false, Scale::fit, {792, 612}},     {false, false, Scale::fit, {612, 792}},
-      {false, true, Scale::fit, {612, 792}},     {false, true, Scale::actual, {792, 612}},
-      {true, false, Scale::custom, {792, 612}},
+      {true, false, PrintFormScale::fit, {792, 612}},     {false, false, PrintFormScale::fit, {612, 792}},
+      {false, true, PrintFormScale::fit, {612, 792}},     {false, true, PrintFormScale::actual, {792, 612}},
+      {true, false, PrintFormScale::custom, {792, 612}},
   };
   for (const auto& k : cases) {
     PrintChoices c;
@@ -388,7 +388,7 @@ TEST(PrintSheetFormSet, FileChoicesFollowTheSetListSelection) {
   };
   for (const auto& c : cases) {
     PrintChoices choices;
-    choices.sheets = Sheets::range;
+    choices.sheets = PrintFormSheets::range;
     choices.summary = true;
     SetForm::Controls controls;
     const auto set = SetForm::loadSet(choices, controls, {c.files, c.selected, false}, "", nullptr);
@@ -397,7 +397,7 @@ TEST(PrintSheetFormSet, FileChoicesFollowTheSetListSelection) {
     EXPECT_EQ(set.selectedEnabled, c.selectedEnabled);
     EXPECT_EQ(set.selectedTooltip.empty(), c.selectedEnabled);
     EXPECT_EQ(set.selected, c.selectedChosen) << c.selected;
-    EXPECT_EQ(choices.sheets, Sheets::all);
+    EXPECT_EQ(choices.sheets, PrintFormSheets::all);
     EXPECT_FALSE(choices.summary);
     EXPECT_TRUE(controls.formsEnabled);
   }
@@ -461,7 +461,7 @@ TEST(PrintSheetFormSet, PrintingNeedsFilesAndSheetsOfEachFile) {
 
 TEST(PrintSheetFormSet, OneJobPerFileTakesTheCoverAway) {
   PrintChoices choices;
-  choices.colour = Colour::gray;
+  choices.colour = PrintFormColour::gray;
   const auto one = SetForm::enableSet(choices, 3, std::nullopt, false, true, false);
   EXPECT_TRUE(one.cover);
   EXPECT_EQ(one.coverTooltip.rfind("A first page listing every sheet printed", 0), 0u);
