@@ -54,6 +54,7 @@ import * as revuProfile from './features/revuProfile.mjs';
 import * as sheetIndex from './features/sheetIndex.mjs';
 import * as pdfa from './features/pdfa.mjs';
 import * as sync from './features/sync.mjs';
+import * as headerFooter from './features/headerFooter.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -87,6 +88,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   revuProfile,
   sheetIndex,
   sync,
+  headerFooter,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).
