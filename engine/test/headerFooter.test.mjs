@@ -47,6 +47,8 @@ test('the spec is read within its bounds: Bates digits 1 to 15, a start of 0 or 
   }
   assert.deepEqual([readHeaderSpec({ fontSize: 11.7, margin: 'x', mode: 'content' }, 1).fontSize, readHeaderSpec({ margin: 'x' }, 1).margin,
     readHeaderSpec({ mode: 'content' }, 1).mode, readHeaderSpec({ mode: 'other' }, 1).mode], [11, 36, 'content', 'markups']);
+  assert.equal(readHeaderSpec('{"bates":{"digits":3}}', 1).bates.digits, 3, 'the spec as JSON text, as a file holds it');
+  assert.equal(readHeaderSpec('not json', 1).bates.digits, 6);
 });
 
 test('the macros are expanded for each sheet, Bates numbers counted over the sheets the lines go on', () => {

@@ -22,11 +22,15 @@ const HF_FONT = 'QuovaHF';
 const hfInt = (value, fallback) => (Number.isFinite(Number(value)) && value !== null && value !== '' ? Math.trunc(Number(value)) : fallback);
 const hfClamp = (value, lo, hi) => Math.min(hi, Math.max(lo, value));
 
-// The spec as the engine uses it: text sizes 4 to 96 points (10 when unreadable), a margin of 0 to 288
+// The spec (a dictionary, or its JSON text) as the engine uses it: text sizes 4 to 96 points (10 when unreadable), a margin of 0 to 288
 // (36), Bates digits 1 to 15 (6) and a start of 0 or more (1), and the 0-based sheets of the range:
 // "pages" { from, to } (1-based) kept within the sheet count with from ≤ to, every sheet without it.
 export function readHeaderSpec(spec, pageCount) {
-  const s = isObject(spec) ? spec : {};
+  let given = spec;
+  if (typeof given === 'string') {
+    try { given = JSON.parse(given); } catch { given = null; }
+  }
+  const s = isObject(given) ? given : {};
   const b = isObject(s.bates) ? s.bates : {};
   const zones = {};
   for (const key of HEADER_FOOTER_ZONES) zones[key] = typeof s[key] === 'string' ? s[key] : '';
