@@ -45,6 +45,7 @@ fuzz: build
 	         combinerows \
 	         sheetindex \
 	         pdfareport \
+	         headerfooter \
 	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
