@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "app/foundation/Sheet.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/print/DocPrint.hpp"
 #include "app/print/PrintOperation.hpp"

@@ -1,0 +1,171 @@
+// Document ▸ Headers & Footers… and Remove Headers & Footers in a real document window with the real
+// engine, worked with the X server's pointer and keyboard: the items are disabled in a window without a
+// file; on a three-sheet drawing the dialog opens with its default texts, a macro chosen before any
+// edit goes to the footer centre, a footer zone typed into changes the preview, typing in the range picks "Sheets", Apply puts the lines on the chosen sheets and
+// remembers the choices without the range; Remove takes them away, and a second Remove says there are
+// none.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <filesystem>
+
+#include "app/commands/PopUpChoice.hpp"
+#include "app/doctools/HeaderFooterSheet.hpp"
+#include "app/document/Doc.hpp"
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/shell/MenuRefresh.hpp"
+#include "tests/support/EngineRecord.hpp"
+#include "tests/support/TempFolder.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
+#include "tests/ui/shell/ShellFixture.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The visible window (other than `except`) that shows a label of this text, if any.
+Gtk::Window* hfWindowShowing(const std::string& text, Gtk::Window* except) {
+  for (auto* w : Gtk::Window::list_toplevels())
+    if (w != except && w->get_visible() && test::labelOf(GTK_WIDGET(w->gobj()), text)) return w;
+  return nullptr;
+}
+
+class HeaderFooterWindow : public test::ShellTest {
+ protected:
+  void TearDown() override {
+    if (auto* shown = PageToolSheet::current()) shown->close();
+    test::pump(0.1);
+    test::ShellTest::TearDown();
+  }
+  std::shared_ptr<Doc> open() {
+    EXPECT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' 3 '" + drawing().string() + "' >/dev/null"));
+    auto doc = delegate->newDoc();
+    delegate->openIn(*doc, drawing());
+    EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == 3 && doc->isReady(); }, 60));
+    doc->window().present();
+    EXPECT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+    return doc;
+  }
+  // Chooses Document ▸ `title` with the pointer, again when a loaded machine lost the press.
+  void choose(test::Input& input, Doc& doc, const std::string& title, const std::function<bool()>& happened) {
+    for (int attempt = 0; attempt < 3 && !happened(); ++attempt) {
+      ASSERT_TRUE(test::runUntil([&] {
+        delegate->menus().refresh();
+        return delegate->menus().bar()->enabled(title == "Remove Headers & Footers" ? "removeHeadersFooters" : "headersFooters");
+      }, 20));
+      GtkWidget* menu = test::openBarMenu(input, GTK_WIDGET(doc.window().gobj()), "Document");
+      ASSERT_NE(menu, nullptr);
+      GtkWidget* item = test::menuItem(menu, title);
+      ASSERT_NE(item, nullptr) << title;
+      test::clickWidget(input, *Glib::wrap(item));
+      test::runUntil(happened, 10);
+    }
+    ASSERT_TRUE(happened()) << title;
+  }
+  // Clicks a field and types `text` into it, again when a loaded machine lost the click or keys.
+  void typeInto(test::Input& input, Gtk::Entry& field, const std::string& text) {
+    const std::string before = field.get_text();
+    for (int attempt = 0; attempt < 3 && std::string(field.get_text()) != before + text; ++attempt) {
+      field.set_text(before);
+      test::clickWidget(input, field);
+      test::runUntil([&] { return field.has_focus(); }, 5);
+      field.set_position(-1);
+      for (char c : text) {
+        input.type(static_cast<unsigned long>(c));
+        test::pump(0.03);
+      }
+      test::runUntil([&] { return std::string(field.get_text()) == before + text; }, 3);
+    }
+    ASSERT_EQ(std::string(field.get_text()), before + text);
+  }
+  Json status(Doc& doc) { return test::evaluate(doc, "window.quova.headers.status()").and_then([](const Json& v) {
+      return v.is_string() ? json::parse(v.get<std::string>()) : std::optional<Json>(v);
+    }).value_or(Json::object()); }
+  fs::path drawing() const { return folder.path() / "Plans.pdf"; }
+  test::TempFolder folder{"quova-headers"};
+};
+
+TEST_F(HeaderFooterWindow, TheDocumentMenuItemsAreDisabledInAWindowWithoutAFile) {
+  delegate->buildMenu();
+  auto empty = delegate->newDoc();
+  empty->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == empty && empty->isReady(); }, 30));
+  delegate->menus().refresh();
+  EXPECT_FALSE(delegate->menus().bar()->enabled("headersFooters"));
+  EXPECT_FALSE(delegate->menus().bar()->enabled("removeHeadersFooters"));
+}
+
+TEST_F(HeaderFooterWindow, AFooterTypedChangesThePreviewApplyAddsTheLinesAndRemoveTakesThemAway) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  delegate->buildMenu();
+  auto doc = open();
+  choose(input, *doc, "Headers & Footers\u2026", [] { return dynamic_cast<HeadersSheet*>(PageToolSheet::current()) != nullptr; });
+  auto* sheet = dynamic_cast<HeadersSheet*>(PageToolSheet::current());
+  ASSERT_TRUE(test::runUntil([&] { return sheet->window().is_active() && sheet->zone(5).get_width() > 0; }, 10));
+
+  // Nothing remembered: the default texts, 10 pt, ½ in, markups, all sheets, 1 to 3.
+  const char* defaults[] = {"{title}", "", "{date}", "{file}", "Sheet {label} \u00b7 {page} of {pages}", ""};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(std::string(sheet->zone(i).get_text()), defaults[i]) << i;
+  EXPECT_EQ(sheet->size().selectedTitle(), "10 pt");
+  EXPECT_EQ(sheet->margin().selectedTitle(), "\u00bd in");
+  EXPECT_EQ(sheet->mode().selectedTitle(), "As markups (editable)");
+  EXPECT_TRUE(sheet->allSheets().get_active());
+  EXPECT_EQ(std::string(sheet->from().get_text()) + "-" + std::string(sheet->to().get_text()), "1-3");
+  EXPECT_EQ(sheet->preset(), nullptr) << "no firm standard, no presets";
+
+  ASSERT_TRUE(test::runUntil([&] { return sheet->previewsShown() >= 1; }, 30)) << "the first preview";
+
+  // A macro chosen before any zone was edited goes to the end of the footer centre.
+  const std::string centre = std::string(defaults[4]) + "{page}";
+  for (int attempt = 0; attempt < 3 && std::string(sheet->zone(4).get_text()) != centre; ++attempt) {
+    test::clickWidget(input, sheet->macros());
+    GtkWidget* popover = nullptr;
+    if (!test::runUntil([&] { return (popover = test::shownPopover(GTK_WIDGET(sheet->macros().gobj()))) != nullptr; }, 5)) continue;
+    GtkWidget* item = test::menuItem(popover, "Page number");
+    ASSERT_NE(item, nullptr);
+    test::clickWidget(input, *Glib::wrap(item));
+    test::runUntil([&] { return std::string(sheet->zone(4).get_text()) == centre; }, 5);
+  }
+  EXPECT_EQ(std::string(sheet->zone(4).get_text()), centre);
+  sheet->zone(4).set_text(defaults[4]);
+  const auto first = sheet->previewBytes();
+  const int shown = sheet->previewsShown();
+  typeInto(input, sheet->zone(5), "rev");
+  ASSERT_TRUE(test::runUntil([&] { return sheet->previewsShown() > shown && sheet->previewBytes() != first; }, 30))
+      << "the preview follows the footer typed";
+  EXPECT_EQ(sheet->spec()["footerRight"], "rev");
+  EXPECT_FALSE(sheet->spec().contains("pages")) << "all sheets send no range";
+
+  typeInto(input, sheet->from(), "2");
+  EXPECT_TRUE(sheet->someSheets().get_active()) << "typing in the range picks Sheets";
+  EXPECT_EQ(sheet->spec()["pages"], (Json{{"from", 3}, {"to", 3}})) << "from 12 is kept within the three sheets";
+  sheet->from().set_text("2");
+  EXPECT_EQ(sheet->spec()["pages"], (Json{{"from", 2}, {"to", 3}}));
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(0.5);
+    EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), fs::path(captures) / "headers-footers.png"));
+  }
+
+  sheet->apply();
+  ASSERT_TRUE(test::runUntil([&] { return status(*doc).value("markups", 0) > 0; }, 30));
+  EXPECT_EQ(PageToolSheet::current(), nullptr);
+  const Json st = status(*doc);
+  EXPECT_EQ(st.value("pages", 0), 2) << st.dump();
+  EXPECT_EQ(st.value("markups", 0), 10) << "five zones on each of the two sheets: " << st.dump();
+  ASSERT_TRUE(stored.contains("headersSpec"));
+  EXPECT_EQ(stored["headersSpec"]["footerRight"], "rev");
+  EXPECT_FALSE(stored["headersSpec"].contains("pages")) << "the range is never remembered";
+
+  choose(input, *doc, "Remove Headers & Footers", [&] { return status(*doc).value("markups", -1) == 0; });
+  EXPECT_EQ(hfWindowShowing("No headers or footers", &doc->window()), nullptr) << "the removal happened: no alert";
+
+  Gtk::Window* alert = nullptr;
+  choose(input, *doc, "Remove Headers & Footers", [&] { return (alert = hfWindowShowing("No headers or footers", &doc->window())) != nullptr; });
+  EXPECT_NE(test::labelOf(GTK_WIDGET(alert->gobj()), "This document has no headers or footers that Quova PDF added."), nullptr);
+  alert->close();
+}
+
+}  // namespace
