@@ -261,6 +261,8 @@ export function install(ctx) {
     calls: {
       'headers.apply': async (spec) => {
         ctx.document.requireEditable();
+        // The markups read from the file are there before any is added beside them.
+        await ctx.document.loaded;
         const { read, out } = await lines(spec);
         if (!out.length) throw new Error('There is no header or footer text to add.');
         const on = [...new Set(out.map((l) => l.page))];
@@ -284,6 +286,8 @@ export function install(ctx) {
       // sheets (one more). JSON text of { markups, pages }: how many markups, how many sheets' content.
       'headers.remove': async () => {
         ctx.document.requireEditable();
+        // The markups read from the file, this tool's among them, are there before any is taken.
+        await ctx.document.loaded;
         const gone = ours().map((m) => m.id);
         if (gone.length) ctx.commit([], gone, 'Remove Headers & Footers');
         let pages = 0;
