@@ -6,8 +6,6 @@
 // none.
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
-
 #include <filesystem>
 
 #include "app/commands/PopUpChoice.hpp"
