@@ -3,12 +3,13 @@
 // file; on a three-sheet drawing the dialog opens with its default texts, a macro chosen before any
 // edit goes to the footer centre, a footer zone typed into changes the preview, typing in the range picks "Sheets", Apply puts the lines on the chosen sheets and
 // remembers the choices without the range; Remove takes them away, and a second Remove says there are
-// none.
+// none. File ▸ Combine Files… on a drawing starts its list with the drawing's own file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/commands/PopUpChoice.hpp"
+#include "app/doctools/CombineSheet.hpp"
 #include "app/doctools/HeaderFooterSheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
@@ -164,6 +165,27 @@ TEST_F(HeaderFooterWindow, AFooterTypedChangesThePreviewApplyAddsTheLinesAndRemo
   choose(input, *doc, "Remove Headers & Footers", [&] { return (alert = hfWindowShowing("No headers or footers", &doc->window())) != nullptr; });
   EXPECT_NE(test::labelOf(GTK_WIDGET(alert->gobj()), "This document has no headers or footers that Quova PDF added."), nullptr);
   alert->close();
+}
+
+TEST_F(HeaderFooterWindow, CombineFilesOnADrawingStartsWithTheDrawingsOwnFile) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  delegate->buildMenu();
+  auto doc = open();
+  const auto before = CombineSheet::shown().size();
+  for (int attempt = 0; attempt < 3 && CombineSheet::shown().size() == before; ++attempt) {
+    GtkWidget* menu = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "File");
+    ASSERT_NE(menu, nullptr);
+    GtkWidget* item = test::menuItem(menu, "Combine Files\u2026");
+    ASSERT_NE(item, nullptr);
+    test::clickWidget(input, *Glib::wrap(item));
+    test::runUntil([&] { return CombineSheet::shown().size() > before; }, 10);
+  }
+  ASSERT_GT(CombineSheet::shown().size(), before);
+  CombineSheet& sheet = *CombineSheet::shown().back();
+  EXPECT_EQ(sheet.files(), (std::vector<fs::path>{drawing()}));
+  EXPECT_EQ(sheet.summary().get_text(), "1 file");
+  g_signal_emit_by_name(sheet.cancelButton().gobj(), "clicked");
 }
 
 }  // namespace
