@@ -3,7 +3,9 @@
 // file; on a three-sheet drawing the dialog opens with its default texts, a macro chosen before any
 // edit goes to the footer centre, a footer zone typed into changes the preview, typing in the range picks "Sheets", Apply puts the lines on the chosen sheets and
 // remembers the choices without the range; Remove takes them away, and a second Remove says there are
-// none. File ▸ Combine Files… on a drawing starts its list with the drawing's own file.
+// none. A firm standard offers its presets, and when it locks the headers its first preset fills the
+// form, which only the range leaves free. File ▸ Combine Files… on a drawing starts its list with the
+// drawing's own file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/shell/MenuRefresh.hpp"
+#include "core/standards/Standards.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -165,6 +168,57 @@ TEST_F(HeaderFooterWindow, AFooterTypedChangesThePreviewApplyAddsTheLinesAndRemo
   choose(input, *doc, "Remove Headers & Footers", [&] { return (alert = hfWindowShowing("No headers or footers", &doc->window())) != nullptr; });
   EXPECT_NE(test::labelOf(GTK_WIDGET(alert->gobj()), "This document has no headers or footers that Quova PDF added."), nullptr);
   alert->close();
+}
+
+TEST_F(HeaderFooterWindow, AFirmStandardOffersItsPresetsAndALockFillsTheFormFromTheFirst) {
+  auto doc = open();
+  const Json presets = Json::array({Json{{"name", "Issue"}, {"spec", {{"footerLeft", "ISSUED {date}"}, {"fontSize", 8}}}},
+                                    Json{{"name", "Bates"}, {"spec", {{"footerRight", "{bates}"}, {"bates", {{"start", 40}}}}}},
+                                    Json{{"name", "No spec"}}});
+  Standards::setSourceName("Office");
+  struct Cleanup {
+    ~Cleanup() {
+      Standards::setInstalled(std::nullopt);
+      Standards::setSourceName(std::nullopt);
+    }
+  } cleanup;
+
+  // Locked: the two presets with a spec only, the first one's texts without the default ones, the zone
+  // and text controls disabled with the standard's tip, the range free.
+  Standards::setInstalled(Json{{"headers", {{"locked", true}, {"presets", presets}}}});
+  auto locked = HeadersSheet::make(*doc);
+  locked->show(false);
+  ASSERT_NE(locked->preset(), nullptr);
+  std::vector<std::string> titles;
+  for (const auto& item : locked->preset()->items()) titles.push_back(item.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Issue", "Bates"}));
+  EXPECT_EQ(std::string(locked->zone(3).get_text()), "ISSUED {date}");
+  EXPECT_EQ(std::string(locked->zone(0).get_text()), "") << "no default texts under a lock";
+  EXPECT_EQ(locked->size().selectedTitle(), "8 pt");
+  EXPECT_FALSE(locked->zone(3).is_sensitive());
+  EXPECT_FALSE(locked->size().is_sensitive());
+  EXPECT_EQ(std::string(locked->zone(3).get_tooltip_text()), "Set by Office");
+  EXPECT_TRUE(locked->from().is_sensitive());
+  EXPECT_TRUE(locked->preset()->is_sensitive());
+  locked->preset()->choose(1);
+  EXPECT_EQ(std::string(locked->zone(5).get_text()), "{bates}");
+  EXPECT_EQ(locked->spec()["bates"]["start"], 40);
+  locked->close();
+
+  // Not locked: "Custom" first and chosen, the defaults filled; a preset loads its spec, Custom changes nothing.
+  Standards::setInstalled(Json{{"headers", {{"presets", presets}}}});
+  auto open = HeadersSheet::make(*doc);
+  open->show(false);
+  ASSERT_NE(open->preset(), nullptr);
+  EXPECT_EQ(open->preset()->selectedTitle(), "Custom");
+  EXPECT_EQ(std::string(open->zone(0).get_text()), "{title}");
+  EXPECT_TRUE(open->zone(0).is_sensitive());
+  open->preset()->choose(2);
+  EXPECT_EQ(std::string(open->zone(5).get_text()), "{bates}");
+  EXPECT_EQ(std::string(open->zone(0).get_text()), "");
+  open->preset()->choose(0);
+  EXPECT_EQ(std::string(open->zone(5).get_text()), "{bates}");
+  open->close();
 }
 
 TEST_F(HeaderFooterWindow, CombineFilesOnADrawingStartsWithTheDrawingsOwnFile) {
