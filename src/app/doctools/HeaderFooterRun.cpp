@@ -13,9 +13,11 @@
 #include "app/doctools/CombineRun.hpp"
 #include "app/doctools/CombineSheet.hpp"
 #include "app/doctools/DocToolsFrame.hpp"
+#include "app/doctools/HeaderFooterAbove.hpp"
 #include "app/doctools/HeaderFooterSheet.hpp"
 #include "app/doctools/ReduceSheet.hpp"
 #include "app/document/Doc.hpp"
+#include "app/document/DocWindow.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -146,6 +148,7 @@ bool hfHeadersRun(Doc& doc) {
   const std::string specText = text.str();
   Watchdog::arm(Watchdog::Kind::Headers, {});
   doc.present();
+  presentAbove(doc.window());
   const auto steps = HeaderFooter::steps(args.after("--headers-steps"));
   std::weak_ptr<Doc> weak = doc.weak_from_this();
   DocTools::whenOpened(doc, [weak, steps, specText] {
@@ -177,6 +180,7 @@ bool launch(AppDelegate& app) {
   auto doc = app.newDoc();
   if (!doc) return true;
   doc->present();
+  presentAbove(doc->window());
   const bool combine = *flag == "--combine";
   AppDelegate* delegate = &app;
   std::weak_ptr<Doc> weak = doc;
