@@ -117,15 +117,9 @@ void CombineSheet::open(AppDelegate& app) {
   auto doc = app.focusedDoc();
   if (!doc) doc = app.newDoc();
   if (!doc) return;
-  // Once the window's engine is ready: a set's files in the set's order, else the drawing's own file.
-  std::weak_ptr<Doc> weak = doc;
-  DocTools::whenReady(*doc, [weak] {
-    auto d = weak.lock();
-    if (!d) return;
-    std::vector<fs::path> files = d->set().folder() ? d->set().files() : std::vector<fs::path>{};
-    if (files.empty() && d->url()) files.push_back(*d->url());
-    make(*d, std::move(files))->show();
-  });
+  std::vector<fs::path> files = doc->set().folder() ? doc->set().files() : std::vector<fs::path>{};
+  if (files.empty() && doc->url()) files.push_back(*doc->url());
+  make(*doc, std::move(files))->show();
 }
 
 CombineSheet::CombineSheet(Doc& doc, std::vector<fs::path> files) : doc_(doc.weak_from_this()), files_(std::move(files)) {}
