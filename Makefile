@@ -50,6 +50,7 @@ fuzz: build
 	         ocranswer \
 	         modeldelta \
 	         overlaypoints \
+	         headerfooter \
 	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \

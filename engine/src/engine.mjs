@@ -55,6 +55,7 @@ import * as sheetIndex from './features/sheetIndex.mjs';
 import * as pdfa from './features/pdfa.mjs';
 import * as sync from './features/sync.mjs';
 import * as redaction from './features/redaction.mjs';
+import * as headerFooter from './features/headerFooter.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -89,6 +90,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   sheetIndex,
   sync,
   redaction,
+  headerFooter,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

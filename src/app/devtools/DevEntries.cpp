@@ -2,6 +2,7 @@
 
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/doctools/PdfASheet.hpp"
+#include "app/doctools/HeaderFooterRun.hpp"
 #include "app/help/HelpWindow.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/chest/ToolChestCapture.hpp"
@@ -54,6 +55,8 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::SampleDry).add("SampleSet.launchDry", [](AppDelegate& app) { return Welcome::launchSampleDry(app); });
   e.launch(LaunchStep::WelcomeForDevelopment).add("Welcome.launchForDevelopment", [](AppDelegate& app) { return Welcome::launchForDevelopment(app); });
   e.launch(LaunchStep::Corpus).add("Corpus.launch", [](AppDelegate& app) { return FolderRunner::launch(app); });
+  e.launch(LaunchStep::DocToolsLaunch).add("DocTools.launch", [](AppDelegate& app) { return DocToolsRuns::launch(app); });
+  e.document(LaunchStep::CommonHooks).add("DocTools.devLaunch", [](Doc& doc) { return DocToolsRuns::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });

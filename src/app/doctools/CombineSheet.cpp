@@ -117,7 +117,9 @@ void CombineSheet::open(AppDelegate& app) {
   auto doc = app.focusedDoc();
   if (!doc) doc = app.newDoc();
   if (!doc) return;
-  make(*doc, {})->show();
+  std::vector<fs::path> files = doc->set().folder() ? doc->set().files() : std::vector<fs::path>{};
+  if (files.empty() && doc->url()) files.push_back(*doc->url());
+  make(*doc, std::move(files))->show();
 }
 
 CombineSheet::CombineSheet(Doc& doc, std::vector<fs::path> files) : doc_(doc.weak_from_this()), files_(std::move(files)) {}

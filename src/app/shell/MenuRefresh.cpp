@@ -48,6 +48,7 @@
 #include "app/doctools/PdfASheet.hpp"
 #include "core/doctools/DocToolsMenu.hpp"
 #include "app/doctools/ReduceSheet.hpp"
+#include "app/doctools/HeaderFooterSheet.hpp"
 #include "core/compare/OverlayMenu.hpp"
 #include "core/signatures/DigitalSignMenu.hpp"
 #include "app/signatures/SignDigitallySheet.hpp"
@@ -98,6 +99,14 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
   DocToolsMenu::setReduceHandler(lifetime_.guard([this] {
     if (auto doc = app_.focusedDoc(); doc && doc->url()) ReduceSheet::make(*doc)->show();
   }));
+  // Document ▸ Headers & Footers… and Remove Headers & Footers, at the top of the Document menu.
+  seams[MenuSeam::DocToolsDocument] = DocToolsMenu::addDocumentMenu;
+  DocToolsMenu::setHeadersHandlers(lifetime_.guard([this] {
+                                     if (auto doc = app_.focusedDoc(); doc && doc->url()) HeadersSheet::make(*doc)->show(false);
+                                   }),
+                                   lifetime_.guard([this] {
+                                     if (auto doc = app_.focusedDoc()) HeadersSheet::removeFrom(*doc);
+                                   }));
   CompactMenu::setHandlers(
       [this, alive = lifetime_.witness()] {
         if (!alive) return CompactMenu::ItemState{};

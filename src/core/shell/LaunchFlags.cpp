@@ -67,6 +67,7 @@ constexpr std::array kArities{
     FlagArity{"--combine-options", 1},
     FlagArity{"--reduce-options", 1},
     FlagArity{"--headers-steps", 1},
+    FlagArity{"--headers", 1},
     FlagArity{"--exportbax", 1},
     FlagArity{"--importbax", 1},
     FlagArity{"--exportbtx", 1},

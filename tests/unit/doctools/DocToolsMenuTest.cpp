@@ -32,7 +32,8 @@ TEST(DocToolsMenu, ReduceAndPdfACopyNeedADocumentWithAFileAndTellWhyNot) {
   for (const auto& c : cases) {
     MenuState state;
     state.doc = c.doc;
-    for (const Command* command : {&DocToolsMenu::reduceFileSize, &PdfAMenu::exportPdfA}) {
+    for (const Command* command : {&DocToolsMenu::reduceFileSize, &PdfAMenu::exportPdfA, &DocToolsMenu::headersFooters,
+                                   &DocToolsMenu::removeHeadersFooters}) {
       const Validation v = command->validate(state);
       EXPECT_EQ(v.enabled, c.enabled) << c.what << " " << command->id;
       EXPECT_EQ(v.tip, c.tip) << c.what << " " << command->id;
@@ -47,6 +48,24 @@ TEST(DocToolsMenu, TheItemsStandWhereTheirSeamsAre) {
   ASSERT_EQ(file.children.size(), 3u);
   EXPECT_EQ(file.children[1].title, "Reduce File Size\u2026");
   EXPECT_EQ(file.children[2].title, "Export PDF/A-2b Copy\u2026");
+}
+
+TEST(DocToolsMenu, TheDocumentMenuIsMadeWithTheHeadersItemsAtItsTop) {
+  auto titles = [](const MenuNode& menu) {
+    std::vector<std::string> out;
+    for (const auto& n : menu.children) out.push_back(n.kind == MenuNode::Kind::Separator ? "-" : n.title);
+    return out;
+  };
+  MenuNode bar = MenuNode::submenu("", {MenuNode::submenu("Forms"), MenuNode::submenu("Sync")});
+  DocToolsMenu::addDocumentMenu(bar);
+  ASSERT_NE(bar.findSubmenu("Document"), nullptr) << "the menu exists even when no other feature adds to it";
+  EXPECT_EQ(titles(*bar.findSubmenu("Document")), (std::vector<std::string>{"Headers & Footers\u2026", "Remove Headers & Footers"}));
+  EXPECT_EQ(bar.findSubmenu("Document")->children[0].command, "headersFooters");
+
+  MenuNode made = MenuNode::submenu("", {MenuNode::submenu("Document", {MenuNode::item("Rotate Pages\u2026", "rotatePages")})});
+  DocToolsMenu::addDocumentMenu(made);
+  ASSERT_EQ(made.children.size(), 1u) << "one Document menu";
+  EXPECT_EQ(titles(made.children[0]), (std::vector<std::string>{"Headers & Footers\u2026", "Remove Headers & Footers", "-", "Rotate Pages\u2026"}));
 }
 
 }  // namespace
