@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/Accessibility.hpp"
 #include "app/keyboard/DocPaneFocus.hpp"
 #include "app/keyboard/ShortcutsOverlay.hpp"
 #include "app/palette/PaletteKeys.hpp"
@@ -95,6 +96,17 @@ void install(Gtk::Window& window, DocFor docFor) {
     navScheduleRings(doc);
   });
   window.add_controller(click);
+
+  // A document window opens with the keyboard in the drawing, which screen readers call "Drawing".
+  window.signal_map().connect([w, shared] {
+    Glib::signal_idle().connect_once([w, shared] {
+      auto doc = (*shared) ? (*shared)(*w) : nullptr;
+      if (!doc || !doc->web() || &doc->window() != w) return;
+      Gtk::Widget* web = Glib::wrap(GTK_WIDGET(doc->web()));
+      axLabel(*web, std::string("Drawing"));
+      if (!DocPaneFocus::currentPane(*doc)) web->grab_focus();
+    });
+  });
 
   // The rings follow the keyboard focus.
   window.property_focus_widget().signal_changed().connect([w, shared] {

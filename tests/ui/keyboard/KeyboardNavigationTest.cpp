@@ -13,6 +13,7 @@
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/keyboard/DocPaneFocus.hpp"
 #include "app/keyboard/KeyboardNavigation.hpp"
+#include "app/keyboard/ShortcutsBand.hpp"
 #include "app/keyboard/ShortcutsOverlay.hpp"
 #include "app/inspector/InspectorController.hpp"
 #include "app/layout/LayoutController.hpp"
@@ -41,6 +42,13 @@ class KeyboardNavigationWindow : public test::ShellTest {
     doc->window().present();
     if (!test::runUntil([&] { return doc->window().is_active(); }, 10)) return nullptr;
     return doc;
+  }
+
+  static Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
+    if (std::string(root.get_name()) == name) return &root;
+    for (Gtk::Widget* c = root.get_first_child(); c; c = c->get_next_sibling())
+      if (Gtk::Widget* found = findNamed(*c, name)) return found;
+    return nullptr;
   }
 
   static std::string paneName(std::optional<FocusPane> pane) {
@@ -231,6 +239,41 @@ TEST_F(KeyboardNavigationWindow, CtrlSlashShowsTheCardThatFiltersAndLeavesWithTw
   input().tap(GDK_KEY_Escape);
   EXPECT_TRUE(test::runUntil([&] { return ShortcutsOverlay::shown(*doc) == nullptr; }, 8));
   EXPECT_TRUE(test::runUntil([&] { return doc->drawingHasFocus(); }, 5));
+
+  // The status band's ? button shows the card again; a click on the card keeps it, one beside it closes it.
+  Gtk::Widget* band = findNamed(doc->window(), ShortcutsBand::buttonName);
+  ASSERT_NE(band, nullptr);
+  card = nullptr;
+  for (int attempt = 0; attempt < 3 && !card; ++attempt) {
+    input().clickCentre(*band);
+    test::runUntil([&] { return (card = ShortcutsOverlay::shown(*doc)) != nullptr; }, 5);
+  }
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return card->card().get_width() > 0; }, 5));
+  input().click(card->card(), 12, card->card().get_height() - 6.0);
+  test::pump(0.4);
+  EXPECT_EQ(ShortcutsOverlay::shown(*doc), card) << "a click on the card's background keeps it";
+  input().click(*card, 6, 6);
+  EXPECT_TRUE(test::runUntil([&] { return ShortcutsOverlay::shown(*doc) == nullptr; }, 8));
+}
+
+// Two flashes close together leave one frame over the drawing.
+TEST_F(KeyboardNavigationWindow, TwoFlashesMakeOneFrame) {
+  auto doc = openSample();
+  ASSERT_NE(doc, nullptr);
+  doc->filmstrip().strip().grab_focus();
+  for (int i = 0; i < 2; ++i) {
+    gtk_widget_grab_focus(GTK_WIDGET(doc->filmstrip().strip().gobj()));
+    test::pump(0.05);
+    DocPaneFocus::cyclePane(*doc, true);
+    ASSERT_EQ(DocPaneFocus::currentPane(*doc), FocusPane::drawing);
+  }
+  int frames = 0;
+  for (Gtk::Widget* c = doc->layout().stage().get_first_child(); c; c = c->get_next_sibling())
+    if (std::string(c->get_name()) == "pane-focus-flash") ++frames;
+  EXPECT_EQ(frames, 1);
+  // The frame fades and leaves after its time.
+  EXPECT_TRUE(test::runUntil([&] { return DocPaneFocus::flash(*doc) == nullptr; }, 10));
 }
 
 // The navigation controller comes before the tool-key monitor's: when the tool keys see an Escape, the
