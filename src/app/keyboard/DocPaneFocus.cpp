@@ -157,9 +157,10 @@ std::vector<std::pair<FocusPane, Gtk::Widget*>> focusPanes(Doc& doc) {
 
 std::optional<FocusPane> currentPane(Doc& doc) {
   Gtk::Window* window = &doc.window();
-  auto* app = doc.window().get_application().get();
-  if (Gtk::Window* active = app ? app->get_active_window() : nullptr; active && DetachedPanels::shared().owns(active))
-    window = active;
+  auto& panels = DetachedPanels::shared();
+  if (panels.doc().get() == &doc)
+    for (auto section : {layout::Section::properties, layout::Section::list})
+      if (Gtk::Window* panel = panels.window(section); panel && panel->is_active()) window = panel;
   Gtk::Widget* focus = window->get_focus();
   if (!focus) return std::nullopt;
   // The text inside an entry stands for the entry.

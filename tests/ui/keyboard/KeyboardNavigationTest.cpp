@@ -16,7 +16,9 @@
 #include "app/keyboard/ShortcutsBand.hpp"
 #include "app/keyboard/ShortcutsOverlay.hpp"
 #include "app/inspector/InspectorController.hpp"
+#include "app/layout/DetachedPanels.hpp"
 #include "app/layout/LayoutController.hpp"
+#include "app/palette/CommandPalette.hpp"
 #include "app/navigation/FilmstripController.hpp"
 #include "core/foundation/Settings.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
@@ -255,6 +257,50 @@ TEST_F(KeyboardNavigationWindow, CtrlSlashShowsTheCardThatFiltersAndLeavesWithTw
   EXPECT_EQ(ShortcutsOverlay::shown(*doc), card) << "a click on the card's background keeps it";
   input().click(*card, 6, 6);
   EXPECT_TRUE(test::runUntil([&] { return ShortcutsOverlay::shown(*doc) == nullptr; }, 8));
+
+  // The command palette takes the card's place over the drawing.
+  ShortcutsOverlay::toggle(*doc);
+  ASSERT_NE(ShortcutsOverlay::shown(*doc), nullptr);
+  CommandPalette::toggle(*doc);
+  EXPECT_EQ(ShortcutsOverlay::shown(*doc), nullptr);
+  EXPECT_NE(CommandPalette::shown(*doc), nullptr);
+  if (auto* palette = CommandPalette::shown(*doc)) palette->close(true);
+}
+
+// Ctrl+Tab brings a detached Markups List forward and counts it as the document's pane, and goes on from
+// there back into the document window.
+TEST_F(KeyboardNavigationWindow, CtrlTabReachesADetachedMarkupsList) {
+  ASSERT_TRUE(input().available());
+  auto doc = openSample();
+  ASSERT_NE(doc, nullptr);
+  auto& panels = DetachedPanels::shared();
+  const bool wasDetached = DetachedPanels::isDetached(layout::Section::list);
+  if (!wasDetached) panels.toggle(*delegate, layout::Section::list);
+  Gtk::Window* panel = nullptr;
+  auto listed = [&](FocusPane pane) {
+    for (const auto& p : DocPaneFocus::focusPanes(*doc))
+      if (p.first == pane) return true;
+    return false;
+  };
+  EXPECT_TRUE(test::runUntil([&] {
+    panel = panels.window(layout::Section::list);
+    return panel && panel->get_visible() && listed(FocusPane::list);
+  }, 15)) << listedNames(*doc);
+  if (panel && listed(FocusPane::list)) {
+    doc->window().present();
+    EXPECT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+    Gtk::Widget* first = DocPaneFocus::firstKeyView(doc->inspector().view());
+    ASSERT_NE(first, nullptr);
+    first->grab_focus();
+    ASSERT_TRUE(test::runUntil([&] { return DocPaneFocus::currentPane(*doc) == FocusPane::properties; }, 5));
+    EXPECT_TRUE(chordTo(*doc, {GDK_KEY_Control_L, GDK_KEY_Tab}, FocusPane::list));
+    EXPECT_TRUE(test::runUntil([&] { return panel->is_active(); }, 10)) << "the panel comes forward";
+    // From the panel the keys go on to the first pane of the document window.
+    const FocusPane firstPane = DocPaneFocus::focusPanes(*doc).front().first;
+    EXPECT_TRUE(chordTo(*doc, {GDK_KEY_Control_L, GDK_KEY_Tab}, firstPane)) << paneName(DocPaneFocus::currentPane(*doc));
+    EXPECT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  }
+  if (!wasDetached) panels.toggle(*delegate, layout::Section::list);
 }
 
 // Two flashes close together leave one frame over the drawing.
