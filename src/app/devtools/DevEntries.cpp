@@ -17,6 +17,7 @@
 #include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/SplitRun.hpp"
 #include "app/document/Doc.hpp"
+#include "app/keyboard/KeyboardNavigation.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/palette/PaletteCapture.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
@@ -57,6 +58,7 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::Corpus).add("Corpus.launch", [](AppDelegate& app) { return FolderRunner::launch(app); });
   e.launch(LaunchStep::DocToolsLaunch).add("DocTools.launch", [](AppDelegate& app) { return DocToolsRuns::launch(app); });
   e.document(LaunchStep::CommonHooks).add("DocTools.devLaunch", [](Doc& doc) { return DocToolsRuns::devLaunch(doc); });
+  e.launch(LaunchStep::AfterLaunchAids).add("KeyboardAids.afterLaunch", [](AppDelegate& app) { return KeyboardNavigation::afterLaunch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });

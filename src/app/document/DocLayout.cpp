@@ -24,6 +24,7 @@
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
+#include "app/keyboard/ShortcutsBand.hpp"
 #include "app/foundation/SnapBand.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/layout/LayoutMenu.hpp"
@@ -213,6 +214,7 @@ void Doc::buildLayout() {
   band->append(*SnapBand::makeBandButton());
   invertButton_ = InvertDrawingBand::makeBandButton();
   band->append(*invertButton_);
+  band->append(*ShortcutsBand::makeBandButton(weak_from_this()));
   band->append(toolbar_->rowGroup());
   toolbar_->rowGroup().set_margin_start(12);
   accessible(*bandView, GTK_ACCESSIBLE_PROPERTY_LABEL, "Status bar");

@@ -1,6 +1,7 @@
 #include "app/foundation/Accessibility.hpp"
 
 #include <iostream>
+#include <string_view>
 
 namespace quova {
 
@@ -54,6 +55,12 @@ void axTitleElement(Gtk::Widget& view, Gtk::Widget& title) {
 
 void axElement(Gtk::Widget& view, bool exposed) {
   gtk_accessible_update_state(acc(view), GTK_ACCESSIBLE_STATE_HIDDEN, exposed ? FALSE : TRUE, -1);
+}
+
+void axAnnounce(const std::string& text, AxPriority priority) {
+  const char* flag = g_getenv("QUOVA_AX_ANNOUNCE");
+  if (!flag || std::string_view(flag) != "1") return;
+  std::cerr << "[ax] announce " << (priority == AxPriority::high ? "high" : "medium") << " " << text << std::endl;
 }
 
 }  // namespace quova

@@ -25,4 +25,9 @@ void axTitleElement(Gtk::Widget& view, Gtk::Widget& title);
 // Whether the view is exposed to assistive technologies.
 void axElement(Gtk::Widget& view, bool exposed);
 
+enum class AxPriority { medium, high };
+// Asks a screen reader to speak a text. GTK 4.8 has no announcement call yet, so this does nothing but,
+// under QUOVA_AX_ANNOUNCE=1, write "[ax] announce <priority> <text>" to standard error.
+void axAnnounce(const std::string& text, AxPriority priority = AxPriority::medium);
+
 }  // namespace quova

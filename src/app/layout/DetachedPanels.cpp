@@ -1,3 +1,4 @@
+#include "app/keyboard/KeyboardNavigation.hpp"
 #include "app/layout/DetachedPanels.hpp"
 
 #include <cmath>
@@ -67,6 +68,7 @@ Gtk::Window& DetachedPanels::panel(AppServices& app, Section section) {
   p.set_title(name);
   Sheet::markPanel(p);
   p.add_css_class("quova-detached-panel");
+  KeyboardNavigation::install(p, [](Gtk::Window&) { return DetachedPanels::shared().doc(); });
   p.set_resizable(true);
   p.set_size_request(static_cast<int>(layout::panelMinWidth), static_cast<int>(layout::panelMinHeight));
   if (auto frame = savedFrame(app, section)) {

@@ -12,6 +12,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/Symbols.hpp"
+#include "app/keyboard/ShortcutsOverlay.hpp"
 #include "app/layout/LayoutController.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
@@ -200,6 +201,8 @@ void CommandPalette::toggle(Doc& doc) {
     open->close(true);
     return;
   }
+  // One card over the drawing at a time: the shortcut card closes first.
+  if (auto* card = ShortcutsOverlay::shown(doc)) card->close();
   auto* palette = Gtk::make_managed<CommandPalette>(doc, paletteCatalogFor(doc));
   doc.layout().stage().add_overlay(*palette);
   palette->field_.grab_focus();

@@ -1,6 +1,7 @@
 #include "app/shell/AppCommands.hpp"
 
 #include "app/palette/CommandPalette.hpp"
+#include "app/keyboard/KeyboardNavigation.hpp"
 
 #include "app/help/HelpWindow.hpp"
 
@@ -122,6 +123,8 @@ void AppCommands::toggleCommandPalette() {
   if (auto doc = app_.focusedDoc()) CommandPalette::toggle(*doc);
   else if (auto display = Gdk::Display::get_default()) display->beep();
 }
+
+void AppCommands::toggleKeyboardShortcuts() { KeyboardNavigation::toggleShortcutsCard(app_); }
 
 void AppCommands::setChecked(std::string_view command, bool on) {
   if (auto* bar = app_.menus().bar()) bar->setChecked(command, on);

@@ -34,6 +34,7 @@ class AppCommands : public CommandApp {
   void chooseLayout(LayoutChoice choice, const std::string& value) override;
   void toggleToolPalette() override;
   void toggleCommandPalette() override;
+  void toggleKeyboardShortcuts() override;
   void setToolDefault(const std::string& tool, const Json& style) override;
   void tabs(TabAction action) override;
   void toggleFormHighlight() override;

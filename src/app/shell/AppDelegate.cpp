@@ -16,6 +16,7 @@
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/Tabs.hpp"
+#include "app/keyboard/KeyboardNavigation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/Commands.hpp"
@@ -340,6 +341,12 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
     case LaunchStep::ToolKeyMonitor:
       keyMonitorInstalled_ = true;
       break;
+    case LaunchStep::KeyboardNavigation:
+      if (KeyboardNavigation::launch(*this)) {
+        terminate(0);
+        endLaunch = true;
+      }
+      break;
     // Keyboard navigation comes with the menu. A launch that asks for a step not built ends with
     // NotAvailable instead.
     default:
@@ -454,6 +461,14 @@ void AppDelegate::watchWindow(DocWindow& window) {
   auto alive = lifetime_.witness();
   ToolKeyMonitor::install(window, [this, alive](const KeyPress& press, Gtk::Window& w) {
     return alive && keyMonitorInstalled_ && handleToolShortcut(press, w);
+  });
+  // GTK runs a widget's controllers last added first: keyboard navigation, added after the tool keys,
+  // sees a press before them.
+  KeyboardNavigation::install(window, [this, alive](Gtk::Window& w) -> std::shared_ptr<Doc> {
+    if (!alive) return nullptr;
+    for (const auto& d : docs_)
+      if (&d->window() == &w && d->window().tabs().selected() == d) return d;
+    return nullptr;
   });
   window.tabs().onNewTab = [this, alive, w = &window] {
     if (alive) Tabs::newWindowForTab(*this, w);

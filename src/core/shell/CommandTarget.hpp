@@ -209,6 +209,8 @@ class CommandApp {
   virtual void toggleFormHighlight() {}
   // Opens the command palette over the focused document, or closes it; beeps without a document.
   virtual void toggleCommandPalette() {}
+  // Shows the shortcut card over the focused document, or hides it; beeps without a document.
+  virtual void toggleKeyboardShortcuts() {}
 };
 
 // One run of a command.

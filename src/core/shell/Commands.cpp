@@ -538,7 +538,8 @@ const Command showWelcome{.id = "showWelcome", .title = "Welcome", .key = key("1
 
 // --- Help ---------------------------------------------------------------------------------------------
 const Command showHelp{.id = "showHelp", .title = name + " Help", .key = key("question"), .perform = showing(AppPanel::help)};
-const Command toggleKeyboardShortcuts{.id = "toggleKeyboardShortcuts", .title = "Keyboard Shortcuts", .key = key("slash")};
+const Command toggleKeyboardShortcuts{.id = "toggleKeyboardShortcuts", .title = "Keyboard Shortcuts", .key = key("slash"),
+                                      .perform = onApp([](CommandApp& app, CommandWindow*) { app.toggleKeyboardShortcuts(); })};
 const Command toggleCommandPalette{.id = "toggleCommandPalette", .title = "Command Palette\u2026", .key = key("k"),
                                    .perform = onApp([](CommandApp& app, CommandWindow*) { app.toggleCommandPalette(); })};
 const Command showOnlineDocs{.id = "showOnlineDocs", .title = "Online Documentation", .perform = showing(AppPanel::onlineDocs)};
