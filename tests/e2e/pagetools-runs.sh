@@ -69,4 +69,28 @@ expect_status 0
 grep -q '^\[sheetimages\] {.*"images":2' "$E2E_TMP/err" || fail "sheet images result: $(grep sheetimages "$E2E_TMP/err")"
 [ "$(ls "$images" | wc -l)" = 2 ] || fail "pictures written: $(ls "$images")"
 for f in "$images"/*.png; do file "$f" | grep -q "PNG image data" || fail "$f is no PNG"; done
+# A script of the page opens the delete question for sheet 2 after a full read of the model and answers
+# it with its first button: the sheet goes. Without --sheetops-stale the messages do nothing.
+stale_js="$E2E_TMP/stale.js"
+cat >"$stale_js" <<'JS'
+const post = (m) => window.webkit.messageHandlers.quova.postMessage(m);
+const before = window.quova.state.pageCount;
+const opened = await Promise.race([
+  new Promise((resolve) => { window.__devSheetOpened = () => resolve(true); post({ type: 'devSheetCommand', phase: 'open', indexes: [1] }); }),
+  new Promise((resolve) => setTimeout(() => resolve(false), 5000)),
+]);
+post({ type: 'devSheetCommand', phase: 'confirm' });
+for (let i = 0; i < 50 && window.quova.state.pageCount === before; i++) await new Promise((r) => setTimeout(r, 100));
+const out = { opened, before, after: window.quova.state.pageCount };
+JS
+stale="$E2E_TMP/Stale.pdf"
+cp "$three" "$stale"
+quova --sheetops-stale --pagejs "$stale_js" "$stale"
+expect_status 0
+grep -qxF '[pages] stale confirm open for [1] (sheet up: true)' "$E2E_TMP/err" || fail "stale open line: $(grep stale "$E2E_TMP/err")"
+expect_line '[pagejs] {"after":2,"before":3,"opened":true}'
+quova --pagejs "$stale_js" "$stale"
+expect_status 0
+grep -q 'stale confirm' "$E2E_TMP/err" && fail "the messages acted without --sheetops-stale"
+expect_line '[pagejs] {"after":3,"before":3,"opened":false}'
 echo "PASS"

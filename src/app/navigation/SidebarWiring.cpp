@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include "app/compare/OverlaySheet.hpp"
 #include "app/document/Doc.hpp"
@@ -54,6 +55,24 @@ void detectSheetNumbers(Doc& doc) {
 
 // A question of the sheet commands as an alert on the window: Move To's places in a pop-up under the
 // text. The alert is released on a later turn, once it has answered.
+// The sheet question each window shows, while it is up.
+std::map<const Doc*, std::weak_ptr<ListAlert>>& shownSheetQuestions() {
+  static std::map<const Doc*, std::weak_ptr<ListAlert>> shown;
+  return shown;
+}
+
+std::shared_ptr<ListAlert> shownSheetQuestion(const Doc& doc) {
+  auto& shown = shownSheetQuestions();
+  auto it = shown.find(&doc);
+  if (it == shown.end()) return nullptr;
+  auto alert = it->second.lock();
+  if (!alert || !alert->window().get_visible()) {
+    shown.erase(it);
+    return nullptr;
+  }
+  return alert;
+}
+
 void askSheetQuestion(Doc& doc, const SheetCommands::Question& q, std::function<void(SheetCommands::Answer)> done) {
   Gtk::DropDown* places = nullptr;
   if (!q.places.empty()) {
@@ -75,7 +94,43 @@ void askSheetQuestion(Doc& doc, const SheetCommands::Question& q, std::function<
     alert.reset();
     done(answer);
   };
+  shownSheetQuestions()[&doc] = alert;
   alert->begin();
+}
+
+// A script of the page opens the delete question after a full read of the model ("open", with the
+// sheets' indexes) and then answers it with its first button ("confirm"); only under --sheetops-stale.
+void devSheetCommand(Doc& doc, SheetCommands& commands, const Json& message) {
+  if (!doc.app().args().has("--sheetops-stale") || !message.is_object() || !message.contains("phase") ||
+      !message["phase"].is_string())
+    return;
+  const std::string phase = message["phase"].get<std::string>();
+  if (phase == "open") {
+    std::vector<long long> indexes;
+    const Json* given = message.contains("indexes") ? &message["indexes"] : nullptr;
+    if (given && given->is_array() &&
+        std::all_of(given->begin(), given->end(), [](const Json& i) { return i.is_number_integer(); }))
+      for (const auto& i : *given) indexes.push_back(i.get<long long>());
+    doc.mirror().refreshModel(true, [weak = doc.weak_from_this(), held = commands.weak_from_this(), indexes] {
+      auto d = weak.lock();
+      auto c = held.lock();
+      if (!d || !c) return;
+      c->confirmDelete(indexes);
+      std::string refs;
+      for (const auto& ref : SheetCommands::sheetRefs(d->pages(), indexes))
+        refs += (refs.empty() ? "" : ", ") + ref.dump();
+      std::fprintf(stderr, "[pages] stale confirm open for [%s] (sheet up: %s)\n", refs.c_str(),
+                   shownSheetQuestion(*d) ? "true" : "false");
+      std::fflush(stderr);
+      d->call("window.__devSheetOpened && window.__devSheetOpened()");
+    });
+  } else if (phase == "confirm") {
+    if (auto alert = shownSheetQuestion(doc)) alert->answer(ListAlert::first);
+    else {
+      std::fputs("[pages] stale confirm: no sheet up\n", stderr);
+      std::fflush(stderr);
+    }
+  }
 }
 
 // The open and save panels of Insert and Extract, for PDF files only.
@@ -224,7 +279,13 @@ void install(Doc& doc) {
           if (again && again->sidebar().pendingSelection) again->sidebar().setRows(again->sidebar().rows());
         });
       }));
-  sidebar.onMoveSheets = [commands, pagesSeen](const std::vector<long long>& sheets, long long destination) {
+  auto devSeen = std::make_shared<Subscription>(doc.messages().add(
+      {"devSheetCommand"}, [held = std::weak_ptr<SheetCommands>(commands), weak](const Json& body, const std::string&) {
+        auto c = held.lock();
+        auto d = weak.lock();
+        if (c && d) devSheetCommand(*d, *c, body);
+      }));
+  sidebar.onMoveSheets = [commands, pagesSeen, devSeen](const std::vector<long long>& sheets, long long destination) {
     commands->moveSheets(sheets, destination);
   };
   sidebar.onSheetCommand = [commands](SheetCommand command) { commands->run(command); };

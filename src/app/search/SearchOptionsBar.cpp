@@ -129,9 +129,9 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   placeCounts_.set_tooltip_text("One Count markup per sheet, with a point on every symbol found there and the Count tool\u2019s symbol");
   axLabel(placeCounts_, std::string("Place Counts"));
   placeCounts_.signal_clicked().connect([this] { controller_.placeCounts(); });
-  // Redaction marks are not part of this build.
+  // Text hits are marked from Edit ▸ Mark Search Results for Redaction; symbols found are not marked yet.
   markRedaction_.set_sensitive(false);
-  markRedaction_.set_tooltip_text(std::string("Redaction marks") + kSearchNotBuiltTip);
+  markRedaction_.set_tooltip_text(std::string("Marking the symbols found for redaction") + kSearchNotBuiltTip);
   axLabel(markRedaction_, std::string("Mark for Redaction"));
   auto row = [this](int spacing, std::initializer_list<Gtk::Widget*> widgets) {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, spacing);

@@ -95,6 +95,8 @@ class SheetCommands : public std::enable_shared_from_this<SheetCommands> {
   // The sheets a command acts on: the list's selection (ascending), else the current sheet.
   std::vector<long long> selectedSheets() const;
   void run(SheetCommand command);
+  // The delete question for these sheets (an alert instead when they can't all go); a yes deletes them.
+  void confirmDelete(const std::vector<long long>& sheets);
   // Moves `sheets` so that the first lands at `to` in the new order (a drag), or, with references and a
   // destination, as Move To sends them.
   void moveSheets(const std::vector<long long>& sheets, long long to, std::optional<Json> refs = std::nullopt,
@@ -161,7 +163,6 @@ class SheetCommands : public std::enable_shared_from_this<SheetCommands> {
   bool refused();
   void move(const std::vector<long long>& sheets, long long to);
   void askMoveTo(const std::vector<long long>& sheets);
-  void confirmDelete(const std::vector<long long>& sheets);
   void chooseInsert(long long after);
   void chooseExtract(const std::vector<long long>& sheets);
   // One engine call through the host; a failure clears the pending selection, writes the "[pages]"
