@@ -33,7 +33,7 @@ quova "$SAMPLES/A-101 First Floor Plan.pdf" --profile-export
 expect_line "[profile] --profile-export needs a path"
 
 # Export and import together: only the export runs.
-quova --profile-import nothing.json --profile-export p.quova-profile.json --profile-name Tower --firm Acme
+quova --profile-import nothing.json --profile-export p.quova-profile.json --profile-name Tower --firm Acme --include-signatures
 expect_status 0
 check_json "[profile] exported " "j['name'] == 'Tower' and all(isinstance(j[k], int) for k in ('tools', 'stamps', 'columns', 'shortcuts'))"
 grep -qF "[profile] import" "$E2E_TMP/err" && fail "the import ran beside the export"
