@@ -26,6 +26,7 @@
 #include "app/revisions/DocRevisions.hpp"
 #include "app/print/DocPrint.hpp"
 #include "app/profiles/FirmProfileWatch.hpp"
+#include "app/profiles/ProfileRunsLaunch.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/signatures/SignatureCapture.hpp"
 #include "app/signatures/SignatureVaultRun.hpp"
@@ -49,9 +50,7 @@ DevEntries::DocumentHooks& DevEntries::document(LaunchStep step) { return docume
 
 DevEntries DevEntries::built() {
   DevEntries e;
-  e.launch(LaunchStep::Profiles).add("Profiles.launch", [](AppDelegate& app) {
-    return app.application() && FirmProfileWatch::launch(*app.application(), app.devMode());
-  });
+  e.launch(LaunchStep::Profiles).add("Profiles.launch", [](AppDelegate& app) { return ProfileRunsLaunch::launch(app); });
   e.launch(LaunchStep::SignatureVault).add("SignatureVault.launch", [](AppDelegate& app) { return SignatureVaultRun::launch(app); });
   e.launch(LaunchStep::SampleDry).add("SampleSet.launchDry", [](AppDelegate& app) { return Welcome::launchSampleDry(app); });
   e.launch(LaunchStep::WelcomeForDevelopment).add("Welcome.launchForDevelopment", [](AppDelegate& app) { return Welcome::launchForDevelopment(app); });

@@ -1,0 +1,149 @@
+#include "core/profiles/ProfileRuns.hpp"
+
+#include <algorithm>
+
+#include "core/profiles/ProfileFile.hpp"
+
+namespace quova::ProfileRuns {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kProfileRunsSuiteLine =
+    "[profile] set QUOVA_DEFAULTS_SUITE: the profile flags never touch the real settings";
+constexpr std::string_view kProfileRunsStandardsLine = "[standards] error the firm standards aren't in this version";
+
+std::size_t profileRunsArrayLength(const Json& profile, std::string_view key) {
+  const Json* array = json::array(profile, key);
+  return array ? array->size() : 0;
+}
+
+std::size_t profileRunsToolCount(const std::vector<Json>& chest) {
+  return static_cast<std::size_t>(std::count_if(chest.begin(), chest.end(), Profiles::isTool));
+}
+
+Json profileRunsShortcuts(ProfileHost& host) {
+  Json out = Json::object();
+  for (const auto& [command, key] : host.shortcuts().table()) out[command] = key;
+  return out;
+}
+
+fs::path profileRunsPath(const std::string& arg, const fs::path& currentFolder) {
+  fs::path path(arg);
+  return path.is_absolute() ? path : currentFolder / path;
+}
+
+std::string profileRunsExport(ProfileHost& host, const LaunchArgs& args, const fs::path& file) {
+  Profiles::CaptureOptions options;
+  options.name = args.after("--profile-name").value_or(Profiles::activeName(host.store()).value_or("Profile"));
+  options.firm = args.after("--firm").value_or(Profiles::firmName(host.store()).value_or(""));
+  options.includeSignatures = args.has("--include-signatures");
+  options.includeStandards = true;
+  const Json profile = Profiles::capture(host, options);
+  if (auto written = Profiles::write(profile, file); !written)
+    return "[profile] export error " + written.error().message;
+  Json report = Json::object();
+  report["tools"] = ProfileFile::tools(profile).size();
+  report["stamps"] = profileRunsArrayLength(profile, "stamps");
+  report["columns"] = profileRunsArrayLength(profile, "columns");
+  report["shortcuts"] = ProfileFile::shortcutCount(profile);
+  report["name"] = json::str(profile, "name").value_or("");
+  return "[profile] exported " + json::containerText(report);
+}
+
+std::string profileRunsImport(ProfileHost& host, const LaunchArgs& args, const fs::path& file) {
+  auto profile = ProfileFile::read(file);
+  if (!profile) return "[profile] import error " + profile.error().message;
+  const auto lines = Profiles::apply(host, *profile, importOptions(*profile, args));
+  Json report = Json::object();
+  report["active"] = Profiles::activeName(host.store()).value_or("");
+  report["tools"] = profileRunsToolCount(host.toolChest());
+  report["columns"] = Profiles::columns(host.store()).size();
+  report["shortcuts"] = profileRunsShortcuts(host);
+  report["report"] = lines;
+  return "[profile] imported " + json::containerText(report);
+}
+
+std::string profileRunsFirm(ProfileHost& host, const RunPlace& place, const fs::path& file) {
+  Profiles::setFirmProfilePath(host, file.string());
+  const auto result = Profiles::launchCheck(host, place.library, place.firmAccess, place.home);
+  const auto chest = host.toolChest();
+  Json names = Json::array();
+  for (const auto& entry : chest)
+    if (Profiles::isTool(entry))
+      if (auto name = json::str(entry, "name")) names.push_back(*name);
+  Json report = Json::object();
+  report["active"] = Profiles::activeName(host.store()).value_or("");
+  report["tools"] = profileRunsToolCount(chest);
+  report["names"] = names;
+  report["shortcuts"] = profileRunsShortcuts(host);
+  return "[profile] firm " + firmOutcome(result) + " " + json::containerText(report);
+}
+
+}  // namespace
+
+std::set<ProfileGroup> importGroups(const Json& profile, const std::optional<std::string>& groupsArg) {
+  if (!groupsArg) return Profiles::allGroups(profile);
+  std::set<ProfileGroup> groups;
+  std::string_view rest = *groupsArg;
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string_view piece = rest.substr(0, comma);
+    if (auto group = ProfileGroups::fromKey(piece)) groups.insert(*group);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return groups;
+}
+
+Profiles::Options importOptions(const Json& profile, const LaunchArgs& args) {
+  Profiles::Options options;
+  options.groups = importGroups(profile, args.after("--groups"));
+  const bool merge = args.has("--merge");
+  options.tools = merge ? Profiles::ToolMode::merge : Profiles::ToolMode::replace;
+  options.mergeColumns = merge;
+  options.mergeShortcuts = merge;
+  options.mergeViews = merge;
+  return options;
+}
+
+std::string firmOutcome(const Profiles::FirmResult& result) {
+  using FirmKind = Profiles::FirmResult::Kind;
+  switch (result.kind) {
+    case FirmKind::applied: return "applied " + result.text;
+    case FirmKind::unreadable: return "unreadable " + result.text;
+    case FirmKind::missing: return "missing";
+    case FirmKind::upToDate: return "up to date";
+    case FirmKind::none: break;
+  }
+  return "none";
+}
+
+RunResult run(ProfileHost& host, std::string_view flag, const LaunchArgs& args, const RunPlace& place) {
+  RunResult result;
+  if (!place.suiteSet) {
+    result.lines.emplace_back(kProfileRunsSuiteLine);
+    return result;
+  }
+  auto arg = args.after(flag);
+  if (!arg) {
+    result.lines.push_back("[profile] " + std::string(flag) + " needs a path");
+    return result;
+  }
+  const fs::path file = profileRunsPath(*arg, place.currentFolder);
+  if (flag == "--profile-export") {
+    result.lines.push_back(profileRunsExport(host, args, file));
+  } else if (flag == "--profile-import") {
+    result.lines.push_back(profileRunsImport(host, args, file));
+  } else if (flag == "--profile-firm") {
+    result.lines.push_back(profileRunsFirm(host, place, file));
+  } else {
+    // The firm standards' dry run is not part of this version: say so and fail rather than succeed.
+    result.lines.emplace_back(kProfileRunsStandardsLine);
+    result.status = 1;
+  }
+  return result;
+}
+
+}  // namespace quova::ProfileRuns
