@@ -128,3 +128,32 @@ test('malformed calls are refused and a newer search cancels the running one', a
   await assert.rejects(first, /cancelled/);
   assert.equal(JSON.parse(await second).hits, 1);
 });
+
+test('the engine searches real set files through their URLs, the open one first, and keeps their indexes', async () => {
+  const { openedEngine, makePdf } = await import('../testkit/support.mjs');
+  const OPEN = 'quova-doc://doc/set-open';
+  const { server, quova, of } = await openedEngine(OPEN, await makePdf({ count: 2 }));
+  server.store.set('quova-doc://doc/set-b', await makePdf({ count: 3, labels: ['B-1', 'B-2', 'B-3'] }));
+  const list = [
+    { url: 'quova-doc://doc/set-b', key: '/set/b.pdf', name: 'b.pdf', stamp: '2.000:9' },
+    { url: OPEN, key: '/set/open.pdf', name: 'open.pdf', stamp: '1.000:9' },
+  ];
+  const summary = JSON.parse(await quova.searchSet(list, 'plan', {}, '/set/open.pdf'));
+  assert.deepEqual([summary.searched, summary.built, summary.hits], [2, 1, 5]);
+  const results = of('searchResults').filter((m) => m.key);
+  assert.deepEqual(results.map((m) => [m.key, m.hits.map((h) => h.sheet)]),
+    [['/set/open.pdf', ['Sheet 1', 'Sheet 2']], ['/set/b.pdf', ['B-1', 'B-2', 'B-3']]]);
+  const [index] = of('searchIndex');
+  assert.equal(index.key, '/set/b.pdf');
+  assert.match(JSON.parse(index.index).sheets[2].text, /Sheet 3 plan/);
+
+  // Held by the engine: not read again until forgotten.
+  const gets = () => server.gets.filter((g) => g.path.includes('set-b')).length;
+  const before = gets();
+  assert.ok(before > 0);
+  await quova.searchSet(list, 'plan', {}, '/set/open.pdf');
+  assert.equal(gets(), before);
+  quova.forgetSearchIndex('/set/b.pdf');
+  await quova.searchSet(list, 'plan', {}, '/set/open.pdf');
+  assert.ok(gets() > before);
+});
