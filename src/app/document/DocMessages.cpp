@@ -39,7 +39,7 @@ constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
     "devSheetCommand",
     "presence",
-    "searchIndex",      "ocrWanted",      "batchProgress",      "docToolsProgress",
+    "ocrWanted",      "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
     "linkTarget",
 });
