@@ -39,6 +39,10 @@ double setSearchNowMillis() {
 
 SetSearch::SetSearch(Doc& doc) : doc_(doc) {
   messages_.push_back(doc_.messages().add({"searchIndex"}, [this](const Json& body, const std::string&) { storeIndex(body); }));
+  // A save changes the file's stamp: the engine's index of it is stale from now on.
+  messages_.push_back(doc_.messages().add({"saved"}, [this](const Json&, const std::string&) {
+    if (doc_.url()) fileSaved(SetOps::key(*doc_.url()));
+  }));
 }
 
 void SetSearch::run(const std::string& query, const Json& options) {

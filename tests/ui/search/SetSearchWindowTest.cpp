@@ -79,5 +79,40 @@ TEST_F(SetSearchWindow, FindsEveryFilesHitsAndKeepsTheirIndexesForTheNextWindow)
   EXPECT_TRUE(test::runUntil([&] { return fs::last_write_time(indexes[0]) != written; }, 20));
 }
 
+TEST_F(SetSearchWindow, SavingAFileWhoseIndexTheEngineHoldsMakesItForgetThatIndexOnce) {
+  ASSERT_TRUE(waitReady());
+  const fs::path set = dir / "Tower";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + set.string() +
+                                  "' 'A-101.pdf=A-101:ISSUE-1:DOOR 1' 'A-201.pdf=A-201:ISSUE-1:DOOR 2'"));
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  ASSERT_EQ(searchSet("DOOR").size(), 2u);
+
+  auto forgets = [&] {
+    std::vector<Json> out;
+    for (const auto& call : recordedCalls())
+      if (json::str(call, "name") == "forgetSearchIndex") out.push_back(call.value("args", Json::array()));
+    return out;
+  };
+  auto saveOpen = [&] {
+    bool saved = false, done = false;
+    doc->search().save([&](bool ok) { saved = ok; done = true; });
+    EXPECT_TRUE(test::runUntil([&] { return done; }, 30));
+    EXPECT_TRUE(saved);
+    test::pump(0.3);
+  };
+  // The open file was searched in place: the engine holds no index of it to forget.
+  saveOpen();
+  EXPECT_EQ(forgets(), std::vector<Json>{});
+
+  // A-201's index was built by the search; once it is the open file, a save forgets it, and only once.
+  const std::string key = (set / "A-201.pdf").string();
+  bool opened = false;
+  doc->search().open(key, [&] { opened = true; });
+  ASSERT_TRUE(test::runUntil([&] { return opened && doc->url() == set / "A-201.pdf" && doc->isReady(); }, 60));
+  saveOpen();
+  saveOpen();
+  EXPECT_EQ(forgets(), std::vector<Json>{Json::array({key})});
+}
+
 }  // namespace
 }  // namespace quova
