@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/search/DocSearch.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "tests/ui/sets/SetsUiSupport.hpp"
 
 namespace quova {
@@ -59,6 +60,11 @@ TEST_F(SetSearchWindow, FindsEveryFilesHitsAndKeepsTheirIndexesForTheNextWindow)
     EXPECT_TRUE(setSearchSlurp(index).starts_with(R"({"stamp":")")) << index;
   }
   EXPECT_FALSE(fs::exists(set / ".quova/text-index/A-101.pdf.json")) << "the open document is searched in place";
+  // QUOVA_CAPTURE_DIR=<folder> keeps a picture of the window with the set's hits for a look.
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(1.0);
+    EXPECT_TRUE(ScreenshotRun::capture(doc->window(), (fs::path(captures) / "set-search-hits.png").string()));
+  }
 
   // A new window takes the stored indexes back: the same hits, and no index written again.
   const auto written = fs::last_write_time(indexes[0]);
