@@ -56,6 +56,7 @@ import * as pdfa from './features/pdfa.mjs';
 import * as sync from './features/sync.mjs';
 import * as redaction from './features/redaction.mjs';
 import * as headerFooter from './features/headerFooter.mjs';
+import * as textIndex from './features/textIndex.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -91,6 +92,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   sync,
   redaction,
   headerFooter,
+  textIndex,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -32,7 +32,7 @@ export const notYetPart = {
 
 // Clean-ups the shell makes as a matter of course for features not built yet (when a window closes or a
 // file is saved): there is nothing to clean up, so they are taken quietly.
-export const TAKEN_QUIETLY = ['sync.disconnect', 'forgetSearchIndex'];
+export const TAKEN_QUIETLY = ['sync.disconnect'];
 
 // The calls of both tables by dotted name: { unavailable, quiet }.
 export function notYetCalls() {

@@ -38,7 +38,7 @@ std::string textForm(const Json* v, const char* absent = "") {
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
     "presence",
-    "searchIndex",      "ocrWanted",      "batchProgress",      "docToolsProgress",
+    "ocrWanted",      "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
     "linkTarget",
 });

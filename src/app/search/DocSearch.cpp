@@ -8,6 +8,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "app/search/SearchCells.hpp"
 #include "app/search/SearchOptionsBar.hpp"
+#include "app/search/SetSearch.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Theme.hpp"
@@ -29,7 +30,8 @@ constexpr const char* kDocSearchScript =
 constexpr const char* kDocReplaceScript = "return window.quova.replaceInMarkups(q, w, o)";
 }  // namespace
 
-DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_unique<SearchOptionsBar>(controller_)) {
+DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_unique<SearchOptionsBar>(controller_)),
+      setSearch_(std::make_unique<SetSearch>(doc)) {
   auto& sidebar = doc_.sidebar();
   sidebar.searchBar().append(*bar_);
   bar_->sync(false);
@@ -116,14 +118,7 @@ void DocSearch::search(const std::string& query, const Json& options,
 
 void DocSearch::call(const std::string& js) { doc_.call(js); }
 
-void DocSearch::searchSet(const std::string& query, const Json&) {
-  // Searching every file of a set is not part of this build: the search ends with that said.
-  Glib::signal_idle().connect_once(whileAlive(doc_.weak_from_this(), [query](Doc& d) {
-    d.search().controller().results(
-        Json{{"query", query}, {"scope", "set"}, {"error", "searching every file of the set isn't available in this version"},
-             {"done", true}});
-  }));
-}
+void DocSearch::searchSet(const std::string& query, const Json& options) { setSearch_->run(query, options); }
 
 std::optional<std::string> DocSearch::openKey() const {
   if (!doc_.url()) return std::nullopt;

@@ -20,6 +20,7 @@ namespace quova {
 class Doc;
 class ListAlert;
 class SearchOptionsBar;
+class SetSearch;
 
 class DocSearch : public SearchController::Host, public SidebarSearchSource {
  public:
@@ -29,6 +30,7 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   DocSearch& operator=(const DocSearch&) = delete;
 
   SearchController& controller() { return controller_; }
+  SetSearch& setSearch() { return *setSearch_; }
   SearchOptionsBar& bar() { return *bar_; }
   Gtk::Label& counter() { return counter_; }
 
@@ -89,6 +91,7 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   std::unique_ptr<SearchOptionsBar> bar_;
   Gtk::Label counter_;
   std::vector<Subscription> messages_;
+  std::unique_ptr<SetSearch> setSearch_;
   std::unique_ptr<ListAlert> alert_;
   Gtk::Entry* alertField_ = nullptr;
   Lifetime lifetime_;
