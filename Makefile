@@ -51,6 +51,7 @@ fuzz: build
 	         modeldelta \
 	         overlaypoints \
 	         headerfooter \
+	         textindex \
 	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
