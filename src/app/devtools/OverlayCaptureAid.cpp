@@ -36,11 +36,17 @@ void overlayAidShowSheet(const std::weak_ptr<Doc>& weak, AidMode mode, const std
   std::fprintf(stderr, "[screenshot] overlay sheet shown\n");
   if (mode == AidMode::Sheet) {
     const std::string png = OverlaySelfTest::capturePath(out, "-sheet.png");
-    sheet->onPreview = [png](bool shown) {
-      if (OverlaySheet* current = OverlaySheet::current()) current->onPreview = nullptr;
+    // The handler runs once; it is cleared on a later turn, as clearing it now would destroy it while it runs.
+    auto ran = std::make_shared<bool>(false);
+    sheet->onPreview = [png, ran](bool shown) {
+      if (*ran) return;
+      *ran = true;
       std::fprintf(stderr, "[screenshot] overlay preview %s\n", shown ? "shown" : "failed");
       overlayAidAfter(0.4, [png] {
-        if (OverlaySheet* current = OverlaySheet::current()) QAShots::capture(&current->window(), png);
+        OverlaySheet* current = OverlaySheet::current();
+        if (!current) return;
+        current->onPreview = nullptr;
+        QAShots::capture(&current->window(), png);
       });
     };
     return;
