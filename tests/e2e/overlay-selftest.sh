@@ -46,6 +46,24 @@ pages=$(qpdf --show-npages "$E2E_TMP/made.pdf") || fail "the overlay file does n
 [ "$pages" = 1 ] || fail "the overlay file has $pages sheets, not 1"
 cmp -s "$E2E_TMP/set.pdf" "$E2E_TMP/keep.pdf" || fail "the document was changed by an overlay saved elsewhere"
 
+# Points picked through the Pick Points window, which is captured; the overlay is inserted.
+cp "$E2E_TMP/set.pdf" "$E2E_TMP/pick.pdf"
+cat >"$E2E_TMP/pick.json" <<'JSON'
+{"pick": true, "sources": [{"page": 0, "color": "#1F4FD8"}, {"page": 1, "color": "#D8231F"}],
+ "align": {"points": [[[100, 100], [1000, 150], [600, 600]], [[110, 105], [1010, 160], [610, 610]]]}}
+JSON
+QUOVA_OVERLAY_PICK_SHOT="$E2E_TMP/pick.png" quova --overlay "$E2E_TMP/pick.json" "$E2E_TMP/pick.pdf"
+expect_status 0
+expect_line "[screenshot] $E2E_TMP/pick.png "
+[ -s "$E2E_TMP/pick.png" ] || fail "the Pick Points window was not captured"
+report=$(overlay_report) || fail "no [overlay] report"
+python3 - "$report" <<'PY' || fail "unexpected pick report: $report"
+import json, sys
+r = json.loads(sys.argv[1])
+assert "error" not in r and "saved" not in r and "outExists" not in r, r
+assert r["pageCountBefore"] == 3 and r["shellPageCount"] == 4, r
+PY
+
 # Specs the run refuses.
 for spec in '[{"page": 0}]' \
     '{"pick": true, "sources": [{}, {}, {}, {}, {}], "align": {"points": [[[1, 2]], [[3, 4]]]}}' \
