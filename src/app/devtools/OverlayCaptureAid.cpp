@@ -14,6 +14,7 @@
 #include "app/devtools/SplitWait.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "core/devtools/OverlaySelfTest.hpp"
 
 namespace quova::OverlayCaptureAid {
@@ -21,6 +22,17 @@ namespace quova::OverlayCaptureAid {
 namespace {
 
 using OverlaySelfTest::AidMode;
+
+// The aid's capture is still to come: the run's end waits for it.
+bool& overlayAidPending() {
+  static bool pending = false;
+  return pending;
+}
+
+void overlayAidCapture(Gtk::Window* window, const std::string& png) {
+  if (window) QAShots::capture(window, png);
+  overlayAidPending() = false;
+}
 
 void overlayAidAfter(double seconds, std::function<void()> step) {
   Glib::signal_timeout().connect_once(std::move(step), static_cast<unsigned>(seconds * 1000));
@@ -32,7 +44,10 @@ void overlayAidShowSheet(const std::weak_ptr<Doc>& weak, AidMode mode, const std
   if (!doc) return;
   OverlaySheet::show(*doc, OverlaySelfTest::sampleSources(doc->pageCount(), other));
   OverlaySheet* sheet = OverlaySheet::current();
-  if (!sheet) return;
+  if (!sheet) {
+    overlayAidPending() = false;
+    return;
+  }
   std::fprintf(stderr, "[screenshot] overlay sheet shown\n");
   if (mode == AidMode::Sheet) {
     const std::string png = OverlaySelfTest::capturePath(out, "-sheet.png");
@@ -44,9 +59,8 @@ void overlayAidShowSheet(const std::weak_ptr<Doc>& weak, AidMode mode, const std
       std::fprintf(stderr, "[screenshot] overlay preview %s\n", shown ? "shown" : "failed");
       overlayAidAfter(0.4, [png] {
         OverlaySheet* current = OverlaySheet::current();
-        if (!current) return;
-        current->onPreview = nullptr;
-        QAShots::capture(&current->window(), png);
+        if (current) current->onPreview = nullptr;
+        overlayAidCapture(current ? &current->window() : nullptr, png);
       });
     };
     return;
@@ -56,12 +70,17 @@ void overlayAidShowSheet(const std::weak_ptr<Doc>& weak, AidMode mode, const std
     auto doc = weak.lock();
     if (!doc) return;
     if (OverlaySheet* current = OverlaySheet::current()) current->pickPoints();
+    if (!OverlayPickWindow::current()) {
+      overlayAidPending() = false;
+      return;
+    }
     SplitWait::until(
         doc->app(), [] { return OverlayPickWindow::current() && OverlayPickWindow::current()->loaded(); },
         [png] {
           OverlayPickWindow::current()->setPointsForTest(OverlaySelfTest::testMarkers());
           overlayAidAfter(0.3, [png] {
-            if (OverlayPickWindow* window = OverlayPickWindow::current()) QAShots::capture(&window->window(), png);
+            OverlayPickWindow* window = OverlayPickWindow::current();
+            overlayAidCapture(window ? &window->window() : nullptr, png);
           });
         });
   });
@@ -81,6 +100,8 @@ void arm(const std::shared_ptr<Doc>& doc, const std::string& out) {
     files.erase(std::remove(files.begin(), files.end(), *other), files.end());
     files.push_back(*other);
   }
+  overlayAidPending() = true;
+  ScreenshotRun::holdQuitWhile([] { return overlayAidPending(); });
   std::weak_ptr<Doc> weak = doc;
   SplitWait::until(
       doc->app(),
