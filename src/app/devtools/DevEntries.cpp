@@ -16,6 +16,8 @@
 #include "app/devtools/ListCaptureAid.hpp"
 #include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/SplitRun.hpp"
+#include "app/devtools/OverlaySelfTestRun.hpp"
+#include "app/devtools/OverlayCaptureAid.hpp"
 #include "app/document/Doc.hpp"
 #include "app/keyboard/KeyboardNavigation.hpp"
 #include "app/layout/SplitScreenshot.hpp"
@@ -59,6 +61,7 @@ DevEntries DevEntries::built() {
   e.document(LaunchStep::CommonHooks).add("DocTools.devLaunch", [](Doc& doc) { return DocToolsRuns::devLaunch(doc); });
   e.launch(LaunchStep::AfterLaunchAids).add("KeyboardAids.afterLaunch", [](AppDelegate& app) { return KeyboardNavigation::afterLaunch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
+  e.document(LaunchStep::CommonHooks).add("OverlayMenu.devLaunch", [](Doc& doc) { return OverlaySelfTestRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });
@@ -81,6 +84,10 @@ DevEntries DevEntries::built() {
   // that they draw beside a sheet still drawing (ScreenshotRun::start).
   aids.add("SplitMenu.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     SplitScreenshot::arm(doc);
+    return false;
+  });
+  aids.add("OverlayMenu.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    OverlayCaptureAid::arm(doc, out);
     return false;
   });
   aids.add("Doc.revisionScreenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {

@@ -1,0 +1,22 @@
+#pragma once
+// The Overlay Pages capture aid of a screenshot run, on with QUOVA_SCREENSHOT_OVERLAY: "pick" shows the
+// Pick Points window with three markers on the first sheet and two on the second and captures it at
+// <out>-pick.png; any other value but "menu" shows the Overlay Pages panel and captures it at
+// <out>-sheet.png once its first preview has ended ("[screenshot] overlay preview shown" or "failed").
+// QUOVA_SCREENSHOT_OVERLAY_OTHER names a PDF whose first sheet becomes the second source.
+//
+// Main thread.
+#include <memory>
+#include <string>
+
+namespace quova {
+
+class Doc;
+
+namespace OverlayCaptureAid {
+
+// Does nothing without QUOVA_SCREENSHOT_OVERLAY; else schedules the aid's steps.
+void arm(const std::shared_ptr<Doc>& doc, const std::string& out);
+
+}  // namespace OverlayCaptureAid
+}  // namespace quova
