@@ -52,6 +52,7 @@ fuzz: build
 	         overlaypoints \
 	         headerfooter \
 	         textindex \
+	         overlayspec \
 	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
