@@ -19,8 +19,8 @@ import json, sys
 r = json.loads(sys.argv[1])
 assert "error" not in r, r
 assert r["pageCountBefore"] == 3 and r["shellPageCount"] == 4, r
-# The engine's own count, when it answers the state query.
-assert r["pageCount"] in (None, 4), r
+# The engine's own count and labels; the window is changed until the save that follows the state.
+assert r["pageCount"] == 4 and len(r["labels"]) == 4 and r["dirty"] is True, r
 assert r["saved"] is True and r["outExists"] is True, r
 PY
 pages=$(qpdf --show-npages "$E2E_TMP/o.pdf") || fail "the saved drawing does not read"
@@ -39,7 +39,7 @@ python3 - "$report" <<'PY' || fail "unexpected save report: $report"
 import json, sys
 r = json.loads(sys.argv[1])
 assert "error" not in r and "saved" not in r, r
-assert r["pageCountBefore"] == 3 and r["shellPageCount"] == 3 and r["pageCount"] in (None, 3), r
+assert r["pageCountBefore"] == 3 and r["shellPageCount"] == 3 and r["pageCount"] == 3, r
 assert r["outExists"] is True, r
 PY
 pages=$(qpdf --show-npages "$E2E_TMP/made.pdf") || fail "the overlay file does not read"

@@ -165,12 +165,18 @@ export function install(ctx) {
     }
   }
 
+  // The phase the last render reached, as its progress messages told it.
+  let lastRender = { phase: '', done: 0, total: 0 };
+
   async function render(specText) {
     const spec = readOverlaySpec(specText);
     if (!spec.insert && !spec.out) throw new Error('The overlay has nowhere to go.');
     if (spec.insert) ctx.document.requireEditable();
     const op = begin();
-    const progress = (phase, done, total) => ctx.post({ type: 'overlayProgress', phase, done, total });
+    const progress = (phase, done, total) => {
+      lastRender = { phase, done, total };
+      ctx.post({ type: 'overlayProgress', phase, done, total });
+    };
     try {
       const drawn = await draw(spec, {
         scaleFor: (w, h) => Math.min(OVERLAY_RENDER_DPI / 72, Math.sqrt(OVERLAY_MAX_PIXELS / (w * h))),
@@ -250,6 +256,8 @@ export function install(ctx) {
         running.cancelled = true;
         return true;
       },
+      // JSON text of { phase, done, total }: where the last render is ("" before any).
+      'overlayPages.progress': () => JSON.stringify(lastRender),
       'overlayPages.release': release,
       'overlayPages.sourceImage': sourceImage,
     },

@@ -144,6 +144,8 @@ class OverlayCheck : public std::enable_shared_from_this<OverlayCheck> {
                        if (!doc) return;
                        const auto text = value ? json::asString(*value) : std::nullopt;
                        OverlaySelfTest::addState(self->report_, text, doc->pageCount());
+                       // Whether the drawing has unsaved changes is the window's to say.
+                       self->report_["dirty"] = doc->isDirty();
                        if (!OverlaySelfTest::savesBeforeReport(self->save_, self->failed_, self->out_.has_value()))
                          return self->finish();
                        doc->saveThen([self] {

@@ -127,8 +127,7 @@ std::string_view progressScript() { return "return window.quova.overlayPages.pro
 std::string_view cancelScript() { return "window.quova.overlayPages.cancel()"; }
 std::string_view stateScript() {
   return "await window.quova.pagesIdle(); return JSON.stringify({ count: window.quova.state.pageCount, labels: "
-         "window.quova.model.pages.map(p => p.label || ''), dirty: !!window.quova.model.dirty, current: "
-         "window.quova.state.pageIndex })";
+         "JSON.parse(window.quova.getModel()).pages.map(p => p.label || ''), current: window.quova.state.pageIndex })";
 }
 
 Json report(const std::optional<Json>& answer, const std::optional<std::string>& error, long long pageCountBefore) {
