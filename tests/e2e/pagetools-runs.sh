@@ -80,7 +80,9 @@ const opened = await Promise.race([
   new Promise((resolve) => setTimeout(() => resolve(false), 5000)),
 ]);
 post({ type: 'devSheetCommand', phase: 'confirm' });
-for (let i = 0; i < 50 && window.quova.state.pageCount === before; i++) await new Promise((r) => setTimeout(r, 100));
+// The count reads 0 while the document opens again after the delete: wait for one sheet fewer.
+const tries = opened ? 150 : 10;
+for (let i = 0; i < tries && window.quova.state.pageCount !== before - 1; i++) await new Promise((r) => setTimeout(r, 100));
 const out = { opened, before, after: window.quova.state.pageCount };
 JS
 stale="$E2E_TMP/Stale.pdf"

@@ -16,6 +16,7 @@
 #include "core/shell/ProductName.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/glib/GLibPtr.hpp"
+#include "platform/loop/MainLoop.hpp"
 
 namespace quova::ImagePages {
 
@@ -88,25 +89,49 @@ std::optional<Prepared> prepare(const fs::path& picture) {
   return Prepared{*target, dpi, true};
 }
 
-Items items(Doc& doc, const std::vector<fs::path>& pictures) {
-  Items out;
-  for (const auto& picture : pictures) {
-    auto prepared = prepare(picture);
-    if (!prepared) {
-      out.unreadable.push_back(picture.filename().string());
-      continue;
-    }
-    Json record{{"source", DocTools::docURL(doc, prepared->file)}, {"name", picture.filename().string()}};
-    if (prepared->dpi) record["dpi"] = *prepared->dpi;
-    if (prepared->staged) out.staged.push_back(prepared->file);
-    out.records.push_back(std::move(record));
-  }
-  return out;
+namespace {
+SerialQueue& imagePagesQueue() {
+  static SerialQueue queue("quova.imagepages");
+  return queue;
 }
+}  // namespace
+
+void items(Doc& doc, const std::vector<fs::path>& pictures, std::function<void(Doc&, Items)> done) {
+  imagePagesQueue().async([weak = doc.weak_from_this(), pictures, done = std::move(done)] {
+    std::vector<std::optional<Prepared>> prepared;
+    for (const auto& picture : pictures) prepared.push_back(prepare(picture));
+    runOnMain([weak, pictures, prepared = std::move(prepared), done] {
+      auto d = weak.lock();
+      Items out;
+      for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const auto& picture = pictures[i];
+        if (!prepared[i]) {
+          out.unreadable.push_back(picture.filename().string());
+          continue;
+        }
+        if (prepared[i]->staged) out.staged.push_back(prepared[i]->file);
+        if (!d) continue;
+        Json record{{"source", DocTools::docURL(*d, prepared[i]->file)}, {"name", picture.filename().string()}};
+        if (prepared[i]->dpi) record["dpi"] = *prepared[i]->dpi;
+        out.records.push_back(std::move(record));
+      }
+      if (!d) return imagePagesRemove(out.staged);
+      done(*d, std::move(out));
+    });
+  });
+}
+
+namespace {
+void imagePagesInsertItems(Doc& doc, Items found, std::optional<long long> after, const Json& options, InsertDone done);
+}  // namespace
 
 void insert(Doc& doc, const std::vector<fs::path>& pictures, std::optional<long long> after, const Json& options,
             InsertDone done) {
-  Items found = items(doc, pictures);
+  items(doc, pictures, [after, options, done](Doc& d, Items found) { imagePagesInsertItems(d, std::move(found), after, options, done); });
+}
+
+namespace {
+void imagePagesInsertItems(Doc& doc, Items found, std::optional<long long> after, const Json& options, InsertDone done) {
   if (found.records.empty()) {
     const std::string why = found.unreadable.empty() ? "There are no pictures to insert." : unreadableText(found.unreadable, false);
     if (done) done(std::nullopt, "no pictures " + std::string(ProductName::display) + " can read");
@@ -140,6 +165,7 @@ void insert(Doc& doc, const std::vector<fs::path>& pictures, std::optional<long 
                   if (done) done(value, std::nullopt);
                 });
 }
+}  // namespace
 
 bool refusedWhileSynced(Doc& doc) {
   if (doc.sync().sheetsAllowed()) return false;

@@ -4,7 +4,8 @@
 // private folder), the engine's records of them, the insert with its alerts and the new sheets chosen
 // after, and pictures dropped on the sheets list.
 //
-// Main thread (it reads and converts the files).
+// Main thread; the files are read and converted on the serial queue "quova.imagepages", and what that
+// made comes back to the main loop.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,7 +37,9 @@ struct Items {
   std::vector<std::string> unreadable;
   std::vector<std::filesystem::path> staged;
 };
-Items items(Doc& doc, const std::vector<std::filesystem::path>& pictures);
+// Reads and converts the pictures on the queue, then hands the items to `done` on the main loop (not at
+// all when the document has gone; its staged copies are removed then).
+void items(Doc& doc, const std::vector<std::filesystem::path>& pictures, std::function<void(Doc&, Items)> done);
 
 // Inserts the pictures after the sheet `after` (none: at the end; −1: first) with `options`; the new
 // sheets are chosen once the list fills. Without `done` problems are shown as alerts; with it, `done`

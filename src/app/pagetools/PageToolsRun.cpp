@@ -114,13 +114,17 @@ bool run(Doc& doc) {
       std::error_code ec;
       files.push_back(fs::absolute(piece, ec));
     }
-    auto found = ImagePages::items(doc, files);
-    if (!found.unreadable.empty()) {
-      std::string names;
-      for (const auto& n : found.unreadable) names += (names.empty() ? "" : ", ") + n;
-      pageToolsLine("[pagetools] unreadable: " + names);
-    }
-    spec = Json{{"images", found.records}, {"options", DocTools::jsonArg(doc.app().args(), "--imagepages-options")}};
+    // The pictures are read on their queue; the steps start once they are back and the drawing is open.
+    ImagePages::items(doc, files, [flag = flag->flag](Doc& d, ImagePages::Items found) {
+      if (!found.unreadable.empty()) {
+        std::string names;
+        for (const auto& n : found.unreadable) names += (names.empty() ? "" : ", ") + n;
+        pageToolsLine("[pagetools] unreadable: " + names);
+      }
+      const Json pictures{{"images", found.records}, {"options", DocTools::jsonArg(d.app().args(), "--imagepages-options")}};
+      DocTools::whenOpened(d, whileAlive(d.weak_from_this(), [flag, pictures](Doc& again) { pageToolsSteps(again, flag, pictures); }));
+    });
+    return true;
   }
   DocTools::whenOpened(doc, whileAlive(doc.weak_from_this(), [flag = flag->flag, spec](Doc& d) { pageToolsSteps(d, flag, spec); }));
   return true;
