@@ -1,4 +1,4 @@
-// Headers and footers: the spec read within its bounds, the macros expanded with Bates numbers counted
+// Headers and footers: their settings read within their bounds, the macros expanded with Bates numbers counted
 // over the sheets the lines go on, the lines as markups on their layer (one undo step) or drawn into the
 // content, removal of only what the tool added, and the preview's answers in the order of the requests.
 import test from 'node:test';
@@ -30,7 +30,7 @@ const pdftotext = (bytes) => {
   return execFileSync('pdftotext', ['-layout', join(dir, 'a.pdf'), '-'], { encoding: 'utf8' });
 };
 
-test('the spec is read within its bounds: Bates digits 1 to 15, a start of 0 or more, the range within the sheets', () => {
+test('the settings are read within their bounds: Bates digits 1 to 15, a start of 0 or more, the range within the sheets', () => {
   const cases = [
     [{}, 5, { start: 1, digits: 6 }, [0, 1, 2, 3, 4]],
     [{ bates: { start: -4, digits: 1000000000 } }, 5, { start: 0, digits: 15 }, [0, 1, 2, 3, 4]],
@@ -47,7 +47,7 @@ test('the spec is read within its bounds: Bates digits 1 to 15, a start of 0 or 
   }
   assert.deepEqual([readHeaderSpec({ fontSize: 11.7, margin: 'x', mode: 'content' }, 1).fontSize, readHeaderSpec({ margin: 'x' }, 1).margin,
     readHeaderSpec({ mode: 'content' }, 1).mode, readHeaderSpec({ mode: 'other' }, 1).mode], [11, 36, 'content', 'markups']);
-  assert.equal(readHeaderSpec('{"bates":{"digits":3}}', 1).bates.digits, 3, 'the spec as JSON text, as a file holds it');
+  assert.equal(readHeaderSpec('{"bates":{"digits":3}}', 1).bates.digits, 3, 'the settings as JSON text, as a file holds them');
   assert.equal(readHeaderSpec('not json', 1).bates.digits, 6);
 });
 

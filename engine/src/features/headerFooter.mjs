@@ -141,7 +141,7 @@ export function install(ctx) {
     try { return decodeURIComponent(url.split(/[?#]/)[0].split('/').pop() || ''); } catch { return ''; }
   };
 
-  // Every line of the spec on the sheets it goes on: { page, zone, text, rect, size }.
+  // Every header and footer line on the sheets it goes on: { page, zone, text, rect, size }.
   async function lines(spec, only = null) {
     const n = ctx.model.pages.length;
     const read = readHeaderSpec(spec, n);
@@ -307,7 +307,7 @@ export function install(ctx) {
         const mine = ours();
         return JSON.stringify({ markups: mine.length, pages: new Set(mine.map((m) => m.page)).size, drawn: drawnPages.size });
       },
-      // The first sheet the spec's lines go on, `width` pixels wide, with its lines drawn: a PNG data
+      // The first sheet the header and footer lines go on, `width` pixels wide, with its lines drawn: a PNG data
       // URL. An answer overtaken by a newer request answers null.
       'headers.preview': async (spec, width) => {
         ctx.document.requireOpen();
