@@ -13,6 +13,7 @@
 #include "app/palette/PaletteKeys.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
+#include "app/foundation/CssColour.hpp"
 #include "core/foundation/Theme.hpp"
 
 namespace quova {
@@ -24,24 +25,17 @@ std::map<const Doc*, ShortcutsOverlay*>& cardsOpen() {
   return open;
 }
 
-std::string cardRgba(const Colour& c, double alpha) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%.3f)", int(std::lround(c.red * 255)), int(std::lround(c.green * 255)),
-                int(std::lround(c.blue * 255)), alpha);
-  return buf;
-}
-
 std::string cardCss() {
-  return ".quova-shortcuts-card { background-color: " + cardRgba(Theme::overlay(), 0.97) + "; border: 1px solid " +
-         cardRgba(Theme::border(), 1) + "; border-radius: " + std::to_string(int(Theme::Radius::lg)) +
+  return ".quova-shortcuts-card { background-color: " + cssRgba(Theme::overlay(), 0.97) + "; border: 1px solid " +
+         cssRgba(Theme::border(), 1) + "; border-radius: " + std::to_string(int(Theme::Radius::lg)) +
          "px; box-shadow: 0 8px 24px rgba(0,0,0,0.28); }\n"
-         ".quova-shortcuts-title { font-size: 15px; font-weight: 600; color: " + cardRgba(Theme::text(), 1) + "; }\n"
-         ".quova-shortcuts-row-title { font-size: 12px; color: " + cardRgba(Theme::text(), 1) + "; }\n"
+         ".quova-shortcuts-title { font-size: 15px; font-weight: 600; color: " + cssRgba(Theme::text(), 1) + "; }\n"
+         ".quova-shortcuts-row-title { font-size: 12px; color: " + cssRgba(Theme::text(), 1) + "; }\n"
          ".quova-shortcuts-row-keys { font-size: 12px; font-weight: 500; font-feature-settings: \"tnum\"; color: " +
-         cardRgba(Theme::accent(), 1) + "; }\n"
-         ".quova-shortcuts-empty { font-size: 12px; color: " + cardRgba(Theme::textMuted(), 1) + "; }\n"
-         ".quova-shortcuts-footnote { font-size: 11px; color: " + cardRgba(Theme::textFaint(), 1) + "; }\n"
-         ".quova-shortcuts-divider { background-color: " + cardRgba(Theme::borderSubtle(), 1) + "; min-height: 1px; }\n"
+         cssRgba(Theme::accent(), 1) + "; }\n"
+         ".quova-shortcuts-empty { font-size: 12px; color: " + cssRgba(Theme::textMuted(), 1) + "; }\n"
+         ".quova-shortcuts-footnote { font-size: 11px; color: " + cssRgba(Theme::textFaint(), 1) + "; }\n"
+         ".quova-shortcuts-divider { background-color: " + cssRgba(Theme::borderSubtle(), 1) + "; min-height: 1px; }\n"
          ".quova-shortcuts-list, .quova-shortcuts-list > viewport { background: none; }\n";
 }
 

@@ -21,6 +21,7 @@
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "core/foundation/Settings.hpp"
+#include "app/foundation/CssColour.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/Tool.hpp"
 #include "core/palette/Fuzzy.hpp"
@@ -42,34 +43,27 @@ std::map<const Doc*, CommandPalette*>& paletteOpen() {
   return open;
 }
 
-std::string paletteRgba(const Colour& c, double alpha) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%.3f)", int(std::lround(c.red * 255)), int(std::lround(c.green * 255)),
-                int(std::lround(c.blue * 255)), alpha);
-  return buf;
-}
-
 std::string paletteCss() {
-  const std::string accent = paletteRgba(Theme::accent(), 1);
-  return ".quova-palette-card { background-color: " + paletteRgba(Theme::overlay(), 0.94) +
-         "; border: 1px solid " + paletteRgba(Theme::border(), 1) +
+  const std::string accent = cssRgba(Theme::accent(), 1);
+  return ".quova-palette-card { background-color: " + cssRgba(Theme::overlay(), 0.94) +
+         "; border: 1px solid " + cssRgba(Theme::border(), 1) +
          "; border-radius: 12px; box-shadow: 0 10px 28px rgba(0,0,0,0.30); }\n"
          ".quova-palette-field, .quova-palette-field:focus-within { background: none; border: none; box-shadow: none;"
-         " outline: none; font-size: 17pt; color: " + paletteRgba(Theme::text(), 1) + "; }\n"
-         ".quova-palette-magnifier { font-size: 15pt; color: " + paletteRgba(Theme::textMuted(), 1) + "; }\n"
+         " outline: none; font-size: 17pt; color: " + cssRgba(Theme::text(), 1) + "; }\n"
+         ".quova-palette-magnifier { font-size: 15pt; color: " + cssRgba(Theme::textMuted(), 1) + "; }\n"
          ".quova-palette-scope { font-size: 9pt; font-weight: 600; color: " + accent + "; border: 1px solid " + accent +
          "; border-radius: 9px; padding: 1px 8px; }\n"
          ".quova-palette-list, .quova-palette-list row { background: none; }\n"
-         ".quova-palette-list row:selected { background-color: " + paletteRgba(Theme::accentTint(), 1) +
+         ".quova-palette-list row:selected { background-color: " + cssRgba(Theme::accentTint(), 1) +
          "; border-radius: 6px; box-shadow: inset 3px 0 " + accent + "; }\n"
          ".quova-palette-header { font-size: 8pt; font-weight: 600; letter-spacing: 1.2px; color: " +
-         paletteRgba(Theme::textFaint(), 1) + "; }\n"
-         ".quova-palette-title { font-size: 10pt; color: " + paletteRgba(Theme::text(), 1) + "; }\n"
-         ".quova-palette-path { font-size: 8.5pt; color: " + paletteRgba(Theme::textFaint(), 1) + "; }\n"
+         cssRgba(Theme::textFaint(), 1) + "; }\n"
+         ".quova-palette-title { font-size: 10pt; color: " + cssRgba(Theme::text(), 1) + "; }\n"
+         ".quova-palette-path { font-size: 8.5pt; color: " + cssRgba(Theme::textFaint(), 1) + "; }\n"
          ".quova-palette-check { color: " + accent + "; font-weight: bold; }\n"
-         ".quova-palette-empty, .quova-palette-footer { font-size: 9pt; color: " + paletteRgba(Theme::textMuted(), 1) + "; }\n"
-         ".quova-palette-tile { background-color: " + paletteRgba(Theme::sunken(), 1) + "; border: 1px solid " +
-         paletteRgba(Theme::borderSubtle(), 1) + "; border-radius: 6px; color: " + paletteRgba(Theme::textMuted(), 1) + "; }\n";
+         ".quova-palette-empty, .quova-palette-footer { font-size: 9pt; color: " + cssRgba(Theme::textMuted(), 1) + "; }\n"
+         ".quova-palette-tile { background-color: " + cssRgba(Theme::sunken(), 1) + "; border: 1px solid " +
+         cssRgba(Theme::borderSubtle(), 1) + "; border-radius: 6px; color: " + cssRgba(Theme::textMuted(), 1) + "; }\n";
 }
 
 // The key cap beside an entry: a rounded, sunken box with the keys' text centred.
