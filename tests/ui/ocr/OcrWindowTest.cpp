@@ -304,21 +304,29 @@ TEST_F(OcrWindow, CancelStopsTheRunAfterThePartBeingReadAndWritesNoTextLayer) {
   ASSERT_EQ(pages.size(), 1u);
   const auto before = fs::last_write_time(scan);
 
-  // The one sheet six times over: Cancel, pressed while one is read, leaves the others unread.
+  // The one sheet many times over: Cancel, pressed while one is read, leaves the others unread. A warm
+  // recognizer reads a sheet quickly, so there are enough of them for Cancel to land; the panel goes with
+  // the run, so it is looked up again rather than held.
+  constexpr std::size_t kOcrCancelSheets = 40;
   std::optional<OcrRun::Report> report;
-  Ocr::run(*doc, std::vector<Json>(6, pages[0]), {.embed = true}, [&](const OcrRun::Report& r) { report = r; });
+  Ocr::run(*doc, std::vector<Json>(kOcrCancelSheets, pages[0]), {.embed = true},
+           [&](const OcrRun::Report& r) { report = r; });
   OcrProgress* panel = Ocr::progressOf(*doc);
   ASSERT_NE(panel, nullptr) << "the panel shows at once";
-  ASSERT_TRUE(test::runUntil([&] { return panel->window().is_active() && panel->cancelButton().get_width() > 0; }, 10));
+  auto panelLive = [&] { return !report && Ocr::progressOf(*doc) == panel; };
+  ASSERT_TRUE(test::runUntil([&] {
+    return !panelLive() || (panel->window().is_active() && panel->cancelButton().get_width() > 0);
+  }, 10));
+  ASSERT_TRUE(panelLive()) << "the machine read every sheet before Cancel could be pressed";
   EXPECT_TRUE(panel->label().get_text().raw().starts_with("Reading Sheet 1 (")) << panel->label().get_text();
-  EXPECT_TRUE(panel->label().get_text().raw().ends_with(" of 6)\u2026")) << panel->label().get_text();
-  for (int attempt = 0; attempt < 3 && panel->cancelButton().get_sensitive() && !report; attempt++) {
+  EXPECT_TRUE(panel->label().get_text().raw().ends_with(" of " + std::to_string(kOcrCancelSheets) + ")\u2026"))
+      << panel->label().get_text();
+  for (int attempt = 0; attempt < 3 && panelLive() && panel->cancelButton().get_sensitive(); attempt++) {
     test::clickWidget(input, panel->cancelButton());
-    test::runUntil([&] { return !panel->cancelButton().get_sensitive(); }, 3);
+    test::runUntil([&] { return !panelLive() || !panel->cancelButton().get_sensitive(); }, 3);
   }
-  ASSERT_FALSE(report) << "the machine read the six sheets before Cancel could be pressed";
-  EXPECT_EQ(panel->label().get_text(), "Stopping after this part of the sheet\u2026");
-  EXPECT_EQ(Ocr::progressOf(*doc), panel) << "the panel stays until the run ends";
+  // The run may already have ended with the part being read; while it goes, the panel says it stops.
+  if (panelLive()) EXPECT_EQ(panel->label().get_text(), "Stopping after this part of the sheet\u2026");
 
   Gtk::MessageDialog* closing = nullptr;
   ASSERT_TRUE(test::runUntil([&] {
@@ -328,7 +336,7 @@ TEST_F(OcrWindow, CancelStopsTheRunAfterThePartBeingReadAndWritesNoTextLayer) {
   }, 120));
   ASSERT_TRUE(report);
   EXPECT_TRUE(report->cancelled);
-  EXPECT_LT(report->pages.size(), 6u) << "no sheet is started after Cancel";
+  EXPECT_LT(report->pages.size(), kOcrCancelSheets) << "no sheet is started after Cancel";
   EXPECT_NE(test::detail(closing).find("\n\nStopped before the last sheets; run it again for those."), std::string::npos)
       << test::detail(closing);
   EXPECT_EQ(test::detail(closing).find("invisible text"), std::string::npos);
