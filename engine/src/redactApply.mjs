@@ -842,6 +842,19 @@ function raDropUnreachable(lib, pdf) {
   for (const [ref] of ctx.enumerateIndirectObjects()) if (!seen.has(ref.tag)) ctx.delete(ref);
 }
 
+// Rewrites the content `text` of a sheet with `resources` for marks `rects` (sheet space) in the black
+// fill: { text (null when nothing under the marks was found), report }.
+export function rewriteContent(lib, pdf, text, rects, resources = pdf.context.obj({})) {
+  const report = emptyReport();
+  const warnings = new Set();
+  const out = raRewrite(text, RA_ID, {
+    lib, pdf, rects, rgb: [0, 0, 0], report, resources, depth: 0, fonts: new Map(), counter: { n: 0 },
+    embeddedFontsTouched: new Set(), visiting: new Set(), warn: (w) => warnings.add(w),
+  });
+  report.warnings = [...warnings].sort();
+  return { text: out, report };
+}
+
 export function emptyReport() {
   return { glyphs: 0, paths: 0, pathsCut: 0, shadings: 0, images: 0, forms: 0, annotations: 0, fields: 0,
     marks: 0, pages: 0, fontGlyphs: 0, fonts: 0, bookmarks: 0, embeddedFiles: 0, warnings: [] };

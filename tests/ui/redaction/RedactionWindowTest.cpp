@@ -136,7 +136,7 @@ TEST_F(RedactionWindow, AWordSelectedWithThePointerIsMarkedStyledAndSavedAsAReda
   EXPECT_EQ(panel.colour().selectedTitle(), "Black") << "a mark without a fill shows Black";
   EXPECT_EQ(panel.text().get_text(), "");
   EXPECT_TRUE(redactionCalls(*doc, "setStyle").empty()) << "showing the mark sends nothing";
-  EXPECT_FALSE(enabled("applyRedactions")) << "applying is not in this version";
+  EXPECT_TRUE(enabled("applyRedactions")) << "a mark makes Apply available";
 
   // "Yellow" chosen in the pane's colour menu with the pointer.
   PopUpChoice& colours = panel.colour();
@@ -227,7 +227,7 @@ TEST_F(RedactionWindow, SearchHitsAreCountedAndMarkedAndMarkAreaArmsTheToolForAD
   sheet.drag(450, 150, 600, 250);
   ASSERT_TRUE(test::runUntil([&] { return marks() == 2; }, 10)) << "the dragged area is a mark";
   EXPECT_TRUE(test::runUntil([&] { return bar->title("applyRedactions") == "Apply 2 Redactions\u2026"; }, 10));
-  EXPECT_FALSE(enabled("applyRedactions")) << "applying is not in this version";
+  EXPECT_TRUE(enabled("applyRedactions")) << "a mark makes Apply available";
 }
 
 }  // namespace
