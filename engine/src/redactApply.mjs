@@ -799,6 +799,9 @@ function raBookmarks(lib, pdf, terms) {
 
 function raEmbeddedFiles(lib, pdf) {
   const N = lib.PDFName.of;
+  // Files associated with the document name the same file specifications.
+  pdf.catalog.delete(N('AF'));
+  for (const page of pdf.getPages()) page.node.delete(N('AF'));
   const names = pdf.catalog.lookup(N('Names'));
   if (!(names instanceof lib.PDFDict)) return 0;
   const tree = names.lookup(N('EmbeddedFiles'));

@@ -140,6 +140,59 @@ test('bookmarks naming a searched term go, and the file is written whole', async
   assert.equal(quova.redact.count(), 0, 'the replaced document is opened again without marks');
 });
 
+// A sheet whose content the marks meet in other ways: a nested drawing holding text, an inline picture, a
+// shading with no clip, a form field and an embedded file.
+async function otherContent() {
+  const { PDFDocument, StandardFonts, PDFName, PDFString } = PDFLib;
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const page = doc.addPage([600, 600]);
+  const ctx = doc.context;
+  const formContent = 'BT /F1 12 Tf 10 10 Td (HIDDEN) Tj ET\nBT /F1 12 Tf 300 10 Td (SHOWN) Tj ET';
+  const form = ctx.register(ctx.flateStream(new TextEncoder().encode(formContent), {
+    Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 600, 40], Resources: { Font: { F1: font.ref } },
+  }));
+  const shading = ctx.obj({ ShadingType: 2, ColorSpace: 'DeviceGray', Coords: [0, 0, 600, 0], Function: { FunctionType: 2, Domain: [0, 1], C0: [0], C1: [1], N: 1 } });
+  page.node.normalize();
+  page.node.Resources().set(PDFName.of('XObject'), ctx.obj({ Fm1: form }));
+  page.node.Resources().set(PDFName.of('Shading'), ctx.obj({ Sh1: shading }));
+  const inline = 'BI /W 4 /H 1 /BPC 8 /CS /G ID \xff\xff\xff\xff EI';
+  const content = `q 1 0 0 1 0 100 cm /Fm1 Do Q\nq 200 0 0 50 50 300 cm ${inline} Q\nq /Sh1 sh Q\n`;
+  page.node.addContentStream(ctx.register(ctx.flateStream(Uint8Array.from(content, (c) => c.charCodeAt(0)))));
+  const form2 = doc.getForm();
+  const field = form2.createTextField('account');
+  field.setText('ACCOUNT 1234');
+  field.addToPage(page, { x: 400, y: 400, width: 100, height: 20 });
+  await doc.attach(new TextEncoder().encode('cost plan'), 'costs.txt', { mimeType: 'text/plain' });
+  return doc.save({ useObjectStreams: false });
+}
+
+test('nested drawings are edited as copies, and pictures, shadings, fields and embedded files under marks go', async () => {
+  const pdf = await PDFLib.PDFDocument.load(await otherContent());
+  const marks = [
+    { page: 0, geometry: { rect: [0, 100, 100, 130] }, style: {} },   // HIDDEN in the nested drawing
+    { page: 0, geometry: { rect: [40, 290, 150, 360] }, style: {} },  // half the inline picture
+    { page: 0, geometry: { rect: [390, 390, 510, 430] }, style: {} }, // the field
+  ];
+  const report = await redactDocument(PDFLib, pdf, marks, { removeEmbeddedFiles: true });
+  assert.deepEqual(
+    [report.glyphs, report.forms, report.images, report.shadings, report.fields, report.embeddedFiles],
+    [6, 1, 1, 1, 1, 1], JSON.stringify(report));
+  assert.ok(report.warnings.some((w) => /shading/.test(w)), 'a shading without a clip is said to go whole');
+  assert.deepEqual(report.warnings, [...new Set(report.warnings)].sort(), 'warnings sorted and unique');
+  const out = await pdf.save({ useObjectStreams: false });
+  const text = await allStreamText(out);
+  assert.ok(!text.includes('HIDDEN') && text.includes('SHOWN'), 'the copy of the nested drawing keeps what the mark misses');
+  assert.ok(!text.includes('ACCOUNT 1234'), 'the field value');
+  assert.ok(!text.includes('cost plan'), 'the embedded file');
+  assert.ok(!/\/Sh1 sh/.test(text));
+  const inlineOut = /BI ([^]*?) ID ([^]*?) EI/.exec(text);
+  assert.ok(inlineOut, 'the inline picture stays');
+  assert.deepEqual([...inlineOut[2]].map((c) => c.charCodeAt(0)), [0, 0, 255, 255], 'its left half painted black');
+  const again = await PDFLib.PDFDocument.load(out);
+  assert.equal(again.getForm().getFields().length, 0, 'the field is gone from the form too');
+});
+
 test('applying without marks is refused and writes nothing', async () => {
   const { quova, server } = await openedEngine(DOC, await drawing());
   const puts = server.puts.length;
