@@ -5,9 +5,13 @@
 
 const CS_SPACE = new Set([0, 9, 10, 12, 13, 32]);
 const CS_DELIM = new Set(['(', ')', '<', '>', '[', ']', '{', '}', '/', '%']);
+// Each byte's class: 1 white space, 2 delimiter, 0 regular.
+const CS_CLASS = new Uint8Array(256);
+for (const c of CS_SPACE) CS_CLASS[c] = 1;
+for (const ch of CS_DELIM) CS_CLASS[ch.charCodeAt(0)] = 2;
 
-const csIsSpace = (c) => CS_SPACE.has(c);
-const csIsRegular = (ch) => !CS_SPACE.has(ch.charCodeAt(0)) && !CS_DELIM.has(ch);
+const csIsSpace = (c) => CS_CLASS[c & 0xff] === 1;
+const CS_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)$/;
 
 // Bytes as a binary string, and back.
 export function binaryOf(bytes) {
@@ -83,7 +87,7 @@ class CsReader {
   word() {
     const s = this.s;
     const start = this.i;
-    while (this.i < s.length && csIsRegular(s[this.i])) this.i++;
+    while (this.i < s.length && CS_CLASS[s.charCodeAt(this.i) & 0xff] === 0) this.i++;
     return s.slice(start, this.i);
   }
 
@@ -146,7 +150,8 @@ class CsReader {
       return { t: 'junk' };
     }
     const w = this.word();
-    if (/^[+-]?(\d+\.?\d*|\.\d+)$/.test(w)) return { t: 'num', v: Number(w) };
+    const c0 = w.charCodeAt(0);
+    if (((c0 >= 48 && c0 <= 57) || c0 === 43 || c0 === 45 || c0 === 46) && CS_NUMBER.test(w)) return { t: 'num', v: Number(w) };
     if (w === 'true' || w === 'false') return { t: 'bool', v: w === 'true' };
     if (w === 'null') return { t: 'null' };
     return { t: 'op', v: w };

@@ -247,9 +247,9 @@ function raDecoded(lib, stream) {
   }
 }
 
-// A picture's pixels ({ w, h, comps, data }) when they can be painted here: 8 bits a component, a device
-// or ICC colour space, no decode array and no predictor; else null.
-function raPictureOf(lib, stream) {
+// What a picture is when it can be painted here ({ w, h, comps, flate }): 8 bits a component, a device
+// or ICC colour space, no decode array and no predictor; else null. `flate`: its one filter is Flate.
+function raPictureShape(lib, stream) {
   const d = stream.dict;
   const N = lib.PDFName.of;
   const numOf = (k) => d.lookup(N(k))?.asNumber?.();
@@ -267,9 +267,58 @@ function raPictureOf(lib, stream) {
     comps = icc?.dict?.lookup(N('N'))?.asNumber?.() ?? null;
   }
   if (!comps || !Number.isInteger(w) || !Number.isInteger(h) || w <= 0 || h <= 0) return null;
-  const data = raDecoded(lib, stream);
-  if (!data || data.length < w * h * comps) return null;
-  return { w, h, comps, data: new Uint8Array(data) };
+  const filter = d.lookup(N('Filter'));
+  const names = filter instanceof lib.PDFArray ? filter.asArray().map((f) => d.context.lookup(f)?.asString?.()) : filter ? [filter.asString?.()] : [];
+  const flate = names.length === 1 && names[0] === '/FlateDecode' && stream instanceof lib.PDFRawStream;
+  return { w, h, comps, flate };
+}
+
+// Zlib streams through the page's own compression where it has one (much faster than pdf-lib's), else
+// through pdf-lib.
+async function raThrough(Kind, bytes) {
+  const cs = new Kind('deflate');
+  const writer = cs.writable.getWriter();
+  writer.write(bytes);
+  writer.close();
+  return new Uint8Array(await new Response(cs.readable).arrayBuffer());
+}
+const raNative = () => typeof CompressionStream === 'function' && typeof DecompressionStream === 'function' && typeof Response === 'function';
+
+async function raInflated(lib, stream, shape) {
+  if (shape.flate && raNative()) {
+    try { return await raThrough(DecompressionStream, stream.getContents()); } catch { /* pdf-lib reads what it can */ }
+  }
+  return raDecoded(lib, stream);
+}
+
+async function raDeflatedStream(lib, pdf, data, dict) {
+  if (!raNative()) return pdf.context.flateStream(data, dict);
+  const packed = await raThrough(CompressionStream, data);
+  return lib.PDFRawStream.of(pdf.context.obj({ ...dict, Filter: 'FlateDecode', Length: packed.length }), packed);
+}
+
+// Paints the pictures the rewriting set aside (each a copy under a new reference), all at once.
+async function raPaintPictures(lib, pdf, jobs, report, warn) {
+  const N = lib.PDFName.of;
+  await Promise.all(jobs.map(async (job) => {
+    const { stream, shape } = job;
+    const data = await raInflated(lib, stream, shape);
+    const pic = { ...shape, data: new Uint8Array(shape.w * shape.h * shape.comps) };
+    if (data && data.length >= pic.data.length) pic.data.set(data.subarray(0, pic.data.length));
+    if (!data || data.length < pic.data.length) {
+      // Nothing of a picture that can't be read stays: it becomes the fill.
+      raPaintPixels(pic, [1, 0, 0, 1, 0, 0], [[-1, -1, 2, 2]], job.rgb);
+      warn('A picture under a mark could not be read, so it was painted over whole.');
+    } else if (!raPaintPixels(pic, job.ctm, job.rects, job.rgb)) {
+      report.images--;
+    }
+    const dict = {};
+    for (const k of ['Type', 'Subtype', 'Width', 'Height', 'ColorSpace', 'BitsPerComponent', 'SMask', 'Intent', 'Interpolate']) {
+      const v = stream.dict.get(N(k));
+      if (v !== undefined) dict[k] = v;
+    }
+    pdf.context.assign(job.ref, await raDeflatedStream(lib, pdf, pic.data, dict));
+  }));
 }
 
 // A private copy of resources `res` (with its own XObject dictionary), so that new pictures and drawings
@@ -449,23 +498,16 @@ function raRewrite(text, ctm0, env) {
   const doPicture = (op, stream, key) => {
     const corners = [[0, 0], [1, 0], [0, 1], [1, 1]].map(([x, y]) => raApply(gs.ctm, x, y));
     if (!meets(raBox(corners))) return out.push(raw(op));
-    const pic = raPictureOf(lib, stream);
+    const shape = raPictureShape(lib, stream);
     changed = true;
     report.images++;
-    if (!pic) {
+    if (!shape) {
       env.warn('A picture under a mark was in a form that can\u2019t be painted here, so it was removed whole.');
       return undefined;
     }
-    if (!raPaintPixels(pic, gs.ctm, rects, env.rgb)) {
-      report.images--;
-      return out.push(raw(op));
-    }
-    const dict = {};
-    for (const k of ['Type', 'Subtype', 'Width', 'Height', 'ColorSpace', 'BitsPerComponent', 'SMask', 'Intent', 'Interpolate']) {
-      const v = stream.dict.get(N(k));
-      if (v !== undefined) dict[k] = v;
-    }
-    const ref = env.pdf.context.register(env.pdf.context.flateStream(pic.data, dict));
+    // The pixels are painted once every sheet is rewritten, all pictures at once (raPaintPictures).
+    const ref = env.pdf.context.nextRef();
+    env.jobs.push({ ref, stream, shape, ctm: gs.ctm, rects, rgb: env.rgb });
     return out.push(`${writeOperand(name(register('XObject', 'RdI', ref)))} Do`);
   };
 
@@ -852,7 +894,7 @@ export function rewriteContent(lib, pdf, text, rects, resources = pdf.context.ob
   const warnings = new Set();
   const out = raRewrite(text, RA_ID, {
     lib, pdf, rects, rgb: [0, 0, 0], report, resources, depth: 0, fonts: new Map(), counter: { n: 0 },
-    embeddedFontsTouched: new Set(), visiting: new Set(), warn: (w) => warnings.add(w),
+    embeddedFontsTouched: new Set(), visiting: new Set(), warn: (w) => warnings.add(w), jobs: [],
   });
   report.warnings = [...warnings].sort();
   return { text: out, report };
@@ -882,6 +924,7 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
   const font = byPage.size ? await pdf.embedFont(lib.StandardFonts.Helvetica) : null;
   const counter = { n: 0 };
   const embeddedFontsTouched = new Set();
+  const jobs = [];
   for (const [index, list] of [...byPage.entries()].sort((a, b) => a[0] - b[0])) {
     const page = pages[index];
     report.pages++;
@@ -899,7 +942,7 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
       // Each mark paints its own colour into what it covers.
       const rewritten = raRewrite(text, RA_ID, {
         lib, pdf, rects, rgb: raHexRgb(list[0].mark.style?.fill || '#000000'), report, resources, depth: 0,
-        fonts: new Map(), counter, embeddedFontsTouched, visiting: new Set(), warn: (w) => warnings.add(w),
+        fonts: new Map(), counter, embeddedFontsTouched, visiting: new Set(), warn: (w) => warnings.add(w), jobs,
       });
       if (rewritten !== null) content = rewritten;
     }
@@ -937,9 +980,10 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
     }
     const whole = `q\n${content}\nQ\nq\n${paint.join('\n')}\nQ\n`;
     raPruneXObjects(lib, resources, whole);
-    const ref = pdf.context.register(pdf.context.flateStream(bytesOf(whole)));
+    const ref = pdf.context.register(await raDeflatedStream(lib, pdf, bytesOf(whole), {}));
     page.node.set(N('Contents'), ref);
   }
+  await raPaintPictures(lib, pdf, jobs, report, (w) => warnings.add(w));
   if (embeddedFontsTouched.size) {
     warnings.add('The letter shapes of the fonts embedded in the file stay in them; the removed text itself is gone.');
   }
@@ -971,10 +1015,12 @@ export async function readableUnderMarks(pdfjs, bytes, marks, options = {}) {
       byPage.set(m.page, [...(byPage.get(m.page) || []), ...rects]);
       if (typeof m.style?.overlayText === 'string' && m.style.overlayText.trim()) overlays.add(`${m.page}:${m.style.overlayText.trim()}`);
     }
-    for (const [index, rects] of byPage) {
-      if (index >= doc.numPages) continue;
+    // The sheets are asked for together: pdf.js's worker reads one while the next is on its way.
+    const read = await Promise.all([...byPage].filter(([index]) => index < doc.numPages).map(async ([index, rects]) => {
       const page = await doc.getPage(index + 1);
-      const content = await page.getTextContent();
+      return { index, rects, content: await page.getTextContent() };
+    }));
+    for (const { index, rects, content } of read) {
       for (const item of content.items) {
         const s = typeof item.str === 'string' ? item.str : '';
         if (!s.trim() || !item.transform || overlays.has(`${index}:${s.trim()}`)) continue;
