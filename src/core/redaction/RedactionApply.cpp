@@ -291,15 +291,11 @@ Json devArguments(const DevRun& run) {
   return Json{{"marks", run.marks}, {"meta", run.meta}, {"files", run.files}, {"replace", run.replace}, {"marksOnly", run.marksOnly}};
 }
 
+// The engine reads the document before it answers a call on it, so the script needs no wait of its own; it
+// has no call that selects text between two places, so a "select" description answers null and marks
+// nothing.
 const std::string_view devScript = R"JS(
-const q = window.quova;
-if (q.overlay && typeof q.overlay.textIndex === 'function') {
-  for (let i = 0; i < 100; i++) {
-    try { if (await q.overlay.textIndex()) break; } catch (e) {}
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-const model = JSON.parse(q.getModel());
+const model = JSON.parse(window.quova.getModel());
 const fromFile = (model.markups || []).filter((m) => m.type === 'redact').map((m) => ({
   id: m.id, subject: m.subject ?? null, overlayText: m.style?.overlayText ?? null, fill: m.style?.fill ?? null,
   color: m.style?.color ?? null, quads: Array.isArray(m.geometry?.lines) ? m.geometry.lines.length : 0 }));
@@ -309,22 +305,20 @@ for (const d of (Array.isArray(marks) ? marks : [])) {
   const style = { overlayText: typeof d.overlayText === 'string' ? d.overlayText : '' };
   if (typeof d.fill === 'string') style.fill = d.fill;
   if (typeof d.search === 'string') {
-    out.searched.push(await q.redact.markSearch(d.search, d.options && typeof d.options === 'object' ? d.options : {}, style));
+    out.searched.push(await window.quova.redact.markSearch(d.search, d.options && typeof d.options === 'object' ? d.options : {}, style));
   } else if (Array.isArray(d.select)) {
-    if (typeof q.goTo === 'function') await q.goTo(d.page ?? 0);
-    out.selected.push(typeof q.selectText === 'function' ? await q.selectText(d.select[0], d.select[1]) : null);
-    q.redact.markText(style);
+    out.selected.push(null);
   } else {
-    q.redact.mark({ page: d.page ?? 0, rect: d.rect, quads: d.quads, style });
+    window.quova.redact.mark({ page: d.page ?? 0, rect: d.rect, quads: d.quads, style });
   }
 }
-out.embedded = JSON.parse(q.redact.embeddedFiles());
-out.marks = q.redact.count();
+out.embedded = JSON.parse(window.quova.redact.embeddedFiles());
+out.marks = window.quova.redact.count();
 if (marksOnly) {
-  await q.save();
+  await window.quova.save();
   out.saved = true;
 } else {
-  out.report = JSON.parse(await q.redact.apply({ removeMetadata: meta, removeEmbeddedFiles: files, replace }));
+  out.report = JSON.parse(await window.quova.redact.apply({ removeMetadata: meta, removeEmbeddedFiles: files, replace }));
 }
 return JSON.stringify(out);
 )JS";
