@@ -925,6 +925,8 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
   const counter = { n: 0 };
   const embeddedFontsTouched = new Set();
   const jobs = [];
+  // The rewritten content of each sheet, packed all together once every sheet is rewritten.
+  const contents = [];
   for (const [index, list] of [...byPage.entries()].sort((a, b) => a[0] - b[0])) {
     const page = pages[index];
     report.pages++;
@@ -980,10 +982,12 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
     }
     const whole = `q\n${content}\nQ\nq\n${paint.join('\n')}\nQ\n`;
     raPruneXObjects(lib, resources, whole);
-    const ref = pdf.context.register(await raDeflatedStream(lib, pdf, bytesOf(whole), {}));
-    page.node.set(N('Contents'), ref);
+    contents.push({ page, bytes: bytesOf(whole) });
   }
-  await raPaintPictures(lib, pdf, jobs, report, (w) => warnings.add(w));
+  await Promise.all([
+    raPaintPictures(lib, pdf, jobs, report, (w) => warnings.add(w)),
+    ...contents.map(async ({ page, bytes }) => page.node.set(N('Contents'), pdf.context.register(await raDeflatedStream(lib, pdf, bytes, {})))),
+  ]);
   if (embeddedFontsTouched.size) {
     warnings.add('The letter shapes of the fonts embedded in the file stay in them; the removed text itself is gone.');
   }
