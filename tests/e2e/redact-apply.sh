@@ -79,4 +79,20 @@ log="$E2E_TMP/set/.quova/drawing.pdf.log.jsonl"
 [ -s "$log" ] || fail "no save log"
 grep -q SECRET "$log" && fail "the save log still holds SECRET"
 
+# Only placing the marks saves them into the file; a later run with marks that are no JSON applies nothing
+# new and finds them there.
+cp "$drawing" "$E2E_TMP/marks.pdf"
+quova --redact '[{"page":0,"rect":[95,388,252,440],"overlayText":"A"}]' --marks-only "$E2E_TMP/marks.pdf"
+expect_status 0
+grep -qE '^\[redact\] \{.*"marks":1,"saved":true' "$E2E_TMP/err" || fail "no [redact] line with one mark saved"
+quova --redact '{not json' --marks-only "$E2E_TMP/marks.pdf"
+expect_status 0
+line=$(grep -E '^\[redact\] \{' "$E2E_TMP/err") || fail "no [redact] line for the second run"
+printf '%s' "${line#\[redact\] }" | /usr/bin/python3 -c '
+import json, sys
+r = json.load(sys.stdin)
+assert r["marks"] == 1 and r["saved"] is True, r
+assert [(m["overlayText"], m["quads"]) for m in r["fromFile"]] == [("A", 0)], r["fromFile"]
+' || fail "the marks saved by the first run are not the file's: $line"
+pdftotext "$E2E_TMP/marks.pdf" - | grep -q SECRET || fail "placing marks removed text"
 echo "redact-apply: ok"

@@ -20,6 +20,7 @@
 #include "app/search/DocSearch.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/redaction/Redaction.hpp"
+#include "core/redaction/RedactionApply.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -322,7 +323,14 @@ TEST_F(RedactionWindow, ApplyConfirmsRefusesTheOpenFileAndSavesARedactedCopy) {
   EXPECT_EQ(text->find("SECRET"), std::string::npos) << *text;
   EXPECT_NE(text->find("KEEP"), std::string::npos) << *text;
   EXPECT_FALSE(doc->schemes().exportTarget.has_value()) << "the export target served once";
-  ASSERT_TRUE(test::clickUntil(input, alert->button(2), [&] { return RedactionApplyFlow::shownAlert() == nullptr; }));
+  // "Open Copy" opens the copy in a window of its own.
+  auto copyOpen = [&] {
+    for (const auto& d : delegate->docs())
+      if (d && d->url() && Redaction::sameFile(*d->url(), copy)) return true;
+    return false;
+  };
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] { return RedactionApplyFlow::shownAlert() == nullptr; }));
+  EXPECT_TRUE(test::runUntil(copyOpen, 30)) << "the copy is open";
   EXPECT_EQ(Redaction::marks(doc->markups()).size(), 1u) << "the document keeps its mark";
   auto original = test::commandOutput("pdftotext '" + file.string() + "' -");
   ASSERT_TRUE(original.has_value());
