@@ -300,8 +300,30 @@ async function raDeflatedStream(lib, pdf, data, dict) {
 // Paints the pictures the rewriting set aside (each a copy under a new reference), all at once.
 async function raPaintPictures(lib, pdf, jobs, report, warn) {
   const N = lib.PDFName.of;
+  // A picture's soft mask holds the shapes of what it shows (a signature, say): it is painted opaque
+  // under the marks too, or left out when it can't be read.
+  const maskOf = async (job) => {
+    const mask = stream => stream instanceof lib.PDFRawStream || stream instanceof lib.PDFStream ? stream : null;
+    const smask = mask(job.stream.dict.lookup(N('SMask')));
+    if (!smask) return undefined;
+    const shape = raPictureShape(lib, smask);
+    const data = shape && shape.comps === 1 ? await raInflated(lib, smask, shape) : null;
+    if (!data || data.length < shape.w * shape.h) {
+      warn('A picture\u2019s transparency under a mark could not be read, so the picture lost it.');
+      return null;
+    }
+    const pic = { ...shape, data: new Uint8Array(data.subarray(0, shape.w * shape.h)) };
+    raPaintPixels(pic, job.ctm, job.rects, [1, 1, 1]);
+    const dict = {};
+    for (const k of ['Type', 'Subtype', 'Width', 'Height', 'ColorSpace', 'BitsPerComponent']) {
+      const v = smask.dict.get(N(k));
+      if (v !== undefined) dict[k] = v;
+    }
+    return pdf.context.register(await raDeflatedStream(lib, pdf, pic.data, dict));
+  };
   await Promise.all(jobs.map(async (job) => {
     const { stream, shape } = job;
+    const maskRef = await maskOf(job);
     const data = await raInflated(lib, stream, shape);
     const pic = { ...shape, data: new Uint8Array(shape.w * shape.h * shape.comps) };
     if (data && data.length >= pic.data.length) pic.data.set(data.subarray(0, pic.data.length));
@@ -313,10 +335,11 @@ async function raPaintPictures(lib, pdf, jobs, report, warn) {
       report.images--;
     }
     const dict = {};
-    for (const k of ['Type', 'Subtype', 'Width', 'Height', 'ColorSpace', 'BitsPerComponent', 'SMask', 'Intent', 'Interpolate']) {
+    for (const k of ['Type', 'Subtype', 'Width', 'Height', 'ColorSpace', 'BitsPerComponent', 'Intent', 'Interpolate']) {
       const v = stream.dict.get(N(k));
       if (v !== undefined) dict[k] = v;
     }
+    if (maskRef) dict.SMask = maskRef;
     pdf.context.assign(job.ref, await raDeflatedStream(lib, pdf, pic.data, dict));
   }));
 }

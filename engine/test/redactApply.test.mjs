@@ -193,6 +193,36 @@ test('nested drawings are edited as copies, and pictures, shadings, fields and e
   assert.equal(again.getForm().getFields().length, 0, 'the field is gone from the form too');
 });
 
+test('a picture\'s transparency is painted opaque under a mark, so its shapes go too', async () => {
+  const { PDFDocument, PDFName } = PDFLib;
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([200, 200]);
+  const ctx = doc.context;
+  // A signature-like mask: a diagonal stroke of opaque pixels on a transparent ground.
+  const alpha = new Uint8Array(10 * 10);
+  for (let k = 0; k < 10; k++) alpha[k * 10 + k] = 255;
+  const smask = ctx.register(ctx.flateStream(alpha, { Type: 'XObject', Subtype: 'Image', Width: 10, Height: 10, ColorSpace: 'DeviceGray', BitsPerComponent: 8 }));
+  const ink = ctx.register(ctx.flateStream(new Uint8Array(300), { Type: 'XObject', Subtype: 'Image', Width: 10, Height: 10, ColorSpace: 'DeviceRGB', BitsPerComponent: 8, SMask: smask }));
+  page.node.normalize();
+  page.node.Resources().set(PDFName.of('XObject'), ctx.obj({ Sig: ink }));
+  page.node.addContentStream(ctx.register(ctx.flateStream(new TextEncoder().encode('q 100 0 0 100 0 0 cm /Sig Do Q'))));
+  const pdf = await PDFDocument.load(await doc.save({ useObjectStreams: false }));
+  // The left half of the picture.
+  const report = await redactDocument(PDFLib, pdf, [{ page: 0, geometry: { rect: [0, 0, 50, 100] }, style: {} }]);
+  assert.equal(report.images, 1);
+  const out = await PDFDocument.load(await pdf.save({ useObjectStreams: false }));
+  const pictures = out.context.enumerateIndirectObjects().map(([, o]) => o)
+    .filter((o) => o instanceof PDFLib.PDFRawStream && o.dict.lookup(PDFName.of('Subtype'))?.asString() === '/Image');
+  const painted = pictures.find((o) => o.dict.has(PDFName.of('SMask')));
+  assert.ok(painted, 'the painted picture keeps a mask');
+  assert.equal(pictures.length, 2, 'the old mask is not kept beside the new one');
+  const mask = PDFLib.decodePDFRawStream(painted.dict.lookup(PDFName.of('SMask'))).decode();
+  for (let row = 0; row < 10; row++) {
+    assert.deepEqual([...mask.subarray(row * 10, row * 10 + 5)], [255, 255, 255, 255, 255], `row ${row}: opaque under the mark`);
+    assert.deepEqual([...mask.subarray(row * 10 + 5, row * 10 + 10)], [...alpha.subarray(row * 10 + 5, row * 10 + 10)], `row ${row}: as it was beside it`);
+  }
+});
+
 test('applying without marks is refused and writes nothing', async () => {
   const { quova, server } = await openedEngine(DOC, await drawing());
   const puts = server.puts.length;
