@@ -161,6 +161,9 @@ const RA_STANDARD = new Set(['Courier', 'Courier-Bold', 'Courier-Oblique', 'Cour
   'Helvetica-Bold', 'Helvetica-Oblique', 'Helvetica-BoldOblique', 'Times-Roman', 'Times-Bold', 'Times-Italic',
   'Times-BoldItalic', 'Symbol', 'ZapfDingbats']);
 
+// The metrics of the standard fonts, read once.
+const raEmbedders = new Map();
+
 // What the rewriting needs of a font: the width of a code (thousandths of the text size), how many bytes
 // a code takes, its ascent and descent (fractions of the text size), and whether its letter shapes are
 // embedded in the file.
@@ -209,7 +212,8 @@ function raFontOf(lib, dict) {
     if (widths) {
       font.width = (code) => numOf(widths[code - first], missing) * scale;
     } else if (RA_STANDARD.has(base)) {
-      const embedder = lib.StandardFontEmbedder.for(base);
+      if (!raEmbedders.has(base)) raEmbedders.set(base, lib.StandardFontEmbedder.for(base));
+      const embedder = raEmbedders.get(base);
       const cache = new Map();
       font.width = (code) => {
         if (!cache.has(code)) {
@@ -948,6 +952,8 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
   const counter = { n: 0 };
   const embeddedFontsTouched = new Set();
   const jobs = [];
+  // The fonts' metrics, by font dictionary: sheets share their fonts.
+  const fontMetrics = new Map();
   // The rewritten content of each sheet, packed all together once every sheet is rewritten.
   const contents = [];
   for (const [index, list] of [...byPage.entries()].sort((a, b) => a[0] - b[0])) {
@@ -967,7 +973,7 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
       // Each mark paints its own colour into what it covers.
       const rewritten = raRewrite(text, RA_ID, {
         lib, pdf, rects, rgb: raHexRgb(list[0].mark.style?.fill || '#000000'), report, resources, depth: 0,
-        fonts: new Map(), counter, embeddedFontsTouched, visiting: new Set(), warn: (w) => warnings.add(w), jobs,
+        fonts: fontMetrics, counter, embeddedFontsTouched, visiting: new Set(), warn: (w) => warnings.add(w), jobs,
       });
       if (rewritten !== null) content = rewritten;
     }
