@@ -10,6 +10,12 @@ import { join } from 'node:path';
 import { readFormData } from '../src/features/forms.mjs';
 import { parsePdfObject } from '../src/features/toolsets.mjs';
 import { readZipEntries } from '../src/features/revuProfile.mjs';
+import { parseContent, writeOp } from '../src/contentStream.mjs';
+import { rewriteContent } from '../src/redactApply.mjs';
+import * as pdfLibModule from 'pdf-lib';
+
+const fuzzPdfLib = pdfLibModule.PDFDocument ? pdfLibModule : pdfLibModule.default;
+const fuzzPdf = await fuzzPdfLib.PDFDocument.create();
 
 const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
 const utf8 = (bytes) => Buffer.from(bytes).toString('utf8');
@@ -22,6 +28,12 @@ const TARGETS = {
   pdfobject: (bytes) => { parsePdfObject(latin1(bytes)); },
   // The part list of a Revu profile's zip archive.
   bpx: (bytes) => { readZipEntries(Uint8Array.from(bytes)); },
+  // A sheet's content stream, read into operations, written back, and rewritten for a mark over part of it.
+  contentstream: (bytes) => {
+    const text = latin1(bytes);
+    for (const o of parseContent(text)) writeOp(o.op, o.args);
+    rewriteContent(fuzzPdfLib, fuzzPdf, text, [[0, 0, 300, 300]]);
+  },
 };
 
 const SLOW_MS = 3000;

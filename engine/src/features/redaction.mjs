@@ -1,12 +1,15 @@
 // Redaction marks: the selected text, the text hits of a search, or a given area of a sheet, marked as
 // markups of type "redact". The file keeps each as a standard redaction annotation (QuadPoints, IC,
 // OverlayText) beside our own record, so other readers show the marks before they are applied. Nothing
-// under a mark is removed here.
+// under a mark is removed by marking; applying the marks (redactApply.mjs) takes it out of a copy
+// written whole, which is then checked.
 
-import { isObject } from '../core/bridge.mjs';
+import { isObject, messageOf } from '../core/bridge.mjs';
+import { libs } from '../core/libs.mjs';
 import { textMarkupGeometry } from '../core/textLayer.mjs';
 import { normRect } from '../geometry.mjs';
 import { toolTitle } from '../tools.mjs';
+import { redactDocument, readableUnderMarks } from '../redactApply.mjs';
 
 // The style keys a mark takes from the shell; anything else is the tool's own.
 const REDACT_STYLE_KEYS = ['fill', 'color', 'overlayText', 'stroke'];
@@ -112,6 +115,50 @@ export function install(ctx) {
       // The terms of the searches marked for redaction, as JSON text.
       'redact.searches'() {
         return JSON.stringify(searched);
+      },
+      // Takes out of the document what lies under every redaction mark and paints the marks' areas; the
+      // file is written whole (an appended update would keep the old revision). With "replace" it is
+      // saved over the document's own file and opened again; otherwise it goes with the export flag to
+      // the file the shell chose, and this document keeps its marks. Answers the report as JSON text.
+      async 'redact.apply'(o) {
+        ctx.document.requireEditable();
+        const options = isObject(o) ? o : {};
+        const marks = ctx.model.markups.filter((r) => r.type === 'redact');
+        if (!marks.length) throw new Error('There are no redaction marks to apply.');
+        const lib = await libs.pdfLib();
+        const pdf = await lib.PDFDocument.load(await ctx.document.bytes(), { updateMetadata: false });
+        const report = await redactDocument(lib, pdf, marks, {
+          removeMetadata: options.removeMetadata === true,
+          removeEmbeddedFiles: options.removeEmbeddedFiles === true,
+          terms: searched,
+        });
+        const bytes = await pdf.save({ useObjectStreams: false });
+        // The written copy is read again: whatever text can still be read under a mark is said.
+        let verification;
+        try {
+          const left = await readableUnderMarks(libs.pdfjs, bytes, marks, libs.worker ? { worker: libs.worker } : {});
+          const warnings = new Set(report.warnings);
+          for (const l of left) warnings.add(`Text can still be read under a mark on sheet ${l.page + 1}: \u201c${l.text}\u201d.`);
+          report.warnings = [...warnings].sort();
+          verification = left.length
+            ? `The redacted file was checked: text can still be read under the marks in ${left.length} place${left.length === 1 ? '' : 's'}.`
+            : 'The redacted file was checked: no text can be read under the marks.';
+        } catch (e) {
+          verification = `The redacted file could not be checked: ${messageOf(e)}`;
+        }
+        report.verification = verification;
+        const replace = options.replace === true;
+        const url = replace
+          ? `${ctx.document.url}?mode=rewrite&reason=${encodeURIComponent('Redactions were applied.')}`
+          : `${ctx.document.url}?export=1`;
+        const response = await ctx.fetch(url, { method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store' });
+        if (!(response.status >= 200 && response.status < 300)) {
+          let text = '';
+          try { text = (await response.text()).trim(); } catch { text = ''; }
+          throw new Error(text || `The redacted file could not be written (status ${response.status}).`);
+        }
+        if (replace) await ctx.document.open(ctx.document.url, { bytes });
+        return JSON.stringify(report);
       },
     },
   };

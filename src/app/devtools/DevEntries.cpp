@@ -23,6 +23,7 @@
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/palette/PaletteCapture.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
+#include "app/redaction/RedactionApplyFlow.hpp"
 #include "app/sheetindex/SheetIndexFlow.hpp"
 #include "app/sheetindex/SheetIndexSheet.hpp"
 #include "app/revisions/DocRevisions.hpp"
@@ -66,6 +67,11 @@ DevEntries DevEntries::built() {
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("SheetIndexUI.devLaunch", [](Doc& doc) { return SheetIndexFlow::devLaunch(doc); });
+  e.document(LaunchStep::DocumentHooks).add("Redaction.devLaunch", [](Doc& doc) { return RedactionApplyFlow::devLaunch(doc); });
+  e.captureAids().add("Redaction.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    RedactionApplyFlow::screenshotAid(doc, out);
+    return false;
+  });
   e.captureAids().add("SheetIndexSheet.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     SheetIndexSheet::screenshotAid(doc, out);
     return false;

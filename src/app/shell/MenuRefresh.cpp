@@ -57,6 +57,7 @@
 #include "core/search/OcrMenu.hpp"
 #include "app/ocr/Ocr.hpp"
 #include "app/redaction/RedactionCommands.hpp"
+#include "app/redaction/RedactionApplyFlow.hpp"
 #include "core/redaction/Redaction.hpp"
 
 namespace quova {
@@ -141,7 +142,7 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
     });
   };
   Redaction::setHandlers({onFocusedDoc(RedactionCommands::markText), onFocusedDoc(RedactionCommands::markSearch),
-                          onFocusedDoc(RedactionCommands::markArea), {}});
+                          onFocusedDoc(RedactionCommands::markArea), onFocusedDoc(RedactionApplyFlow::apply)});
   searchHitsObserver_ = NotificationCenter::defaultCenter().observe(
       std::string(Redaction::searchHitsChanged), lifetime_.guard([this](const Notification&) { schedule(); }));
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);

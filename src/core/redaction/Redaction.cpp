@@ -36,10 +36,9 @@ const Command markSearch{.id = "markSearch", .title = "Mark Search Results for R
 const Command markArea{.id = "markArea", .title = "Mark Area for Redaction",
                        .validate = [](const MenuState& s) { return validate("markArea", s); },
                        .perform = redactionRun(&Handlers::markArea)};
-// Applying the marks is a later step of this feature: until it is built the item stays disabled.
 const Command applyRedactions{.id = "applyRedactions", .title = "Apply Redactions\u2026",
                               .validate = [](const MenuState& s) { return validate("applyRedactions", s); },
-                              .unavailable = "Applying redactions isn\u2019t available in this version."};
+                              .perform = redactionRun(&Handlers::apply)};
 
 const std::vector<const Command*>& commands() {
   static const std::vector<const Command*> all{&markText, &markSearch, &markArea, &applyRedactions};

@@ -1,7 +1,8 @@
 // Redaction marks in a real document window: a word of a generated drawing selected with the pointer is
 // marked through Edit ▸ Mark Text for Redaction, the mark is listed in the Markups List and shown in the
 // Properties pane's redaction rows, a colour chosen there reaches the engine with a readable overlay-text
-// colour, and after Save the file holds one Redact annotation on that sheet.
+// colour, and after Save the file holds one Redact annotation on that sheet. Apply Redactions… writes a copy
+// through the save dialog (refusing the open file itself) that no longer holds the marked word.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,10 +13,15 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/inspector/InspectorController.hpp"
+#include "app/markups/ListAlert.hpp"
+#include "app/redaction/RedactionApplyFlow.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/redaction/RedactionPanel.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
+#include "core/redaction/Redaction.hpp"
+#include "core/redaction/RedactionApply.hpp"
+#include "platform/web/DocumentSchemeHandler.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -53,6 +59,26 @@ std::vector<Json> redactionCalls(Doc& doc, const std::string& name) {
   for (const auto& c : test::recordedCalls(doc))
     if (json::str(c, "name") == name) out.push_back(c.value("args", Json::array()));
   return out;
+}
+
+// The file dialog shown now, if any.
+GtkFileChooser* redactionFileDialog() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (window->get_visible() && GTK_IS_FILE_CHOOSER(window->gobj())) return GTK_FILE_CHOOSER(window->gobj());
+  return nullptr;
+}
+
+// The file dialog asks before it names a file that exists; answered "Replace", as a user choosing the
+// drawing itself would.
+bool redactionReplaceInDialog() {
+  GtkWidget* question = nullptr;
+  test::runUntil([&] {
+    for (auto* window : Gtk::Window::list_toplevels())
+      if (window->get_visible() && GTK_IS_MESSAGE_DIALOG(window->gobj())) question = GTK_WIDGET(window->gobj());
+    return question != nullptr;
+  }, 10);
+  if (question) gtk_dialog_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+  return question != nullptr;
 }
 
 class RedactionWindow : public test::ShellTest {};
@@ -136,7 +162,7 @@ TEST_F(RedactionWindow, AWordSelectedWithThePointerIsMarkedStyledAndSavedAsAReda
   EXPECT_EQ(panel.colour().selectedTitle(), "Black") << "a mark without a fill shows Black";
   EXPECT_EQ(panel.text().get_text(), "");
   EXPECT_TRUE(redactionCalls(*doc, "setStyle").empty()) << "showing the mark sends nothing";
-  EXPECT_FALSE(enabled("applyRedactions")) << "applying is not in this version";
+  EXPECT_TRUE(enabled("applyRedactions")) << "a mark makes Apply available";
 
   // "Yellow" chosen in the pane's colour menu with the pointer.
   PopUpChoice& colours = panel.colour();
@@ -210,7 +236,7 @@ TEST_F(RedactionWindow, SearchHitsAreCountedAndMarkedAndMarkAreaArmsTheToolForAD
   app->activate_action("markSearch");
   ASSERT_TRUE(test::runUntil([&] { return marks() == 1; }, 20)) << "the engine marks the hit";
   EXPECT_EQ(redactionCalls(*doc, "redact.markSearch").size(), 1u);
-  EXPECT_TRUE(test::runUntil([&] { return enabled("applyRedactions") == false && bar->title("applyRedactions") == "Apply Redactions\u2026"; }, 10));
+  EXPECT_TRUE(test::runUntil([&] { return enabled("applyRedactions") && bar->title("applyRedactions") == "Apply Redactions\u2026"; }, 10));
 
   // Mark Area arms the tool and gives the drawing the keys; an area dragged with the pointer is a mark.
   doc->call("window.quova.fit('page')");
@@ -227,7 +253,88 @@ TEST_F(RedactionWindow, SearchHitsAreCountedAndMarkedAndMarkAreaArmsTheToolForAD
   sheet.drag(450, 150, 600, 250);
   ASSERT_TRUE(test::runUntil([&] { return marks() == 2; }, 10)) << "the dragged area is a mark";
   EXPECT_TRUE(test::runUntil([&] { return bar->title("applyRedactions") == "Apply 2 Redactions\u2026"; }, 10));
-  EXPECT_FALSE(enabled("applyRedactions")) << "applying is not in this version";
+  EXPECT_TRUE(enabled("applyRedactions")) << "a mark makes Apply available";
+}
+
+TEST_F(RedactionWindow, ApplyConfirmsRefusesTheOpenFileAndSavesARedactedCopy) {
+  test::TempFolder dir{"quova-redaction-apply"};
+  const fs::path file = dir / "Plan.pdf";
+  ASSERT_TRUE(redactionMakeDrawing(file));
+  fs::create_directories(dir / "sub");
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, file);
+  ASSERT_TRUE(loaded(*doc));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1; }, 30));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+  // A mark over SECRET (36 pt from x = 100 on the line y = 400).
+  bool placed = false;
+  doc->pageAsync("return window.quova.redact.mark(m)", Json{{"m", {{"page", 0}, {"rect", {95, 388, 252, 440}}}}},
+                 [&](std::optional<Json> value, std::optional<std::string>) { placed = value.has_value(); });
+  ASSERT_TRUE(test::runUntil([&] { return placed && app->get_action_enabled("applyRedactions"); }, 20));
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+
+  // The confirmation, answered "Apply Redactions…" for a new file; the save dialog proposes a name beside
+  // the drawing, and the drawing itself, reached through a roundabout path, is refused.
+  auto confirm = [&] {
+    app->activate_action("applyRedactions");
+    ListAlert* alert = nullptr;
+    EXPECT_TRUE(test::runUntil([&] { return (alert = RedactionApplyFlow::shownAlert()) && alert->window().get_mapped(); }, 20));
+    return alert;
+  };
+  ListAlert* alert = confirm();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "Apply 1 redaction on 1 sheet?");
+  ASSERT_EQ(alert->buttonCount(), 2u);
+  EXPECT_EQ(alert->button(0).get_label(), "Apply Redactions\u2026");
+  redactionCapture(alert->window(), "redaction-apply-confirm.png");
+  GtkFileChooser* dialog = nullptr;
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] { return (dialog = redactionFileDialog()) != nullptr; }));
+  EXPECT_STREQ(gtk_file_chooser_get_current_name(dialog), "Plan redacted.pdf");
+  ASSERT_TRUE(test::chooseInDialog(dialog, dir / "sub" / ".." / "Plan.pdf"));
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(redactionReplaceInDialog()) << "the dialog asks before naming a file that exists";
+  ASSERT_TRUE(test::runUntil([&] { return (alert = RedactionApplyFlow::shownAlert()) != nullptr; }, 20));
+  EXPECT_EQ(alert->title(), "Choose another name");
+  EXPECT_EQ(alert->buttonCount(), 1u);
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] { return RedactionApplyFlow::shownAlert() == nullptr; }));
+  EXPECT_TRUE(redactionCalls(*doc, "redact.apply").empty()) << "nothing is written";
+
+  // Again, with a new name: the copy is written without SECRET, the result says what went, and the
+  // document keeps its mark.
+  alert = confirm();
+  ASSERT_NE(alert, nullptr);
+  dialog = nullptr;
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] { return (dialog = redactionFileDialog()) != nullptr; }));
+  const fs::path copy = dir / "Plan redacted.pdf";
+  ASSERT_TRUE(test::chooseInDialog(dialog, copy));
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([&] {
+    alert = RedactionApplyFlow::shownAlert();
+    return alert && alert->title() == "Redacted copy saved";
+  }, 60));
+  ASSERT_EQ(alert->buttonCount(), 3u);
+  EXPECT_EQ(alert->button(1).get_label(), "Show in Folder");
+  redactionCapture(alert->window(), "redaction-apply-result.png");
+  auto text = test::commandOutput("pdftotext '" + copy.string() + "' -");
+  ASSERT_TRUE(text.has_value()) << "the copy is a PDF";
+  EXPECT_EQ(text->find("SECRET"), std::string::npos) << *text;
+  EXPECT_NE(text->find("KEEP"), std::string::npos) << *text;
+  EXPECT_FALSE(doc->schemes().exportTarget.has_value()) << "the export target served once";
+  // "Open Copy" opens the copy in a window of its own.
+  auto copyOpen = [&] {
+    for (const auto& d : delegate->docs())
+      if (d && d->url() && Redaction::sameFile(*d->url(), copy)) return true;
+    return false;
+  };
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] { return RedactionApplyFlow::shownAlert() == nullptr; }));
+  EXPECT_TRUE(test::runUntil(copyOpen, 30)) << "the copy is open";
+  EXPECT_EQ(Redaction::marks(doc->markups()).size(), 1u) << "the document keeps its mark";
+  auto original = test::commandOutput("pdftotext '" + file.string() + "' -");
+  ASSERT_TRUE(original.has_value());
+  EXPECT_NE(original->find("SECRET"), std::string::npos) << "the drawing itself is unchanged";
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ TEST(RedactionMenus, TheMainMenuHoldsTheItemsWithTheirCommands) {
   EXPECT_EQ(std::next(at, 2)->command, "markSearch");
   for (const char* id : {"markRedactionText", "markSearch", "markArea", "applyRedactions"}) EXPECT_NE(registry.find(id), nullptr) << id;
   EXPECT_TRUE(registry.available("markArea"));
-  // Applying is not built yet: its item stays disabled with a reason.
-  EXPECT_FALSE(registry.available("applyRedactions"));
-  EXPECT_TRUE(registry.unavailableReason("applyRedactions").has_value());
+  // Applying acts: its item has no reason to stay disabled.
+  EXPECT_TRUE(registry.available("applyRedactions"));
+  EXPECT_FALSE(registry.unavailableReason("applyRedactions").has_value());
 }
 
 MenuState redactionState(bool hasFile, bool ready, std::string selected, long long hits, long long marks) {
