@@ -12,6 +12,7 @@
 // node main.mjs --data DIR [--listen HOST:PORT] [--max-seconds N]
 import { Server } from '@hocuspocus/server';
 import { openStore, PROTOCOL } from './store.mjs';
+import { announceIssue, liveHooks } from './live.mjs';
 
 const MAX_UPLOAD = 512 * 1024 * 1024;
 
@@ -68,8 +69,9 @@ function bearer(request) {
   return m ? m[1] : null;
 }
 
-// Answers one request of the HTTP routes; false when the path is none of them.
-export async function route(store, request, response) {
+// Answers one request of the HTTP routes; false when the path is none of them. `onIssue(projectId, issue)`
+// hears of each new issue uploaded.
+export async function route(store, request, response, onIssue = async () => {}) {
   const url = new URL(request.url, 'http://server');
   if (!url.pathname.startsWith('/api/v1/')) return false;
   if (request.method === 'OPTIONS') {
@@ -133,7 +135,9 @@ export async function route(store, request, response) {
       reply(request, response, 415, { error: 'The document is not a PDF file.' });
       return true;
     }
-    reply(request, response, 200, store.upload(projectId, path, bytes, member.name));
+    const issue = store.upload(projectId, path, bytes, member.name);
+    await onIssue(projectId, { ...issue, by: member.name, at: new Date().toISOString() });
+    reply(request, response, 200, issue);
     return true;
   }
   reply(request, response, 405, { error: 'Not allowed.' });
@@ -145,10 +149,15 @@ export async function start(options) {
   const server = new Server({
     quiet: true,
     stopOnSignals: false,
+    // A document is written to the data folder half a second after its last change, and at the latest
+    // after two seconds of changes.
+    debounce: 500,
+    maxDebounce: 2000,
+    ...liveHooks(store),
     async onRequest({ request, response }) {
       let handled;
       try {
-        handled = await route(store, request, response);
+        handled = await route(store, request, response, (projectId, issue) => announceIssue(server.hocuspocus, projectId, issue));
       } catch (e) {
         if (!response.headersSent) reply(request, response, 500, { error: String(e && e.message) });
         handled = true;
