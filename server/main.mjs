@@ -6,6 +6,8 @@
 //   GET  /api/v1/projects                      the projects of the bearer token's member: [{id, name}]
 //   GET  /api/v1/projects/ID/documents         the project's documents: [{path, rev, size, by, at}]
 //   PUT  /api/v1/projects/ID/documents?path=P  a new issue of the document at P (the PDF is the body)
+//   GET  /api/v1/projects/ID/documents/file?path=P  the newest issue of the document at P (its number in X-Quova-Rev)
+//   the live channel (WebSocket) at /api/v1/live: the members' markups (live.mjs)
 // The application's page has its own origin, so the routes answer CORS preflights. It speaks plain HTTP:
 // an office puts it behind its own HTTPS proxy.
 //
@@ -112,6 +114,14 @@ export async function route(store, request, response, onIssue = async () => {}) 
   }
   const projectId = decodeURIComponent(parts[1] || '');
   const access = store.access(member, projectId);
+  if (access && parts[2] === 'documents' && parts[3] === 'file' && parts.length === 4 && request.method === 'GET') {
+    const issue = store.newestIssue(projectId, url.searchParams.get('path') || '');
+    if (!issue) { reply(request, response, 404, { error: 'The project has no document at that path.' }); return true; }
+    response.writeHead(200, { ...corsHeaders(request), 'Content-Type': 'application/pdf', 'X-Quova-Rev': String(issue.rev),
+      'Access-Control-Expose-Headers': 'X-Quova-Rev' });
+    response.end(issue.bytes);
+    return true;
+  }
   if (!access || parts[2] !== 'documents' || parts.length !== 3) {
     reply(request, response, 404, { error: 'No such project.' });
     return true;

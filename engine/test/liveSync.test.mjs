@@ -156,3 +156,35 @@ test('a read-only member is told so, and a new issue uploaded is announced to th
   a.quova.sync.disconnect();
   b.quova.sync.disconnect();
 });
+
+test('the project\'s newest issue is paired with the drawing\'s sheets by number, and slip-sheeted in', async (t) => {
+  const data = mkdtempSync(join(tmpdir(), 'quova-live-'));
+  const server = await runServer(data);
+  t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
+  const code = execFileSync(process.execPath, [join(SERVER, 'admin.mjs'), '--data', data, 'invite', '--project', 'Tower A'], { encoding: 'utf8' }).trim();
+  const { token, project } = await (await fetch(`${server.base}/api/v1/redeem`, {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code, name: 'Ann', email: '' }),
+  })).json();
+  const upload = (bytes) => fetch(`${server.base}/api/v1/projects/${project.id}/documents?path=A.pdf`, {
+    method: 'PUT', headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/pdf' }, body: bytes,
+  });
+  const older = await makePdf({ count: 2, corner: ['A-101', 'A-102'] });
+  await upload(older);
+  await upload(await makePdf({ count: 3, corner: ['A-102', 'A-103', 'A-101'] }));
+
+  const e = await openedEngine(DOC_A, older);
+  const documents = e.server.fetch;
+  e.server.fetch = (url, init) => (/^(http|blob):/.test(String(url)) ? fetch(url, init) : documents(url, init));
+  const answer = JSON.parse(await e.quova.sync.pullVersion(server.base, token, project.id, 'a.PDF'));
+  assert.equal(answer.docRev, 2);
+  assert.deepEqual(answer.matches.map((m) => [m.from, m.to]).sort(), [[0, 1], [2, 0]]);
+  assert.equal(await e.quova.slipSheet(answer.matches), 2);
+  assert.equal(e.of('slipSheet').length, 1);
+
+  const refusals = [
+    ['no document there', () => e.quova.sync.pullVersion(server.base, token, project.id, 'B.pdf'), /download failed: 404 \(The project has no document/],
+    ['a wrong token', () => e.quova.sync.pullVersion(server.base, 'nope', project.id, 'A.pdf'), /download failed: 401/],
+    ['no path', () => e.quova.sync.pullVersion(server.base, token, project.id, ''), /needs the document's path/],
+  ];
+  for (const [what, call, error] of refusals) await assert.rejects(call(), error, what);
+});

@@ -289,8 +289,38 @@ export function install(ctx) {
   });
   ctx.on('reset', () => end());
 
+  // The project's newest issue of the drawing, paired with the drawing's sheets by their numbers: JSON
+  // text of { matches (for slipSheet), docRev }.
+  async function pullVersion(server, token, project, path) {
+    for (const [value, what] of [[server, 'the server\'s address'], [token, 'an access token'], [project, 'a project'], [path, 'the document\'s path']]) {
+      if (typeof value !== 'string' || !value.trim()) throw new Error(`Updating from the project needs ${what}.`);
+    }
+    const base = server.replace(/\/+$/, '');
+    const address = `${base}/api/v1/projects/${encodeURIComponent(project)}/documents/file?path=${encodeURIComponent(path)}`;
+    let response;
+    try {
+      response = await ctx.fetch(address, { headers: { Authorization: `Bearer ${token}` }, cache: 'no-store' });
+    } catch (e) {
+      throw new Error(`Couldn't reach ${base}: ${(e && e.message) || e}`);
+    }
+    if (!response.ok) {
+      let said = '';
+      try { said = (await response.json()).error || ''; } catch { said = ''; }
+      throw new Error(`download failed: ${response.status}${said ? ` (${said})` : ''}`);
+    }
+    const rev = Number(response.headers.get('X-Quova-Rev'));
+    const url = URL.createObjectURL(new Blob([await response.arrayBuffer()], { type: 'application/pdf' }));
+    try {
+      const paired = JSON.parse(await ctx.api.matchSheets(url));
+      return JSON.stringify({ matches: paired.matches, docRev: Number.isInteger(rev) && rev > 0 ? rev : null });
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+
   return {
     calls: {
+      'sync.pullVersion': pullVersion,
       'sync.connect': connect,
       'sync.disconnect'() {
         end();
