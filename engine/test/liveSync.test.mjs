@@ -173,13 +173,22 @@ test('the project\'s newest issue is paired with the drawing\'s sheets by number
   await upload(await makePdf({ count: 3, corner: ['A-102', 'A-103', 'A-101'] }));
 
   const e = await openedEngine(DOC_A, older);
+  const other = await openedEngine(DOC_B, older);
+  t.after(() => { for (const x of [e, other]) x.quova.sync.disconnect(); });
   const documents = e.server.fetch;
   e.server.fetch = (url, init) => (/^(http|blob):/.test(String(url)) ? fetch(url, init) : documents(url, init));
+  const link = { server: server.base, token, project: project.id, path: 'A.pdf', head: 0, queue: [] };
+  await e.quova.sync.connect(link);
+  await other.quova.sync.connect(link);
+  await until('both live', () => last(e, 'syncStatus')?.state === 'live' && last(other, 'syncStatus')?.state === 'live');
   const answer = JSON.parse(await e.quova.sync.pullVersion(server.base, token, project.id, 'a.PDF'));
   assert.equal(answer.docRev, 2);
   assert.deepEqual(answer.matches.map((m) => [m.from, m.to]).sort(), [[0, 1], [2, 0]]);
   assert.equal(await e.quova.slipSheet(answer.matches), 2);
   assert.equal(e.of('slipSheet').length, 1);
+  // The drawing opened again with its new sheets is still connected.
+  e.quova.applyEdits([rect('after-slip', 'on the new sheets')]);
+  await until('the other has the markup made after the slip-sheet', () => other.engine.model.has('after-slip'));
 
   const refusals = [
     ['no document there', () => e.quova.sync.pullVersion(server.base, token, project.id, 'B.pdf'), /download failed: 404 \(The project has no document/],
@@ -187,4 +196,6 @@ test('the project\'s newest issue is paired with the drawing\'s sheets by number
     ['no path', () => e.quova.sync.pullVersion(server.base, token, project.id, ''), /needs the document's path/],
   ];
   for (const [what, call, error] of refusals) await assert.rejects(call(), error, what);
+  e.quova.sync.disconnect();
+  other.quova.sync.disconnect();
 });

@@ -100,6 +100,7 @@ export function install(ctx) {
 
   // Remote markups into the model: records put and ids removed, as one revision that is not the user's.
   function takeRemote(c, puts, removes) {
+    if (c.reloading) return;
     const gone = removes.filter((id) => ctx.model.has(id));
     const changed = puts.filter((r) => !sameRecord(ctx.model.get(r.id), r));
     if (!changed.length && !gone.length) return;
@@ -174,7 +175,8 @@ export function install(ctx) {
     end();
     const doc = new Y.Doc();
     const c = {
-      options, doc, state: 'connecting', readOnly: false, seeded: false, applying: false, ended: false,
+      options, doc, state: 'connecting', readOnly: false, seeded: false, applying: false, ended: false, reloading: false,
+      url: ctx.document.url,
       head: options.head, queue: [...options.queue], docRev: options.docRev, unconfirmed: new Set(),
       markups: doc.getMap('markups'), meta: doc.getMap('meta'), shared: null, lastStatus: '',
     };
@@ -274,7 +276,7 @@ export function install(ctx) {
   // Local edits, undo and redo included, go into the shared map.
   ctx.on('changed', (ids) => {
     const c = live;
-    if (!c || c.applying || !ids.length) return;
+    if (!c || c.applying || c.reloading || !ids.length) return;
     c.doc.transact(() => {
       for (const id of ids) {
         const record = ctx.model.get(id);
@@ -287,7 +289,27 @@ export function install(ctx) {
       }
     }, FROM_HERE);
   });
-  ctx.on('reset', () => end());
+  // Another file ends the connection. The same file opened again (its sheets slip-sheeted in) stays
+  // connected: once its markups are read, the shared map is taken as it stands.
+  ctx.on('reset', () => {
+    const c = live;
+    if (!c) return;
+    if (ctx.document.url !== c.url) {
+      end();
+      return;
+    }
+    c.reloading = true;
+    const loaded = ctx.document.loaded;
+    const settle = () => {
+      if (live !== c || ctx.document.loaded !== loaded) return;
+      c.reloading = false;
+      if (!c.seeded) return;
+      const puts = [];
+      c.markups.forEach((record) => { if (!sameRecord(ctx.model.get(record.id), record)) puts.push(record); });
+      takeRemote(c, puts, ctx.model.markups.filter((m) => !c.markups.has(m.id)).map((m) => m.id));
+    };
+    loaded.then(settle, settle);
+  });
 
   // The project's newest issue of the drawing, paired with the drawing's sheets by their numbers: JSON
   // text of { matches (for slipSheet), docRev }.
