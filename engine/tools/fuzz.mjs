@@ -10,6 +10,8 @@ import { join } from 'node:path';
 import { readFormData } from '../src/features/forms.mjs';
 import { parsePdfObject } from '../src/features/toolsets.mjs';
 import { readZipEntries } from '../src/features/revuProfile.mjs';
+import * as Y from 'yjs';
+import { liveSyncApplyQueue } from '../src/features/liveSync.mjs';
 
 const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
 const utf8 = (bytes) => Buffer.from(bytes).toString('utf8');
@@ -22,6 +24,17 @@ const TARGETS = {
   pdfobject: (bytes) => { parsePdfObject(latin1(bytes)); },
   // The part list of a Revu profile's zip archive.
   bpx: (bytes) => { readZipEntries(Uint8Array.from(bytes)); },
+  // A sync link's offline queue: its lines as the queue's texts, and the bytes themselves as one update.
+  livequeue: (bytes) => {
+    const queue = [...utf8(bytes).split('\n'), Buffer.from(bytes).toString('base64')];
+    const doc = new Y.Doc();
+    try {
+      liveSyncApplyQueue(Y, doc, queue);
+      doc.getMap('markups').toJSON();
+    } finally {
+      doc.destroy();
+    }
+  },
 };
 
 const SLOW_MS = 3000;

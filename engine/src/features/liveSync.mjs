@@ -34,6 +34,23 @@ export function liveSyncBytes(text) {
   return out;
 }
 
+// Applies the queue kept in the link file (outside input: base64 texts of updates) to a shared document;
+// an entry that does not read is skipped, the others still apply. { applied, skipped }.
+export function liveSyncApplyQueue(Y, doc, queue, origin = null) {
+  let applied = 0;
+  let skipped = 0;
+  for (const text of Array.isArray(queue) ? queue : []) {
+    try {
+      if (typeof text !== 'string') throw new Error('not text');
+      Y.applyUpdate(doc, liveSyncBytes(text), origin);
+      applied += 1;
+    } catch {
+      skipped += 1;
+    }
+  }
+  return { applied, skipped };
+}
+
 // The connect options as the shell gives them (an object, or its JSON text), checked.
 export function liveSyncOptions(value) {
   const options = typeof value === 'string' ? JSON.parse(value) : value;
@@ -180,13 +197,7 @@ export function install(ctx) {
       head: options.head, queue: [...options.queue], docRev: options.docRev, unconfirmed: new Set(),
       markups: doc.getMap('markups'), meta: doc.getMap('meta'), shared: null, lastStatus: '',
     };
-    for (const text of c.queue) {
-      try {
-        Y.applyUpdate(doc, liveSyncBytes(text), FROM_QUEUE);
-      } catch {
-        // An update that does not read is dropped from what is sent; the others still go.
-      }
-    }
+    liveSyncApplyQueue(Y, doc, c.queue, FROM_QUEUE);
     live = c;
 
     doc.on('update', (update, origin) => {
