@@ -150,6 +150,16 @@ test('a read-only member is told so, and a new issue uploaded is announced to th
   assert.equal(last(b, 'syncStatus').pending, 1);
   assert.ok(!a.engine.model.has('mine'));
 
+  // A token the server does not know is refused, and said so.
+  const stranger = await openedEngine('quova-doc://doc/6F1C2D3E-0000-4000-8000-00000000C001', bytes);
+  t.after(() => stranger.quova.sync.disconnect());
+  await stranger.quova.sync.connect({ ...link, token: 'not-a-member' });
+  await until('the stranger refused', () => stranger.of('syncNotice').length > 0);
+  assert.equal(stranger.of('syncNotice')[0].notice.code, 'refused');
+  assert.match(stranger.of('syncNotice')[0].notice.message, /refused this drawing: The access token is not known/);
+  assert.notEqual(last(stranger, 'syncStatus').state, 'live');
+  stranger.quova.sync.disconnect();
+
   await a.quova.sync.upload(server.base, writer.token, link.project, 'a-101.PDF');
   await until('B told of issue 2', () => b.of('syncVersion').length === 1);
   assert.deepEqual(b.of('syncVersion'), [{ type: 'syncVersion', by: 'Ann', docRev: 2 }]);
