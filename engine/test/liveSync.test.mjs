@@ -79,6 +79,10 @@ test('two drawings stay in step, and offline work waits in the queue until the s
   await until('B live with the markups A had', () => last(b, 'syncStatus')?.state === 'live' && b.engine.model.has('from-file'));
   assert.deepEqual(last(b, 'syncStatus'), { type: 'syncStatus', state: 'live', pending: 0, pageOps: false, readOnly: false });
   assert.equal(b.engine.dirty, false, 'markups from the project are no edit of this drawing');
+  await until('the project\'s tools told', () => b.of('projectTools').length > 0);
+  assert.deepEqual(b.of('projectTools')[0], {
+    type: 'projectTools', available: false, tools: [], server: server.base, project: joined.project.id, pseq: 0, by: '', at: '',
+  }, 'the project\'s own document keeps no tools yet');
 
   a.quova.applyEdits([rect('r1', 'drawn in A')]);
   await until('B has r1', () => b.engine.model.get('r1')?.contents === 'drawn in A');
