@@ -207,8 +207,15 @@ TEST_F(DocSyncWindow, ANewIssueOffersUpdatingAndNewSheetsOfferUploadingAndEachFa
     }, 20);
   };
   // "Update Sheets" asks the engine for the project's issue; the server can't be reached, which is told.
+  auto capture = [&](const char* name) {
+    if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+      test::pump(0.3);
+      EXPECT_TRUE(WidgetCapture::savePng(doc->sync().shownPrompt()->window(), fs::path(captures) / name));
+    }
+  };
   doc->receive({{"type", "syncVersion"}, {"by", "Ann"}, {"docRev", 3}});
   ASSERT_TRUE(shown("A new issue of this sheet was uploaded"));
+  capture("sync-new-issue.png");
   doc->sync().shownPrompt()->answer(ListAlert::first);
   ASSERT_TRUE(shown("Couldn't download the project's sheet"));
   doc->sync().shownPrompt()->answer(ListAlert::first);
@@ -216,6 +223,7 @@ TEST_F(DocSyncWindow, ANewIssueOffersUpdatingAndNewSheetsOfferUploadingAndEachFa
   // Sheets slip-sheeted in by the user are offered for upload; the failed upload is told.
   doc->receive({{"type", "slipSheet"}, {"replaced", 1}});
   ASSERT_TRUE(shown("Upload the new sheets to Tower A?"));
+  capture("sync-upload-offer.png");
   doc->sync().shownPrompt()->answer(ListAlert::first);
   ASSERT_TRUE(shown("Upload failed"));
   doc->sync().shownPrompt()->answer(ListAlert::first);
