@@ -4,8 +4,9 @@
 // access token is the connection's token: an unknown or revoked token, or a project the member is not in,
 // is refused; a read-only member connects read-only. Each document is kept in the data folder as its
 // Yjs state, "projects/<id>/live/<digest of the path>.yjs" ("project.yjs" for the project's own).
-// A new issue of a drawing is written into its document's "meta" map ("issue": {rev, by, at}), so that
-// the members connected now, and those who connect later, hear of it.
+// A new issue of a drawing is written into its document's "meta" map ("issue": {rev, by, at, uploader}:
+// uploader is the first 32 hex digits of the uploading token's digest, so that the uploading drawing
+// knows the issue as its own), and the members connected now, and those who connect later, hear of it.
 import { existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import * as Y from 'yjs';
@@ -61,7 +62,7 @@ export async function announceIssue(hocuspocus, projectId, issue) {
   const connection = await hocuspocus.openDirectConnection(`${projectId}/${issue.path}`, {});
   try {
     await connection.transact((document) => {
-      document.getMap('meta').set('issue', { rev: issue.rev, by: issue.by || '', at: issue.at || '' });
+      document.getMap('meta').set('issue', { rev: issue.rev, by: issue.by || '', at: issue.at || '', uploader: issue.uploader || '' });
     });
   } finally {
     await connection.disconnect();

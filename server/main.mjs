@@ -13,7 +13,7 @@
 //
 // node main.mjs --data DIR [--listen HOST:PORT] [--max-seconds N]
 import { Server } from '@hocuspocus/server';
-import { openStore, PROTOCOL } from './store.mjs';
+import { digest, openStore, PROTOCOL } from './store.mjs';
 import { announceIssue, liveHooks } from './live.mjs';
 
 const MAX_UPLOAD = 512 * 1024 * 1024;
@@ -146,7 +146,7 @@ export async function route(store, request, response, onIssue = async () => {}) 
       return true;
     }
     const issue = store.upload(projectId, path, bytes, member.name);
-    await onIssue(projectId, { ...issue, by: member.name, at: new Date().toISOString() });
+    await onIssue(projectId, { ...issue, by: member.name, at: new Date().toISOString(), uploader: digest(bearer(request)).slice(0, 32) });
     reply(request, response, 200, issue);
     return true;
   }

@@ -167,6 +167,8 @@ test('a read-only member is told so, and a new issue uploaded is announced to th
   await a.quova.sync.upload(server.base, writer.token, link.project, 'a-101.PDF');
   await until('B told of issue 2', () => b.of('syncVersion').length === 1);
   assert.deepEqual(b.of('syncVersion'), [{ type: 'syncVersion', by: 'Ann', docRev: 2 }]);
+  await until('A knows its own issue', () => last(a, 'syncPersist').docRev === 2);
+  assert.deepEqual(a.of('syncVersion'), [], 'the uploading drawing is not told of its own issue');
   a.quova.sync.disconnect();
   b.quova.sync.disconnect();
 });

@@ -12,8 +12,9 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, posix, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-// The packages the engine imports by name in the page.
-export const PAGE_PACKAGES = ['yjs', '@hocuspocus/provider'];
+// The packages the engine imports by name in the page (and the digest of the shared-document library's
+// toolkit).
+export const PAGE_PACKAGES = ['yjs', '@hocuspocus/provider', 'lib0/hash/sha256'];
 const CONDITIONS = ['browser', 'import', 'module', 'default'];
 
 // The target of a package's "exports" entry under the page's conditions, or null.

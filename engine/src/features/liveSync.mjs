@@ -83,10 +83,10 @@ export function install(ctx) {
   let live = null;  // the connection, while there is one
 
   async function libraries() {
-    const [Y, provider] = await Promise.all([import('yjs'), import('@hocuspocus/provider')]);
+    const [Y, provider, sha256] = await Promise.all([import('yjs'), import('@hocuspocus/provider'), import('lib0/hash/sha256')]);
     // Under Node (the engine's tests) the WebSocket comes from the ws package.
     const WebSocketClass = globalThis.WebSocket || (await import('ws')).WebSocket;
-    return { Y, ...provider, WebSocketClass };
+    return { Y, ...provider, WebSocketClass, sha256 };
   }
 
   function end() {
@@ -166,7 +166,8 @@ export function install(ctx) {
     if (known === issue.rev) return;
     c.docRev = issue.rev;
     persist(c);
-    if (known !== null && issue.rev > known) ctx.post({ type: 'syncVersion', by: String(issue.by || ''), docRev: issue.rev });
+    // An issue this drawing uploaded is no news to it.
+    if (known !== null && issue.rev > known && issue.uploader !== c.uploader) ctx.post({ type: 'syncVersion', by: String(issue.by || ''), docRev: issue.rev });
   }
 
   function takeTools(c) {
@@ -188,7 +189,7 @@ export function install(ctx) {
     const options = liveSyncOptions(value);
     end();
     await ctx.document.loaded;
-    const { Y, HocuspocusProvider, HocuspocusProviderWebsocket, WebSocketClass } = await libraries();
+    const { Y, HocuspocusProvider, HocuspocusProviderWebsocket, WebSocketClass, sha256 } = await libraries();
     end();
     const doc = new Y.Doc();
     const c = {
@@ -196,6 +197,8 @@ export function install(ctx) {
       url: ctx.document.url,
       head: options.head, queue: [...options.queue], docRev: options.docRev, unconfirmed: new Set(),
       markups: doc.getMap('markups'), meta: doc.getMap('meta'), shared: null, lastStatus: '',
+      // How the server names this token's uploads: its SHA-256 digest, the first 32 hex digits.
+      uploader: [...sha256.digest(new TextEncoder().encode(options.token))].map((b) => b.toString(16).padStart(2, '0')).join('').slice(0, 32),
     };
     liveSyncApplyQueue(Y, doc, c.queue, FROM_QUEUE);
     live = c;
