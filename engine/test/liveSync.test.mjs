@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openedEngine, makePdf, tick } from '../testkit/support.mjs';
-import { liveSyncOptions, liveSyncSocketUrl } from '../src/features/liveSync.mjs';
+import { liveSyncOptions, liveSyncRecord, liveSyncSocketUrl } from '../src/features/liveSync.mjs';
 
 const SERVER = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'server');
 const DOC_A = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000000A001';
@@ -55,6 +55,20 @@ test('the connect options are checked, and the live channel is the server\'s own
   }
   assert.equal(liveSyncSocketUrl('https://sync.example.com'), 'wss://sync.example.com/api/v1/live');
   assert.equal(liveSyncSocketUrl('http://127.0.0.1:8787'), 'ws://127.0.0.1:8787/api/v1/live');
+});
+
+test('a shared markup is taken on this drawing\'s sheets only, under the id it is kept by', () => {
+  const cases = [
+    ['on sheet 2 of 2', 'r1', { id: 'r1', page: 1 }, { id: 'r1', page: 1 }],
+    ['no page is the first sheet', 'r1', { id: 'r1' }, { id: 'r1' }],
+    ['its own id differs from its key', 'r1', { id: 'other', page: 0 }, { id: 'r1', page: 0 }],
+    ['a sheet this copy lacks', 'r1', { id: 'r1', page: 2 }, null],
+    ['a page that is no index', 'r1', { id: 'r1', page: '0' }, null],
+    ['a negative page', 'r1', { id: 'r1', page: -1 }, null],
+    ['no object', 'r1', 'text', null],
+    ['a list', 'r1', [1], null],
+  ];
+  for (const [what, id, value, want] of cases) assert.deepEqual(liveSyncRecord(id, value, 2), want, what);
 });
 
 test('two drawings stay in step, and offline work waits in the queue until the server is back', async (t) => {

@@ -79,6 +79,16 @@ export function liveSyncSocketUrl(server) {
 
 const sameRecord = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
+// A markup of the shared map as this drawing takes it: an object whose id is its key, on one of the
+// drawing's sheets; anything else (another copy's sheet that this one lacks, a peer's malformed entry)
+// is left in the map and not drawn here.
+export function liveSyncRecord(id, value, pageCount) {
+  if (!value || typeof value !== 'object' || Array.isArray(value)) return null;
+  const page = value.page ?? 0;
+  if (!Number.isInteger(page) || page < 0 || page >= pageCount) return null;
+  return value.id === id ? value : { ...value, id };
+}
+
 export function install(ctx) {
   let live = null;  // the connection, while there is one
 
@@ -145,9 +155,17 @@ export function install(ctx) {
     c.seeded = true;
     const missing = ctx.model.markups.filter((m) => !c.markups.has(m.id));
     if (missing.length) c.doc.transact(() => { for (const m of missing) c.markups.set(m.id, structuredClone(m)); }, FROM_HERE);
-    const remote = [];
-    c.markups.forEach((record, id) => { if (!sameRecord(ctx.model.get(id), record)) remote.push(record); });
-    takeRemote(c, remote, []);
+    takeRemote(c, sharedRecords(c), []);
+  }
+
+  // The shared map's markups that differ from the model's.
+  function sharedRecords(c) {
+    const out = [];
+    c.markups.forEach((value, id) => {
+      const record = liveSyncRecord(id, value, ctx.document.pageCount);
+      if (record && !sameRecord(ctx.model.get(id), record)) out.push(record);
+    });
+    return out;
   }
 
   function confirmAll(c) {
@@ -214,9 +232,12 @@ export function install(ctx) {
       const puts = [];
       const removes = [];
       for (const id of event.keysChanged) {
-        const record = c.markups.get(id);
-        if (record && typeof record === 'object') puts.push(record);
-        else removes.push(id);
+        if (!c.markups.has(id)) {
+          removes.push(id);
+          continue;
+        }
+        const record = liveSyncRecord(id, c.markups.get(id), ctx.document.pageCount);
+        if (record) puts.push(record);
       }
       takeRemote(c, puts, removes);
     });
@@ -318,9 +339,7 @@ export function install(ctx) {
       if (live !== c || ctx.document.loaded !== loaded) return;
       c.reloading = false;
       if (!c.seeded) return;
-      const puts = [];
-      c.markups.forEach((record) => { if (!sameRecord(ctx.model.get(record.id), record)) puts.push(record); });
-      takeRemote(c, puts, ctx.model.markups.filter((m) => !c.markups.has(m.id)).map((m) => m.id));
+      takeRemote(c, sharedRecords(c), ctx.model.markups.filter((m) => !c.markups.has(m.id)).map((m) => m.id));
     };
     loaded.then(settle, settle);
   });
