@@ -63,6 +63,8 @@ fuzz: build
 	  echo "fuzz: engine $$t for $(FUZZ_SECONDS) s"; \
 	  node engine/tools/fuzz.mjs $$t $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts || exit 1; \
 	done
+	@echo "fuzz: engine livequeue for $(FUZZ_SECONDS) s"
+	@node engine/tools/fuzz.mjs livequeue $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts
 
 clean:
 	rm -rf $(BUILD)

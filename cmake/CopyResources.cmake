@@ -1,7 +1,7 @@
 # Copies the engine web app, its vendored npm libraries and the resources folder into the build.
 # Only files that changed are rewritten, so the step is cheap on every build.
 file(MAKE_DIRECTORY ${OUT})
-file(GLOB engine_pages RELATIVE ${SRC}/engine ${SRC}/engine/*.html ${SRC}/engine/*.css)
+file(GLOB engine_pages RELATIVE ${SRC}/engine ${SRC}/engine/*.css)
 file(GLOB_RECURSE engine_modules RELATIVE ${SRC}/engine ${SRC}/engine/src/*)
 set(engine_files ${engine_pages} ${engine_modules})
 foreach(f ${engine_files})
@@ -14,6 +14,14 @@ set(exceljs ${SRC}/engine/node_modules/exceljs)
 if(NOT EXISTS ${pdfjs}/legacy/build/pdf.min.mjs OR NOT EXISTS ${pdflib}/dist/pdf-lib.esm.min.js
    OR NOT EXISTS ${exceljs}/dist/exceljs.min.js)
   message(FATAL_ERROR "The engine's npm packages are missing: run scripts/install-deps (npm ci in engine/).")
+endif()
+# The packages the page imports by name (the shared-document library and its provider), under an import
+# map that the viewer page carries; the page is written with it.
+find_program(node_for_map NAMES node nodejs REQUIRED)
+execute_process(COMMAND ${node_for_map} ${SRC}/engine/tools/importMap.mjs ${SRC}/engine/node_modules ${OUT}
+                RESULT_VARIABLE import_map_result)
+if(NOT import_map_result EQUAL 0)
+  message(FATAL_ERROR "The engine's import map could not be made: run scripts/install-deps (npm ci in engine/).")
 endif()
 # The minified builds of the libraries, under the names the engine imports: the page and the worker
 # parse half the text at start-up.

@@ -6,12 +6,15 @@
 //   GET  /api/v1/projects                      the projects of the bearer token's member: [{id, name}]
 //   GET  /api/v1/projects/ID/documents         the project's documents: [{path, rev, size, by, at}]
 //   PUT  /api/v1/projects/ID/documents?path=P  a new issue of the document at P (the PDF is the body)
+//   GET  /api/v1/projects/ID/documents/file?path=P  the newest issue of the document at P (its number in X-Quova-Rev)
+//   the live channel (WebSocket) at /api/v1/live: the members' markups (live.mjs)
 // The application's page has its own origin, so the routes answer CORS preflights. It speaks plain HTTP:
 // an office puts it behind its own HTTPS proxy.
 //
 // node main.mjs --data DIR [--listen HOST:PORT] [--max-seconds N]
 import { Server } from '@hocuspocus/server';
-import { openStore, PROTOCOL } from './store.mjs';
+import { digest, openStore, PROTOCOL } from './store.mjs';
+import { announceIssue, liveHooks } from './live.mjs';
 
 const MAX_UPLOAD = 512 * 1024 * 1024;
 
@@ -68,8 +71,9 @@ function bearer(request) {
   return m ? m[1] : null;
 }
 
-// Answers one request of the HTTP routes; false when the path is none of them.
-export async function route(store, request, response) {
+// Answers one request of the HTTP routes; false when the path is none of them. `onIssue(projectId, issue)`
+// hears of each new issue uploaded.
+export async function route(store, request, response, onIssue = async () => {}) {
   const url = new URL(request.url, 'http://server');
   if (!url.pathname.startsWith('/api/v1/')) return false;
   if (request.method === 'OPTIONS') {
@@ -110,6 +114,14 @@ export async function route(store, request, response) {
   }
   const projectId = decodeURIComponent(parts[1] || '');
   const access = store.access(member, projectId);
+  if (access && parts[2] === 'documents' && parts[3] === 'file' && parts.length === 4 && request.method === 'GET') {
+    const issue = store.newestIssue(projectId, url.searchParams.get('path') || '');
+    if (!issue) { reply(request, response, 404, { error: 'The project has no document at that path.' }); return true; }
+    response.writeHead(200, { ...corsHeaders(request), 'Content-Type': 'application/pdf', 'X-Quova-Rev': String(issue.rev),
+      'Access-Control-Expose-Headers': 'X-Quova-Rev' });
+    response.end(issue.bytes);
+    return true;
+  }
   if (!access || parts[2] !== 'documents' || parts.length !== 3) {
     reply(request, response, 404, { error: 'No such project.' });
     return true;
@@ -133,7 +145,9 @@ export async function route(store, request, response) {
       reply(request, response, 415, { error: 'The document is not a PDF file.' });
       return true;
     }
-    reply(request, response, 200, store.upload(projectId, path, bytes, member.name));
+    const issue = store.upload(projectId, path, bytes, member.name);
+    await onIssue(projectId, { ...issue, by: member.name, at: new Date().toISOString(), uploader: digest(bearer(request)).slice(0, 32) });
+    reply(request, response, 200, issue);
     return true;
   }
   reply(request, response, 405, { error: 'Not allowed.' });
@@ -145,10 +159,15 @@ export async function start(options) {
   const server = new Server({
     quiet: true,
     stopOnSignals: false,
+    // A document is written to the data folder half a second after its last change, and at the latest
+    // after two seconds of changes.
+    debounce: 500,
+    maxDebounce: 2000,
+    ...liveHooks(store),
     async onRequest({ request, response }) {
       let handled;
       try {
-        handled = await route(store, request, response);
+        handled = await route(store, request, response, (projectId, issue) => announceIssue(server.hocuspocus, projectId, issue));
       } catch (e) {
         if (!response.headersSent) reply(request, response, 500, { error: String(e && e.message) });
         handled = true;

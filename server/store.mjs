@@ -151,6 +151,15 @@ export function openStore(dataDir) {
       });
     },
 
+    // The newest issue of the document at `path` (compared without regard to case): { rev, bytes }, or none.
+    newestIssue(projectId, path) {
+      const p = read().projects.find((x) => x.id === projectId);
+      const doc = p && p.documents.find((d) => d.path.toLowerCase() === String(path).toLowerCase());
+      if (!doc) return null;
+      const file = join(documentsDir(projectId), `${doc.id}-${doc.rev}.pdf`);
+      return existsSync(file) ? { rev: doc.rev, bytes: readFileSync(file) } : null;
+    },
+
     issueFiles(projectId) {
       const dir = documentsDir(projectId);
       return existsSync(dir) ? readdirSync(dir) : [];

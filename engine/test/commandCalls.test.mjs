@@ -37,7 +37,7 @@ const Command f{.id = "cut", .perform = onWindow([](CommandWindow& w) { w.call("
 test('the calls of the not-yet table and the tools the stage cannot draw with are not built', () => {
   const built = builtCalls();
   assert.ok(built.has('zoomBy') && built.has('setTool'));
-  assert.ok(!built.has('flatten') && !built.has('sync.disconnect'));
+  assert.ok(!built.has('flatten') && !built.has('unflatten'));
   assert.ok(builtTools().includes('rect') && !builtTools().includes('cutout'));
 });
 

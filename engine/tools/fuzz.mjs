@@ -16,6 +16,8 @@ import * as pdfLibModule from 'pdf-lib';
 
 const fuzzPdfLib = pdfLibModule.PDFDocument ? pdfLibModule : pdfLibModule.default;
 const fuzzPdf = await fuzzPdfLib.PDFDocument.create();
+import * as Y from 'yjs';
+import { liveSyncApplyQueue } from '../src/features/liveSync.mjs';
 
 const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
 const utf8 = (bytes) => Buffer.from(bytes).toString('utf8');
@@ -33,6 +35,17 @@ const TARGETS = {
     const text = latin1(bytes);
     for (const o of parseContent(text)) writeOp(o.op, o.args);
     rewriteContent(fuzzPdfLib, fuzzPdf, text, [[0, 0, 300, 300]]);
+  },
+  // A sync link's offline queue: its lines as the queue's texts, and the bytes themselves as one update.
+  livequeue: (bytes) => {
+    const queue = [...utf8(bytes).split('\n'), Buffer.from(bytes).toString('base64')];
+    const doc = new Y.Doc();
+    try {
+      liveSyncApplyQueue(Y, doc, queue);
+      doc.getMap('markups').toJSON();
+    } finally {
+      doc.destroy();
+    }
   },
 };
 

@@ -19,7 +19,6 @@ export const NOT_YET = [
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
   { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
-  { call: 'sync.connect', what: 'Syncing markups with a project', rejects: true },
 ];
 
 // Parts of built calls that are not built yet.
@@ -32,7 +31,7 @@ export const notYetPart = {
 
 // Clean-ups the shell makes as a matter of course for features not built yet (when a window closes or a
 // file is saved): there is nothing to clean up, so they are taken quietly.
-export const TAKEN_QUIETLY = ['sync.disconnect'];
+export const TAKEN_QUIETLY = [];
 
 // The calls of both tables by dotted name: { unavailable, quiet }.
 export function notYetCalls() {

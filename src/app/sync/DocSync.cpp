@@ -9,6 +9,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "core/sync/SyncQueueStore.hpp"
 #include "core/sync/SyncSession.hpp"
 #include "platform/sync/SyncStore.hpp"
@@ -21,6 +22,12 @@ namespace {
 
 // Connects with the options handed over as a named argument, so that the token is never part of a script.
 constexpr const char* kDocSyncConnect = "await window.quova.sync.connect(options); return null";
+constexpr const char* kDocSyncPull = "return JSON.parse(await window.quova.sync.pullVersion(server, token, project, path))";
+constexpr const char* kDocSyncUpload = "return await window.quova.sync.upload(server, token, project, path)";
+
+Json docSyncArguments(const SyncLink& link, const std::string& token) {
+  return Json{{"server", link.server}, {"token", token}, {"project", link.project}, {"path", link.path}};
+}
 
 }  // namespace
 
@@ -28,6 +35,7 @@ DocSync::DocSync(Doc& doc) : doc_(doc) {
   messages_.push_back(doc.messages().add({"syncStatus", "syncPersist", "syncVersion", "syncNotice", "projectTools"},
                                          [this](const Json& body, const std::string& type) { handleMessage(type, body); }));
   messages_.push_back(doc.messages().add({"devSync"}, [this](const Json& body, const std::string&) { devSync(body); }));
+  messages_.push_back(doc.messages().add({"slipSheet"}, [this](const Json&, const std::string&) { slipped(); }));
 }
 
 DocSync::~DocSync() = default;
@@ -121,14 +129,87 @@ void DocSync::handleMessage(const std::string& type, const Json& body) {
   } else if (type == "syncPersist") {
     persist(body);
   } else if (type == "syncVersion") {
-    // Updating the sheets from the project's newest issue is not part of this build: the new issue is told.
-    std::fprintf(stderr, "%s\n", SyncSession::versionLine(body).c_str());
+    if (doc_.app().devMode()) {
+      std::fprintf(stderr, "%s\n", SyncSession::versionLine(body).c_str());
+      return;
+    }
+    prompt("A new issue of this sheet was uploaded", SyncSession::versionDetail(body, link_), {"Update Sheets", "Later"},
+           [this](int answer) {
+             if (answer == ListAlert::first) pullVersion();
+           });
   } else if (type == "syncNotice") {
     auto notice = body.find("notice");
     showNotice(notice != body.end() ? *notice : Json());
   } else if (type == "projectTools") {
     takeProjectTools(body);
   }
+}
+
+void DocSync::prompt(const std::string& title, const std::string& text, std::vector<std::string> buttons,
+                     std::function<void(int)> answered) {
+  std::weak_ptr<Doc> weak = doc_.shared_from_this();
+  const std::optional<std::size_t> cancel = buttons.size() > 1 ? std::optional<std::size_t>(buttons.size() - 1) : std::nullopt;
+  prompt_ = std::make_unique<ListAlert>(&doc_.window(), title, text, nullptr, std::move(buttons), cancel);
+  prompt_->onEnd = [weak, answered = std::move(answered)](int answer) {
+    auto doc = weak.lock();
+    if (!doc) return;
+    // The ended alert is released on a later turn; the answer may show the next one.
+    std::shared_ptr<ListAlert> ended(doc->sync().prompt_.release());
+    Glib::signal_idle().connect_once([ended] {});
+    if (answered) answered(answer);
+  };
+  prompt_->begin();
+}
+
+void DocSync::pullVersion() {
+  if (!link_) return;
+  auto token = SyncStore::token(link_->server);
+  if (!token) return;
+  const SyncLink link = *link_;
+  std::weak_ptr<Doc> weak = doc_.shared_from_this();
+  doc_.pageAsync(kDocSyncPull, docSyncArguments(link, *token), [weak, link](std::optional<Json> result, std::optional<std::string> error) {
+    auto doc = weak.lock();
+    if (!doc) return;
+    auto& sync = doc->sync();
+    if (error) {
+      sync.prompt("Couldn't download the project's sheet", *error, {"OK"}, nullptr);
+      return;
+    }
+    auto question = SyncSession::pullQuestion(result.value_or(Json()), link);
+    if (question.matches.empty()) {
+      sync.prompt(question.title, question.text, {"OK"}, nullptr);
+      return;
+    }
+    sync.prompt(question.title, question.text, {"Update Sheets", "Cancel"}, [weak, matches = question.matches](int answer) {
+      auto held = weak.lock();
+      if (!held || answer != ListAlert::first) return;
+      held->sync().slipFromSync_ = true;
+      held->call("window.quova.slipSheet(" + matches.dump(-1, ' ', false, Json::error_handler_t::replace) +
+                 ").then(() => window.quova.save())");
+    });
+  });
+}
+
+void DocSync::slipped() {
+  if (link_ && !doc_.set().batchRunning() && !slipFromSync_) offerUpload();
+  slipFromSync_ = false;
+}
+
+void DocSync::offerUpload() {
+  if (!link_) return;
+  auto token = SyncStore::token(link_->server);
+  if (!token) return;
+  const SyncLink link = *link_;
+  std::weak_ptr<Doc> weak = doc_.shared_from_this();
+  prompt(SyncSession::uploadOfferTitle(link), "Everyone in the project will be offered the new issue; their markups stay in place.",
+         {"Upload", "Not Now"}, [weak, link, token = *token](int answer) {
+           auto doc = weak.lock();
+           if (!doc || answer != ListAlert::first) return;
+           doc->pageAsync(kDocSyncUpload, docSyncArguments(link, token), [weak](std::optional<Json>, std::optional<std::string> error) {
+             auto held = weak.lock();
+             if (held && error) held->sync().prompt("Upload failed", *error, {"OK"}, nullptr);
+           });
+         });
 }
 
 void DocSync::persist(const Json& body) {

@@ -5,6 +5,7 @@
 // sync text, and the notices shown one at a time. One per document window, made and released with it;
 // main thread only. The token reaches the page only as a named argument of the connect script.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,14 @@ class DocSync {
   // One of the five sync messages with its body.
   void handleMessage(const std::string& type, const Json& body);
 
+  // Updates the drawing's sheets from the project's newest issue, after asking; nothing without a link
+  // or a token for its server.
+  void pullVersion();
+  // Asks whether to upload sheets just slip-sheeted into the drawing, and uploads them when told to.
+  void offerUpload();
+  // The question or report shown now (new issue, update, upload), if any.
+  ListAlert* shownPrompt() const { return prompt_.get(); }
+
   // The notice shown now, if any, and the ones waiting.
   ListAlert* shownNotice() const { return alert_.get(); }
   std::size_t waitingNotices() const { return notices_.size(); }
@@ -59,6 +68,10 @@ class DocSync {
   void takeProjectTools(const Json& body);
   void showNotice(const Json& notice);
   void presentNotice();
+  // Shows a question or report on the window; `answered` gets the answer's index (ListAlert::first + i).
+  void prompt(const std::string& title, const std::string& text, std::vector<std::string> buttons,
+              std::function<void(int)> answered);
+  void slipped();
 
   Doc& doc_;
   std::optional<SyncLink> link_;
@@ -66,6 +79,9 @@ class DocSync {
   Json projectTools_ = Json::array();
   std::deque<std::pair<std::string, std::string>> notices_;
   std::unique_ptr<ListAlert> alert_;
+  std::unique_ptr<ListAlert> prompt_;
+  // Set while the sheets are replaced from the project: that slip-sheet makes no upload offer.
+  bool slipFromSync_ = false;
   bool connectedThisFile_ = false;
   std::vector<Subscription> messages_;
 };

@@ -122,4 +122,25 @@ std::string versionLine(const Json& message) {
          syncSessionText(m, "by").value_or("someone");
 }
 
+PullQuestion pullQuestion(const Json& result, const std::optional<SyncLink>& link) {
+  PullQuestion question;
+  if (result.is_object())
+    if (auto matches = result.find("matches"); matches != result.end() && matches->is_array())
+      for (const auto& match : *matches)
+        if (match.is_object()) question.matches.push_back(match);
+  const std::size_t n = question.matches.size();
+  if (n == 0) {
+    question.title = "Nothing to update";
+    question.text = "The project's PDF has no sheets matching this document's sheet numbers.";
+    return question;
+  }
+  const auto rev = result.is_object() ? syncSessionInteger(result, "docRev") : std::nullopt;
+  question.title = "Update " + std::to_string(n) + " sheet" + (n == 1 ? "" : "s") + " from the project?";
+  question.text = "Version " + (rev ? std::to_string(*rev) : std::string("?")) + " of " + (link ? link->path : std::string()) +
+                  " replaces the matching sheets here; every markup stays in place and the document is saved.";
+  return question;
+}
+
+std::string uploadOfferTitle(const SyncLink& link) { return "Upload the new sheets to " + link.projectName + "?"; }
+
 }  // namespace quova::SyncSession

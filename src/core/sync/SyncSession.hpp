@@ -60,4 +60,18 @@ bool sheetsAllowed(bool linked, const std::optional<Json>& status);
 std::string versionDetail(const Json& message, const std::optional<SyncLink>& link);
 std::string versionLine(const Json& message);
 
+// What the engine's answer to updating the sheets from the project's newest issue asks of the user: the
+// alert's title and text, and the sheets to replace ("matches", passed back to the engine unchanged).
+// With none to replace, "Nothing to update" and no matches.
+struct PullQuestion {
+  std::string title;
+  std::string text;
+  Json matches = Json::array();
+  bool operator==(const PullQuestion&) const = default;
+};
+PullQuestion pullQuestion(const Json& result, const std::optional<SyncLink>& link);
+
+// The offer to upload newly slip-sheeted sheets: its title.
+std::string uploadOfferTitle(const SyncLink& link);
+
 }  // namespace quova::SyncSession

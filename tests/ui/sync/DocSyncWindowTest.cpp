@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDocSyncServer = "https://sync.acme.example";
+// A loopback port where no server listens: the engine's connection is refused at once.
+constexpr const char* kDocSyncServer = "http://127.0.0.1:2";
 constexpr const char* kDocSyncToken = "tok-DocSyncWindow-5f2a";
 
 class DocSyncWindow : public ::testing::Test {
@@ -91,14 +92,19 @@ TEST_F(DocSyncWindow, ALinkedDrawingConnectsAndItsMessagesKeepTheLinkTheStatusAn
   ASSERT_TRUE(SyncStore::setToken(kDocSyncToken, kDocSyncServer));
   testing::internal::CaptureStderr();
   open();
-  // It connects once the first sheets reach the panes.
+  // It connects once the first sheets reach the panes; no server answers there, so the engine reports
+  // the drawing offline.
   const bool linked = test::runUntil([&] { return doc->sync().link().has_value(); }, 20);
-  test::pump(0.5);
+  const bool reported = test::runUntil([&] {
+    const auto& status = doc->sync().status();
+    return status && json::str(*status, "state") == "offline";
+  }, 20);
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("[sync] couldn't connect"), std::string::npos) << "the engine was asked to connect: " << said;
   EXPECT_EQ(said.find(kDocSyncToken), std::string::npos) << "no token on standard error";
   ASSERT_TRUE(linked);
-  EXPECT_NE(doc->statusRightText().find("\u25CC Tower A"), std::string::npos) << doc->statusRightText();
+  EXPECT_TRUE(reported) << "the engine was asked to connect: " << said;
+  EXPECT_NE(doc->statusRightText().find("\u25CB Tower A \u00B7 1 pending \u00B7 offline"), std::string::npos)
+      << "the link's queued change is pending: " << doc->statusRightText();
 
   doc->receive({{"type", "syncStatus"}, {"state", "offline"}, {"pending", 3}});
   EXPECT_NE(doc->statusRightText().find("\u25CB Tower A \u00B7 3 pending \u00B7 offline"), std::string::npos)
@@ -188,6 +194,40 @@ TEST_F(DocSyncWindow, NoticesAreShownOneAtATimeInTheOrderTheyCame) {
   }
   test::pump(0.3);
   EXPECT_EQ(doc->sync().waitingNotices(), 0u);
+}
+
+TEST_F(DocSyncWindow, ANewIssueOffersUpdatingAndNewSheetsOfferUploadingAndEachFailureIsTold) {
+  ASSERT_TRUE(SyncStore::setToken(kDocSyncToken, kDocSyncServer));
+  open();
+  ASSERT_TRUE(test::runUntil([&] { return doc->sync().link().has_value(); }, 20));
+  auto shown = [&](const std::string& title) {
+    return test::runUntil([&] {
+      auto* prompt = doc->sync().shownPrompt();
+      return prompt && prompt->title() == title && prompt->window().is_visible();
+    }, 20);
+  };
+  // "Update Sheets" asks the engine for the project's issue; the server can't be reached, which is told.
+  auto capture = [&](const char* name) {
+    if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+      test::pump(0.3);
+      EXPECT_TRUE(WidgetCapture::savePng(doc->sync().shownPrompt()->window(), fs::path(captures) / name));
+    }
+  };
+  doc->receive({{"type", "syncVersion"}, {"by", "Ann"}, {"docRev", 3}});
+  ASSERT_TRUE(shown("A new issue of this sheet was uploaded"));
+  capture("sync-new-issue.png");
+  doc->sync().shownPrompt()->answer(ListAlert::first);
+  ASSERT_TRUE(shown("Couldn't download the project's sheet"));
+  doc->sync().shownPrompt()->answer(ListAlert::first);
+
+  // Sheets slip-sheeted in by the user are offered for upload; the failed upload is told.
+  doc->receive({{"type", "slipSheet"}, {"replaced", 1}});
+  ASSERT_TRUE(shown("Upload the new sheets to Tower A?"));
+  capture("sync-upload-offer.png");
+  doc->sync().shownPrompt()->answer(ListAlert::first);
+  ASSERT_TRUE(shown("Upload failed"));
+  doc->sync().shownPrompt()->answer(ListAlert::first);
+  EXPECT_TRUE(test::runUntil([&] { return !doc->sync().shownPrompt(); }, 5));
 }
 
 namespace {

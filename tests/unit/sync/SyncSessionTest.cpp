@@ -141,3 +141,28 @@ TEST(SyncSession, ANewIssueIsToldWithWhoAndWhichVersion) {
             "Ann uploaded version 4 of Arch/A-101.pdf to");
   EXPECT_EQ(SyncSession::versionLine(Json::parse(R"({"by":"Ann","docRev":4})")), "[sync] version 4 by Ann");
 }
+
+TEST(SyncSession, UpdatingFromTheProjectAsksWithTheNumberOfSheetsAndTheVersion) {
+  const std::string replaces = " replaces the matching sheets here; every markup stays in place and the document is saved.";
+  struct Case {
+    const char* result;
+    std::string title;
+    std::string text;
+    std::size_t matches;
+  };
+  const Case cases[] = {
+      {R"({"matches":[{"from":0,"to":0}],"docRev":5})", "Update 1 sheet from the project?", "Version 5 of Arch/A-101.pdf" + replaces, 1},
+      {R"({"matches":[{"a":1},{"a":2},{"a":3}]})", "Update 3 sheets from the project?", "Version ? of Arch/A-101.pdf" + replaces, 3},
+      {R"({"matches":[{"a":1},7,"x"],"docRev":"5"})", "Update 1 sheet from the project?", "Version ? of Arch/A-101.pdf" + replaces, 1},
+      {R"({"matches":[]})", "Nothing to update", "The project's PDF has no sheets matching this document's sheet numbers.", 0},
+      {R"({"matches":{"a":1}})", "Nothing to update", "The project's PDF has no sheets matching this document's sheet numbers.", 0},
+      {R"([1,2])", "Nothing to update", "The project's PDF has no sheets matching this document's sheet numbers.", 0},
+  };
+  for (const auto& c : cases) {
+    const auto question = SyncSession::pullQuestion(Json::parse(c.result), syncSessionLink());
+    EXPECT_EQ(question.title, c.title) << c.result;
+    EXPECT_EQ(question.text, c.text) << c.result;
+    EXPECT_EQ(question.matches.size(), c.matches) << c.result;
+  }
+  EXPECT_EQ(SyncSession::uploadOfferTitle(syncSessionLink()), "Upload the new sheets to Tower A?");
+}

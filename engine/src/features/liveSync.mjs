@@ -1,0 +1,387 @@
+// A drawing's live sync with its project on the sync server (Hocuspocus over a WebSocket, Yjs documents).
+//
+// The drawing's markups are a shared map, "markups", keyed by markup id, in the server's document
+// "<project>/<path>"; that document's "meta" map tells of the project's newest issue of the PDF
+// ("issue": {rev, by, at}). The project's own document (named by the project) shares its tools ("shared"
+// map, "tools": {tools, pseq, by, at}).
+//
+// What the shell keeps for the engine (the link file beside the drawing, given back at connect):
+//   head      how many of this drawing's changes the server has confirmed
+//   queue     the changes not confirmed yet, each an update of the shared document as base64 text, so
+//             that work done offline survives quitting and is sent at the next connection
+//   docRev    the issue of the PDF the drawing was last told of
+//   protocol  the live protocol (1)
+// Messages: "syncStatus" {state: "connecting" | "live" | "offline", pending, pageOps, readOnly},
+// "syncPersist" {head, queue, docRev, protocol}, "syncVersion" {by, docRev}, "syncNotice" {notice:
+// {code, message, level?}}, "projectTools" {available, tools, server, project, pseq, by, at}.
+//
+// The server takes markup changes only ("pageOps" false): sheet commands wait while the drawing is live.
+
+const PROTOCOL = 1;
+const FROM_HERE = Symbol('this drawing');
+const FROM_QUEUE = Symbol('the offline queue');
+
+export function liveSyncBase64(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+}
+
+export function liveSyncBytes(text) {
+  const binary = atob(text);
+  const out = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);
+  return out;
+}
+
+// Applies the queue kept in the link file (outside input: base64 texts of updates) to a shared document;
+// an entry that does not read is skipped, the others still apply. { applied, skipped }.
+export function liveSyncApplyQueue(Y, doc, queue, origin = null) {
+  let applied = 0;
+  let skipped = 0;
+  for (const text of Array.isArray(queue) ? queue : []) {
+    try {
+      if (typeof text !== 'string') throw new Error('not text');
+      Y.applyUpdate(doc, liveSyncBytes(text), origin);
+      applied += 1;
+    } catch {
+      skipped += 1;
+    }
+  }
+  return { applied, skipped };
+}
+
+// The connect options as the shell gives them (an object, or its JSON text), checked.
+export function liveSyncOptions(value) {
+  const options = typeof value === 'string' ? JSON.parse(value) : value;
+  if (!options || typeof options !== 'object') throw new Error('Connecting needs the sync options.');
+  for (const key of ['server', 'token', 'project', 'path']) {
+    if (typeof options[key] !== 'string' || !options[key].trim()) throw new Error(`Connecting needs the link's ${key}.`);
+  }
+  const whole = (v) => (Number.isInteger(v) ? v : null);
+  return {
+    server: options.server.replace(/\/+$/, ''),
+    token: options.token,
+    project: options.project,
+    path: options.path,
+    client: typeof options.client === 'string' ? options.client : '',
+    head: whole(options.head) ?? 0,
+    queue: Array.isArray(options.queue) ? options.queue.filter((q) => typeof q === 'string') : [],
+    docRev: whole(options.docRev),
+    protocol: whole(options.protocol),
+  };
+}
+
+// The live channel's address: the server's, over ws: or wss:.
+export function liveSyncSocketUrl(server) {
+  return `${server.replace(/^http(s?):/i, 'ws$1:')}/api/v1/live`;
+}
+
+const sameRecord = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// A markup of the shared map as this drawing takes it: an object whose id is its key, on one of the
+// drawing's sheets; anything else (another copy's sheet that this one lacks, a peer's malformed entry)
+// is left in the map and not drawn here.
+export function liveSyncRecord(id, value, pageCount) {
+  if (!value || typeof value !== 'object' || Array.isArray(value)) return null;
+  const page = value.page ?? 0;
+  if (!Number.isInteger(page) || page < 0 || page >= pageCount) return null;
+  return value.id === id ? value : { ...value, id };
+}
+
+export function install(ctx) {
+  let live = null;  // the connection, while there is one
+
+  async function libraries() {
+    const [Y, provider, sha256] = await Promise.all([import('yjs'), import('@hocuspocus/provider'), import('lib0/hash/sha256')]);
+    // Under Node (the engine's tests) the WebSocket comes from the ws package.
+    const WebSocketClass = globalThis.WebSocket || (await import('ws')).WebSocket;
+    return { Y, ...provider, WebSocketClass, sha256 };
+  }
+
+  function end() {
+    if (!live) return;
+    const was = live;
+    live = null;
+    was.ended = true;
+    for (const p of [was.provider, was.projectProvider]) p.destroy();
+    was.socket.destroy();
+    was.doc.destroy();
+  }
+
+  function status(c) {
+    const message = { type: 'syncStatus', state: c.state, pending: c.queue.length, pageOps: false, readOnly: c.readOnly };
+    const text = JSON.stringify(message);
+    if (text === c.lastStatus) return;
+    c.lastStatus = text;
+    ctx.post(message);
+  }
+
+  function persist(c) {
+    ctx.post({ type: 'syncPersist', head: c.head, queue: [...c.queue], docRev: c.docRev, protocol: PROTOCOL });
+  }
+
+  function notice(code, message, level) {
+    ctx.post({ type: 'syncNotice', notice: level ? { code, message, level } : { code, message } });
+  }
+
+  // Remote markups into the model: records put and ids removed, as one revision that is not the user's.
+  function takeRemote(c, puts, removes) {
+    if (c.reloading) return;
+    const gone = removes.filter((id) => ctx.model.has(id));
+    const changed = puts.filter((r) => !sameRecord(ctx.model.get(r.id), r));
+    if (!changed.length && !gone.length) return;
+    const superseded = [...changed.map((r) => r.id), ...gone].filter((id) => c.unconfirmed.has(id));
+    c.applying = true;
+    try {
+      ctx.model.place(changed.map((record) => ({ record: structuredClone(record) })), gone);
+      ctx.model.note([...changed.map((r) => r.id), ...gone]);
+      ctx.changed([...changed.map((r) => r.id), ...gone], { dirty: false });
+    } finally {
+      c.applying = false;
+    }
+    if (superseded.length) {
+      for (const id of superseded) c.unconfirmed.delete(id);
+      notice('meta_superseded', superseded.length === 1
+        ? 'Someone in the project changed a markup at the same time as you; their change was kept.'
+        : `Someone in the project changed ${superseded.length} markups at the same time as you; their changes were kept.`);
+    }
+  }
+
+  // The drawing's markups that the shared map lacks go into it (once: the first time the server answers,
+  // or at once when it can't be reached, so that work done offline is queued).
+  function seed(c) {
+    if (c.seeded) return;
+    c.seeded = true;
+    const missing = ctx.model.markups.filter((m) => !c.markups.has(m.id));
+    if (missing.length) c.doc.transact(() => { for (const m of missing) c.markups.set(m.id, structuredClone(m)); }, FROM_HERE);
+    takeRemote(c, sharedRecords(c), []);
+  }
+
+  // The shared map's markups that differ from the model's.
+  function sharedRecords(c) {
+    const out = [];
+    c.markups.forEach((value, id) => {
+      const record = liveSyncRecord(id, value, ctx.document.pageCount);
+      if (record && !sameRecord(ctx.model.get(id), record)) out.push(record);
+    });
+    return out;
+  }
+
+  function confirmAll(c) {
+    if (c.readOnly || c.state !== 'live' || !c.queue.length) return;
+    c.head += c.queue.length;
+    c.queue = [];
+    c.unconfirmed.clear();
+    persist(c);
+    status(c);
+  }
+
+  function takeIssue(c) {
+    const issue = c.meta.get('issue');
+    if (!issue || !Number.isInteger(issue.rev)) return;
+    const known = c.docRev;
+    if (known === issue.rev) return;
+    c.docRev = issue.rev;
+    persist(c);
+    // An issue this drawing uploaded is no news to it.
+    if (known !== null && issue.rev > known && issue.uploader !== c.uploader) ctx.post({ type: 'syncVersion', by: String(issue.by || ''), docRev: issue.rev });
+  }
+
+  function takeTools(c) {
+    const kept = c.shared.get('tools');
+    const available = !!kept && Array.isArray(kept.tools);
+    ctx.post({
+      type: 'projectTools',
+      available,
+      tools: available ? kept.tools : [],
+      server: c.options.server,
+      project: c.options.project,
+      pseq: available && Number.isInteger(kept.pseq) ? kept.pseq : 0,
+      by: available && typeof kept.by === 'string' ? kept.by : '',
+      at: available && typeof kept.at === 'string' ? kept.at : '',
+    });
+  }
+
+  async function connect(value) {
+    const options = liveSyncOptions(value);
+    end();
+    await ctx.document.loaded;
+    const { Y, HocuspocusProvider, HocuspocusProviderWebsocket, WebSocketClass, sha256 } = await libraries();
+    end();
+    const doc = new Y.Doc();
+    const c = {
+      options, doc, state: 'connecting', readOnly: false, seeded: false, applying: false, ended: false, reloading: false,
+      url: ctx.document.url,
+      head: options.head, queue: [...options.queue], docRev: options.docRev, unconfirmed: new Set(),
+      markups: doc.getMap('markups'), meta: doc.getMap('meta'), shared: null, lastStatus: '',
+      // How the server names this token's uploads: its SHA-256 digest, the first 32 hex digits.
+      uploader: [...sha256.digest(new TextEncoder().encode(options.token))].map((b) => b.toString(16).padStart(2, '0')).join('').slice(0, 32),
+    };
+    liveSyncApplyQueue(Y, doc, c.queue, FROM_QUEUE);
+    live = c;
+
+    doc.on('update', (update, origin) => {
+      if (origin !== FROM_HERE) return;
+      c.queue.push(liveSyncBase64(update));
+      persist(c);
+      status(c);
+    });
+    c.markups.observe((event, transaction) => {
+      if (transaction.origin === FROM_HERE || transaction.origin === FROM_QUEUE) return;
+      const puts = [];
+      const removes = [];
+      for (const id of event.keysChanged) {
+        if (!c.markups.has(id)) {
+          removes.push(id);
+          continue;
+        }
+        const record = liveSyncRecord(id, c.markups.get(id), ctx.document.pageCount);
+        if (record) puts.push(record);
+      }
+      takeRemote(c, puts, removes);
+    });
+    c.meta.observe(() => takeIssue(c));
+
+    c.socket = new HocuspocusProviderWebsocket({
+      url: liveSyncSocketUrl(options.server),
+      WebSocketPolyfill: WebSocketClass,
+      // Tries again every second or two while the server can't be reached.
+      delay: 1000,
+      maxDelay: 2000,
+      jitter: false,
+    });
+    c.socket.on('status', ({ status: s }) => {
+      if (c.ended) return;
+      if (s === 'disconnected') {
+        c.state = 'offline';
+        seed(c);
+      } else if (s === 'connecting' && c.state !== 'offline') {
+        c.state = 'connecting';
+      }
+      status(c);
+    });
+    c.provider = new HocuspocusProvider({
+      websocketProvider: c.socket,
+      name: `${options.project}/${options.path}`,
+      document: doc,
+      token: options.token,
+      onAuthenticated({ scope }) {
+        if (c.ended) return;
+        const readOnly = scope === 'readonly';
+        if (readOnly && !c.readOnly) {
+          notice('read_only', 'Your membership of this project is read-only: your markup changes stay on this computer.', 'readOnly');
+        }
+        c.readOnly = readOnly;
+      },
+      onAuthenticationFailed({ reason }) {
+        if (c.ended) return;
+        c.state = 'offline';
+        status(c);
+        notice('refused', `The sync server refused this drawing: ${reason}`);
+      },
+      onSynced() {
+        if (c.ended) return;
+        c.state = 'live';
+        seed(c);
+        takeIssue(c);
+        status(c);
+      },
+      onUnsyncedChanges({ number }) {
+        if (!c.ended && number === 0) confirmAll(c);
+      },
+    });
+    c.provider.attach();
+    const projectDoc = new Y.Doc();
+    c.shared = projectDoc.getMap('shared');
+    c.projectProvider = new HocuspocusProvider({
+      websocketProvider: c.socket,
+      name: options.project,
+      document: projectDoc,
+      token: options.token,
+      onSynced() { if (!c.ended) takeTools(c); },
+    });
+    c.projectProvider.attach();
+    c.shared.observe(() => { if (!c.ended) takeTools(c); });
+    status(c);
+    persist(c);
+    return null;
+  }
+
+  // Local edits, undo and redo included, go into the shared map.
+  ctx.on('changed', (ids) => {
+    const c = live;
+    if (!c || c.applying || c.reloading || !ids.length) return;
+    c.doc.transact(() => {
+      for (const id of ids) {
+        const record = ctx.model.get(id);
+        if (record) {
+          if (!sameRecord(c.markups.get(id), record)) c.markups.set(id, structuredClone(record));
+        } else if (c.markups.has(id)) {
+          c.markups.delete(id);
+        }
+        c.unconfirmed.add(id);
+      }
+    }, FROM_HERE);
+  });
+  // Another file ends the connection. The same file opened again (its sheets slip-sheeted in) stays
+  // connected: once its markups are read, the shared map is taken as it stands.
+  ctx.on('reset', () => {
+    const c = live;
+    if (!c) return;
+    if (ctx.document.url !== c.url) {
+      end();
+      return;
+    }
+    c.reloading = true;
+    const loaded = ctx.document.loaded;
+    const settle = () => {
+      if (live !== c || ctx.document.loaded !== loaded) return;
+      c.reloading = false;
+      if (!c.seeded) return;
+      takeRemote(c, sharedRecords(c), ctx.model.markups.filter((m) => !c.markups.has(m.id)).map((m) => m.id));
+    };
+    loaded.then(settle, settle);
+  });
+
+  // The project's newest issue of the drawing, paired with the drawing's sheets by their numbers: JSON
+  // text of { matches (for slipSheet), docRev }.
+  async function pullVersion(server, token, project, path) {
+    for (const [value, what] of [[server, 'the server\'s address'], [token, 'an access token'], [project, 'a project'], [path, 'the document\'s path']]) {
+      if (typeof value !== 'string' || !value.trim()) throw new Error(`Updating from the project needs ${what}.`);
+    }
+    const base = server.replace(/\/+$/, '');
+    const address = `${base}/api/v1/projects/${encodeURIComponent(project)}/documents/file?path=${encodeURIComponent(path)}`;
+    let response;
+    try {
+      response = await ctx.fetch(address, { headers: { Authorization: `Bearer ${token}` }, cache: 'no-store' });
+    } catch (e) {
+      throw new Error(`Couldn't reach ${base}: ${(e && e.message) || e}`);
+    }
+    if (!response.ok) {
+      let said = '';
+      try { said = (await response.json()).error || ''; } catch { said = ''; }
+      throw new Error(`download failed: ${response.status}${said ? ` (${said})` : ''}`);
+    }
+    const rev = Number(response.headers.get('X-Quova-Rev'));
+    const url = URL.createObjectURL(new Blob([await response.arrayBuffer()], { type: 'application/pdf' }));
+    try {
+      const paired = JSON.parse(await ctx.api.matchSheets(url));
+      return JSON.stringify({ matches: paired.matches, docRev: Number.isInteger(rev) && rev > 0 ? rev : null });
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+
+  return {
+    calls: {
+      'sync.pullVersion': pullVersion,
+      'sync.connect': connect,
+      'sync.disconnect'() {
+        end();
+        return null;
+      },
+    },
+    messages: ['syncStatus', 'syncPersist', 'syncVersion', 'syncNotice', 'projectTools'],
+  };
+}

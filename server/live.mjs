@@ -1,0 +1,70 @@
+// The live channel's documents (Hocuspocus, Yjs). A drawing's markups live in the document named
+// "<project id>/<path>" (the path compared without regard to case, as uploads are); the project's own
+// document, named by the project id alone, holds what the project shares, such as its tools. A member's
+// access token is the connection's token: an unknown or revoked token, or a project the member is not in,
+// is refused; a read-only member connects read-only. Each document is kept in the data folder as its
+// Yjs state, "projects/<id>/live/<digest of the path>.yjs" ("project.yjs" for the project's own).
+// A new issue of a drawing is written into its document's "meta" map ("issue": {rev, by, at, uploader}:
+// uploader is the first 32 hex digits of the uploading token's digest, so that the uploading drawing
+// knows the issue as its own), and the members connected now, and those who connect later, hear of it.
+import { existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import * as Y from 'yjs';
+import { digest } from './store.mjs';
+
+// { project, path } of a document name; path is null for the project's own document.
+export function liveDocumentName(name) {
+  const text = String(name || '');
+  const slash = text.indexOf('/');
+  const project = slash < 0 ? text : text.slice(0, slash);
+  const path = slash < 0 ? null : text.slice(slash + 1);
+  if (!project || path === '') return null;
+  return { project, path };
+}
+
+export function liveFile(dataDir, name) {
+  const parsed = liveDocumentName(name);
+  if (!parsed || /[/\\]|^\.\.?$/.test(parsed.project)) return null;
+  const file = parsed.path === null ? 'project.yjs' : `${digest(parsed.path.toLowerCase())}.yjs`;
+  return join(dataDir, 'projects', parsed.project, 'live', file);
+}
+
+// Hocuspocus's hooks for the store.
+export function liveHooks(store) {
+  return {
+    async onAuthenticate({ token, documentName, connectionConfig }) {
+      const member = store.member(token);
+      const parsed = liveDocumentName(documentName);
+      const access = member && parsed ? store.access(member, parsed.project) : null;
+      // eslint-disable-next-line no-throw-literal
+      if (!access) throw { reason: 'The access token is not known to this server, or not in this project.' };
+      if (access.readOnly) connectionConfig.readOnly = true;
+      return { member: member.name };
+    },
+    async onLoadDocument({ documentName, document }) {
+      const file = liveFile(store.dataDir, documentName);
+      if (file && existsSync(file)) Y.applyUpdate(document, new Uint8Array(readFileSync(file)));
+      return document;
+    },
+    async onStoreDocument({ documentName, document }) {
+      const file = liveFile(store.dataDir, documentName);
+      if (!file) return;
+      mkdirSync(join(file, '..'), { recursive: true });
+      const temp = `${file}.${process.pid}.tmp`;
+      writeFileSync(temp, Y.encodeStateAsUpdate(document));
+      renameSync(temp, file);
+    },
+  };
+}
+
+// Tells a drawing's document of a new issue (after an upload).
+export async function announceIssue(hocuspocus, projectId, issue) {
+  const connection = await hocuspocus.openDirectConnection(`${projectId}/${issue.path}`, {});
+  try {
+    await connection.transact((document) => {
+      document.getMap('meta').set('issue', { rev: issue.rev, by: issue.by || '', at: issue.at || '', uploader: issue.uploader || '' });
+    });
+  } finally {
+    await connection.disconnect();
+  }
+}
