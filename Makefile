@@ -48,6 +48,7 @@ fuzz: build
 	         sheetindex \
 	         pdfareport \
 	         ocranswer \
+	         searchspec \
 	         modeldelta \
 	         overlaypoints \
 	         headerfooter \

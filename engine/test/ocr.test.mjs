@@ -5,8 +5,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as pdflib from 'pdf-lib';
-import { openedEngine, newEngine, documentServer, settled } from '../testkit/support.mjs';
-import { mergeWords, ocrLayerContent } from '../src/features/ocr.mjs';
+import { openedEngine, newEngine, documentServer, settled, tick } from '../testkit/support.mjs';
+import { mergeWords, ocrLayerContent, ocrTitleRegion } from '../src/features/ocr.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const OCR_DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C1';
@@ -114,4 +114,86 @@ test('the layer\'s words are in render mode 3, sized and stretched to their boxe
   const content = ocrLayerContent([{ text: 'DOOR', quad: ocrQuad(120, 430, 66, 20) }, { text: 'flat', quad: ocrQuad(0, 0, 10, 0) }],
     () => ({ hex: '<444F4F52>', width: 3 }));
   assert.equal(content, ['q', 'BT', '3 Tr', '/QuovaOcrF1 20 Tf', '110 Tz', '1 0 0 1 120 430 Tm', '<444F4F52> Tj', 'ET', 'Q'].join('\n'));
+});
+
+test('the words under review show their boxes; a double-click corrects a word, which a new reading keeps', async () => {
+  const { quova, view, of } = await openedEngine(OCR_DOC, await ocrPdf());
+  await quova.ocr.setWords('0', OCR_WORDS, {});
+  const layer = view.wordLayer;
+  const inDoor = [150, 440];
+  assert.deepEqual(layer.boxes(0), [], 'no boxes until the words are reviewed');
+  assert.equal(layer.press(0, inDoor, { double: true }), false);
+  quova.ocr.showOverlay(true);
+  assert.equal(quova.ocr.overlayShown(), true);
+  assert.deepEqual(layer.boxes(0).map((b) => [b.text, b.rect]), [['KITCHEN', [330, 520, 440, 540]], ['DOOR', [120, 430, 186, 450]]]);
+  assert.equal(layer.press(0, inDoor, { double: false }), false, 'a single press selects, as on any text');
+  assert.equal(layer.press(0, [10, 10], { double: true }), false, 'a double-click beside the words');
+
+  view.editAnswer = 'DOORS';
+  assert.equal(layer.press(0, inDoor, { double: true }), true);
+  await tick();
+  assert.deepEqual(view.edited.slice(1, 3), [[120, 430, 186, 450], 'DOOR'], 'the editor opens over the word with its text');
+  assert.deepEqual(quova.ocr.words(0).map((w) => w.text), ['KITCHEN', 'DOORS']);
+  assert.deepEqual(of('ocrEdited'), [{ type: 'ocrEdited', sheet: '0' }]);
+  assert.equal((await quova.search('doors', { markups: false })).length, 1);
+
+  // Removing a word, then reading the sheet again with the corrections kept.
+  assert.equal(quova.ocr.correct('0', 0, ''), 1);
+  await quova.ocr.setWords('0', [{ ...OCR_WORDS[0], text: 'KITCHN' }, OCR_WORDS[1]], { keep: true });
+  assert.deepEqual(quova.ocr.words(0).map((w) => w.text), ['DOORS']);
+  assert.equal(of('ocrEdited').length, 2);
+  const kept = JSON.parse(quova.ocr.sidecar('scan.pdf')).sheets['0'].corrections;
+  assert.deepEqual(kept.map((c) => c.text).sort(), ['DOORS', null].sort());
+
+  quova.ocr.showOverlay(false);
+  assert.deepEqual(layer.boxes(0), []);
+  assert.throws(() => quova.ocr.showOverlay('yes'), /true or false/);
+  assert.throws(() => quova.ocr.correct('0', 9, 'X'), /no word 9/);
+});
+
+test('the words are the text of a sheet without its own, for selection', async () => {
+  const { quova, view } = await openedEngine(OCR_DOC, await ocrPdf());
+  await quova.ocr.setWords('0', OCR_WORDS, {});
+  const items = view.wordLayer.textItems(0);
+  assert.deepEqual(items.map((it) => it.str), ['KITCHEN', 'DOOR']);
+  assert.deepEqual(items[1].transform, [20, 0, -0, 20, 120, 430]);
+  assert.equal(items[1].width, 66);
+  assert.deepEqual(view.wordLayer.textItems(2), []);
+});
+
+test('the title block of a sheet as shown is its bottom right, whatever its turn', () => {
+  const view = [0, 0, 1000, 500];
+  const cases = [
+    [0, [600, 0, 1000, 150]],
+    [90, [700, 300, 1000, 500]],
+    [180, [0, 350, 400, 500]],
+    [270, [0, 0, 300, 200]],
+    [-90, [0, 0, 300, 200]],
+  ];
+  for (const [rotate, want] of cases) assert.deepEqual(ocrTitleRegion(view, rotate), want, `turned ${rotate}`);
+  assert.deepEqual(ocrTitleRegion([30, 40, 530, 740], 0), [330, 40, 530, 250]);
+});
+
+test('with automatic reading on, the title blocks of the sheets without text are asked for once', async () => {
+  const bytes = await ocrPdf();
+  const on = newEngine({ server: documentServer({ [OCR_DOC]: bytes }) });
+  on.quova.ocr.setAuto(true);
+  await on.quova.open(OCR_DOC);
+  await settled(on.engine);
+  for (let t = 0; !on.of('ocrWanted').length && t < 50; t++) await tick(10);
+  assert.deepEqual(on.of('ocrWanted'), [{ type: 'ocrWanted', pages: [{ sheet: '0', region: ocrTitleRegion([0, 0, 612, 792], 90) }, { sheet: '2', region: ocrTitleRegion([30, 40, 530, 740], 0) }] }]);
+  on.quova.ocr.setAuto(true);
+  await tick(20);
+  assert.equal(on.of('ocrWanted').length, 1, 'each sheet is asked for once');
+  assert.equal(JSON.parse(on.quova.preferences()).ocrAuto, true);
+
+  // Off, nothing is asked; switched on, a sheet that has words already is left out.
+  const off = await openedEngine(OCR_DOC, bytes);
+  await off.quova.ocr.setWords('2', OCR_WORDS, {});
+  await tick(20);
+  assert.deepEqual(off.of('ocrWanted'), []);
+  off.quova.ocr.setAuto(true);
+  for (let t = 0; !off.of('ocrWanted').length && t < 50; t++) await tick(10);
+  assert.deepEqual(off.of('ocrWanted').map((m) => m.pages.map((p) => p.sheet)), [['0']]);
+  assert.throws(() => off.quova.ocr.setAuto(1), /true or false/);
 });

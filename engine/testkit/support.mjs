@@ -88,6 +88,10 @@ export function quietView(log = []) {
       // The links' presses and hovers: a test works them as the stage would.
       linkLayer: null,
       setLinkLayer(layer) { this.linkLayer = layer; },
+      // The recognised words' boxes, text and presses: a test works them as the stage would.
+      wordLayer: null,
+      setWordLayer(layer) { this.wordLayer = layer; },
+      wordsChanged(i) { log.push(['wordsChanged', i]); },
       async goTo(i) { current = i; host.page(i); },
       // Fitting a sheet of the stand-in's stage: 1 to the page, 1.5 to the width.
       fit(mode) { zoom = mode === 'width' ? 1.5 : 1; log.push(['fit', mode]); host.zoom(zoom); },

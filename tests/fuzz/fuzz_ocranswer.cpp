@@ -1,6 +1,7 @@
 // The engine's list of sheets to read (whose labels and boxes come from the drawings) and the check of
 // those records against a file's pages: every record is read without a fault, and a file check passes
-// only for records that each name a page of the file.
+// only for records that each name a page of the file. The same text read as the engine's "ocrWanted"
+// message and as the developer run's options.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,5 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (matches && (index < 0 || index > 1)) std::abort();
   }
   (void)OcrRun::thisSheetTitle(records, 1);
+  if (Json message = Json::parse(text, nullptr, false); !message.is_discarded()) {
+    if (auto args = OcrRun::wantedArgs(message); args && (*args)["ids"].empty()) std::abort();
+  }
+  if (OcrRun::launchOptions(text).wait < 0) std::abort();
   return 0;
 }

@@ -11,7 +11,6 @@ function notAvailable(what) {
 // Calls not built yet. Each fails with its sentence: at once, or as a rejected promise (`rejects`) where
 // callers await the call's answer.
 export const NOT_YET = [
-  { call: 'ocr.showOverlay', what: 'Reviewing recognised text' },
   { call: 'flatten', what: 'Flattening markups' },
   { call: 'unflatten', what: 'Unflattening markups' },
   { call: 'exportSummary', what: 'Exporting a markup summary' },

@@ -148,6 +148,12 @@ export function makeTextLayer(doc, el, before) {
       }
       return out;
     },
+    // Forgets the runs read, so that the next load reads them again.
+    reload() {
+      runs = null;
+      loading = null;
+      drawnFor = null;
+    },
     clear() { layer.remove(); },
   };
 }

@@ -52,6 +52,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   let Viewport = null;      // pdf.js's viewport class, for sheets whose page is still being read
   let linkLayer = null;     // the links drawn over the sheets and the presses they take (features/links.mjs)
   let formLayer = null;     // the form's fields over the sheets (formLayer.mjs, for features/forms.mjs)
+  let wordLayer = null;     // the words recognised on sheets without text (features/ocr.mjs)
 
   // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
   const shown = (record) => markupsShown && host.drawn(record);
@@ -308,7 +309,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
     formLayer?.sheetDrawn(s).catch((e) => host.log?.(`form fields of sheet ${s.index + 1} not shown: ${e && e.message}`));
-    s.text.render(textOf(s.page), viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
+    s.text.render(textOf(s.page, s.index), viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
     if (!s.reported) {
       s.reported = true;
       moment(`sheet ${s.index + 1} drawn`);
@@ -320,8 +321,16 @@ export function makeDomView(host, { stage, pagesEl }) {
   }
 
   // A sheet's page as the text layer reads it: its text read apart from the drawing.
-  function textOf(page) {
-    return { getTextContent: () => pageText(page.pageNumber) };
+  // A sheet without text of its own has the words recognised on it instead.
+  function textOf(page, index = null) {
+    return {
+      getTextContent: async () => {
+        const content = await pageText(page.pageNumber);
+        const own = (content?.items || []).some((it) => typeof it?.str === 'string' && it.str.trim());
+        const words = own || index === null ? [] : wordLayer?.textItems(index) || [];
+        return words.length ? { ...content, items: [...(content?.items || []), ...words] } : content;
+      },
+    };
   }
 
   // Runs `fn` once what the page shows now has been painted: after the frame that follows.
@@ -402,6 +411,14 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (b) s.handles.appendChild(boxAround(b, cls, hit.kind === 'markup' ? 6 : 2));
     };
     for (const hit of found.hits) foundBox(hit, 'found');
+    // The recognised words under review: a thin box on each.
+    for (const s of sheets) {
+      if (!s.built || !s.viewport || !wordLayer) continue;
+      for (const w of wordLayer.boxes(s.index)) {
+        const b = screenBox(s, { geometry: { rect: w.rect } });
+        if (b) s.handles.appendChild(boxAround(b, 'ocr-word', 1));
+      }
+    }
     if (found.current) foundBox(found.current, 'found current');
     const selected = host.selection.map((id) => host.model.get(id)).filter(Boolean);
     for (const record of selected) {
@@ -611,6 +628,10 @@ export function makeDomView(host, { stage, pagesEl }) {
       return;
     }
     if (linkLayer?.press(s.index, p, { ctrl: e.ctrlKey || e.metaKey, double: e.detail >= 2 })) {
+      e.preventDefault();
+      return;
+    }
+    if (wordLayer?.press(s.index, p, { double: e.detail >= 2 })) {
       e.preventDefault();
       return;
     }
@@ -1008,6 +1029,20 @@ export function makeDomView(host, { stage, pagesEl }) {
       for (const s of sheets) drawLinks(s);
     },
     linksChanged() { for (const s of sheets) drawLinks(s); },
+    setWordLayer(layer) {
+      wordLayer = layer;
+      drawSelection();
+    },
+    // The recognised words of sheet `i` (every sheet when null) changed: their text is read again and
+    // their boxes drawn again.
+    wordsChanged(i) {
+      for (const s of sheets) {
+        if ((i !== null && i !== undefined && s.index !== i) || !s.built) continue;
+        s.text.reload();
+        if (s.page && s.viewport) s.text.render(textOf(s.page, s.index), viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
+      }
+      drawSelection();
+    },
     // Sheet `i` zoomed so that `rect` (PDF units) fills the part of the stage no panel covers, centred.
     showRegion(i, rect) {
       const s = sheets[i];
@@ -1173,7 +1208,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (!s) throw new Error(`There is no sheet ${index}.`);
       await s.read;
       if (!s.page) throw new Error(s.failed || `Sheet ${index + 1} could not be read.`);
-      return s.text.load(textOf(s.page));
+      return s.text.load(textOf(s.page, s.index));
     },
     // Opens the editor of a run of text over `rect` (PDF units) of sheet `index`; answers the text kept
     // or null.

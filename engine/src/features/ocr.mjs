@@ -10,6 +10,10 @@ const OCR_FORMAT = 1;
 const OCR_LAYER_KEY = 'QuovaTextLayer';
 // The font the text layer is written in, under this resource name.
 const OCR_FONT = 'QuovaOcrF1';
+// The part of a sheet, as it is shown, where an automatic reading looks for the title block: the
+// bottom right, this share of the sheet's width and height.
+const OCR_TITLE_WIDTH = 0.4;
+const OCR_TITLE_HEIGHT = 0.3;
 
 const ocrIsQuad = (q) => Array.isArray(q) && q.length === 8 && q.every(Number.isFinite);
 
@@ -77,11 +81,59 @@ export function ocrLayerContent(words, encode) {
   return out.join('\n');
 }
 
+// The title block's region of a sheet whose box is `view` ([x0, y0, x1, y1] in its PDF points) and which
+// is shown turned by `rotate` degrees clockwise: the bottom right of the sheet as shown, in PDF points.
+export function ocrTitleRegion(view, rotate) {
+  const [x0, y0, x1, y1] = view;
+  const w = x1 - x0;
+  const h = y1 - y0;
+  const turn = (((Math.round(Number(rotate) / 90) * 90) % 360) + 360) % 360;
+  const r = (v) => Math.round(v * 100) / 100;
+  // Shown upright, the sheet's bottom right is the file's right and bottom edges; each quarter turn
+  // brings another corner there, with width and height swapped on the side.
+  const corner = {
+    0: [x1 - OCR_TITLE_WIDTH * w, y0, x1, y0 + OCR_TITLE_HEIGHT * h],
+    90: [x1 - OCR_TITLE_HEIGHT * w, y1 - OCR_TITLE_WIDTH * h, x1, y1],
+    180: [x0, y1 - OCR_TITLE_HEIGHT * h, x0 + OCR_TITLE_WIDTH * w, y1],
+    270: [x0, y0, x0 + OCR_TITLE_HEIGHT * w, y0 + OCR_TITLE_WIDTH * h],
+  }[turn];
+  return corner.map(r);
+}
+
+// The word of `words` whose box holds the point [x, y] (PDF points), the smallest when boxes overlap;
+// -1 when none does.
+export function ocrWordAt(words, [x, y]) {
+  let best = -1;
+  let area = Infinity;
+  words.forEach((w, k) => {
+    const b = ocrBox(w.quad);
+    const a = (b[2] - b[0]) * (b[3] - b[1]);
+    if (ocrInside([x, y], b) && a < area) { best = k; area = a; }
+  });
+  return best;
+}
+
+// A user's correction of the word `k` of a sheet's { words, corrections }: `text` replaces the word, an
+// empty text removes it. The correction is kept over the word's box (replacing one kept there before), so
+// that a new reading with "keep" finds it. Answers the sheet's new { words, corrections }.
+export function correctWord(entry, k, text) {
+  const word = entry.words[k];
+  if (!word) throw new Error(`There is no word ${k} on this sheet.`);
+  const kept = typeof text === 'string' && text.trim() ? text.trim() : null;
+  const corrections = entry.corrections.filter((c) => !ocrInside(ocrCentre(word.quad), ocrBox(c.quad)));
+  corrections.push({ quad: word.quad.slice(), text: kept });
+  const words = kept === null ? entry.words.filter((w, i) => i !== k) : entry.words.map((w, i) => (i === k ? { ...w, text: kept } : w));
+  return { words, corrections };
+}
+
 export function install(ctx) {
   const { model } = ctx;
   let sheets = {};         // sheet index → { words, corrections }
   let preloaded = null;    // the sidecar's sheets, for the document opened next
   let layer = new Set();   // sheets whose text layer the next save writes
+  let reviewing = false;   // the recognised words' boxes are shown, and a double-click corrects one
+  let automatic = false;   // the shell reads title blocks of sheets without text on its own
+  let asked = new Set();   // sheets of this document whose title block was asked for
 
   const pageCount = () => ctx.document.pageCount || model.pages.length;
   const indexOf = (sheet) => {
@@ -114,7 +166,57 @@ export function install(ctx) {
     sheets = preloaded || {};
     preloaded = null;
     layer = new Set();
+    asked = new Set();
   });
+
+  // What the stage shows of the words: their boxes while they are reviewed, their text for selection,
+  // and the double-click that corrects one.
+  const wordLayer = {
+    boxes: (i) => (reviewing ? (sheets[i]?.words || []).map((w) => ({ rect: ocrBox(w.quad), text: w.text })) : []),
+    textItems: (i) => (sheets[i]?.words || []).map(ocrTextItem),
+    press(i, point, { double }) {
+      if (!reviewing || !double || !sheets[i]) return false;
+      const k = ocrWordAt(sheets[i].words, point);
+      if (k < 0) return false;
+      edit(i, k).catch((e) => ctx.post({ type: 'log', text: `word not corrected: ${e && e.message}` }));
+      return true;
+    },
+  };
+  ctx.view?.setWordLayer?.(wordLayer);
+  const redraw = (i) => ctx.view?.wordsChanged?.(i);
+
+  function correct(i, k, text) {
+    sheets[i] = correctWord(sheets[i] || { words: [], corrections: [] }, k, text);
+    redraw(i);
+    ctx.post({ type: 'ocrEdited', sheet: String(i) });
+  }
+
+  // The in-page editor over the word; a changed text is the correction.
+  async function edit(i, k) {
+    const word = sheets[i].words[k];
+    const box = ocrBox(word.quad);
+    const text = await ctx.view.editRun(i, box, word.text, { size: Math.max(6, box[3] - box[1]), font: 'Helvetica' });
+    if (text === null || text === undefined || text === word.text || sheets[i]?.words[k] !== word) return;
+    correct(i, k, text);
+  }
+
+  // With automatic reading on, asks the shell once per sheet to read the title block of each sheet that
+  // has no text of its own and no recognised words.
+  async function wantTitleBlocks() {
+    if (!automatic || !ctx.document.pdf) return;
+    const generation = ctx.document.generation;
+    const pages = [];
+    for (let i = 0; i < pageCount(); i++) {
+      if (asked.has(i) || sheets[i]?.words.length || !(await untexted(i))) continue;
+      if (generation !== ctx.document.generation) return;
+      asked.add(i);
+      const r = await record(i);
+      pages.push({ sheet: r.sheet, region: ocrTitleRegion(r.view, r.rotate) });
+    }
+    if (pages.length && automatic && generation === ctx.document.generation) ctx.post({ type: 'ocrWanted', pages });
+  }
+  const wantLater = () => wantTitleBlocks().catch((e) => ctx.post({ type: 'log', text: `title blocks not asked for: ${e && e.message}` }));
+  ctx.on('opened', () => { wantLater(); });
 
   // Whether pdf.js reads no text on the sheet.
   async function untexted(i) {
@@ -199,12 +301,35 @@ export function install(ctx) {
         const fresh = words.map(ocrWord).filter(Boolean);
         const region = Array.isArray(options.region) && options.region.length === 4 && options.region.every(Number.isFinite) ? options.region : null;
         sheets[i] = mergeWords(sheets[i], fresh, { keep: options.keep === true, region });
+        redraw(i);
         return sheets[i].words.length;
       },
       // The words of a sheet: [{ text, quad, conf }].
       'ocr.words': (sheet) => (sheets[indexOf(sheet)]?.words || []).map((w) => ({ ...w, quad: w.quad.slice() })),
       // The words of a sheet as pdf.js text items, for the search and the text tools.
-      'ocr.textItems': (i) => (sheets[i]?.words || []).map(ocrTextItem),
+      'ocr.textItems': (i) => wordLayer.textItems(i),
+      // Shows or hides the boxes of the recognised words, in which a double-click corrects a word.
+      'ocr.showOverlay'(on) {
+        if (typeof on !== 'boolean') throw new Error('ocr.showOverlay needs true or false.');
+        reviewing = on;
+        redraw(null);
+      },
+      // Whether the boxes of the recognised words are shown.
+      'ocr.overlayShown': () => reviewing,
+      // Corrects word `k` of a sheet (as a double-click in its box does): a text replaces it, '' removes it.
+      'ocr.correct'(sheet, k, text) {
+        const i = indexOf(sheet);
+        if (typeof text !== 'string') throw new Error('The correction must be a text.');
+        correct(i, k, text);
+        return sheets[i].words.length;
+      },
+      // Whether the shell reads the title blocks of sheets without text on its own ("ocrWanted").
+      'ocr.setAuto'(on) {
+        if (typeof on !== 'boolean') throw new Error('ocr.setAuto needs true or false.');
+        automatic = on;
+        wantLater();
+      },
+      'ocr.auto': () => automatic,
       // Marks the sheets whose words the next save writes into the file as invisible text.
       async 'ocr.embed'(pageIndexes) {
         if (!Array.isArray(pageIndexes)) throw new Error('The sheets must be a list.');
@@ -216,6 +341,6 @@ export function install(ctx) {
         return chosen.length;
       },
     },
-    messages: [],
+    messages: ['ocrEdited', 'ocrWanted'],
   };
 }

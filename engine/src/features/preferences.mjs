@@ -1,7 +1,8 @@
 // The shell's settings pushed to every window when it is ready: snapping, the gap a dynamic fill
-// closes, the firm's standard, automatic text recognition, and the count
+// closes, the firm's standard, and the count
 // of appended saves after which a save writes the file whole. The engine keeps each for the window's
-// life, whatever document it shows, for the tools that work with it; `preferences()` reads them back.
+// life, whatever document it shows, for the tools that work with it; `preferences()` reads them back,
+// with automatic text recognition, which the recognised text's module keeps (ocr.setAuto).
 
 import { isObject } from '../core/bridge.mjs';
 
@@ -15,7 +16,6 @@ export function install(ctx) {
     snap: { on: false },
     fillGap: 4,
     standard: null,
-    ocrAuto: false,
     compactAfter: 25,
   };
 
@@ -38,14 +38,13 @@ export function install(ctx) {
         if (standard !== null && !isObject(standard)) throw new Error('A standard is an object, or null for none.');
         kept.standard = standard === null ? null : structuredClone(standard);
       },
-      'ocr.setAuto'(on) { kept.ocrAuto = requireFlag(on, 'ocr.setAuto'); },
       // After how many appended saves a save writes the file whole; 0 is never.
       setCompactAfter(count) {
         ctx.document.setCompactAfter(count);
         kept.compactAfter = count;
       },
       // Whether links and spaces show is kept by the links and the spaces themselves.
-      preferences() { return JSON.stringify({ ...kept, links: ctx.api.links.visible(), spaces: ctx.api.spaces.visible() }); },
+      preferences() { return JSON.stringify({ ...kept, ocrAuto: ctx.api.ocr.auto(), links: ctx.api.links.visible(), spaces: ctx.api.spaces.visible() }); },
     },
     messages: [],
   };

@@ -18,6 +18,8 @@
 #include "app/devtools/SplitRun.hpp"
 #include "app/devtools/OverlaySelfTestRun.hpp"
 #include "app/devtools/OverlayCaptureAid.hpp"
+#include "app/ocr/OcrLaunch.hpp"
+#include "app/search/SearchLaunch.hpp"
 #include "app/document/Doc.hpp"
 #include "app/keyboard/KeyboardNavigation.hpp"
 #include "app/layout/SplitScreenshot.hpp"
@@ -63,6 +65,8 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::AfterLaunchAids).add("KeyboardAids.afterLaunch", [](AppDelegate& app) { return KeyboardNavigation::afterLaunch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("OverlayMenu.devLaunch", [](Doc& doc) { return OverlaySelfTestRun::devLaunch(doc); });
+  e.document(LaunchStep::CommonHooks).add("OCR.devLaunch", [](Doc& doc) { return OcrLaunch::devLaunch(doc); });
+  e.document(LaunchStep::CommonHooks).add("SearchController.devLaunch", [](Doc& doc) { return SearchLaunch::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });

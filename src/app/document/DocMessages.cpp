@@ -38,7 +38,7 @@ std::string textForm(const Json* v, const char* absent = "") {
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
     "presence",
-    "ocrWanted",      "batchProgress",      "docToolsProgress",
+    "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
     "linkTarget",
 });
@@ -63,6 +63,7 @@ void Doc::handleCoreMessages() {
       {{"saved"}, [this](const Json& body) { onSaved(body); }},
       // The recognised words are kept beside the file after every save and every correction.
       {{"saved", "ocrEdited"}, [this](const Json&) { Ocr::storeSidecar(*this); }},
+      {{"ocrWanted"}, [this](const Json& body) { Ocr::wanted(*this, body); }},
       {{"sequenceGap"}, [this](const Json& body) { sequenceGap(body); }},
       {{"markupsImported"}, [this](const Json& body) { MarkupsExchangeDialog::dropped(*this, body); }},
       {{"editText"}, [this](const Json& body) { EditText::message(*this, body); }},

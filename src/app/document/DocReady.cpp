@@ -56,6 +56,7 @@ void Doc::onReady() {
   if (Settings::fillGap() != 4.0) call("window.quova.setFillGap(" + engine::decimal(Settings::fillGap()) + ")");
   pushAutosave();
   Ocr::pushAuto(*this);
+  Ocr::pushReview(*this);
   if (FileSettingsStore::standard().boolean("showLinks", false)) call("window.quova.links.setVisible(true)");
   if (FileSettingsStore::standard().boolean("showSpaces", false)) call("window.quova.spaces.setVisible(true)");
   if (pendingURL_) {

@@ -1,5 +1,6 @@
 #include "app/ocr/Ocr.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -329,5 +330,46 @@ void storeSidecar(Doc& doc, std::function<void()> then) {
 std::string preloadCall(const std::filesystem::path& document) { return OcrRun::preloadCall(readSidecar(document)); }
 
 void pushAuto(Doc& doc) { doc.call(OcrRun::autoCall(Settings::ocrAutomatic())); }
+
+namespace {
+// The documents whose recognised words are reviewed, held weakly.
+std::vector<std::weak_ptr<Doc>>& ocrReviewing() {
+  static std::vector<std::weak_ptr<Doc>> reviewing;
+  return reviewing;
+}
+}  // namespace
+
+bool reviewing(const Doc& doc) {
+  ocrForget(ocrReviewing(), nullptr);
+  return std::ranges::any_of(ocrReviewing(), [&doc](const std::weak_ptr<Doc>& w) { return w.lock().get() == &doc; });
+}
+
+void toggleReview(Doc& doc) {
+  const bool on = !reviewing(doc);
+  if (on) ocrReviewing().push_back(doc.shared_from_this());
+  else ocrForget(ocrReviewing(), &doc);
+  doc.call(OcrRun::showOverlayCall(on));
+}
+
+void pushReview(Doc& doc) {
+  if (reviewing(doc)) doc.call(OcrRun::showOverlayCall(true));
+}
+
+void wanted(Doc& doc, const Json& message) {
+  if (!Settings::ocrAutomatic() || running(doc)) return;
+  auto args = OcrRun::wantedArgs(message);
+  if (!args) return;
+  std::weak_ptr<Doc> weak = doc.shared_from_this();
+  doc.pageAsync(OcrRun::kWanted, *args, [weak](std::optional<Json> value, std::optional<std::string> error) {
+    auto doc = weak.lock();
+    if (!doc || error || !value || !value->is_array() || value->empty()) return;
+    std::vector<Json> pages;
+    for (const auto& record : *value)
+      if (record.is_object()) pages.push_back(record);
+    if (pages.empty() || running(*doc)) return;
+    ocrLine(OcrRun::titleBlockLine(pages.size()));
+    run(*doc, std::move(pages), RunOptions{.embed = false, .keep = true, .region = true, .quiet = true});
+  });
+}
 
 }  // namespace quova::Ocr

@@ -53,6 +53,16 @@ std::string preloadCall(const std::filesystem::path& document);
 // Tells the engine whether automatic reading is on.
 void pushAuto(Doc& doc);
 
+// View ▸ Show Recognized Text: the recognised words' boxes shown on the document (closed documents are
+// forgotten), switched on the focused one, and shown again when its page is loaded again.
+bool reviewing(const Doc& doc);
+void toggleReview(Doc& doc);
+void pushReview(Doc& doc);
+
+// The engine's "ocrWanted": with automatic reading on and no run going, a quiet run over the title
+// blocks it names.
+void wanted(Doc& doc, const Json& message);
+
 // The panel of the document's run, while one is shown (for tests and captures).
 OcrProgress* progressOf(const Doc& doc);
 

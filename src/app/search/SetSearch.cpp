@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <glibmm/main.h>
+
 #include "app/document/Doc.hpp"
 #include "app/ocr/Ocr.hpp"
 #include "app/search/DocSearch.hpp"
@@ -11,6 +13,7 @@
 #include "core/foundation/UnicodeText.hpp"
 #include "core/foundation/WhileAlive.hpp"
 #include "core/search/TextIndex.hpp"
+#include "core/search/TextIndexCache.hpp"
 #include "core/sets/SetJobs.hpp"
 #include "core/sets/SetOps.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -47,17 +50,26 @@ SetSearch::SetSearch(Doc& doc) : doc_(doc) {
 
 void SetSearch::run(const std::string& query, const Json& options) {
   std::weak_ptr<Doc> weak = doc_.weak_from_this();
-  doc_.set().jobs().enqueue([weak, query, options](std::function<void()> finish) {
+  // Each search keeps its own callback: the one waiting when it was queued.
+  Done done = std::move(nextDone_);
+  nextDone_ = {};
+  doc_.set().jobs().enqueue([weak, query, options, done = std::move(done)](std::function<void()> finish) {
     auto doc = weak.lock();
     if (!doc) {
       finish();
       return;
     }
-    doc->search().setSearch().job(query, options, std::move(finish));
+    doc->search().setSearch().job(query, options, done, std::move(finish));
   });
 }
 
-void SetSearch::job(const std::string& query, const Json& options, std::function<void()> finish) {
+void SetSearch::setNextDone(Done done) { nextDone_ = std::move(done); }
+
+void SetSearch::afterWrites(std::function<void()> then) {
+  setSearchWrites().async([then = std::move(then)] { runOnMain(then); });
+}
+
+void SetSearch::job(const std::string& query, const Json& options, const Done& done, std::function<void()> finish) {
   auto& controller = doc_.search().controller();
   // The search was cleared or replaced while the job waited.
   if (!controller.shownQuery() || *controller.shownQuery() != query) {
@@ -71,21 +83,27 @@ void SetSearch::job(const std::string& query, const Json& options, std::function
   std::map<std::string, std::string> carried;  // key → stamp of the files sent with a stored index
   sent_.clear();
   int read = 0;
+  // A plain query skips the files the cache knows cannot hold it: they are neither read nor sent.
+  TextIndexCache* cache = TextIndexCache::plainQuery(query, options) ? TextIndexCache::shared() : nullptr;
   for (const fs::path& file : set.files()) {
     const std::string key = SetOps::key(file);
     const std::string stamp = TextIndex::stampText(SetOps::stamp(file));
     Json entry{{"url", set.jobs().docURL(file)}, {"key", key}, {"name", SetOps::relativeName(file, set.folder())}, {"stamp", stamp}};
     sent_[key] = stamp;
     if (key != openKey) {
+      auto ocr = Ocr::readSidecar(file);
       auto held = given_.find(key);
-      if (held == given_.end() || held->second != stamp) {
+      if (!ocr && cache && cache->cannotHold(key, stamp, query)) {
+        entry["skip"] = true;
+      } else if (held == given_.end() || held->second != stamp) {
         if (auto index = TextIndex::read(file, stamp)) {
+          cacheIndex(key, stamp, *index);
           entry["index"] = std::move(*index);
           carried[key] = stamp;
           ++read;
         }
       }
-      if (auto ocr = Ocr::readSidecar(file)) {
+      if (ocr) {
         entry["ocr"] = std::move(*ocr);
         entry["ocrStamp"] = TextIndex::secondsText(SetOps::stamp(Ocr::sidecarPath(file)).mtime);
       }
@@ -98,8 +116,8 @@ void SetSearch::job(const std::string& query, const Json& options, std::function
   }
   std::weak_ptr<Doc> weak = doc_.weak_from_this();
   doc_.pageAsync(kSetSearchScript, Json{{"files", files}, {"q", query}, {"o", options}, {"openKey", openKey}},
-                 [weak, query, carried, start, finish = std::move(finish)](std::optional<Json> value,
-                                                                          std::optional<std::string> error) {
+                 [weak, query, carried, start, done, finish = std::move(finish)](std::optional<Json> value,
+                                                                                std::optional<std::string> error) {
                    // The window's queue goes with the window: a job of a closed window has nothing to hand on.
                    auto doc = weak.lock();
                    if (!doc) return;
@@ -119,12 +137,11 @@ void SetSearch::job(const std::string& query, const Json& options, std::function
                      controller.results(ended);
                      controller.progress(Json{{"query", query}, {"finished", true}});
                    }
-                   // In developer runs, the summary line follows the index writes queued before it.
-                   if (!doc->search().devMode()) return;
-                   setSearchWrites().async([result] {
-                     runOnMain([result] {
-                       std::fprintf(stderr, "[search] %s\n", Json{{"summary", result}}.dump().c_str());
-                       std::fflush(stderr);
+                   // The search's own callback hears the result once the index writes queued before it are done.
+                   if (!done) return;
+                   setSearchWrites().async([done, result] {
+                     runOnMain([done, result] {
+                       Glib::signal_timeout().connect_once([done, result] { done(result); }, 100);
                      });
                    });
                  });
@@ -135,8 +152,19 @@ void SetSearch::storeIndex(const Json& message) {
   if (!accepted) return;
   given_[accepted->key] = accepted->stamp;
   const fs::path drawing = accepted->key;
-  setSearchWrites().async([drawing, stamp = accepted->stamp, index = std::move(accepted->index)] {
+  setSearchWrites().async([drawing, key = accepted->key, stamp = accepted->stamp, index = std::move(accepted->index)] {
     TextIndex::write(drawing, stamp, index, unicode::internetTimeText(setSearchNowMillis()));
+    if (auto* cache = TextIndexCache::shared()) cache->store(key, stamp, index);
+  });
+}
+
+void SetSearch::cacheIndex(const std::string& key, const std::string& stamp, const std::string& fileText) {
+  auto* cache = TextIndexCache::shared();
+  if (!cache || cache->holds(key, stamp)) return;
+  setSearchWrites().async([key, stamp, fileText] {
+    Json stored = Json::parse(fileText, nullptr, false);
+    const Json* index = stored.is_discarded() ? nullptr : json::member(stored, "index");
+    if (auto* cache = TextIndexCache::shared(); cache && index) cache->store(key, stamp, index->dump());
   });
 }
 

@@ -4,8 +4,9 @@
 // the stamp holds, its recognised words) and makes one searchSet call; the engine's "searchIndex"
 // messages, written beside their drawings on the serial queue "quova.search.index"; and the indexes the
 // engine already holds, forgotten when their file is saved. Hits come as "searchResults" and
-// "searchProgress", which DocSearch hands to the controller. Main thread only; jobs and answers hold
-// the window weakly.
+// "searchProgress", which DocSearch hands to the controller. A plain query skips the files the user's
+// cache of indexes (TextIndexCache) knows cannot hold it. Main thread only; jobs and answers hold the
+// window weakly.
 #include <functional>
 #include <map>
 #include <string>
@@ -27,17 +28,26 @@ class SetSearch {
   // Queues the search of `query` with the engine's `options`; a job whose query is no longer the
   // pane's when its turn comes ends without a search.
   void run(const std::string& query, const Json& options);
+  // The next search queued hands its result (the engine's summary with "shellMs", and "error" when it
+  // failed) to `done`, after the index files reported before it are written.
+  using Done = std::function<void(const Json& result)>;
+  void setNextDone(Done done);
+  // `then` runs on the main thread once the index files reported so far are written.
+  static void afterWrites(std::function<void()> then);
   // A set file was saved: an index the engine holds for it is forgotten there.
   void fileSaved(const std::string& key);
 
  private:
-  void job(const std::string& query, const Json& options, std::function<void()> finish);
+  void job(const std::string& query, const Json& options, const Done& done, std::function<void()> finish);
   void storeIndex(const Json& message);
+  // Keeps the sheets' texts of an index file read with a current stamp in the user's cache, on the index queue.
+  void cacheIndex(const std::string& key, const std::string& stamp, const std::string& fileText);
 
   Doc& doc_;
   std::map<std::string, std::string> given_;  // file key → stamp of the indexes the engine holds
   std::map<std::string, std::string> sent_;   // file key → stamp of the running search's files
   std::vector<Subscription> messages_;
+  Done nextDone_;
 };
 
 }  // namespace quova

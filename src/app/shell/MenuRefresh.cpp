@@ -133,6 +133,14 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                           auto doc = alive ? app_.focusedDoc() : nullptr;
                           return doc && Ocr::running(*doc);
                         }});
+  // View ▸ Show Recognized Text: the recognised words' boxes on the focused window.
+  OcrMenu::setReviewHandlers({lifetime_.guard([this] {
+                                if (auto doc = app_.focusedDoc()) Ocr::toggleReview(*doc);
+                              }),
+                              [this, alive = lifetime_.witness()] {
+                                auto doc = alive ? app_.focusedDoc() : nullptr;
+                                return doc && Ocr::reviewing(*doc);
+                              }});
   DetachMenu::setHandler([this](layout::Section section) { DetachedPanels::shared().toggle(app_, section); });
   // The redaction mark commands act on the focused document; their counted titles follow the find
   // pane's hits.

@@ -1,5 +1,6 @@
 #include "core/search/OcrRun.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/shell/ProductName.hpp"
@@ -139,6 +140,48 @@ std::string dialogDetail() {
          " reads the words on each sheet's picture on this computer, so search, Find Next, text selection and sheet "
          "numbers work on scanned sheets. The words are kept beside the file in its .quova folder; the PDF itself "
          "doesn't change unless you choose to write the text into it.";
+}
+
+std::string showOverlayCall(bool on) {
+  return std::string("window.quova.ocr?.showOverlay(") + (on ? "true" : "false") + ")";
+}
+
+std::optional<Json> wantedArgs(const Json& message) {
+  const Json* pages = json::member(message, "pages");
+  if (!pages || !pages->is_array() || pages->empty()) return std::nullopt;
+  Json ids = Json::array();
+  Json regions = Json::object();
+  for (const auto& entry : *pages) {
+    if (!entry.is_object()) return std::nullopt;
+    auto sheet = json::str(entry, "sheet");
+    if (!sheet) continue;
+    ids.push_back(*sheet);
+    const Json* region = json::member(entry, "region");
+    regions[*sheet] = region ? *region : Json(nullptr);
+  }
+  if (ids.empty()) return std::nullopt;
+  return Json{{"ids", ids}, {"regions", regions}};
+}
+
+std::string titleBlockLine(std::size_t n) {
+  return "[ocr] reading " + std::to_string(n) + (n == 1 ? " title block" : " title blocks") + " for sheet numbers";
+}
+
+LaunchOptions launchOptions(std::string_view text) {
+  LaunchOptions o;
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return o;
+  if (auto scope = json::str(parsed, "scope")) o.scope = *scope;
+  if (const Json* wait = json::member(parsed, "wait"); wait && wait->is_number()) o.wait = std::max(0.0, wait->get<double>());
+  if (auto embed = json::boolean(parsed, "embed")) o.embed = *embed;
+  if (auto keep = json::boolean(parsed, "keep")) o.keep = *keep;
+  return o;
+}
+
+Json ranRecord(const Report& report) {
+  return Json{{"pages", report.pages},         {"words", report.words},
+              {"tiles", report.tiles},         {"ms", report.ms},
+              {"cancelled", report.cancelled}, {"failed", report.failed ? Json(*report.failed) : Json(nullptr)}};
 }
 
 std::string autoCall(bool on) { return std::string("window.quova.ocr?.setAuto(") + (on ? "true" : "false") + ")"; }

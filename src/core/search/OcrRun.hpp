@@ -112,4 +112,33 @@ inline constexpr const char* kSidecar = "return window.quova.ocr.sidecar(n)";
 inline constexpr const char* kEmbed = "return await window.quova.ocr.embed(p)";
 std::string autoCall(bool on);
 
+// The recognised words' boxes for review, shown or hidden.
+std::string showOverlayCall(bool on);
+inline constexpr const char* kShowRecognizedTitle = "Show Recognized Text";
+inline constexpr const char* kReviewTip = "Each recognized word's box; double-click a word to correct it";
+
+// Automatic runs: the engine's "ocrWanted" names sheets without text and the title block to read on each.
+// The named arguments of kWanted, { ids, regions }: none when the message's "pages" is not a non-empty
+// list of objects, or names no sheet. An entry without a "sheet" text is skipped; one without a "region"
+// has null.
+std::optional<Json> wantedArgs(const Json& message);
+inline constexpr const char* kWanted =
+    "const want = new Set(ids); return JSON.parse(await window.quova.ocr.candidates('all')).pages.filter(p => "
+    "want.has(p.sheet)).map(p => ({ ...p, region: (regions[p.sheet] || null) }))";
+// "[ocr] reading 2 title blocks for sheet numbers"
+std::string titleBlockLine(std::size_t n);
+
+// The developer run ("--ocr"): its options, the JSON object that follows the flag. A text that is no
+// JSON object gives the defaults; a member of another type than its own counts as absent.
+struct LaunchOptions {
+  std::string scope = "untexted";  // the sheets the engine proposes; "none" reads nothing
+  double wait = 0;                 // with "none": seconds before the summary
+  bool embed = false;              // write the text layer and save, rather than store the sidecar
+  bool keep = true;
+  bool operator==(const LaunchOptions&) const = default;
+};
+LaunchOptions launchOptions(std::string_view text);
+// The summary's "ran": { pages, words, tiles, ms, cancelled, failed (null without a failure) }.
+Json ranRecord(const Report& report);
+
 }  // namespace quova::OcrRun

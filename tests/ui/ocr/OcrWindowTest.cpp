@@ -2,7 +2,9 @@
 // the developer harness runs it (a line per sheet, the sidecar in .quova/text-index, the words handed
 // back at the next load, a file that no longer shows the engine's sheets refused), and Document ▸
 // Recognize Text (OCR)… worked with the pointer: the dialog, the text layer ticked, the progress panel,
-// "Text recognized", the saved file's text read back by pdftotext, and Ctrl+F finding a word.
+// "Text recognized", the saved file's text read back by pdftotext, and Ctrl+F finding a word; View ▸ Show
+// Recognized Text drawing the words' boxes, a word corrected with a double-click and kept in the sidecar,
+// and the words selectable as the sheet's text.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,12 +19,14 @@
 #include "app/ocr/OcrDialog.hpp"
 #include "app/ocr/OcrProgress.hpp"
 #include "app/search/DocSearch.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/XTest.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
@@ -85,6 +89,7 @@ class OcrWindow : public test::ShellTest {
   }
   void TearDown() override {
     Ocr::devRun = false;
+    Settings::setOcrAutomatic(false);
     test::closeDialogs();
     test::ShellTest::TearDown();
     fs::remove_all(dir);
@@ -346,4 +351,116 @@ TEST_F(OcrWindow, CancelStopsTheRunAfterThePartBeingReadAndWritesNoTextLayer) {
   EXPECT_FALSE(doc->isDirty());
   // The sidecar holds the words of a sheet that finished; none is written for no words.
   EXPECT_EQ(fs::exists(Ocr::sidecarPath(scan)), !report->pages.empty());
+}
+
+TEST_F(OcrWindow, ShowRecognizedTextDrawsTheWordBoxesADoubleClickCorrectsAWordAndTheWordsAreTheSheetsText) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  auto doc = openScan();
+  ASSERT_TRUE(doc);
+  delegate->menus().refresh();
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+
+  // The scan's words where they are inked, as a run hands them over, with DOOR misread as DOR.
+  Json read = Json::parse(ocrFileText(fs::path(QUOVA_BINARY_DIR) / "ocr-scans" / "words.json"), nullptr, false);
+  ASSERT_TRUE(read.is_object() && read["scan.pdf"].is_array());
+  Json words = read["scan.pdf"];
+  Json texts = Json::array();
+  for (auto& w : words) {
+    if (w["text"] == "DOOR") w["text"] = "DOR";
+    texts.push_back(w["text"]);
+  }
+  ASSERT_EQ(texts, Json::array({"A-101  FLOOR PLAN", "DOR", "KITCHEN", "STAIR", "NORTH"}));
+  ASSERT_EQ(ask(*doc, OcrRun::kSetWords, Json{{"s", "0"}, {"w", words}, {"o", Json::object()}}), Json(5));
+
+  // The sheet's selectable text is its words.
+  const std::string spans =
+      "JSON.stringify([...document.querySelectorAll('.sheet')[0].querySelectorAll('.text-layer span')].map((s) => s.textContent))";
+  EXPECT_TRUE(test::runUntil([&] { return test::evaluate(*doc, spans) == texts; }, 20))
+      << test::evaluate(*doc, spans).value_or(Json()).dump();
+
+  // View ▸ Show Recognized Text, with the pointer: a box on each word, and the item checked.
+  const std::string boxes = "JSON.stringify([document.querySelectorAll('.sheet svg .ocr-word').length])";
+  auto chooseShowRecognized = [&] {
+    for (int attempt = 0; attempt < 3; attempt++) {
+      const bool before = Ocr::reviewing(*doc);
+      GtkWidget* menu = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "View");
+      ASSERT_NE(menu, nullptr);
+      GtkWidget* item = test::menuItem(menu, "Show Recognized Text");
+      ASSERT_NE(item, nullptr);
+      ASSERT_TRUE(test::runUntil([&] { return gtk_widget_get_sensitive(item); }, 10));
+      test::clickWidget(input, *Glib::wrap(item));
+      if (test::runUntil([&] { return Ocr::reviewing(*doc) != before; }, 5)) return;
+      test::closeDialogs();
+    }
+  };
+  auto checked = [&] {
+    delegate->menus().refresh();
+    auto action = std::dynamic_pointer_cast<Gio::SimpleAction>(app->lookup_action("toggleRecognizedText"));
+    bool on = false;
+    if (action) action->get_state(on);
+    return on;
+  };
+  chooseShowRecognized();
+  ASSERT_TRUE(Ocr::reviewing(*doc));
+  EXPECT_TRUE(test::runUntil([&] { return test::evaluate(*doc, boxes) == Json::array({5}); }, 20));
+  EXPECT_EQ(ask(*doc, "return window.quova.ocr.overlayShown()"), Json(true));
+  EXPECT_TRUE(checked());
+  test::pump(0.5);
+  EXPECT_TRUE(ScreenshotRun::capture(doc->window(), (ocrCaptures() / "ocr-overlay.png").string()));
+
+  // A double-click in the box of DOR opens the word's editor; what is typed there corrects it, and the
+  // correction is kept beside the file.
+  test::PointerSheet sheet(*doc, input);
+  ASSERT_TRUE(sheet.calibrate());
+  const std::string editor = "JSON.stringify([!!document.querySelector('#mk-edittext input')])";
+  for (int attempt = 0; attempt < 3 && test::evaluate(*doc, editor) != Json::array({true}); attempt++) {
+    sheet.doubleClickEnd(156, 438);
+    test::runUntil([&] { return test::evaluate(*doc, editor) == Json::array({true}); }, 5);
+  }
+  ASSERT_EQ(test::evaluate(*doc, editor), Json::array({true})) << "the double-click opened the word's editor";
+  for (auto key : {GDK_KEY_d, GDK_KEY_o, GDK_KEY_o, GDK_KEY_r}) test::XTest::get().chord({GDK_KEY_Shift_L, static_cast<unsigned long>(key)});
+  test::XTest::get().chord({GDK_KEY_Return});
+  ASSERT_TRUE(test::runUntil([&] {
+    return ask(*doc, "return window.quova.ocr.words('0').map((w) => w.text)") ==
+           Json::array({"A-101  FLOOR PLAN", "DOOR", "KITCHEN", "STAIR", "NORTH"});
+  }, 20)) << ask(*doc, "return window.quova.ocr.words('0').map((w) => w.text)").dump();
+  const fs::path sidecar = Ocr::sidecarPath(scan);
+  ASSERT_TRUE(test::runUntil([&] { return fs::exists(sidecar) && ocrFileText(sidecar).find("\"DOOR\"") != std::string::npos; }, 20))
+      << "the correction was stored on ocrEdited";
+  EXPECT_NE(ocrFileText(sidecar).find("\"corrections\":[{"), std::string::npos) << ocrFileText(sidecar);
+
+  // Chosen again: the boxes go and the check mark with them.
+  chooseShowRecognized();
+  EXPECT_FALSE(Ocr::reviewing(*doc));
+  EXPECT_TRUE(test::runUntil([&] { return test::evaluate(*doc, boxes) == Json::array({0}); }, 20));
+  EXPECT_EQ(ask(*doc, "return window.quova.ocr.overlayShown()"), Json(false));
+  EXPECT_FALSE(checked());
+}
+
+TEST_F(OcrWindow, AutomaticReadingReadsTheTitleBlockOfASheetWithoutTextQuietly) {
+  Settings::setOcrAutomatic(true);
+  OcrStderr err(dir / "stderr-auto.txt");
+  auto doc = openScan();
+  ASSERT_TRUE(doc);
+  // The engine asks for the title block when the sheets open; the quiet run reads it and ends.
+  const bool asked = test::runUntil([&] { return err.text().find("[ocr] reading") != std::string::npos; }, 60);
+  const bool ended = asked && test::runUntil([&] { return !Ocr::running(*doc); }, 120);
+  const std::string lines = err.text();
+  err.restore();
+  Settings::setOcrAutomatic(false);
+  ASSERT_TRUE(ended) << lines;
+  EXPECT_NE(lines.find("[ocr] reading 1 title block for sheet numbers"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("[ocr] sheet"), std::string::npos) << "a quiet run has no line per sheet: " << lines;
+  EXPECT_TRUE(test::dialogs().empty()) << "a quiet run shows nothing";
+  EXPECT_EQ(Ocr::progressOf(*doc), nullptr);
+  EXPECT_EQ(ask(*doc, "return window.quova.ocr.auto()"), Json(true));
+
+  // Switched off, a window opened afterwards tells its engine so.
+  doc->close();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->docs().empty(); }, 10));
+  doc.reset();
+  auto off = openScan();
+  ASSERT_TRUE(off);
+  EXPECT_EQ(ask(*off, "return window.quova.ocr.auto()"), Json(false));
 }

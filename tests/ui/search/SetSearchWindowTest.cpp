@@ -1,6 +1,6 @@
 // Searching the whole set in a real window: the hits of every file, the text index of each file other
-// than the open one written beside it, and a new window that finds the same hits from those indexes
-// without rebuilding them.
+// than the open one written beside it, a new window that finds the same hits from those indexes
+// without rebuilding them, and the files the user's cache knows cannot hold a plain query skipped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,8 @@
 
 #include "app/search/DocSearch.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "core/search/TextIndex.hpp"
+#include "core/search/TextIndexCache.hpp"
 #include "tests/ui/sets/SetsUiSupport.hpp"
 
 namespace quova {
@@ -118,6 +120,53 @@ TEST_F(SetSearchWindow, SavingAFileWhoseIndexTheEngineHoldsMakesItForgetThatInde
   saveOpen();
   saveOpen();
   EXPECT_EQ(forgets(), std::vector<Json>{Json::array({key})});
+}
+
+TEST_F(SetSearchWindow, AFileTheCacheKnowsCannotHoldAPlainQueryIsSkippedAndTheHitsStayTheSame) {
+  ASSERT_TRUE(waitReady());
+  const fs::path set = dir / "Tower";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + set.string() +
+                                  "' 'A-101.pdf=A-101:ISSUE-1:DOOR 1' 'A-201.pdf=A-201:ISSUE-1:DOOR 2' "
+                                  "'S-201.pdf=S-201:ISSUE-1:STAIR 3'"));
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  const std::multiset<std::string> doors{"A-101.pdf Sheet 1", "A-201.pdf Sheet 1"};
+  EXPECT_EQ(searchSet("DOOR"), doors);
+
+  // The indexes built by that search reach the cache.
+  auto* cache = TextIndexCache::shared();
+  ASSERT_NE(cache, nullptr) << "the cache opens in $XDG_CACHE_HOME";
+  const fs::path stair = set / "S-201.pdf";
+  const std::string stamp = TextIndex::stampText(SetOps::stamp(stair));
+  ASSERT_TRUE(test::runUntil([&] { return cache->holds(SetOps::key(stair), stamp); }, 20));
+
+  // What each search sent the engine for S-201.
+  auto sentForStair = [&] {
+    Json last;
+    for (const auto& call : recordedCalls())
+      if (json::str(call, "name") == "searchSet")
+        for (const auto& f : call["args"][0])
+          if (json::str(f, "key") == SetOps::key(stair)) last = f;
+    return last;
+  };
+  struct SkipCase {
+    const char* query;
+    Json options;
+    std::multiset<std::string> hits;
+    bool skipped;
+  };
+  const SkipCase cases[] = {
+      {"door", Json::object(), doors, true},
+      {"DO+R", Json{{"regex", true}}, doors, false},
+      {"stair", Json::object(), {"S-201.pdf Sheet 1"}, false},
+      {"3", Json::object(), {"S-201.pdf Sheet 1"}, false},
+  };
+  for (const auto& c : cases) {
+    doc->search().controller().useOptions(SearchOptions::fromJson(c.options));
+    EXPECT_EQ(searchSet(c.query), c.hits) << c.query;
+    const Json sent = sentForStair();
+    EXPECT_EQ(json::boolean(sent, "skip").value_or(false), c.skipped) << c.query << " " << sent.dump();
+    if (c.skipped) EXPECT_EQ(json::member(sent, "index"), nullptr) << "a skipped file's index is not read";
+  }
 }
 
 }  // namespace

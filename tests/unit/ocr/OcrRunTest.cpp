@@ -133,3 +133,57 @@ TEST(OcrRun, TheSidecarIsNamedAfterTheFileAndHandedBackAsAString) {
             R"(window.quova.ocr?.preload(["{\"v\":1,\"t\":\"it's \\\"x\\\"\"}"][0]); )");
   EXPECT_EQ(autoCall(true), "window.quova.ocr?.setAuto(true)");
 }
+
+TEST(OcrRun, AnAutomaticRunAsksForTheNamedSheetsWithTheirTitleBlocks) {
+  const Json region = Json::array({330, 40, 530, 250});
+  struct WantedCase {
+    const char* what;
+    Json message;
+    std::optional<Json> args;
+  };
+  const WantedCase cases[] = {
+      {"two sheets, one without a region",
+       Json{{"pages", Json::array({Json{{"sheet", "0"}, {"region", region}}, Json{{"sheet", "2"}}})}},
+       Json{{"ids", Json::array({"0", "2"})}, {"regions", Json{{"0", region}, {"2", nullptr}}}}},
+      {"an entry without a sheet is skipped",
+       Json{{"pages", Json::array({Json{{"region", region}}, Json{{"sheet", "4"}, {"region", nullptr}}})}},
+       Json{{"ids", Json::array({"4"})}, {"regions", Json{{"4", nullptr}}}}},
+      {"no sheet named", Json{{"pages", Json::array({Json{{"sheet", 3}}})}}, std::nullopt},
+      {"an empty list", Json{{"pages", Json::array()}}, std::nullopt},
+      {"an entry that is no object", Json{{"pages", Json::array({Json{{"sheet", "0"}}, "1"})}}, std::nullopt},
+      {"no list", Json{{"pages", "0"}}, std::nullopt},
+      {"no pages", Json::object(), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wantedArgs(c.message), c.args) << c.what;
+  EXPECT_EQ(titleBlockLine(1), "[ocr] reading 1 title block for sheet numbers");
+  EXPECT_EQ(titleBlockLine(3), "[ocr] reading 3 title blocks for sheet numbers");
+}
+
+TEST(OcrRun, TheDeveloperRunsOptionsTakeWhatHasItsTypeAndDefaultTheRest) {
+  struct LaunchCase {
+    const char* text;
+    LaunchOptions want;
+  };
+  const LaunchCase cases[] = {
+      {"{}", {}},
+      {R"({"scope":"all","embed":true,"keep":false})", {.scope = "all", .embed = true, .keep = false}},
+      {R"({"scope":"none","wait":1.5})", {.scope = "none", .wait = 1.5}},
+      {R"({"scope":3,"embed":"yes","keep":0,"wait":"2"})", {}},
+      {R"({"wait":-4})", {.wait = 0}},
+      {"[1,2]", {}},
+      {"{not json", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(launchOptions(c.text), c.want) << c.text;
+
+  Report report;
+  report.pages = {0, 2};
+  report.words = 41;
+  report.tiles = 2;
+  report.ms = 900;
+  EXPECT_EQ(ranRecord(report), Json::parse(R"({"pages":[0,2],"words":41,"tiles":2,"ms":900,"cancelled":false,"failed":null})"));
+  report.cancelled = true;
+  report.failed = "unsaved sheet changes";
+  EXPECT_EQ(ranRecord(report)["failed"], Json("unsaved sheet changes"));
+  EXPECT_EQ(ranRecord(report)["cancelled"], Json(true));
+}
