@@ -75,8 +75,18 @@ Following follow(AppDelegate& app) {
   Following following;
   following.standards =
       center.observe(std::string(Standards::didChange), [&app](const Notification&) { stdLaunchPushAll(app, true); });
-  following.settings =
-      center.observe(std::string(Settings::didChange), [&app](const Notification&) { stdLaunchPushAll(app, false); });
+  std::weak_ptr<bool> pending = following.settingsPending;
+  following.settings = center.observe(std::string(Settings::didChange), [&app, pending](const Notification&) {
+    auto flag = pending.lock();
+    if (!flag || *flag) return;
+    *flag = true;
+    Glib::signal_idle().connect_once([&app, pending] {
+      auto still = pending.lock();
+      if (!still) return;
+      *still = false;
+      stdLaunchPushAll(app, false);
+    });
+  });
   return following;
 }
 

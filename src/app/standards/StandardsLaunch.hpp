@@ -6,6 +6,7 @@
 // Properties inspector, so its locks follow) and on "QuovaSettingsChanged" (the author rule is a
 // setting). Main thread only.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,14 @@ namespace quova::StandardsLaunch {
 std::string pushScript();
 // Sends the payload to one document's engine.
 void push(Doc& doc);
-// Keeps the ready documents of `app` in step with the standard and the settings while it lives.
+// Keeps the ready documents of `app` in step with the standard and the settings while it lives. A
+// standards change is pushed at once, with the inspector refresh; settings changes are pushed once per
+// turn of the main loop, however many settings one action wrote, so that installing a standard reaches
+// each document twice.
 struct Following {
   NotificationCenter::Observation standards;
   NotificationCenter::Observation settings;
+  std::shared_ptr<bool> settingsPending = std::make_shared<bool>(false);
 };
 [[nodiscard]] Following follow(AppDelegate& app);
 // The launch step, once: applies the standard (not in a developer run) and follows it for the life of

@@ -47,6 +47,14 @@ std::vector<std::string> stdWindowScaleNames(Doc& doc) {
   return names;
 }
 
+// How many times the engine was told the standard.
+std::size_t stdWindowPushes(Doc& doc) {
+  std::size_t n = 0;
+  for (const auto& call : test::recordedCalls(doc))
+    if (json::str(call, "name") == "standards.set") ++n;
+  return n;
+}
+
 class StandardInstallWindow : public test::ShellTest {};
 
 }  // namespace
@@ -73,10 +81,15 @@ TEST_F(StandardInstallWindow, ALockedPenAndTheInitialsReachADrawnStrokeAndTheDoc
 
   // Installed while the window is open: the change notifications carry it to the engine.
   const auto following = StandardsLaunch::follow(*delegate);
+  const auto pushesBefore = stdWindowPushes(*doc);
   EXPECT_EQ(Standards::install(kStdWindowOffice, "Office", nullptr),
             (std::vector<std::string>{"Tool styles: 1.", "Default scale: 1:50."}));
   auto held = [&] { return test::evaluate(*doc, "window.quova.standards.get()").value_or(Json()); };
   ASSERT_TRUE(test::runUntil([&] { return held() == Standards::pagePayload(); }, 20)) << held().dump();
+  // Two deliveries: one for the standard, one for the settings it wrote.
+  ASSERT_TRUE(test::runUntil([&] { return stdWindowPushes(*doc) >= pushesBefore + 2; }, 20));
+  test::pump(0.5);
+  EXPECT_EQ(stdWindowPushes(*doc), pushesBefore + 2);
 
   // A pen stroke drawn with the pointer.
   doc->call("window.quova.fit('page')");
