@@ -113,21 +113,7 @@ void applyToDocument(Doc& doc, const Json& standard, const std::vector<Json>& co
                           {"scale", plan->scale}};
   doc.pageAsync(kStdLaunchApplyScript, arguments,
                 [plan, done = std::move(done)](std::optional<Json> value, std::optional<std::string> error) {
-                  Standards::DocumentAnswers answers;
-                  if (error || !value || !value->is_object()) {
-                    // The script itself failed: nothing it sent can be counted as done.
-                    const std::string why = error.value_or("The drawing didn't answer.");
-                    if (plan->columns) answers.columnsError = why;
-                    for (auto index : plan->sheets) answers.sheetErrors.emplace_back(index, why);
-                  } else {
-                    answers.columnsError = json::str(*value, "columnsError");
-                    if (const Json* failed = json::array(*value, "sheetErrors"))
-                      for (const auto& pair : *failed)
-                        if (pair.is_array() && pair.size() == 2 && pair[1].is_string())
-                          if (auto index = json::asInteger(pair[0]); index && *index >= 0)
-                            answers.sheetErrors.emplace_back(static_cast<std::size_t>(*index), pair[1].get<std::string>());
-                  }
-                  done(Standards::documentSentence(*plan, answers));
+                  done(Standards::documentSentence(*plan, Standards::documentAnswers(*plan, value, error)));
                 });
 }
 

@@ -207,16 +207,6 @@ MacApply stdInstallApply(bool force, const std::optional<fs::path>& backupFolder
   return out;
 }
 
-// An engine's error inside the sentence: without its closing full stop.
-std::string stdInstallReason(std::string reason) {
-  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
-  return reason;
-}
-
-std::string stdInstallCount(std::size_t n, std::string_view word) {
-  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
-}
-
 }  // namespace
 
 void setStatusMenuRebuild(std::function<void()> rebuild) { stdInstallStatusRebuild() = std::move(rebuild); }
@@ -247,43 +237,6 @@ Json pagePayload() {
   for (const char* key : {"toolStyles", "measureFormats", "subjects", "statuses"})
     if (const Json* value = json::member(*standard, key)) payload[key] = *value;
   return payload;
-}
-
-DocumentPlan planDocument(const std::vector<Json>& columnDefs, const std::vector<Json>& pages, const Json& standard,
-                          const std::vector<Json>& profileColumns) {
-  DocumentPlan plan;
-  auto merged = ProfileFile::mergedColumns(columnDefs, profileColumns);
-  if (merged.size() > columnDefs.size()) {
-    plan.columnsAdded = merged.size() - columnDefs.size();
-    plan.columns = Json(std::move(merged));
-  }
-  if (auto scale = defaultScale(standard)) {
-    plan.scale = formatted(*scale, standard);
-    plan.scaleName = json::str(*scale, "name").value_or("the default scale");
-    for (std::size_t i = 0; i < pages.size(); ++i)
-      if (json::boolean(pages[i], "scaleSet") == false) plan.sheets.push_back(i);
-  }
-  return plan;
-}
-
-std::string documentSentence(const DocumentPlan& plan, const DocumentAnswers& answers) {
-  std::vector<std::string> parts;
-  if (plan.columnsAdded && !answers.columnsError)
-    parts.push_back(stdInstallCount(plan.columnsAdded, "custom column") + " added");
-  const std::size_t failedSheets = std::min(answers.sheetErrors.size(), plan.sheets.size());
-  if (const std::size_t done = plan.sheets.size() - failedSheets)
-    parts.push_back(stdInstallCount(done, "sheet") + " without a scale set to " + plan.scaleName);
-  if (plan.columnsAdded && answers.columnsError)
-    parts.push_back("couldn't add " + stdInstallCount(plan.columnsAdded, "custom column") + ": " + stdInstallReason(*answers.columnsError));
-  if (failedSheets)
-    parts.push_back("couldn't set the scale of " + stdInstallCount(failedSheets, "sheet") + " (the first is sheet " +
-                    std::to_string(answers.sheetErrors.front().first + 1) + "): " + stdInstallReason(answers.sheetErrors.front().second));
-  if (parts.empty()) return "The document already follows the standard.";
-  std::string sentence;
-  for (std::size_t i = 0; i < parts.size(); ++i) sentence += (i ? "; " : "") + parts[i];
-  if (sentence.front() >= 'a' && sentence.front() <= 'z') sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
-  if (sentence.back() != '.') sentence += '.';
-  return sentence;
 }
 
 }  // namespace quova::Standards

@@ -1,8 +1,8 @@
 #pragma once
 // Putting the firm standard in force on this computer: installing a profile's standard, copying the
 // items that have settings of their own into those settings (the tool styles, the default scale and
-// its labels, the author rule, the stamps and the tool sets of the tool chest), the payload each
-// document's engine is told, and what applying the standard to one document sends and says.
+// its labels, the author rule, the stamps and the tool sets of the tool chest), and the payload each
+// document's engine is told (applying it to one document: StandardsDocument.hpp).
 //
 // Every apply that finds a standard leaves a mark: the canonical JSON text of the standard under
 // "profileStandardsApplied". A standard that differs from the mark is applied in full; the one already
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/foundation/Json.hpp"
+#include "core/standards/StandardsDocument.hpp"
 
 namespace quova::Standards {
 
@@ -47,29 +48,5 @@ void setStatusMenuRebuild(std::function<void()> rebuild);
 // standard also "name" (the profile's name or "") and each of "toolStyles", "measureFormats",
 // "subjects" and "statuses" that the standard holds, unchanged.
 Json pagePayload();
-
-// --- Applying a standard to one document.
-
-// What a document is sent: the merged column list when the profile adds columns, and the sheets
-// (0-based, in order) whose page record says "scaleSet": false, each to get `scale`.
-struct DocumentPlan {
-  std::optional<Json> columns;  // the whole merged list, sent only when it adds any
-  std::size_t columnsAdded = 0;
-  std::vector<std::size_t> sheets;
-  Json scale;  // the formatted default scale; null without one
-  std::string scaleName;
-};
-DocumentPlan planDocument(const std::vector<Json>& columnDefs, const std::vector<Json>& pages, const Json& standard,
-                          const std::vector<Json>& profileColumns);
-
-// What the engine answered: an error for the columns call, and per failed sheet its index and error.
-struct DocumentAnswers {
-  std::optional<std::string> columnsError;
-  std::vector<std::pair<std::size_t, std::string>> sheetErrors;
-};
-// "1 custom column added; 2 sheets without a scale set to 1/4\" = 1'-0\"." for what the engine did,
-// followed by what it refused ("couldn't set the scale of 1 sheet: <why>"); "The document already
-// follows the standard." when nothing was to be sent.
-std::string documentSentence(const DocumentPlan& plan, const DocumentAnswers& answers);
 
 }  // namespace quova::Standards

@@ -283,3 +283,32 @@ TEST_F(StandardsInstallTest, WhatTheEngineRefusedIsSaidNotReportedAsDone) {
   };
   for (const auto& c : cases) EXPECT_EQ(Standards::documentSentence(plan, c.answers), c.sentence);
 }
+
+TEST_F(StandardsInstallTest, TheEnginesAnswerIsReadForWhatItRefused) {
+  Standards::DocumentPlan plan;
+  plan.columns = Json::array({{{"key", "cost"}, {"name", "Cost"}}});
+  plan.columnsAdded = 1;
+  plan.sheets = {0, 2};
+  plan.scaleName = "1:50";
+  const struct {
+    const char* what;
+    std::optional<Json> value;
+    std::optional<std::string> error;
+    std::string sentence;
+  } cases[] = {
+      {"all done", Json{{"columnsError", nullptr}, {"sheetErrors", Json::array()}}, std::nullopt,
+       "1 custom column added; 2 sheets without a scale set to 1:50."},
+      {"a sheet refused, repeated and unplanned ones ignored",
+       Json{{"sheetErrors", {{2, "No."}, {2, "Again."}, {1, "Not sent."}, {-1, "x"}, {"2", "x"}, {0}}}}, std::nullopt,
+       "1 custom column added; 1 sheet without a scale set to 1:50; couldn't set the scale of 1 sheet (the first is "
+       "sheet 3): No."},
+      {"the script failed", std::nullopt, "ReferenceError: window.quova is undefined",
+       "Couldn't add 1 custom column: ReferenceError: window.quova is undefined; couldn't set the scale of 2 sheets "
+       "(the first is sheet 1): ReferenceError: window.quova is undefined."},
+      {"no answer", Json("done"), std::nullopt,
+       "Couldn't add 1 custom column: The drawing didn't answer; couldn't set the scale of 2 sheets (the first is "
+       "sheet 1): The drawing didn't answer."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Standards::documentSentence(plan, Standards::documentAnswers(plan, c.value, c.error)), c.sentence) << c.what;
+}
