@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/commands/ContextMenuModel.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/profiles/ProfileFile.hpp"
@@ -93,7 +94,7 @@ Json dryReport(ProfileHost& host, const Json& tried, const std::vector<std::stri
       {"subjects", subjects ? Json(subjects->values) : Json::array()},
       {"subjectsOpen", subjects ? subjects->freeText : true},
       {"subjectCheck", {{"Door", subjectAllowed("Door")}, {"Banana", subjectAllowed("Banana")}}},
-      {"statusMenu", Json::array()},
+      {"statusMenu", ContextMenuModel::statusChoices(statusValues(), Profiles::customStatuses(host.store()))},
       {"editCheck",
        {{"subjectBanana", stdDryRefusal({{"subject", "Door"}}, {{"subject", "Banana"}})},
         {"subjectDoor", stdDryRefusal(none, {{"subject", "door"}})},

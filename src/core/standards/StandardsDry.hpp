@@ -26,7 +26,8 @@ struct DryRun {
 // Applies the profile in `file` with all its groups, then the standard without force; `tried` is the
 // "--standards-try" argument (tool id → style to try against the locks), when given.
 DryRun dryRun(ProfileHost& host, const std::filesystem::path& file, const std::optional<std::string>& tried);
-// The report of the settings as they are, with the apply's report lines.
+// The report of the settings as they are, with the apply's report lines. "statusMenu" holds the titles
+// Markups ▸ Set Status shows for these settings.
 Json dryReport(ProfileHost& host, const Json& tried, const std::vector<std::string>& report);
 
 }  // namespace quova::Standards

@@ -66,6 +66,7 @@ TEST_F(StandardsDryTest, TheOfficeProfileReportsItsChecksLocksAndPayload) {
   EXPECT_EQ(report["tools"]["pen"]["locked"], Json::array({"color", "stroke", "width"}));
   EXPECT_EQ(report["tools"]["pen"]["options"], Json::array({"colour", "width"}));
   EXPECT_EQ(report["statuses"], Json::array({"None", "Open", "Closed"}));
+  EXPECT_EQ(report["statusMenu"], report["statuses"]);
   EXPECT_EQ(report["subjects"], Json::array({"Door", "Window"}));
   EXPECT_EQ(report["subjectsOpen"], false);
   EXPECT_EQ(report["headers"], Json::array({"Issue stamp"}));
