@@ -55,6 +55,7 @@ fuzz: build
 	         textindex \
 	         overlayspec \
 	         syncanswer \
+	         standardsanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \

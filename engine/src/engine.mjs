@@ -58,6 +58,7 @@ import * as redaction from './features/redaction.mjs';
 import * as headerFooter from './features/headerFooter.mjs';
 import * as textIndex from './features/textIndex.mjs';
 import * as liveSync from './features/liveSync.mjs';
+import * as standards from './features/standards.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -95,6 +96,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   headerFooter,
   textIndex,
   liveSync,
+  standards,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

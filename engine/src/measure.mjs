@@ -38,6 +38,13 @@ export const PRESETS = [
   ...[1, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000].map((n) => preset(`1:${n}`, 'metric', 1, 'mm', n / 1000, 'm')),
 ];
 
+// A label display the engine draws: feet and inches ("ftin") or a unit; the shell's decimal feet
+// ("decimalFt") are feet. Null for anything else.
+export function labelDisplay(display) {
+  if (display === 'decimalFt') return 'ft';
+  return typeof display === 'string' && (display === 'ftin' || METRES[display]) ? display : null;
+}
+
 // A scale as the engine keeps it: the preset's keys plus how many world units one PDF point is.
 // Returns null when the preset cannot be understood.
 export function scaleFrom(p) {
@@ -45,13 +52,14 @@ export function scaleFrom(p) {
   const worldUnit = typeof p.worldUnit === 'string' && METRES[p.worldUnit] ? p.worldUnit : 'm';
   let perPoint = Number(p.perPoint);
   if (!(perPoint > 0)) {
-    const paperValue = Number(p.paperValue);
-    const worldValue = Number(p.worldValue);
-    const paperUnit = POINTS_PER[p.paperUnit] ? p.paperUnit : 'in';
+    // The shell's presets and profiles say "pageLength" "pageUnit" for "worldLength" "worldUnit".
+    const paperValue = Number(p.paperValue ?? p.pageLength);
+    const worldValue = Number(p.worldValue ?? p.worldLength);
+    const paperUnit = POINTS_PER[p.paperUnit ?? p.pageUnit] ? (p.paperUnit ?? p.pageUnit) : 'in';
     if (!(paperValue > 0) || !(worldValue > 0)) return null;
     perPoint = worldValue / (paperValue * POINTS_PER[paperUnit]);
   }
-  const display = typeof p.display === 'string' && (p.display === 'ftin' || METRES[p.display]) ? p.display : (worldUnit === 'ft' ? 'ftin' : worldUnit);
+  const display = labelDisplay(p.display) ?? (worldUnit === 'ft' ? 'ftin' : worldUnit);
   const precision = Number.isInteger(p.precision) && p.precision >= 0 ? p.precision : (display === 'ftin' ? 16 : 2);
   return { ...p, name: typeof p.name === 'string' ? p.name : '', worldUnit, perPoint, display, precision };
 }

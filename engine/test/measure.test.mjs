@@ -92,3 +92,25 @@ test('the list totals count each kind and sum the number and formula columns', (
   ]);
   assert.deepEqual(listTotals([{ type: 'rect' }], []), []);
 });
+
+test('the shell\'s presets, in page and world lengths, give the engine\'s scale of the same name', () => {
+  // As the shell's presets and a standard's default scale write them.
+  const cases = [
+    [{ name: '1/4" = 1\'-0"', kind: 'architectural', pageUnit: 'in', pageLength: 0.25, worldUnit: 'ft', worldLength: 1, precision: 16, display: 'ftin' }, '1/4" = 1\'-0"', 'ftin'],
+    [{ name: '1" = 20\'', kind: 'engineering', pageUnit: 'in', pageLength: 1, worldUnit: 'ft', worldLength: 20, precision: 2, display: 'decimalFt' }, '1" = 20\'', 'ft'],
+  ];
+  for (const [shell, name, display] of cases) {
+    const s = scaleFrom(shell);
+    const engine = preset(name);
+    assert.equal(s.name, engine.name);
+    assert.equal(s.worldUnit, engine.worldUnit);
+    assert.ok(Math.abs(s.perPoint - engine.perPoint) < 1e-12, name);
+    assert.equal(s.display, display, `${name}: its display is one the engine draws`);
+  }
+  // 1:100 in millimetres on both sides measures what the engine's 1:100 in metres does.
+  const metric = scaleFrom({ name: '1:100', pageUnit: 'mm', pageLength: 1, worldUnit: 'mm', worldLength: 100, precision: 0, display: 'mm' });
+  const line = { points: [[0, 0], [72, 0]] };
+  assert.equal(measureOf('measureLength', line, metric).measureText, '2540 mm');
+  assert.equal(measureOf('measureLength', line, preset('1:100')).measureText, '2.54 m');
+  assert.equal(scaleFrom({ pageLength: 1, worldLength: 0 }), null);
+});

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The profiles' command-line runs: exporting this setup to a file, importing it back with chosen groups,
 # following a firm profile twice, and the refusals (no separate settings suite, a flag without its path,
-# the firm standards' dry run that this version does not have).
+# the standards dry run of a profile that cannot be read).
 source "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 cd "$E2E_TMP" || fail "no work folder"
 
@@ -60,7 +60,7 @@ check_json "[profile] firm applied Office " "j['active'] == 'Office' and 'Site c
 quova --profile-firm firm.quova-profile.json
 check_json "[profile] firm up to date " "j['active'] == 'Office'"
 
-quova --standards-dry p.quova-profile.json
+quova --standards-dry missing.quova-profile.json
 expect_status 1
-expect_line "[standards] error the firm standards aren't in this version"
+expect_line "[standards] error "
 echo "profile runs: ok"

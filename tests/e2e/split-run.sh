@@ -1,7 +1,7 @@
 # The split view's developer run on a drawing with markups: the second pane opens on the same document,
 # is seeded with its markups, and the checks of edits passing between the panes, view and sheet sync and
-# the reload after a sheet is moved pass; the saved file has the markup drawn in the second pane with the
-# first pane's edit of it.
+# the reload after a sheet is moved pass, both panes hold the firm standard's payload; the saved file has the
+# markup drawn in the second pane with the first pane's edit of it.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 node "$QUOVA_SOURCE_DIR/tests/support/make-list-drawing.mjs" 6 "$E2E_TMP/set.pdf" || fail "could not make the drawing"
@@ -20,6 +20,7 @@ assert r["sync"]["pane1"]["zoom"] == r["sync"]["pane2"]["zoom"], r
 assert r["sheets"]["page2"] == r["sheets"]["last"] == 9, r
 assert r["held"] is True and r["pane2ReadOnly"] is True and r["freshInPane1"] is True, r
 assert r["mirrored"] >= 3 and r["saved"] is True, r
+assert r["standard"] == {"author": {"rule": "fullName"}}, r
 PY
 saved=$(node "$QUOVA_SOURCE_DIR/tests/support/read-markups.mjs" "$E2E_TMP/set.pdf") || fail "the saved drawing does not read"
 python3 - "$saved" <<'PY' || fail "the saved drawing lacks the second pane's markup: $saved"

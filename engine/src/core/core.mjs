@@ -58,7 +58,10 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
   const settings = {
     caps: { modelDeltas: false, geometryText: false, chunkedLoad: false, chunkSize: null, rasterCacheMB: 0 },
     readOnly: false,
-    author: '',
+    // The name the shell gave, and how markups write it (the firm standard's author rule).
+    authorName: '',
+    authorAs: (name) => name,
+    get author() { return this.authorAs(this.authorName); },
     documentName: '',
   };
   // The open document as the core keeps it.
@@ -168,7 +171,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       };
     },
     setReadOnly(flag) { settings.readOnly = !!flag; core.view.setReadOnly(settings.readOnly); },
-    setAuthor(name) { settings.author = String(name ?? ''); },
+    setAuthor(name) { settings.authorName = String(name ?? ''); },
     setDocumentName(name) { settings.documentName = String(name ?? ''); },
     // What floating panels cover of the stage, in CSS pixels: left, top, right, bottom.
     setStageInsets(left, top, right, bottom) {
@@ -359,6 +362,9 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     // A box the user drags on a sheet with the "symbol" tool: a promise of { page, rect } in the page's
     // points, or null when another tool is chosen first (Escape). The tools module provides it.
     provideSymbolPick(fn) { core.symbolPick = fn; },
+    // How new and edited markups write the author's name: fn(name) → the name written (the
+    // standards module provides it for the firm's author rule).
+    provideAuthorRule(fn) { settings.authorAs = typeof fn === 'function' ? fn : (name) => name; },
     pickSymbolBox() { return core.symbolPick ? core.symbolPick() : Promise.resolve(null); },
     // Which markups the stage leaves undrawn for now: fn(record, tool) → true to hide it.
     provideHiding(fn) { core.hides = fn; },

@@ -1,21 +1,15 @@
 // The shell's settings pushed to every window when it is ready: snapping, the gap a dynamic fill
-// closes, the firm's standard, and the count
-// of appended saves after which a save writes the file whole. The engine keeps each for the window's
+// closes, and the count of appended saves after which a save writes the file whole. The engine keeps each for the window's
 // life, whatever document it shows, for the tools that work with it; `preferences()` reads them back,
-// with automatic text recognition, which the recognised text's module keeps (ocr.setAuto).
+// with automatic text recognition, which the recognised text's module keeps (ocr.setAuto), and the firm's
+// standard, which the standards module keeps (standards.set).
 
 import { isObject } from '../core/bridge.mjs';
-
-function requireFlag(on, call) {
-  if (typeof on !== 'boolean') throw new Error(`${call} needs true or false.`);
-  return on;
-}
 
 export function install(ctx) {
   const kept = {
     snap: { on: false },
     fillGap: 4,
-    standard: null,
     compactAfter: 25,
   };
 
@@ -33,18 +27,16 @@ export function install(ctx) {
         if (typeof gap !== 'number' || !(gap >= 0 && gap <= 12)) throw new Error('The fill gap must be a number from 0 to 12.');
         kept.fillGap = gap;
       },
-      // The firm's standard, or null for none.
-      'standards.set'(standard) {
-        if (standard !== null && !isObject(standard)) throw new Error('A standard is an object, or null for none.');
-        kept.standard = standard === null ? null : structuredClone(standard);
-      },
       // After how many appended saves a save writes the file whole; 0 is never.
       setCompactAfter(count) {
         ctx.document.setCompactAfter(count);
         kept.compactAfter = count;
       },
-      // Whether links and spaces show is kept by the links and the spaces themselves.
-      preferences() { return JSON.stringify({ ...kept, ocrAuto: ctx.api.ocr.auto(), links: ctx.api.links.visible(), spaces: ctx.api.spaces.visible() }); },
+      // Whether links and spaces show is kept by the links and the spaces themselves, automatic text
+      // recognition by the recognised text's module, the firm's standard by the standards module.
+      preferences() {
+        return JSON.stringify({ ...kept, ocrAuto: ctx.api.ocr.auto(), standard: JSON.parse(ctx.api.standards.get()), links: ctx.api.links.visible(), spaces: ctx.api.spaces.visible() });
+      },
     },
     messages: [],
   };

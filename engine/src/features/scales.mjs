@@ -13,7 +13,8 @@ export function install(ctx) {
   const pageScale = (i) => scales[i]?.scale || null;
 
   // The scale a markup is measured in: its scale region's, its sheet's, the default, or paper.
-  function scaleFor(record) {
+  const scaleFor = (record) => labelled(ownScaleFor(record));
+  function ownScaleFor(record) {
     const sc = scales[record.page];
     const first = G.pointsOf(record.geometry)[0];
     if (sc && first) {
@@ -23,6 +24,13 @@ export function install(ctx) {
       }
     }
     return (sc && sc.scale) || defaultScale || M.PAPER_SCALE;
+  }
+
+  // A scale with the measurement labels the firm standard gives its unit system (paper is left alone).
+  function labelled(scale) {
+    if (scale.kind === 'paper') return scale;
+    const labels = ctx.api?.standards?.labels?.(scale.worldUnit);
+    return labels ? { ...scale, ...labels } : scale;
   }
 
   ctx.on('reset', () => { scales = []; });

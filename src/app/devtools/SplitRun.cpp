@@ -12,6 +12,7 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
+#include "core/standards/StandardsInstall.hpp"
 #include "platform/loop/WatchdogTimer.hpp"
 #include "platform/web/WebViewScripts.hpp"
 
@@ -226,10 +227,23 @@ class Check : public std::enable_shared_from_this<Check> {
                     Json{{"id", json::str(fresh, "id").value_or("")}}, [self](Json has) {
                       self->report_["freshInPane1"] = has;
                       self->expect(has == Json(true), "a markup drawn after the reload reaches the first pane");
-                      self->after(0.6, [self] { self->save(); });
+                      self->after(0.6, [self] { self->standardInBoth(); });
                     });
          });
        });
+  }
+
+  // Both panes' engines hold the firm standard's payload, the second since its set-up.
+  void standardInBoth() {
+    auto self = shared_from_this();
+    const std::string held = "return JSON.parse(window.quova.standards.get())";
+    in(false, held, Json::object(), [self, held](Json first) {
+      self->in(true, held, Json::object(), [self, first](Json second) {
+        self->report_["standard"] = second;
+        self->expect(first == Standards::pagePayload() && second == first, "both panes hold the firm standard");
+        self->save();
+      });
+    });
   }
 
   // 7. The document is saved from the first pane.

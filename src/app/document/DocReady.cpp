@@ -7,6 +7,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/ocr/Ocr.hpp"
+#include "app/standards/StandardsLaunch.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
@@ -43,7 +44,7 @@ void Doc::onReady() {
   call("window.quova.setReadOnly(false)");
   layout_->pushStageInsets();
   call(layout::authorCall(Settings::authorName()));
-  if (auto standard = Standards::installed()) call("window.quova.standards?.set(" + json(*standard) + ")");
+  StandardsLaunch::push(*this);
   call(Settings::snapCall());
   InvertDrawing::shared().engineReady(invertWindow());
   // The default scale is stored as text and read back as JSON: it reaches the engine as data.

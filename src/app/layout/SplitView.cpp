@@ -21,6 +21,7 @@
 #include "core/navigation/SheetThumbnail.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/standards/Standards.hpp"
+#include "core/standards/StandardsInstall.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "platform/web/EnginePagePolicy.hpp"
@@ -260,7 +261,7 @@ void SplitView::secondReady() {
   settings.volumeDepth = Settings::volumeDepth();
   settings.volumeDepthUnit = Settings::volumeDepthUnit();
   settings.fillGap = Settings::fillGap();
-  settings.standard = Standards::installed();
+  settings.standard = Standards::pagePayload();
   eval(second_, SplitFlow::readyScript(state_.otherFile.has_value(), settings));
   if (!doc_.app().markupsShown()) eval(second_, MenuActions::markupsVisibleCall(false));
   doc_.layout().pushStageInsets();

@@ -9,6 +9,7 @@
 
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/FirmProfileWatch.hpp"
+#include "app/standards/StandardsLaunch.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/profiles/ProfileRuns.hpp"
 
@@ -16,7 +17,10 @@ namespace quova::ProfileRunsLaunch {
 
 bool launch(AppDelegate& app) {
   auto flag = app.args().profileFlag();
-  if (!flag) return app.application() && FirmProfileWatch::launch(*app.application(), app.devMode());
+  if (!flag) {
+    StandardsLaunch::launch(app);
+    return app.application() && FirmProfileWatch::launch(*app.application(), app.devMode());
+  }
   ProfileRuns::RunPlace place;
   // A suite name the store cannot use would fall back to the real settings: refused like a missing one.
   place.suiteSet = g_getenv("QUOVA_DEFAULTS_SUITE") != nullptr && Settings::usesSuite();

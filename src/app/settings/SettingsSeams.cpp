@@ -2,6 +2,7 @@
 
 #include "app/foundation/FormKit.hpp"
 #include "app/profiles/ProfileSettingsRows.hpp"
+#include "app/standards/StandardsSettingsRows.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 
@@ -16,27 +17,15 @@ W& waiting(W* widget, const std::string& tip) {
   return *widget;
 }
 
-Gtk::DropDown* popup(const std::vector<Glib::ustring>& titles) {
-  auto* d = Gtk::make_managed<Gtk::DropDown>(Gtk::StringList::create(titles));
-  return d;
-}
-
 }  // namespace
 
-void addAuthorRow(FormGrid& grid) {
-  auto& control = waiting(popup({"Author name"}),
-                          "How markups show their author when a firm standard sets a rule for it");
-  grid.row("Author shown as:", control, FormWidth::wide());
-}
+void addAuthorRow(FormGrid& grid) { StandardsSettingsRows::addAuthorRow(grid); }
 
-void lockScale(Gtk::Widget&) {}
+void lockScale(Gtk::Widget& scalePopup) { StandardsSettingsRows::lockScale(scalePopup); }
 
 void addProfileRows(FormGrid& grid) {
   ProfileSettingsRows::addRows(grid);
-  auto& standards = waiting(Gtk::make_managed<Gtk::Label>("None installed"),
-                            "The firm standard in force and the settings it locks");
-  standards.set_xalign(0);
-  grid.row("Standards:", standards);
+  StandardsSettingsRows::addReadout(grid);
 }
 
 void addShortcutRow(FormGrid& grid) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/profiles/ProfileFile.hpp"
+#include "core/standards/StandardsDry.hpp"
 
 namespace quova::ProfileRuns {
 
@@ -12,7 +13,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kProfileRunsSuiteLine =
     "[profile] set QUOVA_DEFAULTS_SUITE: the profile flags never touch the real settings";
-constexpr std::string_view kProfileRunsStandardsLine = "[standards] error the firm standards aren't in this version";
 
 std::size_t profileRunsArrayLength(const Json& profile, std::string_view key) {
   const Json* array = json::array(profile, key);
@@ -139,9 +139,9 @@ RunResult run(ProfileHost& host, std::string_view flag, const LaunchArgs& args, 
   } else if (flag == "--profile-firm") {
     result.lines.push_back(profileRunsFirm(host, place, file));
   } else {
-    // The firm standards' dry run is not part of this version: say so and fail rather than succeed.
-    result.lines.emplace_back(kProfileRunsStandardsLine);
-    result.status = 1;
+    auto dry = Standards::dryRun(host, file, args.after(Standards::tryFlag));
+    result.lines.push_back(std::move(dry.line));
+    result.status = dry.status;
   }
   return result;
 }

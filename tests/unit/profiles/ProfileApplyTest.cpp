@@ -3,7 +3,6 @@
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/markups/ListViews.hpp"
 #include "core/profiles/Profiles.hpp"
-#include "core/standards/StandardsInstall.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/unit/profiles/ProfileFakes.hpp"
 
@@ -200,9 +199,6 @@ TEST(ProfileApply, ViewsAndStandardsGoToTheirOwners) {
   unnamed["standards"] = Json::object();
   Profiles::apply(host, unnamed, applyOnly({ApplyGroup::standards}));
   EXPECT_EQ(host.installed.back()["from"], "Profile");
-
-  EXPECT_EQ(Standards::install(Json::object(), "Tower", profile),
-            std::vector<std::string>{"Standards: not applied: firm standards aren't in this version."});
 }
 
 TEST(ProfileApply, NoGroupsChangesOnlyTheNamesThenNotifiesAndRefreshes) {

@@ -140,9 +140,10 @@ TEST_F(ProfileRunsRun, AFlagWithoutItsPathSaysSo) {
   }
 }
 
-TEST_F(ProfileRunsRun, TheStandardsDryRunFailsOutLoud) {
+TEST_F(ProfileRunsRun, TheStandardsDryRunOfAnUnreadableProfileFailsOutLoud) {
   auto result = run({"--standards-dry", "p.json"});
-  EXPECT_EQ(result.lines, std::vector<std::string>{"[standards] error the firm standards aren't in this version"});
+  ASSERT_EQ(result.lines.size(), 1u);
+  EXPECT_TRUE(result.lines[0].starts_with("[standards] error ")) << result.lines[0];
   EXPECT_EQ(result.status, 1);
 }
 
