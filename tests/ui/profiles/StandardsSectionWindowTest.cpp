@@ -15,6 +15,8 @@
 #include "app/profiles/ManageProfilesWindow.hpp"
 #include "app/profiles/StandardItemEditor.hpp"
 #include "app/profiles/StandardsSection.hpp"
+#include "core/foundation/FileSettingsStore.hpp"
+#include "core/foundation/Settings.hpp"
 #include "core/profiles/Profiles.hpp"
 #include "core/standards/Standards.hpp"
 #include "core/standards/StandardsInstall.hpp"
@@ -66,6 +68,28 @@ Gtk::Widget* stdSectionPopupRow(PillPopUpButton& popup, const std::string& title
     }
   }
   return nullptr;
+}
+
+// Two presses at the middle of a widget, sent together so that they make a double click however busy
+// the machine is.
+void stdSectionDoubleClick(test::Input& input, Gtk::Widget& widget) {
+  auto* native = gtk_widget_get_native(widget.gobj());
+  if (!native) return;
+  graphene_point_t mid = GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0),
+                                             static_cast<float>(widget.get_height() / 2.0));
+  graphene_point_t at;
+  if (!gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &mid, &at)) return;
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(native, &sx, &sy);
+  auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+  auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
+  input.moveTo(x, y);
+  test::pump(0.1);
+  for (int i = 0; i < 2; ++i) {
+    input.press(true);
+    input.press(false);
+  }
+  test::pump(0.3);
 }
 
 class StandardsSectionUi : public test::ShellTest {
@@ -265,7 +289,7 @@ TEST_F(StandardsSectionUi, TheEditorOpensOnEachKindsValueAndDoneWritesIt) {
   s.demoEdit(StandardItem::hotColours);
   auto* editor = s.editor();
   ASSERT_TRUE(editor);
-  ASSERT_TRUE(test::runUntil([&] { return editor->sheet().is_visible(); }, 5));
+  ASSERT_TRUE(test::runUntil([&] { return editor->sheet().is_active() && editor->doneButton().get_width() > 0; }, 5));
   ASSERT_EQ(editor->wells().size(), 9u);
   EXPECT_EQ(std::string(editor->wells()[0]->get_tooltip_text()), "Brick");
   EXPECT_EQ(std::string(editor->wells()[3]->get_tooltip_text()), "Cyan");
@@ -282,7 +306,7 @@ TEST_F(StandardsSectionUi, TheEditorOpensOnEachKindsValueAndDoneWritesIt) {
   s.demoEdit(StandardItem::statuses);
   editor = s.editor();
   ASSERT_TRUE(editor && editor->listText());
-  ASSERT_TRUE(test::runUntil([&] { return editor->sheet().is_visible(); }, 5));
+  ASSERT_TRUE(test::runUntil([&] { return editor->sheet().is_active() && editor->doneButton().get_width() > 0; }, 5));
   auto buffer = editor->listText()->get_buffer();
   EXPECT_EQ(std::string(buffer->get_text()), "Open");
   EXPECT_FALSE(editor->freeText()->get_active());
@@ -297,10 +321,131 @@ TEST_F(StandardsSectionUi, TheEditorOpensOnEachKindsValueAndDoneWritesIt) {
   s.demoEdit(StandardItem::statuses);
   editor = s.editor();
   ASSERT_TRUE(editor && editor->listText());
-  ASSERT_TRUE(test::runUntil([&] { return editor->sheet().is_visible(); }, 5));
+  ASSERT_TRUE(test::runUntil([&] { return editor->sheet().is_active() && editor->doneButton().get_width() > 0; }, 5));
   editor->listText()->get_buffer()->set_text(" \n");
   ASSERT_TRUE(test::clickUntil(input, editor->doneButton(), [&] { return !s.editor(); }));
   EXPECT_FALSE(stdSectionStandard(office).contains("statuses"));
+}
+
+TEST_F(StandardsSectionUi, DoubleClickingARowOpensItsEditorAndTheKeysEndIt) {
+  const fs::path office = writeProfile("Office", {{"author", {{"rule", "initials"}}}});
+  auto& s = openOn("Office");
+  const auto colours = rowOf(s, {StdSectionRow::Kind::item, "", StandardItem::hotColours});
+  ASSERT_TRUE(colours);
+  const std::string before = stdSectionBytes(office);
+  auto openByDoubleClick = [&] {
+    Gtk::Label* label = nullptr;
+    if (!test::runUntil([&] { return (label = s.titleLabel(*colours)) && label->get_mapped() && label->get_width() > 0; }, 5))
+      return false;
+    for (int attempt = 0; attempt < 3 && !s.editor(); ++attempt) {
+      stdSectionDoubleClick(input, *label);
+      test::runUntil([&] { return s.editor() && s.editor()->sheet().is_visible(); }, 5);
+    }
+    return s.editor() && s.editor()->item() == StandardItem::hotColours && s.selected() == colours &&
+           test::runUntil([&] { return s.editor()->sheet().is_active(); }, 5);
+  };
+  // Escape is Cancel.
+  ASSERT_TRUE(openByDoubleClick());
+  s.editor()->resetColours();
+  input.type(GDK_KEY_Escape);
+  ASSERT_TRUE(test::runUntil([&] { return !s.editor(); }, 5));
+  EXPECT_EQ(stdSectionBytes(office), before);
+  // Return is Done.
+  ASSERT_TRUE(openByDoubleClick());
+  input.type(GDK_KEY_Return);
+  ASSERT_TRUE(test::runUntil([&] { return !s.editor(); }, 5));
+  const Json written = stdSectionStandard(office)["hotColours"];
+  ASSERT_EQ(written["colours"].size(), 9u) << written.dump();
+  EXPECT_EQ(written["colours"][0], (Json{{"name", "Magenta"}, {"hex", "#E5007D"}}));
+  EXPECT_EQ(written["locked"], false);
+}
+
+TEST_F(StandardsSectionUi, ScaleLabelsPresetsStampsAndToolSetsEditAsTheirItemsAsk) {
+  auto& defaults = FileSettingsStore::standard();
+  defaults.removeObject("headersSpec");
+  defaults.removeObject("legendOptions");
+  const auto chest = Settings::toolChest();
+  Settings::setToolChest({{{"type", "tool"}, {"name", "Pen"}, {"tool", "pen"}}});
+  Json standard = Json::object();
+  standard["scale"] = {{"scale", {{"name", "Odd"}}}, {"volumeDepthUnit", "furlong"}};
+  standard["toolSets"] = {{"locked", true}};
+  standard["stamps"]["items"] = Json::array({{{"type", "stamp"}, {"name", "Old"}}});
+  const fs::path office = writeProfile("Office", standard);
+  auto& s = openOn("Office");
+  auto open = [&](StandardItem item) {
+    s.demoEdit(item);
+    EXPECT_TRUE(s.editor() && test::runUntil([&] {
+      return s.editor()->sheet().is_active() && s.editor()->doneButton().get_width() > 0;
+    }, 5));
+    return s.editor();
+  };
+  auto done = [&](StandardItemEditor& editor) {
+    EXPECT_TRUE(test::clickUntil(input, editor.doneButton(), [&] { return !s.editor(); }));
+    return stdSectionStandard(office);
+  };
+
+  // A scale that is no preset stays; a depth unit that is none becomes feet.
+  auto* editor = open(StandardItem::scale);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(StandardItemEditor::itemTitle(*editor->scalePopup(), editor->scalePopup()->get_selected()), "Odd");
+  EXPECT_EQ(done(*editor)["scale"], (Json{{"scale", {{"name", "Odd"}}}, {"volumeDepthUnit", "ft"}, {"locked", false}}));
+
+  // Decimal feet offers decimals and starts at two.
+  editor = open(StandardItem::measureFormats);
+  ASSERT_TRUE(editor);
+  auto& imperial = *editor->displayPopup(true);
+  EXPECT_EQ(StandardItemEditor::itemTitle(imperial, imperial.get_selected()), "Feet and inches");
+  EXPECT_EQ(StandardItemEditor::itemTitle(*editor->precisionPopup(true), editor->precisionPopup(true)->get_selected()),
+            "1/16\"");
+  imperial.set_selected(1);
+  EXPECT_EQ(StandardItemEditor::itemTitle(imperial, 1), "Decimal feet");
+  EXPECT_EQ(StandardItemEditor::itemTitle(*editor->precisionPopup(true), editor->precisionPopup(true)->get_selected()),
+            "2 decimals");
+  EXPECT_EQ(done(*editor)["measureFormats"],
+            (Json{{"imperial", {{"display", "decimalFt"}, {"precision", 2}}},
+                  {"metric", {{"display", "mm"}, {"precision", 0}}},
+                  {"locked", false}}));
+
+  // Headers: nothing last used beeps; legends: two templates, the second renamed to nothing.
+  editor = open(StandardItem::headers);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(StandardItemEditor::itemTitle(*editor->presetPopup(), 0), "None yet");
+  EXPECT_FALSE(editor->presetPopup()->is_sensitive());
+  editor->addPreset();
+  EXPECT_EQ(editor->beeps(), 1);
+  EXPECT_EQ(done(*editor).count("headers"), 1u) << "an empty preset list is still an item";
+  defaults.set("legendOptions", Json{{"title", "Doors"}, {"groupBy", "subject"}});
+  editor = open(StandardItem::legends);
+  ASSERT_TRUE(editor);
+  editor->addPreset();
+  editor->addPreset();
+  EXPECT_EQ(StandardItemEditor::itemTitle(*editor->presetPopup(), editor->presetPopup()->get_selected()), "2. Template 2");
+  editor->presetName()->set_text("  ");
+  editor->renamePreset();
+  EXPECT_EQ(std::string(editor->presetName()->get_text()), "Preset 2");
+  const Json legends = done(*editor)["legends"];
+  ASSERT_EQ(legends["templates"].size(), 2u) << legends.dump();
+  EXPECT_EQ(legends["templates"][0]["name"], "Template 1");
+  EXPECT_EQ(legends["templates"][1]["name"], "Preset 2");
+  EXPECT_EQ(legends["templates"][1]["title"], "Doors");
+
+  // Stamps taken from a tool chest without any.
+  editor = open(StandardItem::stamps);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(std::string(editor->presetNote()->get_text()), "Old");
+  editor->captureStamps();
+  EXPECT_EQ(std::string(editor->presetNote()->get_text()), "No stamps on this computer.");
+  EXPECT_EQ(done(*editor)["stamps"], (Json{{"items", Json::array()}, {"locked", false}}));
+
+  // Tool sets opened locked and left unlocked leave the standard.
+  editor = open(StandardItem::toolSets);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->lockedBox().get_active());
+  ASSERT_TRUE(test::clickUntil(input, editor->lockedBox(), [&] { return !editor->lockedBox().get_active(); }));
+  EXPECT_FALSE(done(*editor).contains("toolSets"));
+
+  defaults.removeObject("legendOptions");
+  Settings::setToolChest(chest);
 }
 
 TEST_F(StandardsSectionUi, AProfileThatCannotBeReadIsShownReadOnlyAndNeverWritten) {
