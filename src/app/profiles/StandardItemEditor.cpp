@@ -73,16 +73,31 @@ StandardItemEditor::StandardItemEditor(Gtk::Window& parent, StandardItem item, J
     content = buildToolStyles();
   } else {
     switch (item_) {
-      case StandardItem::hotColours: buildColours(*grid_); break;
+      case StandardItem::hotColours:
+        buildColours(*grid_);
+        break;
       case StandardItem::subjects:
-      case StandardItem::statuses: buildList(*grid_); break;
-      case StandardItem::scale: buildScale(*grid_); break;
-      case StandardItem::measureFormats: buildFormats(*grid_); break;
-      case StandardItem::author: buildAuthor(*grid_); break;
+      case StandardItem::statuses:
+        buildList(*grid_);
+        break;
+      case StandardItem::scale:
+        buildScale(*grid_);
+        break;
+      case StandardItem::measureFormats:
+        buildFormats(*grid_);
+        break;
+      case StandardItem::author:
+        buildAuthor(*grid_);
+        break;
       case StandardItem::headers:
-      case StandardItem::legends: buildPresets(*grid_); break;
-      case StandardItem::stamps: buildStamps(*grid_); break;
-      default: break;
+      case StandardItem::legends:
+        buildPresets(*grid_);
+        break;
+      case StandardItem::stamps:
+        buildStamps(*grid_);
+        break;
+      default:
+        break;
     }
     grid_->section();
     grid_->value(*lockedBox_);
@@ -341,8 +356,8 @@ void StandardItemEditor::fillPrecision(bool imperial, std::optional<int> current
 // --- Author.
 
 void StandardItemEditor::buildAuthor(FormGrid& grid) {
-  rulePopup_ = popup({std::string(SE::ruleTitles[0]), std::string(SE::ruleTitles[1])}, SE::ruleIndex(value_),
-                     "Author shown as");
+  rulePopup_ =
+      popup({std::string(SE::ruleTitles[0]), std::string(SE::ruleTitles[1])}, SE::ruleIndex(value_), "Author shown as");
   grid.row("Shown as:", *rulePopup_);
 }
 
@@ -418,8 +433,10 @@ void StandardItemEditor::addPreset() {
   auto& store = FileSettingsStore::standard();
   auto list = SE::presets(item_, value_);
   Json lastUsed = Json::object();
-  if (item_ == StandardItem::headers) lastUsed = store.dictionary(HeaderFooter::specKey).value_or(Json::object());
-  else if (store.dictionary("legendOptions")) lastUsed = Legend::lastOptions(store);
+  if (item_ == StandardItem::headers)
+    lastUsed = store.dictionary(HeaderFooter::specKey).value_or(Json::object());
+  else if (store.dictionary("legendOptions"))
+    lastUsed = Legend::lastOptions(store);
   auto preset = SE::lastUsedPreset(item_, lastUsed, list.size());
   if (!preset) {
     ++beeps_;
@@ -474,16 +491,19 @@ void StandardItemEditor::finish() {
   if (presetPopup_ && presetName_->is_sensitive()) {
     const auto list = SE::presets(item_, value_);
     const guint at = presetPopup_->get_selected();
-    if (at < list.size() && json::str(list[at], "name").value_or("") != std::string(presetName_->get_text())) renamePreset();
+    if (at < list.size() && json::str(list[at], "name").value_or("") != std::string(presetName_->get_text()))
+      renamePreset();
   }
   Json result = value_;
   const bool locked = lockedBox_->get_active();
   switch (item_) {
-    case StandardItem::toolStyles: break;
+    case StandardItem::toolStyles:
+      break;
     case StandardItem::hotColours: {
       Json colours = Json::array();
       for (std::size_t i = 0; i < wells_.size(); ++i)
-        colours.push_back(SE::wellEntry(itemEditorColour(wells_[i]->get_rgba()), std::string(wells_[i]->get_tooltip_text()), i + 1));
+        colours.push_back(
+            SE::wellEntry(itemEditorColour(wells_[i]->get_rgba()), std::string(wells_[i]->get_tooltip_text()), i + 1));
       result["colours"] = colours;
       break;
     }
@@ -512,8 +532,11 @@ void StandardItemEditor::finish() {
       result = SE::formatsFinished(result, imperialKey, imperialTag, metricKey, metricTag);
       break;
     }
-    case StandardItem::author: result = SE::authorFinished(result, rulePopup_->get_selected()); break;
-    default: break;
+    case StandardItem::author:
+      result = SE::authorFinished(result, rulePopup_->get_selected());
+      break;
+    default:
+      break;
   }
   result = SE::finished(item_, result, locked);
   sheet_->end(kItemEditorDone);

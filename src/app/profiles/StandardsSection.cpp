@@ -41,7 +41,8 @@ constexpr StdSectionButtonShape kStdSectionButtons[] = {
     {"Remove Standards", "Take the standards out of this profile"},
     {"Apply to Document",
      "Add the profile's custom columns to the open document and give its sheets without a scale the default scale"},
-    {"Apply to This Computer", "Use these standards on this computer now (your current setup is kept as Previous Settings)"},
+    {"Apply to This Computer",
+     "Use these standards on this computer now (your current setup is kept as Previous Settings)"},
 };
 // Commands whose work this version does not have yet: their buttons stay off, saying why.
 constexpr const char* kStdSectionNoCapture = "Capturing this computer's defaults into a standard isn't in this version";
@@ -137,8 +138,8 @@ StandardsSection::StandardsSection() {
     b->set_tooltip_text(kStdSectionButtons[i].tooltip);
     buttons_.push_back(b);
   }
-  auto* row = FormKit::buttonRow(style, {buttons_[0], buttons_[1], buttons_[2]}, {buttons_[3], buttons_[4]}, nullptr,
-                                 nullptr);
+  auto* row =
+      FormKit::buttonRow(style, {buttons_[0], buttons_[1], buttons_[2]}, {buttons_[3], buttons_[4]}, nullptr, nullptr);
   row->set_hexpand(true);
 
   view_->append(*captionLine);
@@ -204,7 +205,8 @@ void StandardsSection::fill(Cell& cell) {
     case Column::item: {
       const bool header = row.kind == Row::Kind::group;
       cell.label->set_text(SE::titleText(row));
-      AppCss::addFont(*cell.label, header ? FormStyle::sheet().fontSize - 1 : FormStyle::sheet().fontSize, header ? 600 : 400);
+      AppCss::addFont(*cell.label, header ? FormStyle::sheet().fontSize - 1 : FormStyle::sheet().fontSize,
+                      header ? 600 : 400);
       stdSectionMuted(*cell.label, header);
       // A header below the first row stands apart from the rows above it.
       cell.label->set_margin_top(header && *cell.row > 0 ? static_cast<int>(FormStyle::sheet().captionSpacing) : 0);
@@ -236,8 +238,10 @@ void StandardsSection::show(const std::optional<fs::path>& file) {
   profile_ = Json::object();
   if (file) {
     auto read = ProfileFile::read(*file);
-    if (read && read->is_object()) profile_ = *read;
-    else readError_ = read ? std::string("The file isn't a profile.") : read.error().message;
+    if (read && read->is_object())
+      profile_ = *read;
+    else
+      readError_ = read ? std::string("The file isn't a profile.") : read.error().message;
   }
   reloadRows();
 }
@@ -253,7 +257,8 @@ void StandardsSection::reloadRows() {
   selection_->set_selected(GTK_INVALID_LIST_POSITION);
   model_->splice(0, model_->get_n_items(), items);
   for (const auto& cell : cells_) fill(*cell);
-  const bool inUse = !readError_ && url_ && SE::inUseHere(current.name, Standards::installed(), Standards::sourceName());
+  const bool inUse =
+      !readError_ && url_ && SE::inUseHere(current.name, Standards::installed(), Standards::sourceName());
   detail_->set_text(SE::detailLine(current, inUse));
   detail_->set_tooltip_text(detail_->get_text());
   for (std::size_t i = 0; i < buttons_.size(); ++i)
@@ -273,8 +278,10 @@ std::optional<std::size_t> StandardsSection::selected() const {
 }
 
 void StandardsSection::select(std::optional<std::size_t> row) {
-  if (row && *row < rows_.size() && SE::selectable(rows_[*row])) selection_->set_selected(static_cast<guint>(*row));
-  else selection_->set_selected(GTK_INVALID_LIST_POSITION);
+  if (row && *row < rows_.size() && SE::selectable(rows_[*row]))
+    selection_->set_selected(static_cast<guint>(*row));
+  else
+    selection_->set_selected(GTK_INVALID_LIST_POSITION);
 }
 
 Gtk::CheckButton* StandardsSection::lockBox(std::size_t row) {
@@ -357,7 +364,8 @@ void StandardsSection::edit() {
 void StandardsSection::demoEdit(StandardItem item, const std::optional<std::string>& tool) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const Row& row = rows_[i];
-    if ((!tool && row.kind == Row::Kind::item && row.item == item) || (tool && row.kind == Row::Kind::tool && row.text == *tool)) {
+    if ((!tool && row.kind == Row::Kind::item && row.item == item) ||
+        (tool && row.kind == Row::Kind::tool && row.text == *tool)) {
       select(i);
       break;
     }
@@ -397,9 +405,10 @@ void StandardsSection::applyToComputer() {
   std::string text;
   for (const auto& line : report) text += line + "\n";
   if (!text.empty()) text += "\n";
-  text += "Locked items show disabled in Properties, the options row and the tool palette, \u201C" + Standards::lockTip() +
-          "\u201D.";
-  alert("\u201C" + name + (inUse ? "\u201D standards in use on this computer" : "\u201D standards weren't applied"), text, {"OK"}, std::nullopt, nullptr);
+  text += "Locked items show disabled in Properties, the options row and the tool palette, \u201C" +
+          Standards::lockTip() + "\u201D.";
+  alert("\u201C" + name + (inUse ? "\u201D standards in use on this computer" : "\u201D standards weren't applied"),
+        text, {"OK"}, std::nullopt, nullptr);
 }
 
 }  // namespace quova

@@ -48,7 +48,8 @@ std::string stdEditJoined(const std::vector<std::string>& parts, std::string_vie
 }
 
 std::string stdEditUpper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -107,8 +108,10 @@ std::string detailLine(const Shown& shown, bool inUse) {
   if (!shown.standard.empty()) {
     line = "of \u201C" + shown.name + "\u201D";
     const int locked = lockCount(shown.standard);
-    if (locked == 0) line += " \u00B7 none locked: defaults each seat may change";
-    else line += " \u00B7 " + std::to_string(locked) + " locked: enforced on every seat, shown disabled";
+    if (locked == 0)
+      line += " \u00B7 none locked: defaults each seat may change";
+    else
+      line += " \u00B7 " + std::to_string(locked) + " locked: enforced on every seat, shown disabled";
   } else {
     line = "\u201C" + shown.name + "\u201D has none yet: Capture Current Defaults, or Edit\u2026 an item";
   }
@@ -124,36 +127,44 @@ bool enabled(Button button, const Shown& shown) {
   const bool writable = shown.hasProfile && !shown.readError;
   switch (button) {
     case Button::edit:
-    case Button::capture: return writable;
+    case Button::capture:
+      return writable;
     case Button::remove:
     case Button::applyToDocument:
-    case Button::applyToComputer: return writable && !shown.standard.empty();
+    case Button::applyToComputer:
+      return writable && !shown.standard.empty();
   }
   return false;
 }
 
 std::string titleText(const Row& row) {
   switch (row.kind) {
-    case Row::Kind::group: return row.text;
-    case Row::Kind::item: return std::string(StandardItems::title(row.item));
+    case Row::Kind::group:
+      return row.text;
+    case Row::Kind::item:
+      return std::string(StandardItems::title(row.item));
     case Row::Kind::tool: {
       auto tool = Tool::by(row.text);
       return tool ? tool->title : row.text;
     }
-    case Row::Kind::noTools: return "No tool styles";
+    case Row::Kind::noTools:
+      return "No tool styles";
   }
   return "";
 }
 
 std::string valueText(const Row& row, const Json& standard) {
   switch (row.kind) {
-    case Row::Kind::group: return "";
-    case Row::Kind::item: return Standards::summary(row.item, standard);
+    case Row::Kind::group:
+      return "";
+    case Row::Kind::item:
+      return Standards::summary(row.item, standard);
     case Row::Kind::tool: {
       const Json* entry = Standards::toolEntry(row.text, standard);
       return Standards::styleSummary(entry ? stdEditObject(*entry, "style") : Json::object());
     }
-    case Row::Kind::noTools: return "Edit\u2026 to set a tool's colour, width, font\u2026";
+    case Row::Kind::noTools:
+      return "Edit\u2026 to set a tool's colour, width, font\u2026";
   }
   return "";
 }
@@ -198,8 +209,10 @@ Json toggled(const Json& standard, const Row& row, bool on) {
 
 Json withItem(const Json& standard, StandardItem item, const Json& value) {
   Json out = standard.is_object() ? standard : Json::object();
-  if (value.is_object() && !value.empty()) out[stdEditKey(item)] = value;
-  else out.erase(stdEditKey(item));
+  if (value.is_object() && !value.empty())
+    out[stdEditKey(item)] = value;
+  else
+    out.erase(stdEditKey(item));
   return out;
 }
 
@@ -231,7 +244,8 @@ std::string help(StandardItem item) {
   switch (item) {
     case StandardItem::toolStyles:
       return "The standard sets the values you change here (\u25CF marks the tools it has one for). Locked, every "
-             "seat gets them and can't change them; " + product + "'s defaults fill in the rest.";
+             "seat gets them and can't change them; " +
+             product + "'s defaults fill in the rest.";
     case StandardItem::hotColours:
       return "The nine swatches of the options row and the tool palette, in order. Locked, the Colour\u2026 wells "
              "are off too: only these colours.";
@@ -518,8 +532,8 @@ std::optional<int> storedPrecision(const Json& value, bool imperial) {
   return std::nullopt;
 }
 
-Json formatsFinished(Json value, std::string_view imperialDisplay, int imperialPrecision, std::string_view metricDisplay,
-                     int metricPrecision) {
+Json formatsFinished(Json value, std::string_view imperialDisplay, int imperialPrecision,
+                     std::string_view metricDisplay, int metricPrecision) {
   if (!value.is_object()) value = Json::object();
   value["imperial"] = {{"display", imperialDisplay.empty() ? "ftin" : std::string(imperialDisplay)},
                        {"precision", imperialPrecision}};
@@ -541,7 +555,9 @@ Json authorFinished(Json value, std::size_t index) {
 // --- Header presets and legend templates.
 
 namespace {
-std::string_view stdEditPresetsKey(StandardItem item) { return item == StandardItem::headers ? "presets" : "templates"; }
+std::string_view stdEditPresetsKey(StandardItem item) {
+  return item == StandardItem::headers ? "presets" : "templates";
+}
 }  // namespace
 
 std::vector<Json> presets(StandardItem item, const Json& value) {

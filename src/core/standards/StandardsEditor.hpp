@@ -174,8 +174,8 @@ std::size_t precisionIndex(std::string_view display, std::optional<int> current)
 std::vector<std::string> displayKeys(bool imperial);
 std::size_t displayIndex(const Json& value, bool imperial);
 std::optional<int> storedPrecision(const Json& value, bool imperial);
-Json formatsFinished(Json value, std::string_view imperialDisplay, int imperialPrecision, std::string_view metricDisplay,
-                     int metricPrecision);
+Json formatsFinished(Json value, std::string_view imperialDisplay, int imperialPrecision,
+                     std::string_view metricDisplay, int metricPrecision);
 
 // --- Author.
 

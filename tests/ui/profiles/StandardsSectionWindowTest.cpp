@@ -75,8 +75,8 @@ Gtk::Widget* stdSectionPopupRow(PillPopUpButton& popup, const std::string& title
 void stdSectionDoubleClick(test::Input& input, Gtk::Widget& widget) {
   auto* native = gtk_widget_get_native(widget.gobj());
   if (!native) return;
-  graphene_point_t mid = GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0),
-                                             static_cast<float>(widget.get_height() / 2.0));
+  graphene_point_t mid =
+      GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0), static_cast<float>(widget.get_height() / 2.0));
   graphene_point_t at;
   if (!gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &mid, &at)) return;
   double sx = 0, sy = 0;
@@ -142,11 +142,16 @@ class StandardsSectionUi : public test::ShellTest {
       if (window->entries()[i].name == name) row = i;
     EXPECT_TRUE(row.has_value()) << name;
     Gtk::Label* cell = nullptr;
-    EXPECT_TRUE(test::runUntil([&] { return (cell = window->cellLabel(*row, ManageProfilesWindow::Column::name)) && cell->get_width() > 0; }, 5));
+    EXPECT_TRUE(test::runUntil(
+        [&] { return (cell = window->cellLabel(*row, ManageProfilesWindow::Column::name)) && cell->get_width() > 0; },
+        5));
     const std::string quoted = "\u201C" + name + "\u201D";
-    EXPECT_TRUE(test::clickUntil(input, *cell, [&] {
-      return window->selected() == row && std::string(shown.detail().get_text()).find(quoted) != std::string::npos;
-    }, 5));
+    EXPECT_TRUE(test::clickUntil(
+        input, *cell,
+        [&] {
+          return window->selected() == row && std::string(shown.detail().get_text()).find(quoted) != std::string::npos;
+        },
+        5));
     return shown;
   }
 
@@ -159,16 +164,18 @@ class StandardsSectionUi : public test::ShellTest {
   // Clicks the row's title until it is the selected row.
   bool pickRow(StandardsSection& s, std::size_t row) {
     Gtk::Label* label = nullptr;
-    if (!test::runUntil([&] { return (label = s.titleLabel(row)) && label->get_mapped() && label->get_width() > 0; }, 5))
+    if (!test::runUntil([&] { return (label = s.titleLabel(row)) && label->get_mapped() && label->get_width() > 0; },
+                        5))
       return false;
-    return test::clickUntil(input, *label, [&] { return s.selected() == row; }, 5);
+    return test::clickUntil(
+        input, *label, [&] { return s.selected() == row; }, 5);
   }
 
   // Clicks Edit… until the editor's sheet shows.
   StandardItemEditor* openEditor(StandardsSection& s) {
-    EXPECT_TRUE(test::clickUntil(input, s.button(StandardsSection::Button::edit), [&] {
-      return s.editor() && s.editor()->sheet().is_visible();
-    }, 5));
+    EXPECT_TRUE(test::clickUntil(
+        input, s.button(StandardsSection::Button::edit), [&] { return s.editor() && s.editor()->sheet().is_visible(); },
+        5));
     return s.editor();
   }
 
@@ -192,9 +199,9 @@ TEST_F(StandardsSectionUi, TickingLockedOnStatusValuesWritesTheLockToTheProfileF
   Gtk::CheckButton* box = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (box = s.lockBox(*statuses)) && box->get_mapped(); }, 5));
   EXPECT_TRUE(box->is_sensitive());
-  ASSERT_TRUE(test::clickUntil(input, *box, [&] { return json::boolean(stdSectionStandard(office)["statuses"], "locked") == true; }));
-  EXPECT_EQ(stdSectionStandard(office),
-            (Json{{"statuses", {{"locked", true}, {"values", {"Open", "Shut"}}}}}));
+  ASSERT_TRUE(test::clickUntil(
+      input, *box, [&] { return json::boolean(stdSectionStandard(office)["statuses"], "locked") == true; }));
+  EXPECT_EQ(stdSectionStandard(office), (Json{{"statuses", {{"locked", true}, {"values", {"Open", "Shut"}}}}}));
   EXPECT_NE(stdSectionBytes(office).find("\"statuses\": {\n      \"locked\": true,"), std::string::npos)
       << stdSectionBytes(office);
   EXPECT_EQ(std::string(s.detail().get_text()),
@@ -233,10 +240,17 @@ TEST_F(StandardsSectionUi, ToolStyleEditsReachTheFileOnlyThroughDone) {
   auto chooseWidth = [&](const std::string& title) {
     auto& bar = *s.editor()->options();
     Gtk::Widget* row = nullptr;
-    EXPECT_TRUE(test::clickUntil(input, bar.widthPopup(), [&] {
-      return (row = stdSectionPopupRow(bar.widthPopup(), title)) && row->get_mapped();
-    }, 5));
-    if (row) test::clickUntil(input, *row, [&] { return OptionsBarModel::widthTitle(json::num(s.editor()->value()["pen"]["style"], "width").value_or(0)) == title; }, 5);
+    EXPECT_TRUE(test::clickUntil(
+        input, bar.widthPopup(),
+        [&] { return (row = stdSectionPopupRow(bar.widthPopup(), title)) && row->get_mapped(); }, 5));
+    if (row)
+      test::clickUntil(
+          input, *row,
+          [&] {
+            return OptionsBarModel::widthTitle(json::num(s.editor()->value()["pen"]["style"], "width").value_or(0)) ==
+                   title;
+          },
+          5);
   };
   ASSERT_TRUE(test::runUntil([&] { return editor->options()->widthPopup().get_width() > 0; }, 5));
   chooseWidth("3 pt");
@@ -275,6 +289,30 @@ TEST_F(StandardsSectionUi, ApplyToThisComputerInstallsTheStandardAndSaysSo) {
     EXPECT_FALSE(std::string(s.detail().get_text()).ends_with(" \u00B7 in use here"));
   }
   ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(0), [&] { return !s.shownAlert(); }));
+}
+
+TEST_F(StandardsSectionUi, RemoveStandardsAsksThenTakesTheStandardOutOfTheProfile) {
+  const fs::path office = writeProfile("Office", {{"author", {{"rule", "initials"}, {"locked", true}}}});
+  auto& s = openOn("Office");
+  auto& remove = s.button(StandardsSection::Button::remove);
+  auto ask = [&] {
+    return test::clickUntil(input, remove, [&] { return s.shownAlert() && s.shownAlert()->window().is_visible(); });
+  };
+  const std::string before = stdSectionBytes(office);
+  ASSERT_TRUE(ask());
+  EXPECT_EQ(s.shownAlert()->title(), "Remove the standards from \u201COffice\u201D?");
+  ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(1), [&] { return !s.shownAlert(); }));
+  EXPECT_EQ(stdSectionBytes(office), before);
+
+  ASSERT_TRUE(ask());
+  ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(0), [&] { return !s.shownAlert(); }));
+  auto profile = ProfileFile::read(office);
+  ASSERT_TRUE(profile);
+  EXPECT_FALSE(profile->contains("standards"));
+  EXPECT_EQ(json::str(*profile, "name"), "Office");
+  EXPECT_EQ(std::string(s.detail().get_text()),
+            "\u201COffice\u201D has none yet: Capture Current Defaults, or Edit\u2026 an item");
+  EXPECT_FALSE(remove.is_sensitive());
 }
 
 TEST_F(StandardsSectionUi, TheEditorOpensOnEachKindsValueAndDoneWritesIt) {
@@ -335,7 +373,8 @@ TEST_F(StandardsSectionUi, DoubleClickingARowOpensItsEditorAndTheKeysEndIt) {
   const std::string before = stdSectionBytes(office);
   auto openByDoubleClick = [&] {
     Gtk::Label* label = nullptr;
-    if (!test::runUntil([&] { return (label = s.titleLabel(*colours)) && label->get_mapped() && label->get_width() > 0; }, 5))
+    if (!test::runUntil(
+            [&] { return (label = s.titleLabel(*colours)) && label->get_mapped() && label->get_width() > 0; }, 5))
       return false;
     for (int attempt = 0; attempt < 3 && !s.editor(); ++attempt) {
       stdSectionDoubleClick(input, *label);
@@ -374,9 +413,9 @@ TEST_F(StandardsSectionUi, ScaleLabelsPresetsStampsAndToolSetsEditAsTheirItemsAs
   auto& s = openOn("Office");
   auto open = [&](StandardItem item) {
     s.demoEdit(item);
-    EXPECT_TRUE(s.editor() && test::runUntil([&] {
-      return s.editor()->sheet().is_active() && s.editor()->doneButton().get_width() > 0;
-    }, 5));
+    EXPECT_TRUE(
+        s.editor() &&
+        test::runUntil([&] { return s.editor()->sheet().is_active() && s.editor()->doneButton().get_width() > 0; }, 5));
     return s.editor();
   };
   auto done = [&](StandardItemEditor& editor) {
@@ -401,10 +440,9 @@ TEST_F(StandardsSectionUi, ScaleLabelsPresetsStampsAndToolSetsEditAsTheirItemsAs
   EXPECT_EQ(StandardItemEditor::itemTitle(imperial, 1), "Decimal feet");
   EXPECT_EQ(StandardItemEditor::itemTitle(*editor->precisionPopup(true), editor->precisionPopup(true)->get_selected()),
             "2 decimals");
-  EXPECT_EQ(done(*editor)["measureFormats"],
-            (Json{{"imperial", {{"display", "decimalFt"}, {"precision", 2}}},
-                  {"metric", {{"display", "mm"}, {"precision", 0}}},
-                  {"locked", false}}));
+  EXPECT_EQ(done(*editor)["measureFormats"], (Json{{"imperial", {{"display", "decimalFt"}, {"precision", 2}}},
+                                                   {"metric", {{"display", "mm"}, {"precision", 0}}},
+                                                   {"locked", false}}));
 
   // Headers: nothing last used beeps; legends: two templates, the second renamed to nothing.
   editor = open(StandardItem::headers);
@@ -419,7 +457,8 @@ TEST_F(StandardsSectionUi, ScaleLabelsPresetsStampsAndToolSetsEditAsTheirItemsAs
   ASSERT_TRUE(editor);
   editor->addPreset();
   editor->addPreset();
-  EXPECT_EQ(StandardItemEditor::itemTitle(*editor->presetPopup(), editor->presetPopup()->get_selected()), "2. Template 2");
+  EXPECT_EQ(StandardItemEditor::itemTitle(*editor->presetPopup(), editor->presetPopup()->get_selected()),
+            "2. Template 2");
   editor->presetName()->set_text("  ");
   editor->renamePreset();
   EXPECT_EQ(std::string(editor->presetName()->get_text()), "Preset 2");

@@ -26,11 +26,11 @@ SERow seToolRow(const std::string& tool) { return {SERow::Kind::tool, tool, SEIt
 
 TEST(StandardsEditorRows, AnEmptyStandardListsTheGroupsThePlaceholderAndTheTenItems) {
   const auto rows = StandardsEditor::rows(Json::object());
-  EXPECT_EQ(seTitles(rows), (std::vector<std::string>{
-                                "# Tool styles", "No tool styles", "# Colours", "Hot colours", "# Lists",
-                                "Subject values", "Status values", "# Scale and units", "Default scale",
-                                "Measurement labels", "# People", "Author shown as", "# Presets",
-                                "Headers & footers", "Stamps", "Legend templates", "Tool sets"}));
+  EXPECT_EQ(seTitles(rows),
+            (std::vector<std::string>{"# Tool styles", "No tool styles", "# Colours", "Hot colours", "# Lists",
+                                      "Subject values", "Status values", "# Scale and units", "Default scale",
+                                      "Measurement labels", "# People", "Author shown as", "# Presets",
+                                      "Headers & footers", "Stamps", "Legend templates", "Tool sets"}));
   for (const auto& row : rows) {
     EXPECT_EQ(selectable(row), row.kind != SERow::Kind::group) << titleText(row);
     if (row.kind == SERow::Kind::item) {
@@ -72,14 +72,26 @@ TEST(StandardsEditorRows, TheDetailLineAndButtonsFollowWhatIsShown) {
     bool edit, remove;
   } cases[] = {
       {{}, false, "Select a profile", false, false},
-      {{true, std::nullopt, "Site", Json::object()}, false,
-       "\u201CSite\u201D has none yet: Capture Current Defaults, or Edit\u2026 an item", true, false},
-      {{true, std::nullopt, "Site", {{"author", {{"rule", "fullName"}}}}}, false,
-       "of \u201CSite\u201D \u00B7 none locked: defaults each seat may change", true, true},
-      {{true, std::nullopt, "Site", twoLockedAndATool}, true,
-       "of \u201CSite\u201D \u00B7 3 locked: enforced on every seat, shown disabled \u00B7 in use here", true, true},
-      {{true, "The file isn't a profile.", "Profile", Json::object()}, false,
-       "Can't be changed: The file isn't a profile.", false, false},
+      {{true, std::nullopt, "Site", Json::object()},
+       false,
+       "\u201CSite\u201D has none yet: Capture Current Defaults, or Edit\u2026 an item",
+       true,
+       false},
+      {{true, std::nullopt, "Site", {{"author", {{"rule", "fullName"}}}}},
+       false,
+       "of \u201CSite\u201D \u00B7 none locked: defaults each seat may change",
+       true,
+       true},
+      {{true, std::nullopt, "Site", twoLockedAndATool},
+       true,
+       "of \u201CSite\u201D \u00B7 3 locked: enforced on every seat, shown disabled \u00B7 in use here",
+       true,
+       true},
+      {{true, "The file isn't a profile.", "Profile", Json::object()},
+       false,
+       "Can't be changed: The file isn't a profile.",
+       false,
+       false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(detailLine(c.shown, c.inUse), c.line);
@@ -102,7 +114,8 @@ TEST(StandardsEditorRows, TheStandardIsInUseOnlyWhenInstalledFromAProfileOfThatN
 }
 
 TEST(StandardsEditorRows, LockBoxesNeedAValueExceptForToolSetsAndTools) {
-  const Json standard = {{"author", {{"rule", "initials"}, {"locked", true}}}, {"toolStyles", {{"pen", Json::object()}}}};
+  const Json standard = {{"author", {{"rule", "initials"}, {"locked", true}}},
+                         {"toolStyles", {{"pen", Json::object()}}}};
   const struct {
     SERow row;
     bool shown, on, settable;
@@ -120,7 +133,8 @@ TEST(StandardsEditorRows, LockBoxesNeedAValueExceptForToolSetsAndTools) {
     EXPECT_EQ(box.on, c.on) << titleText(c.row);
     EXPECT_EQ(box.settable, c.settable) << titleText(c.row);
     if (box.shown) {
-      EXPECT_EQ(box.tooltip, c.settable ? "Locked: every seat gets this value and can't change it" : "Set a value first");
+      EXPECT_EQ(box.tooltip,
+                c.settable ? "Locked: every seat gets this value and can't change it" : "Set a value first");
     }
   }
 }
@@ -133,10 +147,13 @@ TEST(StandardsEditorRows, TogglingALockChangesOnlyThatLock) {
   } cases[] = {
       {seItemRow(SEItem::statuses),
        {{"statuses", {{"values", {"Open"}}, {"locked", true}}}, {"toolStyles", standard["toolStyles"]}}},
-      {seItemRow(SEItem::toolSets), {{"statuses", standard["statuses"]}, {"toolStyles", standard["toolStyles"]}, {"toolSets", {{"locked", true}}}}},
-      {seToolRow("pen"), {{"statuses", standard["statuses"]}, {"toolStyles", {{"pen", {{"style", {{"width", 2}}}, {"locked", true}}}}}}},
+      {seItemRow(SEItem::toolSets),
+       {{"statuses", standard["statuses"]}, {"toolStyles", standard["toolStyles"]}, {"toolSets", {{"locked", true}}}}},
+      {seToolRow("pen"),
+       {{"statuses", standard["statuses"]}, {"toolStyles", {{"pen", {{"style", {{"width", 2}}}, {"locked", true}}}}}}},
       {seToolRow("rect"),
-       {{"statuses", standard["statuses"]}, {"toolStyles", {{"pen", {{"style", {{"width", 2}}}}}, {"rect", {{"locked", true}}}}}}},
+       {{"statuses", standard["statuses"]},
+        {"toolStyles", {{"pen", {{"style", {{"width", 2}}}}}, {"rect", {{"locked", true}}}}}}},
       {{SERow::Kind::noTools, "", SEItem::toolStyles}, standard},
   };
   for (const auto& c : cases) EXPECT_EQ(toggled(standard, c.row, true), c.expected) << titleText(c.row);
@@ -155,7 +172,8 @@ TEST(StandardsEditorRows, AnEditedItemReplacesItsValueAndAnEmptyOneRemovesIt) {
 
 TEST(StandardsEditorRows, EditOpensTheSelectedItemOrAllToolStyles) {
   const Json standard = {{"author", {{"rule", "initials"}}}, {"toolStyles", {{"pen", Json::object()}}}};
-  const SERow author = seItemRow(SEItem::author), pen = seToolRow("pen"), none{SERow::Kind::noTools, "", SEItem::toolStyles};
+  const SERow author = seItemRow(SEItem::author), pen = seToolRow("pen"),
+              none{SERow::Kind::noTools, "", SEItem::toolStyles};
   const SERow subjects = seItemRow(SEItem::subjects);
   const struct {
     const SERow* row;
@@ -189,7 +207,8 @@ TEST(StandardsEditorValues, ToolStylesChangeLockAndRemoveOneToolsEntry) {
   EXPECT_EQ(shownStyle(value, "pen")["width"], 5);
   EXPECT_FALSE(currentLocked(SEItem::toolStyles, value, "pen"));
 
-  EXPECT_EQ(withToolLock(Json::object(), "rect", true), (Json{{"rect", {{"style", Json::object()}, {"locked", true}}}}));
+  EXPECT_EQ(withToolLock(Json::object(), "rect", true),
+            (Json{{"rect", {{"style", Json::object()}, {"locked", true}}}}));
   EXPECT_TRUE(currentLocked(SEItem::toolStyles, withToolLock(value, "pen", true), "pen"));
   EXPECT_EQ(withoutTool(withoutTool(value, "pen"), "rect"), Json::object());
   EXPECT_EQ(finished(SEItem::toolStyles, Json::object(), true), Json::object());
@@ -201,8 +220,11 @@ TEST(StandardsEditorValues, ToolStylesChangeLockAndRemoveOneToolsEntry) {
 }
 
 TEST(StandardsEditorValues, WellsFillFromTheListThenTheBuiltInColours) {
-  const Json three = {{"colours", {{{"name", "Brick"}, {"hex", "#AA3311"}}, {{"hex", "#123456"}}, {{"name", "x"}},
-                                   {{"name", "Bad"}, {"hex", "zz"}}}}};
+  const Json three = {{"colours",
+                       {{{"name", "Brick"}, {"hex", "#AA3311"}},
+                        {{"hex", "#123456"}},
+                        {{"name", "x"}},
+                        {{"name", "Bad"}, {"hex", "zz"}}}}};
   const auto shown = wells(three);
   ASSERT_EQ(shown.size(), wellCount);
   EXPECT_EQ(shown[0], (HotColour{"Brick", "#AA3311"}));
@@ -315,8 +337,7 @@ TEST(StandardsEditorValues, PrecisionsFollowTheDisplay) {
     std::optional<int> current;
     int tag;
   } cases[] = {
-      {"ftin", std::nullopt, 16}, {"mm", std::nullopt, 0}, {"decimalFt", std::nullopt, 2},
-      {"m", 3, 3},                {"ftin", 7, 2},
+      {"ftin", std::nullopt, 16}, {"mm", std::nullopt, 0}, {"decimalFt", std::nullopt, 2}, {"m", 3, 3}, {"ftin", 7, 2},
   };
   for (const auto& c : cases)
     EXPECT_EQ(precisions(c.display)[precisionIndex(c.display, c.current)].tag, c.tag) << c.display;
@@ -352,7 +373,9 @@ TEST(StandardsEditorValues, PresetsAreListedNamedAndDescribed) {
       {SEItem::headers, {{"spec", {{"footerRight", "Sheet 1"}, {"headerLeft", ""}}}}, "Footer right: Sheet 1"},
       {SEItem::headers, {{"spec", {{"footerLeft", "B"}, {"headerCenter", "A"}}}}, "Header centre: A\nFooter left: B"},
       {SEItem::headers, {{"spec", "x"}}, ""},
-      {SEItem::legends, {{"title", "Doors"}, {"columns", {"count", "length"}}}, "Title: Doors \u00B7 Columns: count, length"},
+      {SEItem::legends,
+       {{"title", "Doors"}, {"columns", {"count", "length"}}},
+       "Title: Doors \u00B7 Columns: count, length"},
       {SEItem::legends, {{"groupBy", "subject"}, {"columns", 3}}, "By subject"},
   };
   for (const auto& c : cases) EXPECT_EQ(presetNote(c.item, c.preset), c.note);
@@ -362,14 +385,15 @@ TEST(StandardsEditorValues, PresetsAreListedNamedAndDescribed) {
   EXPECT_EQ(lastUsedPreset(SEItem::headers, Json::object(), 0), std::nullopt);
   EXPECT_EQ(lastUsedPreset(SEItem::headers, {{"footerCenter", "x"}}, 2),
             (Json{{"name", "Preset 3"}, {"spec", {{"footerCenter", "x"}}}}));
-  EXPECT_EQ(lastUsedPreset(SEItem::legends, {{"title", "Legend"}}, 1), (Json{{"title", "Legend"}, {"name", "Template 2"}}));
+  EXPECT_EQ(lastUsedPreset(SEItem::legends, {{"title", "Legend"}}, 1),
+            (Json{{"title", "Legend"}, {"name", "Template 2"}}));
   EXPECT_EQ(afterRemoval(0), 0u);
   EXPECT_EQ(afterRemoval(2), 1u);
 }
 
 TEST(StandardsEditorValues, StampsAndToolSets) {
-  const std::vector<Json> chest = {{{"type", "stamp"}, {"name", "Approved"}}, {{"type", "tool"}, {"name", "Pen"}},
-                                   {{"type", "stamp"}}};
+  const std::vector<Json> chest = {
+      {{"type", "stamp"}, {"name", "Approved"}}, {{"type", "tool"}, {"name", "Pen"}}, {{"type", "stamp"}}};
   const Json stamps = stampsOf(chest);
   EXPECT_EQ(stamps, (Json{chest[0], chest[2]}));
   EXPECT_EQ(stampsNote(stamps, "No stamps yet."), "Approved");
