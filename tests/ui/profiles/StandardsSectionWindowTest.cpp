@@ -487,6 +487,29 @@ TEST_F(StandardsSectionUi, ScaleLabelsPresetsStampsAndToolSetsEditAsTheirItemsAs
   Settings::setToolChest(chest);
 }
 
+TEST_F(StandardsSectionUi, AFailedSaveSaysSoAndKeepsTheChangeOnScreen) {
+  test::TempFolder elsewhere{"standards-section-save"};
+  const fs::path folder = elsewhere / "library";
+  fs::create_directories(folder);
+  const fs::path file = folder / "Office.quova-profile.json";
+  ASSERT_TRUE(Profiles::write({{"format", "quova-profile"}, {"name", "Office"}}, file));
+  ManageProfilesWindow::show();
+  auto* s = section();
+  ASSERT_TRUE(s);
+  s->show(file);
+  // The folder goes away and a plain file takes its name: nothing can be written there any more.
+  fs::remove_all(folder);
+  { std::ofstream(folder) << "not a folder"; }
+  const auto toolSets = rowOf(*s, {StdSectionRow::Kind::item, "", StandardItem::toolSets});
+  ASSERT_TRUE(toolSets);
+  s->lockToggled(*toolSets, true);
+  ASSERT_TRUE(test::runUntil([&] { return s->shownAlert() && s->shownAlert()->window().is_visible(); }, 5));
+  EXPECT_EQ(s->shownAlert()->title(), "Couldn't save the profile");
+  EXPECT_EQ(std::string(s->detail().get_text()),
+            "of \u201COffice\u201D \u00B7 1 locked: enforced on every seat, shown disabled");
+  EXPECT_EQ(stdSectionBytes(folder), "not a folder");
+}
+
 TEST_F(StandardsSectionUi, AProfileThatCannotBeReadIsShownReadOnlyAndNeverWritten) {
   const fs::path broken = library / "Broken.quova-profile.json";
   { std::ofstream(broken) << "{\"format\": \"quova-profile\", \"name\": \"Broken\", "; }
