@@ -131,6 +131,19 @@ class StandardsSectionUi : public test::ShellTest {
     return window ? StandardsSection::in(window->window()) : nullptr;
   }
 
+  // The Profiles window shown, with the work it left for idle time done: the section is then free to
+  // show a file of the test's choosing.
+  StandardsSection* openSettled() {
+    ManageProfilesWindow::show();
+    auto* window = ManageProfilesWindow::current();
+    if (!test::runUntil([&] { return window->window().is_visible() && window->table().get_height() > 0; }, 10))
+      return nullptr;
+    bool settled = false;
+    Glib::signal_idle().connect_once([&settled] { settled = true; });
+    test::runUntil([&] { return settled; }, 5);
+    return section();
+  }
+
   // Opens the Profiles window and clicks the profile's row until the section shows it.
   StandardsSection& openOn(const std::string& name) {
     ManageProfilesWindow::show();
@@ -493,8 +506,7 @@ TEST_F(StandardsSectionUi, AFailedSaveSaysSoAndKeepsTheChangeOnScreen) {
   fs::create_directories(folder);
   const fs::path file = folder / "Office.quova-profile.json";
   ASSERT_TRUE(Profiles::write({{"format", "quova-profile"}, {"name", "Office"}}, file));
-  ManageProfilesWindow::show();
-  auto* s = section();
+  auto* s = openSettled();
   ASSERT_TRUE(s);
   s->show(file);
   // The folder goes away and a plain file takes its name: nothing can be written there any more.
@@ -514,8 +526,7 @@ TEST_F(StandardsSectionUi, AProfileThatCannotBeReadIsShownReadOnlyAndNeverWritte
   const fs::path broken = library / "Broken.quova-profile.json";
   { std::ofstream(broken) << "{\"format\": \"quova-profile\", \"name\": \"Broken\", "; }
   const std::string before = stdSectionBytes(broken);
-  ManageProfilesWindow::show();
-  auto* s = section();
+  auto* s = openSettled();
   ASSERT_TRUE(s);
   s->show(broken);
   EXPECT_TRUE(std::string(s->detail().get_text()).starts_with("Can't be changed: ")) << s->detail().get_text();
