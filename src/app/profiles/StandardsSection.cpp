@@ -116,6 +116,15 @@ StandardsSection::StandardsSection() {
     column->set_expand(c.column == Column::value);
     table_->append_column(column);
   }
+  // A click on a group header leaves the selection where it was: headers cannot be selected.
+  selection_->signal_selection_changed().connect([this](guint, guint) {
+    const guint at = selection_->get_selected();
+    if (at == GTK_INVALID_LIST_POSITION || at >= rows_.size() || SE::selectable(rows_[at])) {
+      lastSelected_ = at;
+      return;
+    }
+    selection_->set_selected(lastSelected_ < rows_.size() ? lastSelected_ : GTK_INVALID_LIST_POSITION);
+  });
   table_->signal_activate().connect([this](guint position) {
     if (position >= rows_.size() || !SE::selectable(rows_[position])) return;
     select(position);

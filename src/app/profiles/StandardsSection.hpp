@@ -95,6 +95,7 @@ class StandardsSection {
   std::vector<std::shared_ptr<Cell>> cells_;
   std::unique_ptr<StandardItemEditor> editor_;
   std::unique_ptr<ListAlert> alert_;
+  guint lastSelected_ = GTK_INVALID_LIST_POSITION;
   bool filling_ = false;
   int beeps_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -235,9 +235,14 @@ TEST_F(StandardsSectionUi, TickingLockedOnStatusValuesWritesTheLockToTheProfileF
   ASSERT_TRUE(test::runUntil([&] { return bare.lockBox(*subjects) != nullptr; }, 5));
   EXPECT_FALSE(bare.lockBox(*subjects)->is_sensitive());
   EXPECT_EQ(std::string(bare.lockBox(*subjects)->get_tooltip_text()), "Set a value first");
-  // Group headers cannot be selected.
-  bare.select(0);
-  EXPECT_EQ(bare.selected(), std::nullopt);
+  // Group headers cannot be selected: a click on one leaves the selected row as it was.
+  ASSERT_TRUE(pickRow(bare, *subjects));
+  const auto lists = rowOf(bare, {StdSectionRow::Kind::group, "Lists", StandardItem::toolStyles});
+  ASSERT_TRUE(lists);
+  Gtk::Label* header = bare.titleLabel(*lists);
+  ASSERT_TRUE(header);
+  test::clickWidget(input, *header);
+  EXPECT_EQ(bare.selected(), subjects);
 }
 
 TEST_F(StandardsSectionUi, ToolStyleEditsReachTheFileOnlyThroughDone) {
