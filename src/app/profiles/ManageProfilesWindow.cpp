@@ -10,6 +10,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/ProfilesMenu.hpp"
+#include "app/profiles/StandardsSection.hpp"
 #include "app/welcome/ShowInFiles.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/profiles/ProfileLibrary.hpp"
@@ -141,6 +142,24 @@ ManageProfilesWindow::ManageProfilesWindow() {
   }
   // The firm standards' section takes the place below the status line.
   status_->set_margin_bottom(static_cast<int>(style.sectionSpacing - style.rowSpacing));
+  // The firm standard of the selected profile, read again whenever the selection or the list changes.
+  auto standards = std::make_shared<StandardsSection>();
+  standards->view().set_hexpand(true);
+  standards->view().set_vexpand(true);
+  stack->append(standards->view());
+  StandardsSection::keepIn(window_, standards);
+  auto showStandards = [this, section = std::weak_ptr<StandardsSection>(standards)] {
+    auto shown = section.lock();
+    if (!shown) return;
+    auto entry = selectedEntry();
+    shown->show(entry ? std::optional<fs::path>(entry->url) : std::nullopt);
+  };
+  selection_->signal_selection_changed().connect([showStandards](guint, guint) { showStandards(); });
+  rows_->signal_items_changed().connect([this, showStandards](guint, guint, guint) {
+    Glib::signal_idle().connect_once([showStandards, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.expired()) showStandards();
+    });
+  });
   window_.set_child(*stack);
 
   changed_ = NotificationCenter::defaultCenter().observe(std::string(Profiles::didChange),
