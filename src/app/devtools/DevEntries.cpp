@@ -11,6 +11,7 @@
 #include "app/commands/LegendSheet.hpp"
 #include "app/compare/CompareDocuments.hpp"
 #include "app/compare/CompareSetsRun.hpp"
+#include "app/devtools/AXAudit.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/FolderRunner.hpp"
 #include "app/devtools/ListCaptureAid.hpp"
@@ -59,6 +60,7 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::Corpus).add("Corpus.launch", [](AppDelegate& app) { return FolderRunner::launch(app); });
   e.launch(LaunchStep::DocToolsLaunch).add("DocTools.launch", [](AppDelegate& app) { return DocToolsRuns::launch(app); });
   e.document(LaunchStep::CommonHooks).add("DocTools.devLaunch", [](Doc& doc) { return DocToolsRuns::devLaunch(doc); });
+  e.launch(LaunchStep::AfterLaunchAids).add("AXAudit.afterLaunch", [](AppDelegate& app) { return AXAudit::afterLaunch(app); });
   e.launch(LaunchStep::AfterLaunchAids).add("KeyboardAids.afterLaunch", [](AppDelegate& app) { return KeyboardNavigation::afterLaunch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("OverlayMenu.devLaunch", [](Doc& doc) { return OverlaySelfTestRun::devLaunch(doc); });
