@@ -16,6 +16,7 @@
 #include "app/devtools/FolderRunner.hpp"
 #include "app/devtools/ListCaptureAid.hpp"
 #include "app/devtools/PropertiesCapture.hpp"
+#include "app/devtools/QAShots.hpp"
 #include "app/devtools/SplitRun.hpp"
 #include "app/devtools/OverlaySelfTestRun.hpp"
 #include "app/devtools/OverlayCaptureAid.hpp"
@@ -104,18 +105,8 @@ DevEntries DevEntries::built() {
     PropertiesCapture::start(*doc);
     return false;
   });
-  aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
-    const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
-    if (ToolChestCapture::dialogAid(doc, dialog ? dialog : "", out)) return true;
-    if (dialog && PdfASheet::captureAid(doc, dialog, out)) return true;
-    if (dialog && doc) {
-      auto capturing = std::make_shared<bool>(true);
-      if (SnapBand::dialogAid(doc->view(), dialog, out, [capturing] { *capturing = false; })) {
-        ScreenshotRun::holdQuitWhile([capturing] { return *capturing; });
-        return true;
-      }
-    }
-    return dialog && EditText::dialogAid(doc, dialog);
+  aids.add("QAShots.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    return QAShots::screenshotAid(app, doc, out);
   });
   aids.add("Help.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>&, const std::string& out) {
     return HelpWindow::screenshotAid(app.defaults(), out);
