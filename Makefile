@@ -52,6 +52,7 @@ fuzz: build
 	         overlaypoints \
 	         headerfooter \
 	         textindex \
+	         ocroptions \
 	         overlayspec \
 	         syncanswer \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \

@@ -18,6 +18,7 @@
 #include "app/devtools/PropertiesCapture.hpp"
 #include "app/devtools/QAShots.hpp"
 #include "app/devtools/SplitRun.hpp"
+#include "app/devtools/OcrSelfTestRun.hpp"
 #include "app/devtools/OverlaySelfTestRun.hpp"
 #include "app/devtools/OverlayCaptureAid.hpp"
 #include "app/document/Doc.hpp"
@@ -65,6 +66,7 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::AfterLaunchAids).add("KeyboardAids.afterLaunch", [](AppDelegate& app) { return KeyboardNavigation::afterLaunch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("OverlayMenu.devLaunch", [](Doc& doc) { return OverlaySelfTestRun::devLaunch(doc); });
+  e.document(LaunchStep::CommonHooks).add("OCR.devLaunch", [](Doc& doc) { return OcrSelfTestRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });
