@@ -53,6 +53,7 @@ fuzz: build
 	         overlaypoints \
 	         headerfooter \
 	         textindex \
+	         ocroptions \
 	         overlayspec \
 	         syncanswer \
 	         standardsanswer \

@@ -11,14 +11,16 @@
 #include "app/commands/LegendSheet.hpp"
 #include "app/compare/CompareDocuments.hpp"
 #include "app/compare/CompareSetsRun.hpp"
+#include "app/devtools/AXAudit.hpp"
 #include "app/devtools/ColumnsCapture.hpp"
 #include "app/devtools/FolderRunner.hpp"
 #include "app/devtools/ListCaptureAid.hpp"
 #include "app/devtools/PropertiesCapture.hpp"
+#include "app/devtools/QAShots.hpp"
 #include "app/devtools/SplitRun.hpp"
+#include "app/devtools/OcrSelfTestRun.hpp"
 #include "app/devtools/OverlaySelfTestRun.hpp"
 #include "app/devtools/OverlayCaptureAid.hpp"
-#include "app/ocr/OcrLaunch.hpp"
 #include "app/search/SearchLaunch.hpp"
 #include "app/document/Doc.hpp"
 #include "app/keyboard/KeyboardNavigation.hpp"
@@ -62,11 +64,12 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::Corpus).add("Corpus.launch", [](AppDelegate& app) { return FolderRunner::launch(app); });
   e.launch(LaunchStep::DocToolsLaunch).add("DocTools.launch", [](AppDelegate& app) { return DocToolsRuns::launch(app); });
   e.document(LaunchStep::CommonHooks).add("DocTools.devLaunch", [](Doc& doc) { return DocToolsRuns::devLaunch(doc); });
+  e.launch(LaunchStep::AfterLaunchAids).add("AXAudit.afterLaunch", [](AppDelegate& app) { return AXAudit::afterLaunch(app); });
   e.launch(LaunchStep::AfterLaunchAids).add("KeyboardAids.afterLaunch", [](AppDelegate& app) { return KeyboardNavigation::afterLaunch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("OverlayMenu.devLaunch", [](Doc& doc) { return OverlaySelfTestRun::devLaunch(doc); });
-  e.document(LaunchStep::CommonHooks).add("OCR.devLaunch", [](Doc& doc) { return OcrLaunch::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("SearchController.devLaunch", [](Doc& doc) { return SearchLaunch::devLaunch(doc); });
+  e.document(LaunchStep::CommonHooks).add("OCR.devLaunch", [](Doc& doc) { return OcrSelfTestRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });
@@ -112,18 +115,8 @@ DevEntries DevEntries::built() {
     PropertiesCapture::start(*doc);
     return false;
   });
-  aids.add("QAShots.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
-    const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
-    if (ToolChestCapture::dialogAid(doc, dialog ? dialog : "", out)) return true;
-    if (dialog && PdfASheet::captureAid(doc, dialog, out)) return true;
-    if (dialog && doc) {
-      auto capturing = std::make_shared<bool>(true);
-      if (SnapBand::dialogAid(doc->view(), dialog, out, [capturing] { *capturing = false; })) {
-        ScreenshotRun::holdQuitWhile([capturing] { return *capturing; });
-        return true;
-      }
-    }
-    return dialog && EditText::dialogAid(doc, dialog);
+  aids.add("QAShots.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    return QAShots::screenshotAid(app, doc, out);
   });
   aids.add("Help.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>&, const std::string& out) {
     return HelpWindow::screenshotAid(app.defaults(), out);

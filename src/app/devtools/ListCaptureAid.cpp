@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "app/devtools/AXAudit.hpp"
 #include "app/devtools/ListViewsCheck.hpp"
 #include "app/document/Doc.hpp"
 #include "app/layout/LayoutController.hpp"
@@ -16,7 +17,13 @@ void start(Doc& doc) {
   const char* id = g_getenv("QUOVA_SCREENSHOT_DIALOG");
   if (!id || std::string_view(id) != "markupsloading") return;
   if (!Settings::listVisible()) doc.layout().togglePanel(layout::Pane::list);
-  ListViewsCheck::whenListed(doc.weak_from_this(), [](Doc& d) { d.list().auditLoading(); }, "markupsloading");
+  ListViewsCheck::whenListed(
+      doc.weak_from_this(),
+      [](Doc& d) {
+        d.list().auditLoading();
+        AXAudit::dialog("markupsloading", d.window(), &d.list().view());
+      },
+      "markupsloading");
 }
 
 }  // namespace quova::ListCaptureAid

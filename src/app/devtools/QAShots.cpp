@@ -1,8 +1,24 @@
 #include "app/devtools/QAShots.hpp"
 
+#include <cmath>
 #include <cstdio>
 
+#include "app/chest/ToolChestCapture.hpp"
+#include "app/commands/DocCommands.hpp"
+#include "app/commands/EditText.hpp"
+#include "app/devtools/AXAudit.hpp"
+#include "app/doctools/PdfASheet.hpp"
+#include "app/document/Doc.hpp"
+#include "app/foundation/Sheet.hpp"
+#include "app/foundation/SnapBand.hpp"
+#include "app/layout/OptionsBar.hpp"
+#include "app/layout/ToolbarView.hpp"
+#include "app/navigation/FilmstripController.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "core/devtools/QAShotsPlan.hpp"
+#include "core/foundation/FormStyle.hpp"
 
 namespace quova::QAShots {
 
@@ -30,6 +46,144 @@ std::string picturePath(const std::string& out, const std::string& suffix) {
   // A path without ".png" keeps its name and gets the suffix, never the capture's own file.
   if (from == 0) return out + "-" + suffix + png;
   return result.append(out, from);
+}
+
+}  // namespace quova::QAShots
+
+namespace quova::QAShots {
+
+namespace {
+
+void qashotsPrint(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+void qashotsAfter(double seconds, std::weak_ptr<Doc> weak, std::function<void(Doc&)> step) {
+  Glib::signal_timeout().connect_once(
+      [weak, step = std::move(step)] {
+        if (auto d = weak.lock()) step(*d);
+      },
+      static_cast<unsigned>(std::lround(seconds * 1000)));
+}
+
+// Ids whose feature runs its own aid from the start; true when one took the id.
+bool qashotsOwnAid(const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
+  if (PdfASheet::captureAid(doc, id, out)) return true;
+  if (id == "snap" || id == "snapmenu") {
+    auto capturing = std::make_shared<bool>(true);
+    if (SnapBand::dialogAid(doc->view(), id, out, [capturing] { *capturing = false; })) {
+      ScreenshotRun::holdQuitWhile([capturing] { return *capturing; });
+      return true;
+    }
+  }
+  if (EditText::dialogAid(doc, id)) return true;
+  // The Markups List's own aid shows the list in its loading state (ListCaptureAid).
+  return id == "markupsloading";
+}
+
+// The open step of the dialogs opened here; false for an id this build cannot open.
+bool qashotsOpen(Doc& doc, const std::string& id) {
+  if (id == "setscale") {
+    doc.commands().showSetScale(std::nullopt, false);
+    return true;
+  }
+  return false;
+}
+
+QAShotsPlan::WindowFacts qashotsFacts(Gtk::Window& w, Doc& doc) {
+  QAShotsPlan::WindowFacts f;
+  f.visible = w.get_visible() && w.get_mapped();
+  f.isDocument = &w == &doc.window();
+  f.isPanel = Sheet::isPanel(w);
+  f.hasParent = w.get_transient_for() != nullptr;
+  f.width = w.get_width();
+  f.height = w.get_height();
+  return f;
+}
+
+// The window's sheet, else the first other window wider than 200 points that is no panel: captured to
+// the "sheet" path, audited, and closed.
+void qashotsGeneralCapture(Doc& doc, const std::string& id, const std::string& out) {
+  const std::string path = picturePath(out, "sheet");
+  if (auto* shown = Sheet::shownBy(doc.window())) {
+    capture(shown, path);
+    AXAudit::dialog(id, *shown);
+    if (auto* sheet = dynamic_cast<Sheet*>(shown)) sheet->end(0);
+    return;
+  }
+  auto windows = Gtk::Window::list_toplevels();
+  std::vector<QAShotsPlan::WindowFacts> facts;
+  for (auto* w : windows) facts.push_back(qashotsFacts(*w, doc));
+  if (auto i = QAShotsPlan::generalWindow(facts)) {
+    capture(windows[*i], path);
+    AXAudit::dialog(id, *windows[*i]);
+    windows[*i]->set_visible(false);
+    return;
+  }
+  qashotsPrint(QAShotsPlan::nothingToCaptureLine(id));
+}
+
+void qashotsGating(AppDelegate& app) {
+  auto* bar = app.menus().bar();
+  if (!bar) return;
+  for (const auto& line : QAShotsPlan::gatingLines(AXAudit::menuFacts(*bar, bar->tree()))) qashotsPrint(line);
+}
+
+}  // namespace
+
+std::vector<std::string> chromeLines(Doc& doc) {
+  std::vector<std::string> lines;
+  lines.push_back("[chrome] tool " + doc.tool() + " options " + doc.optionsBar().shownDescription());
+  long top = 0;
+  if (auto* web = doc.web()) {
+    graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0), at;
+    if (gtk_widget_compute_point(GTK_WIDGET(web), GTK_WIDGET(doc.window().gobj()), &origin, &at)) top = std::lround(at.y);
+  }
+  lines.push_back("[options] row " + doc.optionsBar().rowDescription() + " drawing top " + std::to_string(top) + " pt");
+  auto& group = doc.toolbar().rowGroup();
+  lines.push_back(std::string("[band] right-hand group ") +
+                  (group.compact() ? "compact (zoom level and Fit only)" : "full") + " at " +
+                  std::to_string(doc.statusBand().get_width()) + " pt");
+  int shown = 0, hidden = 0;
+  for (auto* c = group.get_first_child(); c; c = c->get_next_sibling()) (c->get_visible() ? shown : hidden) += 1;
+  lines.push_back("[band] right-hand group cells: " + std::to_string(shown) + " shown, " + std::to_string(hidden) +
+                  " hidden");
+  lines.push_back("[strip] " + (doc.filmstrip().view().get_visible() ? doc.filmstrip().arrowsDescription()
+                                                                      : std::string("hidden")));
+  return lines;
+}
+
+void dialogAid(AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
+  std::weak_ptr<Doc> weak = doc;
+  qashotsAfter(QAShotsPlan::kOpenAt, weak, [id](Doc& d) {
+    if (!qashotsOpen(d, id)) qashotsPrint(QAShotsPlan::noDialogLine(id));
+  });
+  qashotsAfter(QAShotsPlan::kCaptureAt, weak, [id, out](Doc& d) {
+    if (QAShotsPlan::captureStep(id) == QAShotsPlan::CaptureStep::general) qashotsGeneralCapture(d, id, out);
+    else qashotsPrint(QAShotsPlan::nothingToCaptureLine(id));
+  });
+}
+
+bool screenshotAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
+  if (!doc) return false;
+  const char* dialogVar = g_getenv("QUOVA_SCREENSHOT_DIALOG");
+  const std::string id = dialogVar ? dialogVar : "";
+  if (g_getenv("QUOVA_QA_GRID")) {
+    qashotsPrint(FormStyle::pane().qaDescription());
+    qashotsPrint(FormStyle::sheet().qaDescription());
+  }
+  std::weak_ptr<Doc> weak = doc;
+  if (g_getenv("QUOVA_QA_GATING")) qashotsAfter(QAShotsPlan::kGatingAt, weak, [&app](Doc&) { qashotsGating(app); });
+  auto chromeDone = std::make_shared<bool>(false);
+  ScreenshotRun::holdQuitWhile([chromeDone, weak] { return !*chromeDone && !weak.expired(); });
+  qashotsAfter(QAShotsPlan::kChromeAt, weak, [chromeDone](Doc& d) {
+    for (const auto& line : chromeLines(d)) qashotsPrint(line);
+    *chromeDone = true;
+  });
+  // The Tool Chest's aid also answers its own variable, with or without a dialog id.
+  if (ToolChestCapture::dialogAid(doc, id, out)) return true;
+  if (!dialogVar) return false;
+  if (qashotsOwnAid(doc, id, out)) return true;
+  dialogAid(app, doc, id, out);
+  return true;
 }
 
 }  // namespace quova::QAShots

@@ -30,4 +30,14 @@ enum class AxPriority { medium, high };
 // under QUOVA_AX_ANNOUNCE=1, write "[ax] announce <priority> <text>" to standard error.
 void axAnnounce(const std::string& text, AxPriority priority = AxPriority::medium);
 
+// What the calls above set, kept on the view for the accessibility audit (GTK 4.8 has no getters for
+// an accessible name or description): none when not set or cleared.
+std::optional<std::string> axLabelOf(const Gtk::Widget& view);
+std::optional<std::string> axHelpOf(const Gtk::Widget& view);
+std::optional<std::string> axValueOf(const Gtk::Widget& view);
+// The title element while it lives; none when not set or gone.
+Gtk::Widget* axTitleElementOf(const Gtk::Widget& view);
+// False when axElement hid the view from assistive technologies.
+bool axExposedOf(const Gtk::Widget& view);
+
 }  // namespace quova

@@ -200,6 +200,7 @@ Gtk::Box* buttonRow(const FormStyle& style, const std::vector<Gtk::Widget*>& lea
   };
   if (cancel) {
     shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape), press(cancel, false)));
+    g_object_set_data(G_OBJECT(cancel->gobj()), "quova-answers-escape", GINT_TO_POINTER(1));
   }
   if (defaultButton) {
     defaultButton->add_css_class("suggested-action");
@@ -234,6 +235,10 @@ Gtk::Box* buttonRow(const FormStyle& style, const std::vector<Gtk::Widget*>& lea
   }
   row->set_hexpand(true);
   return row;
+}
+
+bool answersEscape(const Gtk::Widget& button) {
+  return g_object_get_data(G_OBJECT(const_cast<GtkWidget*>(button.gobj())), "quova-answers-escape") != nullptr;
 }
 
 Gtk::Box* line(const FormStyle& style, const std::vector<Gtk::Widget*>& views, double spacing, bool fill) {

@@ -65,6 +65,8 @@ Gtk::Button* button(const FormStyle& style, const std::string& title, std::funct
 // default button Return, anywhere in the window. The caller lists both among the trailing buttons.
 Gtk::Box* buttonRow(const FormStyle& style, const std::vector<Gtk::Widget*>& leading,
                     const std::vector<Gtk::Button*>& trailing, Gtk::Button* cancel, Gtk::Button* defaultButton);
+// Whether a button row gave this button Escape (the accessibility audit reads it).
+bool answersEscape(const Gtk::Widget& button);
 // A horizontal line of views, centred on one another, `spacing` apart (subGap when negative); with
 // `fill` they share the line's whole width.
 Gtk::Box* line(const FormStyle& style, const std::vector<Gtk::Widget*>& views, double spacing = -1, bool fill = false);

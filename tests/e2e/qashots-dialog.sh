@@ -1,0 +1,33 @@
+# The dialog capture aid of a screenshot run: the Set Scale sheet is opened, pictured beside the window
+# and audited from the keyboard; an id this build cannot open says so; the chrome lines always follow,
+# and the gating walk lists every menu item with its state and whether it says why.
+. "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
+SAMPLE="$SAMPLES/A-101 First Floor Plan.pdf"
+
+chrome_lines() {
+  for tag in '[chrome] tool ' '[options] row ' '[band] right-hand group ' '[band] right-hand group cells: ' '[strip] '; do
+    expect_line "$tag"
+  done
+  grep -E '^\[options\] row .* drawing top [0-9]+ pt$' "$E2E_TMP/err" >/dev/null || fail "no drawing top"
+}
+
+QUOVA_SCREENSHOT_DIALOG=setscale quova --screenshot "$E2E_TMP/s.png" "$SAMPLE"
+expect_status 0
+grep -E "^\[screenshot\] $E2E_TMP/s-sheet\.png [0-9]+x[0-9]+$" "$E2E_TMP/err" >/dev/null || fail "no picture of the sheet"
+[ -s "$E2E_TMP/s-sheet.png" ] || fail "the sheet's picture is empty"
+expect_line '[dialog-ax] setscale default "Set Scale"'
+expect_line '[dialog-ax] setscale cancel "Cancel"'
+expect_line '[dialog-ax] setscale ax elements '
+expect_line '[dialog-ax] setscale tab order out of order '
+chrome_lines
+if [ -n "${QUOVA_CAPTURE_DIR:-}" ]; then cp "$E2E_TMP/s-sheet.png" "$QUOVA_CAPTURE_DIR/setscale-sheet.png"; fi
+
+QUOVA_QA_GATING=1 QUOVA_SCREENSHOT_DIALOG=askrev quova --screenshot "$E2E_TMP/a.png" "$SAMPLE"
+expect_status 0
+expect_line '[screenshot] no dialog askrev'
+expect_line '[screenshot] dialog askrev: nothing to capture'
+grep -F '[dialog-ax]' "$E2E_TMP/err" >/dev/null && fail "nothing opened, yet something was audited"
+grep -E '^\[gating\] on  (tip|-) File ▸ ' "$E2E_TMP/err" >/dev/null || fail "no enabled File item in the gating walk"
+grep -E '^\[gating\] (on |off) (tip|-) .* ▸ .* ▸ ' "$E2E_TMP/err" >/dev/null || fail "the gating walk stays out of submenus"
+chrome_lines
+echo "qashots-dialog: ok"
