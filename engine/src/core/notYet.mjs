@@ -20,6 +20,10 @@ export const NOT_YET = [
   { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
   { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
   { call: 'sync.connect', what: 'Syncing markups with a project', rejects: true },
+  { call: 'viewsync.status', what: 'Counting the split panes\' relayed edits' },
+  { call: 'sequence.place', what: 'Placing a label by a numbering sequence' },
+  { call: 'standards.get', what: 'Reading back the firm standard in force' },
+  { call: 'model.linkStore.replaceSheet', what: 'Links arriving by sync' },
 ];
 
 // Parts of built calls that are not built yet.
