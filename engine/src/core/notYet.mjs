@@ -18,6 +18,9 @@ export const NOT_YET = [
   { call: 'setPresenceVisible', what: 'Showing collaborators' },
   { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
   { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
+  { call: 'viewsync.status', what: 'Counting the split panes\' relayed edits' },
+  { call: 'sequence.place', what: 'Placing a label by a numbering sequence' },
+  { call: 'model.linkStore.replaceSheet', what: 'Links arriving by sync' },
 ];
 
 // Parts of built calls that are not built yet.

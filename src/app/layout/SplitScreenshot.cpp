@@ -6,50 +6,91 @@
 #include <cstdio>
 #include <string>
 
+#include "app/devtools/SplitWait.hpp"
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitView.hpp"
+#include "core/document/EngineText.hpp"
+#include "core/layout/SplitSettings.hpp"
+#include "platform/web/WebViewScripts.hpp"
 
 namespace quova::SplitScreenshot {
 
 namespace {
-constexpr int kTurns = 300;  // of 0.1 s
+constexpr int kSplitShotTurns = 300;  // of the capture's polls
 
-std::optional<SplitOrientation> wanted() {
+std::optional<SplitOrientation> splitShotWanted() {
   const char* value = g_getenv("QUOVA_SCREENSHOT_SPLIT");
   return value ? splitOrientation(value) : std::nullopt;
 }
 
-int& turnsLeft() {
-  static int turns = kTurns;
+int& splitShotTurnsLeft() {
+  static int turns = kSplitShotTurns;
   return turns;
 }
 
-void openWhenReady(std::weak_ptr<Doc> weak, SplitOrientation orientation, int turns) {
+// The second pane is staged: focused, with its cloud, and followed by view sync.
+bool& splitShotStaged() {
+  static bool staged = false;
+  return staged;
+}
+
+void splitShotEval(WebKitWebView* web, const std::string& js) {
+  WebViewScripts::run(web, js, [head = engine::firstCharacters(js, 80)](const std::string& error) {
+    std::fprintf(stderr, "[split] js %s: %s\n", head.c_str(), error.c_str());
+  });
+}
+
+void splitShotStage(const std::weak_ptr<Doc>& weak, SplitOrientation orientation) {
   auto doc = weak.lock();
   if (!doc) return;
-  if (doc->isReady() && doc->pageCount() > 0 && doc->url()) {
-    doc->split().openSplit(orientation, std::nullopt);
-    return;
-  }
-  if (turns <= 0) {
-    std::fprintf(stderr, "[screenshot] split: the document never showed a sheet\n");
-    return;
-  }
-  Glib::signal_timeout().connect_once([weak, orientation, turns] { openWhenReady(weak, orientation, turns - 1); }, 100);
+  WebKitWebView* second = doc->split().second();
+  if (!second) return;
+  gtk_widget_grab_focus(GTK_WIDGET(second));
+  doc->split().focusChanged();
+  splitShotEval(second,
+                "window.quova.applyEdits([{ op: 'put', markup: { id: 'q-split-shot-' + Date.now().toString(16), "
+                "page: window.quova.state.pageIndex, type: 'cloud', "
+                "geometry: { points: [[700, 500], [1300, 500], [1300, 900], [700, 900]] }, style: { stroke: '#E5007D', width: 3 }, "
+                "subject: 'Split check', contents: 'Drawn in the second pane' } }])");
+  doc->split().setSync(true);
+  std::fprintf(stderr, "[screenshot] split %s: pane 2 focused, sync on\n", std::string(rawValue(orientation)).c_str());
+  splitShotStaged() = true;
+}
+
+void splitShotSeeded(const std::weak_ptr<Doc>& weak, SplitOrientation orientation) {
+  auto doc = weak.lock();
+  if (!doc) return;
+  WebKitWebView* second = doc->split().second();
+  if (!second) return;
+  if (doc->pageCount() >= 2) splitShotEval(second, "window.quova.goTo(1)");
+  Glib::signal_timeout().connect_once([weak, orientation] { splitShotStage(weak, orientation); }, 400);
 }
 }  // namespace
 
 void arm(const std::shared_ptr<Doc>& doc) {
-  if (const char* value = g_getenv("QUOVA_SCREENSHOT_SPLIT"); value && !wanted())
-    std::fprintf(stderr, "[screenshot] split: \"%s\" is neither vertical nor horizontal\n", value);
-  if (auto orientation = wanted()) openWhenReady(doc, *orientation, kTurns);
+  const auto orientation = splitShotWanted();
+  if (!orientation || !doc) return;
+  std::weak_ptr<Doc> weak = doc;
+  SplitWait::until(
+      doc->app(),
+      [weak] {
+        auto held = weak.lock();
+        return held && held->isReady() && held->pageCount() > 0;
+      },
+      [weak, orientation] {
+        auto held = weak.lock();
+        if (!held) return;
+        held->split().openSplit(*orientation, std::nullopt);
+        held->split().whenSeeded([weak, orientation] { splitShotSeeded(weak, *orientation); });
+      });
 }
 
 bool ready(const Doc& doc) {
-  if (!wanted()) return true;
+  if (!splitShotWanted()) return true;
   const auto& split = doc.split();
-  if (split.isOpen() && split.state().seeded && split.secondDrawn()) return true;
-  return --turnsLeft() <= 0;
+  const bool onItsSheet = split.secondDrawn() && (doc.pageCount() < 2 || *split.secondDrawn() == 1);
+  if (split.isOpen() && split.state().seeded && onItsSheet && splitShotStaged()) return true;
+  return --splitShotTurnsLeft() <= 0;
 }
 
 }  // namespace quova::SplitScreenshot

@@ -153,7 +153,7 @@ constexpr std::array<std::string_view, 4> kProfiles{
     "--profile-export", "--profile-import", "--profile-firm", "--standards-dry",
 };
 // Switches read by the runs above and the engine's set-up that no other list names.
-constexpr std::array<std::string_view, 32> kOtherSwitches{
+constexpr std::array<std::string_view, 33> kOtherSwitches{
     "--help",         "--benchfull",        "--bugreport-dry",   "--comparesets", "--columns",      "--flatten",
     "--measure",      "--no-chunked-load",  "--no-model-deltas", "--headers",      "--links",
     "--welcome",      "--sample-dry",       "--signature-vault", "--compact",     "--sign-identities", "--split",
@@ -165,6 +165,7 @@ constexpr std::array<std::string_view, 32> kOtherSwitches{
     "--include-signatures", "--merge",
     "--marks-only", "--meta", "--files", "--replace",
     "--axdump",
+    "--horizontal",
 };
 
 constexpr std::string_view kUsage =

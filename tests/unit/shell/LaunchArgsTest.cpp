@@ -145,6 +145,7 @@ TEST(LaunchFlags, UnknownFlagIsTheFirstFlagTheApplicationDoesNotRead) {
       {{"--selftest", "--flatten", "--columns", "plan.pdf"}, std::nullopt},
       {{"--setcsv", "/sets/a", "/tmp/out.csv"}, std::nullopt},
       {{"--axdump", "plan.pdf"}, std::nullopt},
+      {{"--split", "--horizontal", "plan.pdf"}, std::nullopt},
       {{"--outlines", "plan.pdf"}, "--outlines"},
       {{"--screenshot", "/tmp/a.png", "--verbose", "--nope", "plan.pdf"}, "--verbose"},
       // A single dash is no flag of ours: it stays a path.

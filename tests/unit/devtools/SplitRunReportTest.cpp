@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/devtools/SplitRunReport.hpp"
+
+namespace quova {
+namespace {
+
+TEST(SplitRunReport, TheReplayUsesTheSecondPanesIntegerSequenceElseOne) {
+  struct Case {
+    Json sent;
+    long long seq;
+  };
+  const Case cases[] = {
+      {Json(7), 7}, {Json(3.0), 3}, {Json(2.5), 1}, {Json("4"), 1}, {Json(nullptr), 1}, {Json::object(), 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitRunReport::replaySequence(c.sent), c.seq) << c.sent.dump();
+}
+
+TEST(SplitRunReport, TheViewsAreComparedRelativeToTheFirstPane) {
+  const Json sync = SplitRunReport::viewComparison(
+      Json{{"zoom", 2.5}, {"cx", 400}, {"cy", 300}, {"w", 200}, {"h", 100}, {"page", 2}},
+      Json{{"zoom", 2.0}, {"cx", 420}, {"cy", 290}, {"w", 150}, {"h", 80}, {"page", 2}});
+  EXPECT_DOUBLE_EQ(sync["zoom1"].get<double>(), 2.5);
+  EXPECT_DOUBLE_EQ(sync["zoom2"].get<double>(), 2.0);
+  EXPECT_DOUBLE_EQ(sync["zoomDiff"].get<double>(), 0.2);
+  EXPECT_DOUBLE_EQ(sync["centreDiffX"].get<double>(), 0.1);  // 20 of the first pane's 200
+  EXPECT_DOUBLE_EQ(sync["centreDiffY"].get<double>(), 0.1);  // 10 of its 100
+  EXPECT_EQ(sync["page1"], 2);
+  EXPECT_EQ(sync["page2"], 2);
+  EXPECT_EQ(sync.size(), 7u);
+}
+
+TEST(SplitRunReport, AnswersThatAreNoViewsTakeTheDefaults) {
+  for (const Json& odd : {Json(nullptr), Json("zoomed"), Json::array({1, 2}), Json{{"zoom", "2"}, {"w", -5}}}) {
+    const Json sync = SplitRunReport::viewComparison(odd, odd);
+    EXPECT_EQ(sync["zoom1"], 0.0) << odd.dump();
+    EXPECT_EQ(sync["zoom2"], -1.0) << odd.dump();
+    // A first zoom of 0 is divided by as 1e-9; the centres are 0 and 1e9 apart over a width of 1.
+    EXPECT_DOUBLE_EQ(sync["zoomDiff"].get<double>(), 1e9 + 1) << odd.dump();
+    EXPECT_DOUBLE_EQ(sync["centreDiffX"].get<double>(), 1e9) << odd.dump();
+    EXPECT_DOUBLE_EQ(sync["centreDiffY"].get<double>(), 1e9) << odd.dump();
+    EXPECT_TRUE(sync["page1"].is_null() && sync["page2"].is_null()) << odd.dump();
+  }
+}
+
+TEST(SplitRunReport, APanesLastAnswerJoinsTheStaleReport) {
+  Json stale{{"order", Json::array({"A-103", "A-101", "A-102"})}, {"freshSheet1", nullptr}};
+  SplitRunReport::absorb(stale, Json{{"freshSheet1", "A-103"}, {"dropped", nullptr}});
+  EXPECT_EQ(stale, (Json{{"order", Json::array({"A-103", "A-101", "A-102"})}, {"freshSheet1", "A-103"}, {"dropped", nullptr}}));
+  const Json before = stale;
+  SplitRunReport::absorb(stale, Json(nullptr));  // a failed script
+  SplitRunReport::absorb(stale, Json("A-101"));
+  EXPECT_EQ(stale, before);
+  EXPECT_TRUE(SplitRunReport::memberOf(Json(nullptr), "id").is_null());
+  EXPECT_EQ(SplitRunReport::memberOf(Json{{"id", "m1"}}, "id"), "m1");
+}
+
+TEST(SplitRunReport, ASheetIsNamedByItsLabelElseItsNumber) {
+  const std::vector<Json> pages{Json{{"label", "A-103"}, {"rotate", 0}}, Json{{"rotate", 90}}, Json{{"label", ""}}};
+  struct Case {
+    Json index;
+    Json sheet;
+  };
+  const Case cases[] = {
+      {Json(0), "A-103"}, {Json(1), "2"}, {Json(2), "3"}, {Json(3), nullptr}, {Json(-1), nullptr}, {Json("0"), nullptr},
+      {Json(nullptr), nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitRunReport::sheetOf(pages, c.index), c.sheet) << c.index.dump();
+  EXPECT_EQ(SplitRunReport::sheetOrder(pages), Json::array({"A-103", "2", "3"}));
+}
+
+TEST(SplitRunReport, ALinkGoneFromTheSecondPaneIsKnownOnlyFromABooleanAnswer) {
+  struct Case {
+    Json stillThere;
+    bool gone;
+  };
+  const Case cases[] = {{Json(false), true}, {Json(true), false}, {Json(nullptr), false}, {Json("false"), false}};
+  for (const auto& c : cases) {
+    const Json report = SplitRunReport::syncInReport(Json("https://example.com/rfi"), c.stillThere);
+    EXPECT_EQ(report["goneFrom2"], c.gone) << c.stillThere.dump();
+    EXPECT_EQ(report["url2"], "https://example.com/rfi");
+  }
+  EXPECT_TRUE(SplitRunReport::syncInReport(Json(nullptr), Json(false))["url2"].is_null());
+}
+
+TEST(SplitRunReport, TheSecondPanesSaveShowsItsRefusal) {
+  EXPECT_EQ(SplitRunReport::pane2Save(std::nullopt, std::string("The file was not written (403).")),
+            (Json{{"refused", true}, {"error", "The file was not written (403)."}}));
+  EXPECT_EQ(SplitRunReport::pane2Save(Json{{"ok", true}}, std::nullopt), (Json{{"ok", true}}));
+  EXPECT_TRUE(SplitRunReport::pane2Save(std::nullopt, std::nullopt).is_null());
+}
+
+Json splitPassingReport() {
+  return Json::parse(R"({
+    "orientation": "vertical", "id": "q-split-1",
+    "mirror": {"has": true, "n": 1, "dirty": true}, "back": "edited in pane 1", "pane2Count": 1,
+    "dedupe": null,
+    "sync": {"zoom1": 2.5, "zoom2": 2.5, "zoomDiff": 0.0, "centreDiffX": 0.01, "centreDiffY": 0.0, "page1": 0, "page2": 0},
+    "sheets": {"page2": 2, "last": 2},
+    "reload": {"rotate": 90, "has": true, "n": 2},
+    "stale": {"held": true, "pane2ReadOnly": true, "pane2ReadOnlyAfter": false, "freshSheet1": "A-103"},
+    "sequences": {"next": null}, "sheetData": null,
+    "pane2Save": {"refused": true, "error": "403"}, "mirrored": 4, "saved": true
+  })");
+}
+
+TEST(SplitRunReport, APassingReportHasNoFailures) {
+  EXPECT_TRUE(SplitRunReport::failures(splitPassingReport()).empty());
+  EXPECT_EQ(SplitRunReport::verdictLine({}), "[split] pass");
+  // A second pane gone before the sheets were moved leaves an empty stale report, which is not judged.
+  Json gone = splitPassingReport();
+  gone["stale"] = Json::object();
+  EXPECT_TRUE(SplitRunReport::failures(gone).empty());
+}
+
+TEST(SplitRunReport, EachBrokenCheckIsNamedInTheVerdict) {
+  struct Case {
+    const char* pointer;
+    Json value;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"/mirror", nullptr, "the first pane has the second pane's markup"},
+      {"/mirror/has", false, "the first pane has the second pane's markup"},
+      {"/back", "drawn in pane 2", "the first pane's edit is back in the second"},
+      {"/pane2Count", 2, "the second pane holds the markup once"},
+      {"/sync/zoomDiff", 0.5, "the second pane follows the first pane's zoom"},
+      {"/sheets/page2", nullptr, "the second pane shows the same sheet"},
+      {"/sheets/page2", 0, "the second pane shows the same sheet"},
+      {"/reload", nullptr, "the second pane keeps the markup after it reloads"},
+      {"/stale/held", false, "the second pane is held while its sheets are reloaded"},
+      {"/stale/pane2ReadOnly", false, "an edit in the held second pane is refused"},
+      {"/stale/pane2ReadOnlyAfter", true, "the second pane takes edits again after its reload"},
+      {"/stale/freshSheet1", nullptr, "a markup drawn after the reload reaches the first pane"},
+      {"/pane2Save", Json{{"ok", true}}, "the second pane's save is refused"},
+      {"/saved", nullptr, "the document is saved"},
+  };
+  for (const auto& c : cases) {
+    Json report = splitPassingReport();
+    report[Json::json_pointer(c.pointer)] = c.value;
+    const auto failed = SplitRunReport::failures(report);
+    EXPECT_EQ(failed, std::vector<std::string>{c.failure}) << c.pointer;
+  }
+  EXPECT_EQ(SplitRunReport::verdictLine({"a", "b"}), "[split] failed: a; b;");
+}
+
+}  // namespace
+}  // namespace quova
