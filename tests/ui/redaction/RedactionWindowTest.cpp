@@ -81,6 +81,14 @@ bool redactionReplaceInDialog() {
   return question != nullptr;
 }
 
+// The check or radio button titled `label` within `root`.
+Gtk::CheckButton* redactionCheck(Gtk::Widget& root, const std::string& label) {
+  if (auto* check = dynamic_cast<Gtk::CheckButton*>(&root); check && std::string(check->get_label()) == label) return check;
+  for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+    if (auto* found = redactionCheck(*child, label)) return found;
+  return nullptr;
+}
+
 class RedactionWindow : public test::ShellTest {};
 
 TEST_F(RedactionWindow, AWordSelectedWithThePointerIsMarkedStyledAndSavedAsARedactAnnotation) {
@@ -335,6 +343,48 @@ TEST_F(RedactionWindow, ApplyConfirmsRefusesTheOpenFileAndSavesARedactedCopy) {
   auto original = test::commandOutput("pdftotext '" + file.string() + "' -");
   ASSERT_TRUE(original.has_value());
   EXPECT_NE(original->find("SECRET"), std::string::npos) << "the drawing itself is unchanged";
+}
+
+TEST_F(RedactionWindow, ReplacingTheOriginalRedactsTheFileItselfAndSaysTheBackupStays) {
+  test::TempFolder dir{"quova-redaction-replace"};
+  const fs::path file = dir / "Plan.pdf";
+  ASSERT_TRUE(redactionMakeDrawing(file));
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, file);
+  ASSERT_TRUE(loaded(*doc));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1; }, 30));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+  bool placed = false;
+  doc->pageAsync("return window.quova.redact.mark(m)", Json{{"m", {{"page", 0}, {"rect", {95, 388, 252, 440}}}}},
+                 [&](std::optional<Json> value, std::optional<std::string>) { placed = value.has_value(); });
+  ASSERT_TRUE(test::runUntil([&] { return placed && app->get_action_enabled("applyRedactions"); }, 20));
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+
+  app->activate_action("applyRedactions");
+  ListAlert* alert = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (alert = RedactionApplyFlow::shownAlert()) && alert->window().get_mapped(); }, 20));
+  Gtk::CheckButton* replace = redactionCheck(alert->window(), std::string(Redaction::replaceTitle));
+  Gtk::CheckButton* newFile = redactionCheck(alert->window(), std::string(Redaction::newFileTitle));
+  ASSERT_TRUE(replace && newFile);
+  EXPECT_TRUE(newFile->get_active()) << "a new file is the default";
+  ASSERT_TRUE(test::clickUntil(input, *replace, [&] { return replace->get_active(); }));
+  EXPECT_FALSE(newFile->get_active()) << "the two choices are one group";
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] {
+    alert = RedactionApplyFlow::shownAlert();
+    return alert && alert->title() == "Redactions applied";
+  }, 60));
+  EXPECT_EQ(alert->buttonCount(), 1u);
+  EXPECT_EQ(redactionFileDialog(), nullptr) << "replacing asks for no file";
+  auto text = test::commandOutput("pdftotext '" + file.string() + "' -");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->find("SECRET"), std::string::npos) << *text;
+  EXPECT_NE(text->find("KEEP"), std::string::npos) << *text;
+  EXPECT_TRUE(fs::exists(dir / ".quova" / "Plan.pdf.bak")) << "the backup the result names";
+  EXPECT_TRUE(test::runUntil([&] { return Redaction::marks(doc->markups()).empty(); }, 20)) << "the window shows the redacted file";
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] { return RedactionApplyFlow::shownAlert() == nullptr; }));
 }
 
 }  // namespace
