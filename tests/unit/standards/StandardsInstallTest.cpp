@@ -32,10 +32,10 @@ class StdInstallEvents {
 
 const std::vector<std::string> kStdInstallAnnounced = {"rebuild", "QuovaStandardsChanged", "QuovaSettingsChanged"};
 
-std::optional<std::string> appliedMark() { return Settings::store().string(SettingsKey::profileStandardsApplied); }
+std::optional<std::string> stdInstallMark() { return Settings::store().string(SettingsKey::profileStandardsApplied); }
 
-Json stamp(const std::string& name) { return {{"type", "stamp"}, {"name", name}}; }
-Json tool(const std::string& name, std::optional<std::string> set = std::nullopt) {
+Json stdInstallStamp(const std::string& name) { return {{"type", "stamp"}, {"name", name}}; }
+Json stdInstallTool(const std::string& name, std::optional<std::string> set = std::nullopt) {
   Json entry = {{"type", "rect"}, {"name", name}};
   if (set) entry["set"] = *set;
   return entry;
@@ -47,25 +47,25 @@ class StandardsInstallTest : public test::StandardsTest {};
 
 TEST_F(StandardsInstallTest, InstallingAnEmptyStandardRemovesItAndSaysSo) {
   Standards::install({{"author", {{"rule", "initials"}}}}, "Office", nullptr);
-  ASSERT_TRUE(appliedMark());
+  ASSERT_TRUE(stdInstallMark());
   StdInstallEvents events;
   EXPECT_EQ(Standards::install(Json::object(), "Office", nullptr), std::vector<std::string>{"Standards removed."});
   EXPECT_FALSE(Standards::installed());
   EXPECT_FALSE(Standards::sourceName());
-  EXPECT_FALSE(appliedMark());
+  EXPECT_FALSE(stdInstallMark());
   EXPECT_EQ(events.seen, kStdInstallAnnounced);
 }
 
 TEST_F(StandardsInstallTest, ToolSetsTakeTheProfilesToolsOnlyWhenTheyHaveNone) {
-  const Json profile = {{"toolChest", {{"tools", {tool("Door")}}}}};
+  const Json profile = {{"toolChest", {{"tools", {stdInstallTool("Door")}}}}};
   const struct {
     const char* what;
     Json toolSets;
     Json profile;
     Json expected;
   } cases[] = {
-      {"tools of its own stay", {{"tools", {tool("Wall")}}}, profile, {{"tools", {tool("Wall")}}}},
-      {"filled from the profile", {{"locked", true}}, profile, {{"locked", true}, {"tools", {tool("Door")}}}},
+      {"tools of its own stay", {{"tools", {stdInstallTool("Wall")}}}, profile, {{"tools", {stdInstallTool("Wall")}}}},
+      {"filled from the profile", {{"locked", true}}, profile, {{"locked", true}, {"tools", {stdInstallTool("Door")}}}},
       {"no profile, no tools", {{"locked", true}}, nullptr, {{"locked", true}}},
   };
   for (const auto& c : cases) {
@@ -80,7 +80,7 @@ TEST_F(StandardsInstallTest, ToolSetsTakeTheProfilesToolsOnlyWhenTheyHaveNone) {
 TEST_F(StandardsInstallTest, WithoutAStandardNothingIsWrittenOrPosted) {
   StdInstallEvents events;
   EXPECT_TRUE(Standards::applyToMac(true).empty());
-  EXPECT_FALSE(appliedMark());
+  EXPECT_FALSE(stdInstallMark());
   EXPECT_TRUE(events.seen.empty());
 }
 
@@ -113,14 +113,14 @@ TEST_F(StandardsInstallTest, ALaterLaunchPutsBackOnlyWhatIsLocked) {
   Settings::setToolDefaults({{"pen", {{"width", 9}}}, {"rect", {{"width", 9}}}});
   Settings::store().set(SettingsKey::authorRule, std::string("fullName"));
   Settings::setDefaultScale(R"({"name":"mine"})");
-  const std::string mark = *appliedMark();
+  const std::string mark = *stdInstallMark();
 
   StdInstallEvents events;
   EXPECT_EQ(Standards::applyToMac(false), std::vector<std::string>{"Tool styles: 1."});
   EXPECT_EQ(Settings::toolDefaults(), (Json{{"pen", {{"width", 2}}}, {"rect", {{"width", 9}}}}));
   EXPECT_EQ(Standards::authorRule(), "fullName");
   EXPECT_EQ(Settings::defaultScale(), (Json{{"name", "mine"}}));
-  EXPECT_EQ(appliedMark(), mark);
+  EXPECT_EQ(stdInstallMark(), mark);
   EXPECT_EQ(events.seen, kStdInstallAnnounced) << "a run that found a standard always announces it";
 
   // Forced, or with a mark that differs, everything is copied again.
@@ -129,7 +129,7 @@ TEST_F(StandardsInstallTest, ALaterLaunchPutsBackOnlyWhatIsLocked) {
     Settings::store().set(SettingsKey::authorRule, std::string("fullName"));
     EXPECT_EQ(Standards::applyToMac(force), (std::vector<std::string>{"Tool styles: 2.", "Default scale: 1:50."}));
     EXPECT_EQ(Standards::authorRule(), "initials");
-    EXPECT_EQ(appliedMark(), mark);
+    EXPECT_EQ(stdInstallMark(), mark);
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(StandardsInstallTest, TheDefaultScaleTakesTheStandardsLabels) {
 }
 
 TEST_F(StandardsInstallTest, StampsAndToolSetsReplaceOnlyTheirOwnEntries) {
-  const std::vector<Json> chest = {stamp("Approved"), tool("Mine"), tool("Wall", "Walls"), tool("Pipe", "Plumbing")};
+  const std::vector<Json> chest = {stdInstallStamp("Approved"), stdInstallTool("Mine"), stdInstallTool("Wall", "Walls"), stdInstallTool("Pipe", "Plumbing")};
   const struct {
     const char* what;
     Json standard;
@@ -163,13 +163,13 @@ TEST_F(StandardsInstallTest, StampsAndToolSetsReplaceOnlyTheirOwnEntries) {
     std::vector<Json> expected;
   } cases[] = {
       {"an empty stamp list removes every stamp", {{"stamps", {{"items", Json::array()}}}}, {"Stamps: 0."},
-       {tool("Mine"), tool("Wall", "Walls"), tool("Pipe", "Plumbing")}},
-      {"tools without a set replace My Tools", {{"toolSets", {{"tools", {tool("Door")}}}}}, {"Tool sets: 1."},
-       {stamp("Approved"), tool("Wall", "Walls"), tool("Pipe", "Plumbing"), tool("Door")}},
+       {stdInstallTool("Mine"), stdInstallTool("Wall", "Walls"), stdInstallTool("Pipe", "Plumbing")}},
+      {"tools without a set replace My Tools", {{"toolSets", {{"tools", {stdInstallTool("Door")}}}}}, {"Tool sets: 1."},
+       {stdInstallStamp("Approved"), stdInstallTool("Wall", "Walls"), stdInstallTool("Pipe", "Plumbing"), stdInstallTool("Door")}},
       {"both, in order",
-       {{"stamps", {{"items", {stamp("Void")}}}}, {"toolSets", {{"tools", {tool("Cut", "Walls"), tool("Door")}}}}},
+       {{"stamps", {{"items", {stdInstallStamp("Void")}}}}, {"toolSets", {{"tools", {stdInstallTool("Cut", "Walls"), stdInstallTool("Door")}}}}},
        {"Stamps: 1.", "Tool sets: 2."},
-       {tool("Pipe", "Plumbing"), stamp("Void"), tool("Cut", "Walls"), tool("Door")}},
+       {stdInstallTool("Pipe", "Plumbing"), stdInstallStamp("Void"), stdInstallTool("Cut", "Walls"), stdInstallTool("Door")}},
       {"an empty tool list changes nothing", {{"toolSets", {{"tools", Json::array()}}}}, {}, chest},
   };
   for (const auto& c : cases) {
@@ -181,21 +181,21 @@ TEST_F(StandardsInstallTest, StampsAndToolSetsReplaceOnlyTheirOwnEntries) {
 
 TEST_F(StandardsInstallTest, ALaunchKeepsWhatALockedItemReplacesInAProfileFile) {
   test::TempFolder backups("quova-standards-backup");
-  const Json standard = {{"stamps", {{"items", {stamp("Void")}}, {"locked", true}}},
-                         {"toolSets", {{"tools", {tool("Door")}}, {"locked", true}}}};
-  Settings::setToolChest({stamp("Approved"), tool("Mine"), tool("Pipe", "Plumbing")});
+  const Json standard = {{"stamps", {{"items", {stdInstallStamp("Void")}}, {"locked", true}}},
+                         {"toolSets", {{"tools", {stdInstallTool("Door")}}, {"locked", true}}}};
+  Settings::setToolChest({stdInstallStamp("Approved"), stdInstallTool("Mine"), stdInstallTool("Pipe", "Plumbing")});
   Standards::install(standard, "Office", nullptr);
   // The user adds their own stamp and tool again; the next launch replaces them.
-  Settings::setToolChest({stamp("Void"), stamp("Checked"), tool("Door"), tool("Mine again")});
+  Settings::setToolChest({stdInstallStamp("Void"), stdInstallStamp("Checked"), stdInstallTool("Door"), stdInstallTool("Mine again")});
   const auto applied = Standards::applyAtLaunch(backups.path());
   EXPECT_EQ(applied.report, (std::vector<std::string>{"Stamps: 1.", "Tool sets: 1."}));
-  EXPECT_EQ(Settings::toolChest(), (std::vector<Json>{stamp("Void"), tool("Door")}));
+  EXPECT_EQ(Settings::toolChest(), (std::vector<Json>{stdInstallStamp("Void"), stdInstallTool("Door")}));
   ASSERT_TRUE(applied.backup);
   EXPECT_EQ(applied.backup->parent_path(), backups.path());
   auto kept = ProfileFile::read(*applied.backup);
   ASSERT_TRUE(kept) << "the backup is a profile that Import reads";
-  EXPECT_EQ(ProfileFile::tools(*kept), std::vector<Json>{tool("Mine again")});
-  EXPECT_EQ((*kept)["stamps"], Json::array({stamp("Checked")}));
+  EXPECT_EQ(ProfileFile::tools(*kept), std::vector<Json>{stdInstallTool("Mine again")});
+  EXPECT_EQ((*kept)["stamps"], Json::array({stdInstallStamp("Checked")}));
 
   // A launch that gives back what was there keeps no backup.
   EXPECT_FALSE(Standards::applyAtLaunch(backups.path()).backup);
