@@ -29,6 +29,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 bench: configure
+	@scripts/install-deps --bench
 	cmake --build $(BUILD) -j $(JOBS) --target quova_bare_webview $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[^:]*\):.*/\1/p')
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@for b in bench/*.sh; do if [ -f "$$b" ]; then bash "$$b" || exit 1; fi; done
