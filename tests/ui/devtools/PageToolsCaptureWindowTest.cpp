@@ -66,11 +66,34 @@ TEST_F(PageToolsCaptureWindow, EachNameOpensItsDialogOnTheWindow) {
     }
   }
   PageToolSheet::current()->close();
+  // The library's first stamp is placed on the current sheet before the stamp dialog opens.
+  const auto markups = doc->markups().size();
+  ASSERT_TRUE(PageToolsCapture::showForCapture(*doc, "stampallsel"));
+  ASSERT_TRUE(test::runUntil(pageToolsCaptureShows<StampAllSheet>, 30));
+  EXPECT_TRUE(test::runUntil([&] { return doc->markups().size() == markups + 1; }, 10));
+  PageToolSheet::current()->close();
   // An unknown name schedules nothing: no dialog is there after it answers.
   for (const char* unknown : {"stampallx", "", "Crop"}) {
     EXPECT_FALSE(PageToolsCapture::showForCapture(*doc, unknown)) << unknown;
     EXPECT_EQ(PageToolSheet::current(), nullptr) << unknown;
   }
+}
+
+TEST_F(PageToolsCaptureWindow, TheCropDetourHandsOverToDrawingAndComesBackOnEscape) {
+  auto doc = open(2);
+  ASSERT_TRUE(PageToolsCapture::showForCapture(*doc, "cropescape"));
+  ASSERT_TRUE(test::runUntil(pageToolsCaptureShows<CropSheet>, 30));
+  EXPECT_EQ(dynamic_cast<CropSheet*>(PageToolSheet::current())->units().selectedValue(), "mm");
+  ASSERT_TRUE(test::runUntil([] { return PageToolSheet::current() == nullptr; }, 10)) << "Draw on Sheet closes it";
+  ASSERT_TRUE(test::runUntil(pageToolsCaptureShows<CropSheet>, 20)) << "Escape on the sheet brings it back";
+  auto* crop = dynamic_cast<CropSheet*>(PageToolSheet::current());
+  EXPECT_EQ(crop->units().selectedValue(), "mm");
+  EXPECT_EQ(crop->field(0).get_text().raw(), "12.70") << "36 points in millimetres";
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(1.0);
+    EXPECT_TRUE(ScreenshotRun::capture(crop->window(), (fs::path(captures) / "pagetools-cropescape.png").string()));
+  }
+  crop->close();
 }
 
 TEST_F(PageToolsCaptureWindow, TheImagePagesDialogOffersTheTestPicturesTheWorkingDirectoryHolds) {
