@@ -10,11 +10,15 @@
 
 #include "app/compare/OverlayPointsWindow.hpp"
 #include "app/compare/OverlaySheet.hpp"
+#include "app/commands/WindowCommands.hpp"
 #include "app/devtools/QAShots.hpp"
 #include "app/devtools/SplitWait.hpp"
 #include "app/document/Doc.hpp"
+#include "app/document/DocWindow.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/navigation/SidebarController.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "core/compare/OverlayMenu.hpp"
 #include "core/devtools/OverlaySelfTest.hpp"
 
 namespace quova::OverlayCaptureAid {
@@ -38,6 +42,22 @@ void overlayAidAfter(double seconds, std::function<void()> step) {
   Glib::signal_timeout().connect_once(std::move(step), static_cast<unsigned>(seconds * 1000));
 }
 
+// The panel is captured once its first preview has ended.
+void overlayAidCaptureOnPreview(OverlaySheet& sheet, const std::string& png) {
+  // The handler runs once; it is cleared on a later turn, as clearing it now would destroy it while it runs.
+  auto ran = std::make_shared<bool>(false);
+  sheet.onPreview = [png, ran](bool shown) {
+    if (*ran) return;
+    *ran = true;
+    std::fprintf(stderr, "[screenshot] overlay preview %s\n", shown ? "shown" : "failed");
+    overlayAidAfter(0.4, [png] {
+      OverlaySheet* current = OverlaySheet::current();
+      if (current) current->onPreview = nullptr;
+      overlayAidCapture(current ? &current->window() : nullptr, png);
+    });
+  };
+}
+
 void overlayAidShowSheet(const std::weak_ptr<Doc>& weak, AidMode mode, const std::string& out,
                          const std::optional<std::filesystem::path>& other) {
   auto doc = weak.lock();
@@ -49,22 +69,7 @@ void overlayAidShowSheet(const std::weak_ptr<Doc>& weak, AidMode mode, const std
     return;
   }
   std::fprintf(stderr, "[screenshot] overlay sheet shown\n");
-  if (mode == AidMode::Sheet) {
-    const std::string png = OverlaySelfTest::capturePath(out, "-sheet.png");
-    // The handler runs once; it is cleared on a later turn, as clearing it now would destroy it while it runs.
-    auto ran = std::make_shared<bool>(false);
-    sheet->onPreview = [png, ran](bool shown) {
-      if (*ran) return;
-      *ran = true;
-      std::fprintf(stderr, "[screenshot] overlay preview %s\n", shown ? "shown" : "failed");
-      overlayAidAfter(0.4, [png] {
-        OverlaySheet* current = OverlaySheet::current();
-        if (current) current->onPreview = nullptr;
-        overlayAidCapture(current ? &current->window() : nullptr, png);
-      });
-    };
-    return;
-  }
+  if (mode == AidMode::Sheet) return overlayAidCaptureOnPreview(*sheet, OverlaySelfTest::capturePath(out, "-sheet.png"));
   const std::string png = OverlaySelfTest::capturePath(out, "-pick.png");
   overlayAidAfter(0.2, [weak, png] {
     auto doc = weak.lock();
@@ -86,13 +91,44 @@ void overlayAidShowSheet(const std::weak_ptr<Doc>& weak, AidMode mode, const std
   });
 }
 
+// Menu mode: the sheets named by QUOVA_SCREENSHOT_OVERLAY_SELECT are selected in the sheet list and the
+// View menu's Overlay Pages… runs on this window, which opens the panel with its sources preset from them.
+void overlayAidMenu(const std::weak_ptr<Doc>& weak, const std::string& out) {
+  auto doc = weak.lock();
+  if (!doc) {
+    overlayAidPending() = false;
+    return;
+  }
+  const char* select = std::getenv("QUOVA_SCREENSHOT_OVERLAY_SELECT");
+  auto& sidebar = doc->sidebar();
+  sidebar.pendingSelection =
+      OverlaySelfTest::selectedRows(select ? select : "", static_cast<long long>(sidebar.rows().size()));
+  sidebar.setRows(sidebar.rows());
+  doc->window().present();
+  WindowCommands window(*doc);
+  CommandContext context{nullptr, &window, std::nullopt};
+  if (OverlayMenu::overlayPages.perform) OverlayMenu::overlayPages.perform(context);
+  OverlaySheet* sheet = OverlaySheet::current();
+  std::fprintf(stderr, "%s\n",
+               OverlaySelfTest::menuLine(sheet ? sheet->sources() : std::vector<OverlayPages::OverlaySource>{},
+                                         sidebar.selectedSheets())
+                   .c_str());
+  // The panel is a window of its own here, beside the window's picture: it is captured as in sheet mode.
+  if (sheet) overlayAidCaptureOnPreview(*sheet, OverlaySelfTest::capturePath(out, "-sheet.png"));
+  else overlayAidPending() = false;
+}
+
 }  // namespace
 
 void arm(const std::shared_ptr<Doc>& doc, const std::string& out) {
   const char* value = std::getenv("QUOVA_SCREENSHOT_OVERLAY");
   if (!value || !doc) return;
   const AidMode mode = OverlaySelfTest::aidMode(value);
-  if (mode == AidMode::Menu) return;  // the View menu's panel has no steps here yet
+  std::weak_ptr<Doc> weak = doc;
+  const auto docReady = [weak] {
+    auto held = weak.lock();
+    return held && held->isReady() && held->pageCount() > 0 && !held->pages().empty();
+  };
   std::optional<std::filesystem::path> other;
   if (const char* path = std::getenv("QUOVA_SCREENSHOT_OVERLAY_OTHER"); path && *path) {
     other = std::filesystem::path(path);
@@ -102,14 +138,8 @@ void arm(const std::shared_ptr<Doc>& doc, const std::string& out) {
   }
   overlayAidPending() = true;
   ScreenshotRun::holdQuitWhile([] { return overlayAidPending(); });
-  std::weak_ptr<Doc> weak = doc;
-  SplitWait::until(
-      doc->app(),
-      [weak] {
-        auto held = weak.lock();
-        return held && held->isReady() && held->pageCount() > 0 && !held->pages().empty();
-      },
-      [weak, mode, out, other] { overlayAidShowSheet(weak, mode, out, other); });
+  if (mode == AidMode::Menu) return SplitWait::until(doc->app(), docReady, [weak, out] { overlayAidMenu(weak, out); });
+  SplitWait::until(doc->app(), docReady, [weak, mode, out, other] { overlayAidShowSheet(weak, mode, out, other); });
 }
 
 }  // namespace quova::OverlayCaptureAid

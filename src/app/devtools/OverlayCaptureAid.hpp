@@ -3,6 +3,10 @@
 // Pick Points window with three markers on the first sheet and two on the second and captures it at
 // <out>-pick.png; any other value but "menu" shows the Overlay Pages panel and captures it at
 // <out>-sheet.png once its first preview has ended ("[screenshot] overlay preview shown" or "failed").
+// "menu" selects the sheets QUOVA_SCREENSHOT_OVERLAY_SELECT names (1-based, comma-separated; pieces that
+// are no whole numbers or name no sheet are skipped), runs View ▸ Overlay Pages… on the window and writes
+// "[screenshot] overlay sources <JSON> selected <JSON>"; the panel, a window of its own, is then captured
+// at <out>-sheet.png as in sheet mode.
 // QUOVA_SCREENSHOT_OVERLAY_OTHER names a PDF whose first sheet becomes the second source.
 //
 // Main thread.

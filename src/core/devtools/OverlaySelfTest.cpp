@@ -210,4 +210,11 @@ std::vector<long long> selectedRows(std::string_view value, long long rowCount) 
   return rows;
 }
 
+std::string menuLine(const std::vector<OverlayPages::OverlaySource>& sources, const std::vector<long long>& selected) {
+  Json list = Json::array();
+  for (const auto& source : sources)
+    list.push_back({{"file", source.file ? source.file->filename().string() : std::string()}, {"page", source.page}});
+  return "[screenshot] overlay sources " + json::containerText(list) + " selected " + json::containerText(Json(selected));
+}
+
 }  // namespace quova::OverlaySelfTest

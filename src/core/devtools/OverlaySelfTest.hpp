@@ -86,5 +86,8 @@ const std::vector<std::vector<OverlayPoints::Point>>& testMarkers();
 // The sheet rows of a QUOVA_SCREENSHOT_OVERLAY_SELECT value: comma-separated 1-based sheet numbers,
 // pieces that are not whole integers skipped; rows beyond `rowCount` are ignored.
 std::vector<long long> selectedRows(std::string_view value, long long rowCount);
+// The menu mode's line: "[screenshot] overlay sources <JSON> selected <JSON>", each source as {"file":
+// the other file's name, or "" for this document, "page": 0-based sheet}; an empty list without a panel.
+std::string menuLine(const std::vector<OverlayPages::OverlaySource>& sources, const std::vector<long long>& selected);
 
 }  // namespace quova::OverlaySelfTest

@@ -193,5 +193,12 @@ TEST(OverlaySelfTest, TheSelectionNamesWholeSheetNumbersWithinTheList) {
   for (const auto& c : cases) EXPECT_EQ(OverlaySelfTest::selectedRows(c.value, 5), c.rows) << c.value;
 }
 
+TEST(OverlaySelfTest, TheMenuModesLineNamesThePanelsSourcesAndTheSelectedSheets) {
+  const std::vector<OverlayPages::OverlaySource> sources{{std::nullopt, 1, "#1F4FD8"}, {"/t/other plan.pdf", 0, "#D8231F"}};
+  EXPECT_EQ(OverlaySelfTest::menuLine(sources, {1, 2}),
+            R"([screenshot] overlay sources [{"file":"","page":1},{"file":"other plan.pdf","page":0}] selected [1,2])");
+  EXPECT_EQ(OverlaySelfTest::menuLine({}, {}), "[screenshot] overlay sources [] selected []");  // no panel opened
+}
+
 }  // namespace
 }  // namespace quova
