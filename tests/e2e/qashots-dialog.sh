@@ -22,6 +22,18 @@ expect_line '[dialog-ax] setscale tab order out of order '
 chrome_lines
 if [ -n "${QUOVA_CAPTURE_DIR:-}" ]; then cp "$E2E_TMP/s-sheet.png" "$QUOVA_CAPTURE_DIR/setscale-sheet.png"; fi
 
+# The Calibrate sheet on a 100-point line of the first sheet, and the About window (pictured only).
+QUOVA_SCREENSHOT_DIALOG=calibrate quova --screenshot "$E2E_TMP/c.png" "$SAMPLE"
+expect_status 0
+[ -s "$E2E_TMP/c-sheet.png" ] || fail "no picture of the Calibrate sheet"
+expect_line '[dialog-ax] calibrate cancel "Cancel"'
+expect_line '[dialog-ax] calibrate tab order out of order '
+if [ -n "${QUOVA_CAPTURE_DIR:-}" ]; then cp "$E2E_TMP/c-sheet.png" "$QUOVA_CAPTURE_DIR/calibrate-sheet.png"; fi
+QUOVA_SCREENSHOT_DIALOG=about quova --screenshot "$E2E_TMP/b.png" "$SAMPLE"
+expect_status 0
+grep -E "^\[screenshot\] $E2E_TMP/b-sheet\.png [0-9]+x[0-9]+$" "$E2E_TMP/err" >/dev/null || fail "no picture of the About window"
+grep -F '[dialog-ax] about' "$E2E_TMP/err" >/dev/null && fail "the About window is pictured, not audited"
+
 QUOVA_QA_GATING=1 QUOVA_SCREENSHOT_DIALOG=askrev quova --screenshot "$E2E_TMP/a.png" "$SAMPLE"
 expect_status 0
 expect_line '[screenshot] no dialog askrev'

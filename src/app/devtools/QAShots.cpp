@@ -80,9 +80,22 @@ bool qashotsOwnAid(const std::shared_ptr<Doc>& doc, const std::string& id, const
 }
 
 // The open step of the dialogs opened here; false for an id this build cannot open.
-bool qashotsOpen(Doc& doc, const std::string& id) {
+bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id) {
   if (id == "setscale") {
     doc.commands().showSetScale(std::nullopt, false);
+    return true;
+  }
+  if (id == "calibrate") {
+    // A 100-point line on the first sheet, one sheet of its size.
+    doc.commands().calibrateDialog(0, Json::array({Json::array({0, 0}), Json::array({100, 0})}), 1);
+    return true;
+  }
+  if (id == "about") {
+    // As the application menu's item does.
+    auto* bar = app.menus().bar();
+    auto action = bar ? bar->action("showAbout") : nullptr;
+    if (!action) return false;
+    action->activate();
     return true;
   }
   return false;
@@ -93,7 +106,8 @@ QAShotsPlan::WindowFacts qashotsFacts(Gtk::Window& w, Doc& doc) {
   f.visible = w.get_visible() && w.get_mapped();
   f.isDocument = &w == &doc.window();
   f.isPanel = Sheet::isPanel(w);
-  f.hasParent = w.get_transient_for() != nullptr;
+  // Attached to a window as its sheet; a dialog merely transient for the window stands on its own.
+  f.hasParent = dynamic_cast<Sheet*>(&w) != nullptr;
   f.width = w.get_width();
   f.height = w.get_height();
   return f;
@@ -119,6 +133,19 @@ void qashotsGeneralCapture(Doc& doc, const std::string& id, const std::string& o
     return;
   }
   qashotsPrint(QAShotsPlan::nothingToCaptureLine(id));
+}
+
+// The About window: captured to the "sheet" path and closed, without an audit.
+void qashotsAboutCapture(Doc& doc, const std::string& out) {
+  auto windows = Gtk::Window::list_toplevels();
+  std::vector<QAShotsPlan::WindowFacts> facts;
+  for (auto* w : windows) facts.push_back(qashotsFacts(*w, doc));
+  if (auto i = QAShotsPlan::aboutWindow(facts)) {
+    capture(windows[*i], picturePath(out, "sheet"));
+    windows[*i]->set_visible(false);
+    return;
+  }
+  qashotsPrint(QAShotsPlan::nothingToCaptureLine("about"));
 }
 
 void qashotsGating(AppDelegate& app) {
@@ -151,14 +178,17 @@ std::vector<std::string> chromeLines(Doc& doc) {
   return lines;
 }
 
-void dialogAid(AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
+void dialogAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
   std::weak_ptr<Doc> weak = doc;
-  qashotsAfter(QAShotsPlan::kOpenAt, weak, [id](Doc& d) {
-    if (!qashotsOpen(d, id)) qashotsPrint(QAShotsPlan::noDialogLine(id));
+  qashotsAfter(QAShotsPlan::kOpenAt, weak, [&app, id](Doc& d) {
+    if (!qashotsOpen(app, d, id)) qashotsPrint(QAShotsPlan::noDialogLine(id));
   });
   qashotsAfter(QAShotsPlan::kCaptureAt, weak, [id, out](Doc& d) {
-    if (QAShotsPlan::captureStep(id) == QAShotsPlan::CaptureStep::general) qashotsGeneralCapture(d, id, out);
-    else qashotsPrint(QAShotsPlan::nothingToCaptureLine(id));
+    switch (QAShotsPlan::captureStep(id)) {
+      case QAShotsPlan::CaptureStep::general: qashotsGeneralCapture(d, id, out); break;
+      case QAShotsPlan::CaptureStep::about: qashotsAboutCapture(d, out); break;
+      default: qashotsPrint(QAShotsPlan::nothingToCaptureLine(id)); break;
+    }
   });
 }
 
