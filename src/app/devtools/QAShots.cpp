@@ -11,6 +11,10 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/SnapBand.hpp"
+#include "app/inspector/InspectorController.hpp"
+#include "app/layout/DetachedPanels.hpp"
+#include "app/layout/ToolPalette.hpp"
+#include "app/settings/SettingsWindow.hpp"
 #include "app/layout/OptionsBar.hpp"
 #include "app/layout/ToolbarView.hpp"
 #include "app/navigation/FilmstripController.hpp"
@@ -19,6 +23,7 @@
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/devtools/QAShotsPlan.hpp"
 #include "core/foundation/FormStyle.hpp"
+#include "core/layout/DetachedSections.hpp"
 
 namespace quova::QAShots {
 
@@ -79,6 +84,15 @@ bool qashotsOwnAid(const std::shared_ptr<Doc>& doc, const std::string& id, const
   return id == "markupsloading";
 }
 
+// Runs a command of the menu bar as its item does.
+bool qashotsRunAction(AppDelegate& app, const char* command) {
+  auto* bar = app.menus().bar();
+  auto action = bar ? bar->action(command) : nullptr;
+  if (!action) return false;
+  action->activate();
+  return true;
+}
+
 // The open step of the dialogs opened here; false for an id this build cannot open.
 bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id) {
   if (id == "setscale") {
@@ -90,14 +104,8 @@ bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id) {
     doc.commands().calibrateDialog(0, Json::array({Json::array({0, 0}), Json::array({100, 0})}), 1);
     return true;
   }
-  if (id == "about") {
-    // As the application menu's item does.
-    auto* bar = app.menus().bar();
-    auto action = bar ? bar->action("showAbout") : nullptr;
-    if (!action) return false;
-    action->activate();
-    return true;
-  }
+  // As the application menu's item does.
+  if (id == "about") return qashotsRunAction(app, "showAbout");
   return false;
 }
 
@@ -154,6 +162,57 @@ void qashotsGating(AppDelegate& app) {
   for (const auto& line : QAShotsPlan::gatingLines(AXAudit::menuFacts(*bar, bar->tree()))) qashotsPrint(line);
 }
 
+// The floating tool palette: shown at 2.4 s; without a chosen tool, "r" from the drawing at 3.0 s (GTK 4
+// cannot post key events, so it goes to the tool-key handler as a key press would) and the bands' line
+// at 3.5 s; its picture and audit at 3.6 s.
+void qashotsToolPalette(AppDelegate& app, std::weak_ptr<Doc> weak, const std::string& out, const char* tool) {
+  qashotsAfter(QAShotsPlan::kOpenAt, weak, [&app](Doc&) { app.setToolPalette(true); });
+  if (!tool) {
+    qashotsAfter(3.0, weak, [&app](Doc& d) {
+      if (auto* web = d.web()) gtk_widget_grab_focus(GTK_WIDGET(web));
+      app.handleToolShortcut(KeyPress{"r", 0}, d.window());
+    });
+    qashotsAfter(3.5, weak, [](Doc& d) {
+      auto state = [](const Gtk::Widget& w) { return w.get_visible() ? "shown" : "hidden"; };
+      qashotsPrint(std::string("[palette] toolbar ") + state(d.toolbar()) + ", options row " + state(d.optionsBar()) +
+                   "; key R from the drawing: tool " + d.tool());
+    });
+  }
+  const std::string name = tool ? "toolpalette-" + std::string(tool) : std::string("toolpalette");
+  qashotsAfter(QAShotsPlan::kCaptureAt, weak, [out, name](Doc&) {
+    Gtk::Window* panel = ToolPalette::exists() ? &ToolPalette::shared().window() : nullptr;
+    capture(panel, picturePath(out, "toolpalette"));
+    if (panel) AXAudit::dialog(name, *panel);
+  });
+}
+
+// The Settings window: shown at 2.4 s, pictured, audited and closed at 3.6 s.
+void qashotsSettings(AppDelegate& app, std::weak_ptr<Doc> weak, const std::string& out) {
+  qashotsAfter(QAShotsPlan::kOpenAt, weak, [&app](Doc&) { qashotsRunAction(app, "showSettings"); });
+  qashotsAfter(QAShotsPlan::kCaptureAt, weak, [out](Doc&) {
+    auto* settings = SettingsWindow::existing();
+    Gtk::Window* window = settings ? &settings->window() : nullptr;
+    capture(window, picturePath(out, "settings"));
+    if (!window) return;
+    AXAudit::dialog("settings", *window);
+    window->set_visible(false);
+  });
+}
+
+// Detached sections: detached at 2.2 s; the panels' line and each panel's picture at 3.7 s.
+void qashotsDetach(AppDelegate& app, std::weak_ptr<Doc> weak, const std::string& out, const std::vector<std::string>& raws) {
+  qashotsAfter(QAShotsPlan::kDetachAt, weak, [&app, raws](Doc&) {
+    for (const auto& raw : raws)
+      if (auto section = layout::sectionFor(raw)) DetachedPanels::shared().setDetached(app, *section, true);
+  });
+  qashotsAfter(QAShotsPlan::kChromeAt, weak, [out, raws](Doc&) {
+    qashotsPrint("[chrome] panels " + DetachedPanels::shared().description());
+    for (const auto& raw : raws)
+      if (auto section = layout::sectionFor(raw))
+        capture(DetachedPanels::shared().panelWindow(*section), picturePath(out, raw));
+  });
+}
+
 }  // namespace
 
 std::vector<std::string> chromeLines(Doc& doc) {
@@ -202,6 +261,16 @@ bool screenshotAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std:
   }
   std::weak_ptr<Doc> weak = doc;
   if (g_getenv("QUOVA_QA_GATING")) qashotsAfter(QAShotsPlan::kGatingAt, weak, [&app](Doc&) { qashotsGating(app); });
+  const char* tool = g_getenv("QUOVA_SCREENSHOT_TOOL");
+  if (tool) {
+    const std::string chosen = tool;
+    qashotsAfter(QAShotsPlan::kOpenAt, weak, [chosen](Doc& d) { d.commands().chooseTool(chosen, false); });
+  }
+  if (g_getenv("QUOVA_SCREENSHOT_TOOLPALETTE")) qashotsToolPalette(app, weak, out, tool);
+  if (g_getenv("QUOVA_SCREENSHOT_SETTINGS")) qashotsSettings(app, weak, out);
+  if (const char* detach = g_getenv("QUOVA_SCREENSHOT_DETACH")) qashotsDetach(app, weak, out, QAShotsPlan::detachSections(detach));
+  if (g_getenv("QUOVA_QA_WIDTHS"))
+    qashotsAfter(QAShotsPlan::kChromeAt, weak, [](Doc& d) { qashotsPrint("[qa-widths] " + d.inspector().qaRowWidths()); });
   auto chromeDone = std::make_shared<bool>(false);
   ScreenshotRun::holdQuitWhile([chromeDone, weak] { return !*chromeDone && !weak.expired(); });
   qashotsAfter(QAShotsPlan::kChromeAt, weak, [chromeDone](Doc& d) {
