@@ -5,6 +5,7 @@
 
 #include "app/chest/ToolChestCapture.hpp"
 #include "app/commands/DocCommands.hpp"
+#include "app/commands/DocHistory.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/devtools/AXAudit.hpp"
 #include "app/doctools/PdfASheet.hpp"
@@ -13,6 +14,7 @@
 #include "app/foundation/SnapBand.hpp"
 #include "app/inspector/InspectorController.hpp"
 #include "app/layout/DetachedPanels.hpp"
+#include "app/revisions/DocRevisions.hpp"
 #include "app/layout/ToolPalette.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/layout/OptionsBar.hpp"
@@ -88,13 +90,20 @@ bool qashotsOwnAid(const std::shared_ptr<Doc>& doc, const std::string& id, const
 bool qashotsRunAction(AppDelegate& app, const char* command) {
   auto* bar = app.menus().bar();
   auto action = bar ? bar->action(command) : nullptr;
-  if (!action) return false;
+  if (!action || !action->get_enabled()) return false;
   action->activate();
   return true;
 }
 
+// Dialog ids that their menu command opens.
+constexpr std::pair<std::string_view, const char*> kQashotsCommandIds[] = {
+    {"about", "showAbout"},           {"newsequence", "newSequence"},   {"createstamp", "createStamp"},
+    {"exportmarkups", "exportMarkups"}, {"ocr", "recognizeText"},      {"detectrevisions", "detectRevisions"},
+    {"signdigitally", "signDigitally"}, {"signatures", "showSignatures"},
+};
+
 // The open step of the dialogs opened here; false for an id this build cannot open.
-bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id) {
+bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id, const std::string& out) {
   if (id == "setscale") {
     doc.commands().showSetScale(std::nullopt, false);
     return true;
@@ -104,8 +113,16 @@ bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id) {
     doc.commands().calibrateDialog(0, Json::array({Json::array({0, 0}), Json::array({100, 0})}), 1);
     return true;
   }
-  // As the application menu's item does.
-  if (id == "about") return qashotsRunAction(app, "showAbout");
+  if (id == "askrev") {
+    doc.revisions().askRevision("New Revision", "3", [](const Json&) {});
+    return true;
+  }
+  if (id == "since") {
+    DocHistory::askSince(doc, "Show Changes Since", std::nullopt, [](Doc&, double) {});
+    return true;
+  }
+  for (const auto& [dialog, command] : kQashotsCommandIds)
+    if (id == dialog) return qashotsRunAction(app, command);
   return false;
 }
 
@@ -239,8 +256,8 @@ std::vector<std::string> chromeLines(Doc& doc) {
 
 void dialogAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
   std::weak_ptr<Doc> weak = doc;
-  qashotsAfter(QAShotsPlan::kOpenAt, weak, [&app, id](Doc& d) {
-    if (!qashotsOpen(app, d, id)) qashotsPrint(QAShotsPlan::noDialogLine(id));
+  qashotsAfter(QAShotsPlan::kOpenAt, weak, [&app, id, out](Doc& d) {
+    if (!qashotsOpen(app, d, id, out)) qashotsPrint(QAShotsPlan::noDialogLine(id));
   });
   qashotsAfter(QAShotsPlan::kCaptureAt, weak, [id, out](Doc& d) {
     switch (QAShotsPlan::captureStep(id)) {
