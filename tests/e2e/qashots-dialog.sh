@@ -22,10 +22,33 @@ expect_line '[dialog-ax] setscale tab order out of order '
 chrome_lines
 if [ -n "${QUOVA_CAPTURE_DIR:-}" ]; then cp "$E2E_TMP/s-sheet.png" "$QUOVA_CAPTURE_DIR/setscale-sheet.png"; fi
 
-QUOVA_QA_GATING=1 QUOVA_SCREENSHOT_DIALOG=askrev quova --screenshot "$E2E_TMP/a.png" "$SAMPLE"
+# The Calibrate sheet on a 100-point line of the first sheet, and the About window (pictured only).
+QUOVA_SCREENSHOT_DIALOG=calibrate quova --screenshot "$E2E_TMP/c.png" "$SAMPLE"
 expect_status 0
-expect_line '[screenshot] no dialog askrev'
-expect_line '[screenshot] dialog askrev: nothing to capture'
+[ -s "$E2E_TMP/c-sheet.png" ] || fail "no picture of the Calibrate sheet"
+expect_line '[dialog-ax] calibrate cancel "Cancel"'
+expect_line '[dialog-ax] calibrate tab order out of order '
+if [ -n "${QUOVA_CAPTURE_DIR:-}" ]; then cp "$E2E_TMP/c-sheet.png" "$QUOVA_CAPTURE_DIR/calibrate-sheet.png"; fi
+QUOVA_SCREENSHOT_DIALOG=about quova --screenshot "$E2E_TMP/b.png" "$SAMPLE"
+expect_status 0
+grep -E "^\[screenshot\] $E2E_TMP/b-sheet\.png [0-9]+x[0-9]+$" "$E2E_TMP/err" >/dev/null || fail "no picture of the About window"
+grep -F '[dialog-ax] about' "$E2E_TMP/err" >/dev/null && fail "the About window is pictured, not audited"
+
+# Sheets that their owners open: each pictured, with its default and cancel buttons and every control
+# named.
+for id in since newsequence; do
+  QUOVA_SCREENSHOT_DIALOG=$id quova --screenshot "$E2E_TMP/$id.png" "$SAMPLE"
+  expect_status 0
+  [ -s "$E2E_TMP/$id-sheet.png" ] || fail "no picture of $id"
+  grep -E "^\[dialog-ax\] $id ax elements [0-9]+, named [0-9]+, unlabeled 0$" "$E2E_TMP/err" >/dev/null || fail "$id has unnamed controls"
+  grep -E "^\[dialog-ax\] $id default \"" "$E2E_TMP/err" >/dev/null || fail "$id has no default button"
+  expect_line "[dialog-ax] $id cancel \"Cancel\""
+done
+
+QUOVA_QA_GATING=1 QUOVA_SCREENSHOT_DIALOG=exportprofile quova --screenshot "$E2E_TMP/a.png" "$SAMPLE"
+expect_status 0
+expect_line '[screenshot] no dialog exportprofile'
+expect_line '[screenshot] dialog exportprofile: nothing to capture'
 grep -F '[dialog-ax]' "$E2E_TMP/err" >/dev/null && fail "nothing opened, yet something was audited"
 grep -E '^\[gating\] on  (tip|-) File ▸ ' "$E2E_TMP/err" >/dev/null || fail "no enabled File item in the gating walk"
 grep -E '^\[gating\] (on |off) (tip|-) .* ▸ .* ▸ ' "$E2E_TMP/err" >/dev/null || fail "the gating walk stays out of submenus"

@@ -39,7 +39,8 @@ std::string axaClassName(GtkWidget* w) {
   if (auto* wrapper = Glib::ObjectBase::_get_current_wrapper(G_OBJECT(w))) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(typeid(*wrapper).name(), nullptr, nullptr, &status);
-    if (status == 0 && demangled) name = demangled;
+    // A widget of a library without C++ wrappers (the web view) keeps its GType name.
+    if (status == 0 && demangled && std::string_view(demangled) != "Gtk::Widget") name = demangled;
     std::free(demangled);
   }
   if (auto at = name.rfind("::"); at != std::string::npos) name = name.substr(at + 2);
@@ -313,7 +314,9 @@ std::vector<std::string> dialog(const std::string& name, Gtk::Window& window, Gt
   const int limit = root ? kChainLimitInRoot : kChainLimit;
   std::vector<GtkWidget*> chain;
   gtk_root_set_focus(GTK_ROOT(window.gobj()), nullptr);
-  GtkWidget* scope = GTK_WIDGET(window.gobj());
+  // Within a root the focus moves through the root alone, so that a web view elsewhere in the window,
+  // which keeps Tab for its page, cannot end the chain early.
+  GtkWidget* scope = root ? root->gobj() : GTK_WIDGET(window.gobj());
   for (int step = 0; step < limit; ++step) {
     if (!gtk_widget_child_focus(scope, GTK_DIR_TAB_FORWARD)) break;
     GtkWidget* at = axaResolveFocus(gtk_root_get_focus(GTK_ROOT(window.gobj())));
@@ -390,37 +393,54 @@ std::string axaFocusedName(Doc& doc) {
 
 }  // namespace
 
+namespace {
+
+// 3.5 s after the window settled: the focused pane is noted and a markup selected; 1 s later the
+// report, the keyboard probe and the end of the run.
+void axaSettled(AppDelegate& app) {
+  auto doc = app.focusedDoc();
+  if (!doc) {
+    axaPrint("[axdump] no document window");
+    app.terminate(1);
+    return;
+  }
+  const std::string atOpen = axaFocusedName(*doc);
+  if (auto id = axaFirstMarkup(*doc)) doc->call("window.quova.select([" + Doc::json(Json::array({*id})) + "[0]])");
+  std::weak_ptr<Doc> weak = doc;
+  Glib::signal_timeout().connect_once(
+      [&app, weak, atOpen] {
+        auto d = weak.lock();
+        if (!d) {
+          axaPrint("[axdump] no document window");
+          app.terminate(1);
+          return;
+        }
+        auto result = report(*d);
+        auto outcomes = KeyboardProbe::run(app, *d, atOpen);
+        app.terminate(exitStatus(result, outcomes));
+      },
+      1000);
+}
+
+// The window settles 3.5 s after its document has loaded its sheets, so that a slow machine never
+// audits a window still loading; without a document window at once. The watchdog bounds the wait.
+void axaWhenLoaded(AppDelegate& app) {
+  auto doc = app.focusedDoc();
+  if (doc && !(doc->isReady() && doc->pageCount() > 0)) {
+    Glib::signal_timeout().connect_once([&app] { axaWhenLoaded(app); }, 100);
+    return;
+  }
+  Glib::signal_timeout().connect_once([&app] { axaSettled(app); }, 3500);
+}
+
+}  // namespace
+
 bool afterLaunch(AppDelegate& app) {
   if (!app.args().has("--axdump")) return false;
   armWatchdog(Watchdog::Kind::AxDump);
   if (auto doc = app.focusedDoc())
     if (auto area = app.placement().workingArea()) app.placement().setFrame(*doc, *area);
-  Glib::signal_timeout().connect_once(
-      [&app] {
-        auto doc = app.focusedDoc();
-        if (!doc) {
-          axaPrint("[axdump] no document window");
-          app.terminate(1);
-          return;
-        }
-        const std::string atOpen = axaFocusedName(*doc);
-        if (auto id = axaFirstMarkup(*doc)) doc->call("window.quova.select([" + Doc::json(Json::array({*id})) + "[0]])");
-        std::weak_ptr<Doc> weak = doc;
-        Glib::signal_timeout().connect_once(
-            [&app, weak, atOpen] {
-              auto d = weak.lock();
-              if (!d) {
-                axaPrint("[axdump] no document window");
-                app.terminate(1);
-                return;
-              }
-              auto result = report(*d);
-              auto outcomes = KeyboardProbe::run(app, *d, atOpen);
-              app.terminate(exitStatus(result, outcomes));
-            },
-            1000);
-      },
-      3500);
+  axaWhenLoaded(app);
   return false;
 }
 

@@ -43,8 +43,10 @@ std::vector<std::string> menu(const std::string& name, const MainMenuBar& bar, c
 // The entries of a menu of the bar as the menu audit and the gating walk read them.
 std::vector<MenuItemFacts> menuFacts(const MainMenuBar& bar, const MenuNode& menu);
 
-// With "--axdump": fits the focused document window to the screen, audits it 4.5 s later, runs the
-// keyboard probe and ends the run. Answers false (the launch goes on).
+// With "--axdump": fits the focused document window to the screen, audits it 4.5 s after its document
+// has loaded, runs the keyboard probe and ends the run: status 1 without a document window or when the
+// report has an unlabeled control or a tool key that went the wrong way, else 0. Answers false (the
+// launch goes on).
 bool afterLaunch(AppDelegate& app);
 
 }  // namespace AXAudit

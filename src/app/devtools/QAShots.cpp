@@ -5,12 +5,18 @@
 
 #include "app/chest/ToolChestCapture.hpp"
 #include "app/commands/DocCommands.hpp"
+#include "app/commands/DocHistory.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/devtools/AXAudit.hpp"
 #include "app/doctools/PdfASheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/SnapBand.hpp"
+#include "app/inspector/InspectorController.hpp"
+#include "app/layout/DetachedPanels.hpp"
+#include "app/revisions/DocRevisions.hpp"
+#include "app/layout/ToolPalette.hpp"
+#include "app/settings/SettingsWindow.hpp"
 #include "app/layout/OptionsBar.hpp"
 #include "app/layout/ToolbarView.hpp"
 #include "app/navigation/FilmstripController.hpp"
@@ -19,6 +25,7 @@
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/devtools/QAShotsPlan.hpp"
 #include "core/foundation/FormStyle.hpp"
+#include "core/layout/DetachedSections.hpp"
 
 namespace quova::QAShots {
 
@@ -79,12 +86,43 @@ bool qashotsOwnAid(const std::shared_ptr<Doc>& doc, const std::string& id, const
   return id == "markupsloading";
 }
 
+// Runs a command of the menu bar as its item does.
+bool qashotsRunAction(AppDelegate& app, const char* command) {
+  auto* bar = app.menus().bar();
+  auto action = bar ? bar->action(command) : nullptr;
+  if (!action || !action->get_enabled()) return false;
+  action->activate();
+  return true;
+}
+
+// Dialog ids that their menu command opens.
+constexpr std::pair<std::string_view, const char*> kQashotsCommandIds[] = {
+    {"about", "showAbout"},           {"newsequence", "newSequence"},   {"createstamp", "createStamp"},
+    {"exportmarkups", "exportMarkups"}, {"ocr", "recognizeText"},      {"detectrevisions", "detectRevisions"},
+    {"signdigitally", "signDigitally"}, {"signatures", "showSignatures"},
+};
+
 // The open step of the dialogs opened here; false for an id this build cannot open.
-bool qashotsOpen(Doc& doc, const std::string& id) {
+bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id, const std::string& out) {
   if (id == "setscale") {
     doc.commands().showSetScale(std::nullopt, false);
     return true;
   }
+  if (id == "calibrate") {
+    // A 100-point line on the first sheet, one sheet of its size.
+    doc.commands().calibrateDialog(0, Json::array({Json::array({0, 0}), Json::array({100, 0})}), 1);
+    return true;
+  }
+  if (id == "askrev") {
+    doc.revisions().askRevision("New Revision", "3", [](const Json&) {});
+    return true;
+  }
+  if (id == "since") {
+    DocHistory::askSince(doc, "Show Changes Since", std::nullopt, [](Doc&, double) {});
+    return true;
+  }
+  for (const auto& [dialog, command] : kQashotsCommandIds)
+    if (id == dialog) return qashotsRunAction(app, command);
   return false;
 }
 
@@ -93,7 +131,8 @@ QAShotsPlan::WindowFacts qashotsFacts(Gtk::Window& w, Doc& doc) {
   f.visible = w.get_visible() && w.get_mapped();
   f.isDocument = &w == &doc.window();
   f.isPanel = Sheet::isPanel(w);
-  f.hasParent = w.get_transient_for() != nullptr;
+  // Attached to a window as its sheet; a dialog merely transient for the window stands on its own.
+  f.hasParent = dynamic_cast<Sheet*>(&w) != nullptr;
   f.width = w.get_width();
   f.height = w.get_height();
   return f;
@@ -121,10 +160,74 @@ void qashotsGeneralCapture(Doc& doc, const std::string& id, const std::string& o
   qashotsPrint(QAShotsPlan::nothingToCaptureLine(id));
 }
 
+// The About window: captured to the "sheet" path and closed, without an audit.
+void qashotsAboutCapture(Doc& doc, const std::string& out) {
+  auto windows = Gtk::Window::list_toplevels();
+  std::vector<QAShotsPlan::WindowFacts> facts;
+  for (auto* w : windows) facts.push_back(qashotsFacts(*w, doc));
+  if (auto i = QAShotsPlan::aboutWindow(facts)) {
+    capture(windows[*i], picturePath(out, "sheet"));
+    windows[*i]->set_visible(false);
+    return;
+  }
+  qashotsPrint(QAShotsPlan::nothingToCaptureLine("about"));
+}
+
 void qashotsGating(AppDelegate& app) {
   auto* bar = app.menus().bar();
   if (!bar) return;
   for (const auto& line : QAShotsPlan::gatingLines(AXAudit::menuFacts(*bar, bar->tree()))) qashotsPrint(line);
+}
+
+// The floating tool palette: shown at 2.4 s; without a chosen tool, "r" from the drawing at 3.0 s (GTK 4
+// cannot post key events, so it goes to the tool-key handler as a key press would) and the bands' line
+// at 3.5 s; its picture and audit at 3.6 s.
+void qashotsToolPalette(AppDelegate& app, std::weak_ptr<Doc> weak, const std::string& out, const char* tool) {
+  qashotsAfter(QAShotsPlan::kOpenAt, weak, [&app](Doc&) { app.setToolPalette(true); });
+  if (!tool) {
+    qashotsAfter(3.0, weak, [&app](Doc& d) {
+      if (auto* web = d.web()) gtk_widget_grab_focus(GTK_WIDGET(web));
+      app.handleToolShortcut(KeyPress{"r", 0}, d.window());
+    });
+    qashotsAfter(3.5, weak, [](Doc& d) {
+      auto state = [](const Gtk::Widget& w) { return w.get_visible() ? "shown" : "hidden"; };
+      qashotsPrint(std::string("[palette] toolbar ") + state(d.toolbar()) + ", options row " + state(d.optionsBar()) +
+                   "; key R from the drawing: tool " + d.tool());
+    });
+  }
+  const std::string name = tool ? "toolpalette-" + std::string(tool) : std::string("toolpalette");
+  qashotsAfter(QAShotsPlan::kCaptureAt, weak, [out, name](Doc&) {
+    Gtk::Window* panel = ToolPalette::exists() ? &ToolPalette::shared().window() : nullptr;
+    capture(panel, picturePath(out, "toolpalette"));
+    if (panel) AXAudit::dialog(name, *panel);
+  });
+}
+
+// The Settings window: shown at 2.4 s, pictured, audited and closed at 3.6 s.
+void qashotsSettings(AppDelegate& app, std::weak_ptr<Doc> weak, const std::string& out) {
+  qashotsAfter(QAShotsPlan::kOpenAt, weak, [&app](Doc&) { qashotsRunAction(app, "showSettings"); });
+  qashotsAfter(QAShotsPlan::kCaptureAt, weak, [out](Doc&) {
+    auto* settings = SettingsWindow::existing();
+    Gtk::Window* window = settings ? &settings->window() : nullptr;
+    capture(window, picturePath(out, "settings"));
+    if (!window) return;
+    AXAudit::dialog("settings", *window);
+    window->set_visible(false);
+  });
+}
+
+// Detached sections: detached at 2.2 s; the panels' line and each panel's picture at 3.7 s.
+void qashotsDetach(AppDelegate& app, std::weak_ptr<Doc> weak, const std::string& out, const std::vector<std::string>& raws) {
+  qashotsAfter(QAShotsPlan::kDetachAt, weak, [&app, raws](Doc&) {
+    for (const auto& raw : raws)
+      if (auto section = layout::sectionFor(raw)) DetachedPanels::shared().setDetached(app, *section, true);
+  });
+  qashotsAfter(QAShotsPlan::kChromeAt, weak, [out, raws](Doc&) {
+    qashotsPrint("[chrome] panels " + DetachedPanels::shared().description());
+    for (const auto& raw : raws)
+      if (auto section = layout::sectionFor(raw))
+        capture(DetachedPanels::shared().panelWindow(*section), picturePath(out, raw));
+  });
 }
 
 }  // namespace
@@ -151,14 +254,17 @@ std::vector<std::string> chromeLines(Doc& doc) {
   return lines;
 }
 
-void dialogAid(AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
+void dialogAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
   std::weak_ptr<Doc> weak = doc;
-  qashotsAfter(QAShotsPlan::kOpenAt, weak, [id](Doc& d) {
-    if (!qashotsOpen(d, id)) qashotsPrint(QAShotsPlan::noDialogLine(id));
+  qashotsAfter(QAShotsPlan::kOpenAt, weak, [&app, id, out](Doc& d) {
+    if (!qashotsOpen(app, d, id, out)) qashotsPrint(QAShotsPlan::noDialogLine(id));
   });
   qashotsAfter(QAShotsPlan::kCaptureAt, weak, [id, out](Doc& d) {
-    if (QAShotsPlan::captureStep(id) == QAShotsPlan::CaptureStep::general) qashotsGeneralCapture(d, id, out);
-    else qashotsPrint(QAShotsPlan::nothingToCaptureLine(id));
+    switch (QAShotsPlan::captureStep(id)) {
+      case QAShotsPlan::CaptureStep::general: qashotsGeneralCapture(d, id, out); break;
+      case QAShotsPlan::CaptureStep::about: qashotsAboutCapture(d, out); break;
+      default: qashotsPrint(QAShotsPlan::nothingToCaptureLine(id)); break;
+    }
   });
 }
 
@@ -172,6 +278,16 @@ bool screenshotAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std:
   }
   std::weak_ptr<Doc> weak = doc;
   if (g_getenv("QUOVA_QA_GATING")) qashotsAfter(QAShotsPlan::kGatingAt, weak, [&app](Doc&) { qashotsGating(app); });
+  const char* tool = g_getenv("QUOVA_SCREENSHOT_TOOL");
+  if (tool) {
+    const std::string chosen = tool;
+    qashotsAfter(QAShotsPlan::kOpenAt, weak, [chosen](Doc& d) { d.commands().chooseTool(chosen, false); });
+  }
+  if (g_getenv("QUOVA_SCREENSHOT_TOOLPALETTE")) qashotsToolPalette(app, weak, out, tool);
+  if (g_getenv("QUOVA_SCREENSHOT_SETTINGS")) qashotsSettings(app, weak, out);
+  if (const char* detach = g_getenv("QUOVA_SCREENSHOT_DETACH")) qashotsDetach(app, weak, out, QAShotsPlan::detachSections(detach));
+  if (g_getenv("QUOVA_QA_WIDTHS"))
+    qashotsAfter(QAShotsPlan::kChromeAt, weak, [](Doc& d) { qashotsPrint("[qa-widths] " + d.inspector().qaRowWidths()); });
   auto chromeDone = std::make_shared<bool>(false);
   ScreenshotRun::holdQuitWhile([chromeDone, weak] { return !*chromeDone && !weak.expired(); });
   qashotsAfter(QAShotsPlan::kChromeAt, weak, [chromeDone](Doc& d) {

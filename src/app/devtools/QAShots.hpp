@@ -6,7 +6,12 @@
 // QUOVA_SCREENSHOT_DIALOG=<id> opens that dialog 2.4 s after the aid starts and captures and audits it
 // 3.6 s after ("<out>-sheet.png" and the "[dialog-ax] <id>" lines), or prints "[screenshot] no dialog
 // <id>" for an id this build cannot open; QUOVA_QA_GATING walks the menu bar at 3.0 s ("[gating]" lines);
-// at 3.7 s the five chrome lines follow in any case. Delays count from the first drawn sheet.
+// QUOVA_SCREENSHOT_TOOL chooses a tool at 2.4 s; QUOVA_SCREENSHOT_TOOLPALETTE shows the tool palette,
+// sends "r" from the drawing (without a chosen tool) and pictures and audits the palette
+// ("<out>-toolpalette.png"); QUOVA_SCREENSHOT_SETTINGS does so for Settings ("<out>-settings.png");
+// QUOVA_SCREENSHOT_DETACH=list,properties detaches those sections at 2.2 s and pictures their panels at
+// 3.7 s; QUOVA_QA_WIDTHS prints the Properties rows' widths; at 3.7 s the five chrome lines follow in any
+// case. Delays count from the first drawn sheet.
 //
 // Main thread; the capture and the file write are synchronous.
 #include <gtkmm.h>

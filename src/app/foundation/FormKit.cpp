@@ -1,5 +1,6 @@
 #include "app/foundation/FormKit.hpp"
 
+#include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/ColourPill.hpp"
 #include "app/foundation/FormRules.hpp"
@@ -18,6 +19,8 @@ FormPair::FormPair(const std::string& text, Gtk::Widget& c, FormWidth w) : contr
     auto* l = Gtk::make_managed<Gtk::Label>();
     l->set_text(text);
     sub = l;
+    // The small label names its control for assistive technologies.
+    axTitleElement(c, *l);
   }
 }
 

@@ -35,7 +35,7 @@ struct WindowFacts {
   bool visible = false;
   bool isDocument = false;  // the document window itself
   bool isPanel = false;     // a floating panel (palette, detached section)
-  bool hasParent = false;   // transient for another window
+  bool hasParent = false;   // attached to another window (a sheet)
   double width = 0, height = 0;
 };
 // The window the general capture takes when the document shows no sheet: the first visible window that
