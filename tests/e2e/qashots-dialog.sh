@@ -45,6 +45,13 @@ for id in since newsequence; do
   expect_line "[dialog-ax] $id cancel \"Cancel\""
 done
 
+# A page tool's dialog, opened by the page tools' own capture entry.
+QUOVA_SCREENSHOT_DIALOG=resize quova --screenshot "$E2E_TMP/resize.png" "$SAMPLE"
+expect_status 0
+[ -s "$E2E_TMP/resize-sheet.png" ] || fail "no picture of the Resize Pages sheet"
+expect_line '[dialog-ax] resize default "Resize"'
+expect_line '[dialog-ax] resize cancel "Cancel"'
+
 QUOVA_QA_GATING=1 QUOVA_SCREENSHOT_DIALOG=exportprofile quova --screenshot "$E2E_TMP/a.png" "$SAMPLE"
 expect_status 0
 expect_line '[screenshot] no dialog exportprofile'

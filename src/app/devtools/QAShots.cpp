@@ -20,6 +20,7 @@
 #include "app/layout/OptionsBar.hpp"
 #include "app/layout/ToolbarView.hpp"
 #include "app/navigation/FilmstripController.hpp"
+#include "app/pagetools/PageToolsCapture.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -123,7 +124,8 @@ bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id, const std::s
   }
   for (const auto& [dialog, command] : kQashotsCommandIds)
     if (id == dialog) return qashotsRunAction(app, command);
-  return false;
+  // The page tools' dialogs, each in the state its picture shows.
+  return PageToolsCapture::showForCapture(doc, id);
 }
 
 QAShotsPlan::WindowFacts qashotsFacts(Gtk::Window& w, Doc& doc) {
