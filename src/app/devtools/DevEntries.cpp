@@ -20,6 +20,7 @@
 #include "app/devtools/OverlayCaptureAid.hpp"
 #include "app/document/Doc.hpp"
 #include "app/keyboard/KeyboardNavigation.hpp"
+#include "app/keyboard/ShortcutsSheet.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/palette/PaletteCapture.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
@@ -106,6 +107,7 @@ DevEntries DevEntries::built() {
     const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
     if (ToolChestCapture::dialogAid(doc, dialog ? dialog : "", out)) return true;
     if (dialog && PdfASheet::captureAid(doc, dialog, out)) return true;
+    if (dialog && ShortcutsSheet::captureAid(doc, dialog, out)) return true;
     if (dialog && doc) {
       auto capturing = std::make_shared<bool>(true);
       if (SnapBand::dialogAid(doc->view(), dialog, out, [capturing] { *capturing = false; })) {

@@ -1,4 +1,5 @@
 #include "app/keyboard/ShortcutsOverlay.hpp"
+#include "app/keyboard/ShortcutsSheet.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -127,9 +128,12 @@ void ShortcutsOverlay::build() {
   header->append(*title);
   auto* customise = Gtk::make_managed<Gtk::Button>("Customise\u2026");
   customise->set_valign(Gtk::Align::CENTER);
-  // The shortcut editor is not part of this build: the button says so rather than doing nothing.
-  customise->set_sensitive(false);
-  customise->set_tooltip_text("Changing the shortcuts is not built yet");
+  customise->set_tooltip_text("Change the shortcuts (also Settings \u25B8 Shortcuts\u2026)");
+  customise->signal_clicked().connect([this] {
+    Gtk::Window* window = &doc_.window();
+    close();
+    ShortcutsSheet::show(window);
+  });
   header->append(*customise);
   filter_.set_placeholder_text(std::string(ShortcutCard::filterPlaceholder));
   filter_.set_size_request(220, -1);

@@ -12,6 +12,7 @@
 #include "app/navigation/FilmstripController.hpp"
 #include "app/pagetools/ImagePages.hpp"
 #include "app/sets/SheetQuestion.hpp"
+#include "app/shell/AppServices.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/WhileAlive.hpp"
