@@ -357,10 +357,16 @@ void ShortcutsSheet::reload(bool keepScroll) {
   for (size_t i = 0; i < rows_.size(); ++i) ids.push_back(std::to_string(i));
   // A new list makes new cells for every row.
   model_->splice(0, model_->get_n_items(), ids);
+  keptScroll_.reset();
   if (keepScroll) {
+    // The new rows may not be measured yet: the place is set again once they are, unless the table
+    // has been scrolled meanwhile.
+    keptScroll_ = at;
     scroller_->get_vadjustment()->set_value(at);
-    Glib::signal_idle().connect_once([this, at] {
-      if (current() == this) scroller_->get_vadjustment()->set_value(at);
+    Glib::signal_idle().connect_once([this] {
+      if (current() != this || !keptScroll_) return;
+      scroller_->get_vadjustment()->set_value(*keptScroll_);
+      keptScroll_.reset();
     });
   } else {
     scroller_->get_vadjustment()->set_value(0);
@@ -405,6 +411,7 @@ void ShortcutsSheet::done() {
 void ShortcutsSheet::close() { window_->end(0); }
 
 void ShortcutsSheet::scrollToRow(size_t row) {
+  keptScroll_.reset();
   auto adjustment = scroller_->get_vadjustment();
   const double top = rowTop(row);
   // Before the first layout the page has no size yet: the table's own height stands for it.
@@ -432,6 +439,7 @@ KeyRecorder* ShortcutsSheet::recorder(const std::string& id) {
       KeyRecorder* found = it->second;
       graphene_point_t top = GRAPHENE_POINT_INIT(0, 0), at;
       if (!gtk_widget_compute_point(GTK_WIDGET(found->gobj()), GTK_WIDGET(scroller_->gobj()), &top, &at)) continue;
+      keptScroll_.reset();
       auto adjustment = scroller_->get_vadjustment();
       const double page = scroller_->get_height();
       if (at.y < 0) adjustment->set_value(adjustment->get_value() + at.y - 2);
@@ -453,7 +461,10 @@ void ShortcutsSheet::demo() {
     if (const ShortcutCommand* c = editor_->catalog().command(s.id)) recorded(KeySpec::parse(s.key), *c);
   for (size_t i = 0; i < rows_.size(); ++i)
     if (rows_[i].command && rows_[i].command->id == "file.print") {
-      scrollToRow(std::min(i + 4, rows_.size() - 1));
+      // The row four below, shown once the table has laid it out (a heading shows with its first row).
+      size_t target = std::min(i + 4, rows_.size() - 1);
+      if (!rows_[target].command && target + 1 < rows_.size()) ++target;
+      if (rows_[target].command) recorder(rows_[target].command->id);
       break;
     }
 }

@@ -89,6 +89,7 @@ class ShortcutsSheet {
   Glib::RefPtr<Gtk::CssProvider> css_;
   std::map<std::string, KeyRecorder*, std::less<>> recorders_;
   KeyRecorder* recording_ = nullptr;
+  std::optional<double> keptScroll_;  // where a reload keeps the table until its rows are measured
 };
 
 }  // namespace quova
