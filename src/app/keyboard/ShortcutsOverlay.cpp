@@ -88,12 +88,13 @@ ShortcutsOverlay::ShortcutsOverlay(Doc& doc, std::vector<ShortcutGroup> catalog)
   auto click = Gtk::GestureClick::create();
   click->set_button(GDK_BUTTON_PRIMARY);
   click->signal_pressed().connect([this, c = click.get()](int, double x, double y) {
-    c->set_state(Gtk::EventSequenceState::CLAIMED);
     graphene_point_t at = GRAPHENE_POINT_INIT(static_cast<float>(x), static_cast<float>(y));
     graphene_point_t inCard;
+    // A press inside the card stays with its controls (claiming it would take it from their buttons).
     if (gtk_widget_compute_point(gobj(), GTK_WIDGET(card_.gobj()), &at, &inCard) &&
         card_.contains(inCard.x, inCard.y))
       return;
+    c->set_state(Gtk::EventSequenceState::CLAIMED);
     close();
   });
   add_controller(click);

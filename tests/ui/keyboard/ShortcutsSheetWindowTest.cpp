@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/keyboard/KeyRecorder.hpp"
+#include "app/keyboard/ShortcutsOverlay.hpp"
 #include "app/keyboard/ShortcutsSheet.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
@@ -229,6 +230,28 @@ TEST_F(ShortcutsSheetWindow, OneEditorAtATime) {
   again.cancel();
   ASSERT_TRUE(test::runUntil([] { return ShortcutsSheet::current() == nullptr; }, 10));
   EXPECT_EQ(Shortcuts::overrides().table(), (ShortcutTable{{"file.print", "cmd+k"}}));
+}
+
+TEST_F(ShortcutsSheetWindow, TheCardsCustomiseOpensTheEditorOnItsWindow) {
+  start({test::kSample.string()});
+  delegate->launch();
+  bar = delegate->menus().bar();
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  auto doc = delegate->docs()[0];
+  ASSERT_TRUE(loaded(*doc));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  ShortcutsOverlay::toggle(*doc);
+  ShortcutsOverlay* card = ShortcutsOverlay::shown(*doc);
+  ASSERT_NE(card, nullptr);
+  Gtk::Button* customise = buttonTitled(*card, "Customise\u2026");
+  ASSERT_NE(customise, nullptr);
+  EXPECT_TRUE(customise->is_sensitive());
+  ASSERT_TRUE(clickUntil(*customise, [] { return ShortcutsSheet::current() != nullptr; }));
+  EXPECT_EQ(ShortcutsSheet::current()->window().get_transient_for(), &doc->window());
+  EXPECT_TRUE(test::runUntil([&] { return ShortcutsOverlay::shown(*doc) == nullptr; }, 10));
+  ShortcutsSheet::current()->cancel();
+  EXPECT_TRUE(test::runUntil([] { return ShortcutsSheet::current() == nullptr; }, 10));
 }
 
 }  // namespace
