@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/foundation/WidgetCapture.hpp"
 #include "app/keyboard/KeyRecorder.hpp"
 #include "app/keyboard/ShortcutsOverlay.hpp"
 #include "app/keyboard/ShortcutsSheet.hpp"
@@ -108,6 +109,14 @@ class ShortcutsSheetWindow : public test::ShellTest {
     return std::nullopt;
   }
 
+  // Keeps a picture of the window in QUOVA_CAPTURE_DIR, when it is set.
+  static void keepPicture(Gtk::Widget& widget, const std::string& name) {
+    const char* dir = g_getenv("QUOVA_CAPTURE_DIR");
+    if (!dir) return;
+    std::filesystem::create_directories(dir);
+    if (auto texture = WidgetCapture::texture(widget)) texture->save_to_png((std::filesystem::path(dir) / name).string());
+  }
+
   static Json settingsFile() {
     std::ifstream in(FileSettingsStore::standard().path());
     auto parsed = json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
@@ -158,6 +167,7 @@ TEST_F(ShortcutsSheetWindow, AKeyTakenFromAnotherCommandMovesOnOk) {
   auto* settings = SettingsWindow::existing();
   ASSERT_NE(settings, nullptr);
   EXPECT_NE(findWidget<Gtk::Label>(settings->window(), [](Gtk::Label& l) { return l.get_text().raw() == "2 changed"; }), nullptr);
+  keepPicture(settings->window(), "settings-keyboard-row.png");
 }
 
 TEST_F(ShortcutsSheetWindow, KeysOfTheApplicationAreRecordedNotPerformed) {
