@@ -137,6 +137,8 @@ void ShortcutsSheet::build() {
     factory->signal_unbind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
       auto* cell = dynamic_cast<Gtk::Box*>(item->get_child());
       if (!cell) return;
+      // The cell is used again for another row: a heading's name goes with it.
+      axLabel(*cell, std::nullopt);
       while (auto* child = cell->get_first_child()) {
         if (auto* recorder = dynamic_cast<KeyRecorder*>(child)) {
           if (auto it = recorders_.find(recorder->command().id); it != recorders_.end() && it->second == recorder)
