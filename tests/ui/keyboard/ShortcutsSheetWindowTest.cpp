@@ -1,8 +1,9 @@
 // The shortcut editor on the running application, with real pointer and key input through the X server:
 // opened from Settings ▸ Shortcuts…, a key that Export Markups as CSV holds recorded for Print waits for
 // Reassign, and OK moves it in the menus and in the settings file; Ctrl+Q and Ctrl+W pressed while a
-// recorder records are recorded (and refused), not performed; Escape ends only the recording, and a
-// second Escape cancels the editor without writing anything.
+// recorder records are recorded (and refused), not performed; Tab ends a recording and moves on, Delete
+// clears the key, Escape ends only the recording, and a second Escape cancels the editor without writing
+// anything; the shortcuts card's Customise… opens the editor on the card's window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -205,6 +206,23 @@ TEST_F(ShortcutsSheetWindow, KeysOfTheApplicationAreRecordedNotPerformed) {
   ASSERT_TRUE(test::runUntil([&] { return !sheet->editor().notes().contains("file.print"); }, 10));
   EXPECT_EQ(ShortcutsSheet::current(), sheet);
   EXPECT_EQ(sheet->recording(), nullptr);
+
+  // Tab ends the recording without a key and moves the focus on.
+  KeyRecorder* save = startRecording(*sheet, "file.saveDocument");
+  ASSERT_NE(save, nullptr);
+  input().tap(GDK_KEY_Tab);
+  ASSERT_TRUE(test::runUntil([&] { return sheet->recording() == nullptr && !save->has_focus(); }, 10));
+  EXPECT_FALSE(save->recording());
+  EXPECT_TRUE(sheet->editor().draft().empty());
+
+  // Delete (BackSpace) takes the key away: an explicit empty key in the working copy, shown as "None".
+  ASSERT_NE(startRecording(*sheet, "file.saveDocument"), nullptr);
+  input().tap(GDK_KEY_BackSpace);
+  ASSERT_TRUE(test::runUntil([&] { return sheet->editor().draft().contains("file.saveDocument"); }, 10));
+  EXPECT_EQ(sheet->editor().draft().at("file.saveDocument"), "");
+  KeyRecorder* cleared = sheet->recorder("file.saveDocument");
+  ASSERT_NE(cleared, nullptr);
+  EXPECT_EQ(cleared->shownText(), "None");
 
   // With nothing recording, Escape is Cancel: the editor closes and the settings keep no shortcuts.
   ASSERT_NE(startRecording(*sheet, "file.revertDocument"), nullptr);
