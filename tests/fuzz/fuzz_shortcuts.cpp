@@ -1,6 +1,7 @@
 // The shortcut catalogue file and the key tables the settings hold: the text read as a catalogue, and
 // as the settings' "shortcuts" and "shortcutsForeign" values over a small catalogue; every key text
-// parsed, printed and parsed again (it must read back the same), and every rule run over what was read.
+// parsed, printed and parsed again (it must read back the same), every rule run over what was read, and
+// the text read as a dry run's map of overrides.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "core/foundation/InMemorySettingsStore.hpp"
 #include "core/keyboard/ShortcutCatalog.hpp"
+#include "core/keyboard/ShortcutChecks.hpp"
 #include "core/keyboard/ShortcutOverrides.hpp"
 
 using namespace quova;
@@ -58,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)catalog->uncatalogued(items);
     runRules(*catalog, {});
   }
+  // The text as a dry run's map: every key it names is assigned in the order written.
+  const auto dry = ShortcutChecks::assignAll(fuzzBaseCatalog(), text, true, {}, [](const KeySpec& k) { return k.spec(); });
+  if (ShortcutChecks::mapKeyOrder(text).size() < dry.scratch.size()) std::abort();
   auto value = json::parse(text);
   if (!value) return 0;
   InMemorySettingsStore store({{"shortcuts", *value}, {"shortcutsForeign", *value}});

@@ -24,6 +24,7 @@
 #include "app/search/SearchLaunch.hpp"
 #include "app/document/Doc.hpp"
 #include "app/keyboard/KeyboardNavigation.hpp"
+#include "app/keyboard/ShortcutsSheet.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/palette/PaletteCapture.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
@@ -116,6 +117,9 @@ DevEntries DevEntries::built() {
     return false;
   });
   aids.add("QAShots.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    // The shortcut editor pictures itself; every other dialog goes through the capture table.
+    const char* dialog = g_getenv("QUOVA_SCREENSHOT_DIALOG");
+    if (dialog && ShortcutsSheet::captureAid(doc, dialog, out)) return true;
     return QAShots::screenshotAid(app, doc, out);
   });
   aids.add("Help.screenshotAid", [](AppDelegate& app, const std::shared_ptr<Doc>&, const std::string& out) {

@@ -8,6 +8,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/keyboard/DocPaneFocus.hpp"
+#include "app/keyboard/ShortcutSelfChecks.hpp"
 #include "app/keyboard/ShortcutsOverlay.hpp"
 #include "app/palette/PaletteKeys.hpp"
 #include "app/shell/AppDelegate.hpp"
@@ -115,6 +116,7 @@ void install(Gtk::Window& window, DocFor docFor) {
 }
 
 bool launch(AppDelegate& app) {
+  if (ShortcutSelfChecks::ran()) return true;
   if (!app.args().has("--shortcuts-md")) return false;
   MainMenuBar* bar = app.menus().bar();
   std::vector<std::string> warnings;

@@ -1,4 +1,5 @@
 #include "app/keyboard/ShortcutsOverlay.hpp"
+#include "app/keyboard/ShortcutsSheet.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -87,12 +88,13 @@ ShortcutsOverlay::ShortcutsOverlay(Doc& doc, std::vector<ShortcutGroup> catalog)
   auto click = Gtk::GestureClick::create();
   click->set_button(GDK_BUTTON_PRIMARY);
   click->signal_pressed().connect([this, c = click.get()](int, double x, double y) {
-    c->set_state(Gtk::EventSequenceState::CLAIMED);
     graphene_point_t at = GRAPHENE_POINT_INIT(static_cast<float>(x), static_cast<float>(y));
     graphene_point_t inCard;
+    // A press inside the card stays with its controls (claiming it would take it from their buttons).
     if (gtk_widget_compute_point(gobj(), GTK_WIDGET(card_.gobj()), &at, &inCard) &&
         card_.contains(inCard.x, inCard.y))
       return;
+    c->set_state(Gtk::EventSequenceState::CLAIMED);
     close();
   });
   add_controller(click);
@@ -127,9 +129,12 @@ void ShortcutsOverlay::build() {
   header->append(*title);
   auto* customise = Gtk::make_managed<Gtk::Button>("Customise\u2026");
   customise->set_valign(Gtk::Align::CENTER);
-  // The shortcut editor is not part of this build: the button says so rather than doing nothing.
-  customise->set_sensitive(false);
-  customise->set_tooltip_text("Changing the shortcuts is not built yet");
+  customise->set_tooltip_text("Change the shortcuts (also Settings \u25B8 Shortcuts\u2026)");
+  customise->signal_clicked().connect([this] {
+    Gtk::Window* window = &doc_.window();
+    close();
+    ShortcutsSheet::show(window);
+  });
   header->append(*customise);
   filter_.set_placeholder_text(std::string(ShortcutCard::filterPlaceholder));
   filter_.set_size_request(220, -1);

@@ -1,6 +1,10 @@
 #include "app/settings/SettingsSeams.hpp"
 
+#include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/keyboard/ShortcutsSheet.hpp"
+#include "app/shell/ShortcutBinding.hpp"
+#include "core/foundation/NotificationCenter.hpp"
 #include "app/profiles/ProfileSettingsRows.hpp"
 #include "app/standards/StandardsSettingsRows.hpp"
 #include "core/foundation/Settings.hpp"
@@ -29,9 +33,25 @@ void addProfileRows(FormGrid& grid) {
 }
 
 void addShortcutRow(FormGrid& grid) {
-  auto& keys = waiting(FormKit::button(grid.style(), "Edit Shortcuts\u2026", [] {}),
-                       "Changes the keyboard shortcuts of commands and tools");
-  grid.row("Keyboard:", keys);
+  const FormStyle& style = grid.style();
+  auto* count = Gtk::make_managed<Gtk::Label>();
+  count->set_xalign(0);
+  AppCss::addFont(*count, style.fontSize - 2);
+  AppCss::addColour(*count, Theme::Token::textMuted);
+  auto* keys = FormKit::button(style, "Shortcuts\u2026", [] {});
+  keys->set_tooltip_text("Change the keyboard shortcuts of menu commands and tools");
+  keys->signal_clicked().connect([keys] { ShortcutsSheet::show(dynamic_cast<Gtk::Window*>(keys->get_root())); });
+  const auto refresh = [count] {
+    const size_t changed = Shortcuts::overrides().table().size();
+    count->set_text(changed ? std::to_string(changed) + " changed" : std::string("The standard keys"));
+  };
+  refresh();
+  // The label follows every binding of the keys for as long as it lives.
+  auto observation = std::make_shared<NotificationCenter::Observation>(
+      NotificationCenter::defaultCenter().observe(std::string(ShortcutOverrides::didChange),
+                                                  [refresh](const Notification&) { refresh(); }));
+  count->signal_destroy().connect([observation] { observation->reset(); });
+  grid.row("Keyboard:", *FormKit::line(style, {keys, count}));
 }
 
 std::vector<Json> profileScalePresets() {

@@ -11,6 +11,7 @@
 
 #include "app/foundation/FlatButton.hpp"
 #include "app/foundation/ShortcutText.hpp"
+#include "app/keyboard/ShortcutSelfChecks.hpp"
 #include "app/layout/ToolbarView.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/foundation/NotificationCenter.hpp"
@@ -125,6 +126,7 @@ void apply(MainMenuBar& bar) {
 
 void install(MainMenuBar& bar, const LaunchArgs& args) {
   FlatButton::retip() = [](FlatButton& button) { retip(button); };
+  if (ShortcutSelfChecks::run(bar, args)) return;
   if (args.has("--shortcuts-md")) {
     overrides().setDryRun(ShortcutTable{});
     installToolBindings([](std::string_view toolId) { return catalog().toolBinding(toolId, overrides().table()); });

@@ -92,6 +92,8 @@ constexpr std::array kArities{
     FlagArity{"--bugreport-dry", 1},
     FlagArity{"--shortcuts-dry", 0, 1, S::Json},
     FlagArity{"--shortcuts-md", 0},
+    FlagArity{"--shortcuts-catalog", 0},
+    FlagArity{"--confirm", 0},
     // The set runs: the flag, the set folder, then the flag's own values.
     FlagArity{"--renamefiles", 0, 1, S::Any, true},
     FlagArity{"--setcsv", 1, 0, S::Any, true},
