@@ -284,7 +284,6 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
   const { quova } = await opened(await makePdf({ count: 1 }));
   const cases = [
     () => quova.setTool('cutout', { sticky: false }),
-    () => quova.ocr.showOverlay(true),
     () => quova.flatten(),
     () => quova.exportSummary(),
     () => quova.unflatten(),

@@ -1,6 +1,7 @@
 #include "core/search/SearchController.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace quova {
@@ -88,7 +89,12 @@ void SearchController::results(const Json& message) {
         h["file"] = name;
       }
       const long long index = json::integer(message, "fileIndex").value_or(static_cast<long long>(byFile_.size()));
-      byFile_[*key] = FileHits{index, std::move(hits)};
+      auto& file = byFile_[*key];
+      // A file without hits, as it was before, changes nothing shown: the pane is left as it is, so that a
+      // large set's many files without hits cost no redrawing.
+      const bool unchanged = hits.empty() && file.hits.empty() && json::boolean(message, "done") != true;
+      file = FileHits{index, std::move(hits)};
+      if (unchanged) return;
     }
     if (json::boolean(message, "done") == true) {
       done_ = true;
@@ -100,6 +106,12 @@ void SearchController::results(const Json& message) {
     hits_.clear();
     for (const auto* f : files)
       for (auto& h : SearchHits::bySheet(f->hits)) hits_.push_back(std::move(h));
+    // While the set is read the pane is redrawn at most ten times a second; its end always is.
+    if (!done_ && !dueToShow()) {
+      rows_ = SearchHits::rows(hits_, true, host_.openKey());
+      updateCount();
+      return;
+    }
     refresh();
     return;
   }
@@ -126,8 +138,17 @@ void SearchController::progress(const Json& message) {
     const long long d = json::integer(message, "done").value_or(0) + 1;
     const long long t = json::integer(message, "total").value_or(0);
     progressText_ = "Searching file " + std::to_string(std::min(t, d)) + " of " + std::to_string(t) + "\u2026";
+    // The count of files read is shown at most ten times a second; the end always is.
+    if (!dueToShow()) return;
   }
   refresh();
+}
+
+bool SearchController::dueToShow() {
+  const auto now = std::chrono::steady_clock::now();
+  if (shownProgress_ && now - *shownProgress_ < std::chrono::milliseconds(100)) return false;
+  shownProgress_ = now;
+  return true;
 }
 
 void SearchController::refresh() {
@@ -216,6 +237,7 @@ void SearchController::endShown() {
   jumped_.reset();
   error_.reset();
   progressText_.clear();
+  shownProgress_.reset();
 }
 
 void SearchController::clear() {

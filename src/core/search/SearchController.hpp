@@ -9,6 +9,7 @@
 // One per document window, made and released with it. Main thread only; engine answers arriving after
 // the controller has gone do nothing.
 #include <cstddef>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -175,6 +176,8 @@ class SearchController {
   void select(std::size_t hit);
   void updateCount();
   bool sameSearchShown(const std::string& query) const;
+  // Whether a set search's pane may be redrawn now: at most ten times a second.
+  bool dueToShow();
 
   struct FileHits {
     long long index = 0;
@@ -197,6 +200,7 @@ class SearchController {
   std::optional<std::string> error_;
   std::map<std::string, FileHits> byFile_;
   std::string progressText_;
+  std::optional<std::chrono::steady_clock::time_point> shownProgress_;  // when a set search's pane was last redrawn
   bool running_ = false;
   unsigned long long generation_ = 0;
   VisualOptions visual_;

@@ -278,6 +278,25 @@ TEST(SearchControllerMessages, SetResultsGoInFileOrderAndProgressCounts) {
   }
 }
 
+TEST(SearchControllerMessages, SetFilesWithoutHitsRedrawNothingAndTheEndShowsEveryHit) {
+  FakeSearchHost host;
+  SearchController search(host);
+  search.run("DOOR", Scope::set);
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/A.pdf"}, {"fileIndex", 0}, {"hits", doorHits()}});
+  const int before = host.refreshes;
+  for (int i = 1; i <= 40; i++)
+    search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/F" + std::to_string(i) + ".pdf"}, {"fileIndex", i},
+                        {"hits", Json::array()}});
+  EXPECT_EQ(host.refreshes, before) << "files without hits leave the pane as it is";
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/Z.pdf"}, {"fileIndex", 41},
+                      {"hits", Json::array({Json{{"kind", "text"}, {"page", 0}}})}});
+  EXPECT_EQ(search.hits().size(), 4u) << "the hits are taken whether or not the pane is redrawn";
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"done", true}});
+  EXPECT_GT(host.refreshes, before) << "the end is always shown";
+  EXPECT_TRUE(search.done());
+  EXPECT_EQ(search.rowCount(), SearchHits::rows(search.hits(), true, host.key).size());
+}
+
 TEST(SearchControllerOptions, TogglesAreKeptInTheDefaultsExceptInADeveloperRun) {
   FakeSearchHost host;
   {
