@@ -167,23 +167,6 @@ std::string titleBlockLine(std::size_t n) {
   return "[ocr] reading " + std::to_string(n) + (n == 1 ? " title block" : " title blocks") + " for sheet numbers";
 }
 
-LaunchOptions launchOptions(std::string_view text) {
-  LaunchOptions o;
-  Json parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return o;
-  if (auto scope = json::str(parsed, "scope")) o.scope = *scope;
-  if (const Json* wait = json::member(parsed, "wait"); wait && wait->is_number()) o.wait = std::max(0.0, wait->get<double>());
-  if (auto embed = json::boolean(parsed, "embed")) o.embed = *embed;
-  if (auto keep = json::boolean(parsed, "keep")) o.keep = *keep;
-  return o;
-}
-
-Json ranRecord(const Report& report) {
-  return Json{{"pages", report.pages},         {"words", report.words},
-              {"tiles", report.tiles},         {"ms", report.ms},
-              {"cancelled", report.cancelled}, {"failed", report.failed ? Json(*report.failed) : Json(nullptr)}};
-}
-
 std::string autoCall(bool on) { return std::string("window.quova.ocr?.setAuto(") + (on ? "true" : "false") + ")"; }
 
 }  // namespace quova::OcrRun

@@ -128,17 +128,4 @@ inline constexpr const char* kWanted =
 // "[ocr] reading 2 title blocks for sheet numbers"
 std::string titleBlockLine(std::size_t n);
 
-// The developer run ("--ocr"): its options, the JSON object that follows the flag. A text that is no
-// JSON object gives the defaults; a member of another type than its own counts as absent.
-struct LaunchOptions {
-  std::string scope = "untexted";  // the sheets the engine proposes; "none" reads nothing
-  double wait = 0;                 // with "none": seconds before the summary
-  bool embed = false;              // write the text layer and save, rather than store the sidecar
-  bool keep = true;
-  bool operator==(const LaunchOptions&) const = default;
-};
-LaunchOptions launchOptions(std::string_view text);
-// The summary's "ran": { pages, words, tiles, ms, cancelled, failed (null without a failure) }.
-Json ranRecord(const Report& report);
-
 }  // namespace quova::OcrRun

@@ -158,32 +158,3 @@ TEST(OcrRun, AnAutomaticRunAsksForTheNamedSheetsWithTheirTitleBlocks) {
   EXPECT_EQ(titleBlockLine(1), "[ocr] reading 1 title block for sheet numbers");
   EXPECT_EQ(titleBlockLine(3), "[ocr] reading 3 title blocks for sheet numbers");
 }
-
-TEST(OcrRun, TheDeveloperRunsOptionsTakeWhatHasItsTypeAndDefaultTheRest) {
-  struct LaunchCase {
-    const char* text;
-    LaunchOptions want;
-  };
-  const LaunchCase cases[] = {
-      {"{}", {}},
-      {R"({"scope":"all","embed":true,"keep":false})", {.scope = "all", .embed = true, .keep = false}},
-      {R"({"scope":"none","wait":1.5})", {.scope = "none", .wait = 1.5}},
-      {R"({"scope":3,"embed":"yes","keep":0,"wait":"2"})", {}},
-      {R"({"wait":-4})", {.wait = 0}},
-      {"[1,2]", {}},
-      {"{not json", {}},
-      {"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(launchOptions(c.text), c.want) << c.text;
-
-  Report report;
-  report.pages = {0, 2};
-  report.words = 41;
-  report.tiles = 2;
-  report.ms = 900;
-  EXPECT_EQ(ranRecord(report), Json::parse(R"({"pages":[0,2],"words":41,"tiles":2,"ms":900,"cancelled":false,"failed":null})"));
-  report.cancelled = true;
-  report.failed = "unsaved sheet changes";
-  EXPECT_EQ(ranRecord(report)["failed"], Json("unsaved sheet changes"));
-  EXPECT_EQ(ranRecord(report)["cancelled"], Json(true));
-}
