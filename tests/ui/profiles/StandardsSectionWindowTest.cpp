@@ -122,6 +122,8 @@ class StandardsSectionUi : public test::ShellTest {
     test::ShellTest::TearDown();
     Profiles::setActiveName(AppProfileHost::shared(), std::nullopt);
     Standards::setInstalled(std::nullopt);
+    // What a test set up for a capture to read.
+    for (auto key : {SettingsKey::toolDefaults, SettingsKey::defaultScale}) Settings::store().removeObject(key);
     ::unsetenv("QUOVA_PROFILES_DIR");
   }
 
@@ -355,7 +357,6 @@ TEST_F(StandardsSectionUi, CaptureAsksThenTakesThisComputersDefaultsKeepingTheLo
   const auto pen = rowOf(s, {StdSectionRow::Kind::tool, "pen", StandardItem::toolStyles});
   EXPECT_TRUE(pen.has_value());
   capture(ManageProfilesWindow::current()->window(), "standards-section-captured.png");
-  for (auto key : {SettingsKey::toolDefaults, SettingsKey::defaultScale}) Settings::store().removeObject(key);
 }
 
 TEST_F(StandardsSectionUi, ApplyToDocumentGivesTheDocumentInFrontTheColumnsAndTheDefaultScale) {
