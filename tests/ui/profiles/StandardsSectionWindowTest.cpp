@@ -1,12 +1,14 @@
 // The Standards section of the Profiles window worked with the pointer: a lock box ticked, a tool style
 // edited in the item editor (Done writes it, Cancel leaves the file as it was), the standard applied to
-// this computer and to the document in front, this computer's defaults captured into the standard, the
-// editor on other kinds of item, and a profile file that cannot be read left alone.
+// this computer and to the document in front, this computer's defaults (and the front document's
+// subjects) captured into the standard, the editor on other kinds of item, and a profile file that
+// cannot be read left alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
@@ -357,6 +359,34 @@ TEST_F(StandardsSectionUi, CaptureAsksThenTakesThisComputersDefaultsKeepingTheLo
   const auto pen = rowOf(s, {StdSectionRow::Kind::tool, "pen", StandardItem::toolStyles});
   EXPECT_TRUE(pen.has_value());
   capture(ManageProfilesWindow::current()->window(), "standards-section-captured.png");
+}
+
+TEST_F(StandardsSectionUi, CaptureTakesTheSubjectsOfTheDocumentInFront) {
+  const fs::path office = writeProfile("Office", {{"subjects", {{"values", {"Old"}}, {"locked", true}}}});
+  test::TempFolder drawings{"standards-section-subjects"};
+  const fs::path file = drawings / "one.pdf";
+  ASSERT_TRUE(test::makeSheets(file, 1));
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, file);
+  ASSERT_TRUE(test::drawingRead(*doc, 1));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady(); }, 30));
+  std::string edits;
+  for (const auto& [id, subject, x] : {std::tuple{"s1", "Wall", 10}, {"s2", "Door", 60}, {"s3", "Wall", 110}})
+    edits += std::string(edits.empty() ? "" : ",") + "{ op: 'put', markup: { id: '" + id +
+             "', type: 'rect', page: 0, subject: '" + subject + "', geometry: { rect: [" + std::to_string(x) +
+             ", 10, " + std::to_string(x + 40) + ", 50] } } }";
+  doc->call("window.quova.applyEdits([" + edits + "])");
+  ASSERT_TRUE(test::runUntil([&] { return doc->markups().size() == 3; }, 20));
+
+  auto& s = openOn("Office");
+  s.frontDocument = [this] { return delegate->focusedDoc(); };
+  ASSERT_EQ(s.frontDocument(), doc);
+  auto& captureButton = s.button(StandardsSection::Button::capture);
+  ASSERT_TRUE(test::clickUntil(input, captureButton,
+                               [&] { return s.shownAlert() && s.shownAlert()->window().is_visible(); }));
+  ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(0), [&] { return !s.shownAlert(); }));
+  EXPECT_EQ(stdSectionStandard(office)["subjects"],
+            (Json{{"values", {"Door", "Wall"}}, {"freeText", true}, {"locked", true}}));
 }
 
 TEST_F(StandardsSectionUi, ApplyToDocumentGivesTheDocumentInFrontTheColumnsAndTheDefaultScale) {
