@@ -25,7 +25,7 @@ struct CaptureSource {
   std::optional<std::string> authorRule;  // the user's own rule, none when never set
   std::vector<Json> toolChest;
   std::vector<std::string> statuses;  // the status values offered here
-  Json headersSpec = Json::object();  // the last Headers & Footers specification
+  Json headersSpec = Json::object();  // the last Headers & Footers settings applied
   Json legendOptions = Json::object();  // the options of the last legend inserted
   std::optional<std::vector<Json>> markups;  // the front document's markup records; none without one
 };
