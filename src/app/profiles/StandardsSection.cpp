@@ -7,12 +7,16 @@
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/KeptWith.hpp"
+#include "app/document/Doc.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/StandardItemEditor.hpp"
+#include "app/shell/AppServices.hpp"
+#include "app/standards/StandardsLaunch.hpp"
 #include "core/profiles/ProfileFile.hpp"
 #include "core/profiles/Profiles.hpp"
 #include "core/standards/Standards.hpp"
+#include "core/standards/StandardsCapture.hpp"
 #include "core/standards/StandardsInstall.hpp"
 
 namespace quova {
@@ -44,9 +48,6 @@ constexpr StdSectionButtonShape kStdSectionButtons[] = {
     {"Apply to This Computer",
      "Use these standards on this computer now (your current setup is kept as Previous Settings)"},
 };
-// Commands whose work this version does not have yet: their buttons stay off, saying why.
-constexpr const char* kStdSectionNoCapture = "Capturing this computer's defaults into a standard isn't in this version";
-constexpr const char* kStdSectionNoApplyDocument = "Applying a standard to a document isn't in this version";
 
 void stdSectionMuted(Gtk::Label& label, bool muted) {
   if (muted) return AppCss::addColour(label, Theme::Token::textMuted);
@@ -74,6 +75,7 @@ void StandardsSection::keepIn(Gtk::Window& window, std::shared_ptr<StandardsSect
 }
 
 StandardsSection::StandardsSection() {
+  frontDocument = [] { return AppServices::process().focusedDoc(); };
   const FormStyle style = FormStyle::sheet();
   view_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, static_cast<int>(style.rowSpacing));
 
@@ -272,12 +274,6 @@ void StandardsSection::reloadRows() {
   detail_->set_tooltip_text(detail_->get_text());
   for (std::size_t i = 0; i < buttons_.size(); ++i)
     buttons_[i]->set_sensitive(SE::enabled(static_cast<Button>(i), current));
-  if (readError_) return;
-  // Capture and Apply to Document need work this version does not have.
-  buttons_[static_cast<std::size_t>(Button::capture)]->set_sensitive(false);
-  buttons_[static_cast<std::size_t>(Button::capture)]->set_tooltip_text(kStdSectionNoCapture);
-  buttons_[static_cast<std::size_t>(Button::applyToDocument)]->set_sensitive(false);
-  buttons_[static_cast<std::size_t>(Button::applyToDocument)]->set_tooltip_text(kStdSectionNoApplyDocument);
 }
 
 std::optional<std::size_t> StandardsSection::selected() const {
@@ -383,11 +379,43 @@ void StandardsSection::demoEdit(StandardItem item, const std::optional<std::stri
 }
 
 void StandardsSection::capture() {
-  // Taking this computer's defaults into a standard is not in this version; the button stays off.
+  if (!url_ || readError_ || !window()) return;
+  const std::string name = SE::profileName(profile_);
+  alert("Capture this computer's defaults into \u201C" + name + "\u201D?",
+        "Your tool defaults, hot colours, status values, default scale and label format, author rule, stamps and "
+        "the last-used header and legend settings replace the standard's values. Its locks stay as they are.",
+        {"Capture", "Cancel"}, 1, [this] {
+          std::optional<std::vector<Json>> markups;
+          if (auto doc = frontDocument ? frontDocument() : nullptr) markups = doc->markups();
+          const auto source = Standards::captureSource(AppProfileHost::shared(), std::move(markups));
+          profile_["standards"] = Standards::capture(SE::standardOf(profile_), source);
+          save();
+        });
 }
 
 void StandardsSection::applyToDocument() {
-  // Applying a standard to a document is not in this version; the button stays off.
+  if (!window()) return;
+  auto doc = frontDocument ? frontDocument() : nullptr;
+  if (!doc || !doc->url() || !doc->isReady())
+    return alert("Open a document first",
+                 "Apply to Document writes the profile's custom columns and the default scale into the document in "
+                 "front.",
+                 {"OK"}, std::nullopt, nullptr);
+  std::vector<Json> columns;
+  if (auto it = profile_.find("columns"); it != profile_.end() && it->is_array())
+    for (const auto& column : *it)
+      if (column.is_object()) columns.push_back(column);
+  const auto name = doc->url()->filename();
+  const std::string file = name.empty() ? std::string("the document") : name.string();
+  StandardsLaunch::applyToDocument(
+      *doc, SE::standardOf(profile_), columns, [this, alive = std::weak_ptr<bool>(alive_), file](std::string sentence) {
+        if (alive.expired()) return;
+        alert("Applied to \u201C" + file + "\u201D",
+              sentence +
+                  " Subject and Status lists stay in the profile: a PDF has no place for them. Save the document to "
+                  "keep the changes.",
+              {"OK"}, std::nullopt, nullptr);
+      });
 }
 
 void StandardsSection::removeAll() {

@@ -10,6 +10,7 @@
 #include <gtkmm.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 
 namespace quova {
 
+class Doc;
 class ListAlert;
 class StandardItemEditor;
 
@@ -69,6 +71,10 @@ class StandardsSection {
   StandardItemEditor* editor() { return editor_.get(); }
   ListAlert* shownAlert() { return alert_.get(); }
   int beeps() const { return beeps_; }
+
+  // The document in front, which Capture reads the subjects of and Apply to Document writes to: the
+  // application's focused document unless set otherwise.
+  std::function<std::shared_ptr<Doc>()> frontDocument;
 
  private:
   struct Cell;

@@ -1,12 +1,16 @@
 // The Standards section of the Profiles window worked with the pointer: a lock box ticked, a tool style
 // edited in the item editor (Done writes it, Cancel leaves the file as it was), the standard applied to
-// this computer, the editor on other kinds of item, and a profile file that cannot be read left alone.
+// this computer and to the document in front, this computer's defaults (and the front document's
+// subjects) captured into the standard, the editor on other kinds of item, and a profile file that
+// cannot be read left alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
+#include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/layout/OptionsBar.hpp"
@@ -15,11 +19,14 @@
 #include "app/profiles/ManageProfilesWindow.hpp"
 #include "app/profiles/StandardItemEditor.hpp"
 #include "app/profiles/StandardsSection.hpp"
+#include "app/shell/AppDelegate.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/foundation/SettingsKey.hpp"
 #include "core/profiles/Profiles.hpp"
 #include "core/standards/Standards.hpp"
 #include "core/standards/StandardsInstall.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -108,6 +115,8 @@ class StandardsSectionUi : public test::ShellTest {
       if (auto* s = section()) {
         if (auto* editor = s->editor()) editor->cancel();
         if (auto* alert = s->shownAlert()) alert->answer(-1);
+        // The test's delegate goes with the test: the section asks the application's again.
+        s->frontDocument = [] { return AppServices::process().focusedDoc(); };
       }
       test::pump(0.1);
       window->window().hide();
@@ -115,11 +124,14 @@ class StandardsSectionUi : public test::ShellTest {
     test::ShellTest::TearDown();
     Profiles::setActiveName(AppProfileHost::shared(), std::nullopt);
     Standards::setInstalled(std::nullopt);
+    // What a test set up for a capture to read.
+    for (auto key : {SettingsKey::toolDefaults, SettingsKey::defaultScale}) Settings::store().removeObject(key);
     ::unsetenv("QUOVA_PROFILES_DIR");
   }
 
-  fs::path writeProfile(const std::string& name, const Json& standard) {
+  fs::path writeProfile(const std::string& name, const Json& standard, const Json& more = Json::object()) {
     Json profile = {{"format", "quova-profile"}, {"name", name}};
+    profile.update(more);
     if (!standard.is_null()) profile["standards"] = standard;
     const fs::path file = library / ProfileFile::fileName(name);
     EXPECT_TRUE(Profiles::write(profile, file));
@@ -225,9 +237,10 @@ TEST_F(StandardsSectionUi, TickingLockedOnStatusValuesWritesTheLockToTheProfileF
   auto& bare = openOn("Bare");
   EXPECT_EQ(std::string(bare.detail().get_text()),
             "\u201CBare\u201D has none yet: Capture Current Defaults, or Edit\u2026 an item");
-  EXPECT_TRUE(bare.button(StandardsSection::Button::edit).is_sensitive());
+  for (auto b : {StandardsSection::Button::edit, StandardsSection::Button::capture})
+    EXPECT_TRUE(bare.button(b).is_sensitive());
   for (auto b : {StandardsSection::Button::remove, StandardsSection::Button::applyToDocument,
-                 StandardsSection::Button::applyToComputer, StandardsSection::Button::capture})
+                 StandardsSection::Button::applyToComputer})
     EXPECT_FALSE(bare.button(b).is_sensitive());
   const auto toolSets = rowOf(bare, {StdSectionRow::Kind::item, "", StandardItem::toolSets});
   const auto subjects = rowOf(bare, {StdSectionRow::Kind::item, "", StandardItem::subjects});
@@ -297,15 +310,136 @@ TEST_F(StandardsSectionUi, ApplyToThisComputerInstallsTheStandardAndSaysSo) {
   auto& apply = s.button(StandardsSection::Button::applyToComputer);
   ASSERT_TRUE(apply.is_sensitive());
   ASSERT_TRUE(test::clickUntil(input, apply, [&] { return s.shownAlert() && s.shownAlert()->window().is_visible(); }));
-  const std::string title = s.shownAlert()->title();
-  if (Standards::sourceName() == "Office" && Standards::installed()) {
-    EXPECT_EQ(title, "\u201COffice\u201D standards in use on this computer");
-    EXPECT_TRUE(std::string(s.detail().get_text()).ends_with(" \u00B7 in use here")) << s.detail().get_text();
-  } else {
-    // A build that keeps no standard from a profile says so rather than claim it is in use.
-    EXPECT_EQ(title, "\u201COffice\u201D standards weren't applied");
-    EXPECT_FALSE(std::string(s.detail().get_text()).ends_with(" \u00B7 in use here"));
-  }
+  EXPECT_EQ(s.shownAlert()->title(), "\u201COffice\u201D standards in use on this computer");
+  EXPECT_TRUE(std::string(s.detail().get_text()).ends_with(" \u00B7 in use here")) << s.detail().get_text();
+  EXPECT_EQ(Standards::sourceName(), "Office");
+  EXPECT_EQ(Standards::installed(), (Json{{"author", {{"rule", "initials"}, {"locked", true}}}}));
+  EXPECT_EQ(Standards::authorRule(), "initials");
+  ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(0), [&] { return !s.shownAlert(); }));
+}
+
+TEST_F(StandardsSectionUi, CaptureAsksThenTakesThisComputersDefaultsKeepingTheLocks) {
+  for (auto key : {SettingsKey::toolDefaults, SettingsKey::defaultScale, SettingsKey::authorRule})
+    Settings::store().removeObject(key);
+  Settings::setToolDefaults({{"pen", {{"stroke", "#112233"}, {"width", 4}}}});
+  Settings::setDefaultScale(R"({"name":"1:50","kind":"metric","pageUnit":"mm","pageLength":1,)"
+                            R"("worldUnit":"mm","worldLength":50})");
+  const fs::path office =
+      writeProfile("Office", {{"statuses", {{"values", {"Open"}}, {"freeText", false}, {"locked", true}}},
+                              {"toolSets", {{"tools", Json::array({{{"name", "Kit"}}})}, {"locked", true}}}});
+  auto& s = openOn("Office");
+  s.frontDocument = [] { return std::shared_ptr<Doc>(); };
+  auto& captureButton = s.button(StandardsSection::Button::capture);
+  ASSERT_TRUE(captureButton.is_sensitive());
+  auto ask = [&] {
+    return test::clickUntil(input, captureButton,
+                            [&] { return s.shownAlert() && s.shownAlert()->window().is_visible(); });
+  };
+  const std::string before = stdSectionBytes(office);
+  ASSERT_TRUE(ask());
+  EXPECT_EQ(s.shownAlert()->title(), "Capture this computer's defaults into \u201COffice\u201D?");
+  capture(s.shownAlert()->window(), "standards-capture-question.png");
+  ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(1), [&] { return !s.shownAlert(); }));
+  EXPECT_EQ(stdSectionBytes(office), before) << "Cancel captures nothing";
+
+  ASSERT_TRUE(ask());
+  ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(0), [&] { return !s.shownAlert(); }));
+  const Json written = stdSectionStandard(office);
+  EXPECT_EQ(written["toolStyles"],
+            (Json{{"pen", {{"style", {{"stroke", "#112233"}, {"width", 4}}}, {"locked", false}}}}))
+      << written.dump();
+  EXPECT_EQ(json::boolean(written["statuses"], "locked"), true) << written.dump();
+  EXPECT_EQ(json::boolean(written["statuses"], "freeText"), false) << written.dump();
+  EXPECT_EQ(written["toolSets"], (Json{{"locked", true}}));
+  EXPECT_EQ(json::str(written["scale"]["scale"], "name"), "1:50");
+  EXPECT_EQ(written["measureFormats"]["metric"], (Json{{"display", "mm"}, {"precision", 0}}));
+  EXPECT_EQ(written["author"], (Json{{"rule", "fullName"}, {"locked", false}}));
+  EXPECT_FALSE(Standards::installed()) << "a capture changes the profile, not this computer";
+  // The section shows what was captured.
+  const auto pen = rowOf(s, {StdSectionRow::Kind::tool, "pen", StandardItem::toolStyles});
+  EXPECT_TRUE(pen.has_value());
+  capture(ManageProfilesWindow::current()->window(), "standards-section-captured.png");
+}
+
+TEST_F(StandardsSectionUi, CaptureTakesTheSubjectsOfTheDocumentInFront) {
+  const fs::path office = writeProfile("Office", {{"subjects", {{"values", {"Old"}}, {"locked", true}}}});
+  test::TempFolder drawings{"standards-section-subjects"};
+  const fs::path file = drawings / "one.pdf";
+  ASSERT_TRUE(test::makeSheets(file, 1));
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, file);
+  ASSERT_TRUE(test::drawingRead(*doc, 1));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady(); }, 30));
+  std::string edits;
+  for (const auto& [id, subject, x] : {std::tuple{"s1", "Wall", 10}, {"s2", "Door", 60}, {"s3", "Wall", 110}})
+    edits += std::string(edits.empty() ? "" : ",") + "{ op: 'put', markup: { id: '" + id +
+             "', type: 'rect', page: 0, subject: '" + subject + "', geometry: { rect: [" + std::to_string(x) +
+             ", 10, " + std::to_string(x + 40) + ", 50] } } }";
+  doc->call("window.quova.applyEdits([" + edits + "])");
+  ASSERT_TRUE(test::runUntil([&] { return doc->markups().size() == 3; }, 20));
+
+  auto& s = openOn("Office");
+  s.frontDocument = [this] { return delegate->focusedDoc(); };
+  ASSERT_EQ(s.frontDocument(), doc);
+  auto& captureButton = s.button(StandardsSection::Button::capture);
+  ASSERT_TRUE(test::clickUntil(input, captureButton,
+                               [&] { return s.shownAlert() && s.shownAlert()->window().is_visible(); }));
+  ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(0), [&] { return !s.shownAlert(); }));
+  EXPECT_EQ(stdSectionStandard(office)["subjects"],
+            (Json{{"values", {"Door", "Wall"}}, {"freeText", true}, {"locked", true}}));
+}
+
+TEST_F(StandardsSectionUi, ApplyToDocumentGivesTheDocumentInFrontTheColumnsAndTheDefaultScale) {
+  const Json standard = {{"scale",
+                          {{"scale",
+                            {{"name", "1:50"}, {"kind", "metric"}, {"pageUnit", "mm"}, {"pageLength", 1},
+                             {"worldUnit", "mm"}, {"worldLength", 50}, {"precision", 0}, {"display", "mm"}}}}}};
+  writeProfile("Office", standard, {{"columns", Json::array({{{"name", "Fire Rating"}, {"type", "text"}}})}});
+  auto& s = openOn("Office");
+  s.frontDocument = [this] { return delegate->focusedDoc(); };
+  auto& apply = s.button(StandardsSection::Button::applyToDocument);
+  ASSERT_TRUE(apply.is_sensitive());
+  auto answered = [&] {
+    return test::clickUntil(input, apply, [&] { return s.shownAlert() && s.shownAlert()->window().is_visible(); },
+                            30);
+  };
+  // No document open: the section says what the command needs.
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(s.shownAlert()->title(), "Open a document first");
+  ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(0), [&] { return !s.shownAlert(); }));
+
+  test::TempFolder drawings{"standards-section-doc"};
+  const fs::path file = drawings / "two.pdf";
+  ASSERT_TRUE(test::makeSheets(file, 2));
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, file);
+  ASSERT_TRUE(test::drawingRead(*doc, 2));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady(); }, 30));
+  doc->call(test::kQuarterInchScale);
+  auto scaleNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& page : doc->pages()) names.push_back(json::str(page, "scaleName").value_or("?"));
+    return names;
+  };
+  const std::string ownScale = "1/4\" = 1'-0\"";
+  ASSERT_TRUE(test::runUntil([&] { return scaleNames()[0] == ownScale; }, 20)) << scaleNames()[0];
+  ASSERT_EQ(s.frontDocument(), doc);
+  auto& window = ManageProfilesWindow::current()->window();
+  window.present();
+
+  ASSERT_TRUE(answered());
+  EXPECT_EQ(s.shownAlert()->title(), "Applied to \u201Ctwo.pdf\u201D");
+  // The engine took both: the sheet without a scale has the default one, the other keeps its own.
+  EXPECT_TRUE(test::runUntil([&] { return scaleNames() == std::vector<std::string>{ownScale, "1:50"}; }, 20))
+      << scaleNames()[0] << " / " << scaleNames()[1];
+  EXPECT_TRUE(test::runUntil(
+      [&] {
+        for (const auto& column : doc->mirror().columnDefs())
+          if (json::str(column, "name") == "Fire Rating") return true;
+        return false;
+      },
+      20));
+  capture(s.shownAlert()->window(), "standards-applied-to-document.png");
   ASSERT_TRUE(test::clickUntil(input, s.shownAlert()->button(0), [&] { return !s.shownAlert(); }));
 }
 
