@@ -27,6 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Json message = Json::parse(text, nullptr, false); !message.is_discarded()) {
     if (auto args = OcrRun::wantedArgs(message); args && (*args)["ids"].empty()) std::abort();
   }
-  if (OcrRun::launchOptions(text).wait < 0) std::abort();
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <glibmm/main.h>
 
+#include "app/commands/PopUpChoice.hpp"
 #include "app/document/Doc.hpp"
 #include "app/pagetools/BlankPageSheet.hpp"
 #include "app/pagetools/CropSheet.hpp"
