@@ -1,6 +1,7 @@
 #include "app/foundation/DataTable.hpp"
 
 #include "app/foundation/Accessibility.hpp"
+#include "app/foundation/AppCss.hpp"
 
 namespace quova::DataTable {
 
@@ -34,6 +35,26 @@ Gtk::ScrolledWindow* scroller(Gtk::ColumnView& table, Gtk::PolicyType horizontal
   scroll->set_has_frame(true);
   scroll->set_child(table);
   return scroll;
+}
+
+Gtk::Label* textCell(double fontSize) {
+  auto* label = Gtk::make_managed<Gtk::Label>();
+  label->set_ellipsize(Pango::EllipsizeMode::END);
+  label->set_hexpand(true);
+  label->set_xalign(0);
+  AppCss::addFont(*label, fontSize);
+  return label;
+}
+
+void styleEditCell(Gtk::EditableLabel& edit, double fontSize, int weight, const std::string& name) {
+  AppCss::addFont(edit, fontSize, weight);
+  axLabel(edit, name);
+}
+
+Gtk::CheckButton* checkCell() {
+  auto* check = Gtk::make_managed<Gtk::CheckButton>();
+  check->set_halign(Gtk::Align::CENTER);
+  return check;
 }
 
 }  // namespace quova::DataTable

@@ -3,7 +3,11 @@
 // empty and lets a click take the row back, the column view with its look and accessible name, columns
 // from their shapes, the framed scroller around it, and the cell factory that keeps each cell's state
 // with its list item while the view binds and unbinds rows.
+#include <glibmm/main.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/columnview.h>
+#include <gtkmm/editablelabel.h>
+#include <gtkmm/label.h>
 #include <gtkmm/listitem.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/signallistitemfactory.h>
@@ -83,6 +87,39 @@ Glib::RefPtr<Gtk::ListItemFactory> cellFactory(const char* key, Column column, s
     std::erase(cells, cell);
   });
   return factory;
+}
+
+// A cell's text: one line cut at its end, from the left, in the table's font.
+Gtk::Label* textCell(double fontSize);
+
+// The font and the accessible name of an editable cell.
+void styleEditCell(Gtk::EditableLabel& edit, double fontSize, int weight, const std::string& name);
+
+// A cell's text that a double click edits, named `name` for assistive tools; `(owner->*changed)(cell)`
+// runs when editing starts or stops, while both are there.
+template <class Owner, class Cell>
+Gtk::EditableLabel* editCell(double fontSize, int weight, const std::string& name, std::weak_ptr<Owner> owner,
+                             std::weak_ptr<Cell> cell, void (Owner::*changed)(Cell&)) {
+  auto* edit = Gtk::make_managed<Gtk::EditableLabel>();
+  edit->set_hexpand(true);
+  styleEditCell(*edit, fontSize, weight, name);
+  edit->property_editing().signal_changed().connect([owner, cell, changed] {
+    auto self = owner.lock();
+    auto c = cell.lock();
+    if (self && c) ((*self).*changed)(*c);
+  });
+  return edit;
+}
+
+// A centred check box.
+Gtk::CheckButton* checkCell();
+
+// Runs `(owner->*step)()` on a later turn (a box is still handling its own click), if the owner is there.
+template <class Owner>
+void later(std::weak_ptr<Owner> owner, void (Owner::*step)()) {
+  Glib::signal_idle().connect_once([owner, step] {
+    if (auto self = owner.lock()) ((*self).*step)();
+  });
 }
 
 }  // namespace quova::DataTable

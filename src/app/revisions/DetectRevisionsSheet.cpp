@@ -101,40 +101,27 @@ Glib::RefPtr<Gtk::ListItemFactory> DetectRevisionsSheet::cellFactory(DetectColum
         std::weak_ptr<DetectRevisionsSheet> weakSheet = weak_from_this();
         Gtk::Widget* child = nullptr;
         if (column == DetectColumn::use) {
-          cell->check = Gtk::make_managed<Gtk::CheckButton>();
-          cell->check->set_halign(Gtk::Align::CENTER);
+          cell->check = DataTable::checkCell();
           cell->check->signal_toggled().connect([weakSheet, weakCell] {
             auto self = weakSheet.lock();
             auto c = weakCell.lock();
             if (!self || !c || c->filling || !c->row) return;
             if (self->proposal_.toggle(*c->row, c->check->get_active())) {
               // Refreshed on a later turn: the box is still handling its own click.
-              std::weak_ptr<DetectRevisionsSheet> again = self;
-              Glib::signal_idle().connect_once([again] {
-                if (auto s = again.lock()) s->refresh();
-              });
+              DataTable::later(std::weak_ptr<DetectRevisionsSheet>(self), &DetectRevisionsSheet::refresh);
             }
           });
           child = cell->check;
         } else if (column == DetectColumn::number || column == DetectColumn::description ||
                    column == DetectColumn::date) {
-          cell->edit = Gtk::make_managed<Gtk::EditableLabel>();
-          cell->edit->set_hexpand(true);
-          AppCss::addFont(*cell->edit, style.fontSize, column == DetectColumn::number ? 600 : 400);
-          axLabel(*cell->edit, column == DetectColumn::number ? "Revision number"
-                               : column == DetectColumn::description ? "Description" : "Date");
-          cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
-            auto self = weakSheet.lock();
-            auto c = weakCell.lock();
-            if (self && c) self->editingChanged(*c);
-          });
+          cell->edit = DataTable::editCell(style.fontSize, column == DetectColumn::number ? 600 : 400,
+                                           column == DetectColumn::number        ? "Revision number"
+                                           : column == DetectColumn::description ? "Description"
+                                                                                 : "Date",
+                                           weakSheet, weakCell, &DetectRevisionsSheet::editingChanged);
           child = cell->edit;
         } else {
-          cell->label = Gtk::make_managed<Gtk::Label>();
-          cell->label->set_ellipsize(Pango::EllipsizeMode::END);
-          cell->label->set_hexpand(true);
-          cell->label->set_xalign(0);
-          AppCss::addFont(*cell->label, style.fontSize);
+          cell->label = DataTable::textCell(style.fontSize);
           child = cell->label;
         }
         return *child;

@@ -102,17 +102,9 @@ Glib::RefPtr<Gtk::ListItemFactory> RevisionScheduleSheet::cellFactory(RevisionCo
         holder->append(*cell->label);
         if (column == RevisionColumn::number || column == RevisionColumn::date ||
             column == RevisionColumn::description) {
-          cell->edit = Gtk::make_managed<Gtk::EditableLabel>();
-          cell->edit->set_hexpand(true);
-          AppCss::addFont(*cell->edit, style.fontSize);
-          axLabel(*cell->edit, std::string(RevisionSchedule::idOf(column)));
-          std::weak_ptr<Cell> weakCell = cell;
-          std::weak_ptr<RevisionScheduleSheet> weakSheet = weak_from_this();
-          cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
-            auto self = weakSheet.lock();
-            auto c = weakCell.lock();
-            if (self && c) self->editingChanged(*c);
-          });
+          cell->edit = DataTable::editCell(style.fontSize, 400, std::string(RevisionSchedule::idOf(column)),
+                                           weak_from_this(), std::weak_ptr<Cell>(cell),
+                                           &RevisionScheduleSheet::editingChanged);
           holder->append(*cell->edit);
         }
         return *holder;

@@ -176,40 +176,26 @@ Glib::RefPtr<Gtk::ListItemFactory> SheetIndexSheet::cellFactory(IndexColumn colu
         std::weak_ptr<SheetIndexSheet> weakSheet = weak_from_this();
         Gtk::Widget* child = nullptr;
         if (column == IndexColumn::use) {
-          cell->check = Gtk::make_managed<Gtk::CheckButton>();
-          cell->check->set_halign(Gtk::Align::CENTER);
+          cell->check = DataTable::checkCell();
           cell->check->signal_toggled().connect([weakSheet, weakCell] {
             auto self = weakSheet.lock();
             auto c = weakCell.lock();
             if (!self || !c || c->filling || !c->row) return;
             if (SheetIndexUI::toggle(self->rows_, self->sheets_, *c->row, c->check->get_active())) {
               // Refreshed on a later turn: the box is still handling its own click.
-              std::weak_ptr<SheetIndexSheet> again = self;
-              Glib::signal_idle().connect_once([again] {
-                if (auto s = again.lock()) s->refresh();
-              });
+              DataTable::later(std::weak_ptr<SheetIndexSheet>(self), &SheetIndexSheet::refresh);
             }
           });
           child = cell->check;
         } else if (column != IndexColumn::match) {
-          cell->edit = Gtk::make_managed<Gtk::EditableLabel>();
-          cell->edit->set_hexpand(true);
-          AppCss::addFont(*cell->edit, style.fontSize, column == IndexColumn::number ? 600 : 400);
-          axLabel(*cell->edit, column == IndexColumn::number  ? "Sheet number"
-                               : column == IndexColumn::title ? "Sheet title"
-                                                              : "Revision");
-          cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
-            auto self = weakSheet.lock();
-            auto c = weakCell.lock();
-            if (self && c) self->editingChanged(*c);
-          });
+          cell->edit = DataTable::editCell(style.fontSize, column == IndexColumn::number ? 600 : 400,
+                                           column == IndexColumn::number  ? "Sheet number"
+                                           : column == IndexColumn::title ? "Sheet title"
+                                                                          : "Revision",
+                                           weakSheet, weakCell, &SheetIndexSheet::editingChanged);
           child = cell->edit;
         } else {
-          cell->label = Gtk::make_managed<Gtk::Label>();
-          cell->label->set_ellipsize(Pango::EllipsizeMode::END);
-          cell->label->set_hexpand(true);
-          cell->label->set_xalign(0);
-          AppCss::addFont(*cell->label, style.fontSize);
+          cell->label = DataTable::textCell(style.fontSize);
           child = cell->label;
         }
         return *child;

@@ -104,18 +104,14 @@ Glib::RefPtr<Gtk::ListItemFactory> SpacesFromRoomsSheet::cellFactory(RoomsColumn
         std::weak_ptr<SpacesFromRoomsSheet> weakSheet = weak_from_this();
         Gtk::Widget* child = nullptr;
         if (column == RoomsColumn::use) {
-          cell->check = Gtk::make_managed<Gtk::CheckButton>();
-          cell->check->set_halign(Gtk::Align::CENTER);
+          cell->check = DataTable::checkCell();
           cell->check->signal_toggled().connect([weakSheet, weakCell] {
             auto self = weakSheet.lock();
             auto c = weakCell.lock();
             if (!self || !c || c->filling || !c->row || *c->row >= self->rows_.size()) return;
             self->rows_[*c->row].use = c->check->get_active();
             // Refreshed on a later turn: the box is still handling its own click.
-            std::weak_ptr<SpacesFromRoomsSheet> again = self;
-            Glib::signal_idle().connect_once([again] {
-              if (auto s = again.lock()) s->refresh();
-            });
+            DataTable::later(std::weak_ptr<SpacesFromRoomsSheet>(self), &SpacesFromRoomsSheet::refresh);
           });
           child = cell->check;
         } else if (column == RoomsColumn::name) {
@@ -143,24 +139,13 @@ Glib::RefPtr<Gtk::ListItemFactory> SpacesFromRoomsSheet::cellFactory(RoomsColumn
             Painter::source(cr->cobj(), colour, p.use ? 1.0 : 0.3);
             cr->fill();
           });
-          cell->edit = Gtk::make_managed<Gtk::EditableLabel>();
-          cell->edit->set_hexpand(true);
-          AppCss::addFont(*cell->edit, style.fontSize);
-          axLabel(*cell->edit, "Space name");
-          cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
-            auto self = weakSheet.lock();
-            auto c = weakCell.lock();
-            if (self && c) self->editingChanged(*c);
-          });
+          cell->edit = DataTable::editCell(style.fontSize, 400, "Space name", weakSheet, weakCell,
+                                           &SpacesFromRoomsSheet::editingChanged);
           box->append(*cell->swatch);
           box->append(*cell->edit);
           child = box;
         } else {
-          cell->label = Gtk::make_managed<Gtk::Label>();
-          cell->label->set_ellipsize(Pango::EllipsizeMode::END);
-          cell->label->set_hexpand(true);
-          cell->label->set_xalign(0);
-          AppCss::addFont(*cell->label, style.fontSize);
+          cell->label = DataTable::textCell(style.fontSize);
           child = cell->label;
         }
         return *child;
