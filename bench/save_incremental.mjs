@@ -1,57 +1,18 @@
 // Saving one changed markup of a 50 MB drawing: the appended save against a rewrite of the whole file.
-// The drawing is made here: 40 sheets, each with a vector plan of about 100 kB and a 1.1 MB raster
-// underlay, and 400 markups saved into it by the engine. Each run opens the drawing in the engine,
+// The drawing is the benchmarks' large one (support/drawings.mjs): 40 sheets, each with a vector plan of
+// about 100 kB and a 1.1 MB raster underlay, and 400 markups saved into it by the engine. Each run opens the drawing in the engine,
 // changes one markup's colour and saves once appended and once written whole; the figures are the bytes
 // written and the milliseconds of the save (reading the file, writing the markups, serialising, and
 // handing the bytes to a stand-in of the document scheme, which copies them), the median of five runs. Run with `make bench` or `node bench/save_incremental.mjs`.
-import { randomBytes } from 'node:crypto';
 import { libs } from '../engine/src/core/libs.mjs';
 import { documentServer, newEngine, settled } from '../engine/testkit/support.mjs';
+import { largeBytes } from './support/drawings.mjs';
 
 const { PDFLib } = libs;
 const SHEETS = 40;
 const MARKUPS = 400;
 const RUNS = 5;
 const URL = 'quova-doc://doc/bench-drawing';
-
-function plan(seed) {
-  let ops = '0.3 w\n';
-  let x = seed % 97;
-  for (let i = 0; i < 4500; i++) {
-    x = (x * 7919 + 104729) % 2592;
-    const y = (x * 31) % 1728;
-    ops += `${x} ${y} m ${(x + 60) % 2592} ${(y + 35) % 1728} l S\n`;
-  }
-  return ops;
-}
-
-async function drawing() {
-  const doc = await PDFLib.PDFDocument.create();
-  const ctx = doc.context;
-  for (let i = 0; i < SHEETS; i++) {
-    const page = doc.addPage([2592, 1728]);
-    const image = ctx.register(ctx.stream(randomBytes(640 * 600 * 3), {
-      Type: 'XObject', Subtype: 'Image', Width: 640, Height: 600, ColorSpace: 'DeviceRGB', BitsPerComponent: 8,
-    }));
-    page.node.setXObject(PDFLib.PDFName.of('Underlay'), image);
-    const content = ctx.register(ctx.stream(`q 2592 0 0 1728 0 0 cm /Underlay Do Q\n${plan(i)}`));
-    page.node.set(PDFLib.PDFName.of('Contents'), content);
-  }
-  const base = await doc.save({ useObjectStreams: false });
-  const server = documentServer({ [URL]: base });
-  const { engine, quova } = newEngine({ server });
-  await quova.open(URL);
-  await settled(engine);
-  const edits = [];
-  for (let k = 0; k < MARKUPS; k++) {
-    const x = 100 + (k % 20) * 120;
-    const y = 100 + Math.floor((k % 200) / 20) * 150;
-    edits.push({ op: 'put', markup: { id: `m${k}`, type: k % 2 ? 'rect' : 'cloud', page: k % SHEETS, geometry: k % 2 ? { rect: [x, y, x + 100, y + 80] } : { points: [[x, y], [x + 100, y], [x + 100, y + 80], [x, y + 80]] } } });
-  }
-  quova.applyEdits(edits);
-  await quova.save({ rewrite: true });
-  return server.store.get(URL);
-}
 
 async function oneSave(bytes, options) {
   const server = documentServer({ [URL]: bytes });
@@ -70,7 +31,7 @@ async function oneSave(bytes, options) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const bytes = await drawing();
+const bytes = await largeBytes({ sheets: SHEETS, markups: MARKUPS });
 const mb = (n) => (n / 1e6).toFixed(1);
 console.log(`save_incremental: drawing of ${mb(bytes.length)} MB, ${SHEETS} sheets, ${MARKUPS} markups; one markup changed`);
 const reads = [];

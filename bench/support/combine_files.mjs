@@ -3,38 +3,19 @@ import { mkdtempSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
-import { plan } from './drawings.mjs';
+import { labelledSheetsBytes } from './drawings.mjs';
 import { loadAverage, median, now } from './app.mjs';
 import { newEngine, documentServer } from '../../engine/testkit/support.mjs';
 import { qpdfCheck } from '../../engine/testkit/pdfCheck.mjs';
-import { libs } from '../../engine/src/core/libs.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
 const FILES = 20;
 const SHEETS = 25;
-const ARCH_D = [2592, 1728];
 const work = mkdtempSync(join(tmpdir(), 'quova-combine-bench-'));
 
-async function drawing(k) {
-  const { PDFDocument, StandardFonts, PDFName, PDFHexString } = await libs.pdfLib();
-  const doc = await PDFDocument.create();
-  const font = await doc.embedFont(StandardFonts.Helvetica);
-  const ctx = doc.context;
-  const nums = [];
-  for (let i = 0; i < SHEETS; i++) {
-    const page = doc.addPage(ARCH_D);
-    page.drawText(`D${k}-${101 + i}`, { x: 2400, y: 60, size: 36, font });
-    page.node.addContentStream(ctx.register(ctx.stream(plan(k * SHEETS + i, 150))));
-    const marks = [0, 1].map((m) => {
-      const ap = ctx.register(ctx.stream('1 0 0 RG 3 w 2 2 396 196 re S', { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 400, 200] }));
-      return ctx.register(ctx.obj({ Type: 'Annot', Subtype: 'Square', Rect: [200 + 500 * m, 300, 600 + 500 * m, 500], F: 4, C: [1, 0, 0], AP: { N: ap } }));
-    });
-    page.node.set(PDFName.of('Annots'), ctx.obj(marks));
-    nums.push(i, ctx.obj({ P: PDFHexString.fromText(`D${k}-${101 + i}`) }));
-  }
-  doc.catalog.set(PDFName.of('PageLabels'), ctx.obj({ Nums: ctx.obj(nums) }));
-  return doc.save({ useObjectStreams: false });
-}
+// The k-th drawing: sheets D{k}-101 on, each with two markups.
+const drawing = (k) =>
+  labelledSheetsBytes({ count: SHEETS, number: (i) => `D${k}-${101 + i}`, seed: (i) => k * SHEETS + i, marks: true });
 
 try {
   const paths = [];

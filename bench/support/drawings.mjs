@@ -1,6 +1,6 @@
 // The drawings the benchmarks open and save, made once and kept in build/bench-drawings (a later run
-// reuses them): a blank one-page file, drawings of many small sheets, and a 50 MB drawing with raster
-// underlays and 400 markups saved into it by the engine.
+// reuses them): a blank one-page file, drawings of many small sheets (with page labels or without), and
+// a 50 MB drawing with raster underlays and 400 markups saved into it by the engine.
 import { randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -47,6 +47,31 @@ export async function sheetsBytes(count) {
     const content = doc.context.register(doc.context.stream(plan(i, 150)));
     page.node.addContentStream(content);
   }
+  return doc.save({ useObjectStreams: false });
+}
+
+// `count` sheets, each with its number (`number(i)`) drawn and kept as its page label, a plan of 150
+// strokes seeded with `seed(i)` and, with `marks`, two red rectangle markups.
+export async function labelledSheetsBytes({ count, number, seed = (i) => i, marks = false }) {
+  const { PDFDocument, StandardFonts, PDFName, PDFHexString } = await libs.pdfLib();
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const ctx = doc.context;
+  const nums = [];
+  for (let i = 0; i < count; i++) {
+    const page = doc.addPage(SHEET);
+    page.drawText(number(i), { x: 2400, y: 60, size: 36, font });
+    page.node.addContentStream(ctx.register(ctx.stream(plan(seed(i), 150))));
+    if (marks) {
+      const squares = [0, 1].map((m) => {
+        const ap = ctx.register(ctx.stream('1 0 0 RG 3 w 2 2 396 196 re S', { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 400, 200] }));
+        return ctx.register(ctx.obj({ Type: 'Annot', Subtype: 'Square', Rect: [200 + 500 * m, 300, 600 + 500 * m, 500], F: 4, C: [1, 0, 0], AP: { N: ap } }));
+      });
+      page.node.set(PDFName.of('Annots'), ctx.obj(squares));
+    }
+    nums.push(i, ctx.obj({ P: PDFHexString.fromText(number(i)) }));
+  }
+  doc.catalog.set(PDFName.of('PageLabels'), ctx.obj({ Nums: ctx.obj(nums) }));
   return doc.save({ useObjectStreams: false });
 }
 

@@ -4,7 +4,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
-import { plan } from './drawings.mjs';
+import { labelledSheetsBytes } from './drawings.mjs';
 import { loadAverage, median, now } from './app.mjs';
 import { openedEngine } from '../../engine/testkit/support.mjs';
 import { qpdfCheck } from '../../engine/testkit/pdfCheck.mjs';
@@ -16,21 +16,7 @@ const ARCH_D = [2592, 1728];
 const DOC = 'quova-doc://doc/bench-headers';
 const work = mkdtempSync(join(tmpdir(), 'quova-headers-bench-'));
 
-async function drawing() {
-  const { PDFDocument, StandardFonts, PDFName, PDFHexString } = await libs.pdfLib();
-  const doc = await PDFDocument.create();
-  const font = await doc.embedFont(StandardFonts.Helvetica);
-  const ctx = doc.context;
-  const nums = [];
-  for (let i = 0; i < SHEETS; i++) {
-    const page = doc.addPage(ARCH_D);
-    page.drawText(`A-${101 + i}`, { x: 2400, y: 60, size: 36, font });
-    page.node.addContentStream(ctx.register(ctx.stream(plan(i, 150))));
-    nums.push(i, ctx.obj({ P: PDFHexString.fromText(`A-${101 + i}`) }));
-  }
-  doc.catalog.set(PDFName.of('PageLabels'), ctx.obj({ Nums: ctx.obj(nums) }));
-  return doc.save({ useObjectStreams: false });
-}
+const drawing = () => labelledSheetsBytes({ count: SHEETS, number: (i) => `A-${101 + i}` });
 
 async function stamp() {
   const { PDFDocument, StandardFonts } = await libs.pdfLib();

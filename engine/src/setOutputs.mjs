@@ -26,6 +26,18 @@ async function send(fetch, url, bytes, flag) {
   if (!response.ok) throw new Error((await response.text().catch(() => '')) || `The output could not be written (${response.status}).`);
 }
 
+// The listing page of a transmittal (or of a set print's cover) of `sheets`: the project, the date and
+// the drawing index the caller's options give.
+function transmittalListing(o, sheets) {
+  return {
+    heading: 'Transmittal',
+    project: typeof o.project === 'string' ? o.project : '',
+    date: typeof o.date === 'string' ? o.date : '',
+    sheets,
+    index: Array.isArray(o.index) ? o.index.filter(isObject) : undefined,
+  };
+}
+
 // A markup's line of the summary, with the box its picture frames.
 export function summaryMarkup(record, labels) {
   const page = Number.isInteger(record.page) ? record.page : 0;
@@ -138,13 +150,7 @@ export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
       const o = isObject(options) ? options : {};
       const lib = await pdfLib();
       const out = await lib.PDFDocument.create();
-      await addListingPage(lib, out, {
-        heading: 'Transmittal',
-        project: typeof o.project === 'string' ? o.project : '',
-        date: typeof o.date === 'string' ? o.date : '',
-        sheets: Array.isArray(o.sheets) ? o.sheets.filter(isObject) : [],
-        index: Array.isArray(o.index) ? o.index.filter(isObject) : undefined,
-      });
+      await addListingPage(lib, out, transmittalListing(o, Array.isArray(o.sheets) ? o.sheets.filter(isObject) : []));
       out.setTitle(`${typeof o.project === 'string' && o.project ? `${o.project} ` : ''}transmittal`);
       out.setProducer('Quova PDF');
       const bytes = await out.save({ useObjectStreams: false });
@@ -166,13 +172,7 @@ export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
       const out = kept.out;
       const cover = isObject(f.cover) ? f.cover : null;
       if (cover) {
-        await addListingPage(lib, out, {
-          heading: 'Transmittal',
-          project: typeof cover.project === 'string' ? cover.project : '',
-          date: typeof cover.date === 'string' ? cover.date : '',
-          sheets: kept.files.flatMap((k) => k.sheets),
-          index: Array.isArray(cover.index) ? cover.index.filter(isObject) : undefined,
-        }, 0);
+        await addListingPage(lib, out, transmittalListing(cover, kept.files.flatMap((k) => k.sheets)), 0);
       }
       const shift = cover ? 1 : 0;
       addFlatOutline(lib, out, kept.files.map((k) => ({ title: k.name, page: k.page + shift })));

@@ -6,7 +6,7 @@
 
 #include "app/commands/AlertStack.hpp"
 #include "app/commands/PopUpChoice.hpp"
-#include "app/compare/CompareSwatch.hpp"
+#include "app/compare/ComparePopUps.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
@@ -24,12 +24,6 @@ constexpr double kCompareOptionsLabelWidth = 128;
 std::unique_ptr<CompareOptionsDialog>& compareOptionsCurrent() {
   static std::unique_ptr<CompareOptionsDialog> dialog;
   return dialog;
-}
-
-std::vector<PopUpChoice::Item> compareOptionItems(const std::vector<CompareDocs::Choice>& rows) {
-  std::vector<PopUpChoice::Item> items;
-  for (const auto& r : rows) items.push_back({r.title, r.key, true});
-  return items;
 }
 
 }  // namespace
@@ -59,34 +53,18 @@ CompareOptionsDialog::CompareOptionsDialog(Gtk::Window& parent, const std::optio
   text_ = "Compare \u201C" + thisName + "\u201D with \u201C" + other.filename().string() +
           "\u201D. Each pair of sheets is aligned and the regions that changed are found; clouds go on layer Compare.";
 
-  std::vector<PopUpChoice::Item> sizes;
-  for (const auto& s : CompareDocs::sizes()) sizes.push_back({s.title, s.title, true});
-  std::vector<PopUpChoice::Item> colours;
-  for (const auto& c : colours_) colours.push_back({c.name, c.hex, true, compareSwatch(c.hex)});
-  const struct {
-    std::vector<PopUpChoice::Item> items;
-    std::size_t selected;
-    const char* label;
-    const char* axName;
-    const char* tooltip;
-  } rows[] = {
-      {compareOptionItems(CompareDocs::sheetModes()), start.sheets, "Sheets:", "Sheets to compare",
-       "All Matching Sheets pairs sheets by sheet number when both files are sets, else page by page"},
-      {compareOptionItems(CompareDocs::newer()), start.newer, "This document is:", "This document is", nullptr},
-      {compareOptionItems(CompareDocs::sensitivities()), start.sensitivity, "Sensitivity:", "Sensitivity",
-       "Higher finds fainter changes (and more noise)"},
-      {sizes, start.size, "Smallest change:", "Ignore changes smaller than", nullptr},
-      {colours, start.colour, "Cloud colour:", "Cloud colour", nullptr},
-  };
   grid_ = std::make_unique<FormGrid>(style, 2);
+  popups_ = ComparePopUps::addRows(*grid_, {
+      {ComparePopUps::keyed(CompareDocs::sheetModes()), start.sheets, "Sheets:", "Sheets to compare",
+       "All Matching Sheets pairs sheets by sheet number when both files are sets, else page by page"},
+      {ComparePopUps::keyed(CompareDocs::newer()), start.newer, "This document is:", "This document is", nullptr},
+      {ComparePopUps::keyed(CompareDocs::sensitivities()), start.sensitivity, "Sensitivity:", "Sensitivity",
+       "Higher finds fainter changes (and more noise)"},
+      {ComparePopUps::titled(CompareDocs::sizes()), start.size, "Smallest change:", "Ignore changes smaller than",
+       nullptr},
+      {ComparePopUps::colours(colours_), start.colour, "Cloud colour:", "Cloud colour", nullptr},
+  });
   FormGrid& grid = *grid_;
-  for (const auto& r : rows) {
-    auto* popup = Gtk::make_managed<PopUpChoice>(r.items, r.selected);
-    popup->setAccessibleLabel(r.axName);
-    if (r.tooltip) popup->set_tooltip_text(r.tooltip);
-    grid.row(r.label, *popup);
-    popups_.push_back(popup);
-  }
   cloud_ = Gtk::make_managed<Gtk::CheckButton>("Cloud the changes");
   cloud_->set_active(start.cloud);
   grid.value(*cloud_);

@@ -8,7 +8,7 @@
 #include "app/commands/AlertStack.hpp"
 #include "app/commands/PopUpChoice.hpp"
 #include "app/compare/CompareSetsRun.hpp"
-#include "app/compare/CompareSwatch.hpp"
+#include "app/compare/ComparePopUps.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
@@ -32,12 +32,6 @@ constexpr double kCompareSetsDialogLabelWidth = 128;
 std::unique_ptr<CompareSetsDialog>& compareSetsDialogCurrent() {
   static std::unique_ptr<CompareSetsDialog> dialog;
   return dialog;
-}
-
-std::vector<PopUpChoice::Item> compareSetsDialogItems(const std::vector<CompareDocs::Choice>& rows) {
-  std::vector<PopUpChoice::Item> items;
-  for (const auto& r : rows) items.push_back({r.title, r.key, true});
-  return items;
 }
 
 // The report's save panel; the run starts when a file is chosen.
@@ -123,38 +117,20 @@ CompareSetsDialog::CompareSetsDialog(Doc& doc, const fs::path& previous)
   const auto start = CompareSets::starting(remembered, CompareDocs::lastOptions(defaults), colours_);
   text_ = CompareSets::optionsText(previous);
 
-  std::vector<PopUpChoice::Item> sizes;
-  for (const auto& s : CompareDocs::sizes()) sizes.push_back({s.title, s.title, true});
-  std::vector<PopUpChoice::Item> resolutions;
-  for (const auto& r : CompareSets::resolutions()) resolutions.push_back({r.title, r.title, true});
-  std::vector<PopUpChoice::Item> offsets;
-  for (const auto& o : CompareSets::offsets()) offsets.push_back({o.title, o.title, true});
-  std::vector<PopUpChoice::Item> colours;
-  for (const auto& c : colours_) colours.push_back({c.name, c.hex, true, compareSwatch(c.hex)});
-  const struct {
-    std::vector<PopUpChoice::Item> items;
-    std::size_t selected;
-    const char* label;
-    const char* axName;
-    const char* tooltip;
-  } rows[] = {
-      {compareSetsDialogItems(CompareDocs::newer()), start.newer, "This issue is:", "This issue is", nullptr},
-      {compareSetsDialogItems(CompareDocs::sensitivities()), start.sensitivity, "Sensitivity:", "Sensitivity",
-       "Higher finds fainter changes (and more noise)"},
-      {sizes, start.size, "Smallest change:", "Ignore changes smaller than", nullptr},
-      {resolutions, start.resolution, "Resolution:", "Resolution", "Higher finds smaller changes and takes longer"},
-      {offsets, start.offset, "Plot offset:", "Plot offset up to", "How far a re-plotted sheet may have moved and still line up"},
-      {colours, start.colour, "Cloud colour:", "Cloud colour", nullptr},
-  };
   grid_ = std::make_unique<FormGrid>(style, 2);
+  popups_ = ComparePopUps::addRows(*grid_, {
+      {ComparePopUps::keyed(CompareDocs::newer()), start.newer, "This issue is:", "This issue is", nullptr},
+      {ComparePopUps::keyed(CompareDocs::sensitivities()), start.sensitivity, "Sensitivity:", "Sensitivity",
+       "Higher finds fainter changes (and more noise)"},
+      {ComparePopUps::titled(CompareDocs::sizes()), start.size, "Smallest change:", "Ignore changes smaller than",
+       nullptr},
+      {ComparePopUps::titled(CompareSets::resolutions()), start.resolution, "Resolution:", "Resolution",
+       "Higher finds smaller changes and takes longer"},
+      {ComparePopUps::titled(CompareSets::offsets()), start.offset, "Plot offset:", "Plot offset up to",
+       "How far a re-plotted sheet may have moved and still line up"},
+      {ComparePopUps::colours(colours_), start.colour, "Cloud colour:", "Cloud colour", nullptr},
+  });
   FormGrid& grid = *grid_;
-  for (const auto& r : rows) {
-    auto* popup = Gtk::make_managed<PopUpChoice>(r.items, r.selected);
-    popup->setAccessibleLabel(r.axName);
-    if (r.tooltip) popup->set_tooltip_text(r.tooltip);
-    grid.row(r.label, *popup);
-    popups_.push_back(popup);
-  }
   cloud_ = Gtk::make_managed<Gtk::CheckButton>("Cloud the changes");
   cloud_->set_active(start.cloud);
   cloud_->set_tooltip_text("Draws a revision cloud round each change on layer Compare");

@@ -121,12 +121,7 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     Glib::signal_timeout().connect_once(std::move(step), static_cast<unsigned>(seconds * 1000));
   }
 
-  void end(int status, const std::string& line) {
-    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-    AppServices* app = app_;
-    Glib::signal_timeout().connect_once([app, status] { app->terminate(status); }, 300);
-  }
+  void end(int status, const std::string& line) { SplitWait::end(*app_, status, line); }
 
   // 1. A markup drawn in the second pane.
   void drawInSecond() {

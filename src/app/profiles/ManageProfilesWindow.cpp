@@ -4,9 +4,9 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
+#include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
-#include "app/foundation/KeptWith.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/ProfilesMenu.hpp"
@@ -86,28 +86,17 @@ ManageProfilesWindow::ManageProfilesWindow() {
   window_.set_hide_on_close(true);
 
   rows_ = Gtk::StringList::create({});
-  selection_ = Gtk::SingleSelection::create(rows_);
-  selection_->set_autoselect(false);
-  selection_->set_can_unselect(true);
-  table_ = Gtk::make_managed<Gtk::ColumnView>(selection_);
+  selection_ = DataTable::selection(rows_);
+  table_ = DataTable::table(selection_, "rich-list", false, "Profiles");
   FormTable::style(*table_, style);
-  table_->set_show_row_separators(false);
-  table_->add_css_class("rich-list");
-  axLabel(*table_, "Profiles");
-  for (const auto& shape : kManageColumns) {
-    auto column = Gtk::ColumnViewColumn::create(shape.title, cellFactory(shape.column));
-    column->set_fixed_width(shape.width);
-    if (shape.column == ManageColumn::modified) column->set_expand(true);
-    table_->append_column(column);
-  }
+  for (const auto& shape : kManageColumns)
+    DataTable::addColumn(*table_, cellFactory(shape.column),
+                         {shape.title, shape.width, false, shape.column == ManageColumn::modified});
   table_->signal_activate().connect([this](guint position) {
     select(position);
     setActive();
   });
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-  scroll->set_has_frame(true);
-  scroll->set_child(*table_);
+  auto* scroll = DataTable::scroller(*table_, Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroll->set_size_request(-1, static_cast<int>(style.tableRowHeight * 6 + 26));
   scroll->set_vexpand(true);
 
@@ -172,37 +161,19 @@ ManageProfilesWindow::~ManageProfilesWindow() {
 }
 
 Glib::RefPtr<Gtk::ListItemFactory> ManageProfilesWindow::cellFactory(Column column) {
-  auto factory = Gtk::SignalListItemFactory::create();
-  factory->signal_setup().connect([this, column](const Glib::RefPtr<Gtk::ListItem>& item) {
-    const FormStyle style = FormStyle::sheet();
-    auto cell = std::make_shared<Cell>();
-    cell->column = column;
-    cell->label = FormTable::text("", style);
-    if (column == Column::active) {
-      cell->label->set_xalign(0.5);
-      AppCss::addFont(*cell->label, style.fontSize, 600);
-      axLabel(*cell->label, "Active profile");
-    }
-    item->set_child(*FormTable::cell(*cell->label, style, column == Column::active));
-    keepWith(*item, "quova-manage-profiles-cell", cell);
-    cells_.push_back(std::move(cell));
+  return DataTable::cellFactory<Cell>("quova-manage-profiles-cell", column, cells_, {
+      .build = [column](const std::shared_ptr<Cell>& cell) -> Gtk::Widget& {
+        const FormStyle style = FormStyle::sheet();
+        cell->label = FormTable::text("", style);
+        if (column == Column::active) {
+          cell->label->set_xalign(0.5);
+          AppCss::addFont(*cell->label, style.fontSize, 600);
+          axLabel(*cell->label, "Active profile");
+        }
+        return *FormTable::cell(*cell->label, style, column == Column::active);
+      },
+      .fill = [this](Cell& cell) { fill(cell); },
   });
-  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) {
-    return keptWith<Cell>(*item, "quova-manage-profiles-cell");
-  };
-  factory->signal_bind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) {
-      cell->row = static_cast<std::size_t>(item->get_position());
-      fill(*cell);
-    }
-  });
-  factory->signal_unbind().connect([cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) cell->row.reset();
-  });
-  factory->signal_teardown().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) std::erase(cells_, cell);
-  });
-  return factory;
 }
 
 std::string ManageProfilesWindow::cellText(std::size_t row, Column column) const {

@@ -2,9 +2,9 @@
 
 #include <glibmm/main.h>
 
-#include "app/foundation/KeptWith.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
+#include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/revisions/EditableLabelHold.hpp"
@@ -61,24 +61,11 @@ DetectRevisionsSheet::~DetectRevisionsSheet() {
 void DetectRevisionsSheet::build(Gtk::Window& parent) {
   const FormStyle style = FormStyle::sheet();
   rows_ = Gtk::StringList::create({});
-  auto selection = Gtk::SingleSelection::create(rows_);
-  selection->set_autoselect(false);
-  selection->set_can_unselect(true);
-  table_ = Gtk::make_managed<Gtk::ColumnView>(selection);
-  table_->add_css_class("data-table");
-  table_->set_show_row_separators(true);
-  axLabel(*table_, "Proposed revisions");
-  for (const auto& spec : detectColumns()) {
-    auto column = Gtk::ColumnViewColumn::create(spec.title, cellFactory(spec.column));
-    column->set_resizable(spec.column != DetectColumn::use);
-    column->set_fixed_width(spec.width);
-    if (spec.column == DetectColumn::note) column->set_expand(true);
-    table_->append_column(column);
-  }
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::AUTOMATIC);
-  scroll->set_has_frame(true);
-  scroll->set_child(*table_);
+  table_ = DataTable::table(DataTable::selection(rows_), "data-table", true, "Proposed revisions");
+  for (const auto& spec : detectColumns())
+    DataTable::addColumn(*table_, cellFactory(spec.column),
+                         {spec.title, spec.width, spec.column != DetectColumn::use, spec.column == DetectColumn::note});
+  auto* scroll = DataTable::scroller(*table_, Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::AUTOMATIC);
   scroll->set_size_request(kDetectWidth - 40, kDetectTableHeight);
 
   auto* title = FormKit::title(style, "Detect Revisions");
@@ -107,73 +94,41 @@ void DetectRevisionsSheet::build(Gtk::Window& parent) {
 }
 
 Glib::RefPtr<Gtk::ListItemFactory> DetectRevisionsSheet::cellFactory(DetectColumn column) {
-  auto factory = Gtk::SignalListItemFactory::create();
-  factory->signal_setup().connect([this, column](const Glib::RefPtr<Gtk::ListItem>& item) {
-    const FormStyle style = FormStyle::sheet();
-    auto cell = std::make_shared<Cell>();
-    cell->column = column;
-    std::weak_ptr<Cell> weakCell = cell;
-    std::weak_ptr<DetectRevisionsSheet> weakSheet = weak_from_this();
-    Gtk::Widget* child = nullptr;
-    if (column == DetectColumn::use) {
-      cell->check = Gtk::make_managed<Gtk::CheckButton>();
-      cell->check->set_halign(Gtk::Align::CENTER);
-      cell->check->signal_toggled().connect([weakSheet, weakCell] {
-        auto self = weakSheet.lock();
-        auto c = weakCell.lock();
-        if (!self || !c || c->filling || !c->row) return;
-        if (self->proposal_.toggle(*c->row, c->check->get_active())) {
-          // Refreshed on a later turn: the box is still handling its own click.
-          std::weak_ptr<DetectRevisionsSheet> again = self;
-          Glib::signal_idle().connect_once([again] {
-            if (auto s = again.lock()) s->refresh();
+  return DataTable::cellFactory<Cell>("quova-detect-cell", column, cells_, {
+      .build = [this, column](const std::shared_ptr<Cell>& cell) -> Gtk::Widget& {
+        const FormStyle style = FormStyle::sheet();
+        std::weak_ptr<Cell> weakCell = cell;
+        std::weak_ptr<DetectRevisionsSheet> weakSheet = weak_from_this();
+        Gtk::Widget* child = nullptr;
+        if (column == DetectColumn::use) {
+          cell->check = DataTable::checkCell();
+          cell->check->signal_toggled().connect([weakSheet, weakCell] {
+            auto self = weakSheet.lock();
+            auto c = weakCell.lock();
+            if (!self || !c || c->filling || !c->row) return;
+            if (self->proposal_.toggle(*c->row, c->check->get_active())) {
+              // Refreshed on a later turn: the box is still handling its own click.
+              DataTable::later(std::weak_ptr<DetectRevisionsSheet>(self), &DetectRevisionsSheet::refresh);
+            }
           });
+          child = cell->check;
+        } else if (column == DetectColumn::number || column == DetectColumn::description ||
+                   column == DetectColumn::date) {
+          cell->edit = DataTable::editCell(style.fontSize, column == DetectColumn::number ? 600 : 400,
+                                           column == DetectColumn::number        ? "Revision number"
+                                           : column == DetectColumn::description ? "Description"
+                                                                                 : "Date",
+                                           weakSheet, weakCell, &DetectRevisionsSheet::editingChanged);
+          child = cell->edit;
+        } else {
+          cell->label = DataTable::textCell(style.fontSize);
+          child = cell->label;
         }
-      });
-      child = cell->check;
-    } else if (column == DetectColumn::number || column == DetectColumn::description || column == DetectColumn::date) {
-      cell->edit = Gtk::make_managed<Gtk::EditableLabel>();
-      cell->edit->set_hexpand(true);
-      AppCss::addFont(*cell->edit, style.fontSize, column == DetectColumn::number ? 600 : 400);
-      axLabel(*cell->edit, column == DetectColumn::number ? "Revision number"
-                           : column == DetectColumn::description ? "Description" : "Date");
-      cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
-        auto self = weakSheet.lock();
-        auto c = weakCell.lock();
-        if (self && c) self->editingChanged(*c);
-      });
-      child = cell->edit;
-    } else {
-      cell->label = Gtk::make_managed<Gtk::Label>();
-      cell->label->set_ellipsize(Pango::EllipsizeMode::END);
-      cell->label->set_hexpand(true);
-      cell->label->set_xalign(0);
-      AppCss::addFont(*cell->label, style.fontSize);
-      child = cell->label;
-    }
-    item->set_child(*child);
-    keepWith(*item, "quova-detect-cell", cell);
-    cells_.push_back(std::move(cell));
+        return *child;
+      },
+      .fill = [this](Cell& cell) { fill(cell); },
+      .dropped = [](Cell& cell) { holdEditableLabelAWhile(cell.edit); },
   });
-  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) {
-    return keptWith<Cell>(*item, "quova-detect-cell");
-  };
-  factory->signal_bind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) {
-      cell->row = static_cast<std::size_t>(item->get_position());
-      fill(*cell);
-    }
-  });
-  factory->signal_unbind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) cell->row.reset();
-  });
-  factory->signal_teardown().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    auto cell = cellOf(item);
-    if (!cell) return;
-    holdEditableLabelAWhile(cell->edit);
-    std::erase(cells_, cell);
-  });
-  return factory;
 }
 
 void DetectRevisionsSheet::fill(Cell& cell) {

@@ -2,10 +2,10 @@
 
 #include <glibmm/main.h>
 
-#include "app/foundation/KeptWith.hpp"
 #include "app/commands/AlertStack.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
+#include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/revisions/EditableLabelHold.hpp"
@@ -37,33 +37,22 @@ RevisionScheduleSheet::~RevisionScheduleSheet() {
 void RevisionScheduleSheet::build(Gtk::Window& parent) {
   const FormStyle style = FormStyle::sheet();
   rows_ = Gtk::StringList::create({});
-  selection_ = Gtk::SingleSelection::create(rows_);
-  selection_->set_autoselect(false);
-  selection_->set_can_unselect(true);
+  selection_ = DataTable::selection(rows_);
   selection_->property_selected().signal_changed().connect([this] { updateButtons(); });
 
-  table_ = Gtk::make_managed<Gtk::ColumnView>(selection_);
-  table_->add_css_class("data-table");
-  table_->set_show_row_separators(false);
+  table_ = DataTable::table(selection_, "data-table", false, "Revisions");
   table_->set_show_column_separators(false);
-  axLabel(*table_, "Revisions");
   for (const auto& spec : RevisionSchedule::columns()) {
-    auto column = Gtk::ColumnViewColumn::create(spec.title, cellFactory(spec.column));
-    column->set_resizable(true);
     // The description takes what the others leave of the table's width, so that the counts stay in view.
-    if (spec.column == RevisionColumn::description) column->set_expand(true);
-    else column->set_fixed_width(spec.width);
-    table_->append_column(column);
+    const bool rest = spec.column == RevisionColumn::description;
+    DataTable::addColumn(*table_, cellFactory(spec.column), {spec.title, rest ? -1 : spec.width, true, rest});
   }
   // A double click on a row makes it the current revision, unless it started editing a cell.
   table_->signal_activate().connect([this](guint) {
     if (!editing_) setCurrentAction();
   });
 
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-  scroll->set_has_frame(true);
-  scroll->set_child(*table_);
+  auto* scroll = DataTable::scroller(*table_, Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroll->set_size_request(kRevisionTableWidth, kRevisionTableHeight);
 
   add_ = FormKit::button(style, "Add\u2026", [this] { addAction(); });
@@ -95,63 +84,40 @@ void RevisionScheduleSheet::build(Gtk::Window& parent) {
 }
 
 Glib::RefPtr<Gtk::ListItemFactory> RevisionScheduleSheet::cellFactory(RevisionColumn column) {
-  auto factory = Gtk::SignalListItemFactory::create();
-  factory->signal_setup().connect([this, column](const Glib::RefPtr<Gtk::ListItem>& item) {
-    const FormStyle style = FormStyle::sheet();
-    auto cell = std::make_shared<Cell>();
-    cell->column = column;
-    auto* holder = Gtk::make_managed<Gtk::Box>();
-    holder->set_margin_start(2);
-    holder->set_margin_end(2);
-    cell->label = Gtk::make_managed<Gtk::Label>();
-    cell->label->set_ellipsize(Pango::EllipsizeMode::END);
-    cell->label->set_hexpand(true);
-    AppCss::addFont(*cell->label, style.fontSize);
-    cell->label->set_xalign(column == RevisionColumn::clouds ? 1.0f : column == RevisionColumn::current ? 0.5f : 0.0f);
-    if (column == RevisionColumn::clouds) cell->label->add_css_class("numeric");
-    if (column == RevisionColumn::current) AppCss::addColour(*cell->label, Theme::Token::accent);
-    holder->append(*cell->label);
-    if (column == RevisionColumn::number || column == RevisionColumn::date || column == RevisionColumn::description) {
-      cell->edit = Gtk::make_managed<Gtk::EditableLabel>();
-      cell->edit->set_hexpand(true);
-      AppCss::addFont(*cell->edit, style.fontSize);
-      axLabel(*cell->edit, std::string(RevisionSchedule::idOf(column)));
-      std::weak_ptr<Cell> weakCell = cell;
-      std::weak_ptr<RevisionScheduleSheet> weakSheet = weak_from_this();
-      cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
-        auto self = weakSheet.lock();
-        auto c = weakCell.lock();
-        if (self && c) self->editingChanged(*c);
-      });
-      holder->append(*cell->edit);
-    }
-    item->set_child(*holder);
-    keepWith(*item, "quova-revision-cell", cell);
-    cells_.push_back(std::move(cell));
+  return DataTable::cellFactory<Cell>("quova-revision-cell", column, cells_, {
+      .build = [this, column](const std::shared_ptr<Cell>& cell) -> Gtk::Widget& {
+        const FormStyle style = FormStyle::sheet();
+        auto* holder = Gtk::make_managed<Gtk::Box>();
+        holder->set_margin_start(2);
+        holder->set_margin_end(2);
+        cell->label = Gtk::make_managed<Gtk::Label>();
+        cell->label->set_ellipsize(Pango::EllipsizeMode::END);
+        cell->label->set_hexpand(true);
+        AppCss::addFont(*cell->label, style.fontSize);
+        cell->label->set_xalign(column == RevisionColumn::clouds    ? 1.0f
+                                : column == RevisionColumn::current ? 0.5f
+                                                                    : 0.0f);
+        if (column == RevisionColumn::clouds) cell->label->add_css_class("numeric");
+        if (column == RevisionColumn::current) AppCss::addColour(*cell->label, Theme::Token::accent);
+        holder->append(*cell->label);
+        if (column == RevisionColumn::number || column == RevisionColumn::date ||
+            column == RevisionColumn::description) {
+          cell->edit = DataTable::editCell(style.fontSize, 400, std::string(RevisionSchedule::idOf(column)),
+                                           weak_from_this(), std::weak_ptr<Cell>(cell),
+                                           &RevisionScheduleSheet::editingChanged);
+          holder->append(*cell->edit);
+        }
+        return *holder;
+      },
+      .fill = [this](Cell& cell) { fill(cell); },
+      .unbound = [this](Cell& cell) {
+        if (cell.edit && editing_ == cell.edit) editing_ = nullptr;
+      },
+      .dropped = [this](Cell& cell) {
+        if (cell.edit && editing_ == cell.edit) editing_ = nullptr;
+        holdEditableLabelAWhile(cell.edit);
+      },
   });
-  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) {
-    return keptWith<Cell>(*item, "quova-revision-cell");
-  };
-  factory->signal_bind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) {
-      cell->row = static_cast<std::size_t>(item->get_position());
-      fill(*cell);
-    }
-  });
-  factory->signal_unbind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) {
-      if (cell->edit && editing_ == cell->edit) editing_ = nullptr;
-      cell->row.reset();
-    }
-  });
-  factory->signal_teardown().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    auto cell = cellOf(item);
-    if (!cell) return;
-    if (cell->edit && editing_ == cell->edit) editing_ = nullptr;
-    holdEditableLabelAWhile(cell->edit);
-    std::erase(cells_, cell);
-  });
-  return factory;
 }
 
 void RevisionScheduleSheet::fill(Cell& cell) {

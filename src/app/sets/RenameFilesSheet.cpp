@@ -4,6 +4,7 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
+#include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/KeptWith.hpp"
@@ -74,25 +75,12 @@ std::shared_ptr<RenameFilesSheet> RenameFilesSheet::shown() { return renameSheet
 void RenameFilesSheet::build(Gtk::Window& parent) {
   const FormStyle style = FormStyle::sheet();
   list_ = Gtk::StringList::create({});
-  auto selection = Gtk::SingleSelection::create(list_);
-  selection->set_autoselect(false);
-  selection->set_can_unselect(true);
-  table_ = Gtk::make_managed<Gtk::ColumnView>(selection);
-  table_->add_css_class("data-table");
-  table_->set_show_row_separators(true);
-  axLabel(*table_, "Files and their new names");
-  for (const auto& spec : kRenameColumns) {
-    auto column = Gtk::ColumnViewColumn::create(spec.title, cellFactory(spec.column));
-    column->set_fixed_width(spec.width);
-    column->set_resizable(true);
-    // Only the last column grows with the table.
-    if (spec.column == RenameColumn::status) column->set_expand(true);
-    table_->append_column(column);
-  }
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::ALWAYS);
-  scroll->set_has_frame(true);
-  scroll->set_child(*table_);
+  table_ = DataTable::table(DataTable::selection(list_), "data-table", true, "Files and their new names");
+  // Only the last column grows with the table.
+  for (const auto& spec : kRenameColumns)
+    DataTable::addColumn(*table_, cellFactory(spec.column),
+                         {spec.title, spec.width, true, spec.column == RenameColumn::status});
+  auto* scroll = DataTable::scroller(*table_, Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::ALWAYS);
   scroll->set_size_request(-1, kRenameTableHeight);
 
   auto* title = FormKit::title(style, "Rename Files from Sheets");
@@ -138,34 +126,19 @@ void RenameFilesSheet::build(Gtk::Window& parent) {
 }
 
 Glib::RefPtr<Gtk::ListItemFactory> RenameFilesSheet::cellFactory(RenameColumn column) {
-  auto factory = Gtk::SignalListItemFactory::create();
-  factory->signal_setup().connect([this, column](const Glib::RefPtr<Gtk::ListItem>& item) {
-    auto cell = std::make_shared<Cell>();
-    cell->column = column;
-    cell->label = Gtk::make_managed<Gtk::Label>();
-    cell->label->set_ellipsize(column == RenameColumn::status ? Pango::EllipsizeMode::END : Pango::EllipsizeMode::MIDDLE);
-    cell->label->set_hexpand(true);
-    cell->label->set_xalign(0);
-    cell->label->set_margin_start(1);
-    cell->label->set_margin_end(1);
-    item->set_child(*cell->label);
-    keepWith(*item, "quova-rename-cell", cell);
-    cells_.push_back(std::move(cell));
+  return DataTable::cellFactory<Cell>("quova-rename-cell", column, cells_, {
+      .build = [column](const std::shared_ptr<Cell>& cell) -> Gtk::Widget& {
+        cell->label = Gtk::make_managed<Gtk::Label>();
+        cell->label->set_ellipsize(column == RenameColumn::status ? Pango::EllipsizeMode::END
+                                                                  : Pango::EllipsizeMode::MIDDLE);
+        cell->label->set_hexpand(true);
+        cell->label->set_xalign(0);
+        cell->label->set_margin_start(1);
+        cell->label->set_margin_end(1);
+        return *cell->label;
+      },
+      .fill = [this](Cell& cell) { fill(cell); },
   });
-  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) { return keptWith<Cell>(*item, "quova-rename-cell"); };
-  factory->signal_bind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) {
-      cell->row = static_cast<std::size_t>(item->get_position());
-      fill(*cell);
-    }
-  });
-  factory->signal_unbind().connect([cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) cell->row.reset();
-  });
-  factory->signal_teardown().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) std::erase(cells_, cell);
-  });
-  return factory;
 }
 
 std::string RenameFilesSheet::cellText(const RenameRow& row, Column column) const {

@@ -9,8 +9,8 @@
 #include "app/document/DocWindow.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
+#include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormKit.hpp"
-#include "app/foundation/KeptWith.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/revisions/DocRevisions.hpp"
@@ -120,24 +120,12 @@ void SheetIndexSheet::build(Gtk::Window& parent) {
   const FormStyle style = FormStyle::sheet();
   const bool set = isSet();
   list_ = Gtk::StringList::create({});
-  auto selection = Gtk::SingleSelection::create(list_);
-  selection->set_autoselect(false);
-  selection->set_can_unselect(true);
-  table_ = Gtk::make_managed<Gtk::ColumnView>(selection);
-  table_->add_css_class("data-table");
-  table_->set_show_row_separators(true);
-  axLabel(*table_, "Drawing index rows");
-  for (const auto& shape : indexColumns()) {
-    auto column = Gtk::ColumnViewColumn::create(shape.title, cellFactory(shape.column));
-    column->set_resizable(shape.column != IndexColumn::use);
-    column->set_fixed_width(shape.width);
-    if (shape.column == IndexColumn::match) column->set_expand(true);
-    table_->append_column(column);
-  }
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-  scroll->set_has_frame(true);
-  scroll->set_child(*table_);
+  table_ = DataTable::table(DataTable::selection(list_), "data-table", true, "Drawing index rows");
+  for (const auto& shape : indexColumns())
+    DataTable::addColumn(*table_, cellFactory(shape.column),
+                         {shape.title, shape.width, shape.column != IndexColumn::use,
+                          shape.column == IndexColumn::match});
+  auto* scroll = DataTable::scroller(*table_, Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroll->set_size_request(kIndexWidth - 40, kIndexTableHeight);
 
   auto* title = FormKit::title(style, "Sheet Index");
@@ -181,70 +169,40 @@ void SheetIndexSheet::build(Gtk::Window& parent) {
 }
 
 Glib::RefPtr<Gtk::ListItemFactory> SheetIndexSheet::cellFactory(IndexColumn column) {
-  auto factory = Gtk::SignalListItemFactory::create();
-  factory->signal_setup().connect([this, column](const Glib::RefPtr<Gtk::ListItem>& item) {
-    const FormStyle style = FormStyle::sheet();
-    auto cell = std::make_shared<Cell>();
-    cell->column = column;
-    std::weak_ptr<Cell> weakCell = cell;
-    std::weak_ptr<SheetIndexSheet> weakSheet = weak_from_this();
-    Gtk::Widget* child = nullptr;
-    if (column == IndexColumn::use) {
-      cell->check = Gtk::make_managed<Gtk::CheckButton>();
-      cell->check->set_halign(Gtk::Align::CENTER);
-      cell->check->signal_toggled().connect([weakSheet, weakCell] {
-        auto self = weakSheet.lock();
-        auto c = weakCell.lock();
-        if (!self || !c || c->filling || !c->row) return;
-        if (SheetIndexUI::toggle(self->rows_, self->sheets_, *c->row, c->check->get_active())) {
-          // Refreshed on a later turn: the box is still handling its own click.
-          std::weak_ptr<SheetIndexSheet> again = self;
-          Glib::signal_idle().connect_once([again] {
-            if (auto s = again.lock()) s->refresh();
+  return DataTable::cellFactory<Cell>("quova-index-cell", column, cells_, {
+      .build = [this, column](const std::shared_ptr<Cell>& cell) -> Gtk::Widget& {
+        const FormStyle style = FormStyle::sheet();
+        std::weak_ptr<Cell> weakCell = cell;
+        std::weak_ptr<SheetIndexSheet> weakSheet = weak_from_this();
+        Gtk::Widget* child = nullptr;
+        if (column == IndexColumn::use) {
+          cell->check = DataTable::checkCell();
+          cell->check->signal_toggled().connect([weakSheet, weakCell] {
+            auto self = weakSheet.lock();
+            auto c = weakCell.lock();
+            if (!self || !c || c->filling || !c->row) return;
+            if (SheetIndexUI::toggle(self->rows_, self->sheets_, *c->row, c->check->get_active())) {
+              // Refreshed on a later turn: the box is still handling its own click.
+              DataTable::later(std::weak_ptr<SheetIndexSheet>(self), &SheetIndexSheet::refresh);
+            }
           });
+          child = cell->check;
+        } else if (column != IndexColumn::match) {
+          cell->edit = DataTable::editCell(style.fontSize, column == IndexColumn::number ? 600 : 400,
+                                           column == IndexColumn::number  ? "Sheet number"
+                                           : column == IndexColumn::title ? "Sheet title"
+                                                                          : "Revision",
+                                           weakSheet, weakCell, &SheetIndexSheet::editingChanged);
+          child = cell->edit;
+        } else {
+          cell->label = DataTable::textCell(style.fontSize);
+          child = cell->label;
         }
-      });
-      child = cell->check;
-    } else if (column != IndexColumn::match) {
-      cell->edit = Gtk::make_managed<Gtk::EditableLabel>();
-      cell->edit->set_hexpand(true);
-      AppCss::addFont(*cell->edit, style.fontSize, column == IndexColumn::number ? 600 : 400);
-      axLabel(*cell->edit, column == IndexColumn::number ? "Sheet number" : column == IndexColumn::title ? "Sheet title" : "Revision");
-      cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
-        auto self = weakSheet.lock();
-        auto c = weakCell.lock();
-        if (self && c) self->editingChanged(*c);
-      });
-      child = cell->edit;
-    } else {
-      cell->label = Gtk::make_managed<Gtk::Label>();
-      cell->label->set_ellipsize(Pango::EllipsizeMode::END);
-      cell->label->set_hexpand(true);
-      cell->label->set_xalign(0);
-      AppCss::addFont(*cell->label, style.fontSize);
-      child = cell->label;
-    }
-    item->set_child(*child);
-    keepWith(*item, "quova-index-cell", cell);
-    cells_.push_back(std::move(cell));
+        return *child;
+      },
+      .fill = [this](Cell& cell) { fill(cell); },
+      .dropped = [](Cell& cell) { holdEditableLabelAWhile(cell.edit); },
   });
-  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) { return keptWith<Cell>(*item, "quova-index-cell"); };
-  factory->signal_bind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) {
-      cell->row = static_cast<std::size_t>(item->get_position());
-      fill(*cell);
-    }
-  });
-  factory->signal_unbind().connect([cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) cell->row.reset();
-  });
-  factory->signal_teardown().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    auto cell = cellOf(item);
-    if (!cell) return;
-    holdEditableLabelAWhile(cell->edit);
-    std::erase(cells_, cell);
-  });
-  return factory;
 }
 
 void SheetIndexSheet::fill(Cell& cell) {

@@ -6,8 +6,8 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
+#include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormKit.hpp"
-#include "app/foundation/KeptWith.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/revisions/EditableLabelHold.hpp"
@@ -55,24 +55,11 @@ SpacesFromRoomsSheet::~SpacesFromRoomsSheet() {
 void SpacesFromRoomsSheet::build(Gtk::Window& parent) {
   const FormStyle style = FormStyle::sheet();
   items_ = Gtk::StringList::create({});
-  auto selection = Gtk::SingleSelection::create(items_);
-  selection->set_autoselect(false);
-  selection->set_can_unselect(true);
-  table_ = Gtk::make_managed<Gtk::ColumnView>(selection);
-  table_->add_css_class("data-table");
-  table_->set_show_row_separators(true);
-  axLabel(*table_, "Proposed spaces");
-  for (const auto& spec : roomsColumns()) {
-    auto column = Gtk::ColumnViewColumn::create(spec.title, cellFactory(spec.column));
-    column->set_resizable(spec.column == RoomsColumn::note);
-    column->set_fixed_width(spec.width);
-    if (spec.column == RoomsColumn::note) column->set_expand(true);
-    table_->append_column(column);
-  }
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
-  scroll->set_has_frame(true);
-  scroll->set_child(*table_);
+  table_ = DataTable::table(DataTable::selection(items_), "data-table", true, "Proposed spaces");
+  for (const auto& spec : roomsColumns())
+    DataTable::addColumn(*table_, cellFactory(spec.column),
+                         {spec.title, spec.width, spec.column == RoomsColumn::note, spec.column == RoomsColumn::note});
+  auto* scroll = DataTable::scroller(*table_, Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroll->set_size_request(kRoomsWidth - 40, kRoomsTableHeight);
 
   auto* title = FormKit::title(style, "Create Spaces from Rooms");
@@ -110,95 +97,62 @@ void SpacesFromRoomsSheet::build(Gtk::Window& parent) {
 }
 
 Glib::RefPtr<Gtk::ListItemFactory> SpacesFromRoomsSheet::cellFactory(RoomsColumn column) {
-  auto factory = Gtk::SignalListItemFactory::create();
-  factory->signal_setup().connect([this, column](const Glib::RefPtr<Gtk::ListItem>& item) {
-    const FormStyle style = FormStyle::sheet();
-    auto cell = std::make_shared<Cell>();
-    cell->column = column;
-    std::weak_ptr<Cell> weakCell = cell;
-    std::weak_ptr<SpacesFromRoomsSheet> weakSheet = weak_from_this();
-    Gtk::Widget* child = nullptr;
-    if (column == RoomsColumn::use) {
-      cell->check = Gtk::make_managed<Gtk::CheckButton>();
-      cell->check->set_halign(Gtk::Align::CENTER);
-      cell->check->signal_toggled().connect([weakSheet, weakCell] {
-        auto self = weakSheet.lock();
-        auto c = weakCell.lock();
-        if (!self || !c || c->filling || !c->row || *c->row >= self->rows_.size()) return;
-        self->rows_[*c->row].use = c->check->get_active();
-        // Refreshed on a later turn: the box is still handling its own click.
-        std::weak_ptr<SpacesFromRoomsSheet> again = self;
-        Glib::signal_idle().connect_once([again] {
-          if (auto s = again.lock()) s->refresh();
-        });
-      });
-      child = cell->check;
-    } else if (column == RoomsColumn::name) {
-      auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-      box->set_margin_start(6);
-      box->set_margin_end(6);
-      box->set_valign(Gtk::Align::CENTER);
-      cell->swatch = Gtk::make_managed<Gtk::DrawingArea>();
-      cell->swatch->set_content_width(10);
-      cell->swatch->set_content_height(10);
-      cell->swatch->set_valign(Gtk::Align::CENTER);
-      cell->swatch->set_draw_func([weakSheet, weakCell](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
-        auto self = weakSheet.lock();
-        auto c = weakCell.lock();
-        if (!self || !c || !c->row || *c->row >= self->rows_.size()) return;
-        const auto& p = self->rows_[*c->row];
-        const Colour colour = Colour::fromHex(p.colour).value_or(Theme::accent());
-        const double r = 4;
-        cr->begin_new_sub_path();
-        cr->arc(w - r, r, r, -M_PI / 2, 0);
-        cr->arc(w - r, h - r, r, 0, M_PI / 2);
-        cr->arc(r, h - r, r, M_PI / 2, M_PI);
-        cr->arc(r, r, r, M_PI, 3 * M_PI / 2);
-        cr->close_path();
-        Painter::source(cr->cobj(), colour, p.use ? 1.0 : 0.3);
-        cr->fill();
-      });
-      cell->edit = Gtk::make_managed<Gtk::EditableLabel>();
-      cell->edit->set_hexpand(true);
-      AppCss::addFont(*cell->edit, style.fontSize);
-      axLabel(*cell->edit, "Space name");
-      cell->edit->property_editing().signal_changed().connect([weakSheet, weakCell] {
-        auto self = weakSheet.lock();
-        auto c = weakCell.lock();
-        if (self && c) self->editingChanged(*c);
-      });
-      box->append(*cell->swatch);
-      box->append(*cell->edit);
-      child = box;
-    } else {
-      cell->label = Gtk::make_managed<Gtk::Label>();
-      cell->label->set_ellipsize(Pango::EllipsizeMode::END);
-      cell->label->set_hexpand(true);
-      cell->label->set_xalign(0);
-      AppCss::addFont(*cell->label, style.fontSize);
-      child = cell->label;
-    }
-    item->set_child(*child);
-    keepWith(*item, "quova-rooms-cell", cell);
-    cells_.push_back(std::move(cell));
+  return DataTable::cellFactory<Cell>("quova-rooms-cell", column, cells_, {
+      .build = [this, column](const std::shared_ptr<Cell>& cell) -> Gtk::Widget& {
+        const FormStyle style = FormStyle::sheet();
+        std::weak_ptr<Cell> weakCell = cell;
+        std::weak_ptr<SpacesFromRoomsSheet> weakSheet = weak_from_this();
+        Gtk::Widget* child = nullptr;
+        if (column == RoomsColumn::use) {
+          cell->check = DataTable::checkCell();
+          cell->check->signal_toggled().connect([weakSheet, weakCell] {
+            auto self = weakSheet.lock();
+            auto c = weakCell.lock();
+            if (!self || !c || c->filling || !c->row || *c->row >= self->rows_.size()) return;
+            self->rows_[*c->row].use = c->check->get_active();
+            // Refreshed on a later turn: the box is still handling its own click.
+            DataTable::later(std::weak_ptr<SpacesFromRoomsSheet>(self), &SpacesFromRoomsSheet::refresh);
+          });
+          child = cell->check;
+        } else if (column == RoomsColumn::name) {
+          auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+          box->set_margin_start(6);
+          box->set_margin_end(6);
+          box->set_valign(Gtk::Align::CENTER);
+          cell->swatch = Gtk::make_managed<Gtk::DrawingArea>();
+          cell->swatch->set_content_width(10);
+          cell->swatch->set_content_height(10);
+          cell->swatch->set_valign(Gtk::Align::CENTER);
+          cell->swatch->set_draw_func([weakSheet, weakCell](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
+            auto self = weakSheet.lock();
+            auto c = weakCell.lock();
+            if (!self || !c || !c->row || *c->row >= self->rows_.size()) return;
+            const auto& p = self->rows_[*c->row];
+            const Colour colour = Colour::fromHex(p.colour).value_or(Theme::accent());
+            const double r = 4;
+            cr->begin_new_sub_path();
+            cr->arc(w - r, r, r, -M_PI / 2, 0);
+            cr->arc(w - r, h - r, r, 0, M_PI / 2);
+            cr->arc(r, h - r, r, M_PI / 2, M_PI);
+            cr->arc(r, r, r, M_PI, 3 * M_PI / 2);
+            cr->close_path();
+            Painter::source(cr->cobj(), colour, p.use ? 1.0 : 0.3);
+            cr->fill();
+          });
+          cell->edit = DataTable::editCell(style.fontSize, 400, "Space name", weakSheet, weakCell,
+                                           &SpacesFromRoomsSheet::editingChanged);
+          box->append(*cell->swatch);
+          box->append(*cell->edit);
+          child = box;
+        } else {
+          cell->label = DataTable::textCell(style.fontSize);
+          child = cell->label;
+        }
+        return *child;
+      },
+      .fill = [this](Cell& cell) { fill(cell); },
+      .dropped = [](Cell& cell) { holdEditableLabelAWhile(cell.edit); },
   });
-  auto cellOf = [](const Glib::RefPtr<Gtk::ListItem>& item) { return keptWith<Cell>(*item, "quova-rooms-cell"); };
-  factory->signal_bind().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) {
-      cell->row = static_cast<std::size_t>(item->get_position());
-      fill(*cell);
-    }
-  });
-  factory->signal_unbind().connect([cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto cell = cellOf(item)) cell->row.reset();
-  });
-  factory->signal_teardown().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
-    auto cell = cellOf(item);
-    if (!cell) return;
-    holdEditableLabelAWhile(cell->edit);
-    std::erase(cells_, cell);
-  });
-  return factory;
 }
 
 void SpacesFromRoomsSheet::fill(Cell& cell) {
