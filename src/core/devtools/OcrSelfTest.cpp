@@ -34,68 +34,54 @@ Json scriptArguments(const Options& o) {
 const std::string& checkScript() {
   // The engine answers some calls as JSON text and others as values: J reads both.
   static const std::string script = R"JS(
-const R = window.quova;
 const J = (v) => (typeof v === 'string' ? JSON.parse(v) : v);
-const wait = (ms) => new Promise((r) => setTimeout(r, ms));
-const pageCount = () => (R.state && Number.isInteger(R.state.pageCount) ? R.state.pageCount : 0);
-const texts = (p) => (J(R.ocr.words(p)) || []).map((w) => w.text);
+const pageCount = () => window.quova.state.pageCount;
+const texts = (p) => (J(window.quova.ocr.words(p)) || []).map((w) => w.text);
 const status = () => {
-  if (typeof R.ocr.status === 'function') return J(R.ocr.status()) || [];
   const out = [];
-  for (let i = 0; i < pageCount(); i++) if ((J(R.ocr.words(i)) || []).length) out.push({ index: i });
+  for (let i = 0; i < pageCount(); i++) if ((J(window.quova.ocr.words(i)) || []).length) out.push({ index: i });
   return out;
 };
 const result = { status: status(), words: {}, search: {}, steps: [] };
 let last = result.status.length ? result.status[0].index : 0;
 for (const c of corrections) {
-  const words = J(R.ocr.words(c.page)) || [];
+  const words = J(window.quova.ocr.words(c.page)) || [];
   const k = Number.isInteger(c.index) ? c.index : words.findIndex((w) => w.text === c.word);
   try {
-    const r = J(R.ocr.setWord(c.page, k, c.text === undefined ? null : c.text));
-    result.steps.push({ ...(r && typeof r === 'object' ? r : { answer: r }), after: texts(c.page) });
+    // A text replaces the word; none removes it.
+    const left = window.quova.ocr.correct(c.page, k, typeof c.text === 'string' ? c.text : '');
+    result.steps.push({ answer: left, after: texts(c.page) });
   } catch (e) {
     result.steps.push({ error: (e && e.message) || String(e) });
   }
   last = c.page;
 }
 for (let n = 0; n < undo; n++) {
-  R.undo();
+  window.quova.undo();
   result.steps.push({ undo: true, after: texts(last) });
 }
 result.status = status();
 for (const s of result.status) result.words[s.index] = texts(s.index);
-if (overlay && result.status.length && typeof R.ocr.showOverlay === 'function') {
+if (overlay && result.status.length) {
   const p = result.status[0].index;
-  if (typeof R.goTo === 'function') await R.goTo(p);
-  let o = J(R.ocr.showOverlay(true));
-  for (let n = 0; n < 50 && (o.page !== p || !o.drawn); n++) {
-    await wait(100);
-    o = J(R.ocr.overlay());
-  }
-  o.boxes = (J(R.ocr.words(p)) || []).map((w) => ({ text: w.text, box: w.box, low: w.low, edited: w.edited }));
-  result.overlay = o;
+  await window.quova.goTo(p);
+  window.quova.ocr.showOverlay(true);
+  result.overlay = {
+    page: p,
+    shown: window.quova.ocr.overlayShown(),
+    boxes: (J(window.quova.ocr.words(p)) || []).map((w) => ({ text: w.text, quad: w.quad, conf: w.conf, edited: w.edited })),
+  };
 }
 for (const q of queries) {
-  const hits = ((await R.search(q, { markups: false })) || []).filter((h) => h.kind === 'text');
-  result.search[q] = [];
-  for (const h of hits) {
-    const entry = { page: h.page, sheet: h.sheet, text: h.text, rect: h.rect };
-    if (select && typeof R.selectText === 'function') {
-      if (typeof R.goTo === 'function') await R.goTo(h.page);
-      for (let n = 0; n < 50 && !(R.overlay && R.overlay.textIndex && R.overlay.textIndex()); n++) await wait(100);
-      const y = (h.rect[1] + h.rect[3]) / 2;
-      R.selectText([h.rect[0] + 0.5, y], [h.rect[2] - 0.5, y]);
-      entry.selected = R.selectedText();
-      R.clearTextSelection();
-    }
-    result.search[q].push(entry);
-  }
+  const hits = ((await window.quova.search(q, { markups: false })) || []).filter((h) => h.kind === 'text');
+  // The page's text cannot be selected from a script: a selection asked for is recorded as none.
+  result.search[q] = hits.map((h) => ({ page: h.page, sheet: h.sheet, text: h.text, rect: h.rect, ...(select ? { selected: null } : {}) }));
 }
 if (detect) {
   const cleared = {};
   for (let i = 0; i < pageCount(); i++) cleared[i] = '';
-  R.setPageLabels(cleared);
-  result.detect = J(await R.detectSheetNumbers());
+  window.quova.setPageLabels(cleared);
+  result.detect = J(await window.quova.detectSheetNumbers());
 }
 return JSON.stringify(result);
 )JS";
