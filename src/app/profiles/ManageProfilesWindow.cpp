@@ -199,7 +199,9 @@ Glib::RefPtr<Gtk::ListItemFactory> ManageProfilesWindow::cellFactory(Column colu
   factory->signal_unbind().connect([cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
     if (auto cell = cellOf(item)) cell->row.reset();
   });
-  factory->signal_teardown().connect([this, cellOf](const Glib::RefPtr<Gtk::ListItem>& item) {
+  factory->signal_teardown().connect([this, cellOf, alive = std::weak_ptr<bool>(alive_)](const Glib::RefPtr<Gtk::ListItem>& item) {
+    // The window, kept for the process, is destroyed at exit after the list of cells has gone.
+    if (alive.expired()) return;
     if (auto cell = cellOf(item)) std::erase(cells_, cell);
   });
   return factory;
