@@ -4,6 +4,15 @@
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 cp "$SAMPLES/A-101 First Floor Plan.pdf" "$E2E_TMP/drawing.pdf"
+
+# Without a separate settings suite: one line, no sample, no picture of the profiles.
+unset QUOVA_DEFAULTS_SUITE
+QUOVA_SCREENSHOT_PROFILES=1 quova --screenshot "$E2E_TMP/plain.png" "$E2E_TMP/drawing.pdf"
+expect_status 0
+expect_line "[screenshot] set QUOVA_DEFAULTS_SUITE: the profiles pictures never touch the real settings"
+[ ! -e "$E2E_TMP/plain-profiles.png" ] && [ ! -e "$E2E_TMP/plain-sheet.png" ] || fail "pictures taken without the suite"
+[ -z "$(find "$QUOVA_PROFILES_DIR" -name '*.quova-profile.json' 2>/dev/null)" ] || fail "samples written without the suite"
+
 export QUOVA_DEFAULTS_SUITE=t
 QUOVA_SCREENSHOT_PROFILES=1 quova --screenshot "$E2E_TMP/out.png" "$E2E_TMP/drawing.pdf"
 expect_status 0

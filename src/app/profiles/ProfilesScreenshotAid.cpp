@@ -13,6 +13,7 @@
 #include "app/profiles/ManageProfilesWindow.hpp"
 #include "app/profiles/ProfilesMenu.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "core/foundation/Settings.hpp"
 #include "core/profiles/ProfileFile.hpp"
 #include "core/profiles/ProfileRuns.hpp"
 #include "core/profiles/Profiles.hpp"
@@ -49,6 +50,11 @@ void profilesAidFillLibrary() {
 
 void run(const std::shared_ptr<Doc>& doc, const std::string& out) {
   if (!g_getenv("QUOVA_SCREENSHOT_PROFILES")) return;
+  // The samples make one of them the active profile: never in a real user's settings.
+  if (!g_getenv("QUOVA_DEFAULTS_SUITE") || !Settings::usesSuite()) {
+    std::fprintf(stderr, "[screenshot] set QUOVA_DEFAULTS_SUITE: the profiles pictures never touch the real settings\n");
+    return;
+  }
   if (!g_getenv("QUOVA_PROFILES_DIR")) {
     const fs::path scratch = fs::temp_directory_path() / ("quova-profiles-" + std::to_string(::getpid()));
     g_setenv("QUOVA_PROFILES_DIR", scratch.c_str(), TRUE);
