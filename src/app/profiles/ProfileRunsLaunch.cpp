@@ -84,9 +84,9 @@ void bpxRunProfile(Doc& doc, const Json& profile) {
   Json cols = Json::array();
   for (const auto& column : columns) cols.push_back(column);
   std::weak_ptr<Doc> weak = doc.weak_from_this();
-  doc.pageAsync(std::string(ProfileRuns::bpxCheckBody), Json{{"cols", cols}, {"cells", ProfileRuns::bpxCells(columns)}},
+  doc.pageAsync(std::string(ProfileRuns::bpxCheckBody), Json{{"cols", cols}, {"cells", RevuProfiles::checkCells(columns)}},
                 [weak, columns](std::optional<Json> value, std::optional<std::string> error) {
-                  bpxRunSay(ProfileRuns::bpxLine("computed", ProfileRuns::bpxComputed(columns, value, error)));
+                  bpxRunSay(ProfileRuns::bpxLine("computed", RevuProfiles::checkComputed(columns, value, error)));
                   auto doc = weak.lock();
                   if (!doc) return;
                   doc->mirror().refreshModel(true, [weak] {

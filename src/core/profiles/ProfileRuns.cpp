@@ -1,8 +1,6 @@
 #include "core/profiles/ProfileRuns.hpp"
 
 #include <algorithm>
-#include <cctype>
-#include <map>
 
 #include "core/chest/ToolChestFile.hpp"
 #include "core/markups/ListViews.hpp"
@@ -162,10 +160,6 @@ Json bpxArrayOr(const Json& object, std::string_view key) {
   return array ? *array : Json::array();
 }
 
-std::string bpxLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 }  // namespace
 
@@ -223,37 +217,6 @@ Json bpxApplied(ProfileHost& host, const std::vector<std::string>& report) {
   out["columns"] = columns;
   out["views"] = views;
   out["active"] = Profiles::activeName(host.store()).value_or("");
-  return out;
-}
-
-Json bpxCells(const std::vector<Json>& columns) {
-  Json cells = Json::object();
-  for (const auto& column : columns) {
-    auto key = json::str(column, "key");
-    if (!key) continue;
-    const std::string name = bpxLower(json::str(column, "name").value_or(""));
-    if (name == "qty") cells[*key] = "4";
-    else if (name == "unit cost") cells[*key] = "12.50";
-  }
-  return cells;
-}
-
-Json bpxComputed(const std::vector<Json>& columns, const std::optional<Json>& value,
-                 const std::optional<std::string>& error) {
-  Json answer = Json::object();
-  if (value && value->is_string())
-    if (auto parsed = json::parse(value->get<std::string>()); parsed && parsed->is_object()) answer = *parsed;
-  const Json* texts = json::object(answer, "columnText");
-  Json cells = Json::object();
-  for (const auto& column : columns) {
-    auto key = json::str(column, "key");
-    if (!key) continue;
-    const Json* text = texts ? json::member(*texts, *key) : nullptr;
-    cells[json::str(column, "name").value_or(*key)] = text ? *text : Json();
-  }
-  Json out = Json::object();
-  out["cells"] = cells;
-  out["error"] = error.value_or("");
   return out;
 }
 

@@ -53,7 +53,7 @@ RunResult run(ProfileHost& host, std::string_view flag, const LaunchArgs& args, 
 
 inline constexpr std::string_view bpxSuiteLine =
     "[bpx] set QUOVA_DEFAULTS_SUITE: --importbpx never touches the real settings";
-// Run with the named arguments "cols" (the stored custom columns) and "cells" (bpxCells): sets the
+// Run with the named arguments "cols" (the stored custom columns) and "cells" (RevuProfiles::checkCells): sets the
 // engine's columns, adds a cloud on the first sheet carrying the cells, and answers JSON text of
 // {"columnText": the texts the new markup's row shows per column key (its own values, and each formula
 // column as the engine worked it out), or null when the row is not in the model}.
@@ -75,12 +75,6 @@ void bpxEmptySetup(ProfileHost& host);
 std::vector<std::string> bpxApply(ProfileHost& host, const Json& profile);
 // The setup after bpxApply: report, tools, tools per set, column and view names, the active profile.
 Json bpxApplied(ProfileHost& host, const std::vector<std::string>& report);
-// The check markup's column values: "4" for a column named "qty", "12.50" for "unit cost" (in any
-// letter case); other columns and columns without a text key get none.
-Json bpxCells(const std::vector<Json>& columns);
-// The engine's answer to bpxCheckBody as {"cells": column name (else key) → its text or null, "error"}.
-Json bpxComputed(const std::vector<Json>& columns, const std::optional<Json>& value,
-                 const std::optional<std::string>& error);
 // The first stored view applied to the list: its name, its differences from the list's arrangement, the
 // arrangement's column ids and sort, and the view the list ticks; with no stored view, "no view".
 Json bpxView(const std::vector<Json>& stored, const Json& arrangement, const std::optional<std::string>& lastName);

@@ -5,6 +5,7 @@
 #include "core/profiles/ProfileFile.hpp"
 #include "core/profiles/ProfileRuns.hpp"
 #include "core/profiles/Profiles.hpp"
+#include "core/profiles/RevuProfiles.hpp"
 #include "tests/unit/profiles/ProfileFakes.hpp"
 
 namespace quova {
@@ -83,7 +84,7 @@ TEST(ProfileBpxRunCheck, QuantityAndUnitCostCellsGoToColumnsOfThoseNamesInAnyCas
         Json{{"key", "d"}, {"name", "Unit Cost"}}},
        Json{{"d", "12.50"}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ProfileRuns::bpxCells(c.columns), c.cells) << c.label;
+  for (const auto& c : cases) EXPECT_EQ(RevuProfiles::checkCells(c.columns), c.cells) << c.label;
 }
 
 TEST(ProfileBpxRunCheck, TheEnginesColumnTextIsReadByColumnName) {
@@ -106,8 +107,8 @@ TEST(ProfileBpxRunCheck, TheEnginesColumnTextIsReadByColumnName) {
       {"engine error", std::nullopt, "TypeError: boom",
        Json::parse(R"({"cells": {"Qty": null, "col1": null, "Total": null}, "error": "TypeError: boom"})")},
   };
-  for (const auto& c : cases) EXPECT_EQ(ProfileRuns::bpxComputed(columns, c.value, c.error), c.computed) << c.label;
-  EXPECT_EQ(ProfileRuns::bpxComputed({}, Json(R"({"columnText": {"x": "1"}})"), std::nullopt)["cells"], Json::object());
+  for (const auto& c : cases) EXPECT_EQ(RevuProfiles::checkComputed(columns, c.value, c.error), c.computed) << c.label;
+  EXPECT_EQ(RevuProfiles::checkComputed({}, Json(R"({"columnText": {"x": "1"}})"), std::nullopt)["cells"], Json::object());
 }
 
 TEST(ProfileBpxRunView, TheFirstStoredViewIsComparedWithTheListsArrangement) {
