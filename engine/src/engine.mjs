@@ -51,6 +51,7 @@ import * as spaces from './features/spaces.mjs';
 import * as overlay from './features/overlay.mjs';
 import * as combine from './features/combine.mjs';
 import * as revuProfile from './features/revuProfile.mjs';
+import * as modelAdd from './features/modelAdd.mjs';
 import * as sheetIndex from './features/sheetIndex.mjs';
 import * as pdfa from './features/pdfa.mjs';
 import * as sync from './features/sync.mjs';
@@ -97,6 +98,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   textIndex,
   liveSync,
   standards,
+  modelAdd,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

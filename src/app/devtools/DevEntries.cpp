@@ -35,6 +35,7 @@
 #include "app/print/DocPrint.hpp"
 #include "app/profiles/FirmProfileWatch.hpp"
 #include "app/profiles/ProfileRunsLaunch.hpp"
+#include "app/profiles/ProfilesScreenshotAid.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/signatures/SignatureCapture.hpp"
 #include "app/signatures/SignatureVaultRun.hpp"
@@ -143,6 +144,10 @@ DevEntries DevEntries::built() {
   });
   aids.add("Legend.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
     LegendSheet::screenshotAid(*doc);
+    return false;
+  });
+  aids.add("Profiles.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
+    ProfilesScreenshotAid::run(doc, out);
     return false;
   });
   return e;

@@ -27,6 +27,7 @@
 #include "app/signatures/DigitalSign.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/print/PrintDevAid.hpp"
+#include "app/profiles/ProfileRunsLaunch.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/revisions/RevisionCloudRun.hpp"
 #include "app/signatures/SignatureDevRuns.hpp"
@@ -83,6 +84,7 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   chain_.add("DigitalSign.devLaunch", [&doc] { return DigitalSign::devLaunch(doc); });
   chain_.add("Doc.runXlsxDevFlag", [&doc] { return XlsxRun::run(doc); });
   chain_.add("ListViews.runDevFlag", [&doc] { return ListViewsCheck::run(doc); });
+  chain_.add("RevuProfiles.runDevFlag", [&doc] { return RevuProfiles::runDevFlag(doc); });
   chain_.add("Doc.runDxfDevFlag", [&doc] { return DxfRun::run(doc); });
   chain_.add("Doc.runExchangeDevFlag", [&doc] { return ExchangeRun::run(doc); });
   chain_.add("Doc.runModelDeltaDevFlag", [&doc] { return ModelDeltaCheck::run(doc); });

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct CellHooks {
   // Before the cell lets go of its row; before it is dropped with its list item.
   std::function<void(Cell&)> unbound = {};
   std::function<void(Cell&)> dropped = {};
+  // For an owner that may go before its list items (a window kept until the process ends): once this has
+  // expired, the cells list is gone too and a dropped cell is left alone.
+  std::optional<std::weak_ptr<bool>> owner = {};
 };
 
 // A factory of cells of `column`: each a `Cell` (with `column` and an optional `row`) kept with its list
@@ -81,6 +85,7 @@ Glib::RefPtr<Gtk::ListItemFactory> cellFactory(const char* key, Column column, s
     }
   });
   factory->signal_teardown().connect([cellOf, &cells, shared](const Glib::RefPtr<Gtk::ListItem>& item) {
+    if (shared->owner && shared->owner->expired()) return;
     auto cell = cellOf(item);
     if (!cell) return;
     if (shared->dropped) shared->dropped(*cell);

@@ -173,6 +173,8 @@ Glib::RefPtr<Gtk::ListItemFactory> ManageProfilesWindow::cellFactory(Column colu
         return *FormTable::cell(*cell->label, style, column == Column::active);
       },
       .fill = [this](Cell& cell) { fill(cell); },
+      // The window, kept for the process, is destroyed at exit after its list of cells has gone.
+      .owner = std::weak_ptr<bool>(alive_),
   });
 }
 

@@ -48,4 +48,51 @@ struct RunResult {
 // or written.
 RunResult run(ProfileHost& host, std::string_view flag, const LaunchArgs& args, const RunPlace& place);
 
+// --- "--importbpx": a Revu profile read through a document's engine, applied to an empty setup, and its
+// custom columns and list views checked in the engine and the Markups List. Lines "[bpx] <step> {…}".
+
+inline constexpr std::string_view bpxSuiteLine =
+    "[bpx] set QUOVA_DEFAULTS_SUITE: --importbpx never touches the real settings";
+// Run with the named arguments "cols" (the stored custom columns) and "cells" (RevuProfiles::checkCells): sets the
+// engine's columns, adds a cloud on the first sheet carrying the cells, and answers JSON text of
+// {"columnText": the texts the new markup's row shows per column key (its own values, and each formula
+// column as the engine worked it out), or null when the row is not in the model}.
+inline constexpr std::string_view bpxCheckBody =
+    "window.quova.setColumns(cols); "
+    "const id = window.quova.model.add({ type: 'cloud', page: 0, "
+    "geometry: { points: [[300, 300], [600, 300], [600, 500], [300, 500]] }, "
+    "style: { stroke: '#E00000', width: 2 }, contents: 'bpx check', columns: cells }); "
+    "const row = JSON.parse(window.quova.getModel()).markups.find((m) => m.id === id); "
+    "return JSON.stringify({ columnText: row ? { ...(row.columns || {}), ...(row.columnText || {}) } : null })";
+
+// "[bpx] preview {…}" and the rest: the step's word, a blank and the compact JSON.
+std::string bpxLine(std::string_view step, const Json& value);
+// What the read profile carries: name, tools, the reader's report arrays, columns, views, groups, summary.
+Json bpxPreview(const Json& profile);
+// No tool chest entries, custom columns, stored list views or last-used view name.
+void bpxEmptySetup(ProfileHost& host);
+// Empties the setup, then applies every group the profile carries, replacing the tools: the report lines.
+std::vector<std::string> bpxApply(ProfileHost& host, const Json& profile);
+// The setup after bpxApply: report, tools, tools per set, column and view names, the active profile.
+Json bpxApplied(ProfileHost& host, const std::vector<std::string>& report);
+// The first stored view applied to the list: its name, its differences from the list's arrangement, the
+// arrangement's column ids and sort, and the view the list ticks; with no stored view, "no view".
+Json bpxView(const std::vector<Json>& stored, const Json& arrangement, const std::optional<std::string>& lastName);
+
+// --- The screenshot aid's scratch library.
+
+inline constexpr std::string_view screenshotFirm = "Harbour & Finch Architects";
+struct ScreenshotSample {
+  std::string_view name;
+  std::string_view firm;
+  int tools = 0;
+  std::vector<std::string_view> sets;  // the tools' sets, cycled in order
+};
+// An office standard and a take-off profile of the sample firm, and a site profile without a firm.
+const std::vector<ScreenshotSample>& screenshotSamples();
+// A profile captured under the sample's name and firm, with the sample's tools, columns and statuses.
+Json screenshotProfile(Json captured, const ScreenshotSample& sample);
+// The output path with every ".png" replaced by `suffix` ("-profiles.png", "-sheet.png").
+std::string screenshotPicture(std::string_view out, std::string_view suffix);
+
 }  // namespace quova::ProfileRuns

@@ -111,4 +111,44 @@ std::string summary(const Json& profile) {
   return revuJoined(lines, "\n");
 }
 
+namespace {
+
+std::string revuCheckLower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+}  // namespace
+
+Json checkCells(const std::vector<Json>& columns) {
+  Json cells = Json::object();
+  for (const auto& column : columns) {
+    auto key = json::str(column, "key");
+    if (!key) continue;
+    const std::string name = revuCheckLower(json::str(column, "name").value_or(""));
+    if (name == "qty") cells[*key] = "4";
+    else if (name == "unit cost") cells[*key] = "12.50";
+  }
+  return cells;
+}
+
+Json checkComputed(const std::vector<Json>& columns, const std::optional<Json>& value,
+                   const std::optional<std::string>& error) {
+  Json answer = Json::object();
+  if (value && value->is_string())
+    if (auto parsed = json::parse(value->get<std::string>()); parsed && parsed->is_object()) answer = *parsed;
+  const Json* texts = json::object(answer, "columnText");
+  Json cells = Json::object();
+  for (const auto& column : columns) {
+    auto key = json::str(column, "key");
+    if (!key) continue;
+    const Json* text = texts ? json::member(*texts, *key) : nullptr;
+    cells[json::str(column, "name").value_or(*key)] = text ? *text : Json();
+  }
+  Json out = Json::object();
+  out["cells"] = cells;
+  out["error"] = error.value_or("");
+  return out;
+}
+
 }  // namespace quova::RevuProfiles

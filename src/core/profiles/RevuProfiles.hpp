@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/foundation/Json.hpp"
 #include "core/profiles/ProfileFile.hpp"
@@ -33,5 +34,16 @@ std::expected<Json, ProfileError> answer(const std::optional<Json>& value, const
                                          std::string_view name);
 // The report as lines of text; empty for a profile without a "revu" object.
 std::string summary(const Json& profile);
+
+
+// --- The "--importbpx" run's check of the applied custom columns in the engine.
+// The check markup's column values: "4" for a column named "qty", "12.50" for "unit cost" (in any
+// letter case); other columns and columns without a text key get none.
+Json checkCells(const std::vector<Json>& columns);
+// The engine's answer to the column check (ProfileRuns::bpxCheckBody) as {"cells": column name (else
+// key) → its text or null, "error": the engine's error text}; an answer that is not JSON text of an
+// object counts as an empty one.
+Json checkComputed(const std::vector<Json>& columns, const std::optional<Json>& value,
+                   const std::optional<std::string>& error);
 
 }  // namespace quova::RevuProfiles
