@@ -53,6 +53,8 @@ class AppDelegate : public AppServices {
   const LaunchArgs& args() const override { return args_; }
   // A developer or test launch: alerts become diagnostic lines, quitting saves no session.
   bool devMode() const override { return args_.devMode(); }
+  // Tells whether this application object still exists, for work that may outlive it.
+  Lifetime::Witness alive() const { return lifetime_.witness(); }
   Glib::RefPtr<Gtk::Application> application() const { return app_; }
 
   // Document windows, in the order they were made.

@@ -73,18 +73,21 @@ void push(Doc& doc) { doc.call(pushScript()); }
 Following follow(AppDelegate& app) {
   auto& center = NotificationCenter::defaultCenter();
   Following following;
-  following.standards =
-      center.observe(std::string(Standards::didChange), [&app](const Notification&) { stdLaunchPushAll(app, true); });
+  // The application object a test makes may go before the notifications stop: each push asks first.
+  const auto alive = app.alive();
+  following.standards = center.observe(std::string(Standards::didChange), [&app, alive](const Notification&) {
+    if (alive) stdLaunchPushAll(app, true);
+  });
   std::weak_ptr<bool> pending = following.settingsPending;
-  following.settings = center.observe(std::string(Settings::didChange), [&app, pending](const Notification&) {
+  following.settings = center.observe(std::string(Settings::didChange), [&app, alive, pending](const Notification&) {
     auto flag = pending.lock();
-    if (!flag || *flag) return;
+    if (!flag || *flag || !alive) return;
     *flag = true;
-    Glib::signal_idle().connect_once([&app, pending] {
+    Glib::signal_idle().connect_once([&app, alive, pending] {
       auto still = pending.lock();
       if (!still) return;
       *still = false;
-      stdLaunchPushAll(app, false);
+      if (alive) stdLaunchPushAll(app, false);
     });
   });
   return following;
@@ -92,12 +95,16 @@ Following follow(AppDelegate& app) {
 
 void launch(AppDelegate& app) {
   // Set Status lists the standard's statuses: the menus are refreshed after every change of it.
-  Standards::setStatusMenuRebuild([&app] { app.menus().schedule(); });
+  Standards::setStatusMenuRebuild([&app, alive = app.alive()] {
+    if (alive) app.menus().schedule();
+  });
   if (!app.devMode() && Standards::installed()) {
     const auto applied = Standards::applyAtLaunch(FileSettingsStore::folder());
     if (applied.backup) stdLaunchSayBackup(app, *applied.backup);
   }
-  static Following following = follow(app);
+  // Followed for the application launched last (tests launch several in one process).
+  static Following following;
+  following = follow(app);
 }
 
 void applyToDocument(Doc& doc, const Json& standard, const std::vector<Json>& columns,
