@@ -6,6 +6,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/devtools/LeakCheck.hpp"
 #include "app/document/DocPanes.hpp"
+#include "app/document/FirstSheetPaint.hpp"
 #include "app/document/LaunchHooks.hpp"
 #include "app/document/PageMessageProxy.hpp"
 #include "app/foundation/Sheet.hpp"
@@ -187,6 +188,7 @@ void Doc::build(int width, int height) {
       return doc && doc->recents_->awaitingThumbnail() && ++polls <= 50;
     });
 
+  if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
   updateTitle();
   updateStatus();
   StartupTiming::mark("window built");
@@ -194,6 +196,7 @@ void Doc::build(int width, int height) {
 
 Doc::~Doc() {
   --live;
+  firstSheet_.reset();
   // The features go first: their dialogs and menus stand on the window.
   thumbnails_.reset();
   revisions_.reset();

@@ -46,6 +46,7 @@ class DocRevisions;
 class DocPrint;
 class DocSearch;
 class DocSets;
+class FirstSheetPaint;
 class LaunchHooks;
 class RecentsReporter;
 class SheetThumbnails;
@@ -328,6 +329,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::unique_ptr<SplitView> split_;
   // Last, so that it goes first: its sheet and panel stand on the window.
   std::unique_ptr<DocLinkEditing> linkEditing_;
+  // The first sheet painted natively over the stage until the engine has drawn it; it goes first.
+  std::unique_ptr<FirstSheetPaint> firstSheet_;
 };
 
 }  // namespace quova

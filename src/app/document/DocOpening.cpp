@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/devtools/PerfBenchRun.hpp"
+#include "app/document/FirstSheetPaint.hpp"
 #include "app/document/Doc.hpp"
 #include "app/ocr/Ocr.hpp"
 #include "app/shell/AppServices.hpp"
@@ -44,8 +45,18 @@ std::string relativeDate(fs::file_time_type when) {
 void Doc::open(const fs::path& file) {
   if (!ready_) {
     pendingURL_ = file;
-    // The file is read ahead while the engine loads.
+    // The file is read ahead while the engine loads, and its first sheet painted natively meanwhile.
     schemes_->prefetch(file);
+    if (firstSheet_)
+      firstSheet_->start(file, [weak = std::weak_ptr<Doc>(weak_from_this())] {
+        firstsheet::Insets insets;
+        if (auto doc = weak.lock()) {
+          const auto covered = layout::stageInsets(doc->layout().state(), layout::PaneSettings::current());
+          insets.left = covered.left;
+          insets.right = covered.right;
+        }
+        return insets;
+      });
     return;
   }
   // Another file replaces one with unsaved changes only after the user was asked, as on closing.

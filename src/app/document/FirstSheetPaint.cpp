@@ -1,0 +1,201 @@
+#include "app/document/FirstSheetPaint.hpp"
+
+#include <poppler.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "core/foundation/InvertDrawing.hpp"
+#include "platform/glib/GLibPtr.hpp"
+#include "platform/process/StartupTiming.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quova {
+
+namespace {
+// What one render produced: the sheet's size in points and its picture at the frame for the stage.
+struct FirstSheetRendered {
+  int request = 0;
+  bool opened = false;
+  double sheetWidth = 0, sheetHeight = 0;
+  cairo_surface_t* surface = nullptr;
+  int stageWidth = 0, stageHeight = 0;
+};
+
+void firstSheetSetColour(const Cairo::RefPtr<Cairo::Context>& cr, unsigned rgb, double alpha = 1) {
+  cr->set_source_rgba(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha);
+}
+
+// Opens the file and renders its first page for a stage of the given size (device pixels per stage
+// pixel: `scale`). Runs on a thread of its own: the document is made, used and let go there.
+FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width, int height,
+                                    firstsheet::Insets insets, int scale) {
+  FirstSheetRendered out;
+  out.request = request;
+  out.stageWidth = width;
+  out.stageHeight = height;
+  GCharPtr uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+  if (!uri) return out;
+  GObjectPtr<PopplerDocument> document(poppler_document_new_from_file(uri.get(), nullptr, nullptr));
+  if (!document || poppler_document_get_n_pages(document.get()) < 1) return out;
+  GObjectPtr<PopplerPage> page(poppler_document_get_page(document.get(), 0));
+  if (!page) return out;
+  out.opened = true;
+  poppler_page_get_size(page.get(), &out.sheetWidth, &out.sheetHeight);
+  auto frame = firstsheet::frameOf(width, height, out.sheetWidth, out.sheetHeight, insets);
+  if (!frame) return out;
+  const int pixelsWide = frame->width * scale, pixelsHigh = frame->height * scale;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelsWide, pixelsHigh);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return out;
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, static_cast<double>(pixelsWide) / out.sheetWidth, static_cast<double>(pixelsHigh) / out.sheetHeight);
+  poppler_page_render(page.get(), cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  out.surface = surface;
+  return out;
+}
+}  // namespace
+
+struct FirstSheetPaint::Shared {
+  FirstSheetPaint* owner;
+};
+
+bool FirstSheetPaint::enabled() {
+  const char* value = std::getenv("QUOVA_NATIVE_FIRST_SHEET");
+  return !value || std::string(value) != "0";
+}
+
+FirstSheetPaint::FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages)
+    : stage_(stage), shared_(std::make_shared<Shared>(Shared{this})) {
+  area_.set_draw_func(sigc::mem_fun(*this, &FirstSheetPaint::draw));
+  area_.set_hexpand(true);
+  area_.set_vexpand(true);
+  area_.set_cursor("progress");
+  area_.set_name("first-sheet");
+  area_.signal_resize().connect([this](int, int) { render(); });
+  messages_ = messages.add({"sheetDrawn", "openFailed", "protected"}, [this](const Json&, const std::string&) { finish(); });
+}
+
+FirstSheetPaint::~FirstSheetPaint() {
+  shared_->owner = nullptr;
+  if (shown_) stage_.remove_overlay(area_);
+}
+
+void FirstSheetPaint::start(const fs::path& file, std::function<firstsheet::Insets()> insets) {
+  // An inverted drawing is left to the engine, which alone inverts it.
+  if (file_ || finishing_ || InvertDrawing::shared().isOn()) return;
+  file_ = file;
+  insets_ = std::move(insets);
+  stage_.add_overlay(area_);
+  // Just above the drawing, under the floating panels and their shade.
+  if (auto* content = stage_.get_child()) gtk_widget_insert_after(GTK_WIDGET(area_.gobj()), GTK_WIDGET(stage_.gobj()), GTK_WIDGET(content->gobj()));
+  shown_ = true;
+  render();
+}
+
+void FirstSheetPaint::render() {
+  if (!shown_ || finishing_ || !file_) return;
+  const int width = area_.get_width(), height = area_.get_height();
+  if (width <= 0 || height <= 0) return;
+  if (picture_ && width == renderedWidth_ && height == renderedHeight_) return;
+  // One render at a time: the one under way is shown scaled, and followed by one for the size then.
+  if (rendering_) return;
+  const int request = ++requests_;
+  rendering_ = request;
+  const auto insets = insets_ ? insets_() : firstsheet::Insets{};
+  const int scale = std::max(1, area_.get_scale_factor());
+  std::weak_ptr<Shared> weak = shared_;
+  std::thread([weak, file = *file_, request, width, height, insets, scale] {
+    auto* done = new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale));
+    auto* hand = new std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>(weak, done);
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+          std::unique_ptr<std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>> back(
+              static_cast<std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>*>(data));
+          std::unique_ptr<FirstSheetRendered> result(back->second);
+          auto shared = back->first.lock();
+          FirstSheetPaint* self = shared ? shared->owner : nullptr;
+          if (!self || result->request != self->rendering_) {
+            if (result->surface) cairo_surface_destroy(result->surface);
+            return G_SOURCE_REMOVE;
+          }
+          self->rendering_ = 0;
+          if (!result->opened || !result->surface) {
+            // Poppler cannot show it: the stage is left to the engine, as without this painting.
+            if (result->surface) cairo_surface_destroy(result->surface);
+            self->remove();
+            return G_SOURCE_REMOVE;
+          }
+          self->sheetWidth_ = result->sheetWidth;
+          self->sheetHeight_ = result->sheetHeight;
+          self->picture_ = Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(result->surface, true));
+          self->renderedWidth_ = result->stageWidth;
+          self->renderedHeight_ = result->stageHeight;
+          StartupTiming::mark("first sheet painted natively");
+          self->area_.queue_draw();
+          // The stage changed size meanwhile: once more for the size it has now.
+          self->render();
+          return G_SOURCE_REMOVE;
+        },
+        hand, nullptr);
+  }).detach();
+}
+
+void FirstSheetPaint::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+  firstSheetSetColour(cr, firstsheet::stageBackground);
+  cr->paint();
+  if (!picture_) return;
+  auto frame = firstsheet::frameOf(width, height, sheetWidth_, sheetHeight_, insets_ ? insets_() : firstsheet::Insets{});
+  if (!frame) return;
+  drawnFrame_ = frame;
+  const double x = frame->x, y = frame->y, w = frame->width, h = frame->height;
+  // The sheet's shadow, as the engine's style sheet gives it: down 1 pixel, blurred over 4.
+  for (int i = 4; i >= 1; --i) {
+    firstSheetSetColour(cr, 0x000000, 0.25 / 5);
+    cr->rectangle(x - i / 2.0, y + 1 - i / 2.0, w + i, h + i);
+    cr->fill();
+  }
+  cr->save();
+  cr->rectangle(x, y, w, h);
+  cr->clip();
+  cr->translate(x, y);
+  cr->scale(w / picture_->get_width(), h / picture_->get_height());
+  cr->set_source(picture_, 0, 0);
+  cr->paint();
+  cr->restore();
+}
+
+void FirstSheetPaint::finish() {
+  if (!shown_ || finishing_) return;
+  finishing_ = true;
+  rendering_ = 0;
+  // A stage not on screen has no frames to wait for.
+  if (!area_.get_mapped()) return remove();
+  // The engine's frame is on screen when it tells; one more frame of ours makes sure it is composited.
+  std::weak_ptr<Shared> weak = shared_;
+  area_.add_tick_callback([weak](const Glib::RefPtr<Gdk::FrameClock>&) {
+    if (auto shared = weak.lock(); shared && shared->owner) shared->owner->remove();
+    return false;
+  });
+}
+
+void FirstSheetPaint::remove() {
+  if (!shown_) return;
+  shown_ = false;
+  finishing_ = true;
+  stage_.remove_overlay(area_);
+  picture_.reset();
+  StartupTiming::mark("first sheet handed to the engine");
+}
+
+}  // namespace quova

@@ -1,0 +1,69 @@
+#pragma once
+// The first sheet of a file painted natively (poppler) over the stage while the web view and the engine
+// start, at the place and zoom where the engine will show it (core/document/FirstSheetFrame.hpp). It
+// goes once the engine reports its first sheet drawn (or the file failed to open), a frame later, so
+// that the engine's drawing takes over with no jump and no blank frame between. Until then pointer
+// input on the stage is refused, with the busy pointer to say so.
+//
+// The page is rendered on a thread of its own; main thread otherwise. One per document window, made
+// with it; it paints only for the file the window opens before its engine is ready.
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/document/FirstSheetFrame.hpp"
+#include "core/document/MessageRouter.hpp"
+#include "core/foundation/Subscription.hpp"
+
+namespace quova {
+
+class FirstSheetPaint {
+ public:
+  // Whether windows paint the first sheet natively (QUOVA_NATIVE_FIRST_SHEET=0 turns it off).
+  static bool enabled();
+
+  // Stands over the stage's content (the drawing), below the stage's other overlays.
+  FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages);
+  ~FirstSheetPaint();
+  FirstSheetPaint(const FirstSheetPaint&) = delete;
+  FirstSheetPaint& operator=(const FirstSheetPaint&) = delete;
+
+  // Paints the first sheet of `file`; `insets` tells what the floating panels cover of the stage.
+  void start(const std::filesystem::path& file, std::function<firstsheet::Insets()> insets);
+  // The engine shows the document now (or could not): the native sheet goes after the next frame.
+  void finish();
+
+  // For tests and diagnostics: the painting stands over the stage; a sheet is painted; where it stood
+  // in the last frame drawn (kept once the painting has gone).
+  bool showing() const { return shown_; }
+  bool painted() const { return picture_ != nullptr; }
+  std::optional<firstsheet::Frame> frame() const { return drawnFrame_; }
+  Gtk::Widget& widget() { return area_; }
+
+ private:
+  struct Shared;
+  void render();
+  void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
+  void remove();
+
+  Gtk::Overlay& stage_;
+  Gtk::DrawingArea area_;
+  std::shared_ptr<Shared> shared_;
+  Subscription messages_;
+  std::optional<std::filesystem::path> file_;
+  std::function<firstsheet::Insets()> insets_;
+  bool shown_ = false;
+  bool finishing_ = false;
+  // The sheet's size in points as shown, and its picture with the stage size it was rendered for.
+  double sheetWidth_ = 0, sheetHeight_ = 0;
+  Cairo::RefPtr<Cairo::ImageSurface> picture_;
+  int renderedWidth_ = 0, renderedHeight_ = 0;
+  std::optional<firstsheet::Frame> drawnFrame_;
+  int rendering_ = 0;  // the request being rendered (0: none)
+  int requests_ = 0;
+};
+
+}  // namespace quova

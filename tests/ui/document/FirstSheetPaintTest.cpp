@@ -1,0 +1,117 @@
+// The first sheet painted natively while the engine starts, then handed to the engine's own drawing at
+// the same place: a real window, the real engine and real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/document/Doc.hpp"
+#include "app/document/FirstSheetPaint.hpp"
+#include "tests/support/DocTestAccess.hpp"
+#include "tests/support/DrawingWindow.hpp"
+#include "tests/support/UiTestSupport.hpp"
+
+using namespace quova;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFirstSheetSample = fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf";
+
+class FirstSheetPaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::startGtk(); }
+  void TearDown() override {
+    if (doc) doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+  }
+  // The engine's first sheet on the stage: left, top, width and height in stage pixels.
+  std::optional<Json> engineSheet() {
+    std::optional<Json> rect;
+    bool done = false;
+    doc->evaluateJSON(
+        "(() => { const s = document.querySelector('.sheet[data-index=\"0\"]');"
+        " if (!s || !s.querySelector('canvas.paper')) return 'null';"
+        " const r = s.getBoundingClientRect(); return JSON.stringify([r.left, r.top, r.width, r.height]); })()",
+        [&](std::optional<Json> value) {
+          rect = std::move(value);
+          done = true;
+        });
+    test::runUntil([&] { return done; });
+    return rect;
+  }
+  Gtk::Widget* pickedAtStageMiddle() {
+    auto& stage = doc->layout().stage();
+    return stage.pick(stage.get_width() / 2.0, stage.get_height() / 2.0);
+  }
+  std::shared_ptr<Doc> doc;
+};
+
+}  // namespace
+
+TEST_F(FirstSheetPaintTest, PaintsTheFirstSheetWhereTheEngineThenDrawsIt) {
+  struct Case {
+    const char* name;
+    fs::path file;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"the sample, a wide sheet", kFirstSheetSample, 1200, 800},
+      {"a letter sheet in a narrow window", test::kFixtures / "outline.pdf", 900, 760},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = test::openWindow(c.file, c.width, c.height);
+    auto* paint = DocTestAccess::firstSheet(*doc);
+    ASSERT_NE(paint, nullptr);
+    // Poppler paints long before the web view has started the engine.
+    ASSERT_TRUE(test::runUntil([&] { return paint->painted() || !paint->showing(); }));
+    ASSERT_TRUE(paint->painted());
+    ASSERT_TRUE(paint->showing());
+    ASSERT_TRUE(test::runUntil([&] { return paint->frame().has_value() || !paint->showing(); }));
+    // It goes only once the engine has drawn the sheet, and the engine's sheet stands where the
+    // painting's stood in its last frame.
+    ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
+    auto painted = paint->frame();
+    ASSERT_TRUE(painted);
+    auto rect = engineSheet();
+    ASSERT_TRUE(rect && rect->is_array() && rect->size() == 4);
+    EXPECT_NEAR((*rect)[0].get<double>(), painted->x, 0.5);
+    EXPECT_NEAR((*rect)[1].get<double>(), painted->y, 0.5);
+    EXPECT_NEAR((*rect)[2].get<double>(), painted->width, 0.5);
+    EXPECT_NEAR((*rect)[3].get<double>(), painted->height, 0.5);
+    EXPECT_NEAR(doc->zoom(), painted->zoom, 1e-6);
+    doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+  }
+}
+
+TEST_F(FirstSheetPaintTest, PointerInputWaitsVisiblyForTheEngineThenReachesIt) {
+  doc = test::openWindow(kFirstSheetSample, 1100, 760);
+  auto* paint = DocTestAccess::firstSheet(*doc);
+  ASSERT_NE(paint, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return paint->painted() || !paint->showing(); }));
+  ASSERT_TRUE(paint->showing());
+  // A press on the sheet meets the painting, which shows the busy pointer, not the engine's page.
+  ASSERT_TRUE(test::runUntil([&] { return doc->layout().stage().get_width() > 0; }));
+  EXPECT_EQ(pickedAtStageMiddle(), &paint->widget());
+  ASSERT_TRUE(paint->widget().get_cursor());
+  EXPECT_EQ(paint->widget().get_cursor()->get_name(), "progress");
+  ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
+  auto* picked = pickedAtStageMiddle();
+  ASSERT_NE(picked, nullptr);
+  auto* web = Glib::wrap(GTK_WIDGET(doc->web()));
+  EXPECT_TRUE(picked == web || picked->is_ancestor(*web));
+  EXPECT_TRUE(doc->isReady());
+}
+
+TEST_F(FirstSheetPaintTest, AFilePopplerCannotShowIsLeftToTheEngine) {
+  doc = test::openWindow(test::kFixtures / "no-pages.pdf", 1000, 700);
+  auto* paint = DocTestAccess::firstSheet(*doc);
+  ASSERT_NE(paint, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
+  EXPECT_FALSE(paint->painted());
+}
