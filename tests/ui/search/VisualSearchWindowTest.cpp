@@ -121,8 +121,11 @@ TEST(VisualSearchWindow, TheCaptureAidSearchesTheBoxItIsGivenAndShowsTheSecondHi
       << doc->search().counter().get_text();
   const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
   fs::create_directories(captures);
-  test::pump(0.5);
-  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures / "visual-search-aid.png"));
+  // The picture is for a person to look at; a frame the renderer could not give yet is asked for again.
+  EXPECT_TRUE(test::runUntil([&] {
+    test::pump(0.3);
+    return WidgetCapture::savePng(doc->window(), captures / "visual-search-aid.png");
+  }, 10));
   Settings::setSheetsPlacement("bottom");
   doc->close();
   test::pump(0.3);
