@@ -36,8 +36,9 @@ const seconds = Math.min(Math.max(Number(values.seconds) || 60, 1), 600);
 const people = JSON.parse(values.join);
 const colours = ['#E5007D', '#2F6FDE', '#1E9E5A', '#F08C00', '#7A3FD1', '#0F9BB3', '#C93A2C', '#FFD426'];
 
-const socket = new HocuspocusProviderWebsocket({ url: `${values.server.replace(/^http/, 'ws')}/api/v1/live`, WebSocketPolyfill: WebSocket });
+// One connection each: the server keeps one state per document and connection.
 const clients = people.map((person, i) => {
+  const socket = new HocuspocusProviderWebsocket({ url: `${values.server.replace(/^http/, 'ws')}/api/v1/live`, WebSocketPolyfill: WebSocket });
   const doc = new Y.Doc();
   let synced;
   const ready = new Promise((resolve) => { synced = resolve; });
@@ -59,12 +60,14 @@ const clients = people.map((person, i) => {
     selection: person.selection ?? [],
   };
   provider.setAwarenessField('user', user);
-  return { doc, provider, user, ready };
+  return { doc, provider, socket, user, ready };
 });
 
 function finish(code = 0) {
-  for (const c of clients) c.provider.destroy();
-  socket.destroy();
+  for (const c of clients) {
+    c.provider.destroy();
+    c.socket.destroy();
+  }
   process.exit(code);
 }
 setTimeout(() => finish(0), seconds * 1000).unref();
