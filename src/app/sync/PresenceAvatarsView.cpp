@@ -14,7 +14,8 @@ Glib::RefPtr<Pango::Layout> presenceAvatarText(Gtk::Widget& widget, const std::s
   auto layout = widget.create_pango_layout(text);
   Pango::FontDescription font;
   font.set_weight(Pango::Weight::BOLD);
-  font.set_size(static_cast<int>(std::lround(points * PANGO_SCALE)));
+  // Sizes are in the band's own units (pixels), as the avatars' geometry is.
+  font.set_absolute_size(points * PANGO_SCALE);
   layout->set_font_description(font);
   return layout;
 }
