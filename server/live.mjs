@@ -7,10 +7,13 @@
 // A new issue of a drawing is written into its document's "meta" map ("issue": {rev, by, at, uploader}:
 // uploader is the first 32 hex digits of the uploading token's digest, so that the uploading drawing
 // knows the issue as its own), and the members connected now, and those who connect later, hear of it.
+// Every change of a drawing's markup is appended to the document's change log ("<digest>.changes.jsonl"
+// beside its state) with the member who made it; a connected drawing asks for a markup's changes with
+// the stateless message {type: "history", id, ask} and is answered {type: "history", ask, entries}.
 import { existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import * as Y from 'yjs';
-import { digest } from './store.mjs';
+import { digest, markupChanges, openChangeLog } from './store.mjs';
 
 // { project, path } of a document name; path is null for the project's own document.
 export function liveDocumentName(name) {
@@ -29,6 +32,24 @@ export function liveFile(dataDir, name) {
   return join(dataDir, 'projects', parsed.project, 'live', file);
 }
 
+export function liveChangeLogFile(dataDir, name) {
+  const parsed = liveDocumentName(name);
+  const file = liveFile(dataDir, name);
+  return file && parsed.path !== null ? file.replace(/\.yjs$/, '.changes.jsonl') : null;
+}
+
+// The log's entries of one transaction on the markups map: who made it is the member of the connection
+// it came through (none for the server's own changes).
+export function liveChanges(markups, keysChanged, origin, at) {
+  const member = origin && origin.context && typeof origin.context.member === 'string' ? origin.context.member : '';
+  return [...keysChanged].map((id) => {
+    if (!markups.has(id)) return { id, at, by: member, op: 'delete', contents: '' };
+    const value = markups.get(id);
+    const contents = value && typeof value === 'object' && typeof value.contents === 'string' ? value.contents : '';
+    return { id, at, by: member, op: 'set', contents };
+  });
+}
+
 // Hocuspocus's hooks for the store.
 export function liveHooks(store) {
   return {
@@ -44,7 +65,21 @@ export function liveHooks(store) {
     async onLoadDocument({ documentName, document }) {
       const file = liveFile(store.dataDir, documentName);
       if (file && existsSync(file)) Y.applyUpdate(document, new Uint8Array(readFileSync(file)));
+      const logFile = liveChangeLogFile(store.dataDir, documentName);
+      if (logFile) {
+        const log = openChangeLog(logFile);
+        const markups = document.getMap('markups');
+        markups.observe((event, transaction) => log.append(liveChanges(markups, event.keysChanged, transaction.origin, new Date().toISOString())));
+      }
       return document;
+    },
+    async onStateless({ connection, documentName, payload }) {
+      let ask;
+      try { ask = JSON.parse(payload); } catch { return; }
+      if (!ask || ask.type !== 'history') return;
+      const logFile = liveChangeLogFile(store.dataDir, documentName);
+      const entries = logFile && typeof ask.id === 'string' ? markupChanges(logFile, ask.id) : [];
+      connection.sendStateless(JSON.stringify({ type: 'history', ask: ask.ask, entries }));
     },
     async onStoreDocument({ documentName, document }) {
       const file = liveFile(store.dataDir, documentName);

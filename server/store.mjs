@@ -3,7 +3,7 @@
 // file is read on every request (the admin tool writes it beside a running server) and replaced in one
 // step on every change.
 import { createHash, randomBytes, randomUUID } from 'node:crypto';
-import { existsSync, mkdirSync, readFileSync, renameSync, writeFileSync, readdirSync } from 'node:fs';
+import { appendFileSync, existsSync, mkdirSync, readFileSync, renameSync, writeFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
 export const PROTOCOL = 1;
@@ -165,4 +165,38 @@ export function openStore(dataDir) {
       return existsSync(dir) ? readdirSync(dir) : [];
     },
   };
+}
+
+// A live document's change log: one JSON line per change of a markup, {rev, id, at, by, op, contents},
+// appended in the order the server took the changes; rev counts the document's changes from 1. A line
+// that does not read (a write cut short) is passed over.
+function readChangeLines(file) {
+  if (!existsSync(file)) return [];
+  const out = [];
+  for (const line of readFileSync(file, 'utf8').split('\n')) {
+    if (!line.trim()) continue;
+    try {
+      const entry = JSON.parse(line);
+      if (entry && typeof entry === 'object' && typeof entry.id === 'string') out.push(entry);
+    } catch { /* passed over */ }
+  }
+  return out;
+}
+
+export function openChangeLog(file) {
+  let rev = readChangeLines(file).reduce((most, e) => (Number.isInteger(e.rev) && e.rev > most ? e.rev : most), 0);
+  return {
+    // Appends the changes [{id, at, by, op, contents}], numbering them.
+    append(changes) {
+      if (!changes.length) return;
+      mkdirSync(join(file, '..'), { recursive: true });
+      const lines = changes.map((change) => { rev += 1; return JSON.stringify({ rev, ...change }); });
+      appendFileSync(file, `${lines.join('\n')}\n`);
+    },
+  };
+}
+
+// The changes of the markup `id` as kept in the log, oldest first, without the id.
+export function markupChanges(file, id) {
+  return readChangeLines(file).filter((e) => e.id === id).map(({ rev, at, by, op, contents }) => ({ rev, at, by, op, contents }));
 }

@@ -60,6 +60,8 @@ import * as headerFooter from './features/headerFooter.mjs';
 import * as textIndex from './features/textIndex.mjs';
 import * as liveSync from './features/liveSync.mjs';
 import * as standards from './features/standards.mjs';
+import * as presence from './features/presence.mjs';
+import * as syncHistory from './features/syncHistory.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -99,6 +101,8 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   liveSync,
   standards,
   modelAdd,
+  presence,
+  syncHistory,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -287,7 +287,6 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.flatten(),
     () => quova.exportSummary(),
     () => quova.unflatten(),
-    () => quova.setPresenceVisible(false),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
   for (const call of [() => quova.projectTools.share({})]) {

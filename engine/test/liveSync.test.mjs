@@ -109,8 +109,8 @@ test('two drawings stay in step, and offline work waits in the queue until the s
   await server.stop();
   await until('A offline', () => last(a, 'syncStatus')?.state === 'offline');
   const digest = createHash('sha256').update('a-101.pdf').digest('hex');
-  assert.deepEqual(readdirSync(join(data, 'projects', joined.project.id, 'live')), [`${digest}.yjs`],
-    'the drawing\'s document is kept in the data folder under its path\'s digest');
+  assert.deepEqual(readdirSync(join(data, 'projects', joined.project.id, 'live')).sort(), [`${digest}.changes.jsonl`, `${digest}.yjs`],
+    'the drawing\'s document and its change log are kept in the data folder under its path\'s digest');
   a.quova.applyEdits([rect('r2', 'drawn offline')]);
   await until('A pending 1', () => last(a, 'syncStatus').pending === 1);
   assert.equal(last(a, 'syncStatus').state, 'offline');

@@ -17,6 +17,8 @@
 //
 // The server takes markup changes only ("pageOps" false): sheet commands wait while the drawing is live.
 
+import { liveChannelOf } from './liveChannel.mjs';
+
 const PROTOCOL = 1;
 const FROM_HERE = Symbol('this drawing');
 const FROM_QUEUE = Symbol('the offline queue');
@@ -104,6 +106,7 @@ export function install(ctx) {
     const was = live;
     live = null;
     was.ended = true;
+    liveChannelOf(ctx).detach(was);
     for (const p of [was.provider, was.projectProvider]) p.destroy();
     was.socket.destroy();
     was.doc.destroy();
@@ -303,6 +306,7 @@ export function install(ctx) {
     });
     c.projectProvider.attach();
     c.shared.observe(() => { if (!c.ended) takeTools(c); });
+    liveChannelOf(ctx).attach(c);
     status(c);
     persist(c);
     return null;

@@ -1,3 +1,5 @@
+#include "app/sync/DocPresence.hpp"
+#include "app/sync/DocSync.hpp"
 #include "app/sync/SyncSheets.hpp"
 #include "app/signatures/CreateStampSheet.hpp"
 #include "app/signatures/SignatureSheet.hpp"
@@ -343,6 +345,7 @@ void WindowCommands::exchange(ExchangeCommand command) {
 void WindowCommands::syncCommand(const std::string& command) {
   if (command == "syncJoin") SyncSheets::showJoin(doc_);
   else if (command == "syncConnectDoc") SyncSheets::showConnect(doc_);
+  else if (command == "syncHistory") doc_.sync().presence().showSyncHistory();
 }
 
 void WindowCommands::revisions(RevisionCommand command) {

@@ -5,6 +5,7 @@
 #include "app/devtools/PerfBenchRun.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/SheetThumbnails.hpp"
+#include "app/sync/DocPresence.hpp"
 #include "app/sync/DocSync.hpp"
 #include "core/sets/WindowSet.hpp"
 
@@ -28,6 +29,7 @@ void DocPanes::showSheetRows(const std::vector<SheetRow>& rows, const std::vecto
   if (!doc) return;
   doc->sidebar().setRows(rows);
   doc->filmstrip().setRows(rows, aspects);
+  doc->sync().presence().updatePresence();
 }
 
 void DocPanes::markCurrentSheet() {
@@ -72,6 +74,7 @@ void DocPanes::firstSheetsKnown(std::size_t pageCount) {
   doc->thumbnails().firstSheetsKnown(static_cast<long long>(pageCount));
   doc->loadOutline();
   if (pageCount > 0) doc->sync().autoConnect();
+  doc->sync().presence().updatePresence();
 }
 
 void DocPanes::batchDocumentReady() {

@@ -8,6 +8,7 @@
 #include "app/document/Doc.hpp"
 #include "app/ocr/Ocr.hpp"
 #include "app/standards/StandardsLaunch.hpp"
+#include "app/sync/DocPresence.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
@@ -56,6 +57,7 @@ void Doc::onReady() {
   call(Settings::editingOptionsScript());
   if (Settings::fillGap() != 4.0) call("window.quova.setFillGap(" + engine::decimal(Settings::fillGap()) + ")");
   pushAutosave();
+  if (!DocPresence::showCollaborators()) call("window.quova.setPresenceVisible(false)");
   Ocr::pushAuto(*this);
   Ocr::pushReview(*this);
   if (FileSettingsStore::standard().boolean("showLinks", false)) call("window.quova.links.setVisible(true)");

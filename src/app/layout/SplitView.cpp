@@ -27,6 +27,7 @@
 #include "platform/web/EnginePagePolicy.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/WebViewScripts.hpp"
+#include "app/sync/DocPresence.hpp"
 
 namespace fs = std::filesystem;
 
@@ -262,6 +263,7 @@ void SplitView::secondReady() {
   settings.volumeDepthUnit = Settings::volumeDepthUnit();
   settings.fillGap = Settings::fillGap();
   settings.standard = Standards::pagePayload();
+  settings.showCollaborators = DocPresence::showCollaborators();
   eval(second_, SplitFlow::readyScript(state_.otherFile.has_value(), settings));
   if (!doc_.app().markupsShown()) eval(second_, MenuActions::markupsVisibleCall(false));
   doc_.layout().pushStageInsets();

@@ -66,6 +66,7 @@ class MarkupsListController {
   void select(const std::vector<std::string>& ids);
   // Collaborators who have markups selected: markup id to (colour, name).
   void setPresenceDots(std::unordered_map<std::string, std::pair<Colour, std::string>> dots);
+  const std::unordered_map<std::string, std::pair<Colour, std::string>>& presenceDots() const { return presence_; }
 
   // Brings markups into view in the drawing and selects them there: a sheet index and the ids.
   std::function<void(std::int64_t page, const std::vector<std::string>& ids)> showAndSelect;

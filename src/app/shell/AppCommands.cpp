@@ -10,6 +10,8 @@
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
+#include "app/sync/DocPresence.hpp"
+#include "app/sync/DocSync.hpp"
 #include "app/layout/LayoutMenu.hpp"
 #include "app/settings/AboutPanel.hpp"
 #include "app/settings/SettingsWindow.hpp"
@@ -144,6 +146,13 @@ void AppCommands::setToolDefault(const std::string& tool, const Json& style) {
 }
 
 void AppCommands::tabs(TabAction action) { Tabs::perform(app_, action); }
+
+void AppCommands::toggleCollaborators() {
+  const bool on = !DocPresence::showCollaborators();
+  DocPresence::setShowCollaborators(on);
+  for (const auto& doc : app_.docs()) doc->sync().presence().applyPresenceVisibility();
+  setChecked("toggleCollaborators", on);
+}
 
 void AppCommands::toggleFormHighlight() { setChecked("toggleFormHighlight", DocForms::toggleHighlight(app_)); }
 

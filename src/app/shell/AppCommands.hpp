@@ -38,6 +38,7 @@ class AppCommands : public CommandApp {
   void setToolDefault(const std::string& tool, const Json& style) override;
   void tabs(TabAction action) override;
   void toggleFormHighlight() override;
+  void toggleCollaborators() override;
 
  private:
   AppDelegate& app_;

@@ -59,6 +59,7 @@
 #include "app/redaction/RedactionCommands.hpp"
 #include "app/redaction/RedactionApplyFlow.hpp"
 #include "core/redaction/Redaction.hpp"
+#include "app/sync/DocPresence.hpp"
 
 namespace quova {
 
@@ -194,6 +195,7 @@ void MenuRefresh::refresh() {
   state.showMarkups = app_.markupsShown();
   state.drawingInverted = InvertDrawing::shared().isOn();
   state.formHighlight = forms::highlight(app_.defaults());
+  state.showCollaborators = DocPresence::showCollaborators();
   state.signatureDateBeside = Signatures::dateBeside(Settings::store());
   auto application = app_.application();
   Gtk::Window* active = application ? application->get_active_window() : nullptr;

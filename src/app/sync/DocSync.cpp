@@ -7,6 +7,7 @@
 #include "app/shell/AppServices.hpp"
 #include "app/document/Doc.hpp"
 #include "app/markups/ListAlert.hpp"
+#include "app/sync/DocPresence.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -36,6 +37,7 @@ DocSync::DocSync(Doc& doc) : doc_(doc) {
                                          [this](const Json& body, const std::string& type) { handleMessage(type, body); }));
   messages_.push_back(doc.messages().add({"devSync"}, [this](const Json& body, const std::string&) { devSync(body); }));
   messages_.push_back(doc.messages().add({"slipSheet"}, [this](const Json&, const std::string&) { slipped(); }));
+  presence_ = std::make_unique<DocPresence>(doc);
 }
 
 DocSync::~DocSync() = default;

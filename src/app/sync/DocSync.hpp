@@ -19,6 +19,7 @@
 namespace quova {
 
 class Doc;
+class DocPresence;
 class ListAlert;
 
 class DocSync {
@@ -38,6 +39,8 @@ class DocSync {
   const std::optional<SyncLink>& link() const { return link_; }
   const std::optional<Json>& status() const { return status_; }
   const Json& projectTools() const { return projectTools_; }
+  // Who else has the drawing open, and a markup's history.
+  DocPresence& presence() { return *presence_; }
   // The status band's sync text; none without a link.
   std::optional<std::string> statusText() const;
   // Whether sheet commands may change the drawing's sheets now.
@@ -84,6 +87,7 @@ class DocSync {
   bool slipFromSync_ = false;
   bool connectedThisFile_ = false;
   std::vector<Subscription> messages_;
+  std::unique_ptr<DocPresence> presence_;
 };
 
 }  // namespace quova

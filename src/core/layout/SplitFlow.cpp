@@ -316,6 +316,7 @@ std::string SplitFlow::readyScript(bool otherFile, const SplitPaneSettings& s) {
   js += " window.quova.setFillGap(" + engine::decimal(s.fillGap) + ");";
   if (s.standard && s.standard->is_object())
     js += " window.quova.standards?.set(" + json::containerText(*s.standard) + ");";
+  if (!s.showCollaborators) js += " window.quova.setPresenceVisible(false);";
   return js;
 }
 

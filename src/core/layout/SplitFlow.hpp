@@ -67,6 +67,8 @@ struct SplitPaneSettings {
   std::string volumeDepthUnit;
   double fillGap = 4.0;
   std::optional<Json> standard;
+  // Show Collaborators: when off, the pane's engine is told so.
+  bool showCollaborators = true;
 };
 
 class SplitFlow {

@@ -207,6 +207,8 @@ class CommandApp {
   virtual void tabs(TabAction action) {}
   // Turns Highlight Fields over and sends it to every open document.
   virtual void toggleFormHighlight() {}
+  // Turns Show Collaborators over and applies it to every open document.
+  virtual void toggleCollaborators() {}
   // Opens the command palette over the focused document, or closes it; beeps without a document.
   virtual void toggleCommandPalette() {}
   // Shows the shortcut card over the focused document, or hides it; beeps without a document.

@@ -369,6 +369,7 @@ const Command toggleInvertDrawing{.id = "toggleInvertDrawing", .title = InvertDr
                                   .checkable = true};
 const Command toggleCollaborators{.id = "toggleCollaborators", .title = "Show Collaborators",
                                   .validate = checkShows(&MenuState::showCollaborators),
+                                  .perform = onApp([](CommandApp& app, CommandWindow*) { app.toggleCollaborators(); }),
                                   .checkable = true};
 // One item per layer of the focused document, the layer's id its parameter: a layer shown is hidden and
 // one hidden is shown; the check marks follow the layers the engine lists after the change.
@@ -521,7 +522,8 @@ const Command syncConnectDoc{.id = "syncConnectDoc", .title = "Connect Document 
 const Command syncPull{.id = "syncPull", .title = "Update Sheets from Project", .validate = linked};
 const Command syncHistory{
     .id = "syncHistory", .title = "Show Markup History\u2026",
-    .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->syncLinked && s.doc->selectedMarkups == 1}; }};
+    .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->syncLinked && s.doc->selectedMarkups == 1}; },
+    .perform = onWindow([](CommandWindow& w) { w.syncCommand("syncHistory"); })};
 const Command syncDisconnectDoc{.id = "syncDisconnectDoc", .title = "Disconnect Document", .validate = linked};
 const Command syncForget{.id = "syncForget", .title = "Forget This Computer's Servers"};
 

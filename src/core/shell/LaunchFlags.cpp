@@ -155,13 +155,14 @@ constexpr std::array<std::string_view, 4> kProfiles{
     "--profile-export", "--profile-import", "--profile-firm", "--standards-dry",
 };
 // Switches read by the runs above and the engine's set-up that no other list names.
-constexpr std::array<std::string_view, 33> kOtherSwitches{
+constexpr std::array<std::string_view, 34> kOtherSwitches{
     "--help",         "--benchfull",        "--bugreport-dry",   "--comparesets", "--columns",      "--flatten",
     "--measure",      "--no-chunked-load",  "--no-model-deltas", "--headers",      "--links",
     "--welcome",      "--sample-dry",       "--signature-vault", "--compact",     "--sign-identities", "--split",
     "--xlsx-sheets",  "--dxf-all",          "--dxf-probe",
     "--selection",
     "--sync-shell-test",
+    "--presence-log",
     "--reuse-window", "--leakcheck",
     "--sheetops-stale",
     "--include-signatures", "--merge",

@@ -169,8 +169,8 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            EnabledCase{"lockSelection", false, false, false},
            // Find… is enabled as Go to Sheet… is; it acts on the focused window.
            EnabledCase{"find", true, true, true},
-           // Commands whose feature is not in yet stay disabled.
-           EnabledCase{"toggleCollaborators", false, false, false},
+           // Show Collaborators is one setting for every window, offered also without one.
+           EnabledCase{"toggleCollaborators", true, true, true},
            // Print… opens the Print sheet of a document with a file.
            EnabledCase{"printDocument", false, false, true},
        }) {

@@ -494,10 +494,11 @@ TEST_F(SplitFlowTest, TheReadyScriptCarriesRoleAndSettingsAsData) {
   s.defaultScale = Json("alert(1)");  // stored text that is no scale stays out
   s.volumeDepth = 0;
   s.standard.reset();
+  s.showCollaborators = false;
   EXPECT_EQ(SplitFlow::readyScript(true, s),
             "window.quova.viewsync.setRole({ pane: 2, role: 'other' }); window.quova.setReadOnly(true); "
             "window.quova.setAuthor([\"O'Neil \\\"Ann\\\"\"][0]); window.quova.setSnap({\"on\":true,\"linework\":true,\"text\":false,\"images\":true,\"markups\":true,\"guides\":true,\"spacing\":true}); "
-            "window.quova.setInvertDrawing(false); window.quova.setFillGap(2.5);");
+            "window.quova.setInvertDrawing(false); window.quova.setFillGap(2.5); window.quova.setPresenceVisible(false);");
 }
 
 TEST(SplitRenumbers, OnlyTheSameOrderOfAllSheetsIsNoRenumbering) {

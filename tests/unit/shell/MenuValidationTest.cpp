@@ -138,7 +138,8 @@ TEST(MenuValidation, ItemsThatWouldDoNothingAreDisabled) {
 TEST(CommandRegistry, ACommandThatCannotActSaysWhy) {
   auto r = CommandRegistry::standard();
   EXPECT_EQ(r.unavailableReason("toggleSnap"), std::nullopt) << "snapping acts";
-  EXPECT_EQ(r.unavailableReason("toggleCollaborators"), "Show Collaborators isn\u2019t available in this version.");
+  EXPECT_EQ(r.unavailableReason("syncDisconnectDoc"), "Disconnect Document isn\u2019t available in this version.");
+  EXPECT_EQ(r.unavailableReason("toggleCollaborators"), std::nullopt) << "showing collaborators acts";
   EXPECT_EQ(r.unavailableReason("printDocument"), std::nullopt);
   EXPECT_EQ(r.unavailableReason("zoomIn"), std::nullopt);
   EXPECT_EQ(r.unavailableReason("rotateSheetsRight"), std::nullopt);
