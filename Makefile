@@ -58,6 +58,7 @@ fuzz: build
 	         overlayspec \
 	         syncanswer \
 	         standardsanswer \
+	         presence \
 	         synclink renamelog signaturecheck overlayanswer revuanswer; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
@@ -67,8 +68,10 @@ fuzz: build
 	  echo "fuzz: engine $$t for $(FUZZ_SECONDS) s"; \
 	  node engine/tools/fuzz.mjs $$t $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts || exit 1; \
 	done
-	@echo "fuzz: engine livequeue for $(FUZZ_SECONDS) s"
-	@node engine/tools/fuzz.mjs livequeue $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts
+	@for t in livequeue contentstream; do \
+	  echo "fuzz: engine $$t for $(FUZZ_SECONDS) s"; \
+	  node engine/tools/fuzz.mjs $$t $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

@@ -37,7 +37,6 @@ std::string textForm(const Json* v, const char* absent = "") {
 // registers one of them receives it.
 constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
     "outline",          "perf",
-    "presence",
     "batchProgress",      "docToolsProgress",
     "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
     "linkTarget",
