@@ -184,6 +184,7 @@ const std::map<std::string, std::string>& withoutVisibleEffect() {
       {Commands::cut.id, "acts on the focused widget's selection"},
       {Commands::copyCommand.id, "acts on the focused widget's selection"},
       {Commands::paste.id, "acts on the focused widget and the clipboard"},
+      {Commands::selectAll.id, "with the find field focused it selects the field's text"},
       {Commands::arrangeInFront.id, "the walk's window is in front already"},
       {Commands::findPrevious.id, "with no search shown it rings the bell"},
   };
@@ -242,8 +243,10 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
     if (changed.empty() && !withoutVisibleEffect().contains(c.command)) test::runUntil(effect, 8);
     if (changed.empty() && !withoutVisibleEffect().contains(c.command)) noEffect.push_back(item);
     closeDialogs();
-    // Revert to Saved opens the file again: the next item waits until the engine shows it.
+    // Revert to Saved opens the file again: the next item waits until the engine shows it, and until the
+    // window is active again after a dialog or alert of the item went.
     test::runUntil([&] { return engineState(*doc).value("pageCount", 0) > 0; }, 20);
+    test::runUntil([&] { return doc->window().is_active(); }, 5);
   }
   // The answers of the last calls.
   test::pump(1.5);
