@@ -62,7 +62,11 @@ TEST(SystemRecentDocuments, OnlyOurPdfsAreReadAndRemovingTakesOutOnlyOurItem) {
   g_date_time_unref(now);
 
   SystemRecentDocuments system;
-  EXPECT_EQ(system.documents(), (std::vector<std::string>{ours2, ours1}));
+  // The desktop's list is read again when its file changes on disk; a test before this one in the process
+  // may have left the old list in memory until then.
+  const std::vector<std::string> ours{ours2, ours1};
+  EXPECT_TRUE(runUntil([&] { return system.documents() == ours; }, 10));
+  EXPECT_EQ(system.documents(), ours);
 
   const std::string added = files.write("added.pdf", "%PDF").string();
   system.add(added);
