@@ -109,8 +109,22 @@ fs::path directoryFor(const char* override, const fs::path& dataHome) {
   return dataHome / ProductName::display / "Profiles";
 }
 
+namespace {
+
+std::optional<fs::path>& profileDirectoryOverride() {
+  static std::optional<fs::path> folder;
+  return folder;
+}
+
+}  // namespace
+
+void setDirectoryOverride(const std::optional<fs::path>& folder) { profileDirectoryOverride() = folder; }
+
+std::optional<fs::path> directoryOverride() { return profileDirectoryOverride(); }
+
 fs::path directory() {
-  fs::path folder = directoryFor(std::getenv("QUOVA_PROFILES_DIR"), profileDataHome());
+  const auto& given = profileDirectoryOverride();
+  fs::path folder = given ? *given : directoryFor(std::getenv("QUOVA_PROFILES_DIR"), profileDataHome());
   std::error_code ignored;
   fs::create_directories(folder, ignored);
   return folder;

@@ -64,8 +64,13 @@ struct Entry {
 
 // QUOVA_PROFILES_DIR when set and not empty, else "Quova PDF/Profiles" in the data folder.
 std::filesystem::path directoryFor(const char* override, const std::filesystem::path& dataHome);
-// The library folder of this process, created with its parents on every call (a failure is ignored).
+// The library folder of this process, created with its parents on every call (a failure is ignored):
+// the folder set with `setDirectoryOverride` when there is one, else `directoryFor` the environment.
 std::filesystem::path directory();
+// Points every library operation of this process at `folder` (none: back to the environment's rule)
+// without touching the environment, which GTK's and WebKit's threads read. Main thread.
+void setDirectoryOverride(const std::optional<std::filesystem::path>& folder);
+std::optional<std::filesystem::path> directoryOverride();
 std::filesystem::path libraryURL(std::string_view name);
 // Every readable profile in the folder whose file name ends exactly in the suffix, in the file
 // manager's order of their names (stable). An unreadable folder gives an empty library.

@@ -68,6 +68,22 @@ TEST(ProfileLibrary, TheFolderIsTheOverrideOrTheDataFoldersAndIsMadeOnAsking) {
   ::unsetenv("QUOVA_PROFILES_DIR");
 }
 
+TEST(ProfileLibrary, AnInProcessFolderComesBeforeTheEnvironmentAndLeavesItAlone) {
+  test::TempFolder folder("quova-profile-override");
+  ::setenv("QUOVA_PROFILES_DIR", (folder / "given").c_str(), 1);
+  Profiles::setDirectoryOverride(folder / "private");
+  EXPECT_EQ(Profiles::directory(), folder / "private");
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "private"));
+  EXPECT_EQ(Profiles::libraryURL("Tower"), folder / "private" / "Tower.quova-profile.json");
+  EXPECT_STREQ(std::getenv("QUOVA_PROFILES_DIR"), (folder / "given").c_str());
+
+  // Cleared: the environment's folder again.
+  Profiles::setDirectoryOverride(std::nullopt);
+  EXPECT_EQ(Profiles::directoryOverride(), std::nullopt);
+  EXPECT_EQ(Profiles::directory(), folder / "given");
+  ::unsetenv("QUOVA_PROFILES_DIR");
+}
+
 TEST(ProfileValues, ActiveDescriptionJoinsNameAndFirm) {
   struct Case {
     std::optional<std::string> active, firm, description;
