@@ -8,6 +8,7 @@
 #include "app/commands/DocHistory.hpp"
 #include "app/commands/EditText.hpp"
 #include "app/devtools/AXAudit.hpp"
+#include "app/devtools/StandardsQA.hpp"
 #include "app/doctools/PdfASheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
@@ -124,6 +125,11 @@ bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id, const std::s
   }
   for (const auto& [dialog, command] : kQashotsCommandIds)
     if (id == dialog) return qashotsRunAction(app, command);
+  // The Profiles window's firm standard on a demo profile.
+  if (id.starts_with("standards")) {
+    StandardsQA::show(id);
+    return true;
+  }
   // The page tools' dialogs, each in the state its picture shows.
   return PageToolsCapture::showForCapture(doc, id);
 }
@@ -265,6 +271,7 @@ void dialogAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::str
     switch (QAShotsPlan::captureStep(id)) {
       case QAShotsPlan::CaptureStep::general: qashotsGeneralCapture(d, id, out); break;
       case QAShotsPlan::CaptureStep::about: qashotsAboutCapture(d, out); break;
+      case QAShotsPlan::CaptureStep::standards: StandardsQA::capture(out, id); break;
       default: qashotsPrint(QAShotsPlan::nothingToCaptureLine(id)); break;
     }
   });

@@ -1,0 +1,96 @@
+#include "app/devtools/StandardsQA.hpp"
+
+#include <glib.h>
+#include <glibmm/main.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/devtools/AXAudit.hpp"
+#include "app/devtools/QAShots.hpp"
+#include "app/foundation/Sheet.hpp"
+#include "app/profiles/AppProfileHost.hpp"
+#include "app/profiles/ManageProfilesWindow.hpp"
+#include "app/profiles/StandardItemEditor.hpp"
+#include "app/profiles/StandardsSection.hpp"
+#include "core/devtools/StandardsQADemo.hpp"
+#include "core/profiles/Profiles.hpp"
+
+namespace quova::StandardsQA {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The library folder of this run: the one QUOVA_PROFILES_DIR names, else a private folder made once
+// for the process. False when no private folder can be made (nothing is then written anywhere).
+bool stdQaLibraryReady() {
+  const char* given = g_getenv("QUOVA_PROFILES_DIR");
+  if ((given && *given) || Profiles::directoryOverride()) return true;
+  GError* error = nullptr;
+  gchar* made = g_dir_make_tmp(std::string(StandardsQADemo::folderTemplate).c_str(), &error);
+  if (!made) {
+    std::fprintf(stderr, "[screenshot] standards: no private profiles folder: %s\n",
+                 error ? error->message : "unknown error");
+    g_clear_error(&error);
+    return false;
+  }
+  Profiles::setDirectoryOverride(fs::path(made));
+  g_free(made);
+  return true;
+}
+
+StandardsSection* stdQaSection() {
+  auto* manage = ManageProfilesWindow::current();
+  return manage ? StandardsSection::in(manage->window()) : nullptr;
+}
+
+}  // namespace
+
+void show(const std::string& id) {
+  if (!stdQaLibraryReady()) return;
+  const fs::path file = Profiles::libraryURL(StandardsQADemo::profileName);
+  (void)Profiles::write(StandardsQADemo::profile(AppProfileHost::shared()), file);
+
+  ManageProfilesWindow::show();
+  auto* manage = ManageProfilesWindow::current();
+  if (!manage) return;
+  // The section follows the list's selection: the demo profile's row, none when it was not written.
+  std::optional<std::size_t> row;
+  for (std::size_t i = 0; i < manage->entries().size() && !row; ++i)
+    if (manage->entries()[i].url == file) row = i;
+  manage->select(row);
+  if (auto* section = stdQaSection()) section->show(file);
+
+  if (auto editor = StandardsQADemo::editorRow(id))
+    Glib::signal_timeout().connect_once(
+        [editor = *editor] {
+          if (auto* section = stdQaSection()) section->demoEdit(editor.item, editor.tool);
+        },
+        static_cast<unsigned>(std::lround(StandardsQADemo::editorDelay * 1000)));
+}
+
+void capture(const std::string& path, const std::string& audit) {
+  auto* manage = ManageProfilesWindow::current();
+  if (!manage || !manage->window().get_visible()) {
+    std::fprintf(stderr, "%s\n", std::string(StandardsQADemo::noWindowLine).c_str());
+    return;
+  }
+  const std::string picture = QAShots::picturePath(path, "sheet");
+  Gtk::Window& window = manage->window();
+  if (auto* shown = Sheet::shownBy(window)) {
+    QAShots::capture(shown, picture);
+    AXAudit::dialog(audit, *shown);
+    auto* section = StandardsSection::in(window);
+    auto* editor = section ? section->editor() : nullptr;
+    if (editor && &editor->sheet() == shown) editor->cancel();
+    else if (auto* sheet = dynamic_cast<Sheet*>(shown)) sheet->end(0);
+  } else {
+    QAShots::capture(&window, picture);
+    AXAudit::dialog(audit, window);
+  }
+  window.set_visible(false);
+}
+
+}  // namespace quova::StandardsQA
