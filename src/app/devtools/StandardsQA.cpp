@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/devtools/AXAudit.hpp"
 #include "app/devtools/QAShots.hpp"
@@ -14,6 +15,7 @@
 #include "app/profiles/ManageProfilesWindow.hpp"
 #include "app/profiles/StandardItemEditor.hpp"
 #include "app/profiles/StandardsSection.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "core/devtools/StandardsQADemo.hpp"
 #include "core/profiles/Profiles.hpp"
 
@@ -44,6 +46,44 @@ bool stdQaLibraryReady() {
 StandardsSection* stdQaSection() {
   auto* manage = ManageProfilesWindow::current();
   return manage ? StandardsSection::in(manage->window()) : nullptr;
+}
+
+// How often, 0.1 s apart, the capture waits for what it pictures to be laid out.
+constexpr int kStdQaLayoutTries = 20;
+
+// Pictures and audits the Profiles window's sheet (the editor), else the window, then ends the sheet and
+// hides the window. A sheet or window shown a moment before may not be laid out yet on a busy machine:
+// the capture then waits for it a little, keeping the run alive, and pictures whatever there is at last.
+void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audit, int triesLeft,
+                             std::shared_ptr<bool> waiting) {
+  auto* manage = ManageProfilesWindow::current();
+  if (!manage) {
+    if (waiting) *waiting = false;
+    return;
+  }
+  Gtk::Window& window = manage->window();
+  Gtk::Window* shown = Sheet::shownBy(window);
+  Gtk::Window& target = shown ? *shown : window;
+  if (triesLeft > 1 && !(target.get_mapped() && target.get_width() > 0 && target.get_height() > 0)) {
+    if (!waiting) {
+      waiting = std::make_shared<bool>(true);
+      ScreenshotRun::holdQuitWhile([waiting] { return *waiting; });
+    }
+    Glib::signal_timeout().connect_once(
+        [picture, audit, triesLeft, waiting] { stdQaCaptureWhenLaidOut(picture, audit, triesLeft - 1, waiting); },
+        100);
+    return;
+  }
+  QAShots::capture(&target, picture);
+  AXAudit::dialog(audit, target);
+  if (shown) {
+    auto* section = StandardsSection::in(window);
+    auto* editor = section ? section->editor() : nullptr;
+    if (editor && &editor->sheet() == shown) editor->cancel();
+    else if (auto* sheet = dynamic_cast<Sheet*>(shown)) sheet->end(0);
+  }
+  window.set_visible(false);
+  if (waiting) *waiting = false;
 }
 
 }  // namespace
@@ -77,20 +117,7 @@ void capture(const std::string& path, const std::string& audit) {
     std::fprintf(stderr, "%s\n", std::string(StandardsQADemo::noWindowLine).c_str());
     return;
   }
-  const std::string picture = QAShots::picturePath(path, "sheet");
-  Gtk::Window& window = manage->window();
-  if (auto* shown = Sheet::shownBy(window)) {
-    QAShots::capture(shown, picture);
-    AXAudit::dialog(audit, *shown);
-    auto* section = StandardsSection::in(window);
-    auto* editor = section ? section->editor() : nullptr;
-    if (editor && &editor->sheet() == shown) editor->cancel();
-    else if (auto* sheet = dynamic_cast<Sheet*>(shown)) sheet->end(0);
-  } else {
-    QAShots::capture(&window, picture);
-    AXAudit::dialog(audit, window);
-  }
-  window.set_visible(false);
+  stdQaCaptureWhenLaidOut(QAShots::picturePath(path, "sheet"), audit, kStdQaLayoutTries, nullptr);
 }
 
 }  // namespace quova::StandardsQA

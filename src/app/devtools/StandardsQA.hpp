@@ -17,7 +17,8 @@ namespace quova::StandardsQA {
 void show(const std::string& id);
 // Pictures what `show` left open ("<path>-sheet.png": the editor's sheet, else the window), prints the
 // "[dialog-ax] <audit> …" lines, then ends the sheet and hides the window; "[screenshot] standards: no
-// Profiles window" when there is none.
+// Profiles window" when there is none. What is not laid out yet is waited for (2 s at most, the run
+// kept alive meanwhile).
 void capture(const std::string& path, const std::string& audit = "standards");
 
 }  // namespace quova::StandardsQA

@@ -189,4 +189,20 @@ TEST_F(StandardsQAUi, EachIdOpensItsStateAndTheCapturePicturesAuditsAndClosesIt)
   }
 }
 
+TEST_F(StandardsQAUi, ACaptureAskedForInTheSameTurnAsTheWindowWaitsForItsLayout) {
+  const std::string out = (pictures / "early.png").string();
+  const std::string picture = (pictures / "early-sheet.png").string();
+  testing::internal::CaptureStderr();
+  StandardsQA::show("standards");
+  StandardsQA::capture(out, "standards");
+  auto* manage = ManageProfilesWindow::current();
+  ASSERT_NE(manage, nullptr);
+  const bool done = test::runUntil([&] { return !manage->window().get_visible() && fs::exists(picture); }, 10);
+  const std::string lines = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(done) << lines;
+  EXPECT_NE(lines.find("[screenshot] " + picture + " "), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("capture failed"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("[dialog-ax] standards ax elements "), std::string::npos) << lines;
+}
+
 }  // namespace
