@@ -30,6 +30,17 @@ sys.exit(0 if tools == [6, 12, 24] else 1)
 PY
 # Cancelled: the import dialog left the setup as the samples made it (no profile imported twice).
 grep -F "Imported" "$E2E_TMP/err" && fail "the import dialog imported the profile"
+# Without a library folder named: the samples go to one private folder of this run, never the user's.
+mkdir -p "$E2E_TMP/tmp"
+named_library=$QUOVA_PROFILES_DIR
+unset QUOVA_PROFILES_DIR
+TMPDIR="$E2E_TMP/tmp" QUOVA_SCREENSHOT_PROFILES=1 quova --screenshot "$E2E_TMP/private.png" "$E2E_TMP/drawing.pdf"
+export QUOVA_PROFILES_DIR=$named_library
+expect_status 0
+private=$(find "$E2E_TMP/tmp" -maxdepth 1 -name 'quova-profiles-*' -type d)
+[ "$(printf '%s\n' "$private" | grep -c .)" = 1 ] || fail "not one private library folder: $private"
+[ "$(stat -c %a "$private")" = 700 ] || fail "the private library folder is not private"
+[ "$(find "$private" -name '*.quova-profile.json' | wc -l)" = 3 ] || fail "the private library lacks the samples"
 if [ -n "${QUOVA_CAPTURE_DIR:-}" ]; then
   cp "$E2E_TMP/out-profiles.png" "$QUOVA_CAPTURE_DIR/profiles-manage.png"
   cp "$E2E_TMP/out-sheet.png" "$QUOVA_CAPTURE_DIR/profiles-import.png"

@@ -55,9 +55,19 @@ void run(const std::shared_ptr<Doc>& doc, const std::string& out) {
     std::fprintf(stderr, "[screenshot] set QUOVA_DEFAULTS_SUITE: the profiles pictures never touch the real settings\n");
     return;
   }
-  if (!g_getenv("QUOVA_PROFILES_DIR")) {
-    const fs::path scratch = fs::temp_directory_path() / ("quova-profiles-" + std::to_string(::getpid()));
-    g_setenv("QUOVA_PROFILES_DIR", scratch.c_str(), TRUE);
+  // A scratch library of this process only: made private (0700) and never through the environment,
+  // which GTK's and WebKit's threads read while this runs.
+  const char* given = g_getenv("QUOVA_PROFILES_DIR");
+  if (!(given && *given) && !Profiles::directoryOverride()) {
+    GError* error = nullptr;
+    gchar* made = g_dir_make_tmp("quova-profiles-XXXXXX", &error);
+    if (!made) {
+      std::fprintf(stderr, "[screenshot] profiles: no private profiles folder: %s\n", error ? error->message : "unknown error");
+      g_clear_error(&error);
+      return;
+    }
+    Profiles::setDirectoryOverride(fs::path(made));
+    g_free(made);
   }
   profilesAidFillLibrary();
 
