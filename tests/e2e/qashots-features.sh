@@ -38,8 +38,10 @@ while IFS='|' read -r id on suffix audited; do
   grep -E "^\[screenshot\] $E2E_TMP/$id-$suffix\.png [0-9]+x[0-9]+$" "$E2E_TMP/err" >/dev/null || fail "no picture line for $id"
   not_blank "$E2E_TMP/$id-$suffix.png"
   if [ "$audited" = yes ]; then
-    grep -E "^\[dialog-ax\] $id ax elements [0-9]+, named [0-9]+, unlabeled [0-9]+$" "$E2E_TMP/err" >/dev/null ||
-      fail "$id was not audited"
+    grep -E "^\[dialog-ax\] $id ax elements [0-9]+, named [0-9]+, unlabeled 0$" "$E2E_TMP/err" >/dev/null ||
+      fail "$id was not audited, or has unnamed controls"
+    grep -E "^\[dialog-ax\] $id default \"" "$E2E_TMP/err" >/dev/null || fail "$id has no default button"
+    expect_line "[dialog-ax] $id cancel \"Cancel\""
   fi
   if [ -n "${QUOVA_CAPTURE_DIR:-}" ]; then cp "$E2E_TMP/$id-$suffix.png" "$QUOVA_CAPTURE_DIR/$id-$suffix.png"; fi
 done <<'CASES'
