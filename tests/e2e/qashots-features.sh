@@ -69,6 +69,8 @@ QUOVA_SCREENSHOT_DIALOG=visualsearch quova --screenshot "$E2E_TMP/v.png" "$SAMPL
 expect_status 0
 grep -E '^\[dialog-ax\] visualsearch ax elements [0-9]+, named [0-9]+, unlabeled 0$' "$E2E_TMP/err" >/dev/null ||
   fail "the visual search's options were not audited"
+grep -E '^\[dialog-ax\] visualsearch tab order .*Button "Pick Symbol" > Scale "Match threshold"' "$E2E_TMP/err" >/dev/null ||
+  fail "the options bar was not in visual mode"
 grep -F 'dialog visualsearch: nothing to capture' "$E2E_TMP/err" >/dev/null && fail "the visual search was captured again"
 QUOVA_SCREENSHOT_DIALOG=title quova --screenshot "$E2E_TMP/t.png" "$SAMPLE"
 expect_status 0
