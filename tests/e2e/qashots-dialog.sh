@@ -52,10 +52,10 @@ expect_status 0
 expect_line '[dialog-ax] resize default "Resize"'
 expect_line '[dialog-ax] resize cancel "Cancel"'
 
-QUOVA_QA_GATING=1 QUOVA_SCREENSHOT_DIALOG=exportprofile quova --screenshot "$E2E_TMP/a.png" "$SAMPLE"
+QUOVA_QA_GATING=1 QUOVA_SCREENSHOT_DIALOG=nosuchdialog quova --screenshot "$E2E_TMP/a.png" "$SAMPLE"
 expect_status 0
-expect_line '[screenshot] no dialog exportprofile'
-expect_line '[screenshot] dialog exportprofile: nothing to capture'
+expect_line '[screenshot] no dialog nosuchdialog'
+expect_line '[screenshot] dialog nosuchdialog: nothing to capture'
 grep -F '[dialog-ax]' "$E2E_TMP/err" >/dev/null && fail "nothing opened, yet something was audited"
 grep -E '^\[gating\] on  (tip|-) File ▸ ' "$E2E_TMP/err" >/dev/null || fail "no enabled File item in the gating walk"
 grep -E '^\[gating\] (on |off) (tip|-) .* ▸ .* ▸ ' "$E2E_TMP/err" >/dev/null || fail "the gating walk stays out of submenus"

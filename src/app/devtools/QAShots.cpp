@@ -10,6 +10,19 @@
 #include "app/devtools/AXAudit.hpp"
 #include "app/devtools/StandardsQA.hpp"
 #include "app/doctools/PdfASheet.hpp"
+#include "app/compare/CompareSetsDialog.hpp"
+#include "app/foundation/Accessibility.hpp"
+#include "app/layout/LayoutController.hpp"
+#include "app/links/DocLinkEditing.hpp"
+#include "app/markups/MarkupsListController.hpp"
+#include "app/print/DocPrint.hpp"
+#include "app/profiles/ProfilesMenu.hpp"
+#include "app/search/DocSearch.hpp"
+#include "app/sets/SetRenaming.hpp"
+#include "app/spaces/DocSpaces.hpp"
+#include "app/sync/SyncSheets.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/SnapBand.hpp"
@@ -104,8 +117,92 @@ constexpr std::pair<std::string_view, const char*> kQashotsCommandIds[] = {
     {"signdigitally", "signDigitally"}, {"signatures", "showSignatures"},
 };
 
+// The Markups List's Views or Filter menu: the list is shown first, the menu opens a moment later and
+// pictures itself; the run waits for its picture.
+void qashotsListMenu(Doc& doc, const std::string& id, const std::string& out) {
+  if (!Settings::listVisible()) doc.layout().togglePanel(layout::Pane::list);
+  auto capturing = std::make_shared<bool>(true);
+  // A window gone before its menu opened holds nothing.
+  std::weak_ptr<Doc> weak = doc.weak_from_this();
+  ScreenshotRun::holdQuitWhile([capturing, weak] { return *capturing && !weak.expired(); });
+  const bool views = id == "viewsmenu";
+  const std::string path = picturePath(out, id);
+  qashotsAfter(QAShotsPlan::kListMenuAfter, doc.weak_from_this(), [views, path, capturing](Doc& d) {
+    d.list().showMenuForCapture(views, path, [capturing] { *capturing = false; });
+  });
+}
+
+// The toolbar's More menu pictures itself a second after it opens; the run waits for it.
+void qashotsMoreMenu(Doc& doc, const std::string& out) {
+  if (!doc.toolbar().showMoreForCapture(picturePath(out, "moremenu"))) return;
+  auto capturing = std::make_shared<bool>(true);
+  ScreenshotRun::holdQuitWhile([capturing] { return *capturing; });
+  Glib::signal_timeout().connect_once([capturing] { *capturing = false; }, 1300);
+}
+
+// The dialogs of other parts of the application, each opened as its menu item opens it (or in the state
+// its picture shows); true when the id is one of them, whether or not it could open.
+bool qashotsOpenFeature(Doc& doc, const std::string& id, const std::string& out) {
+  if (id == "exportprofile") {
+    ProfilesMenu::exportProfile();
+    return true;
+  }
+  if (id == "joinserver") {
+    SyncSheets::showJoin(doc);
+    return true;
+  }
+  if (id == "spacesfromrooms") {
+    doc.linkEditing().spaces().createFromRooms();
+    return true;
+  }
+  if (id == "visualsearch") {
+    doc.search().auditVisual();
+    return true;
+  }
+  if (id == "viewsmenu" || id == "filtermenu") {
+    qashotsListMenu(doc, id, out);
+    return true;
+  }
+  if (id == "moremenu") {
+    qashotsMoreMenu(doc, out);
+    return true;
+  }
+  if (id == "renamefiles") {
+    if (doc.set().folder()) SetRenaming::renameFiles(doc);
+    else qashotsPrint(std::string(QAShotsPlan::kNoFolderToRename));
+    return true;
+  }
+  if (id == "comparesets") {
+    CompareSetsDialog::show(doc, QAShotsPlan::compareSetsPrevious(doc.set().folder(), doc.url(),
+                                                                  std::filesystem::path(g_get_tmp_dir())));
+    return true;
+  }
+  if (id == "print" || id == "printset") {
+    const bool set = id == "printset";
+    doc.print().showPrintSheet(std::nullopt, set);
+    if (!doc.print().printSheet()) qashotsPrint(QAShotsPlan::nothingToPrintLine(set));
+    return true;
+  }
+  // The title is only audited, at the capture step.
+  return id == "title";
+}
+
+// The window title's audit: its title and accessible name, and the title label in the header bar.
+void qashotsTitleAudit(Doc& doc) {
+  QAShotsPlan::TitleFacts facts;
+  auto& window = doc.window();
+  facts.title = window.get_title();
+  facts.accessibleTitle = axLabelOf(window).value_or(facts.title);
+  if (doc.url()) facts.documentName = doc.url()->stem().string();
+  auto& label = window.title().label();
+  facts.labelIsElement = axExposedOf(label);
+  facts.labelText = label.get_text();
+  for (const auto& line : QAShotsPlan::titleAuditLines(facts)) qashotsPrint(line);
+}
+
 // The open step of the dialogs opened here; false for an id this build cannot open.
 bool qashotsOpen(AppDelegate& app, Doc& doc, const std::string& id, const std::string& out) {
+  if (qashotsOpenFeature(doc, id, out)) return true;
   if (id == "setscale") {
     doc.commands().showSetScale(std::nullopt, false);
     return true;
@@ -272,6 +369,10 @@ void dialogAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::str
       case QAShotsPlan::CaptureStep::general: qashotsGeneralCapture(d, id, out); break;
       case QAShotsPlan::CaptureStep::about: qashotsAboutCapture(d, out); break;
       case QAShotsPlan::CaptureStep::standards: StandardsQA::capture(out, id); break;
+      case QAShotsPlan::CaptureStep::nothing: break;
+      case QAShotsPlan::CaptureStep::ownAudit:
+        if (id == "title") qashotsTitleAudit(d);
+        break;
       default: qashotsPrint(QAShotsPlan::nothingToCaptureLine(id)); break;
     }
   });

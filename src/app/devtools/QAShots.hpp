@@ -5,7 +5,8 @@
 // The aid reads the environment once: QUOVA_QA_GRID prints the form styles at once;
 // QUOVA_SCREENSHOT_DIALOG=<id> opens that dialog 2.4 s after the aid starts and captures and audits it
 // 3.6 s after ("<out>-sheet.png" and the "[dialog-ax] <id>" lines), or prints "[screenshot] no dialog
-// <id>" for an id this build cannot open; QUOVA_QA_GATING walks the menu bar at 3.0 s ("[gating]" lines);
+// <id>" for an id this build cannot open (the menus "viewsmenu", "filtermenu" and "moremenu" picture
+// themselves to "<out>-<id>.png"; "visualsearch" and "title" are only audited); QUOVA_QA_GATING walks the menu bar at 3.0 s ("[gating]" lines);
 // QUOVA_SCREENSHOT_TOOL chooses a tool at 2.4 s; QUOVA_SCREENSHOT_TOOLPALETTE shows the tool palette,
 // sends "r" from the drawing (without a chosen tool) and pictures and audits the palette
 // ("<out>-toolpalette.png"); QUOVA_SCREENSHOT_SETTINGS does so for Settings ("<out>-settings.png");

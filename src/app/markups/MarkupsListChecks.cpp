@@ -2,6 +2,9 @@
 // benches and the loading audit. The reports they read from the rows are in core/markups/ListChecks.
 #include <cstdio>
 
+#include "app/foundation/WidgetCapture.hpp"
+#include "app/markups/ListFilterMenu.hpp"
+#include "app/markups/ListViewsMenu.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "core/devtools/BenchLine.hpp"
 #include "core/markups/ListChecks.hpp"
@@ -75,6 +78,44 @@ void MarkupsListController::auditLoading() {
   const std::string line = ListChecks::loadingFooterLine(footerAx_.first, footerAx_.second, std::string(totalsLabel_.get_text()));
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
+}
+
+// The Views submenu pops up on its own under the actions button (the button's menu for a moment); the
+// Filter menu opens from its button with Measurements Only ticked, so that it shows a tick.
+void MarkupsListController::showMenuForCapture(bool views, const std::string& path, std::function<void()> done) {
+  if (!view_ || !view().get_root()) {
+    if (done) done();
+    return;
+  }
+  Gtk::MenuButton& button = views ? actions_ : filterMenu().button();
+  if (views) {
+    viewsMenu().refill();
+    actions_.set_menu_model(viewsMenu().submenu());
+  } else {
+    setRowFilters([](Json shown) {
+      shown["measurementsOnly"] = true;
+      return shown;
+    });
+  }
+  button.popup();
+  Glib::signal_timeout().connect_once(
+      [this, witness = lifetime_.witness(), views, path, done] {
+        if (witness) {
+          Gtk::MenuButton& shownBy = views ? actions_ : filterMenu().button();
+          auto* menu = shownBy.get_popover();
+          auto texture = menu && menu->get_mapped() ? WidgetCapture::texture(*menu) : nullptr;
+          if (texture) {
+            texture->save_to_png(path);  // a picture that cannot be written is not the menu's fault
+            std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), texture->get_width(), texture->get_height());
+          } else {
+            std::fprintf(stderr, "[screenshot] %s: no menu window\n", views ? "viewsmenu" : "filtermenu");
+          }
+          shownBy.popdown();
+          if (views) actions_.set_menu_model(actionsMenu_);
+        }
+        if (done) done();
+      },
+      1000);
 }
 
 }  // namespace quova

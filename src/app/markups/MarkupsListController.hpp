@@ -238,6 +238,11 @@ class MarkupsListController {
   // The footer as it is while markups arrive (3,000 of 12,000, and left so), and one
   // "[dialog-ax] markupsloading footer ..." line with its accessible label and value and its text.
   void auditLoading();
+  // The capture aid's picture of the Views submenu (`views`) or of the Filter menu, with Measurements
+  // Only ticked: the menu opens under its button and, a second later, its picture is written to `path`
+  // with a "[screenshot]" line (or "[screenshot] viewsmenu: no menu window") and it closes; `done` then
+  // runs. Nothing happens, and `done` runs at once, while the list is in no window.
+  void showMenuForCapture(bool views, const std::string& path, std::function<void()> done = nullptr);
   // The footer: its text, whether it shows, its tooltip.
   std::string footerText() const { return totalsLabel_.get_text(); }
   bool footerShown() const { return footer_.get_visible(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/devtools/AXAudit.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/layout/LayoutController.hpp"
@@ -81,6 +82,15 @@ void DocSearch::focus() {
   bar_->sync(isSet());
   showBar(true);
   doc_.sidebar().filter().grab_focus();
+}
+
+void DocSearch::auditVisual() {
+  doc_.layout().revealSheetSearch();
+  focus();
+  bar_->modeButton(SearchController::Mode::visual).set_active(true);
+  Glib::signal_timeout().connect_once(whileAlive(doc_.weak_from_this(), [](Doc& d) {
+    AXAudit::dialog("visualsearch", d.window(), &d.search().bar());
+  }), 400);
 }
 
 bool DocSearch::step(int delta) { return controller_.step(delta, true); }

@@ -43,6 +43,9 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   // The capture aid: 1.6 s later, searches for `query` as the environment asks (SearchCapture) and
   // shows the hit it names. The environment is read now.
   void screenshotAid(const std::string& query);
+  // The capture aid's check of the visual search: the pane shows in visual mode with its options, and
+  // 0.4 s later the options bar is audited as the dialog "visualsearch".
+  void auditVisual();
 
   // The host.
   void search(const std::string& query, const Json& options,

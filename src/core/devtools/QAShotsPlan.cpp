@@ -64,6 +64,34 @@ std::vector<std::string> gatingLines(const std::vector<AXAudit::MenuItemFacts>& 
   return out;
 }
 
+std::filesystem::path compareSetsPrevious(const std::optional<std::filesystem::path>& setFolder,
+                                          const std::optional<std::filesystem::path>& file,
+                                          const std::filesystem::path& temp) {
+  for (const auto* given : {&setFolder, &file}) {
+    if (!*given) continue;
+    // A folder written with a trailing separator is still the folder itself.
+    auto path = (*given)->lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    if (path.has_parent_path() && path.parent_path() != path) return path.parent_path();
+  }
+  return temp;
+}
+
+std::string nothingToPrintLine(bool set) {
+  return std::string("[screenshot] no ") + (set ? "folder set" : "document") + " to print";
+}
+
+std::vector<std::string> titleAuditLines(const TitleFacts& facts) {
+  const bool startsWithName = facts.documentName && !facts.documentName->empty() &&
+                              facts.accessibleTitle.starts_with(*facts.documentName);
+  return {
+      "[dialog-ax] title window title \"" + facts.title + "\" accessibility \"" + facts.accessibleTitle + "\"",
+      std::string("[dialog-ax] title starts with the document name ") + (startsWithName ? "true" : "false"),
+      std::string("[dialog-ax] title label is an element ") + (facts.labelIsElement ? "true" : "false") +
+          " shows \"" + facts.labelText + "\"",
+  };
+}
+
 std::string noDialogLine(std::string_view id) { return "[screenshot] no dialog " + std::string(id); }
 std::string nothingToCaptureLine(std::string_view id) {
   return "[screenshot] dialog " + std::string(id) + ": nothing to capture";

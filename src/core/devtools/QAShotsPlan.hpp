@@ -4,6 +4,7 @@
 // is asked for and the lines of the menu gating walk.
 //
 // Pure; the window side schedules the steps and reads the windows.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,31 @@ std::vector<std::string> detachSections(std::string_view value);
 // The gating walk over a menu: "[gating] on |off tip|- <path>" for every item that is not a submenu,
 // paths joined with " ▸ ".
 std::vector<std::string> gatingLines(const std::vector<AXAudit::MenuItemFacts>& items);
+
+// The Markups List's Views and Filter menus open this long after the list is shown.
+inline constexpr double kListMenuAfter = 0.8;
+
+// The previous issue the Compare Sets options show in a capture: the folder that holds the set folder,
+// else the folder that holds the document's file, else `temp`.
+std::filesystem::path compareSetsPrevious(const std::optional<std::filesystem::path>& setFolder,
+                                          const std::optional<std::filesystem::path>& file,
+                                          const std::filesystem::path& temp);
+
+// "[screenshot] no folder set to print" (`set`) or "[screenshot] no document to print", when the Print
+// sheet did not open; "[screenshot] no folder set to rename" for Rename Files without a set.
+std::string nothingToPrintLine(bool set);
+inline constexpr std::string_view kNoFolderToRename = "[screenshot] no folder set to rename";
+
+// The window title's audit: the title and its accessible name, whether that name starts with the
+// document's name (its file name without the extension; none without a file), and the title label.
+struct TitleFacts {
+  std::string title;
+  std::string accessibleTitle;
+  std::optional<std::string> documentName;
+  bool labelIsElement = false;
+  std::string labelText;
+};
+std::vector<std::string> titleAuditLines(const TitleFacts& facts);
 
 // "[screenshot] no dialog <id>" and "[screenshot] dialog <id>: nothing to capture".
 std::string noDialogLine(std::string_view id);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/document/Doc.hpp"
+#include "app/markups/ListFilterMenu.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "core/markups/ListTexts.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -80,4 +81,30 @@ TEST_F(MarkupsChecksTest, LoadingAuditLeavesTheLoadingFooterAndReportsIt) {
                      "\" text \"Loading markups\u2026 " + counts + "\"\n"),
             std::string::npos)
       << err;
+}
+
+// The capture aid's menus: each opens under its button, writes its picture and closes; the Views
+// submenu borrows the actions button for the moment only, and the Filter menu is pictured with
+// Measurements Only ticked.
+TEST_F(MarkupsChecksTest, MenuCaptureWritesTheMenusPictureAndClosesItAgain) {
+  auto& list = doc->list();
+  const auto actionsMenu = list.actions().get_menu_model();
+  for (const bool views : {true, false}) {
+    const auto path = dir / (views ? "viewsmenu.png" : "filtermenu.png");
+    Gtk::MenuButton& button = views ? list.actions() : list.filterMenu().button();
+    bool done = false;
+    testing::internal::CaptureStderr();
+    list.showMenuForCapture(views, path.string(), [&] { done = true; });
+    EXPECT_TRUE(test::runUntil([&] { return button.get_popover() && button.get_popover()->get_visible(); }, 10))
+        << views;
+    ASSERT_TRUE(test::runUntil([&] { return done; }, 20)) << views;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[screenshot] " + path.string() + " "), std::string::npos) << err;
+    EXPECT_GT(std::filesystem::file_size(path), 0u) << views;
+    EXPECT_TRUE(test::runUntil([&] { return !button.get_popover()->get_visible(); }, 10)) << views;
+    EXPECT_EQ(list.actions().get_menu_model(), actionsMenu) << "the actions menu is the button's again";
+    if (views) std::filesystem::copy_file(path, captures() / "markups-viewsmenu.png",
+                                          std::filesystem::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(json::boolean(list.appliedView(), "measurementsOnly"), true);
 }

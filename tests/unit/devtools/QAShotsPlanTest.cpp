@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,13 @@ TEST(QAShotsPlan, EachDialogIdHasItsCaptureStep) {
            {"edittext", CaptureStep::ownAudit},
            {"snapmenu", CaptureStep::nothing},
            {"pdfa", CaptureStep::nothing},
+           {"visualsearch", CaptureStep::nothing},  // its audit runs from the open step
+           {"viewsmenu", CaptureStep::nothing},
+           {"filtermenu", CaptureStep::nothing},
+           {"moremenu", CaptureStep::nothing},
+           {"exportprofile", CaptureStep::general},
+           {"joinserver", CaptureStep::general},
+           {"printset", CaptureStep::general},
            {"about", CaptureStep::about},
            {"standards", CaptureStep::standards},
            {"standardsedit", CaptureStep::standards},
@@ -68,6 +77,49 @@ TEST(QAShotsPlan, GatingLinesWalkTheMenusDownToTheirItems) {
                                                "[gating] on  - Tools ▸ Measure ▸ Length",
                                                "[gating] off tip Tools ▸ Measure ▸ Area",
                                            }));
+}
+
+TEST(QAShotsPlan, TheCompareSetsCaptureShowsTheFolderAboveTheSetElseAboveTheFile) {
+  using P = std::filesystem::path;
+  struct Case {
+    std::optional<P> set, file;
+    P previous;
+  };
+  for (const auto& c : std::vector<Case>{
+           {P("/jobs/clinic/issue-2"), P("/jobs/clinic/issue-2/A-101.pdf"), P("/jobs/clinic")},
+           {P("/jobs/clinic/issue-2/"), std::nullopt, P("/jobs/clinic")},  // written with a separator
+           {std::nullopt, P("/drawings/A-101.pdf"), P("/drawings")},
+           {P("/"), P("/drawings/A-101.pdf"), P("/drawings")},  // the root has no folder above it
+           {std::nullopt, std::nullopt, P("/tmp/run")},
+       })
+    EXPECT_EQ(QAShotsPlan::compareSetsPrevious(c.set, c.file, P("/tmp/run")), c.previous)
+        << (c.set ? c.set->string() : "no set") << " / " << (c.file ? c.file->string() : "no file");
+}
+
+TEST(QAShotsPlan, TheTitleAuditNamesTheTitleTheDocumentAndTheLabel) {
+  struct Case {
+    QAShotsPlan::TitleFacts facts;
+    std::vector<std::string> lines;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"A-101 First Floor Plan.pdf \u2014 Sheet 1", "A-101 First Floor Plan.pdf \u2014 Sheet 1",
+             "A-101 First Floor Plan", true, "A-101 First Floor Plan.pdf"},
+            {"[dialog-ax] title window title \"A-101 First Floor Plan.pdf \u2014 Sheet 1\" accessibility "
+             "\"A-101 First Floor Plan.pdf \u2014 Sheet 1\"",
+             "[dialog-ax] title starts with the document name true",
+             "[dialog-ax] title label is an element true shows \"A-101 First Floor Plan.pdf\""}},
+           // A window without a file, and a label hidden from assistive technologies.
+           {{"Untitled", "Untitled", std::nullopt, false, ""},
+            {"[dialog-ax] title window title \"Untitled\" accessibility \"Untitled\"",
+             "[dialog-ax] title starts with the document name false",
+             "[dialog-ax] title label is an element false shows \"\""}},
+           // An accessible name of its own that does not begin with the document's name.
+           {{"A-101.pdf", "Drawing", "A-101", true, "A-101.pdf"},
+            {"[dialog-ax] title window title \"A-101.pdf\" accessibility \"Drawing\"",
+             "[dialog-ax] title starts with the document name false",
+             "[dialog-ax] title label is an element true shows \"A-101.pdf\""}},
+       })
+    EXPECT_EQ(QAShotsPlan::titleAuditLines(c.facts), c.lines) << c.facts.title;
 }
 
 }  // namespace
