@@ -8,15 +8,8 @@
 # must be found. Run with `bash bench/set_compare.sh` after a build (PAIRS another number of files;
 # QUOVA_BUILD another build folder).
 set -uo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUOVA_BUILD:-$repo/build}
-command -v pdftoppm >/dev/null || { echo "set_compare: pdftoppm is missing (scripts/install-deps installs it)" >&2; exit 1; }
-[ -x "$build/quova" ] || { echo "set_compare: no $build/quova: build first" >&2; exit 1; }
-RUNS=${QUOVA_BENCH_RUNS:-3}
+. "$(dirname "$0")/support/set-run.sh" set_compare pdftoppm
 PAIRS=${PAIRS:-20}
-work=$(mktemp -d "${TMPDIR:-/tmp}/quova-bench-setcompare.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export QUOVA_AUTOSAVE_DIR="$work/autosave" QUOVA_RECENTS_DIR="$work/recents" QUOVA_PROFILES_DIR="$work/profiles" QUOVA_REPORTS_DIR="$work/reports"
 
 # The two issues: Newer/D-<i>.pdf and Older/D-<i>_R1.pdf.
 node --input-type=module -e "
@@ -37,16 +30,12 @@ node --input-type=module -e "
   }
 " "$work" "$PAIRS" || exit 1
 
-median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
 jobs=() wholes=() rasters=()
 for run in $(seq "$RUNS"); do
   rm -rf "$work/Set"
   cp -r "$work/Newer" "$work/Set"
-  t0=$(date +%s%N)
-  "$repo/tests/support/xrun" "$build/quova" --setcompare "$work/Set" "$work/Older" 2>"$work/err" >/dev/null \
-    || { echo "set_compare: the application's run failed" >&2; cat "$work/err" >&2; exit 1; }
-  wholes+=("$(( ($(date +%s%N) - t0) / 1000000 ))")
-  line=$(grep -F '[set] Set compared: ' "$work/err") || { echo "set_compare: no report" >&2; cat "$work/err" >&2; exit 1; }
+  run_app '[set] Set compared: ' --setcompare "$work/Set" "$work/Older"
+  wholes+=("$whole")
   want="$PAIRS files compared with “Older” ($((PAIRS * 2)) sheets): $((PAIRS * 3)) changes clouded on layer Compare in $PAIRS files"
   [[ "$line" == *"$want"* ]] || { echo "set_compare: not every planted change was found: $line" >&2; exit 1; }
   jobs+=("$(sed -E 's/.*\(([0-9]+) ms\).*/\1/' <<<"$line")")
@@ -55,11 +44,10 @@ for run in $(seq "$RUNS"); do
   for f in "$work"/Newer/*.pdf "$work"/Older/*.pdf; do
     pdftoppm -gray -r 100 "$f" "$work/raster" || { echo "set_compare: pdftoppm failed on $f" >&2; exit 1; }
   done
-  rasters+=("$(( ($(date +%s%N) - t0) / 1000000 ))")
+  rasters+=("$(ms_since "$t0")")
   rm -f "$work"/raster*
 done
 job=$(printf '%s\n' "${jobs[@]}" | median)
 whole=$(printf '%s\n' "${wholes[@]}" | median)
 raster=$(printf '%s\n' "${rasters[@]}" | median)
-ratio() { awk "BEGIN { printf \"%.2f\", $1 / ($2 > 0 ? $2 : 1) }"; }
 echo "set_compare: $PAIRS pairs of two sheets: the job ${job} ms (the whole run ${whole} ms), pdftoppm of both issues ${raster} ms, ratio $(ratio "$job" "$raster") (goal: at most 3; whole run $(ratio "$whole" "$raster"))"

@@ -5,7 +5,8 @@ timeout 30 "$QUOVA_BIN" --help >"$E2E_TMP/out" 2>"$E2E_TMP/err"
 STATUS=$?
 expect_status 0
 grep -q '^Usage: quova ' "$E2E_TMP/out" || fail "no usage printed"
-for flag in --outline --labels --batchslip --screenshot --modeldelta --sync-token --help; do
+for flag in --outline --labels --batchslip --screenshot --modeldelta --sync-token --shortcuts-dry --confirm \
+  --shortcuts-catalog --help; do
   grep -qF -- "$flag" "$E2E_TMP/out" || fail "the usage does not list $flag"
 done
 

@@ -10,32 +10,16 @@
 #include <vector>
 
 #include "platform/glib/GLibPtr.hpp"
+#include "tests/support/LoopbackServer.hpp"
 
 namespace quova::test {
 
 class FeedServer {
  public:
-  FeedServer() {
-    server_ = soup_server_new(nullptr, nullptr);
-    soup_server_add_handler(server_, nullptr, &FeedServer::handle, this, nullptr);
-    GErrorPtr error;
-    GObjectPtr<GInetAddress> local(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
-    GObjectPtr<GSocketAddress> address(g_inet_socket_address_new(local.get(), 0));
-    soup_server_listen(server_, address.get(), SoupServerListenOptions(0), outParam(error));
-    if (error) {
-      ADD_FAILURE() << error->message;
-      return;
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  }
   ~FeedServer() {
     for (auto* m : paused_) g_object_unref(m);
-    soup_server_disconnect(server_);
-    g_object_unref(server_);
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const { return server_.url(path); }
   std::map<std::string, std::string> queries;  // per path, the query of the last request
 
  private:
@@ -44,10 +28,7 @@ class FeedServer {
     GUri* uri = soup_server_message_get_uri(msg);
     self->queries[path] = g_uri_get_query(uri) ? g_uri_get_query(uri) : "";
     std::string p = path;
-    auto answer = [&](int status, const std::string& body) {
-      soup_server_message_set_status(msg, status, nullptr);
-      soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, body.data(), body.size());
-    };
+    auto answer = [msg](int status, const std::string& body) { LoopbackServer::answer(msg, status, body); };
     if (p == "/newer.json") return answer(200, R"({"version":"0.2.0","notes":"https://example.com/quova/0.2.0"})");
     if (p == "/same.json") return answer(200, R"({"version":"0.1.0"})");
     if (p == "/garbage.json") return answer(200, "\x01\x02 not json");
@@ -60,8 +41,7 @@ class FeedServer {
     }
     answer(404, "");
   }
-  SoupServer* server_ = nullptr;
-  guint port_ = 0;
+  LoopbackServer server_{&FeedServer::handle, this};
   std::vector<SoupServerMessage*> paused_;
 };
 

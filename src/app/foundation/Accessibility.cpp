@@ -1,6 +1,8 @@
 #include "app/foundation/Accessibility.hpp"
 
 #include <iostream>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace quova {
@@ -52,7 +54,10 @@ void axRole(Gtk::Widget& view, Gtk::Accessible::Role role) {
   auto current = view.get_accessible_role();
   if (current == role) return;
   if (current != Gtk::Accessible::Role::WIDGET && current != Gtk::Accessible::Role::GENERIC) {
-    std::cerr << "[ax] the role of a " << G_OBJECT_TYPE_NAME(view.gobj()) << " is fixed" << std::endl;
+    // Said once for each kind of view: every window makes the same views again.
+    static std::set<std::string, std::less<>> axFixedRoleTold;
+    if (axFixedRoleTold.insert(G_OBJECT_TYPE_NAME(view.gobj())).second)
+      std::cerr << "[ax] the role of a " << G_OBJECT_TYPE_NAME(view.gobj()) << " is fixed" << std::endl;
     return;
   }
   g_object_set(view.gobj(), "accessible-role", static_cast<GtkAccessibleRole>(role), nullptr);

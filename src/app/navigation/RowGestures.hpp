@@ -35,6 +35,37 @@ inline void addRowPress(Gtk::Widget& row, Gtk::Widget& list, RowPress press) {
   row.add_controller(click);
 }
 
+// The keys and focus of a row's rename field: Return and Tab commit and give the list the focus back,
+// Escape cancels, and leaving the field commits; with `backTab`, Shift+Tab commits and leaves the focus
+// where it moves. `editing` says whether the field renames now; `end` ends the rename.
+inline void addRenameKeys(Gtk::Entry& field, std::function<bool()> editing,
+                          std::function<void(bool commit, bool refocus)> end, bool backTab = false) {
+  field.signal_activate().connect([editing, end] {
+    if (editing()) end(true, true);
+  });
+  auto keys = Gtk::EventControllerKey::create();
+  keys->signal_key_pressed().connect(
+      [editing, end, backTab](guint keyval, guint, Gdk::ModifierType) {
+        if (!editing()) return false;
+        if (keyval == GDK_KEY_Escape) {
+          end(false, false);
+          return true;
+        }
+        if (keyval == GDK_KEY_Tab || (backTab && keyval == GDK_KEY_ISO_Left_Tab)) {
+          end(true, keyval == GDK_KEY_Tab);
+          return true;
+        }
+        return false;
+      },
+      false);
+  field.add_controller(keys);
+  auto focus = Gtk::EventControllerFocus::create();
+  focus->signal_leave().connect([editing, end] {
+    if (editing()) end(true, false);
+  });
+  field.add_controller(focus);
+}
+
 // What a row drag within its own list carries: a short text naming the rows' kind or index.
 inline Glib::RefPtr<Gdk::ContentProvider> rowDragContent(const Glib::ustring& text) {
   Glib::Value<Glib::ustring> value;

@@ -90,32 +90,10 @@ class SidebarController::Cell : public Gtk::Box {
     drag->signal_drag_end().connect([this](const Glib::RefPtr<Gdk::Drag>&, bool) { owner_.drag_ = nullptr; });
     add_controller(drag);
 
-    // The rename field: Return and Tab commit and give the list the focus back, Escape cancels, and
-    // leaving the field commits.
-    field.signal_activate().connect([this] {
-      if (editingHere()) owner_.endRename(true, true);
-    });
-    auto keys = Gtk::EventControllerKey::create();
-    keys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType) {
-          if (!editingHere()) return false;
-          if (keyval == GDK_KEY_Escape) {
-            owner_.endRename(false, false);
-            return true;
-          }
-          if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab) {
-            owner_.endRename(true, keyval == GDK_KEY_Tab);
-            return true;
-          }
-          return false;
-        },
-        false);
-    field.add_controller(keys);
-    auto focus = Gtk::EventControllerFocus::create();
-    focus->signal_leave().connect([this] {
-      if (editingHere()) owner_.endRename(true, false);
-    });
-    field.add_controller(focus);
+    // The rename field; Shift+Tab commits too.
+    addRenameKeys(
+        field, [this] { return editingHere(); },
+        [this](bool commit, bool refocus) { owner_.endRename(commit, refocus); }, true);
     owner_.cells_.insert(this);
   }
   ~Cell() override {

@@ -45,6 +45,12 @@ void printSheetHelp(Gtk::Widget& view, const std::string& text) {
   axHelp(view, text.empty() ? std::nullopt : std::optional<std::string>(text));
 }
 
+// Enables a control or not, with the tooltip that says why.
+void printSheetEnable(Gtk::Widget& view, bool enabled, const std::string& tooltip) {
+  view.set_sensitive(enabled);
+  printSheetHelp(view, tooltip);
+}
+
 Gtk::DropDown* printSheetDropDown(const std::vector<std::string>& titles, const std::string& label) {
   std::vector<Glib::ustring> items(titles.begin(), titles.end());
   auto* popup = Gtk::make_managed<Gtk::DropDown>(Gtk::StringList::create(items));
@@ -320,8 +326,7 @@ void PrintSheet::show(const PrintSheetForm::Controls& c) {
   rCurrent_->set_label(c.currentTitle);
   rAll_->set_label(c.allTitle);
   rSelected_->set_label(c.selectedTitle);
-  rSelected_->set_sensitive(c.selectedEnabled);
-  printSheetHelp(*rSelected_, c.selectedTooltip);
+  printSheetEnable(*rSelected_, c.selectedEnabled, c.selectedTooltip);
   using Sheets = PrintChoices::Sheets;
   (c.sheets == Sheets::range ? rRange_ : c.sheets == Sheets::all ? rAll_ : c.sheets == Sheets::selected ? rSelected_ : rCurrent_)
       ->set_active(true);
@@ -329,8 +334,7 @@ void PrintSheet::show(const PrintSheetForm::Controls& c) {
   markupsBox_->set_active(c.markups);
   summaryBox_->set_active(c.summary);
   formsBox_->set_active(c.forms);
-  formsBox_->set_sensitive(c.formsEnabled);
-  printSheetHelp(*formsBox_, c.formsTooltip);
+  printSheetEnable(*formsBox_, c.formsEnabled, c.formsTooltip);
   scalePopup_->set_selected(static_cast<guint>(c.scale));
   FormKit::setText(*percentField_, c.percent);
   tileBox_->set_active(c.tile);
@@ -409,8 +413,7 @@ void PrintSheet::loadSet(const PrinterPapers* papers) {
   loading_ = true;
   rAll_->set_label(set.allTitle);
   rSelected_->set_label(set.selectedTitle);
-  rSelected_->set_sensitive(set.selectedEnabled);
-  printSheetHelp(*rSelected_, set.selectedTooltip);
+  printSheetEnable(*rSelected_, set.selectedEnabled, set.selectedTooltip);
   (set.selected ? rSelected_ : rAll_)->set_active(true);
   coverBox_->set_active(set.cover);
   loading_ = false;
@@ -431,40 +434,19 @@ std::optional<std::vector<long long>> PrintSheet::perFileSheets() const {
 
 void PrintSheet::enable() {
   auto doc = doc_.lock();
-  if (isSet_) {
-    const auto e = PrintSheetForm::enableSet(choices_, setFiles().size(), perFileSheets(), eachBox_->get_active(),
-                                             coverBox_->get_active(), composing_);
-    percentField_->set_sensitive(e.percent);
-    printSheetHelp(*percentField_, e.percentTooltip);
-    percentLabel_->set_sensitive(e.percentDark);
-    tileBox_->set_sensitive(e.tile);
-    printSheetHelp(*tileBox_, e.tileTooltip);
-    rasterDpiPopup_->set_sensitive(e.rasterDpi);
-    printSheetHelp(*rasterDpiPopup_, e.rasterDpiTooltip);
-    printButton_->set_sensitive(e.print);
-    printSheetHelp(*printButton_, e.printTooltip);
-    pdfButton_->set_sensitive(e.pdf);
-    printSheetHelp(*pdfButton_, e.pdfTooltip);
-    coverBox_->set_sensitive(e.cover);
-    printSheetHelp(*coverBox_, e.coverTooltip);
-    setNote(e.note);
-    return;
-  }
-  const auto sheets = doc ? doc->print().sheets(choices_) : std::nullopt;
-  const auto e = PrintSheetForm::enable(choices_, sheets, composing_, doc != nullptr);
-  rangeField_->set_sensitive(e.range);
-  printSheetHelp(*rangeField_, e.rangeTooltip);
-  percentField_->set_sensitive(e.percent);
-  printSheetHelp(*percentField_, e.percentTooltip);
+  const auto e = isSet_ ? PrintSheetForm::enableSet(choices_, setFiles().size(), perFileSheets(), eachBox_->get_active(),
+                                                    coverBox_->get_active(), composing_)
+                        : PrintSheetForm::enable(choices_, doc ? doc->print().sheets(choices_) : std::nullopt,
+                                                 composing_, doc != nullptr);
+  // A set has no range of its own to enable, and only a set has the transmittal cover box.
+  if (!isSet_) printSheetEnable(*rangeField_, e.range, e.rangeTooltip);
+  printSheetEnable(*percentField_, e.percent, e.percentTooltip);
   percentLabel_->set_sensitive(e.percentDark);
-  tileBox_->set_sensitive(e.tile);
-  printSheetHelp(*tileBox_, e.tileTooltip);
-  rasterDpiPopup_->set_sensitive(e.rasterDpi);
-  printSheetHelp(*rasterDpiPopup_, e.rasterDpiTooltip);
-  printButton_->set_sensitive(e.print);
-  printSheetHelp(*printButton_, e.printTooltip);
-  pdfButton_->set_sensitive(e.pdf);
-  printSheetHelp(*pdfButton_, e.pdfTooltip);
+  printSheetEnable(*tileBox_, e.tile, e.tileTooltip);
+  printSheetEnable(*rasterDpiPopup_, e.rasterDpi, e.rasterDpiTooltip);
+  printSheetEnable(*printButton_, e.print, e.printTooltip);
+  printSheetEnable(*pdfButton_, e.pdf, e.pdfTooltip);
+  if (isSet_) printSheetEnable(*coverBox_, e.cover, e.coverTooltip);
   setNote(e.note);
 }
 

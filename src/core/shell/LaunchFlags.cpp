@@ -197,6 +197,11 @@ constexpr std::string_view kUsage =
     "  --sync-token SERVER -         keep a sync server's token, read from standard input, in the\n"
     "                                keyring and remember the server (a token given instead of \"-\"\n"
     "                                is visible to other users of the computer)\n"
+    "  --shortcuts-dry [MAP|FILE] [--confirm]\n"
+    "                                print what a map of overrides (command id to key, \"\" for none)\n"
+    "                                would do to the keys as [shortcuts] lines, and exit; with\n"
+    "                                --confirm a key in use moves instead of asking\n"
+    "  --shortcuts-catalog           print the menu bar's items as catalogue records (JSON), and exit\n"
     "  --help                        print this text and exit\n";
 }  // namespace
 

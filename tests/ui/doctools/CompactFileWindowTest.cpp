@@ -14,6 +14,7 @@
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
@@ -51,12 +52,9 @@ TEST_F(CompactFileWindow, ASavedDrawingIsCompactedFromTheFileMenuAndTheBandSaysS
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
   delegate->buildMenu();
   const fs::path drawing = folder.path() / "Plans.pdf";
-  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' 1 '" + drawing.string() + "' >/dev/null"));
-  auto doc = delegate->newDoc();
-  delegate->openIn(*doc, drawing);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->isReady(); }, 60));
-  doc->window().present();
-  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  ASSERT_TRUE(test::makeSheets(drawing, 1));
+  auto doc = openActive(drawing);
+  ASSERT_TRUE(doc);
 
   // Never saved here: nothing to fold in.
   ASSERT_TRUE(test::runUntil([&] {

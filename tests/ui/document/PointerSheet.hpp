@@ -35,24 +35,39 @@ class Input {
   const XTest& x_ = XTest::get();
 };
 
-// Clicks the middle of a widget, in whichever window or popover shows it, with the X server's pointer.
-inline void clickWidget(Input& input, Gtk::Widget& widget) {
+// Moves the X server's pointer to the point (px, py) of a widget, in whichever window or popover shows it.
+inline void pointAt(Input& input, Gtk::Widget& widget, double px, double py) {
   auto* native = gtk_widget_get_native(widget.gobj());
   ASSERT_NE(native, nullptr);
-  graphene_point_t mid = GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0),
-                                             static_cast<float>(widget.get_height() / 2.0));
+  graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(px), static_cast<float>(py));
   graphene_point_t at;
-  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &mid, &at));
+  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &point, &at));
   double sx = 0, sy = 0;
   gtk_native_get_surface_transform(native, &sx, &sy);
   auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
   auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
   input.moveTo(x, y);
+}
+
+// Moves the X server's pointer to the middle of a widget.
+inline void pointAtMiddle(Input& input, Gtk::Widget& widget) {
+  pointAt(input, widget, widget.get_width() / 2.0, widget.get_height() / 2.0);
+}
+
+// Clicks the point (px, py) of a widget with the X server's pointer; nothing when the widget is not shown.
+inline void clickAt(Input& input, Gtk::Widget& widget, double px, double py) {
+  pointAt(input, widget, px, py);
+  if (::testing::Test::HasFatalFailure()) return;
   pump(0.1);
   input.press(true);
   pump(0.05);
   input.press(false);
   pump(0.3);
+}
+
+// Clicks the middle of a widget, in whichever window or popover shows it, with the X server's pointer.
+inline void clickWidget(Input& input, Gtk::Widget& widget) {
+  clickAt(input, widget, widget.get_width() / 2.0, widget.get_height() / 2.0);
 }
 
 // Clicks a widget until `done` holds (within `seconds` after each click), at most three times: a loaded

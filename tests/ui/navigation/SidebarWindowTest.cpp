@@ -124,6 +124,30 @@ TEST_F(SidebarWindow, EscapeEndsARenameWithoutTellingTheEngine) {
   EXPECT_EQ(std::count(types.begin(), types.end(), "sheetLabels"), 0);
 }
 
+TEST_F(SidebarWindow, TabAndShiftTabEndARenameKeepingTheTypedLabel) {
+  auto& input = uitest::XInput::get();
+  ASSERT_TRUE(input.available());
+  struct Case {
+    const char* name;
+    guint modifier;
+    const char* label;
+    bool listFocused;  // Tab gives the list the keyboard focus back; Shift+Tab leaves it where it moves
+  };
+  for (const auto& c : {Case{"Tab", 0, "T1", true}, Case{"Shift+Tab", GDK_KEY_Shift_L, "T2", false}}) {
+    sidebar().beginRename(3);
+    ASSERT_TRUE(sidebar().renaming()) << c.name;
+    ASSERT_TRUE(runUntil([&] { return fieldFocused(); }, 5)) << c.name;
+    sidebar().renameField()->set_text(c.label);
+    input.tap(GDK_KEY_Tab, c.modifier);
+    EXPECT_FALSE(sidebar().renaming()) << c.name;
+    EXPECT_TRUE(runUntil([&] { return labels()[3] == c.label; }, 20)) << c.name << ": the engine's new page records";
+    if (c.listFocused) {
+      auto* focus = doc->window().get_focus();
+      EXPECT_TRUE(focus && (focus == &sidebar().list() || focus->is_ancestor(sidebar().list()))) << c.name;
+    }
+  }
+}
+
 TEST_F(SidebarWindow, TheContextMenuOffersWhatWorksOnTheSelectedSheets) {
   // Two sheets selected (the first is, as the current sheet): the overlay item shows, and the commands
   // name both.

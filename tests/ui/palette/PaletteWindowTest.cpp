@@ -111,25 +111,6 @@ TEST_F(PaletteWindow, EscapeClosesAndLeavesTheFocusInTheDrawing) {
   EXPECT_TRUE(runUntil([&] { return drawingHasFocus(*doc); }, 5));
 }
 
-// A click of the X server's pointer at a point of a widget.
-void paletteClickAt(Input& input, Gtk::Widget& widget, double px, double py) {
-  auto* native = gtk_widget_get_native(widget.gobj());
-  ASSERT_NE(native, nullptr);
-  graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(px), static_cast<float>(py));
-  graphene_point_t at;
-  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &point, &at));
-  double sx = 0, sy = 0;
-  gtk_native_get_surface_transform(native, &sx, &sy);
-  auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
-  auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
-  input.moveTo(x, y);
-  pump(0.1);
-  input.press(true);
-  pump(0.05);
-  input.press(false);
-  pump(0.3);
-}
-
 TEST_F(PaletteWindow, AClickOutsideTheCardClosesIt) {
   Input pointer;
   ASSERT_TRUE(pointer.usable()) << "the X server's test extension is needed";
@@ -140,9 +121,9 @@ TEST_F(PaletteWindow, AClickOutsideTheCardClosesIt) {
   ASSERT_NE(palette, nullptr);
   ASSERT_TRUE(runUntil([&] { return palette->get_height() > 200; }, 5));
   // A click inside the card keeps it; one below it, over the drawing, closes it.
-  paletteClickAt(pointer, palette->field(), 5, 5);
+  clickAt(pointer, palette->field(), 5, 5);
   EXPECT_EQ(CommandPalette::shown(*doc), palette);
-  paletteClickAt(pointer, *palette, 12, palette->get_height() - 12);
+  clickAt(pointer, *palette, 12, palette->get_height() - 12);
   EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
   EXPECT_TRUE(runUntil([&] { return drawingHasFocus(*doc); }, 5));
 }

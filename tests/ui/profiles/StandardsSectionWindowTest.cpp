@@ -30,6 +30,7 @@
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -55,26 +56,6 @@ std::string stdSectionBytes(const fs::path& file) {
 Json stdSectionStandard(const fs::path& file) {
   auto profile = ProfileFile::read(file);
   return profile ? StandardsEditor::standardOf(*profile) : Json();
-}
-
-// The row of an open pill pop-up's list that shows `title`.
-Gtk::Widget* stdSectionPopupRow(PillPopUpButton& popup, const std::string& title) {
-  const auto& items = popup.items();
-  auto it = std::find(items.begin(), items.end(), title);
-  if (it == items.end()) return nullptr;
-  const int index = static_cast<int>(it - items.begin());
-  for (auto* child = popup.get_first_child(); child; child = child->get_next_sibling()) {
-    auto* popover = dynamic_cast<Gtk::Popover*>(child);
-    if (!popover || !popover->get_visible()) continue;
-    std::vector<Gtk::Widget*> todo{popover};
-    while (!todo.empty()) {
-      auto* w = todo.back();
-      todo.pop_back();
-      if (auto* list = dynamic_cast<Gtk::ListBox*>(w)) return list->get_row_at_index(index);
-      for (auto* c = w->get_first_child(); c; c = c->get_next_sibling()) todo.push_back(c);
-    }
-  }
-  return nullptr;
 }
 
 // Two presses at the middle of a widget, sent together so that they make a double click however busy
@@ -273,7 +254,7 @@ TEST_F(StandardsSectionUi, ToolStyleEditsReachTheFileOnlyThroughDone) {
     Gtk::Widget* row = nullptr;
     EXPECT_TRUE(test::clickUntil(
         input, bar.widthPopup(),
-        [&] { return (row = stdSectionPopupRow(bar.widthPopup(), title)) && row->get_mapped(); }, 5));
+        [&] { return (row = test::popUpRow(bar.widthPopup(), title)) && row->get_mapped(); }, 5));
     if (row)
       test::clickUntil(
           input, *row,

@@ -89,19 +89,34 @@ Gtk::CheckButton* redactionCheck(Gtk::Widget& root, const std::string& label) {
   return nullptr;
 }
 
-class RedactionWindow : public test::ShellTest {};
+class RedactionWindow : public test::ShellTest {
+ protected:
+  // The generated drawing written to `file` and open in an active window of its own, with the menus
+  // built; none when it could not be made, read or shown.
+  std::shared_ptr<Doc> openDrawing(const fs::path& file) {
+    if (!redactionMakeDrawing(file)) {
+      ADD_FAILURE() << "the drawing is made";
+      return nullptr;
+    }
+    delegate->buildMenu();
+    return openActive(file);
+  }
+
+  // A mark over SECRET (36 pt from x = 100 on the line y = 400) placed through the engine; whether it
+  // made Apply Redactions… available.
+  bool markSecret(Doc& doc) {
+    auto placed = std::make_shared<bool>(false);
+    doc.pageAsync("return window.quova.redact.mark(m)", Json{{"m", {{"page", 0}, {"rect", {95, 388, 252, 440}}}}},
+                  [placed](std::optional<Json> value, std::optional<std::string>) { *placed = value.has_value(); });
+    return test::runUntil([&] { return *placed && app->get_action_enabled("applyRedactions"); }, 20);
+  }
+};
 
 TEST_F(RedactionWindow, AWordSelectedWithThePointerIsMarkedStyledAndSavedAsARedactAnnotation) {
   test::TempFolder dir{"quova-redaction"};
   const fs::path file = dir / "Plan.pdf";
-  ASSERT_TRUE(redactionMakeDrawing(file));
-  delegate->buildMenu();
-  auto doc = delegate->newDoc();
-  delegate->openIn(*doc, file);
-  ASSERT_TRUE(loaded(*doc));
-  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1; }, 30));
-  doc->window().present();
-  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+  auto doc = openDrawing(file);
+  ASSERT_TRUE(doc);
   auto enabled = [&](const char* action) -> bool { return app->get_action_enabled(action); };
   EXPECT_TRUE(test::runUntil([&] { return enabled("markArea"); }, 10)) << "a drawing with a file enables Mark Area";
   EXPECT_FALSE(enabled("markRedactionText")) << "nothing is selected yet";
@@ -220,14 +235,8 @@ TEST_F(RedactionWindow, AWordSelectedWithThePointerIsMarkedStyledAndSavedAsAReda
 TEST_F(RedactionWindow, SearchHitsAreCountedAndMarkedAndMarkAreaArmsTheToolForADraggedArea) {
   test::TempFolder dir{"quova-redaction-search"};
   const fs::path file = dir / "Plan.pdf";
-  ASSERT_TRUE(redactionMakeDrawing(file));
-  delegate->buildMenu();
-  auto doc = delegate->newDoc();
-  delegate->openIn(*doc, file);
-  ASSERT_TRUE(loaded(*doc));
-  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1; }, 30));
-  doc->window().present();
-  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+  auto doc = openDrawing(file);
+  ASSERT_TRUE(doc);
   auto* bar = delegate->menus().bar();
   ASSERT_NE(bar, nullptr);
   auto enabled = [&](const char* action) -> bool { return app->get_action_enabled(action); };
@@ -267,20 +276,10 @@ TEST_F(RedactionWindow, SearchHitsAreCountedAndMarkedAndMarkAreaArmsTheToolForAD
 TEST_F(RedactionWindow, ApplyConfirmsRefusesTheOpenFileAndSavesARedactedCopy) {
   test::TempFolder dir{"quova-redaction-apply"};
   const fs::path file = dir / "Plan.pdf";
-  ASSERT_TRUE(redactionMakeDrawing(file));
   fs::create_directories(dir / "sub");
-  delegate->buildMenu();
-  auto doc = delegate->newDoc();
-  delegate->openIn(*doc, file);
-  ASSERT_TRUE(loaded(*doc));
-  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1; }, 30));
-  doc->window().present();
-  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
-  // A mark over SECRET (36 pt from x = 100 on the line y = 400).
-  bool placed = false;
-  doc->pageAsync("return window.quova.redact.mark(m)", Json{{"m", {{"page", 0}, {"rect", {95, 388, 252, 440}}}}},
-                 [&](std::optional<Json> value, std::optional<std::string>) { placed = value.has_value(); });
-  ASSERT_TRUE(test::runUntil([&] { return placed && app->get_action_enabled("applyRedactions"); }, 20));
+  auto doc = openDrawing(file);
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(markSecret(*doc));
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
 
@@ -348,18 +347,9 @@ TEST_F(RedactionWindow, ApplyConfirmsRefusesTheOpenFileAndSavesARedactedCopy) {
 TEST_F(RedactionWindow, ReplacingTheOriginalRedactsTheFileItselfAndSaysTheBackupStays) {
   test::TempFolder dir{"quova-redaction-replace"};
   const fs::path file = dir / "Plan.pdf";
-  ASSERT_TRUE(redactionMakeDrawing(file));
-  delegate->buildMenu();
-  auto doc = delegate->newDoc();
-  delegate->openIn(*doc, file);
-  ASSERT_TRUE(loaded(*doc));
-  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1; }, 30));
-  doc->window().present();
-  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
-  bool placed = false;
-  doc->pageAsync("return window.quova.redact.mark(m)", Json{{"m", {{"page", 0}, {"rect", {95, 388, 252, 440}}}}},
-                 [&](std::optional<Json> value, std::optional<std::string>) { placed = value.has_value(); });
-  ASSERT_TRUE(test::runUntil([&] { return placed && app->get_action_enabled("applyRedactions"); }, 20));
+  auto doc = openDrawing(file);
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(markSecret(*doc));
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
 

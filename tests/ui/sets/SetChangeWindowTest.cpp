@@ -7,47 +7,26 @@
 #include <filesystem>
 
 #include "app/commands/WindowCommands.hpp"
-#include "app/foundation/WidgetCapture.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/sets/SetChangeActions.hpp"
-#include "app/shell/MenuRefresh.hpp"
 #include "core/sets/SetOps.hpp"
-#include "core/sets/WindowSet.hpp"
 #include "tests/support/MessageDialogs.hpp"
-#include "tests/support/TempFolder.hpp"
-#include "tests/ui/document/PointerSheet.hpp"
-#include "tests/ui/shell/MenuWidgets.hpp"
-#include "tests/ui/shell/ShellFixture.hpp"
+#include "tests/ui/sets/SetMenuFixture.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
 
-class SetChangeWindow : public test::ShellTest {
+class SetChangeWindow : public test::SetMenuTest {
  protected:
+  SetChangeWindow() : SetMenuTest("quova-setchange") {}
+
   void TearDown() override {
     if (auto* q = SetChangeActions::statusQuestion()) q->response(1);
     test::closeDialogs();
     test::ShellTest::TearDown();
   }
-  // Chooses File ▸ Set ▸ `title` with the pointer.
-  void choose(test::Input& input, Doc& doc, const std::string& title) {
-    GtkWidget* fileMenu = test::openBarMenu(input, GTK_WIDGET(doc.window().gobj()), "File");
-    ASSERT_NE(fileMenu, nullptr);
-    GtkWidget* setMenu = test::openSubmenu(input, fileMenu, "Set");
-    ASSERT_NE(setMenu, nullptr);
-    GtkWidget* item = test::menuItem(setMenu, title);
-    ASSERT_NE(item, nullptr) << title;
-    test::clickWidget(input, *Glib::wrap(item));
-  }
-  void capture(Gtk::Widget& widget, const std::string& name) {
-    const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
-    if (!captures) return;
-    test::pump(0.5);
-    EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 5)) << name;
-  }
-  test::TempFolder folder{"quova-setchange"};
 };
 
 }  // namespace
@@ -56,14 +35,9 @@ TEST_F(SetChangeWindow, SetStatusForSelectionAsksForASelectionFirstThenSetsTheCh
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
   const fs::path set = folder.path() / "Tower";
-  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' --every '" + set.string() +
-                                  "' A-101.pdf=A-101:I,A-102:I A-201.pdf=A-201:I"));
-  delegate->buildMenu();
-  auto doc = delegate->newDoc();
-  doc->window().present();
-  doc->set().open(set);
-  ASSERT_TRUE(test::runUntil([&] { return doc->url() && doc->url()->filename() == "A-101.pdf" && doc->isReady() && doc->markups().size() == 2; }, 60));
-  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(test::runUntil([&] { return doc->markups().size() == 2; }, 60));
   delegate->menus().refresh();
   ASSERT_TRUE(delegate->menus().bar()->enabled("setStatusForSelection"));
 

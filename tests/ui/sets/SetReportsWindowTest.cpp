@@ -6,17 +6,11 @@
 
 #include <filesystem>
 
-#include "app/foundation/WidgetCapture.hpp"
 #include "app/layout/LayoutController.hpp"
 #include "app/markups/MarkupsListController.hpp"
-#include "app/shell/MenuRefresh.hpp"
 #include "core/foundation/Settings.hpp"
-#include "core/sets/WindowSet.hpp"
 #include "tests/support/MessageDialogs.hpp"
-#include "tests/support/TempFolder.hpp"
-#include "tests/ui/document/PointerSheet.hpp"
-#include "tests/ui/shell/MenuWidgets.hpp"
-#include "tests/ui/shell/ShellFixture.hpp"
+#include "tests/ui/sets/SetMenuFixture.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -30,43 +24,15 @@ GtkFileChooser* setReportsFileDialog() {
   return nullptr;
 }
 
-class SetReportsWindow : public test::ShellTest {
+class SetReportsWindow : public test::SetMenuTest {
  protected:
+  SetReportsWindow() : SetMenuTest("quova-setreports") {}
+
   void TearDown() override {
     if (auto* dialog = setReportsFileDialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     test::closeDialogs();
     test::ShellTest::TearDown();
   }
-  // Chooses File ▸ Set ▸ `title` with the pointer.
-  void choose(test::Input& input, Doc& doc, const std::string& title) {
-    GtkWidget* fileMenu = test::openBarMenu(input, GTK_WIDGET(doc.window().gobj()), "File");
-    ASSERT_NE(fileMenu, nullptr);
-    GtkWidget* setMenu = test::openSubmenu(input, fileMenu, "Set");
-    ASSERT_NE(setMenu, nullptr);
-    GtkWidget* item = test::menuItem(setMenu, title);
-    ASSERT_NE(item, nullptr) << title;
-    test::clickWidget(input, *Glib::wrap(item));
-  }
-  void capture(Gtk::Widget& widget, const std::string& name) {
-    const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
-    if (!captures) return;
-    test::pump(0.5);
-    EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 5)) << name;
-  }
-  std::shared_ptr<Doc> openSet() {
-    const fs::path set = folder.path() / "Tower";
-    EXPECT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' --every '" + set.string() +
-                                    "' A-101.pdf=A-101:I,A-102:I A-201.pdf=A-201:I"));
-    delegate->buildMenu();
-    auto doc = delegate->newDoc();
-    doc->window().present();
-    doc->set().open(set);
-    EXPECT_TRUE(test::runUntil([&] { return doc->url() && doc->url()->filename() == "A-101.pdf" && doc->isReady(); }, 60));
-    EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
-    delegate->menus().refresh();
-    return doc;
-  }
-  test::TempFolder folder{"quova-setreports"};
 };
 
 }  // namespace

@@ -3,9 +3,12 @@
 // name), and the window's menu bar worked with the X server's pointer: a menu opened, then a submenu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/foundation/PillPopUpButton.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
 namespace quova::test {
@@ -59,6 +62,27 @@ inline GtkWidget* openPopUp(Input& input, Gtk::Widget& owner) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     clickWidget(input, owner);
     if (GtkWidget* popover = shownPopover(GTK_WIDGET(owner.gobj()))) return popover;
+  }
+  return nullptr;
+}
+
+// The row of an open pill pop-up's list that shows `title`, or none.
+inline Gtk::Widget* popUpRow(PillPopUpButton& popup, const std::string& title) {
+  const auto& items = popup.items();
+  auto it = std::find(items.begin(), items.end(), title);
+  if (it == items.end()) return nullptr;
+  const int index = static_cast<int>(it - items.begin());
+  // The pop-up's popover holds a scrolled list; find the list among the button's children.
+  for (auto* child = popup.get_first_child(); child; child = child->get_next_sibling()) {
+    auto* popover = dynamic_cast<Gtk::Popover*>(child);
+    if (!popover || !popover->get_visible()) continue;
+    std::vector<Gtk::Widget*> todo{popover};
+    while (!todo.empty()) {
+      auto* w = todo.back();
+      todo.pop_back();
+      if (auto* list = dynamic_cast<Gtk::ListBox*>(w)) return list->get_row_at_index(index);
+      for (auto* c = w->get_first_child(); c; c = c->get_next_sibling()) todo.push_back(c);
+    }
   }
   return nullptr;
 }

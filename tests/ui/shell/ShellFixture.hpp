@@ -68,6 +68,23 @@ class ShellTest : public ::testing::Test {
     return runUntil([&] { return doc.url().has_value(); }, 30);
   }
 
+  // `file` open in a new window of the delegate, once its `pages` sheets are read and the window is
+  // active; none (a failure) when it is not.
+  std::shared_ptr<Doc> openActive(const std::filesystem::path& file, int pages = 1) {
+    auto doc = delegate->newDoc();
+    delegate->openIn(*doc, file);
+    if (!runUntil([&] { return doc->pageCount() == pages && doc->isReady(); }, 60)) {
+      ADD_FAILURE() << file << " opens with " << pages << " sheets";
+      return nullptr;
+    }
+    doc->window().present();
+    if (!runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10)) {
+      ADD_FAILURE() << "the window of " << file << " is active";
+      return nullptr;
+    }
+    return doc;
+  }
+
   Glib::RefPtr<Gtk::Application> app;
   std::unique_ptr<AppDelegate> delegate;
   std::map<std::string, Json> stored;

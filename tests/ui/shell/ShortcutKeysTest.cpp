@@ -45,21 +45,6 @@ class ShortcutKeys : public test::ShellTest {
   // Presses the keys in order and releases them in reverse, through the X server.
   static void shortcutChord(std::initializer_list<unsigned long> keysyms) { test::XTest::get().chord(keysyms); }
 
-  // Rests the X pointer on the middle of a widget.
-  static void hover(test::Input& input, Gtk::Widget& widget) {
-    auto* native = gtk_widget_get_native(widget.gobj());
-    ASSERT_NE(native, nullptr);
-    graphene_point_t mid = GRAPHENE_POINT_INIT(static_cast<float>(widget.get_width() / 2.0),
-                                               static_cast<float>(widget.get_height() / 2.0));
-    graphene_point_t at;
-    ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &mid, &at));
-    double sx = 0, sy = 0;
-    gtk_native_get_surface_transform(native, &sx, &sy);
-    auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
-    auto [x, y] = input.onScreen(xid, static_cast<int>(at.x + sx), static_cast<int>(at.y + sy));
-    input.moveTo(x, y);
-  }
-
   // The tooltip the window shows now (GTK places it among the window's children), or none.
   static GtkWidget* shownTooltip(Gtk::Window& window) {
     static const GType tooltip = g_type_from_name("GtkTooltipWindow");
@@ -118,7 +103,7 @@ TEST_F(ShortcutKeys, AKeyTheUserGaveFitWidthChoosesItAndShowsInTheMenuAndTheTips
 
   // Resting on the fit button shows its tip with the key in effect.
   test::Input input;
-  hover(input, *fit);
+  test::pointAtMiddle(input, *fit);
   GtkWidget* tip = nullptr;
   EXPECT_TRUE(test::runUntil([&] { return (tip = shownTooltip(doc->window())) != nullptr; }, 10));
   if (tip) {

@@ -19,6 +19,7 @@
 #include "app/signatures/SignaturesListSheet.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/support/SigningCertificates.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
@@ -84,12 +85,9 @@ TEST_F(SignDigitallyWindow, ADrawingSignedFromTheDocumentMenuListsItsSignatureAs
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
   delegate->buildMenu();
   const fs::path drawing = folder.path() / "Plans.pdf";
-  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' 1 '" + drawing.string() + "' >/dev/null"));
-  auto doc = delegate->newDoc();
-  delegate->openIn(*doc, drawing);
-  ASSERT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->isReady(); }, 60));
-  doc->window().present();
-  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  ASSERT_TRUE(test::makeSheets(drawing, 1));
+  auto doc = openActive(drawing);
+  ASSERT_TRUE(doc);
 
   chooseDocumentItem(input, *doc, "signDigitally", "Sign Digitally\u2026");
   ASSERT_TRUE(test::runUntil([&] { return SignDigitallySheet::shown() && SignDigitallySheet::shown()->window().is_active(); }, 20));

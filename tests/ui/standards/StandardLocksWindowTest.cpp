@@ -14,6 +14,7 @@
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
 
 using namespace quova;
 using quova::test::Input;
@@ -21,26 +22,6 @@ using quova::test::PointerSheet;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The row of an open pop-up's list that shows `title`.
-Gtk::Widget* popupRow(PillPopUpButton& popup, const std::string& title) {
-  const auto& items = popup.items();
-  auto it = std::find(items.begin(), items.end(), title);
-  if (it == items.end()) return nullptr;
-  const int index = static_cast<int>(it - items.begin());
-  for (auto* child = popup.get_first_child(); child; child = child->get_next_sibling()) {
-    auto* popover = dynamic_cast<Gtk::Popover*>(child);
-    if (!popover || !popover->get_visible()) continue;
-    std::vector<Gtk::Widget*> todo{popover};
-    while (!todo.empty()) {
-      auto* w = todo.back();
-      todo.pop_back();
-      if (auto* list = dynamic_cast<Gtk::ListBox*>(w)) return list->get_row_at_index(index);
-      for (auto* c = w->get_first_child(); c; c = c->get_next_sibling()) todo.push_back(c);
-    }
-  }
-  return nullptr;
-}
 
 // The style arguments of the engine's recorded setStyle calls, in order.
 std::vector<Json> setStyleCalls(Doc& doc) {
@@ -106,7 +87,7 @@ TEST(StandardLocksWindow, TheLockedPenStrokeDisablesTheColourControlAndStaysOutO
   // The width pop-up: open it and choose "3 pt".
   test::clickWidget(input, bar.widthPopup());
   Gtk::Widget* row = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (row = popupRow(bar.widthPopup(), "3 pt")) != nullptr && row->get_mapped(); }, 5));
+  ASSERT_TRUE(test::runUntil([&] { return (row = test::popUpRow(bar.widthPopup(), "3 pt")) != nullptr && row->get_mapped(); }, 5));
   test::clickWidget(input, *row);
 
   auto styleOf = [&] {

@@ -21,6 +21,7 @@
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
+#include "tests/ui/sync/SyncTestServer.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -33,12 +34,7 @@ constexpr const char* kDocSyncToken = "tok-DocSyncWindow-5f2a";
 
 class DocSyncWindow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(std::system("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-                          "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true || "
-                          "printf 'quova-test-keyring' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1"),
-              0);
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(test::unlockTestKeyring(), 0); }
 
   void SetUp() override {
     g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);

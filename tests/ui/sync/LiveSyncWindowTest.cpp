@@ -10,9 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
@@ -23,38 +20,18 @@
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/sync/SyncTestServer.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string liveSyncRead(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string liveSyncTrimmed(std::optional<std::string> out) {
-  std::string text = out.value_or("");
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
 class LiveSyncWindow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(std::system("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-                          "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true || "
-                          "printf 'quova-test-keyring' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1"),
-              0);
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(test::unlockTestKeyring(), 0); }
 
-  void SetUp() override {
-    test::startGtk();
-    fs::create_directories(data);
-  }
+  void SetUp() override { test::startGtk(); }
 
   void TearDown() override {
     for (auto* doc : {&a, &b})
@@ -62,33 +39,14 @@ class LiveSyncWindow : public ::testing::Test {
     a.reset();
     b.reset();
     test::pump(0.1);
-    stopServer();
+    sync.stop();
     if (!server.empty()) SyncStore::forget(server);
   }
 
   // Starts the server on `port` ("0": a free one); its address.
   void startServer(const std::string& port) {
-    const fs::path out = folder.path() / ("server-" + std::to_string(++runs) + ".out");
-    const auto pid = test::commandOutput("node '" QUOVA_SOURCE_DIR "/server/main.mjs' --data '" + data.string() +
-                                         "' --listen 127.0.0.1:" + port + " --max-seconds 600 >'" + out.string() +
-                                         "' 2>&1 & echo $!");
-    ASSERT_TRUE(pid);
-    serverPid = std::stoi(*pid);
-    std::smatch m;
-    std::string said;
-    ASSERT_TRUE(test::runUntil([&] {
-      said = liveSyncRead(out);
-      return std::regex_search(said, m, std::regex(R"(\[sync-server\] listening (http://127\.0\.0\.1:(\d+))\n)"));
-    }, 20)) << said;
-    server = m[1];
-    serverPort = m[2];
-  }
-
-  void stopServer() {
-    if (serverPid <= 0) return;
-    ::kill(serverPid, SIGTERM);
-    test::runUntil([&] { return ::kill(serverPid, 0) != 0; }, 10);
-    serverPid = -1;
+    sync.start(port);
+    server = sync.address();
   }
 
   std::string statusOf(Doc& doc) { return doc.statusRightText(); }
@@ -100,11 +58,8 @@ class LiveSyncWindow : public ::testing::Test {
   }
 
   test::TempFolder folder{"quova-livesync"};
-  fs::path data = folder.path() / "server-data";
-  int serverPid = -1;
-  int runs = 0;
+  test::SyncTestServer sync{folder.path()};
   std::string server;
-  std::string serverPort;
   std::shared_ptr<Doc> a;
   std::shared_ptr<Doc> b;
 };
@@ -115,16 +70,8 @@ TEST_F(LiveSyncWindow, AMarkupDrawnInOneWindowReachesTheOtherAndOfflineWorkWaits
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
   startServer("0");
-  const std::string code = liveSyncTrimmed(test::commandOutput(
-      "node '" QUOVA_SOURCE_DIR "/server/admin.mjs' --data '" + data.string() + "' invite --project 'Tower A'"));
-  const std::string joined = liveSyncTrimmed(test::commandOutput(
-      "node -e \"fetch(process.argv[1] + '/api/v1/redeem', {method: 'POST', headers: {'Content-Type': 'application/json'}, "
-      "body: JSON.stringify({code: process.argv[2], name: 'Ann', email: ''})}).then((r) => r.json())"
-      ".then((j) => console.log(j.token + ' ' + j.project.id))\" '" + server + "' '" + code + "'"));
-  const auto space = joined.find(' ');
-  ASSERT_NE(space, std::string::npos) << joined;
-  const std::string token = joined.substr(0, space);
-  const std::string project = joined.substr(space + 1);
+  const auto [token, project] = sync.member("Ann");
+  ASSERT_FALSE(token.empty());
   ASSERT_TRUE(SyncStore::setToken(token, server));
 
   // Two copies of one drawing, each linked to the project.
@@ -168,7 +115,7 @@ TEST_F(LiveSyncWindow, AMarkupDrawnInOneWindowReachesTheOtherAndOfflineWorkWaits
   EXPECT_TRUE(test::runUntil([&] { return test::markupWithId(*b, drawn) != nullptr; }, 5));
 
   // The server stops: a change made in A waits in its queue, and the band says so.
-  stopServer();
+  sync.stop();
   ASSERT_TRUE(test::runUntil([&] { return statusOf(*a).find("\u25CB Tower A") != std::string::npos; }, 30)) << statusOf(*a);
   a->call("window.quova.applyEdits([{ op: 'put', markup: { id: 'offline-note', type: 'text', page: 0, "
           "geometry: { rect: [150, 300, 320, 340] }, contents: 'Drawn offline' } }])");
@@ -190,7 +137,7 @@ TEST_F(LiveSyncWindow, AMarkupDrawnInOneWindowReachesTheOtherAndOfflineWorkWaits
   test::pump(0.3);
   a = test::openWindow(fileA, 1500, 800);
   ASSERT_TRUE(test::drawingRead(*a));
-  startServer(serverPort);
+  startServer(sync.port());
   EXPECT_TRUE(test::runUntil([&] { return test::markupWithId(*b, "offline-note") != nullptr; }, 40))
       << "B gets the change made offline";
   EXPECT_TRUE(test::runUntil([&] { return test::markupWithId(*a, "offline-note") && test::markupWithId(*a, drawn); }, 20))

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
@@ -24,38 +23,18 @@
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/sync/SyncTestServer.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string presenceWindowRead(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string presenceWindowTrimmed(std::optional<std::string> out) {
-  std::string text = out.value_or("");
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
 class PresenceWindow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(std::system("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-                          "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true || "
-                          "printf 'quova-test-keyring' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1"),
-              0);
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(test::unlockTestKeyring(), 0); }
 
-  void SetUp() override {
-    test::startGtk();
-    fs::create_directories(data);
-  }
+  void SetUp() override { test::startGtk(); }
 
   void TearDown() override {
     for (auto& feed : feeds) feed.close();
@@ -63,6 +42,7 @@ class PresenceWindow : public ::testing::Test {
     doc.reset();
     test::pump(0.1);
     for (int pid : pids) ::kill(pid, SIGTERM);
+    sync.stop();
     if (!server.empty()) SyncStore::forget(server);
     g_unsetenv("QUOVA_PRESENCE_LOG");
   }
@@ -77,31 +57,8 @@ class PresenceWindow : public ::testing::Test {
   }
 
   void startServer() {
-    const fs::path out = folder.path() / "server.out";
-    background("node '" QUOVA_SOURCE_DIR "/server/main.mjs' --data '" + data.string() +
-                   "' --listen 127.0.0.1:0 --max-seconds 600",
-               out);
-    std::smatch m;
-    std::string said;
-    ASSERT_TRUE(test::runUntil([&] {
-      said = presenceWindowRead(out);
-      return std::regex_search(said, m, std::regex(R"(\[sync-server\] listening (http://127\.0\.0\.1:\d+)\n)"));
-    }, 20)) << said;
-    server = m[1];
-  }
-
-  // A member of the project "Tower A": "<token> <project id>".
-  std::pair<std::string, std::string> member(const std::string& name) {
-    const std::string code = presenceWindowTrimmed(test::commandOutput(
-        "node '" QUOVA_SOURCE_DIR "/server/admin.mjs' --data '" + data.string() + "' invite --project 'Tower A'"));
-    const std::string joined = presenceWindowTrimmed(test::commandOutput(
-        "node -e \"fetch(process.argv[1] + '/api/v1/redeem', {method: 'POST', headers: {'Content-Type': 'application/json'}, "
-        "body: JSON.stringify({code: process.argv[2], name: process.argv[3], email: ''})}).then((r) => r.json())"
-        ".then((j) => console.log(j.token + ' ' + j.project.id))\" '" + server + "' '" + code + "' '" + name + "'"));
-    const auto space = joined.find(' ');
-    EXPECT_NE(space, std::string::npos) << joined;
-    if (space == std::string::npos) return {};
-    return {joined.substr(0, space), joined.substr(space + 1)};
+    sync.start();
+    server = sync.address();
   }
 
   // Collaborators joined by the test client, fed commands through a pipe; the client's output file.
@@ -122,7 +79,7 @@ class PresenceWindow : public ::testing::Test {
   }
 
   test::TempFolder folder{"quova-presence"};
-  fs::path data = folder.path() / "server-data";
+  test::SyncTestServer sync{folder.path()};
   std::vector<int> pids;
   std::vector<std::ofstream> feeds;
   std::string server;
@@ -135,8 +92,8 @@ TEST_F(PresenceWindow, CollaboratorsShowInTheBandAndAClickOnAnAvatarGoesToTheirS
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
   startServer();
-  const auto [annToken, project] = member("Ann");
-  const auto adaToken = member("Ada Byron").first;
+  const auto [annToken, project] = sync.member("Ann");
+  const auto adaToken = sync.member("Ada Byron").first;
   ASSERT_FALSE(annToken.empty());
   ASSERT_TRUE(SyncStore::setToken(annToken, server));
 
@@ -180,8 +137,8 @@ TEST_F(PresenceWindow, CollaboratorsShowInTheBandAndAClickOnAnAvatarGoesToTheirS
 
 TEST_F(PresenceWindow, SixCollaboratorsGiveAChipTheSettingHidesThemAndTheHistoryListsTwoEdits) {
   startServer();
-  const auto [annToken, project] = member("Ann");
-  const auto adaToken = member("Ada Byron").first;
+  const auto [annToken, project] = sync.member("Ann");
+  const auto adaToken = sync.member("Ada Byron").first;
   ASSERT_TRUE(SyncStore::setToken(annToken, server));
   const fs::path file = folder.path() / "A-101.pdf";
   ASSERT_TRUE(test::makeSheets(file, 3));

@@ -11,10 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <regex>
-#include <sstream>
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/document/Doc.hpp"
@@ -25,56 +22,31 @@
 #include "app/sync/SyncSheets.hpp"
 #include "core/sync/SyncLink.hpp"
 #include "platform/sync/SyncStore.hpp"
+#include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
+#include "tests/ui/sync/SyncTestServer.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string syncWindowRead(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The token another process finds in the keyring for the server.
 std::string syncWindowKeyring(const std::string& server) {
-  auto out = test::commandOutput("secret-tool lookup service com.brenmoor.Quova.sync account '" + server + "'");
-  std::string token = out.value_or("");
-  while (!token.empty() && token.back() == '\n') token.pop_back();
-  return token;
+  return test::trimmedOutput(test::commandOutput("secret-tool lookup service com.brenmoor.Quova.sync account '" + server + "'"));
 }
 
 class SyncJoinConnectWindow : public test::ShellTest {
  protected:
-  static void SetUpTestSuite() {
-    // The private session's keyring, unlocked with a throwaway password, unless one already answers there.
-    ASSERT_EQ(std::system("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-                          "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true || "
-                          "printf 'quova-test-keyring' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1"),
-              0);
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(test::unlockTestKeyring(), 0); }
 
   void SetUp() override {
     test::ShellTest::SetUp();
     for (const auto& server : SyncStore::servers()) SyncStore::forget(server);
-    fs::create_directories(data);
-    const auto pid = test::commandOutput("node '" QUOVA_SOURCE_DIR "/server/main.mjs' --data '" + data.string() +
-                                         "' --listen 127.0.0.1:0 --max-seconds 600 >'" + (folder.path() / "server.out").string() +
-                                         "' 2>&1 & echo $!");
-    ASSERT_TRUE(pid);
-    serverPid = std::stoi(*pid);
-    std::smatch m;
-    std::string out;
-    ASSERT_TRUE(test::runUntil([&] {
-      out = syncWindowRead(folder.path() / "server.out");
-      return std::regex_search(out, m, std::regex(R"(\[sync-server\] listening (http://127\.0\.0\.1:\d+)\n)"));
-    }, 20)) << out;
-    server = m[1];
+    sync.start();
+    server = sync.address();
   }
 
   void TearDown() override {
@@ -82,26 +54,7 @@ class SyncJoinConnectWindow : public test::ShellTest {
     test::pump(0.1);
     test::ShellTest::TearDown();
     for (const auto& s : SyncStore::servers()) SyncStore::forget(s);
-    if (serverPid > 0) {
-      ::kill(serverPid, SIGTERM);
-      for (int i = 0; i < 50 && ::waitpid(serverPid, nullptr, WNOHANG) == 0 && ::kill(serverPid, 0) == 0; ++i) test::pump(0.1);
-    }
-  }
-
-  std::string admin(const std::string& args) {
-    auto out = test::commandOutput("node '" QUOVA_SOURCE_DIR "/server/admin.mjs' --data '" + data.string() + "' " + args);
-    std::string text = out.value_or("");
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-  }
-
-  std::shared_ptr<Doc> openDrawing(const fs::path& file) {
-    auto doc = delegate->newDoc();
-    delegate->openIn(*doc, file);
-    EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->isReady(); }, 60));
-    doc->window().present();
-    EXPECT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
-    return doc;
+    sync.stop();
   }
 
   // Chooses a Sync menu item with the pointer once the menus enable it.
@@ -198,8 +151,7 @@ class SyncJoinConnectWindow : public test::ShellTest {
   }
 
   test::TempFolder folder{"quova-sync-join"};
-  fs::path data = folder.path() / "server-data";
-  int serverPid = -1;
+  test::SyncTestServer sync{folder.path()};
   std::string server;
 };
 
@@ -209,9 +161,10 @@ TEST_F(SyncJoinConnectWindow, JoinedWithTypedKeysTheDrawingIsUploadedOnceAndARev
   delegate->buildMenu();
   fs::create_directories(folder.path() / "copy");
   const fs::path drawing = folder.path() / "A-101.pdf";
-  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' 1 '" + drawing.string() + "' >/dev/null"));
+  ASSERT_TRUE(test::makeSheets(drawing, 1));
   fs::copy_file(drawing, folder.path() / "copy" / "A-101.pdf");
-  auto doc = openDrawing(drawing);
+  auto doc = openActive(drawing);
+  ASSERT_TRUE(doc);
 
   // Joining: no server is remembered, so the focus starts in "Server:"; the address is typed with a
   // blank and a trailing slash.
@@ -226,7 +179,7 @@ TEST_F(SyncJoinConnectWindow, JoinedWithTypedKeysTheDrawingIsUploadedOnceAndARev
   typeText(server + "/ ");
   press(XK_Tab);
   ASSERT_TRUE(test::runUntil([&] { return focusedIn(*join, *form.code); }, 5));
-  typeText(admin("invite --project 'Tower A'"));
+  typeText(sync.admin("invite --project 'Tower A'"));
   press(XK_Tab);
   ASSERT_TRUE(test::runUntil([&] { return focusedIn(*join, *form.name); }, 5));
   typeText("Ann Lee");
@@ -243,7 +196,7 @@ TEST_F(SyncJoinConnectWindow, JoinedWithTypedKeysTheDrawingIsUploadedOnceAndARev
   joined->answer(ListAlert::first);
 
   // Joining a second project with the token held keeps that token.
-  joinWithKeys(input, *doc, admin("invite --project 'Tower B'"), "Joined Tower B");
+  joinWithKeys(input, *doc, sync.admin("invite --project 'Tower B'"), "Joined Tower B");
   EXPECT_EQ(syncWindowKeyring(server), token);
   SyncSheets::shown()->answer(ListAlert::first);
 
@@ -259,7 +212,7 @@ TEST_F(SyncJoinConnectWindow, JoinedWithTypedKeysTheDrawingIsUploadedOnceAndARev
   capture(connect->window(), "sync-connect-sheet.png");
   testing::internal::CaptureStderr();
   test::clickWidget(input, connect->button(0));
-  const fs::path projects = data / "projects";
+  const fs::path projects = sync.data() / "projects";
   auto issues = [&] {
     std::size_t n = 0;
     if (fs::exists(projects))
@@ -280,7 +233,8 @@ TEST_F(SyncJoinConnectWindow, JoinedWithTypedKeysTheDrawingIsUploadedOnceAndARev
   EXPECT_TRUE(fs::exists(folder.path() / ".quova" / "A-101.pdf.sync.json"));
 
   // A copy under the same path finds the project's document and uploads nothing.
-  auto copy = openDrawing(folder.path() / "copy" / "A-101.pdf");
+  auto copy = openActive(folder.path() / "copy" / "A-101.pdf");
+  ASSERT_TRUE(copy);
   chooseSyncItem(input, *copy, "syncConnectDoc", "Connect Document to Project\u2026");
   ASSERT_NE(alertTitled("Connect \u201CA-101.pdf\u201D to a project"), nullptr);
   SyncSheets::connectForm().path->set_text("  a-101.PDF\t");
@@ -294,7 +248,7 @@ TEST_F(SyncJoinConnectWindow, JoinedWithTypedKeysTheDrawingIsUploadedOnceAndARev
   EXPECT_EQ(SyncLinkFile::read(folder.path() / "copy" / "A-101.pdf")->path, "a-101.PDF");
 
   // A revoked token can no longer list the projects.
-  EXPECT_EQ(admin("revoke --member 'Ann Lee'"), "1");
+  EXPECT_EQ(sync.admin("revoke --member 'Ann Lee'"), "1");
   chooseSyncItem(input, *copy, "syncConnectDoc", "Connect Document to Project\u2026");
   ASSERT_NE(alertTitled("Couldn't list projects"), nullptr);
   EXPECT_TRUE(alertSays("projects failed: 401"));
@@ -303,8 +257,9 @@ TEST_F(SyncJoinConnectWindow, JoinedWithTypedKeysTheDrawingIsUploadedOnceAndARev
 TEST_F(SyncJoinConnectWindow, CancelAFailedJoinOrABeepNeverConnectsAndPlainHttpElsewhereIsRefused) {
   delegate->buildMenu();
   const fs::path drawing = folder.path() / "S-201.pdf";
-  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' 1 '" + drawing.string() + "' >/dev/null"));
-  auto doc = openDrawing(drawing);
+  ASSERT_TRUE(test::makeSheets(drawing, 1));
+  auto doc = openActive(drawing);
+  ASSERT_TRUE(doc);
   struct Case {
     const char* name;
     std::string server;

@@ -12,6 +12,7 @@
 
 #include "core/sync/SyncAccounts.hpp"
 #include "platform/sync/SyncStore.hpp"
+#include "tests/ui/sync/SyncTestServer.hpp"
 
 using namespace quova;
 
@@ -31,13 +32,7 @@ std::string syncKeyringLookup(const std::string& account) {
 
 class SyncKeyringTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // The private session's keyring, unlocked with a throwaway password, unless one already answers there.
-    ASSERT_EQ(std::system("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-                          "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true || "
-                          "printf 'quova-test-keyring' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1"),
-              0);
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(test::unlockTestKeyring(), 0); }
 
   SecretServiceStore keyring;
   KeyringTokens tokens{keyring, std::string(SyncAccounts::service)};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/glib/GLibPtr.hpp"
+#include "tests/support/LoopbackServer.hpp"
 
 namespace quova::test {
 
@@ -26,29 +27,7 @@ class ReportServer {
     std::vector<Part> parts;
   };
 
-  ReportServer() {
-    server_ = soup_server_new(nullptr, nullptr);
-    soup_server_add_handler(server_, nullptr, &ReportServer::handle, this, nullptr);
-    GErrorPtr error;
-    GObjectPtr<GInetAddress> local(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
-    GObjectPtr<GSocketAddress> address(g_inet_socket_address_new(local.get(), 0));
-    soup_server_listen(server_, address.get(), SoupServerListenOptions(0), outParam(error));
-    if (error) {
-      ADD_FAILURE() << error->message;
-      return;
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  }
-  ~ReportServer() {
-    soup_server_disconnect(server_);
-    g_object_unref(server_);
-  }
-  ReportServer(const ReportServer&) = delete;
-  ReportServer& operator=(const ReportServer&) = delete;
-
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const { return server_.url(path); }
   std::vector<Received> received;
 
  private:
@@ -84,10 +63,7 @@ class ReportServer {
     }
     self->received.push_back(std::move(r));
     const std::string p = path;
-    auto answer = [&](int status, const std::string& text) {
-      soup_server_message_set_status(msg, status, nullptr);
-      soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, text.data(), text.size());
-    };
+    auto answer = [msg](int status, const std::string& body) { LoopbackServer::answer(msg, status, body); };
     if (p == "/created") return answer(201, R"({"id":"R-42"})");
     if (p == "/empty") return answer(200, "");
     if (p == "/long") return answer(201, "{\"id\":\"" + std::string(65, 'R') + "\"}");
@@ -95,8 +71,7 @@ class ReportServer {
     if (p == "/fails") return answer(500, R"({"error":"down"})");
     answer(404, "");
   }
-  SoupServer* server_ = nullptr;
-  guint port_ = 0;
+  LoopbackServer server_{&ReportServer::handle, this};
 };
 
 }  // namespace quova::test
