@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/devtools/AXAudit.hpp"
 #include "app/devtools/QAShots.hpp"
@@ -49,7 +51,7 @@ StandardsSection* stdQaSection() {
 }
 
 // How often, 0.1 s apart, the capture waits for what it pictures to be laid out.
-constexpr int kStdQaLayoutTries = 20;
+constexpr int kStdQaLayoutTries = 50;
 
 // Pictures and audits the Profiles window's sheet (the editor), else the window, then ends the sheet and
 // hides the window. A sheet or window shown a moment before may not be laid out yet on a busy machine:
@@ -64,7 +66,13 @@ void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audi
   Gtk::Window& window = manage->window();
   Gtk::Window* shown = Sheet::shownBy(window);
   Gtk::Window& target = shown ? *shown : window;
-  if (triesLeft > 1 && !(target.get_mapped() && target.get_width() > 0 && target.get_height() > 0)) {
+  const bool laidOut = target.get_mapped() && target.get_width() > 0 && target.get_height() > 0;
+  // Mapped is not yet drawn: a picture that can't be taken yet is tried again while tries are left.
+  std::optional<std::pair<int, int>> taken;
+  if (laidOut && triesLeft > 1) {
+    if (auto size = ScreenshotRun::capture(target, picture)) taken = *size;
+  }
+  if (triesLeft > 1 && !taken) {
     if (!waiting) {
       waiting = std::make_shared<bool>(true);
       ScreenshotRun::holdQuitWhile([waiting] { return *waiting; });
@@ -74,7 +82,10 @@ void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audi
         100);
     return;
   }
-  QAShots::capture(&target, picture);
+  if (taken)
+    std::fprintf(stderr, "[screenshot] %s %dx%d\n", picture.c_str(), taken->first, taken->second);
+  else
+    QAShots::capture(&target, picture);
   AXAudit::dialog(audit, target);
   if (shown) {
     auto* section = StandardsSection::in(window);

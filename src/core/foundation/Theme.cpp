@@ -58,8 +58,10 @@ struct State {
   int nextObserver = 1;
 };
 
+// Kept for the whole process, never destroyed: windows held until exit remove their observers while
+// the process's statics are being torn down.
 State& state() {
-  static State s;
+  static State& s = *new State;
   return s;
 }
 
