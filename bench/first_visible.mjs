@@ -110,18 +110,23 @@ for (const [name, file] of drawings) {
   }
 }
 
-// A second drawing in the running application: from the second `quova FILE` to its sheet on screen.
+// A second drawing in the running application: from the second `quova FILE` to its sheet on screen (the
+// median of RUNS runs).
 {
-  const first = launch(program, [sample]);
-  await sleep(WATCH_SECONDS * 1000);
-  const second = await kept('sheets-2000.pdf', () => sheetsBytes(2000));
-  const seen = await watch(WATCH_SECONDS);
-  const t0 = now();
-  const request = launch(program, [second]);
-  const at = await seen.done;
-  console.log(`  a second drawing in the running application on screen after ${ms(at !== null && at > t0 ? at - t0 : NaN)} ms`);
-  await request.stop();
-  await first.stop();
+  const times = [];
+  for (let r = 0; r < RUNS; r++) {
+    const first = launch(program, [sample]);
+    await sleep(WATCH_SECONDS * 1000);
+    const second = await kept('sheets-2000.pdf', () => sheetsBytes(2000));
+    const seen = await watch(WATCH_SECONDS);
+    const t0 = now();
+    const request = launch(program, [second]);
+    const at = await seen.done;
+    times.push(at !== null && at > t0 ? at - t0 : NaN);
+    await request.stop();
+    await first.stop();
+  }
+  console.log(`  a second drawing in the running application on screen after ${ms(median(times))} ms (${times.map((t) => ms(t).trim()).join(', ')})`);
 }
 
 // The memory of the 50 MB drawing once it has settled.

@@ -6,6 +6,7 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/devtools/LeakCheck.hpp"
 #include "app/document/DocPanes.hpp"
+#include "app/document/EnginePageStart.hpp"
 #include "app/document/FirstSheetPaint.hpp"
 #include "app/document/LaunchHooks.hpp"
 #include "app/document/PageMessageProxy.hpp"
@@ -45,15 +46,6 @@ namespace quova {
 
 namespace {
 std::atomic<int> live{0};
-
-// The moments of the engine page's load, for the start-up breakdown.
-void markLoadEvent(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-  static const char* const names[] = {"engine page load started", "engine page redirected", "engine page committed",
-                                      "engine page loaded"};
-  if (event >= 0 && event < 4) StartupTiming::mark(names[event]);
-}
-
-void watchLoadTiming(WebKitWebView* web) { g_signal_connect(web, "load-changed", G_CALLBACK(markLoadEvent), nullptr); }
 }  // namespace
 
 Doc::Doc(AppServices& app) : app_(app) { ++live; }
@@ -77,41 +69,24 @@ void Doc::build(int width, int height) {
   panes_ = std::make_unique<DocPanes>(weak_from_this());
   mirror_ = std::make_unique<ModelMirror>(*engineChannel_, *scheduler_, *panes_, ModelDeltas::shared(app_.args()));
 
-  auto& context = EngineWebContext::shared();
-  GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   // A document that opens as a tab of the front window shares that window's web process, which costs
-  // far less than a process of its own; its page, workers and user content manager stay its own.
-  // The window it joins is the front one; while none has the focus yet, the latest document's.
-  WebKitWebView* related = nullptr;
-  if (Tabs::openInTabs()) {
-    auto front = app_.focusedDoc();
-    if (!front && !app_.docs().empty()) front = app_.docs().back();
-    if (front && front.get() != this) related = front->web();
-  }
-  web_ = context.makeView(manager.get(), related);
-  manager.reset();
-  g_object_ref_sink(web_);
-  WebKitSettings* settings = webkit_web_view_get_settings(web_);
-  webkit_settings_set_enable_developer_extras(settings, TRUE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  context.attach(web_, resources_.get(), schemes_.get());
+  // far less than a process of its own; its page, workers and user content manager stay its own. A spare
+  // engine page the application keeps loaded for the next document, made in that same process, is taken
+  // instead of a new one when there is one; else the engine's page is asked for before the window is
+  // built, so that the web process starts and loads it meanwhile.
+  auto& context = EngineWebContext::shared();
   std::weak_ptr<Doc> weak = weak_from_this();
-  PageMessageProxy::install(web_, weak);
-  EnginePagePolicy::install(web_);
-  // The engine's page is asked for before the window is built, so that the web process starts and
-  // loads it meanwhile. QUOVA_ENGINE_RECORD: the engine keeps a record of the calls it receives, for tests.
-  // QUOVA_TIMING: the engine's page posts the moments of its start-up.
-  std::string page = std::string(ResourceFiles::base) + "viewer.html";
-  std::string query;
-  if (g_getenv("QUOVA_ENGINE_RECORD")) query += "&record";
-  if (StartupTiming::enabled()) {
-    query += "&timing";
-    watchLoadTiming(web_);
+  WebKitWebView* related = EnginePageStart::relatedView(app_, this);
+  auto spare = SpareEngine::enabled() ? SpareEngine::shared().take(related) : std::nullopt;
+  if (spare) {
+    web_ = spare->view;
+    context.attach(web_, resources_.get(), schemes_.get());
+  } else {
+    web_ = EnginePageStart::start(related, [&](WebKitWebView* view) {
+      context.attach(view, resources_.get(), schemes_.get());
+      PageMessageProxy::install(view, weak);
+    });
   }
-  if (!query.empty()) page += "?" + query.substr(1);
-  StartupTiming::mark("web view made");
-  webkit_web_view_load_uri(web_, page.c_str());
-  StartupTiming::mark("engine page asked for");
 
   window_ = std::make_shared<DocWindow>(width, height);
   schemes_->onSaved = [weak](const fs::path& written) {
@@ -189,6 +164,11 @@ void Doc::build(int width, int height) {
     });
 
   if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
+  // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.
+  coreMessages_.push_back(messages_.add({"sheetDrawn"}, [weak](const Json&, const std::string&) {
+    EnginePageStart::prepareSpare(weak.lock());
+  }));
+  if (spare) EnginePageStart::deliverSpareMessages(shared_from_this(), std::move(spare->messages));
   updateTitle();
   updateStatus();
   StartupTiming::mark("window built");

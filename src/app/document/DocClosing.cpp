@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/document/EnginePageStart.hpp"
 #include "app/layout/PanelWiring.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
@@ -104,6 +105,19 @@ void Doc::windowWillClose() {
   }
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
   webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
+  // The spare engine page goes with the last document, and with the last one whose process it shares;
+  // while others stay, the next one's is made for them.
+  {
+    std::vector<WebKitWebView*> staying;
+    std::shared_ptr<Doc> other;
+    for (const auto& d : app_.docs())
+      if (d.get() != this) {
+        staying.push_back(d->web());
+        other = d;
+      }
+    SpareEngine::shared().viewClosing(staying);
+    EnginePageStart::prepareSpare(other);
+  }
   split_->tearDown();
   PanelWiring::closing(*this);
   if (url_ && !dirty_) Autosave::remove(*url_);

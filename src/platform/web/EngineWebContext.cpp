@@ -21,6 +21,11 @@ std::map<WebKitWebView*, Route>& routes() {
   return r;
 }
 
+GQuark processGroupQuark() {
+  static GQuark quark = g_quark_from_static_string("quova-web-process-group");
+  return quark;
+}
+
 void failNotFound(WebKitURISchemeRequest* request) {
   GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The file does not exist."));
   webkit_uri_scheme_request_finish_error(request, error.get());
@@ -65,11 +70,21 @@ WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, Web
   if (withoutAcceleration_)
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // A related view takes its web context (and network session) from the view it shares a process with.
+  WebKitWebView* view = nullptr;
   if (related)
-    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager,
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager,
                                         "settings", settings.get(), nullptr));
-  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", manager,
-                                      "settings", settings.get(), nullptr));
+  else
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", manager,
+                                        "settings", settings.get(), nullptr));
+  static guintptr groups = 0;
+  guintptr group = related ? processGroup(related) : 0;
+  g_object_set_qdata(G_OBJECT(view), processGroupQuark(), GSIZE_TO_POINTER(group ? group : ++groups));
+  return view;
+}
+
+guintptr EngineWebContext::processGroup(WebKitWebView* view) {
+  return view ? GPOINTER_TO_SIZE(g_object_get_qdata(G_OBJECT(view), processGroupQuark())) : 0;
 }
 
 void EngineWebContext::prepare(WebKitWebView* view) const {

@@ -21,6 +21,9 @@ class EngineWebContext {
   // draws is fixed as it is made: changed later on a view whose web process already runs another page,
   // it brings that process down.
   WebKitWebView* makeView(WebKitUserContentManager* manager, WebKitWebView* related = nullptr) const;
+  // The web process a view made by makeView runs in, as a number that names it for the process's life
+  // (views made related share it); 0 for a view made elsewhere.
+  static guintptr processGroup(WebKitWebView* view);
 
   // Routes the schemes' requests from `view` to these handlers until the view is gone or forgotten, and
   // sets the view to draw as the machine allows (before its page is asked for).
