@@ -9,6 +9,7 @@
 #include "app/doctools/DocToolsFrame.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "app/shell/AppServices.hpp"
 #include "app/sync/DocSync.hpp"
 #include "core/navigation/SheetCommands.hpp"
 #include "core/foundation/WhileAlive.hpp"
