@@ -1,5 +1,7 @@
 // Reads a document through ranged GET requests of its document URL.
-export const FIRST_CHUNK = 65536;
+// The first read, and the size of pdf.js's further ranged reads (its chunks): a sheet's content and
+// underlays come in a few large reads rather than many small ones, and the first read fills whole chunks.
+export const FIRST_CHUNK = 262144;
 
 // Parses "bytes a-b/size"; null when the header is missing or malformed.
 export function parseContentRange(header) {
