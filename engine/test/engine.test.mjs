@@ -440,7 +440,8 @@ test('the self-test draws markups, with measurements and columns when asked, and
 
 test('an open superseded by another settles as rejected "superseded", and the newer document is the one shown', async () => {
   const big = await PDFDocument.load(await makePdf({ count: 1 }));
-  big.context.register(big.context.stream(new Uint8Array(200000).fill(32)));
+  // Larger than the first read, so that pdf.js needs further ranges.
+  big.context.register(big.context.stream(new Uint8Array(1000000).fill(32)));
   const server = documentServer({ [DOC]: await big.save({ useObjectStreams: false }), 'quova-doc://doc/B': await makePdf({ count: 3 }) });
   // The first document's further ranges never arrive: pdf.js is still waiting for them when it is replaced.
   const fetch = server.fetch;

@@ -1,17 +1,26 @@
 // The open document: opened through ranged reads of its document URL, shown sheet by sheet, and its
-// markups read from the whole file behind the first sheet. A later open supersedes a load under way:
-// the earlier load's promises are rejected as "superseded" at once, whatever pdf.js is still doing.
+// markups read from the whole file once the first sheet is on screen. A later open supersedes a load
+// under way: the earlier load's promises are rejected as "superseded" at once, whatever pdf.js is still
+// doing.
 
 import { libs, pdfjsDataOptions, drawWorker } from './libs.mjs';
 import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
-import { bytesSource, openRangeSource, readWhole } from './rangeSource.mjs';
+import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
 import { moment } from './timing.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
 
 // How long the worker that reads the sheets' text is kept with nothing to read.
 const TEXT_IDLE_MS = 20000;
+// The size of pdf.js's ranged reads (rangeSource.mjs).
+const RANGE_CHUNK_SIZE = FIRST_CHUNK;
+// pdf-lib gives the page a turn after this many objects of the whole file, so that the stage's frames
+// and input are not held while it reads a large file.
+const PARSE_OBJECTS_PER_TICK = 200;
+// The whole file is read once the first sheet is on screen, or after this long if the stage says
+// nothing (a drawing that takes longer, a page that paints no frames).
+const FIRST_SHEET_WAIT_MS = 4000;
 
 export class Superseded extends Error {
   constructor() {
@@ -88,6 +97,7 @@ export function documentOf(core) {
       task = pdfjs.getDocument({
         range: new RangeTransport(source, initialData.slice()),
         length: source.length,
+        rangeChunkSize: RANGE_CHUNK_SIZE,
         disableAutoFetch: true,
         disableStream: true,
         isEvalSupported: false,
@@ -205,6 +215,7 @@ export function documentOf(core) {
       const task = pdfjs.getDocument({
         range: new RangeTransport(source),
         length: source.length,
+        rangeChunkSize: RANGE_CHUNK_SIZE,
         disableAutoFetch: true,
         disableStream: true,
         isEvalSupported: false,
@@ -247,8 +258,13 @@ export function documentOf(core) {
       post({ type: 'page', index: core.view.current(), count });
       for (const hook of hooks.opened) hook({ pdf, current: ld.current });
       handedOver = true;
-      // Whoever waits for the document (a save) waits for every sheet's record and the markups.
-      Promise.all([readSheets(ld, pdf, first.failed), loadMarkups(ld, url, options)]).finally(ld.finish);
+      // Whoever waits for the document (a save, an edit) waits for every sheet's record and the markups.
+      // The whole file is read and parsed only once the first sheet is on screen: its read would take
+      // the document's transfers from the sheet's, and its parse the page's main thread from the
+      // sheet's painting (and the painted frame that "sheetDrawn" waits for). Until then pdf.js draws
+      // the file's markups in the sheet itself.
+      const markupsRead = firstSheetShown(ld).then(() => loadMarkups(ld, url, options), () => {});
+      Promise.all([readSheets(ld, pdf, first.failed), markupsRead]).finally(ld.finish);
     } catch (e) {
       if (!ld.current()) throw new Superseded();
       doc.pdf = null;
@@ -267,6 +283,16 @@ export function documentOf(core) {
       // Whoever waits for this document's markups (a save) is never left waiting.
       if (!handedOver) ld.finish();
     }
+  }
+
+  // Settles once the stage has painted its first sheet (or could not draw it), the page paints nothing,
+  // or FIRST_SHEET_WAIT_MS have gone by; at once for a stage that does not tell.
+  function firstSheetShown(ld) {
+    const shown = core.view.firstShown?.();
+    if (!shown) return Promise.resolve();
+    let timer = null;
+    const bound = new Promise((resolve) => { timer = core.timers.setTimeout(resolve, FIRST_SHEET_WAIT_MS); });
+    return ld.step(Promise.race([shown, bound])).finally(() => core.timers.clearTimeout(timer));
   }
 
   // The first sheet pdf.js can read, in order: { index, page, failed: Map(index -> pdf.js's text) }.
@@ -360,15 +386,17 @@ export function documentOf(core) {
   // Reads the markups from the whole file, behind the first sheet.
   async function loadMarkups(ld, url, options) {
     let read = null;
+    let handOver = null;  // [pdf.js's ids of the annotations the stage draws, their markups' ids]
     try {
       const bytes = doc.source.whole || await readWhole(url, core.fetch);
       if (!ld.current()) return;
+      moment('whole file read');
       doc.source.useBytes(bytes);
       const PDFLib = await libs.pdfLib();
       if (!ld.current()) return;
       let pdfDoc;
       try {
-        pdfDoc = await PDFLib.PDFDocument.load(bytes, { updateMetadata: false });
+        pdfDoc = await PDFLib.PDFDocument.load(bytes, { updateMetadata: false, objectsPerTick: PARSE_OBJECTS_PER_TICK });
       } catch (e) {
         if (e && (e.name === 'EncryptedPDFError' || /encrypted/i.test(messageOf(e)))) {
           doc.file.encrypted = true;
@@ -398,7 +426,7 @@ export function documentOf(core) {
         doc.file.certified = read.certified;
         for (const hook of hooks.read) hook(read, pdfDoc, PDFLib);
         if (read.columns.length) model.setColumns(read.columns);
-        core.view.hideAnnotations(read.drawnIds);
+        handOver = [read.drawnIds, [...read.origin].filter(([, o]) => o.drawn).map(([id]) => id)];
       }
     } catch (e) {
       doc.file.unreadable = messageOf(e);
@@ -418,6 +446,9 @@ export function documentOf(core) {
       markups.schedulePush();
     }
     core.view.markupsChanged(null);
+    moment('markups in the model');
+    // The stage draws the markups now: pdf.js leaves them out of the sheets it draws from here on.
+    if (handOver?.[0].length) core.view.hideAnnotations(...handOver);
   }
 
   return { open, requireDocument, requireEditable, requirePage, pageText };

@@ -1,5 +1,7 @@
 // Reads a document through ranged GET requests of its document URL.
-export const FIRST_CHUNK = 65536;
+// The first read, and the size of pdf.js's further ranged reads (its chunks): a sheet's content and
+// underlays come in a few large reads rather than many small ones, and the first read fills whole chunks.
+export const FIRST_CHUNK = 262144;
 
 // Parses "bytes a-b/size"; null when the header is missing or malformed.
 export function parseContentRange(header) {
@@ -28,13 +30,20 @@ export async function readWhole(url, fetchImpl = globalThis.fetch) {
   return bytes;
 }
 
+// How many bytes of ranges already read are kept for the next reader of the same range.
+export const SHARED_RANGE_BYTES = 32 * 1024 * 1024;
+
 // Opens a document: the first chunk, the total length, and a reader of further ranges. Once the
 // whole file is known (`useBytes`), ranges are cut from it: the file on disk may be replaced by a
-// save while the document is still being shown.
+// save while the document is still being shown. Until then a range read once is kept (up to
+// SHARED_RANGE_BYTES): the document is opened by pdf.js on several workers (its reading, the sheets'
+// drawing, their text), each asking for the same ranges, and each range crosses the document scheme once.
 export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
   const { response, bytes } = await get(fetchImpl, url, 0, FIRST_CHUNK - 1);
   let length;
   let whole = null;
+  const kept = new Map();  // "begin-last" -> a promise of those bytes
+  let keptBytes = 0;
   if (response.status === 206) {
     const range = parseContentRange(response.headers.get('Content-Range'));
     if (!range) throw new Error('The document answered without a usable Content-Range.');
@@ -48,13 +57,32 @@ export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
     // pdf.js takes the first bytes over to its worker: a whole file keeps its own copy for the markups.
     initialData: whole ? whole.slice() : bytes,
     get whole() { return whole; },
-    useBytes(all) { if (all && all.length === length) whole = all; },
+    useBytes(all) {
+      if (!all || all.length !== length) return;
+      whole = all;
+      kept.clear();
+    },
     async read(begin, end) {  // end exclusive, as pdf.js asks
       if (begin >= length) return new Uint8Array(0);
       if (whole) return whole.slice(begin, Math.min(end, length));
       const last = Math.min(end, length) - 1;
-      const { bytes: chunk } = await get(fetchImpl, url, begin, last);
-      return chunk;
+      const key = `${begin}-${last}`;
+      let reading = kept.get(key);
+      if (!reading) {
+        reading = get(fetchImpl, url, begin, last).then(({ bytes: chunk }) => chunk);
+        if (keptBytes + last + 1 - begin <= SHARED_RANGE_BYTES) {
+          kept.set(key, reading);
+          keptBytes += last + 1 - begin;
+          // A read that failed is tried again by the next reader.
+          reading.catch(() => {
+            if (kept.get(key) !== reading) return;
+            kept.delete(key);
+            keptBytes -= last + 1 - begin;
+          });
+        }
+      }
+      // pdf.js takes each answer over to its worker: every reader gets a copy of its own.
+      return (await reading).slice();
     },
   };
 }

@@ -53,6 +53,14 @@ export function makeDomView(host, { stage, pagesEl }) {
   let linkLayer = null;     // the links drawn over the sheets and the presses they take (features/links.mjs)
   let formLayer = null;     // the form's fields over the sheets (formLayer.mjs, for features/forms.mjs)
   let wordLayer = null;     // the words recognised on sheets without text (features/ocr.mjs)
+  // The markups pdf.js drew in the sheets until the model had them (id -> the record handed over), and
+  // how many times some were handed over to the stage: a sheet whose canvas was drawn before their
+  // hand-over still shows them itself, so the stage draws them there, unless changed since, only once
+  // the sheet's next drawing (without them) is in place.
+  const handedOver = new Map();
+  let handOverRev = 0;
+  // Settles once the first sheet drawn is painted and told, or could not be drawn (see firstShown).
+  let firstTold = null;
 
   // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
   const shown = (record) => markupsShown && host.drawn(record);
@@ -287,6 +295,7 @@ export function makeDomView(host, { stage, pagesEl }) {
     canvas.height = Math.floor(viewport.height);
     canvas.className = 'paper';
     const target = zoom;
+    const rev = handOverRev;
     try {
       await drawer.draw(s.page.pageNumber, {
         canvasContext: canvas.getContext('2d'),
@@ -300,7 +309,10 @@ export function makeDomView(host, { stage, pagesEl }) {
       showProblem(s, 'This sheet could not be drawn', s.failed);
       host.log?.(`sheet ${s.index + 1} could not be drawn: ${s.failed}`);
       moment(`sheet ${s.index + 1} could not be drawn`);
-      painted(() => host.sheetDrawn?.(s.index, s.failed));
+      painted(() => {
+        host.sheetDrawn?.(s.index, s.failed);
+        firstTold?.resolve();
+      });
       return;
     }
     if (!sheets.includes(s)) return;
@@ -308,6 +320,10 @@ export function makeDomView(host, { stage, pagesEl }) {
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
+    if (s.canvasRev !== rev) {
+      s.canvasRev = rev;
+      drawMarkups(s);
+    }
     formLayer?.sheetDrawn(s).catch((e) => host.log?.(`form fields of sheet ${s.index + 1} not shown: ${e && e.message}`));
     s.text.render(textOf(s.page, s.index), viewportOf(s)).catch((e) => host.log?.(`text of sheet ${s.index + 1} not read: ${e && e.message}`));
     if (!s.reported) {
@@ -315,6 +331,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       moment(`sheet ${s.index + 1} drawn`);
       s.shown = new Promise((resolve) => painted(() => {
         host.sheetDrawn?.(s.index, null);
+        firstTold?.resolve();
         resolve();
       }));
     }
@@ -351,8 +368,9 @@ export function makeDomView(host, { stage, pagesEl }) {
     const records = host.records(s.index);
     if (!s.built && !records.length) return;
     s.marks.textContent = '';
+    const inCanvas = s.canvas && s.canvasRev < handOverRev;
     for (const record of records) {
-      if (!shown(record)) continue;
+      if (!shown(record) || (inCanvas && handedOver.get(record.id) === record)) continue;
       const g = svgForShape(doc, G.shapeOf(record, measure));
       g.dataset.id = record.id;
       s.marks.appendChild(g);
@@ -918,6 +936,9 @@ export function makeDomView(host, { stage, pagesEl }) {
       pagesEl.textContent = '';
       for (const s of sheets) s.settle();
       sheets = [];
+      firstTold?.resolve();
+      firstTold = null;
+      handedOver.clear();
       current = 0;
       pdf = null;
       optionalContent = null;
@@ -933,6 +954,8 @@ export function makeDomView(host, { stage, pagesEl }) {
     // laid out at `size` until their pages are read (pagesRead).
     show(doc_, { count, size, first, page }) {
       pdf = doc_;
+      let told;
+      firstTold = { promise: new Promise((resolve) => { told = resolve; }), resolve: () => told() };
       Viewport = page.getViewport({ scale: 1 }).constructor;
       sheets = Array.from({ length: count }, (x, index) => makeSheet(index, size, index === first));
       sheets[first].build();
@@ -1002,10 +1025,20 @@ export function makeDomView(host, { stage, pagesEl }) {
       optionalContent = config;
       rerenderAll();
     },
-    hideAnnotations(ids) {
+    // pdf.js's annotations `ids` are left out of the sheets from now on: the stage draws the markups
+    // `markupIds` made from them.
+    hideAnnotations(ids, markupIds = []) {
       if (!pdf || !ids.length) return;
+      for (const id of markupIds) handedOver.set(id, host.model.get(id));
+      handOverRev++;
       drawer?.hide(ids);
       rerenderAll();
+    },
+    // Settles once the document's first sheet drawn has been painted and told ("sheetDrawn"), or could
+    // not be drawn; at once while the page is hidden, as it paints nothing then.
+    firstShown() {
+      if (!firstTold || hidden()) return Promise.resolve();
+      return firstTold.promise;
     },
     async goTo(i) {
       const s = sheets[i];
@@ -1135,7 +1168,17 @@ export function makeDomView(host, { stage, pagesEl }) {
         if (chain === renderChain && !waiting) {
           // The first drawing of the sheet shown is told of once it is painted; what waits for the stage
           // comes after that, unless the page paints nothing (hidden) for a while.
-          if (s?.shown) await Promise.race([s.shown, new Promise((r) => win.setTimeout(r, SHOWN_WAIT_MS))]);
+          // The wait is counted in time the page could paint: after a main thread held past it, the
+          // timer would otherwise come before the frame that was due, and what waits would overtake
+          // the sheet's "sheetDrawn". So once it runs out, one more painted frame is waited for
+          // (while the page shows), within the same bound again.
+          if (s?.shown) {
+            await Promise.race([s.shown, new Promise((r) => win.setTimeout(() => {
+              if (hidden()) return r();
+              painted(r);
+              win.setTimeout(r, SHOWN_WAIT_MS);
+            }, SHOWN_WAIT_MS))]);
+          }
           return;
         }
         if (chain === renderChain) await new Promise((r) => win.setTimeout(r, 25));
