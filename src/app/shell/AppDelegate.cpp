@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/document/EngineKeyGate.hpp"
+#include "app/document/FirstSheetPaint.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
@@ -246,6 +248,14 @@ void AppDelegate::launch() {
   }
   ThemeAppearance::apply(Settings::theme());
   LaunchPlan plan = planLaunch(args_, launchContext());
+  // The file the launch opens has its first sheet rendered while the window is built, for its first frame.
+  if (plan.has(LaunchStep::OpenDocument) && plan.path) {
+    std::error_code ec;
+    fs::path file = fs::absolute(*plan.path, ec);
+    const WindowFrame frame = placement_.newWindowFrame(nullptr);
+    FirstSheetPaint::renderAhead(ec ? fs::path(*plan.path) : file, static_cast<int>(std::lround(frame.width)),
+                                 static_cast<int>(std::lround(frame.height)));
+  }
   // One watchdog, whichever hard-timeout flags are given; its delay counts from here.
   if (plan.hardTimeoutFlag) armWatchdog(Watchdog::Kind::App);
   Updater::shared().launch(devMode());
@@ -256,6 +266,7 @@ void AppDelegate::launch() {
   }
   // A launch ended early (a missing file, a step not built yet) opened nothing: it keeps the session.
   launchRan_ = !end;
+  FirstSheetPaint::forgetAhead();
   menus_.refresh();
 }
 
@@ -691,6 +702,15 @@ bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window)
   focus.drawingHasFocus = doc && doc->drawingHasFocus();
   auto tool = toolForKey(press, focus, ToolKeyMonitor::catalogueTools());
   if (!tool) return false;
+  if (doc && focus.inDocumentWindow && !doc->isReady()) {
+    // The engine that would take the tool is not there yet: the key is refused where the user sees it.
+    std::weak_ptr<Doc> weak = doc;
+    EngineKeyGate::refuse(doc->window(), [weak] {
+      auto d = weak.lock();
+      return d && !d->isReady();
+    });
+    return true;
+  }
   if (!EngineReadiness::toolBuilt(*tool)) {
     // The key names a tool the drawing cannot draw with yet.
     if (doc) doc->window().error_bell();
