@@ -267,7 +267,29 @@ void AppDelegate::launch() {
   // A launch ended early (a missing file, a step not built yet) opened nothing: it keeps the session.
   launchRan_ = !end;
   FirstSheetPaint::forgetAhead();
+  fillMenusAfterFirstFrame();
   menus_.refresh();
+}
+
+void AppDelegate::fillMenusAfterFirstFrame() {
+  auto* bar = menus_.bar();
+  if (!bar || !bar->contentsDeferred()) return;
+  auto fill = std::make_shared<std::function<void()>>(lifetime_.guard([this] {
+    auto* b = menus_.bar();
+    if (!b || !b->contentsDeferred()) return;
+    b->fillMenus();
+    StartupTiming::mark("menus filled");
+    // The items' widgets are new: the refresh gives them their tips.
+    menus_.schedule();
+  }));
+  if (docs_.empty()) return (*fill)();
+  // Right after the frame is drawn, before any input that came meanwhile; within a second at the latest,
+  // should the window draw no frame (hidden, minimised).
+  docs_.front()->window().add_tick_callback([fill](const Glib::RefPtr<Gdk::FrameClock>&) {
+    Glib::signal_idle().connect_once([fill] { (*fill)(); }, Glib::PRIORITY_HIGH);
+    return false;
+  });
+  Glib::signal_timeout().connect_once([fill] { (*fill)(); }, 1000);
 }
 
 void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch) {
@@ -279,6 +301,8 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
   switch (step) {
     case LaunchStep::BuildMenu:
       buildMenu();
+      // The menus' items wait for the first window's first frame (see fillMenusAfterFirstFrame).
+      if (auto* bar = menus_.bar(); bar && app_) bar->deferContents(*app_);
       break;
     case LaunchStep::StoreSyncToken:
       if (auto given = args_.syncToken()) SyncStore::launch(given->first, given->second);
