@@ -283,9 +283,11 @@ void AppDelegate::fillMenusAfterFirstFrame() {
     menus_.schedule();
   }));
   if (docs_.empty()) return (*fill)();
-  // Right after the frame is drawn, before any input that came meanwhile; within a second at the latest,
-  // should the window draw no frame (hidden, minimised).
-  docs_.front()->window().add_tick_callback([fill](const Glib::RefPtr<Gdk::FrameClock>&) {
+  // Once the second frame is drawn (the first one places the panels' dividers, which the second shows),
+  // before any input that came meanwhile; within a second at the latest, should the window draw no
+  // frames (hidden, minimised).
+  docs_.front()->window().add_tick_callback([fill, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
+    if (++frames < 2) return true;
     Glib::signal_idle().connect_once([fill] { (*fill)(); }, Glib::PRIORITY_HIGH);
     return false;
   });

@@ -139,7 +139,7 @@ TEST_F(LaunchWindows, TheMenusShowTheirTitlesInTheFirstFrameAndTheirItemsRightAf
     EXPECT_EQ(model->get_item_link(i, Gio::MenuModel::Link::SUBMENU)->get_n_items(), 0) << titles[i];
   }
   EXPECT_EQ(app->get_accels_for_action("app.saveDocument"), std::vector<Glib::ustring>{"<Control>s"});
-  // Once the window has drawn its first frame, every menu has its items; the first section of File
+  // Once the window has drawn its first frames, every menu has its items; the first section of File
   // begins with New Window.
   ASSERT_TRUE(test::runUntil([&] { return !bar->contentsDeferred(); }, 10));
   ASSERT_EQ(model->get_n_items(), static_cast<int>(titles.size()));
