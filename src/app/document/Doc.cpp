@@ -6,9 +6,9 @@
 #include "app/commands/DocCommands.hpp"
 #include "app/devtools/LeakCheck.hpp"
 #include "app/document/DocPanes.hpp"
-#include "app/document/EngineKeyGate.hpp"
 #include "app/document/FirstSheetPaint.hpp"
 #include "app/document/LaunchHooks.hpp"
+#include "app/document/EngineKeyGate.hpp"
 #include "app/document/PageMessageProxy.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/layout/PanelWiring.hpp"
@@ -189,12 +189,12 @@ void Doc::build(int width, int height) {
       return doc && doc->recents_->awaitingThumbnail() && ++polls <= 50;
     });
 
-  if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
   // Keys meant for the drawing before the engine's page is ready are refused visibly, not lost.
   EngineKeyGate::install(*webWidget_, [weak] {
     auto doc = weak.lock();
     return doc && !doc->isReady();
   });
+  if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
   updateTitle();
   updateStatus();
   StartupTiming::mark("window built");
