@@ -9,6 +9,7 @@
 #include "app/document/EnginePageStart.hpp"
 #include "app/document/FirstSheetPaint.hpp"
 #include "app/document/LaunchHooks.hpp"
+#include "app/document/EngineKeyGate.hpp"
 #include "app/document/PageMessageProxy.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/layout/PanelWiring.hpp"
@@ -163,6 +164,11 @@ void Doc::build(int width, int height) {
       return doc && doc->recents_->awaitingThumbnail() && ++polls <= 50;
     });
 
+  // Keys meant for the drawing before the engine's page is ready are refused visibly, not lost.
+  EngineKeyGate::install(*webWidget_, [weak] {
+    auto doc = weak.lock();
+    return doc && !doc->isReady();
+  });
   if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
   // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.
   coreMessages_.push_back(messages_.add({"sheetDrawn"}, [weak](const Json&, const std::string&) {

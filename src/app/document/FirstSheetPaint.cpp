@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 #include <string>
 #include <thread>
 
@@ -15,15 +17,16 @@ namespace fs = std::filesystem;
 
 namespace quova {
 
-namespace {
 // What one render produced: the sheet's size in points and its picture at the frame for the stage.
 struct FirstSheetRendered {
   int request = 0;
   bool opened = false;
   double sheetWidth = 0, sheetHeight = 0;
   cairo_surface_t* surface = nullptr;
-  int stageWidth = 0, stageHeight = 0;
+  int stageWidth = 0, stageHeight = 0, scale = 1;
 };
+
+namespace {
 
 void firstSheetSetColour(const Cairo::RefPtr<Cairo::Context>& cr, unsigned rgb, double alpha = 1) {
   cr->set_source_rgba(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha);
@@ -37,6 +40,7 @@ FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width
   out.request = request;
   out.stageWidth = width;
   out.stageHeight = height;
+  out.scale = scale;
   GCharPtr uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
   if (!uri) return out;
   GObjectPtr<PopplerDocument> document(poppler_document_new_from_file(uri.get(), nullptr, nullptr));
@@ -69,6 +73,111 @@ struct FirstSheetPaint::Shared {
   FirstSheetPaint* owner;
 };
 
+// The render started ahead of its window: done (its result kept here) or under way (its painting, once
+// one has asked for it, is handed the result when it is done).
+struct FirstSheetPaint::Ahead {
+  std::mutex lock;
+  fs::path file;
+  bool done = false;
+  std::unique_ptr<FirstSheetRendered> result;
+  std::weak_ptr<Shared> owner;
+  int request = 0;
+  ~Ahead() {
+    if (result && result->surface) cairo_surface_destroy(result->surface);
+  }
+};
+
+std::shared_ptr<FirstSheetPaint::Ahead>& FirstSheetPaint::aheadSlot() {
+  static std::shared_ptr<Ahead> ahead;
+  return ahead;
+}
+
+namespace {
+void firstSheetDiscard(std::unique_ptr<FirstSheetRendered>& result) {
+  if (result && result->surface) cairo_surface_destroy(result->surface);
+  result.reset();
+}
+}  // namespace
+
+void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height) {
+  if (!enabled() || InvertDrawing::shared().isOn() || width <= 0 || height <= 0) return;
+  auto ahead = std::make_shared<Ahead>();
+  ahead->file = file;
+  if (auto& earlier = aheadSlot()) {
+    std::lock_guard hold(earlier->lock);
+    firstSheetDiscard(earlier->result);
+  }
+  aheadSlot() = ahead;
+  StartupTiming::mark("first sheet rendered ahead of its window");
+  std::thread([ahead, file, width, height] {
+    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, {}, 1));
+    std::lock_guard hold(ahead->lock);
+    ahead->done = true;
+    if (ahead->owner.expired() && !ahead->request) {
+      ahead->result = std::move(result);
+      return;
+    }
+    result->request = ahead->request;
+    handBack(ahead->owner, result.release());
+  }).detach();
+}
+
+bool FirstSheetPaint::renderedAhead() {
+  auto ahead = aheadSlot();
+  if (!ahead) return false;
+  std::lock_guard hold(ahead->lock);
+  return ahead->done;
+}
+
+void FirstSheetPaint::forgetAhead() {
+  auto ahead = std::exchange(aheadSlot(), nullptr);
+  if (!ahead) return;
+  std::lock_guard hold(ahead->lock);
+  firstSheetDiscard(ahead->result);
+}
+
+void FirstSheetPaint::handBack(std::weak_ptr<Shared> weak, FirstSheetRendered* done) {
+  auto* hand = new std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>(std::move(weak), done);
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        std::unique_ptr<std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>> back(
+            static_cast<std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>*>(data));
+        std::unique_ptr<FirstSheetRendered> result(back->second);
+        auto shared = back->first.lock();
+        FirstSheetPaint* self = shared ? shared->owner : nullptr;
+        if (!self || result->request != self->rendering_) {
+          firstSheetDiscard(result);
+          return G_SOURCE_REMOVE;
+        }
+        self->took(*result);
+        return G_SOURCE_REMOVE;
+      },
+      hand, nullptr);
+}
+
+void FirstSheetPaint::took(FirstSheetRendered& result) {
+  rendering_ = 0;
+  if (!result.opened || !result.surface) {
+    // Poppler cannot show it: the stage is left to the engine, as without this painting.
+    if (result.surface) cairo_surface_destroy(result.surface);
+    result.surface = nullptr;
+    remove();
+    return;
+  }
+  sheetWidth_ = result.sheetWidth;
+  sheetHeight_ = result.sheetHeight;
+  picture_ = Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(result.surface, true));
+  result.surface = nullptr;
+  renderedWidth_ = result.stageWidth;
+  renderedHeight_ = result.stageHeight;
+  renderedScale_ = result.scale;
+  StartupTiming::mark("first sheet painted natively");
+  area_.queue_draw();
+  // The stage has another size than the one rendered for: once more for the size it has now.
+  render();
+}
+
 bool FirstSheetPaint::enabled() {
   const char* value = std::getenv("QUOVA_NATIVE_FIRST_SHEET");
   return !value || std::string(value) != "0";
@@ -99,6 +208,19 @@ void FirstSheetPaint::start(const fs::path& file, std::function<firstsheet::Inse
   // Just above the drawing, under the floating panels and their shade.
   if (auto* content = stage_.get_child()) gtk_widget_insert_after(GTK_WIDGET(area_.gobj()), GTK_WIDGET(stage_.gobj()), GTK_WIDGET(content->gobj()));
   shown_ = true;
+  // A render started ahead for this file is taken: at once when done, else when it is.
+  if (auto ahead = std::exchange(aheadSlot(), nullptr); ahead && ahead->file == file) {
+    std::unique_lock hold(ahead->lock);
+    if (ahead->done) {
+      auto result = std::move(ahead->result);
+      hold.unlock();
+      if (result) took(*result);
+      return;
+    }
+    rendering_ = ahead->request = ++requests_;
+    ahead->owner = shared_;
+    return;
+  }
   render();
 }
 
@@ -106,48 +228,16 @@ void FirstSheetPaint::render() {
   if (!shown_ || finishing_ || !file_) return;
   const int width = area_.get_width(), height = area_.get_height();
   if (width <= 0 || height <= 0) return;
-  if (picture_ && width == renderedWidth_ && height == renderedHeight_) return;
+  const int scale = std::max(1, area_.get_scale_factor());
+  if (picture_ && width == renderedWidth_ && height == renderedHeight_ && scale == renderedScale_) return;
   // One render at a time: the one under way is shown scaled, and followed by one for the size then.
   if (rendering_) return;
   const int request = ++requests_;
   rendering_ = request;
   const auto insets = insets_ ? insets_() : firstsheet::Insets{};
-  const int scale = std::max(1, area_.get_scale_factor());
   std::weak_ptr<Shared> weak = shared_;
   std::thread([weak, file = *file_, request, width, height, insets, scale] {
-    auto* done = new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale));
-    auto* hand = new std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>(weak, done);
-    g_idle_add_full(
-        G_PRIORITY_HIGH_IDLE,
-        [](gpointer data) -> gboolean {
-          std::unique_ptr<std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>> back(
-              static_cast<std::pair<std::weak_ptr<Shared>, FirstSheetRendered*>*>(data));
-          std::unique_ptr<FirstSheetRendered> result(back->second);
-          auto shared = back->first.lock();
-          FirstSheetPaint* self = shared ? shared->owner : nullptr;
-          if (!self || result->request != self->rendering_) {
-            if (result->surface) cairo_surface_destroy(result->surface);
-            return G_SOURCE_REMOVE;
-          }
-          self->rendering_ = 0;
-          if (!result->opened || !result->surface) {
-            // Poppler cannot show it: the stage is left to the engine, as without this painting.
-            if (result->surface) cairo_surface_destroy(result->surface);
-            self->remove();
-            return G_SOURCE_REMOVE;
-          }
-          self->sheetWidth_ = result->sheetWidth;
-          self->sheetHeight_ = result->sheetHeight;
-          self->picture_ = Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(result->surface, true));
-          self->renderedWidth_ = result->stageWidth;
-          self->renderedHeight_ = result->stageHeight;
-          StartupTiming::mark("first sheet painted natively");
-          self->area_.queue_draw();
-          // The stage changed size meanwhile: once more for the size it has now.
-          self->render();
-          return G_SOURCE_REMOVE;
-        },
-        hand, nullptr);
+    handBack(weak, new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale)));
   }).detach();
 }
 

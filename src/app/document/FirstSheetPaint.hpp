@@ -20,10 +20,20 @@
 
 namespace quova {
 
+struct FirstSheetRendered;
+
 class FirstSheetPaint {
  public:
   // Whether windows paint the first sheet natively (QUOVA_NATIVE_FIRST_SHEET=0 turns it off).
   static bool enabled();
+  // Renders `file`'s first sheet for a stage of about this size before its window is built (the launch
+  // knows the file and the window's frame first), so that the window's first frame shows the sheet. The
+  // next painting of the same file takes it, and renders it again at its stage's exact size if need be.
+  static void renderAhead(const std::filesystem::path& file, int width, int height);
+  // Lets go of a render started ahead that no window took (the launch opened something else).
+  static void forgetAhead();
+  // Whether a render started ahead has finished and waits for its window.
+  static bool renderedAhead();
 
   // Stands over the stage's content (the drawing), below the stage's other overlays.
   FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages);
@@ -45,7 +55,14 @@ class FirstSheetPaint {
 
  private:
   struct Shared;
+  struct Ahead;
+  // The one render started ahead that no painting has taken yet.
+  static std::shared_ptr<Ahead>& aheadSlot();
   void render();
+  // Takes a finished render: shows it, and renders again should the stage have another size now.
+  void took(FirstSheetRendered& result);
+  // Hands a render finished on another thread back to its painting, on the main thread.
+  static void handBack(std::weak_ptr<Shared> weak, FirstSheetRendered* done);
   void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
   void remove();
 
@@ -60,7 +77,7 @@ class FirstSheetPaint {
   // The sheet's size in points as shown, and its picture with the stage size it was rendered for.
   double sheetWidth_ = 0, sheetHeight_ = 0;
   Cairo::RefPtr<Cairo::ImageSurface> picture_;
-  int renderedWidth_ = 0, renderedHeight_ = 0;
+  int renderedWidth_ = 0, renderedHeight_ = 0, renderedScale_ = 0;
   std::optional<firstsheet::Frame> drawnFrame_;
   int rendering_ = 0;  // the request being rendered (0: none)
   int requests_ = 0;

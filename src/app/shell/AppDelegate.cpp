@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/document/Doc.hpp"
+#include "app/document/EngineKeyGate.hpp"
+#include "app/document/FirstSheetPaint.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
@@ -246,6 +248,14 @@ void AppDelegate::launch() {
   }
   ThemeAppearance::apply(Settings::theme());
   LaunchPlan plan = planLaunch(args_, launchContext());
+  // The file the launch opens has its first sheet rendered while the window is built, for its first frame.
+  if (plan.has(LaunchStep::OpenDocument) && plan.path) {
+    std::error_code ec;
+    fs::path file = fs::absolute(*plan.path, ec);
+    const WindowFrame frame = placement_.newWindowFrame(nullptr);
+    FirstSheetPaint::renderAhead(ec ? fs::path(*plan.path) : file, static_cast<int>(std::lround(frame.width)),
+                                 static_cast<int>(std::lround(frame.height)));
+  }
   // One watchdog, whichever hard-timeout flags are given; its delay counts from here.
   if (plan.hardTimeoutFlag) armWatchdog(Watchdog::Kind::App);
   Updater::shared().launch(devMode());
@@ -256,7 +266,32 @@ void AppDelegate::launch() {
   }
   // A launch ended early (a missing file, a step not built yet) opened nothing: it keeps the session.
   launchRan_ = !end;
+  FirstSheetPaint::forgetAhead();
+  fillMenusAfterFirstFrame();
   menus_.refresh();
+}
+
+void AppDelegate::fillMenusAfterFirstFrame() {
+  auto* bar = menus_.bar();
+  if (!bar || !bar->contentsDeferred()) return;
+  auto fill = std::make_shared<std::function<void()>>(lifetime_.guard([this] {
+    auto* b = menus_.bar();
+    if (!b || !b->contentsDeferred()) return;
+    b->fillMenus();
+    StartupTiming::mark("menus filled");
+    // The items' widgets are new: the refresh gives them their tips.
+    menus_.schedule();
+  }));
+  if (docs_.empty()) return (*fill)();
+  // Once the second frame is drawn (the first one places the panels' dividers, which the second shows),
+  // before any input that came meanwhile; within a second at the latest, should the window draw no
+  // frames (hidden, minimised).
+  docs_.front()->window().add_tick_callback([fill, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
+    if (++frames < 2) return true;
+    Glib::signal_idle().connect_once([fill] { (*fill)(); }, Glib::PRIORITY_HIGH);
+    return false;
+  });
+  Glib::signal_timeout().connect_once([fill] { (*fill)(); }, 1000);
 }
 
 void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch) {
@@ -268,6 +303,8 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
   switch (step) {
     case LaunchStep::BuildMenu:
       buildMenu();
+      // The menus' items wait for the first window's first frame (see fillMenusAfterFirstFrame).
+      if (auto* bar = menus_.bar(); bar && app_) bar->deferContents(*app_);
       break;
     case LaunchStep::StoreSyncToken:
       if (auto given = args_.syncToken()) SyncStore::launch(given->first, given->second);
@@ -691,6 +728,15 @@ bool AppDelegate::handleToolShortcut(const KeyPress& press, Gtk::Window& window)
   focus.drawingHasFocus = doc && doc->drawingHasFocus();
   auto tool = toolForKey(press, focus, ToolKeyMonitor::catalogueTools());
   if (!tool) return false;
+  if (doc && focus.inDocumentWindow && !doc->isReady()) {
+    // The engine that would take the tool is not there yet: the key is refused where the user sees it.
+    std::weak_ptr<Doc> weak = doc;
+    EngineKeyGate::refuse(doc->window(), [weak] {
+      auto d = weak.lock();
+      return d && !d->isReady();
+    });
+    return true;
+  }
   if (!EngineReadiness::toolBuilt(*tool)) {
     // The key names a tool the drawing cannot draw with yet.
     if (doc) doc->window().error_bell();

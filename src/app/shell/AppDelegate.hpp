@@ -133,6 +133,9 @@ class AppDelegate : public AppServices {
   // Opens every document with an autosaved copy newer than its file, so that the recovery question is asked.
   void reopenAutosaves();
   void showWhenNothingIsOpen();
+  // Fills the menus whose items were deferred once the first document window has drawn its first frames
+  // (at once without a document window).
+  void fillMenusAfterFirstFrame();
   void watch(const std::shared_ptr<Doc>& doc);
   std::vector<DocumentWindows::QuitSnapshot> quitSnapshots() const;
 

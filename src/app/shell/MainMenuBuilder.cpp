@@ -217,6 +217,34 @@ void MainMenuBar::install(Gtk::Application& app, Perform perform) {
   app.set_menubar(bar_);
 }
 
+void MainMenuBar::deferContents(Gtk::Application& app) {
+  if (!deferredMenus_.empty()) return;
+  auto titles = Gio::Menu::create();
+  for (int i = 0; i < bar_->get_n_items(); ++i) {
+    auto contents = std::dynamic_pointer_cast<Gio::Menu>(bar_->get_item_link(i, Gio::MenuModel::Link::SUBMENU));
+    auto label = bar_->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+    if (!contents || !label) {
+      deferredMenus_.clear();
+      return;
+    }
+    auto shown = Gio::Menu::create();
+    titles->append_submenu(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get(), shown);
+    deferredMenus_.emplace_back(shown, contents);
+  }
+  bar_ = titles;
+  app.set_menubar(bar_);
+}
+
+void MainMenuBar::fillMenus() {
+  auto deferred = std::move(deferredMenus_);
+  deferredMenus_.clear();
+  // The menu's own items (its sections, mostly) are copied with their links: the same sections, shown
+  // with the separators between them as before.
+  for (auto& [shown, contents] : deferred)
+    for (int i = 0; i < contents->get_n_items(); ++i)
+      shown->append_item(Glib::wrap(g_menu_item_new_from_model(G_MENU_MODEL(contents->gobj()), i)));
+}
+
 namespace {
 MenuNode* menuItemFor(MenuNode& node, std::string_view command, const std::optional<std::string>& parameter) {
   for (auto& c : node.children) {

@@ -36,6 +36,19 @@ class MainMenuBar {
   // Adds one action per command to the application, sets the accelerators and installs the bar. A
   // command without an action (its feature is not built yet) stays disabled.
   void install(Gtk::Application& app, Perform perform);
+  // The installed bar shows only its menus' titles until fillMenus(), so that a window's first frame
+  // builds none of their items (building every item takes longer than the rest of the window). The
+  // actions and their keys work meanwhile.
+  void deferContents(Gtk::Application& app);
+  // Puts the items in every menu whose contents were deferred; later calls do nothing.
+  void fillMenus();
+  bool contentsDeferred() const { return !deferredMenus_.empty(); }
+
+ private:
+  // Each menu shown in the bar while its contents wait, with those contents.
+  std::vector<std::pair<Glib::RefPtr<Gio::Menu>, Glib::RefPtr<Gio::Menu>>> deferredMenus_;
+
+ public:
 
   // Validation: every action's enabled state and check mark, the titles that change, and the Layers
   // menu from the focused document's layer records (none without a document).

@@ -10,7 +10,9 @@
 #include "app/document/FirstSheetPaint.hpp"
 #include "tests/support/DocTestAccess.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
+#include "tests/support/XTest.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -42,6 +44,25 @@ class FirstSheetPaintTest : public ::testing::Test {
     test::runUntil([&] { return done; });
     return rect;
   }
+  // The keys the engine's page has seen since it was first asked (`start`), in order, space-separated.
+  std::string keysThePageSaw(bool start = false) {
+    std::optional<std::string> text;
+    bool done = false;
+    const std::string js = start ? "(() => { window.keysSeen = [];"
+                                   " document.addEventListener('keydown', (e) => window.keysSeen.push(e.key), true);"
+                                   " return ''; })()"
+                                 : "(window.keysSeen || []).join(' ')";
+    doc->evaluateText(js, [&](std::optional<std::string> value) {
+      text = std::move(value);
+      done = true;
+    });
+    test::runUntil([&] { return done; });
+    return text.value_or("(none)");
+  }
+  bool windowShowsBusyPointer() {
+    auto cursor = doc->window().get_cursor();
+    return cursor && cursor->get_name() == "progress";
+  }
   Gtk::Widget* pickedAtStageMiddle() {
     auto& stage = doc->layout().stage();
     return stage.pick(stage.get_width() / 2.0, stage.get_height() / 2.0);
@@ -56,16 +77,25 @@ TEST_F(FirstSheetPaintTest, PaintsTheFirstSheetWhereTheEngineThenDrawsIt) {
     const char* name;
     fs::path file;
     int width, height;
+    // The size the launch rendered the sheet for before the window was built (none: not rendered ahead).
+    int aheadWidth = 0, aheadHeight = 0;
   };
   const Case cases[] = {
       {"the sample, a wide sheet", kFirstSheetSample, 1200, 800},
       {"a letter sheet in a narrow window", test::kFixtures / "outline.pdf", 900, 760},
+      {"the sample rendered ahead for a larger window", kFirstSheetSample, 1000, 700, 1400, 900},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.aheadWidth) {
+      FirstSheetPaint::renderAhead(c.file, c.aheadWidth, c.aheadHeight);
+      ASSERT_TRUE(test::runUntil([] { return FirstSheetPaint::renderedAhead(); }));
+    }
     doc = test::openWindow(c.file, c.width, c.height);
     auto* paint = DocTestAccess::firstSheet(*doc);
     ASSERT_NE(paint, nullptr);
+    // A sheet rendered ahead is there for the window's first frame.
+    if (c.aheadWidth) EXPECT_TRUE(paint->painted());
     // Poppler paints long before the web view has started the engine.
     ASSERT_TRUE(test::runUntil([&] { return paint->painted() || !paint->showing(); }));
     ASSERT_TRUE(paint->painted());
@@ -114,4 +144,42 @@ TEST_F(FirstSheetPaintTest, AFilePopplerCannotShowIsLeftToTheEngine) {
   ASSERT_NE(paint, nullptr);
   ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
   EXPECT_FALSE(paint->painted());
+}
+
+TEST_F(FirstSheetPaintTest, KeysBeforeTheEngineIsReadyAreRefusedVisiblyThenReachIt) {
+  const auto& x = test::XTest::get();
+  ASSERT_TRUE(x.usable()) << "the X server's test extension is needed";
+  test::TempFolder dir("quova-early-keys");
+  const auto sheets = dir / "five.pdf";
+  ASSERT_TRUE(test::makeSheets(sheets, 5));
+  // A key pressed while the engine's page loads is refused: the busy pointer shows over the window. A
+  // loaded machine may bring the engine up before the key arrives: a new window then.
+  bool refused = false;
+  for (int attempt = 0; attempt < 4 && !refused; ++attempt) {
+    if (doc) {
+      doc->window().destroy();
+      doc.reset();
+      test::pump(0.05);
+    }
+    doc = test::openWindow(sheets, 1000, 700);
+    ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active() || doc->isReady(); }, 10));
+    gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+    if (doc->isReady()) continue;
+    x.chord({GDK_KEY_Page_Down});
+    x.sync();
+    ASSERT_TRUE(test::runUntil([&] { return windowShowsBusyPointer() || doc->isReady(); }, 10));
+    refused = windowShowsBusyPointer();
+  }
+  ASSERT_TRUE(refused);
+  // The pointer is let go once the engine is ready; the refused key is not handed to the page later.
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady(); }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return !windowShowsBusyPointer(); }));
+  ASSERT_EQ(keysThePageSaw(true), "");
+  test::pump(0.3);
+  EXPECT_EQ(keysThePageSaw(), "");
+  // A key now reaches the engine's page.
+  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  x.chord({GDK_KEY_Page_Down});
+  EXPECT_TRUE(test::runUntil([&] { return keysThePageSaw() == "PageDown"; }));
+  EXPECT_FALSE(windowShowsBusyPointer());
 }

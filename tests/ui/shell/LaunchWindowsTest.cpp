@@ -118,4 +118,40 @@ TEST_F(LaunchWindows, ALaunchWithAPendingAutosaveAsksTheRecoveryQuestion) {
   EXPECT_TRUE(Autosave::existing(file).has_value()) << "only Discard deletes the autosaved changes";
 }
 
+TEST_F(LaunchWindows, TheMenusShowTheirTitlesInTheFirstFrameAndTheirItemsRightAfter) {
+  start({test::kSample.string()});
+  delegate->launch();
+  auto* bar = delegate->menus().bar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  // Until the window has drawn, the bar holds the menus' titles, in order, and no items; the keys work.
+  std::vector<std::string> titles;
+  for (const auto& menu : bar->tree().children)
+    if (menu.kind == MenuNode::Kind::Submenu) titles.push_back(menu.title);
+  auto model = bar->model();
+  auto titleOf = [&](int i) {
+    auto label = model->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+    return label ? Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get().raw() : std::string();
+  };
+  ASSERT_EQ(model->get_n_items(), static_cast<int>(titles.size()));
+  for (int i = 0; i < model->get_n_items(); ++i) {
+    EXPECT_EQ(titleOf(i), titles[i]);
+    EXPECT_EQ(model->get_item_link(i, Gio::MenuModel::Link::SUBMENU)->get_n_items(), 0) << titles[i];
+  }
+  EXPECT_EQ(app->get_accels_for_action("app.saveDocument"), std::vector<Glib::ustring>{"<Control>s"});
+  // Once the window has drawn its first frames, every menu has its items; the first section of File
+  // begins with New Window.
+  ASSERT_TRUE(test::runUntil([&] { return !bar->contentsDeferred(); }, 10));
+  ASSERT_EQ(model->get_n_items(), static_cast<int>(titles.size()));
+  for (int i = 0; i < model->get_n_items(); ++i)
+    EXPECT_GT(model->get_item_link(i, Gio::MenuModel::Link::SUBMENU)->get_n_items(), 0) << titles[i];
+  auto file = model->get_item_link(1, Gio::MenuModel::Link::SUBMENU);
+  ASSERT_EQ(titles[1], "File");
+  auto first = file->get_item_link(0, Gio::MenuModel::Link::SECTION);
+  ASSERT_TRUE(first && first->get_n_items() > 0);
+  auto label = first->get_item_attribute(0, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get(), "New Window");
+}
+
 }  // namespace

@@ -106,4 +106,28 @@ TEST_F(ToolKeys, KeysElsewhereGoOnUnchanged) {
   EXPECT_EQ(calls, Json::parse(R"([["rect", {"sticky": false}], ["ellipse", {"sticky": false}]])"));
 }
 
+TEST_F(ToolKeys, AToolKeyBeforeTheEngineIsReadyIsRefusedVisiblyThenChoosesTheTool) {
+  start({(test::kFixtures / "outline.pdf").string()});
+  delegate->launch();
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  auto doc = delegate->docs()[0];
+  // The engine answers on later turns of the main loop: it cannot take a tool yet.
+  ASSERT_FALSE(doc->isReady());
+  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  KeyPress r{"r", 0};
+  EXPECT_TRUE(delegate->handleToolShortcut(r, doc->window()));
+  auto cursor = doc->window().get_cursor();
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->get_name(), "progress");
+
+  // The busy pointer goes once the engine is ready; the refused key chose nothing meanwhile.
+  ASSERT_TRUE(loaded(*doc));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && !doc->window().get_cursor(); }, 30));
+  test::pump(0.2);
+  EXPECT_NE(doc->tool(), "rect");
+  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  EXPECT_TRUE(delegate->handleToolShortcut(r, doc->window()));
+  EXPECT_TRUE(test::runUntil([&] { return doc->tool() == "rect"; }, 10)) << doc->tool();
+}
+
 }  // namespace
