@@ -84,9 +84,10 @@ class PrintSheetWindow : public test::ShellTest {
 
   // Opens the list with a click and clicks the row titled `title`.
   static bool choose(test::Input& input, Gtk::DropDown& list, const std::string& title) {
-    test::clickWidget(input, list);
+    // A loaded machine can lose the click that opens the list: clicked again until its row shows.
     Gtk::Label* row = nullptr;
-    if (!test::runUntil([&] { return (row = labelIn(list, title)) != nullptr && row->get_width() > 0; }, 5)) return false;
+    if (!test::clickUntil(input, list, [&] { return (row = labelIn(list, title)) != nullptr && row->get_width() > 0; }))
+      return false;
     test::pump(0.2);
     test::clickWidget(input, *row);
     return true;
