@@ -159,18 +159,6 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
 
   // ---- The core's calls.
 
-  // An edit asked for while the file's markups are still being read waits until they are in the model,
-  // so that it acts on the whole model and on what the file turned out to allow; after that it acts at
-  // once. A newer document opened meanwhile fails it as "superseded".
-  function afterModel(fn) {
-    if (!model.loading) return fn();
-    const later = doc.loaded.then(fn);
-    // The shell does not wait for an edit's answer: one that fails once the markups are in says why.
-    later.catch((e) => post({ type: 'log', text: `an edit asked for while the document opened was not made: ${e && e.message}` }));
-    return later;
-  }
-
-
   const calls = {
     setShellCapabilities(caps) {
       if (!isObject(caps)) throw new Error('setShellCapabilities needs an object.');
@@ -228,40 +216,25 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     },
     applyEdits(ops) {
       document.requireEditable();
-      return afterModel(() => {
-        document.requireEditable();
-        markups.applyEdits(ops);
-      });
+      markups.applyEdits(ops);
     },
     deleteSelection() {
       document.requireEditable();
-      return afterModel(() => {
-        document.requireEditable();
-        markups.deleteIds(markups.selection);
-      });
+      markups.deleteIds(markups.selection);
     },
     // Deletes exactly these markups as one undo step, whatever is selected; unknown ids are skipped.
     deleteMarkups(ids) {
       document.requireEditable();
-      return afterModel(() => {
-        document.requireEditable();
-        const list = Array.isArray(ids) ? [...new Set(ids.filter((id) => typeof id === 'string' && model.has(id)))] : [];
-        if (list.length) markups.deleteIds(list);
-      });
+      const list = Array.isArray(ids) ? [...new Set(ids.filter((id) => typeof id === 'string' && model.has(id)))] : [];
+      if (list.length) markups.deleteIds(list);
     },
     undo() {
       document.requireEditable();
-      return afterModel(() => {
-        document.requireEditable();
-        markups.undo();
-      });
+      markups.undo();
     },
     redo() {
       document.requireEditable();
-      return afterModel(() => {
-        document.requireEditable();
-        markups.redo();
-      });
+      markups.redo();
     },
     savePlan: saving.savePlan,
     // Resolves once the open file's bytes are read (or could not be), when its save plan is final.

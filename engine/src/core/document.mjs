@@ -1,7 +1,7 @@
 // The open document: opened through ranged reads of its document URL, shown sheet by sheet, and its
-// markups read from the whole file once the first sheet is on screen. A later open supersedes a load
-// under way: the earlier load's promises are rejected as "superseded" at once, whatever pdf.js is still
-// doing.
+// markups read from the whole file behind the first sheet, parsed in turns that leave the page its
+// frames. A later open supersedes a load under way: the earlier load's promises are rejected as
+// "superseded" at once, whatever pdf.js is still doing.
 
 import { libs, pdfjsDataOptions, drawWorker } from './libs.mjs';
 import { makeDrawing, DrawOverBudget } from './drawing.mjs';
@@ -18,9 +18,6 @@ const RANGE_CHUNK_SIZE = FIRST_CHUNK;
 // pdf-lib gives the page a turn after this many objects of the whole file, so that the stage's frames
 // and input are not held while it reads a large file.
 const PARSE_OBJECTS_PER_TICK = 200;
-// The whole file is read once the first sheet is on screen, or after this long if the stage says
-// nothing (a drawing that takes longer, a page that paints no frames).
-const FIRST_SHEET_WAIT_MS = 4000;
 
 export class Superseded extends Error {
   constructor() {
@@ -259,11 +256,10 @@ export function documentOf(core) {
       for (const hook of hooks.opened) hook({ pdf, current: ld.current });
       handedOver = true;
       // Whoever waits for the document (a save, an edit) waits for every sheet's record and the markups.
-      // The whole file is read and parsed only once the first sheet is on screen: its read would take
-      // the document's transfers from the sheet's, and its parse the page's main thread from the
-      // sheet's painting (and the painted frame that "sheetDrawn" waits for). Until then pdf.js draws
-      // the file's markups in the sheet itself.
-      const markupsRead = firstSheetShown(ld).then(() => loadMarkups(ld, url, options), () => {});
+      // Features that use the file as read (a save, a rebuild, a reduced copy) wait for the same promise,
+      // so the read starts at once; its parse gives the page turns. pdf.js draws the file's markups in
+      // the sheets until the model has them.
+      const markupsRead = loadMarkups(ld, url, options);
       Promise.all([readSheets(ld, pdf, first.failed), markupsRead]).finally(ld.finish);
     } catch (e) {
       if (!ld.current()) throw new Superseded();
@@ -283,16 +279,6 @@ export function documentOf(core) {
       // Whoever waits for this document's markups (a save) is never left waiting.
       if (!handedOver) ld.finish();
     }
-  }
-
-  // Settles once the stage has painted its first sheet (or could not draw it), the page paints nothing,
-  // or FIRST_SHEET_WAIT_MS have gone by; at once for a stage that does not tell.
-  function firstSheetShown(ld) {
-    const shown = core.view.firstShown?.();
-    if (!shown) return Promise.resolve();
-    let timer = null;
-    const bound = new Promise((resolve) => { timer = core.timers.setTimeout(resolve, FIRST_SHEET_WAIT_MS); });
-    return ld.step(Promise.race([shown, bound])).finally(() => core.timers.clearTimeout(timer));
   }
 
   // The first sheet pdf.js can read, in order: { index, page, failed: Map(index -> pdf.js's text) }.

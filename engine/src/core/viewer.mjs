@@ -59,8 +59,6 @@ export function makeDomView(host, { stage, pagesEl }) {
   // the sheet's next drawing (without them) is in place.
   const handedOver = new Map();
   let handOverRev = 0;
-  // Settles once the first sheet drawn is painted and told, or could not be drawn (see firstShown).
-  let firstTold = null;
 
   // A markup the stage draws and lets the pointer pick: one of those the engine draws, while markups show.
   const shown = (record) => markupsShown && host.drawn(record);
@@ -311,7 +309,6 @@ export function makeDomView(host, { stage, pagesEl }) {
       moment(`sheet ${s.index + 1} could not be drawn`);
       painted(() => {
         host.sheetDrawn?.(s.index, s.failed);
-        firstTold?.resolve();
       });
       return;
     }
@@ -331,7 +328,6 @@ export function makeDomView(host, { stage, pagesEl }) {
       moment(`sheet ${s.index + 1} drawn`);
       s.shown = new Promise((resolve) => painted(() => {
         host.sheetDrawn?.(s.index, null);
-        firstTold?.resolve();
         resolve();
       }));
     }
@@ -936,8 +932,6 @@ export function makeDomView(host, { stage, pagesEl }) {
       pagesEl.textContent = '';
       for (const s of sheets) s.settle();
       sheets = [];
-      firstTold?.resolve();
-      firstTold = null;
       handedOver.clear();
       current = 0;
       pdf = null;
@@ -954,8 +948,6 @@ export function makeDomView(host, { stage, pagesEl }) {
     // laid out at `size` until their pages are read (pagesRead).
     show(doc_, { count, size, first, page }) {
       pdf = doc_;
-      let told;
-      firstTold = { promise: new Promise((resolve) => { told = resolve; }), resolve: () => told() };
       Viewport = page.getViewport({ scale: 1 }).constructor;
       sheets = Array.from({ length: count }, (x, index) => makeSheet(index, size, index === first));
       sheets[first].build();
@@ -1033,12 +1025,6 @@ export function makeDomView(host, { stage, pagesEl }) {
       handOverRev++;
       drawer?.hide(ids);
       rerenderAll();
-    },
-    // Settles once the document's first sheet drawn has been painted and told ("sheetDrawn"), or could
-    // not be drawn; at once while the page is hidden, as it paints nothing then.
-    firstShown() {
-      if (!firstTold || hidden()) return Promise.resolve();
-      return firstTold.promise;
     },
     async goTo(i) {
       const s = sheets[i];
