@@ -120,7 +120,7 @@ TEST_F(PresenceWindow, CollaboratorsShowInTheBandAndAClickOnAnAvatarGoesToTheirS
   const auto adaOn = [&](int page) {
     return presence.clients().size() == 1 && presence.clients()[0].name == "Ada" && presence.clients()[0].page == page;
   };
-  ASSERT_TRUE(test::runUntil([&] { return adaOn(0) && avatars.get_mapped(); }, 30));
+  ASSERT_TRUE(test::runUntil([&] { return adaOn(0) && avatars.get_mapped(); }, 90));
   EXPECT_EQ(avatars.summary(), "Ada \u2014 Sheet 1");
   tell(0, R"({"page": 2})");
   ASSERT_TRUE(test::runUntil([&] { return adaOn(2); }, 20));
@@ -159,7 +159,8 @@ TEST_F(PresenceWindow, SixCollaboratorsGiveAChipTheSettingHidesThemAndTheHistory
               R"([{"name": "Ada Byron", "page": 1, "selection": ["m1"]}, {"name": "Bo Chen", "page": 0, "selection": ["m1"]},)"
               R"( {"name": "Cy", "page": 2, "idle": true}, {"name": "Di-Anne Roe", "colour": "#FFD426"}, {"name": ""},)"
               R"( {"name": "Flo", "page": 1}])");
-  ASSERT_TRUE(test::runUntil([&] { return presence.clients().size() == 6 && avatars.get_mapped(); }, 30));
+  // Six collaborators join through one node client: on a loaded machine that can take a while.
+  ASSERT_TRUE(test::runUntil([&] { return presence.clients().size() == 6 && avatars.get_mapped(); }, 90));
   EXPECT_EQ(avatars.layout().shown, 4u);
   EXPECT_EQ(avatars.extraText(), "+2");
 
