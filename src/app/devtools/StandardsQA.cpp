@@ -30,19 +30,10 @@ namespace fs = std::filesystem;
 // The library folder of this run: the one QUOVA_PROFILES_DIR names, else a private folder made once
 // for the process. False when no private folder can be made (nothing is then written anywhere).
 bool stdQaLibraryReady() {
-  const char* given = g_getenv("QUOVA_PROFILES_DIR");
-  if ((given && *given) || Profiles::directoryOverride()) return true;
-  GError* error = nullptr;
-  gchar* made = g_dir_make_tmp(std::string(StandardsQADemo::folderTemplate).c_str(), &error);
-  if (!made) {
-    std::fprintf(stderr, "[screenshot] standards: no private profiles folder: %s\n",
-                 error ? error->message : "unknown error");
-    g_clear_error(&error);
-    return false;
-  }
-  Profiles::setDirectoryOverride(fs::path(made));
-  g_free(made);
-  return true;
+  std::string why;
+  if (Profiles::usePrivateDirectory(std::string(StandardsQADemo::folderTemplate), why)) return true;
+  std::fprintf(stderr, "[screenshot] standards: no private profiles folder: %s\n", why.c_str());
+  return false;
 }
 
 StandardsSection* stdQaSection() {

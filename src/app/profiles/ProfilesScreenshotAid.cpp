@@ -57,17 +57,9 @@ void run(const std::shared_ptr<Doc>& doc, const std::string& out) {
   }
   // A scratch library of this process only: made private (0700) and never through the environment,
   // which GTK's and WebKit's threads read while this runs.
-  const char* given = g_getenv("QUOVA_PROFILES_DIR");
-  if (!(given && *given) && !Profiles::directoryOverride()) {
-    GError* error = nullptr;
-    gchar* made = g_dir_make_tmp("quova-profiles-XXXXXX", &error);
-    if (!made) {
-      std::fprintf(stderr, "[screenshot] profiles: no private profiles folder: %s\n", error ? error->message : "unknown error");
-      g_clear_error(&error);
-      return;
-    }
-    Profiles::setDirectoryOverride(fs::path(made));
-    g_free(made);
+  if (std::string why; !Profiles::usePrivateDirectory("quova-profiles-XXXXXX", why)) {
+    std::fprintf(stderr, "[screenshot] profiles: no private profiles folder: %s\n", why.c_str());
+    return;
   }
   profilesAidFillLibrary();
 

@@ -1,6 +1,7 @@
 #include "core/profiles/Profiles.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -121,6 +122,24 @@ std::optional<fs::path>& profileDirectoryOverride() {
 void setDirectoryOverride(const std::optional<fs::path>& folder) { profileDirectoryOverride() = folder; }
 
 std::optional<fs::path> directoryOverride() { return profileDirectoryOverride(); }
+
+bool usePrivateDirectory(const std::string& nameTemplate, std::string& why) {
+  const char* given = std::getenv("QUOVA_PROFILES_DIR");
+  if ((given && *given) || profileDirectoryOverride()) return true;
+  std::error_code error;
+  std::string path = (fs::temp_directory_path(error) / nameTemplate).string();
+  if (error) {
+    why = error.message();
+    return false;
+  }
+  // mkdtemp makes the folder with mode 0700 and fills in the template's last six characters.
+  if (!::mkdtemp(path.data())) {
+    why = std::generic_category().message(errno);
+    return false;
+  }
+  profileDirectoryOverride() = fs::path(path);
+  return true;
+}
 
 fs::path directory() {
   const auto& given = profileDirectoryOverride();

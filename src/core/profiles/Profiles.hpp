@@ -71,6 +71,11 @@ std::filesystem::path directory();
 // without touching the environment, which GTK's and WebKit's threads read. Main thread.
 void setDirectoryOverride(const std::optional<std::filesystem::path>& folder);
 std::optional<std::filesystem::path> directoryOverride();
+// Unless QUOVA_PROFILES_DIR names the library or a folder is set already, points the library at a new
+// private folder (mode 0700) under the temporary folder, named `nameTemplate` with its trailing
+// "XXXXXX" made unique, through `setDirectoryOverride`. False, with the reason in `why`, when no folder
+// could be made (nothing is then pointed anywhere).
+bool usePrivateDirectory(const std::string& nameTemplate, std::string& why);
 std::filesystem::path libraryURL(std::string_view name);
 // Every readable profile in the folder whose file name ends exactly in the suffix, in the file
 // manager's order of their names (stable). An unreadable folder gives an empty library.
