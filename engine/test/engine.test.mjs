@@ -84,6 +84,33 @@ test('edits push deltas that keep the shell’s mirror equal to the model, with 
   assert.equal(mirror.markups.find((m) => m.id === 'l1').measureText, '1.00 in');
 });
 
+test('reading the whole model between an edit and its push: a script leaves the push, the mirror takes its place', async () => {
+  const cases = [
+    { reader: 'a script', read: (quova) => quova.getModel(), pushed: true },
+    { reader: 'a script with other options', read: (quova) => quova.getModel({ reported: 1 }), pushed: true },
+    { reader: "the shell's mirror", read: (quova) => quova.getModel({ reported: true }), pushed: false },
+  ];
+  for (const { reader, read, pushed } of cases) {
+    const { quova, of } = await opened(await makePdf({ count: 1 }));
+    const mirror = new Mirror();
+    assert.ok(mirror.push(of('markups')[0]), reader);
+    quova.applyEdits([rect('r1')]);
+    const taken = JSON.parse(read(quova));
+    assert.deepEqual(taken.markups.map((m) => m.id), ['r1'], reader);
+    await tick();
+    const pushes = of('markups').slice(1);
+    assert.equal(pushes.length, pushed ? 1 : 0, reader);
+    if (!pushed) assert.ok(mirror.take(taken), reader);
+    for (const p of pushes) assert.ok(mirror.push(p), `${reader}: the push fits the mirror`);
+    // The next change is pushed from what the shell holds either way.
+    quova.applyEdits([rect('r2')]);
+    await tick();
+    assert.ok(mirror.push(of('markups').at(-1)), `${reader}: the next push fits the mirror`);
+    assert.deepEqual(mirror.markups, model(quova).markups, reader);
+    assert.deepEqual(mirror.markups.map((m) => m.id), ['r1', 'r2'], reader);
+  }
+});
+
 test('without the delta capability the engine only says that the model changed', async () => {
   const { quova, of } = await opened(await makePdf({ count: 1 }), { caps: null });
   quova.applyEdits([rect('r1')]);

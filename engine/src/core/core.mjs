@@ -201,8 +201,11 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       if (!list.length) return Promise.resolve();
       return core.view.reveal(list.map((id) => model.get(id)));
     },
-    getModel() {
-      model.noteReported();
+    // The whole model. Only the shell's mirror, which takes it in place of the pushes, passes
+    // { reported: true } so that the next push starts from it; any other reader (a developer's script)
+    // leaves the pushes as they were, or a change read before its push would never reach the shell.
+    getModel(options) {
+      if (isObject(options) && options.reported === true) model.noteReported();
       return JSON.stringify(model.full({ geometryText: settings.caps.geometryText }));
     },
     getModelDelta(rev) {

@@ -132,7 +132,8 @@ void ModelMirror::refreshModel(bool full, std::function<void()> then) {
   if (deltas_.enabled)
     js = "window.quova.getModelDelta(" + (fromScratch ? std::string("-1") : std::to_string(*modelRev_)) + ")";
   else
-    js = fromScratch ? "window.quova.getModel()" : "window.quova.getModelDelta(" + std::to_string(*modelRev_) + ")";
+    js = fromScratch ? "window.quova.getModel({reported: true})"
+                     : "window.quova.getModelDelta(" + std::to_string(*modelRev_) + ")";
 
   auto alive = lifetime_.witness();
   engine_.evaluateText(js, [this, alive, full, start, file = file_, then = std::move(then)](std::optional<std::string> text) mutable {

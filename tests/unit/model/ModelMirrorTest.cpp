@@ -32,11 +32,11 @@ TEST(ModelMirror, TheReadScriptDependsOnTheSwitchAndTheKnownRevision) {
     std::string script;
   } cases[] = {
       {true, std::nullopt, false, "window.quova.getModelDelta(-1)"},
-      {false, std::nullopt, false, "window.quova.getModel()"},
+      {false, std::nullopt, false, "window.quova.getModel({reported: true})"},
       {true, 7, false, "window.quova.getModelDelta(7)"},
       {false, 7, false, "window.quova.getModelDelta(7)"},
       {true, 7, true, "window.quova.getModelDelta(-1)"},
-      {false, 7, true, "window.quova.getModel()"},
+      {false, 7, true, "window.quova.getModel({reported: true})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script + (c.full ? " full" : ""));
