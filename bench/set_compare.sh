@@ -36,7 +36,7 @@ for run in $(seq "$RUNS"); do
   cp -r "$work/Newer" "$work/Set"
   run_app '[set] Set compared: ' --setcompare "$work/Set" "$work/Older"
   wholes+=("$whole")
-  want="$PAIRS files compared with “Older” ($((PAIRS * 2)) sheets): $((PAIRS * 3)) changes clouded on layer Compare in $PAIRS files"
+  want="$(plural "$PAIRS" file) compared with “Older” ($((PAIRS * 2)) sheets): $((PAIRS * 3)) changes clouded on layer Compare in $(plural "$PAIRS" file)"
   [[ "$line" == *"$want"* ]] || { echo "set_compare: not every planted change was found: $line" >&2; exit 1; }
   jobs+=("$(sed -E 's/.*\(([0-9]+) ms\).*/\1/' <<<"$line")")
   [ "$run" = 1 ] && echo "set_compare: ${line:0:220}"
@@ -50,4 +50,4 @@ done
 job=$(printf '%s\n' "${jobs[@]}" | median)
 whole=$(printf '%s\n' "${wholes[@]}" | median)
 raster=$(printf '%s\n' "${rasters[@]}" | median)
-echo "set_compare: $PAIRS pairs of two sheets: the job ${job} ms (the whole run ${whole} ms), pdftoppm of both issues ${raster} ms, ratio $(ratio "$job" "$raster") (goal: at most 3; whole run $(ratio "$whole" "$raster"))"
+echo "set_compare: $(plural "$PAIRS" pair) of two sheets: the job ${job} ms (the whole run ${whole} ms), pdftoppm of both issues ${raster} ms, ratio $(ratio "$job" "$raster") (goal: at most 3; whole run $(ratio "$whole" "$raster"))"

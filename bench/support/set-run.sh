@@ -21,6 +21,8 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] :
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / ($2 > 0 ? $2 : 1) }"; }
 # Milliseconds since $1, a time in nanoseconds from `date +%s%N`.
 ms_since() { echo "$(( ($(date +%s%N) - $1) / 1000000 ))"; }
+# "$1 $2" with an "s" on the word unless $1 is 1, as the application's reports count things.
+plural() { if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 ${2}s"; fi; }
 
 # Runs the application with the arguments after REPORT on a private X display, its standard error in
 # $work/err; sets `whole` to the milliseconds from launch to exit and `line` to the line of standard error
