@@ -145,7 +145,7 @@ void PrintSheet::build() {
   std::vector<std::string> printerTitles = printerNames_;
   if (printerTitles.empty()) printerTitles.emplace_back(kPrintSheetNoPrinter);
   printerPopup_ = printSheetDropDown(printerTitles, "Printer");
-  if (printerNames_.empty()) printerPopup_->set_sensitive(false);
+  if (printerNames_.empty()) printSheetEnable(*printerPopup_, false, std::string(PrintSheetForm::noPrinterTooltip));
   else if (auto it = std::ranges::find(printerNames_, printer_); it != printerNames_.end())
     printerPopup_->set_selected(static_cast<guint>(it - printerNames_.begin()));
 

@@ -84,6 +84,9 @@ inline constexpr std::string_view chooseInDialog = "Choose in the print dialog";
 inline constexpr std::string_view pdfHelp =
     "Write the composed copy (these sheets, markups, colour, scale and tiles) to a PDF file instead of printing";
 inline constexpr std::string_view nothingToPrint = "Nothing to print: choose sheets or fix the range.";
+// The Printer list's tooltip while the print system lists no printer (the list is then disabled).
+inline constexpr std::string_view noPrinterTooltip =
+    "No printer is installed: add one in the system's printer settings, or save as PDF in the print dialog.";
 
 // Fills the controls from the choices, which it adjusts: a remembered "selected" becomes "current" with
 // fewer than two sheets selected, two or more select "selected" unless the choice is "range", and a

@@ -3,7 +3,8 @@
 // chosen in their lists and 50 typed into the percent field with the X server's pointer and keyboard;
 // the status under the preview then names the sheet, its own size, the paper and the scale, and the
 // preview shows the sheet on the paper. Quick changes compose one preview; a paper the printer does not
-// list cannot be chosen; a range naming no sheet holds both output buttons.
+// list cannot be chosen; a range naming no sheet holds both output buttons. With no printer installed,
+// every control the sheet turns off says why in its tooltip, the Printer list first.
 #include <gtest/gtest.h>
 #include <glib.h>
 #include <gtk/gtkunixprint.h>
@@ -13,11 +14,13 @@
 #include <functional>
 #include <iterator>
 
+#include "app/devtools/AXAudit.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/print/DocPrint.hpp"
 #include "app/print/PrintPreviewView.hpp"
 #include "app/print/PrintSheet.hpp"
+#include "platform/print/CupsPrinters.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/support/MessageDialogs.hpp"
@@ -226,6 +229,62 @@ TEST_F(PrintSheetWindow, QuickChangesComposeOnePreviewAndARangeOfNothingHoldsPri
   auto* same = doc->print().printSheet();
   doc->print().showPrintSheet();
   EXPECT_EQ(doc->print().printSheet(), same);
+  sheet->close();
+  EXPECT_TRUE(test::runUntil([&] { return doc->print().printSheet() == nullptr; }, 5));
+}
+
+TEST_F(PrintSheetWindow, WithNoPrinterInstalledEveryDisabledControlSaysWhy) {
+  if (!CupsPrinters::list().names.empty()) GTEST_SKIP() << "a printer is installed on this machine";
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(test::XTest::get().usable());
+  auto* sheet = openWithCtrlP(*doc);
+  ASSERT_NE(sheet, nullptr);
+
+  auto& printer = sheet->printerChoice();
+  EXPECT_FALSE(printer.get_sensitive());
+  EXPECT_EQ(printer.get_tooltip_text().raw(), std::string(PrintSheetForm::noPrinterTooltip));
+  auto* shown = dynamic_cast<Gtk::StringObject*>(printer.get_selected_item().get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->get_string(), "No printer installed (Save as PDF in the next dialog)");
+
+  // The audit of the whole sheet in states that turn different controls off.
+  struct State {
+    const char* name;
+    std::function<void()> apply;
+    std::vector<Gtk::Widget*> off;  // among those the state turns off
+  };
+  const std::vector<State> states = {
+      {"as opened (fit, no image)", [] {},
+       {&printer, &sheet->rangeField(), &sheet->percentField(), &sheet->tileBox(), &sheet->resolutionChoice(),
+        &sheet->formsBox()}},
+      {"a range that names no sheet", [&] {
+         sheet->rangeButton().set_active(true);
+         sheet->rangeField().set_text("Z-999");
+       },
+       {&printer, &sheet->printButton(), &sheet->pdfButton()}},
+      {"custom scale, print as image", [&] {
+         sheet->rangeField().set_text("A-101");
+         sheet->scaleChoice().set_selected(2);
+         sheet->rasterBox().set_active(true);
+       },
+       {&printer}},
+  };
+  for (const auto& state : states) {
+    state.apply();
+    for (auto* control : state.off) EXPECT_FALSE(control->get_sensitive()) << state.name;
+    testing::internal::CaptureStderr();
+    const auto lines = AXAudit::dialog("print", sheet->window());
+    testing::internal::GetCapturedStderr();
+    std::string withoutTip;
+    for (const auto& line : lines)
+      if (line.starts_with("[dialog-ax] print disabled without tip")) withoutTip += line + "\n";
+    EXPECT_EQ(withoutTip, "[dialog-ax] print disabled without tip 0\n") << state.name;
+  }
+  EXPECT_TRUE(sheet->percentField().get_sensitive());
+  EXPECT_TRUE(sheet->resolutionChoice().get_sensitive());
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
+    WidgetCapture::savePng(sheet->window(), fs::path(captures) / "print-sheet-no-printer.png");
   sheet->close();
   EXPECT_TRUE(test::runUntil([&] { return doc->print().printSheet() == nullptr; }, 5));
 }
