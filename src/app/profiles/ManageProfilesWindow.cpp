@@ -28,14 +28,15 @@ using ManageCommand = ManageProfilesWindow::Command;
 struct ManageColumnShape {
   ManageColumn column;
   const char* title;
+  const char* spoken;  // the header as a cell's accessible name begins with it (the check column shows none)
   int width;
 };
 
 constexpr ManageColumnShape kManageColumns[] = {
-    {ManageColumn::active, "", 22},
-    {ManageColumn::name, "Profile", 170},
-    {ManageColumn::firm, "Firm", 140},
-    {ManageColumn::modified, "Modified", 150},
+    {ManageColumn::active, "", "Active", 22},
+    {ManageColumn::name, "Profile", "Profile", 170},
+    {ManageColumn::firm, "Firm", "Firm", 140},
+    {ManageColumn::modified, "Modified", "Modified", 150},
 };
 constexpr int kManageWidth = 760;
 constexpr int kManageHeight = 720;
@@ -52,6 +53,16 @@ double manageModifiedMillis(fs::file_time_type modified) {
   if (modified == fs::file_time_type::min()) return 0;
   const auto system = fs::file_time_type::clock::to_sys(modified);
   return std::chrono::duration<double, std::milli>(system.time_since_epoch()).count();
+}
+
+// A cell's accessible name: its column's header and its value, "Firm: Veltrane"; the check column says
+// yes or no, and an empty cell says none.
+std::string manageCellName(ManageColumn column, const std::string& text) {
+  std::string header;
+  for (const auto& shape : kManageColumns)
+    if (shape.column == column) header = shape.spoken;
+  if (column == ManageColumn::active) return header + (text.empty() ? ": no" : ": yes");
+  return header + ": " + (text.empty() ? std::string("none") : text);
 }
 
 bool manageTrash(const fs::path& file) {
@@ -168,7 +179,6 @@ Glib::RefPtr<Gtk::ListItemFactory> ManageProfilesWindow::cellFactory(Column colu
         if (column == Column::active) {
           cell->label->set_xalign(0.5);
           AppCss::addFont(*cell->label, style.fontSize, 600);
-          axLabel(*cell->label, "Active profile");
         }
         return *FormTable::cell(*cell->label, style, column == Column::active);
       },
@@ -201,7 +211,9 @@ Gtk::Label* ManageProfilesWindow::cellLabel(std::size_t row, Column column) {
 
 void ManageProfilesWindow::fill(Cell& cell) const {
   if (!cell.row) return;
-  cell.label->set_text(cellText(*cell.row, cell.column));
+  const std::string text = cellText(*cell.row, cell.column);
+  cell.label->set_text(text);
+  axLabel(*cell.label, manageCellName(cell.column, text));
 }
 
 void ManageProfilesWindow::refreshCells() {

@@ -1,15 +1,19 @@
-// The Profiles window worked with the pointer and the keyboard, the settings window's profile rows
-// following a firm profile, and the firm profile applied again when the application becomes active.
+// The Profiles window worked with the pointer and the keyboard, its cells named for assistive tools by
+// column and value, the settings window's profile rows following a firm profile, and the firm profile
+// applied again when the application becomes active.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
+#include "app/devtools/AXAudit.hpp"
+#include "app/foundation/Accessibility.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
@@ -253,6 +257,57 @@ TEST_F(ManageProfilesUi, TheWindowsCommandsWorkOnTheLibraryAndTheStatusFollows) 
   EXPECT_EQ(window->beeps(), quiet + 4);
   EXPECT_EQ(window->shownAlert(), nullptr);
   EXPECT_EQ(ProfilesMenu::shownAlert(), nullptr);
+}
+
+TEST_F(ManageProfilesUi, EachCellIsNamedByItsColumnAndValue) {
+  ASSERT_TRUE(Profiles::write({{"format", "quova-profile"}, {"name", "Site"}, {"firm", "Veltrane"}},
+                              library / ProfileFile::fileName("Site")));
+  writeProfile("Work");
+  Profiles::setActiveName(AppProfileHost::shared(), "Work");
+  ManageProfilesWindow::show();
+  auto* window = ManageProfilesWindow::current();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(test::runUntil([&] {
+    return window->window().is_visible() && window->cellLabel(1, ManageColumn::modified) &&
+           window->cellLabel(1, ManageColumn::modified)->get_width() > 0;
+  }, 10));
+  ASSERT_EQ(names(*window), (std::vector<std::string>{"Site", "Work"}));
+
+  const auto modified = [&](std::size_t row) { return "Modified: " + window->cellText(row, ManageColumn::modified); };
+  struct Case {
+    std::size_t row;
+    ManageColumn column;
+    std::string name;
+  } cases[] = {
+      {0, ManageColumn::active, "Active: no"},   {0, ManageColumn::name, "Profile: Site"},
+      {0, ManageColumn::firm, "Firm: Veltrane"}, {0, ManageColumn::modified, modified(0)},
+      {1, ManageColumn::active, "Active: yes"},  {1, ManageColumn::name, "Profile: Work"},
+      {1, ManageColumn::firm, "Firm: none"},     {1, ManageColumn::modified, modified(1)},
+  };
+  for (const auto& c : cases) {
+    auto* label = window->cellLabel(c.row, c.column);
+    ASSERT_NE(label, nullptr) << c.name;
+    EXPECT_EQ(axLabelOf(*label), c.name);
+  }
+  EXPECT_NE(window->cellText(0, ManageColumn::modified), "") << "the modified date is shown";
+
+  // The audit of the whole window names every element.
+  testing::internal::CaptureStderr();
+  const auto lines = AXAudit::dialog("profiles", window->window());
+  const std::string printed = testing::internal::GetCapturedStderr();
+  const auto count = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.starts_with("[dialog-ax] profiles ax elements "); });
+  ASSERT_NE(count, lines.end()) << printed;
+  EXPECT_TRUE(count->ends_with(", unlabeled 0")) << printed;
+
+  // Switching the active profile names the check cells again.
+  Profiles::setActiveName(AppProfileHost::shared(), "Site");
+  window->reload();
+  EXPECT_TRUE(test::runUntil([&] {
+    auto* site = window->cellLabel(0, ManageColumn::active);
+    auto* work = window->cellLabel(1, ManageColumn::active);
+    return site && work && axLabelOf(*site) == "Active: yes" && axLabelOf(*work) == "Active: no";
+  }, 5));
 }
 
 TEST_F(ManageProfilesUi, SaveOverALibraryProfileAsksFirst) {
