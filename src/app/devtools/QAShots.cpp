@@ -90,11 +90,9 @@ void qashotsAfter(double seconds, std::weak_ptr<Doc> weak, std::function<void(Do
 bool qashotsOwnAid(const std::shared_ptr<Doc>& doc, const std::string& id, const std::string& out) {
   if (PdfASheet::captureAid(doc, id, out)) return true;
   if (id == "snap" || id == "snapmenu") {
-    auto capturing = std::make_shared<bool>(true);
-    if (SnapBand::dialogAid(doc->view(), id, out, [capturing] { *capturing = false; })) {
-      ScreenshotRun::holdQuitWhile([capturing] { return *capturing; });
-      return true;
-    }
+    auto written = ScreenshotRun::holdQuitUntilDone();
+    if (SnapBand::dialogAid(doc->view(), id, out, written)) return true;
+    written();  // no menu to picture: nothing to wait for
   }
   if (EditText::dialogAid(doc, id)) return true;
   // The Markups List's own aid shows the list in its loading state (ListCaptureAid).
@@ -121,23 +119,19 @@ constexpr std::pair<std::string_view, const char*> kQashotsCommandIds[] = {
 // pictures itself; the run waits for its picture.
 void qashotsListMenu(Doc& doc, const std::string& id, const std::string& out) {
   if (!Settings::listVisible()) doc.layout().togglePanel(layout::Pane::list);
-  auto capturing = std::make_shared<bool>(true);
   // A window gone before its menu opened holds nothing.
-  std::weak_ptr<Doc> weak = doc.weak_from_this();
-  ScreenshotRun::holdQuitWhile([capturing, weak] { return *capturing && !weak.expired(); });
+  auto written = ScreenshotRun::holdQuitUntilDone(doc.weak_from_this());
   const bool views = id == "viewsmenu";
   const std::string path = picturePath(out, id);
-  qashotsAfter(QAShotsPlan::kListMenuAfter, doc.weak_from_this(), [views, path, capturing](Doc& d) {
-    d.list().showMenuForCapture(views, path, [capturing] { *capturing = false; });
+  qashotsAfter(QAShotsPlan::kListMenuAfter, doc.weak_from_this(), [views, path, written](Doc& d) {
+    d.list().showMenuForCapture(views, path, written);
   });
 }
 
 // The toolbar's More menu pictures itself a second after it opens; the run waits for it.
 void qashotsMoreMenu(Doc& doc, const std::string& out) {
   if (!doc.toolbar().showMoreForCapture(picturePath(out, "moremenu"))) return;
-  auto capturing = std::make_shared<bool>(true);
-  ScreenshotRun::holdQuitWhile([capturing] { return *capturing; });
-  Glib::signal_timeout().connect_once([capturing] { *capturing = false; }, 1300);
+  Glib::signal_timeout().connect_once(ScreenshotRun::holdQuitUntilDone(), 1300);
 }
 
 // The dialogs of other parts of the application, each opened as its menu item opens it (or in the state
@@ -398,11 +392,10 @@ bool screenshotAid(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std:
   if (const char* detach = g_getenv("QUOVA_SCREENSHOT_DETACH")) qashotsDetach(app, weak, out, QAShotsPlan::detachSections(detach));
   if (g_getenv("QUOVA_QA_WIDTHS"))
     qashotsAfter(QAShotsPlan::kChromeAt, weak, [](Doc& d) { qashotsPrint("[qa-widths] " + d.inspector().qaRowWidths()); });
-  auto chromeDone = std::make_shared<bool>(false);
-  ScreenshotRun::holdQuitWhile([chromeDone, weak] { return !*chromeDone && !weak.expired(); });
+  auto chromeDone = ScreenshotRun::holdQuitUntilDone(weak);
   qashotsAfter(QAShotsPlan::kChromeAt, weak, [chromeDone](Doc& d) {
     for (const auto& line : chromeLines(d)) qashotsPrint(line);
-    *chromeDone = true;
+    chromeDone();
   });
   // The Tool Chest's aid also answers its own variable, with or without a dialog id.
   if (ToolChestCapture::dialogAid(doc, id, out)) return true;

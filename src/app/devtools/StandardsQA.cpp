@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -48,10 +49,10 @@ constexpr int kStdQaLayoutTries = 50;
 // hides the window. A sheet or window shown a moment before may not be laid out yet on a busy machine:
 // the capture then waits for it a little, keeping the run alive, and pictures whatever there is at last.
 void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audit, int triesLeft,
-                             std::shared_ptr<bool> waiting) {
+                             std::function<void()> release) {
   auto* manage = ManageProfilesWindow::current();
   if (!manage) {
-    if (waiting) *waiting = false;
+    if (release) release();
     return;
   }
   Gtk::Window& window = manage->window();
@@ -64,12 +65,9 @@ void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audi
     if (auto size = ScreenshotRun::capture(target, picture)) taken = *size;
   }
   if (triesLeft > 1 && !taken) {
-    if (!waiting) {
-      waiting = std::make_shared<bool>(true);
-      ScreenshotRun::holdQuitWhile([waiting] { return *waiting; });
-    }
+    if (!release) release = ScreenshotRun::holdQuitUntilDone();
     Glib::signal_timeout().connect_once(
-        [picture, audit, triesLeft, waiting] { stdQaCaptureWhenLaidOut(picture, audit, triesLeft - 1, waiting); },
+        [picture, audit, triesLeft, release] { stdQaCaptureWhenLaidOut(picture, audit, triesLeft - 1, release); },
         100);
     return;
   }
@@ -85,7 +83,7 @@ void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audi
     else if (auto* sheet = dynamic_cast<Sheet*>(shown)) sheet->end(0);
   }
   window.set_visible(false);
-  if (waiting) *waiting = false;
+  if (release) release();
 }
 
 }  // namespace

@@ -90,6 +90,13 @@ void quitWhenAidsDone(AppDelegate* delegate) {
 
 void holdQuitWhile(std::function<bool()> busy) { busyAids().push_back(std::move(busy)); }
 
+std::function<void()> holdQuitUntilDone(std::optional<std::weak_ptr<const void>> owner) {
+  auto working = std::make_shared<bool>(true);
+  if (owner) holdQuitWhile([working, owner = *owner] { return *working && !owner.expired(); });
+  else holdQuitWhile([working] { return *working; });
+  return [working] { *working = false; };
+}
+
 namespace {
 // A window that is still being laid out (a slow machine) cannot be captured yet: try again a little
 // later, a bounded number of times, before reporting the failure.

@@ -39,6 +39,10 @@ bool scriptAid(const std::shared_ptr<Doc>& doc);
 
 // Keeps the run from ending after its capture while `busy` answers true (an aid still at work).
 void holdQuitWhile(std::function<bool()> busy);
+// Keeps the run from ending after its capture until the answered function is called (an aid's picture
+// written, or the aid found it has nothing to picture); with `owner`, also no longer than the owner
+// lives (a window gone before its aid could picture it holds nothing). Calling it again does nothing.
+std::function<void()> holdQuitUntilDone(std::optional<std::weak_ptr<const void>> owner = std::nullopt);
 
 }  // namespace ScreenshotRun
 }  // namespace quova
