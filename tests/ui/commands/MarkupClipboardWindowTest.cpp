@@ -10,6 +10,7 @@
 #include "app/document/Doc.hpp"
 #include "core/commands/MarkupClipboard.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -32,9 +33,8 @@ bool offersMarkups(Doc& doc) {
 
 TEST(MarkupClipboardWindow, MarkupsCopiedInOneWindowArePastedInAnother) {
   test::startGtk();
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-clipboard-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-clipboard");
+  const fs::path& dir = folder.path();
   for (const char* name : {"A-101.pdf", "A-102.pdf"})
     ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-tools-sheet.mjs' '" +
                                     (dir / name).string() + "'"));
@@ -84,5 +84,4 @@ TEST(MarkupClipboardWindow, MarkupsCopiedInOneWindowArePastedInAnother) {
   from.reset();
   to.reset();
   test::pump(0.1);
-  fs::remove_all(dir);
 }

@@ -12,6 +12,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -32,9 +33,8 @@ std::vector<std::string> typesOf(const std::vector<Json>& markups) {
 
 TEST(MainRoad, MarkupsDrawnWithThePointerAndSavedComeBackInAFreshWindow) {
   test::startGtk();
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-mainroad-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-mainroad");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "A-101.pdf";
   fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf", file);
 
@@ -103,5 +103,4 @@ TEST(MainRoad, MarkupsDrawnWithThePointerAndSavedComeBackInAFreshWindow) {
   doc.reset();
   again.reset();
   test::pump(0.05);
-  fs::remove_all(dir);
 }

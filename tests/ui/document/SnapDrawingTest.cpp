@@ -16,6 +16,7 @@
 #include "core/shell/SnapMenu.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -46,9 +47,8 @@ TEST(SnapDrawing, ARectanglePressedNearALinesEndStartsOnItAndWithCtrlWhereItWasP
   test::startGtk();
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-snap-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-snap");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "S-101.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-snap-sheet.mjs' '" + file.string() + "'"));
 
@@ -134,7 +134,6 @@ TEST(SnapDrawing, ARectanglePressedNearALinesEndStartsOnItAndWithCtrlWhereItWasP
 
   Settings::store().removeObject(SettingsKey::snapSources);
   test::pump(0.3);
-  fs::remove_all(dir);
 }
 
 // A source flipped while two windows are open, one of them still loading: the ready one is sent the

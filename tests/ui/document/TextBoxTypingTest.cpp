@@ -7,6 +7,7 @@
 
 #include "app/document/Doc.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -19,9 +20,8 @@ TEST(TextBoxTyping, ATextBoxTypedWithTheKeyboardIsSavedWithItsText) {
   test::startGtk();
   Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-textbox-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-textbox");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "T-101.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-tools-sheet.mjs' '" + file.string() + "'"));
 
@@ -81,5 +81,4 @@ TEST(TextBoxTyping, ATextBoxTypedWithTheKeyboardIsSavedWithItsText) {
   doc->window().destroy();
   doc.reset();
   test::pump(0.05);
-  fs::remove_all(dir);
 }

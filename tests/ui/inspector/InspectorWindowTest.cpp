@@ -8,6 +8,7 @@
 
 #include "app/document/Doc.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/ui/inspector/EmptyRows.hpp"
@@ -18,9 +19,8 @@ namespace fs = std::filesystem;
 TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolItsDefaults) {
   test::EmptyRowsShown emptyRows;
   test::startGtk();
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-inspector-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-inspector");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "T-101.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-tools-sheet.mjs' '" + file.string() + "'"));
 
@@ -88,5 +88,4 @@ TEST(InspectorWindow, ARectangleAndALengthShowTheirRowsAndValuesAndTheCloudToolI
   doc->window().destroy();
   doc.reset();
   test::pump(0.1);
-  fs::remove_all(dir);
 }

@@ -12,6 +12,7 @@
 #include "app/inspector/PositionPanel.hpp"
 #include "core/document/ModelRecords.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 
 using namespace quova;
@@ -38,9 +39,8 @@ void typeInto(PillField& field, const std::string& text) {
 
 TEST(PositionWindow, TypedValuesMoveAndSizeTheMarkupsAndRefusedOnesComeBack) {
   test::startGtk();
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-position-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-position");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "T-101.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-tools-sheet.mjs' '" + file.string() + "'"));
 
@@ -93,5 +93,4 @@ TEST(PositionWindow, TypedValuesMoveAndSizeTheMarkupsAndRefusedOnesComeBack) {
   doc->window().destroy();
   doc.reset();
   test::pump(0.1);
-  fs::remove_all(dir);
 }

@@ -15,6 +15,7 @@
 #include "core/foundation/SettingsKey.hpp"
 #include "core/foundation/Tool.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -62,9 +63,8 @@ TEST(ToolbarWindow, TheRectangleButtonDrawsARectangleAndTheZoomPillZoomsTo200) {
   Settings::setToolPaletteVisible(false);
   Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-toolbar-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-toolbar");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "A-101.pdf";
   fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf", file);
 
@@ -132,7 +132,6 @@ TEST(ToolbarWindow, TheRectangleButtonDrawsARectangleAndTheZoomPillZoomsTo200) {
   doc->window().destroy();
   doc.reset();
   test::pump(0.1);
-  fs::remove_all(dir);
 }
 
 TEST(ToolbarWindow, ToolsGiveWayIntoTheMoreMenuAndComeBack) {

@@ -17,6 +17,7 @@
 #include "app/shell/MenuValidation.hpp"
 #include "core/sheetindex/DetectRevisionsMenu.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/revisions/RevisionsTestKit.hpp"
@@ -72,9 +73,8 @@ TEST(DetectRevisionsWindow, AProposalIsUntickedEditedInPlaceAndAppliedAsOneStep)
   test::startGtk();
   Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-detectrevisions-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-detectrevisions");
+  const fs::path& dir = folder.path();
   const fs::path file = dir / "TITLEBLOCKS.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-titleblocks.mjs' '" + file.string() + "'"));
 
@@ -149,5 +149,4 @@ TEST(DetectRevisionsWindow, AProposalIsUntickedEditedInPlaceAndAppliedAsOneStep)
   doc->window().destroy();
   doc.reset();
   test::pump(0.05);
-  fs::remove_all(dir);
 }

@@ -19,6 +19,7 @@
 #include "app/revisions/RevisionScheduleSheet.hpp"
 #include "core/shell/Commands.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/revisions/RevisionsTestKit.hpp"
@@ -58,9 +59,8 @@ TEST(RevisionsWindow, ACloudItsScheduleAndTheTableAreDrawnEditedSavedAndReadBack
   test::startGtk();
   Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-revisions-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-revisions");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "R-101.pdf";
   ASSERT_TRUE(test::makeSheets(file, 1));
 
@@ -214,16 +214,14 @@ TEST(RevisionsWindow, ACloudItsScheduleAndTheTableAreDrawnEditedSavedAndReadBack
   doc.reset();
   again.reset();
   test::pump(0.05);
-  fs::remove_all(dir);
 }
 
 TEST(RevisionsWindow, ANewRevisionForTheSelectedCloudTagsItAndANumberInUseIsRefused) {
   test::startGtk();
   Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-newrevision-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-newrevision");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "R-102.pdf";
   ASSERT_TRUE(test::makeSheets(file, 1));
   auto doc = test::openWindow(file, 1300, 900);
@@ -272,5 +270,4 @@ TEST(RevisionsWindow, ANewRevisionForTheSelectedCloudTagsItAndANumberInUseIsRefu
   doc->window().destroy();
   doc.reset();
   test::pump(0.05);
-  fs::remove_all(dir);
 }

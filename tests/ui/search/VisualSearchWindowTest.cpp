@@ -15,6 +15,7 @@
 #include "app/search/SearchOptionsBar.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 
@@ -33,9 +34,8 @@ TEST(VisualSearchWindow, ABoxDraggedRoundATagFindsEveryTagAndPlaceCountsMarksEac
   test::startGtk();
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-visual-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-visual");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "Tags.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-symbol-drawing.mjs' '" + file.string() + "'"));
   // The box is where the hand drags it: nothing pulls its corners onto the tag's lines.
@@ -93,16 +93,14 @@ TEST(VisualSearchWindow, ABoxDraggedRoundATagFindsEveryTagAndPlaceCountsMarksEac
   Settings::setSheetsPlacement("bottom");
   doc->close();
   test::pump(0.3);
-  fs::remove_all(dir);
 }
 
 // The capture aid of QUOVA_SCREENSHOT_VISUAL: the visual search on the box it names, with the second hit
 // selected and shown.
 TEST(VisualSearchWindow, TheCaptureAidSearchesTheBoxItIsGivenAndShowsTheSecondHit) {
   test::startGtk();
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-visual-aid-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-visual-aid");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "Tags.pdf";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-symbol-drawing.mjs' '" + file.string() + "'"));
   Settings::setSheetsPlacement("left");
@@ -129,7 +127,6 @@ TEST(VisualSearchWindow, TheCaptureAidSearchesTheBoxItIsGivenAndShowsTheSecondHi
   Settings::setSheetsPlacement("bottom");
   doc->close();
   test::pump(0.3);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/spaces/SpacesPanel.hpp"
 #include "core/shell/Commands.hpp"
 #include "tests/support/DrawingWindow.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/revisions/RevisionsTestKit.hpp"
@@ -59,9 +60,8 @@ TEST(SpacesWindow, ASpaceIsDrawnNamedAndFilledAndRoomsBecomeSpacesInOneUndoStep)
   test::startGtk();
   Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-spaces-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-spaces");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "A-101 Plan.pdf";
   const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-rooms.mjs' 1 '" + file.string() + "'";
   ASSERT_EQ(std::system(make.c_str()), 0);
@@ -149,5 +149,4 @@ TEST(SpacesWindow, ASpaceIsDrawnNamedAndFilledAndRoomsBecomeSpacesInOneUndoStep)
   doc->setDirty(false);
   doc->close();
   test::pump(0.3);
-  fs::remove_all(dir);
 }

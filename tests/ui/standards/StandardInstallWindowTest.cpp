@@ -18,6 +18,7 @@
 #include "core/standards/StandardsInstall.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/EngineRecord.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -65,9 +66,8 @@ TEST_F(StandardInstallWindow, ALockedPenAndTheInitialsReachADrawnStrokeAndTheDoc
   Settings::setAuthorName("Tova P Wren");
   Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-standard-install-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-standard-install");
+  const fs::path& dir = folder.path();
   const fs::path file = dir / "three.pdf";
   ASSERT_TRUE(test::makeSheets(file, 3));
 
@@ -137,7 +137,6 @@ TEST_F(StandardInstallWindow, ALockedPenAndTheInitialsReachADrawnStrokeAndTheDoc
   doc.reset();
   Standards::install(Json::object(), "Office", nullptr);
   for (auto key : SettingsKey::all) Settings::store().removeObject(key);
-  fs::remove_all(dir);
 }
 
 TEST_F(StandardInstallWindow, SetStatusListsTheStandardsStatusesAndSetsTheChosenOne) {
@@ -145,9 +144,8 @@ TEST_F(StandardInstallWindow, SetStatusListsTheStandardsStatusesAndSetsTheChosen
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
   delegate->buildMenu();
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-standard-status-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-standard-status");
+  const fs::path& dir = folder.path();
   const fs::path file = dir / "one.pdf";
   ASSERT_TRUE(test::makeSheets(file, 1));
   auto doc = delegate->newDoc();
@@ -183,5 +181,4 @@ TEST_F(StandardInstallWindow, SetStatusListsTheStandardsStatusesAndSetsTheChosen
   doc.reset();
   Standards::install(Json::object(), "Office", nullptr);
   for (auto key : SettingsKey::all) Settings::store().removeObject(key);
-  fs::remove_all(dir);
 }

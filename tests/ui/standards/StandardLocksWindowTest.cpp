@@ -12,6 +12,7 @@
 #include "core/standards/Standards.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/EngineRecord.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -44,9 +45,8 @@ TEST(StandardLocksWindow, TheLockedPenStrokeDisablesTheColourControlAndStaysOutO
   Standards::setSourceName("Office");
   Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
-  fs::path dir = fs::path(g_get_tmp_dir()) / ("quova-standards-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempFolder folder("quova-standards");
+  const fs::path& dir = folder.path();
   fs::path file = dir / "A-101.pdf";
   fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/A-101 First Floor Plan.pdf", file);
 
@@ -107,5 +107,4 @@ TEST(StandardLocksWindow, TheLockedPenStrokeDisablesTheColourControlAndStaysOutO
   doc.reset();
   test::pump(0.1);
   Standards::setInstalled(std::nullopt);
-  fs::remove_all(dir);
 }
