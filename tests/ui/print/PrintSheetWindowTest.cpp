@@ -284,7 +284,8 @@ TEST_F(PrintSheetWindow, WithNoPrinterInstalledEveryDisabledControlSaysWhy) {
   EXPECT_TRUE(sheet->percentField().get_sensitive());
   EXPECT_TRUE(sheet->resolutionChoice().get_sensitive());
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
-    WidgetCapture::savePng(sheet->window(), fs::path(captures) / "print-sheet-no-printer.png");
+    // Once the sheet has been laid out again after the changes above.
+    test::runUntil([&] { return WidgetCapture::savePng(sheet->window(), fs::path(captures) / "print-sheet-no-printer.png"); }, 5);
   sheet->close();
   EXPECT_TRUE(test::runUntil([&] { return doc->print().printSheet() == nullptr; }, 5));
 }
