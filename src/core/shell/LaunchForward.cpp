@@ -54,17 +54,15 @@ std::optional<Request> plan(const std::vector<std::string>& args, std::string_vi
   request.busName = std::string(ProductName::applicationId);
   request.objectPath = objectPathFor(ProductName::applicationId);
   request.cwd = std::string(cwd);
-  // GTK takes the launch's startup notification token from the environment (the Wayland one first) and
-  // sends it under both names, so the running application can raise its window on the user's behalf.
-  std::optional<std::string> token;
-  for (std::string_view name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
-    token = env ? env(name) : std::nullopt;
-    if (token && !token->empty()) break;
-    token.reset();
-  }
-  if (token && g_utf8_validate(token->data(), static_cast<gssize>(token->size()), nullptr)) {
-    request.platform.push_back({"activation-token", *token});
-    request.platform.push_back({"desktop-startup-id", *token});
+  // The launch's startup notification id goes with the files under the name GTK's running application
+  // reads, so that it may raise its window on the user's behalf: the X11 one as GTK sends it, else a
+  // Wayland activation token.
+  for (std::string_view name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+    auto token = env ? env(name) : std::nullopt;
+    if (!token || token->empty()) continue;
+    if (g_utf8_validate(token->data(), static_cast<gssize>(token->size()), nullptr))
+      request.platform.push_back({"desktop-startup-id", *token});
+    break;
   }
   return request;
 }

@@ -29,7 +29,7 @@ struct Request {
   std::string objectPath;
   std::vector<std::string> uris;
   std::string cwd;                        // sent as the bytestring "cwd"
-  std::vector<PlatformString> platform;   // the startup notification's token, when the launch has one
+  std::vector<PlatformString> platform;   // the startup notification id, when the launch has one
 };
 
 using Environment = std::function<std::optional<std::string>(std::string_view)>;

@@ -95,8 +95,7 @@ TEST_P(LaunchForwardToken, TheLaunchsStartupTokenGoesWithTheFiles) {
   });
   ASSERT_TRUE(request.has_value());
   std::vector<PlatformString> expected;
-  if (GetParam().token)
-    expected = {{"activation-token", *GetParam().token}, {"desktop-startup-id", *GetParam().token}};
+  if (GetParam().token) expected = {{"desktop-startup-id", *GetParam().token}};
   EXPECT_EQ(request->platform, expected);
 }
 
@@ -105,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TokenCase{{}, std::nullopt},
                     TokenCase{{{"DESKTOP_STARTUP_ID", "launcher-42_TIME1234"}}, "launcher-42_TIME1234"},
                     TokenCase{{{"XDG_ACTIVATION_TOKEN", "wl-token"}}, "wl-token"},
-                    TokenCase{{{"XDG_ACTIVATION_TOKEN", "wl-token"}, {"DESKTOP_STARTUP_ID", "x11-id"}}, "wl-token"},
-                    TokenCase{{{"XDG_ACTIVATION_TOKEN", ""}, {"DESKTOP_STARTUP_ID", "x11-id"}}, "x11-id"},
+                    TokenCase{{{"XDG_ACTIVATION_TOKEN", "wl-token"}, {"DESKTOP_STARTUP_ID", "x11-id"}}, "x11-id"},
+                    TokenCase{{{"XDG_ACTIVATION_TOKEN", "wl-token"}, {"DESKTOP_STARTUP_ID", ""}}, "wl-token"},
                     TokenCase{{{"DESKTOP_STARTUP_ID", ""}}, std::nullopt},
                     TokenCase{{{"DESKTOP_STARTUP_ID", "bad\xff"}}, std::nullopt}));
 
