@@ -15,7 +15,9 @@
 
 namespace {
 
-// How long the running application has to take the files: it answers once it has opened them.
+// How long the running application has to take the files: it answers once it has opened them. A reply
+// later than this leaves the launch to the full program, which sends the same request again; a file the
+// application already has open is then only brought forward.
 constexpr int kOpenReplyMs = 10000;
 
 bool handOver(const quova::LaunchForward::Request& request) {
