@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "core/shell/LaunchForward.hpp"
 
@@ -20,6 +21,9 @@ struct ForwardCase {
   Args args;
   Args uris;  // empty: the launch is left to the full program
 };
+
+// The case's name in the test list: its arguments.
+void PrintTo(const ForwardCase& c, std::ostream* out) { *out << testing::PrintToString(c.args); }
 
 class LaunchForwardPlan : public testing::TestWithParam<ForwardCase> {};
 
@@ -84,6 +88,8 @@ struct TokenCase {
   std::map<std::string, std::string> env;
   std::optional<std::string> token;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << testing::PrintToString(c.env); }
 
 class LaunchForwardToken : public testing::TestWithParam<TokenCase> {};
 
