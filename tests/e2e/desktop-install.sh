@@ -13,7 +13,7 @@ DESTDIR="$stage" cmake --install "$QUOVA_BINARY_DIR" --prefix /usr >"$E2E_TMP/in
 # it was installed (and from the source and build trees).
 root="$E2E_TMP/moved/usr"
 mkdir -p "$E2E_TMP/moved" && mv "$stage/usr" "$root"
-for f in bin/quova share/quova-pdf/viewer.html share/quova-pdf/vendor/pdfjs/pdf.mjs \
+for f in bin/quova bin/quova-app share/quova-pdf/viewer.html share/quova-pdf/vendor/pdfjs/pdf.mjs \
   share/quova-pdf/vendor/pdf-lib/pdf-lib.esm.js "share/quova-pdf/Samples/A-101 First Floor Plan.pdf" \
   share/applications/$APP_ID.desktop share/icons/hicolor/scalable/apps/$APP_ID.svg \
   share/metainfo/$APP_ID.metainfo.xml; do
@@ -54,10 +54,10 @@ cp "$FIXTURES/outline.pdf" "$E2E_TMP/docs/Set/S-201.pdf"
 bus() { gdbus "$@" --session --dest "$APP_ID" 2>/dev/null; }
 # Windows of the running application, as it exports them on the session bus (one object per window).
 windows() { bus introspect --object-path "/${APP_ID//.//}/window" | grep -c 'node [0-9]'; }
-# Processes running the installed program.
+# Processes running the installed program (the `quova` command becomes quova-app when it starts one).
 instances() {
   local n=0 p
-  for p in /proc/[0-9]*; do [ "$(readlink "$p/exe" 2>/dev/null)" = "$root/bin/quova" ] && n=$((n + 1)); done
+  for p in /proc/[0-9]*; do [ "$(readlink "$p/exe" 2>/dev/null)" = "$root/bin/quova-app" ] && n=$((n + 1)); done
   echo "$n"
 }
 windows_are() { [ "$(windows)" = "$1" ]; }

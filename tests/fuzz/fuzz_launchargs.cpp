@@ -1,5 +1,6 @@
 // The launch arguments: the input split at zero bytes into arguments, read into flags, values and
-// paths, and the hooks' arguments (the labels map among them).
+// paths, and the hooks' arguments (the labels map among them); and the `quova` command's choice to hand
+// the launch to the running application, which it makes only for a launch of plain paths.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/devtools/FirstPageHooks.hpp"
 #include "core/shell/LaunchArgs.hpp"
+#include "core/shell/LaunchForward.hpp"
 
 using namespace quova;
 
@@ -35,5 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto map = FirstPageHooks::labelsMap(*pick->argument)) (void)json::containerText(*map);
   }
   (void)FirstPageHooks::selftestCall(args);
+  const auto forward = LaunchForward::plan(arguments, "/home/fuzz", [](std::string_view) { return std::nullopt; });
+  if (forward && (args.devMode() || args.hasDoubleDashFlag() || forward->uris.size() != arguments.size() ||
+                  paths.size() != arguments.size()))
+    __builtin_trap();
   return 0;
 }
