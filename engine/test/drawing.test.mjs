@@ -20,12 +20,13 @@ function timersByHand() {
 function fakeOpen() {
   const sessions = [];
   const open = () => {
-    const session = { drawn: [], hidden: new Map(), ended: false, closed: false, tasks: new Map() };
+    const session = { drawn: [], hidden: new Map(), ended: false, closed: false, tasks: new Map(), released: [] };
     sessions.push(session);
     const pdf = {
       annotationStorage: { setValue(id, value) { session.hidden.set(id, value); } },
       async getPage(n) {
         return {
+          cleanup() { session.released.push([n, session.tasks.get(n)?.done ?? false]); return true; },
           getTextContent() {
             // A page's text comes at once, except for page 9, whose text never comes.
             return n === 9 ? new Promise(() => {}) : Promise.resolve({ items: [{ str: `page ${n}` }], styles: {} });
@@ -37,7 +38,8 @@ function fakeOpen() {
               promise,
               cancelled: false,
               cancel() { task.cancelled = true; settle.reject(Object.assign(new Error('cancelled'), { name: 'RenderingCancelledException' })); },
-              finish() { session.drawn.push([n, params.tag]); settle.resolve(); },
+              done: false,
+              finish() { session.drawn.push([n, params.tag]); task.done = true; settle.resolve(); },
             };
             session.tasks.set(n, task);
             return task;
@@ -115,6 +117,21 @@ test('closing keeps an idle worker and stops a busy one; hidden annotations reac
   assert.equal(busy.sessions[0].ended, true, 'a drawing under way goes with its worker');
   timers.run();
   await assert.rejects(drawn);
+});
+
+test('a page drawn to be let go is released once drawn, the others are kept', async () => {
+  const { open, sessions } = fakeOpen();
+  const drawing = makeDrawing(open, { timers: timersByHand() });
+  const cases = [[1, { release: true }, [[1, true]]], [2, {}, []], [3, { release: false }, []]];
+  for (const [n, opts, released] of cases) {
+    sessions[0]?.released.splice(0);
+    const drawn = drawing.draw(n, { tag: n }, opts);
+    await turn();
+    assert.deepEqual(sessions[0].released, [], `page ${n} is not released while it is drawn`);
+    sessions[0].tasks.get(n).finish();
+    await drawn;
+    assert.deepEqual(sessions[0].released, released, `page ${n}`);
+  }
 });
 
 test('a page\'s text is read within the same limit: past it the worker is stopped and the next page\'s text read on a fresh one', async () => {

@@ -382,7 +382,9 @@ export function documentOf(core) {
       if (!ld.current()) return;
       let pdfDoc;
       try {
-        pdfDoc = await PDFLib.PDFDocument.load(bytes, { updateMetadata: false, objectsPerTick: PARSE_OBJECTS_PER_TICK });
+        // The file's bytes are kept for as long as its parse (saves follow them), so the parse's
+        // streams are views of them rather than a second copy of the file.
+        pdfDoc = await PDFLib.PDFDocument.load(libs.parseInPlace(bytes), { updateMetadata: false, objectsPerTick: PARSE_OBJECTS_PER_TICK });
       } catch (e) {
         if (e && (e.name === 'EncryptedPDFError' || /encrypted/i.test(messageOf(e)))) {
           doc.file.encrypted = true;

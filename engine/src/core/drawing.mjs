@@ -51,7 +51,9 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timer
   }
 
   // Runs `work(page)` on page `pageNumber` of the document opened for drawing: { promise, cancel() }.
-  async function runNow(pageNumber, work, doing) {
+  // `release`: once done, pdf.js lets go of what it kept of the page (its decoded pictures and drawing
+  // instructions); drawing the page again reads them again.
+  async function runNow(pageNumber, work, doing, release = false) {
     if (closed) throw new Error('The document was closed.');
     if (overBudget.has(pageNumber)) throw new DrawOverBudget(budgetMs, doing);
     const s = current();
@@ -70,7 +72,9 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timer
       const page = await pdf.getPage(pageNumber);
       if (over || closed) return undefined;
       task = work(page);
-      return task.promise;
+      const value = await task.promise;
+      if (release) page.cleanup?.();
+      return value;
     })();
     done.catch(() => {});
     busy = true;
@@ -108,9 +112,10 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timer
 
   return {
     // Draws page `pageNumber` (pdf.js counts from 1) with pdf.js's render parameters; settles once it
-    // is drawn, fails with DrawOverBudget when it ran past the limit.
-    async draw(pageNumber, params) {
-      await queue(() => runNow(pageNumber, (page) => page.render(params), 'drawing it'));
+    // is drawn, fails with DrawOverBudget when it ran past the limit. `release`: a page not drawn again
+    // soon (a thumbnail of a sheet the stage does not show) is let go once drawn.
+    async draw(pageNumber, params, { release = false } = {}) {
+      await queue(() => runNow(pageNumber, (page) => page.render(params), 'drawing it', release));
     },
     // The text of page `pageNumber` as pdf.js reads it (getTextContent), within the same limit.
     text(pageNumber) {

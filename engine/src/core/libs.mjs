@@ -13,12 +13,31 @@ function pdfLibOf(module) {
   return module.PDFDocument ? module : module.default;
 }
 
+// The files whose streams pdf-lib parses as views of the file's bytes (`libs.parseInPlace`).
+const parsedInPlace = new WeakSet();
+
+// pdf-lib copies each stream's bytes out of the file as it parses it, so a document read whole holds
+// the file twice. Its parser cuts them with its byte stream's `slice`: for a file marked with
+// `parseInPlace` that cut is a view of the file's own bytes instead. Others are copied as before.
+function parseStreamsInPlace(PDFLib) {
+  const reader = PDFLib.PDFObjectParser?.forBytes?.(new Uint8Array(0), PDFLib.PDFContext.create())?.bytes;
+  const proto = reader && Object.getPrototypeOf(reader);
+  if (!proto || typeof proto.slice !== 'function' || proto.slice.inPlace) return;
+  const copy = proto.slice;
+  const slice = function slice(start, end) {
+    return parsedInPlace.has(this.bytes) ? this.bytes.subarray(start, end) : copy.call(this, start, end);
+  };
+  slice.inPlace = true;
+  proto.slice = slice;
+}
+
 // pdf-lib: a promise, loading it on first use.
 function pdfLib() {
   if (!pdfLibLoad) {
     const load = inNode ? import('pdf-lib') : import('../../vendor/pdf-lib/pdf-lib.esm.js');
     pdfLibLoad = load.then((module) => {
       pdfLibModule = pdfLibOf(module);
+      parseStreamsInPlace(pdfLibModule);
       return pdfLibModule;
     }, (e) => {
       pdfLibLoad = null;  // the next use tries again
@@ -57,6 +76,9 @@ async function load() {
 export const libs = await load();
 libs.pdfLib = pdfLib;
 libs.loadedPdfLib = () => pdfLibModule;
+// Lets pdf-lib's parse of `bytes` keep its streams as views of them rather than copies: for a file kept
+// whole as long as its parse is (the open document's), whose bytes are never changed or handed over.
+libs.parseInPlace = (bytes) => { parsedInPlace.add(bytes); return bytes; };
 Object.defineProperty(libs, 'PDFLib', {
   enumerable: true,
   get() {

@@ -912,14 +912,18 @@ export function makeDomView(host, { stage, pagesEl }) {
       viewport,
       annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
       optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
-    });
+    }, { release: !s.visible && s.index !== current });
     ctx.save();
     ctx.transform(...viewport.transform);
     for (const record of host.records(index)) {
       if (host.drawn(record)) drawShapeOnCanvas(ctx, G.shapeOf(record, measure));
     }
     ctx.restore();
-    return canvas.toDataURL('image/png');
+    const picture = canvas.toDataURL('image/png');
+    // A canvas given no pixels lets its memory go at once, not when it is collected.
+    canvas.width = 0;
+    canvas.height = 0;
+    return picture;
   }
 
   // ---- The view's interface to the engine.

@@ -1,5 +1,6 @@
 #include "app/document/FirstSheetPaint.hpp"
 
+#include <malloc.h>
 #include <poppler.h>
 
 #include <cmath>
@@ -286,6 +287,15 @@ void FirstSheetPaint::remove() {
   stage_.remove_overlay(area_);
   picture_.reset();
   StartupTiming::mark("first sheet handed to the engine");
+  // The sheet's picture, poppler's reading of the file and the document scheme's reads of it were freed
+  // on threads of their own, whose heaps keep freed memory; once the engine shows the sheet it is
+  // given back to the system, when the window has nothing else to do.
+  g_idle_add_full(
+      G_PRIORITY_LOW, [](gpointer) -> gboolean {
+        malloc_trim(0);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
 }
 
 }  // namespace quova

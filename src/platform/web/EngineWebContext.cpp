@@ -11,6 +11,13 @@
 namespace quova {
 
 namespace {
+// The engine's web processes release memory they hold without need from a third of this limit on, and
+// their dead objects and compiled code too from half of it. A process is never ended for its size.
+constexpr guint engineMemoryLimitMegabytes = 1024;
+constexpr double engineConservativeThreshold = 0.3;
+constexpr double engineStrictThreshold = 0.5;
+constexpr double enginePressurePollSeconds = 5;
+
 struct Route {
   ResourceSchemeHandler* resources;
   DocumentSchemeHandler* documents;
@@ -52,7 +59,16 @@ EngineWebContext& EngineWebContext::shared() {
 }
 
 EngineWebContext::EngineWebContext() {
-  context_ = webkit_web_context_new();
+  // WebKit lets a web process grow to a share of the machine's memory (of at most 3 GB) before it
+  // releases what it holds without need: caches, dead objects, the free memory of its allocators. An
+  // engine page holds a drawing's file and pictures; its process releases from a limit of its own.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, engineMemoryLimitMegabytes);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, engineConservativeThreshold);
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, engineStrictThreshold);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, enginePressurePollSeconds);
+  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   std::string res(ResourceFiles::scheme);
   std::string doc(DocumentSchemeHandler::scheme);
