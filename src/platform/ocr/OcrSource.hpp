@@ -52,9 +52,6 @@ class OcrSource {
   // The file when the module is there and the file opens and matches the records; none otherwise.
   static std::unique_ptr<OcrSource> open(const std::filesystem::path& file, long long documentSheets,
                                          const std::vector<Json>& records);
-  // The same through the given module.
-  static std::unique_ptr<OcrSource> open(const QuovaOcrModule& module, const std::filesystem::path& file,
-                                         long long documentSheets, const std::vector<Json>& records);
   ~OcrSource();
   OcrSource(const OcrSource&) = delete;
   OcrSource& operator=(const OcrSource&) = delete;
@@ -65,6 +62,9 @@ class OcrSource {
                                      const std::atomic<bool>& cancelled);
 
  private:
+  // The file through the given module.
+  static std::unique_ptr<OcrSource> open(const QuovaOcrModule& module, const std::filesystem::path& file,
+                                         long long documentSheets, const std::vector<Json>& records);
   OcrSource(const QuovaOcrModule& module, void* document);
   const QuovaOcrModule& module_;
   void* document_;
