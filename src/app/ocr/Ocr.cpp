@@ -233,6 +233,14 @@ void run(Doc& doc, std::vector<Json> pages, RunOptions options, std::function<vo
     if (done) done(OcrRun::Report{});
     return;
   }
+  // The recogniser's module is opened here, at the first run; without it nothing can be read.
+  if (auto module = OcrSource::module(); !module) {
+    if (!options.quiet) ocrAlert(doc, OcrSource::kUnavailableTitle, module.error());
+    OcrRun::Report report;
+    report.failed = module.error();
+    if (done) done(report);
+    return;
+  }
   std::shared_ptr<OcrSource> source;
   if (doc.url()) source = OcrSource::open(*doc.url(), doc.pageCount(), pages);
   if (!source) {

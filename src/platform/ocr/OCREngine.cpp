@@ -88,6 +88,11 @@ View viewTransform(const poppler::page& page) {
 
 std::expected<Result, Failure> recognize(const poppler::page& page, const std::optional<Rect>& region, double dpi,
                                          const std::atomic<bool>& cancelled) {
+  return recognize(page, region, dpi, std::function<bool()>([&cancelled] { return cancelled.load(); }));
+}
+
+std::expected<Result, Failure> recognize(const poppler::page& page, const std::optional<Rect>& region, double dpi,
+                                         const std::function<bool()>& cancelled) {
   View view = viewTransform(page);
   std::optional<PixelRect> area = pixelArea(view, region, dpi);
   if (!area) return Result{};
@@ -103,7 +108,7 @@ std::expected<Result, Failure> recognize(const poppler::page& page, const std::o
   result.width = int(area->width);
   result.height = int(area->height);
   for (const PixelRect& t : tilesOf(*area)) {
-    if (cancelled.load()) return std::unexpected(Failure{true, "Text recognition was cancelled."});
+    if (cancelled()) return std::unexpected(Failure{true, "Text recognition was cancelled."});
     int row = int(std::lround(viewHeight - double(t.maxY())));
     poppler::image image = renderer.render_page(&page, dpi, dpi, int(t.x), row, int(t.width), int(t.height));
     if (!image.is_valid()) continue;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,5 +54,8 @@ OCRGeometry::View viewTransform(const poppler::page& page);
 // tile; once it is true the call ends with a cancelled Failure and the words read so far are dropped.
 std::expected<Result, Failure> recognize(const poppler::page& page, const std::optional<OCRGeometry::Rect>& region,
                                          double dpi, const std::atomic<bool>& cancelled);
+// The same, asking `cancelled` before each tile.
+std::expected<Result, Failure> recognize(const poppler::page& page, const std::optional<OCRGeometry::Rect>& region,
+                                         double dpi, const std::function<bool()>& cancelled);
 
 }  // namespace quova::OCREngine
