@@ -305,6 +305,7 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       buildMenu();
       // The menus' items wait for the first window's first frame (see fillMenusAfterFirstFrame).
       if (auto* bar = menus_.bar(); bar && app_) bar->deferContents(*app_);
+      StartupTiming::mark("menu bar built");
       break;
     case LaunchStep::StoreSyncToken:
       if (auto given = args_.syncToken()) SyncStore::launch(given->first, given->second);
