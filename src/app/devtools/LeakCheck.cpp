@@ -87,7 +87,7 @@ void track(const std::shared_ptr<Doc>& doc) {
   if (!doc || !isOn(doc->app())) return;
   leakCheckDocs().add(doc);
   leakCheckWindows().add(doc->window().gobj());
-  leakCheckWebs().add(doc->web());
+  if (doc->web()) leakCheckWebs().add(doc->web());
 }
 
 LeakCount::Counts counts() {

@@ -63,6 +63,7 @@ std::shared_ptr<Doc> Doc::create(AppServices& app, int width, int height) {
 }
 
 void Doc::build(int width, int height) {
+  StartupTiming::mark("window build started");
   schemes_ = std::make_unique<DocumentSchemeHandler>();
   resources_ = std::make_unique<ResourceSchemeHandler>();
   engineChannel_ = std::make_unique<DocEngineChannel>(weak_from_this());
@@ -74,22 +75,23 @@ void Doc::build(int width, int height) {
   // far less than a process of its own; its page, workers and user content manager stay its own. A spare
   // engine page the application keeps loaded for the next document, made in that same process, is taken
   // instead of a new one when there is one; else the engine's page is asked for before the window is
-  // built, so that the web process starts and loads it meanwhile.
-  auto& context = EngineWebContext::shared();
+  // built, so that the web process starts and loads it meanwhile. The launch's window, whose first sheet
+  // is being painted natively, makes its web context and view after its first frame instead: that frame
+  // shows the sheet sooner, and the painting covers the stage until the engine draws.
   std::weak_ptr<Doc> weak = weak_from_this();
   WebKitWebView* related = EnginePageStart::relatedView(app_, this);
   auto spare = SpareEngine::enabled() ? SpareEngine::shared().take(related) : std::nullopt;
+  const bool engineAfterFirstFrame = !spare && FirstSheetPaint::enabled() && FirstSheetPaint::aheadWaiting();
   if (spare) {
     web_ = spare->view;
-    context.attach(web_, resources_.get(), schemes_.get());
-  } else {
-    web_ = EnginePageStart::start(related, [&](WebKitWebView* view) {
-      context.attach(view, resources_.get(), schemes_.get());
-      PageMessageProxy::install(view, weak);
-    });
+    EngineWebContext::shared().attach(web_, resources_.get(), schemes_.get());
+  } else if (!engineAfterFirstFrame) {
+    startEngine();
   }
 
+  StartupTiming::mark("document's controllers made");
   window_ = std::make_shared<DocWindow>(width, height);
+  StartupTiming::mark("window made");
   schemes_->onSaved = [weak](const fs::path& written) {
     if (auto doc = weak.lock()) doc->appendSaveLog(written);
   };
@@ -103,12 +105,14 @@ void Doc::build(int width, int height) {
     fs::remove(copy, ec);
   };
 
-  webWidget_ = Glib::wrap(GTK_WIDGET(web_));
+  // Until the web view is made, an empty stand-in holds its place in the stage.
+  webWidget_ = web_ ? Glib::wrap(GTK_WIDGET(web_)) : Gtk::make_managed<Gtk::Box>();
   webWidget_->set_hexpand(true);
   webWidget_->set_vexpand(true);
   split_ = std::make_unique<SplitView>(*this);
   buildLayout();
 
+  StartupTiming::mark("layout built");
   // The window's own messages first, then its features', each in the order they are made here.
   handleCoreMessages();
   comparison_ = std::make_unique<Comparison>(messages_, [weak] {
@@ -126,6 +130,7 @@ void Doc::build(int width, int height) {
   revisions_ = std::make_unique<DocRevisions>(*this);
   print_ = std::make_unique<DocPrint>(*this);
   connectInspector();
+  StartupTiming::mark("features built");
   SheetThumbnails::Host thumbs;
   thumbs.call = [weak](const std::string& js) {
     if (auto doc = weak.lock()) doc->call(js);
@@ -164,11 +169,8 @@ void Doc::build(int width, int height) {
       return doc && doc->recents_->awaitingThumbnail() && ++polls <= 50;
     });
 
-  // Keys meant for the drawing before the engine's page is ready are refused visibly, not lost.
-  EngineKeyGate::install(*webWidget_, [weak] {
-    auto doc = weak.lock();
-    return doc && !doc->isReady();
-  });
+  if (web_) gateEngineKeys();
+  else startEngineAfterFirstFrame();
   if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
   // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.
   coreMessages_.push_back(messages_.add({"sheetDrawn"}, [weak](const Json&, const std::string&) {
@@ -178,6 +180,53 @@ void Doc::build(int width, int height) {
   updateTitle();
   updateStatus();
   StartupTiming::mark("window built");
+}
+
+void Doc::startEngine() {
+  if (web_) return;
+  auto& context = EngineWebContext::shared();
+  std::weak_ptr<Doc> weak = weak_from_this();
+  web_ = EnginePageStart::start(EnginePageStart::relatedView(app_, this), [&](WebKitWebView* view) {
+    context.attach(view, resources_.get(), schemes_.get());
+    PageMessageProxy::install(view, weak);
+  });
+  if (!webWidget_) return;  // the window is built next, with the view in its stage
+  Gtk::Widget* standIn = webWidget_;
+  webWidget_ = Glib::wrap(GTK_WIDGET(web_));
+  webWidget_->set_hexpand(true);
+  webWidget_->set_vexpand(true);
+  int width = -1, height = -1;
+  standIn->get_size_request(width, height);
+  webWidget_->set_size_request(width, height);
+  if (layout_ && &layout_->stageContent() == standIn) layout_->setStageContent(*webWidget_);
+  gateEngineKeys();
+}
+
+void Doc::gateEngineKeys() {
+  // Keys meant for the drawing before the engine's page is ready are refused visibly, not lost.
+  EngineKeyGate::install(*webWidget_, [weak = weak_from_this()] {
+    auto doc = weak.lock();
+    return doc && !doc->isReady();
+  });
+}
+
+void Doc::startEngineAfterFirstFrame() {
+  // Once the first frame is on screen (as the second one begins, which then lays the view out), before
+  // the menus are filled and before input that came meanwhile; a second after the window is shown at
+  // the latest, should it draw no frames (minimised).
+  auto start = std::make_shared<std::function<void()>>([weak = weak_from_this()] {
+    if (auto doc = weak.lock()) doc->startEngine();
+  });
+  window_->add_tick_callback([start, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
+    if (++frames < 2) return true;
+    (*start)();
+    return false;
+  });
+  auto shown = std::make_shared<sigc::connection>();
+  *shown = window_->signal_map().connect([start, shown] {
+    shown->disconnect();
+    Glib::signal_timeout().connect_once([start] { (*start)(); }, 1000);
+  });
 }
 
 Doc::~Doc() {
@@ -211,6 +260,8 @@ std::string Doc::json(const Json& value) { return json::containerText(value); }
 void Doc::call(const std::string& js) {
   // With two panes the split view decides which engine runs the call.
   if (split_ && split_->routeCall(js)) return;
+  // Before the web view is made there is no page to run it (as in a page still loading).
+  if (!web_) return;
   std::string script = js + "; 0";
   auto* logged = new std::string(engine::firstCharacters(js, 80));
   webkit_web_view_evaluate_javascript(
@@ -227,6 +278,8 @@ void Doc::call(const std::string& js) {
 }
 
 void Doc::evaluateJSON(const std::string& js, std::function<void(std::optional<Json>)> done) {
+  // Before the web view is made: no answer, on a later turn as any answer.
+  if (!web_) return (void)Glib::signal_idle().connect_once([done = std::move(done)] { done(std::nullopt); });
   auto* pending = new std::function<void(std::optional<Json>)>(std::move(done));
   webkit_web_view_evaluate_javascript(
       web_, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr, nullptr,
@@ -247,6 +300,7 @@ void Doc::evaluateJSON(const std::string& js, std::function<void(std::optional<J
 }
 
 void Doc::evaluateText(const std::string& js, std::function<void(std::optional<std::string>)> done) {
+  if (!web_) return (void)Glib::signal_idle().connect_once([done = std::move(done)] { done(std::nullopt); });
   auto* pending = new std::function<void(std::optional<std::string>)>(std::move(done));
   webkit_web_view_evaluate_javascript(
       web_, js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr, nullptr,
@@ -266,6 +320,9 @@ void Doc::evaluateText(const std::string& js, std::function<void(std::optional<s
 }
 
 void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone done) {
+  if (!web_)
+    return (void)Glib::signal_idle().connect_once(
+        [done = std::move(done)] { done(std::nullopt, std::string("The engine's page is not loaded yet")); });
   WebViewScripts::callAsync(web_, body, arguments, std::move(done));
 }
 

@@ -58,8 +58,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   using AsyncDone = std::function<void(std::optional<Json> value, std::optional<std::string> error)>;
   using Work = std::function<void()>;
 
-  // Builds the window and its web view and starts loading the engine page. Without an application,
-  // the window belongs to the application of this process.
+  // Builds the window and its web view and starts loading the engine page (for the launch's window
+  // that paints its first sheet natively, right after the window's first frame). Without an
+  // application, the window belongs to the application of this process.
   static std::shared_ptr<Doc> create(int width = 1280, int height = 860);
   static std::shared_ptr<Doc> create(AppServices& app, int width, int height);
   ~Doc();
@@ -84,6 +85,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   void present();
   // Its window became active, or its tab was selected in the active window.
   void windowDidBecomeKey();
+  // The engine's web view; none only in the launch's first window until its first frame is drawn.
   WebKitWebView* web() const { return web_; }
   DocumentSchemeHandler& schemes() { return *schemes_; }
 
@@ -235,6 +237,12 @@ class Doc : public std::enable_shared_from_this<Doc> {
   void releaseAfterClose();
 
   void buildLayout();
+  // Makes the web view and asks for the engine's page (once); a view made after the window was built
+  // takes the stand-in's place in the stage.
+  void startEngine();
+  void startEngineAfterFirstFrame();
+  // Refuses visibly the keys that would reach the web view before the engine is ready.
+  void gateEngineKeys();
   // Gives the Properties pane the document functions it uses.
   void connectInspector();
 

@@ -103,8 +103,10 @@ void Doc::windowWillClose() {
     auto done = std::move(sheet_);
     Glib::signal_idle().connect_once([done] {});
   }
-  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
-  webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
+  if (web_) {
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_);
+    webkit_user_content_manager_unregister_script_message_handler(manager, "quova", nullptr);
+  }
   // The spare engine page goes with the last document, and with the last one whose process it shares;
   // while others stay, the next one's is made for them.
   {
@@ -112,7 +114,7 @@ void Doc::windowWillClose() {
     std::shared_ptr<Doc> other;
     for (const auto& d : app_.docs())
       if (d.get() != this) {
-        staying.push_back(d->web());
+        if (d->web()) staying.push_back(d->web());
         other = d;
       }
     SpareEngine::shared().viewClosing(staying);

@@ -37,6 +37,7 @@
 #include "core/foundation/WhileAlive.hpp"
 #include "core/foundation/Settings.hpp"
 #include "platform/glib/GLibPtr.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace quova {
 
@@ -129,6 +130,7 @@ void Doc::buildLayout() {
     };
     toolbar_->setHost(std::move(host));
   }
+  StartupTiming::mark("layout: toolbar built");
   optionsBar_ = std::make_unique<OptionsBar>(OptionsBar::Mode::row);
   optionsBar_->changeStyle = [weak = std::weak_ptr<Doc>(weak_from_this())](const Json& changes) {
     if (auto doc = weak.lock()) doc->commands().changeStyle(changes);
@@ -139,11 +141,15 @@ void Doc::buildLayout() {
     }
     for (const auto& doc : app->docs()) doc->call(js);
   };
+  StartupTiming::mark("layout: options bar built");
   sidebar_ = std::make_unique<SidebarController>();
   filmstrip_ = std::make_unique<FilmstripController>();
   SidebarWiring::install(*this);
+  StartupTiming::mark("layout: sidebar and strip built");
   inspector_ = std::make_unique<InspectorController>();
+  StartupTiming::mark("layout: properties built");
   list_ = std::make_unique<MarkupsListController>();
+  StartupTiming::mark("layout: markups list built");
   list_->showAndSelect = [weak = std::weak_ptr<Doc>(weak_from_this())](std::int64_t page,
                                                                        const std::vector<std::string>& ids) {
     if (auto doc = weak.lock()) doc->commands().showAndSelect(page, ids);
@@ -223,6 +229,7 @@ void Doc::buildLayout() {
     if (auto doc = weak.lock()) doc->bandLayout();
   };
 
+  StartupTiming::mark("layout: status band built");
   // The panes' places: sidebar | centre column | right column, the drawing in the centre's stage.
   PanelWiring::make(*this, inspector_->view(), list_->view());
   LayoutController::Parts parts{*toolbar_,
@@ -257,11 +264,15 @@ void Doc::buildLayout() {
     return doc && doc->split().pushInsets(left, right);
   };
   layout_ = std::make_unique<LayoutController>(parts, std::move(host));
+  StartupTiming::mark("layout: panes placed");
   window_->tabs().add(*this, layout_->root());
+  StartupTiming::mark("layout: in the window's tabs");
   int width = 0, height = 0;
   window_->get_default_size(width, height);
   layout_->install(width);
+  StartupTiming::mark("layout: panes shown");
   PanelWiring::installed(*this);
+  StartupTiming::mark("layout: installed");
 
   // The band follows the palette's setting; a tab that becomes key brings the palette to its tool (windowDidBecomeKey).
   toolbar_->setPaletteMode(Settings::toolPaletteVisible());

@@ -1,6 +1,7 @@
 // The document in its window's tabs: which window holds it, moving it to another, and becoming key.
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/LayoutController.hpp"
 #include "app/layout/PanelWiring.hpp"
 
 namespace quova {
@@ -32,6 +33,14 @@ bool Doc::isKey() const {
 
 void Doc::present() {
   window_->tabs().select(*this);
+  // A window shown for the first time has its dividers placed for the size it is shown at (which the
+  // launch may have changed since the layout was built).
+  if (layout_ && !window_->get_mapped()) {
+    int width = 0, height = 0;
+    window_->get_default_size(width, height);
+    layout_->resolve(width);
+    layout_->placeDividersAhead(width);
+  }
   window_->present();
 }
 

@@ -37,6 +37,7 @@ WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebV
   auto& context = EngineWebContext::shared();
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   WebKitWebView* web = context.makeView(manager.get(), related);
+  StartupTiming::mark("web view object made");
   manager.reset();
   g_object_ref_sink(web);
   WebKitSettings* settings = webkit_web_view_get_settings(web);

@@ -34,6 +34,8 @@ class FirstSheetPaint {
   static void forgetAhead();
   // Whether a render started ahead has finished and waits for its window.
   static bool renderedAhead();
+  // Whether a render started ahead (finished or not) waits for its window.
+  static bool aheadWaiting() { return aheadSlot() != nullptr; }
 
   // Stands over the stage's content (the drawing), below the stage's other overlays.
   FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages);

@@ -199,7 +199,10 @@ bool DetachablePane::hintActive() { return hintState().active(); }
 void DetachablePane::beginHint(bool devMode) {
   const char* capture = g_getenv("QUOVA_SCREENSHOT_POPOUTHINT");
   const bool screenshot = capture && std::string(capture) == "1";
-  if (hintState().begin(screenshot, Settings::popOutHintShown(), devMode)) Settings::setPopOutHintShown(true);
+  // The hint shows at once; that it was shown is stored once the window has drawn (a low-priority turn),
+  // since every open window follows a change of the settings.
+  if (hintState().begin(screenshot, Settings::popOutHintShown(), devMode))
+    Glib::signal_idle().connect_once([] { Settings::setPopOutHintShown(true); }, Glib::PRIORITY_LOW);
 }
 
 void DetachablePane::endHint() {

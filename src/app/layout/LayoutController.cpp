@@ -69,14 +69,16 @@ bool horizontal(const Gtk::Paned& p) { return p.get_orientation() == Gtk::Orient
 
 double extent(const Gtk::Paned& p) { return horizontal(p) ? p.get_width() : p.get_height(); }
 
-// The divider's own thickness: what the two panes leave of the paned (1 for a thin divider when it
-// cannot be measured yet).
+// The divider's own thickness: what the two panes leave of the paned. Before the paned is laid out, the
+// size the paned will give it (its handle's minimum); 1 for a thin divider when neither is known.
 double thickness(Gtk::Paned& p) {
   GtkWidget* start = gtk_paned_get_start_child(p.gobj());
   GtkWidget* end = gtk_paned_get_end_child(p.gobj());
+  const auto orientation = horizontal(p) ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL;
   for (GtkWidget* c = gtk_widget_get_first_child(GTK_WIDGET(p.gobj())); c; c = gtk_widget_get_next_sibling(c)) {
     if (c == start || c == end) continue;
     int size = horizontal(p) ? gtk_widget_get_width(c) : gtk_widget_get_height(c);
+    if (size <= 0) gtk_widget_measure(c, orientation, -1, &size, nullptr, nullptr, nullptr);
     if (size > 0) return size;
   }
   return 1;
@@ -204,6 +206,7 @@ void LayoutController::install(double windowWidth) {
   if (host_.showPanels) host_.showPanels(settings.sidebarVisible, settings.listVisible, settings.inspectorVisible);
   applyRowPitch();
   resolve(windowWidth);
+  placeDividersAhead(windowWidth);
 }
 
 void LayoutController::resolve(std::optional<double> width) {
@@ -538,6 +541,22 @@ void LayoutController::placeDividersOnce() {
   }
   applyRightColumnOrder();
   placeInspectorDivider();
+}
+
+void LayoutController::placeDividersAhead(double width) {
+  if (dividersPlaced_ || width <= 0) return;
+  layout::SlidingScope sliding(state_);
+  const auto settings = PaneSettings::current();
+  // The content fills the window's width: the centre and the right column share what the docked left
+  // panel and its divider leave.
+  double inner = width;
+  if (outerSplit_.get_start_child() == &leftPanel_ && leftPanel_.get_visible()) {
+    outerSplit_.set_position(static_cast<int>(settings.sidebarWidth));
+    inner -= std::round(settings.sidebarWidth) + thickness(outerSplit_);
+  }
+  if (rightPane_.get_visible())
+    innerSplit_.set_position(static_cast<int>(
+        std::lround(layout::dividerPosition(settings.inspectorWidth, inner, false, thickness(innerSplit_)))));
 }
 
 void LayoutController::watchDrags(Gtk::Paned& p) {

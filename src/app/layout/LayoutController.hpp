@@ -73,6 +73,10 @@ class LayoutController {
   // Run once the window has its size: pane visibility from the settings, the pin and close buttons,
   // the strip's sheet choice, then a resolution for the window's width.
   void install(double windowWidth);
+  // Gives the dividers the places the saved sizes ask for at this content width before the window is
+  // first laid out, so that its first frame shows the panes (and the drawing between them) where they
+  // stay. The first layout places them again from the sizes the panes were given.
+  void placeDividersAhead(double width);
   // Docks or floats each side for the width (the content's width when none).
   void resolve(std::optional<double> width = std::nullopt);
   // Tells the engine what the floating panels cover (nothing before its page is ready).

@@ -80,7 +80,7 @@ void chooseDrawingRenderer() {
     StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl.value_or("not available") + ")");
   }
   if (DrawingRenderer::webViewsWithoutAcceleration(probe())) {
-    EngineWebContext::shared().drawWithoutAcceleration(true);
+    EngineWebContext::drawWithoutAcceleration(true);
     StartupTiming::mark("web views drawn without hardware acceleration");
   }
 }
@@ -283,9 +283,9 @@ void AppDelegate::fillMenusAfterFirstFrame() {
     menus_.schedule();
   }));
   if (docs_.empty()) return (*fill)();
-  // Once the second frame is drawn (the first one places the panels' dividers, which the second shows),
-  // before any input that came meanwhile; within a second at the latest, should the window draw no
-  // frames (hidden, minimised).
+  // Once the second frame is drawn (the launch's window makes its web view as that frame begins), before
+  // any input that came meanwhile; within a second at the latest, should the window draw no frames
+  // (hidden, minimised).
   docs_.front()->window().add_tick_callback([fill, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
     if (++frames < 2) return true;
     Glib::signal_idle().connect_once([fill] { (*fill)(); }, Glib::PRIORITY_HIGH);
@@ -305,6 +305,7 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       buildMenu();
       // The menus' items wait for the first window's first frame (see fillMenusAfterFirstFrame).
       if (auto* bar = menus_.bar(); bar && app_) bar->deferContents(*app_);
+      StartupTiming::mark("menu bar built");
       break;
     case LaunchStep::StoreSyncToken:
       if (auto given = args_.syncToken()) SyncStore::launch(given->first, given->second);

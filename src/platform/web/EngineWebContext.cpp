@@ -1,9 +1,12 @@
 #include "platform/web/EngineWebContext.hpp"
 
+#include "platform/process/StartupTiming.hpp"
+
 #include <map>
 
 #include "core/document/ResourceFiles.hpp"
 #include "platform/glib/GLibPtr.hpp"
+#include "platform/process/StartupTiming.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "platform/web/ResourceSchemeHandler.hpp"
 #include "platform/web/SplitDocumentSchemeHandler.hpp"
@@ -79,6 +82,7 @@ EngineWebContext::EngineWebContext() {
   webkit_security_manager_register_uri_scheme_as_secure(security, doc.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, res.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, doc.c_str());
+  StartupTiming::mark("web context made");
 }
 
 WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, WebKitWebView* related) const {

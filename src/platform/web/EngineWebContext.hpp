@@ -32,15 +32,16 @@ class EngineWebContext {
   void attach(WebKitWebView* view, ResourceSchemeHandler* resources, SplitDocumentSchemeHandler* documents);
   void detach(WebKitWebView* view);
 
-  // Web views attached from now on draw without hardware acceleration (set before the first one).
-  void drawWithoutAcceleration(bool without) { withoutAcceleration_ = without; }
-  bool drawsWithoutAcceleration() const { return withoutAcceleration_; }
+  // Web views attached from now on draw without hardware acceleration (set before the first one). The
+  // choice is kept without making the context, which the first web view makes when it needs it.
+  static void drawWithoutAcceleration(bool without) { withoutAcceleration_ = without; }
+  static bool drawsWithoutAcceleration() { return withoutAcceleration_; }
 
  private:
   EngineWebContext();
   void prepare(WebKitWebView* view) const;
   WebKitWebContext* context_ = nullptr;
-  bool withoutAcceleration_ = false;
+  static inline bool withoutAcceleration_ = false;
 };
 
 }  // namespace quova

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/document/Doc.hpp"
 #include "app/document/FirstSheetPaint.hpp"
+#include "core/foundation/Settings.hpp"
 #include "tests/support/DocTestAccess.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -182,4 +184,80 @@ TEST_F(FirstSheetPaintTest, KeysBeforeTheEngineIsReadyAreRefusedVisiblyThenReach
   x.chord({GDK_KEY_Page_Down});
   EXPECT_TRUE(test::runUntil([&] { return keysThePageSaw() == "PageDown"; }));
   EXPECT_FALSE(windowShowsBusyPointer());
+}
+
+// The launch's window shows its first frame, with the sheet painted natively, before it makes its web
+// view; and that frame has the panes' dividers where they stay: the stage (and the sheet painted in it)
+// neither moves nor changes size after the window appears, up to the engine's drawing.
+TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
+  struct Case {
+    const char* name;
+    bool sidebar, inspector, list;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"every pane shown", true, true, true, 1400, 900},
+      {"no left panel", false, true, true, 1200, 800},
+      {"the left panel alone", true, false, false, 1300, 850},
+  };
+  const bool sidebar = Settings::sidebarVisible(), inspector = Settings::inspectorVisible(),
+             list = Settings::listVisible();
+  struct Seen {
+    graphene_rect_t stage;
+    std::optional<firstsheet::Frame> sheet;
+    bool webView = false;
+  };
+  auto seen = [&] {
+    Seen now{};
+    EXPECT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(doc->layout().stage().gobj()), GTK_WIDGET(doc->window().gobj()),
+                                          &now.stage));
+    now.sheet = DocTestAccess::firstSheet(*doc)->frame();
+    now.webView = doc->web() != nullptr;
+    return now;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings::setSidebarVisible(c.sidebar);
+    Settings::setInspectorVisible(c.inspector);
+    Settings::setListVisible(c.list);
+    // As at a launch: the sheet is rendered while the window is built.
+    FirstSheetPaint::renderAhead(kFirstSheetSample, c.width, c.height);
+    ASSERT_TRUE(test::runUntil([] { return FirstSheetPaint::renderedAhead(); }));
+    doc = Doc::create(c.width, c.height);
+    doc->present();
+    std::optional<Seen> first;
+    std::function<void()> afterPaint = [&] {
+      if (!first && doc->layout().stage().get_width() > 0) first = seen();
+    };
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(doc->window().gobj()));
+    ASSERT_TRUE(clock);
+    const gulong painted = g_signal_connect(
+        clock, "after-paint",
+        G_CALLBACK(+[](GdkFrameClock*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }), &afterPaint);
+    doc->open(kFirstSheetSample);
+    const bool firstSeen = test::runUntil([&] { return first.has_value(); }, 30);
+    g_signal_handler_disconnect(clock, painted);
+    ASSERT_TRUE(firstSeen);
+    ASSERT_TRUE(first->sheet) << "the sheet is in the first frame";
+    EXPECT_FALSE(first->webView) << "the web view is made after the first frame";
+    auto* paint = DocTestAccess::firstSheet(*doc);
+    ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
+    const Seen settled = seen();
+    ASSERT_TRUE(settled.webView);
+    EXPECT_EQ(&doc->layout().stageContent(), Glib::wrap(GTK_WIDGET(doc->web())));
+    EXPECT_EQ(settled.stage.origin.x, first->stage.origin.x);
+    EXPECT_EQ(settled.stage.origin.y, first->stage.origin.y);
+    EXPECT_EQ(settled.stage.size.width, first->stage.size.width);
+    EXPECT_EQ(settled.stage.size.height, first->stage.size.height);
+    ASSERT_TRUE(settled.sheet);
+    EXPECT_EQ(settled.sheet->x, first->sheet->x);
+    EXPECT_EQ(settled.sheet->y, first->sheet->y);
+    EXPECT_EQ(settled.sheet->width, first->sheet->width);
+    doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+  }
+  Settings::setSidebarVisible(sidebar);
+  Settings::setInspectorVisible(inspector);
+  Settings::setListVisible(list);
 }
