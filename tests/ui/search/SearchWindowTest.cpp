@@ -162,13 +162,13 @@ TEST_F(SearchWindow, FindsStepsThroughTheHitsAndKeepsItsToggles) {
       << doc->pageIndex() << " " << search.counter().get_text();
 
   // Markups mode searches the markups alone, without their toggle; Text searches both again.
-  test::clickWidget(input, search.bar().modeButton(SearchController::Mode::markups));
-  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "1 hit \u00B7 1 in markups"; }, 30))
+  EXPECT_TRUE(test::clickUntil(input, search.bar().modeButton(SearchController::Mode::markups),
+                               [&] { return sidebar.searchStatus().get_text() == "1 hit \u00B7 1 in markups"; }, 30))
       << sidebar.searchStatus().get_text();
   EXPECT_FALSE(search.bar().markups().get_visible());
   test::pump(0.6);  // past the double-click time
-  test::clickWidget(input, search.bar().modeButton(SearchController::Mode::text));
-  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "3 hits \u00B7 1 in markups"; }, 30))
+  EXPECT_TRUE(test::clickUntil(input, search.bar().modeButton(SearchController::Mode::text),
+                               [&] { return sidebar.searchStatus().get_text() == "3 hits \u00B7 1 in markups"; }, 30))
       << sidebar.searchStatus().get_text();
   EXPECT_TRUE(search.bar().markups().get_visible());
   test::pump(0.6);

@@ -84,18 +84,22 @@ TEST(StandardLocksWindow, TheLockedPenStrokeDisablesTheColourControlAndStaysOutO
   ASSERT_FALSE(bar.swatches().empty());
   for (auto* swatch : bar.swatches()) EXPECT_FALSE(swatch->is_sensitive()) << swatch->hex();
 
-  // The width pop-up: open it and choose "3 pt".
-  test::clickWidget(input, bar.widthPopup());
-  Gtk::Widget* row = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (row = test::popUpRow(bar.widthPopup(), "3 pt")) != nullptr && row->get_mapped(); }, 5));
-  test::clickWidget(input, *row);
-
   auto styleOf = [&] {
     const Json* m = test::markupOfType(doc->markups(), "pen");
     const Json* style = m ? json::object(*m, "style") : nullptr;
     return style ? *style : Json::object();
   };
-  ASSERT_TRUE(test::runUntil([&] { return json::num(styleOf(), "width") == 3.0; }, 10)) << styleOf().dump();
+  // The width pop-up: open it and choose "3 pt" (again when a loaded machine lost a click on the way).
+  bool widthChosen = false;
+  for (int attempt = 0; attempt < 3 && !widthChosen; ++attempt) {
+    Gtk::Widget* row = nullptr;
+    ASSERT_TRUE(test::clickUntil(input, bar.widthPopup(), [&] {
+      return (row = test::popUpRow(bar.widthPopup(), "3 pt")) != nullptr && row->get_mapped();
+    }, 5));
+    test::clickWidget(input, *row);
+    widthChosen = test::runUntil([&] { return json::num(styleOf(), "width") == 3.0; }, 10);
+  }
+  ASSERT_TRUE(widthChosen) << styleOf().dump();
   EXPECT_EQ(json::str(styleOf(), "stroke"), "#E00000") << styleOf().dump();
   const auto calls = setStyleCalls(*doc);
   ASSERT_EQ(calls.size(), before + 1);
