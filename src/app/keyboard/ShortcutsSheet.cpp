@@ -513,9 +513,15 @@ void sheetCapture(const std::string& path) {
     if (sheet && sheet->window().get_mapped() && sheet->window().get_width() > 0) break;
     g_main_context_iteration(nullptr, TRUE);
   }
-  // One more frame, so that the rows are drawn.
-  const gint64 frame = g_get_monotonic_time() + G_USEC_PER_SEC / 3;
-  while (g_get_monotonic_time() < frame) g_main_context_iteration(nullptr, FALSE);
+  // One more frame, so that the rows are drawn; a loaded machine may need a few more before the sheet
+  // has a picture to give.
+  const gint64 last = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  for (;;) {
+    const gint64 frame = g_get_monotonic_time() + G_USEC_PER_SEC / 3;
+    while (g_get_monotonic_time() < frame) g_main_context_iteration(nullptr, FALSE);
+    auto* sheet = ShortcutsSheet::current();
+    if (!sheet || g_get_monotonic_time() >= last || ScreenshotRun::capture(sheet->window(), path)) break;
+  }
   auto* sheet = ShortcutsSheet::current();
   QAShots::capture(sheet ? &sheet->window() : nullptr, path);
 }
