@@ -171,8 +171,13 @@ TEST_F(PresenceWindow, SixCollaboratorsGiveAChipTheSettingHidesThemAndTheHistory
     const Json* m = test::markupWithId(*doc, "m1");
     return m && json::str(*m, "contents") == "Level 3 slab";
   }, 20));
-  ASSERT_TRUE(test::runUntil([&] { return doc->list().presenceDots().contains("m1"); }, 10));
-  EXPECT_EQ(doc->list().presenceDots().at("m1").second, "Ada Byron") << "the first listed wins the dot";
+  // The collaborators' places arrive one by one: once all are in, the first listed wins the dot.
+  auto dotOwner = [&]() -> std::string {
+    const auto& dots = doc->list().presenceDots();
+    const auto it = dots.find("m1");
+    return it == dots.end() ? std::string() : it->second.second;
+  };
+  EXPECT_TRUE(test::runUntil([&] { return dotOwner() == "Ada Byron"; }, 10)) << "the first listed wins the dot: " << dotOwner();
 
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
