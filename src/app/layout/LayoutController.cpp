@@ -531,14 +531,7 @@ void LayoutController::placeDividersOnce() {
   if (dividersPlaced_ || root_.get_width() <= 0) return;
   dividersPlaced_ = true;
   layout::SlidingScope sliding(state_);
-  const auto settings = PaneSettings::current();
-  if (outerSplit_.get_start_child() == &leftPanel_ && leftPanel_.get_visible())
-    outerSplit_.set_position(static_cast<int>(settings.sidebarWidth));
-  if (rightPane_.get_visible()) {
-    const double total = extent(innerSplit_);
-    innerSplit_.set_position(static_cast<int>(
-        std::lround(layout::dividerPosition(settings.inspectorWidth, total, false, thickness(innerSplit_)))));
-  }
+  placeSplitDividers(std::nullopt);
   applyRightColumnOrder();
   placeInspectorDivider();
 }
@@ -546,17 +539,20 @@ void LayoutController::placeDividersOnce() {
 void LayoutController::placeDividersAhead(double width) {
   if (dividersPlaced_ || width <= 0) return;
   layout::SlidingScope sliding(state_);
+  placeSplitDividers(width);
+}
+
+void LayoutController::placeSplitDividers(std::optional<double> windowWidth) {
   const auto settings = PaneSettings::current();
-  // The content fills the window's width: the centre and the right column share what the docked left
-  // panel and its divider leave.
-  double inner = width;
-  if (outerSplit_.get_start_child() == &leftPanel_ && leftPanel_.get_visible()) {
-    outerSplit_.set_position(static_cast<int>(settings.sidebarWidth));
-    inner -= std::round(settings.sidebarWidth) + thickness(outerSplit_);
-  }
-  if (rightPane_.get_visible())
-    innerSplit_.set_position(static_cast<int>(
-        std::lround(layout::dividerPosition(settings.inspectorWidth, inner, false, thickness(innerSplit_)))));
+  const bool leftDocked = outerSplit_.get_start_child() == &leftPanel_ && leftPanel_.get_visible();
+  if (leftDocked) outerSplit_.set_position(static_cast<int>(settings.sidebarWidth));
+  if (!rightPane_.get_visible()) return;
+  // Laid out, the inner split's own extent; before that, the window's width less the docked left panel
+  // and its divider, which the centre and the right column share.
+  double inner = extent(innerSplit_);
+  if (windowWidth) inner = *windowWidth - (leftDocked ? std::round(settings.sidebarWidth) + thickness(outerSplit_) : 0.0);
+  innerSplit_.set_position(static_cast<int>(
+      std::lround(layout::dividerPosition(settings.inspectorWidth, inner, false, thickness(innerSplit_)))));
 }
 
 void LayoutController::watchDrags(Gtk::Paned& p) {

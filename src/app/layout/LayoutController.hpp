@@ -140,6 +140,9 @@ class LayoutController {
   Gtk::Paned& paned(layout::Divider divider);
   Gtk::Widget* columnView(layout::ColumnPane pane);
   void placeDividersOnce();
+  // The left and right dividers at their saved widths: the inner split measured as laid out, or, given
+  // the window's width, as it will be.
+  void placeSplitDividers(std::optional<double> windowWidth);
   void storeDraggedSizes();
   void watchDrags(Gtk::Paned& paned);
   void holdRightColumnMaximum();

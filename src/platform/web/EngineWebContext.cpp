@@ -1,7 +1,5 @@
 #include "platform/web/EngineWebContext.hpp"
 
-#include "platform/process/StartupTiming.hpp"
-
 #include <map>
 
 #include "core/document/ResourceFiles.hpp"
