@@ -32,4 +32,4 @@ done
 job=$(printf '%s\n' "${jobs[@]}" | median)
 whole=$(printf '%s\n' "${wholes[@]}" | median)
 qp=$(printf '%s\n' "${qpdfs[@]}" | median)
-echo "set_flatten: $FILES files: the job ${job} ms (the whole run ${whole} ms), qpdf ${qp} ms, ratio $(ratio "$job" "$qp") (goal: at most 6; whole run $(ratio "$whole" "$qp"))"
+echo "set_flatten: $(plural "$FILES" file): the job ${job} ms (the whole run ${whole} ms), qpdf ${qp} ms, ratio $(ratio "$job" "$qp") (goal: at most 6; whole run $(ratio "$whole" "$qp"))"

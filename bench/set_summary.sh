@@ -30,4 +30,4 @@ done
 job=$(printf '%s\n' "${jobs[@]}" | median)
 whole=$(printf '%s\n' "${wholes[@]}" | median)
 anchor=$(printf '%s\n' "${anchors[@]}" | median)
-echo "set_summary: $FILES files of $MARKUPS markups: the job ${job} ms (the whole run ${whole} ms), pdftoppm -r 72 ${anchor} ms, ratio $(ratio "$job" "$anchor") (goal: at most 3; whole run $(ratio "$whole" "$anchor"))"
+echo "set_summary: $(plural "$FILES" file) of $(plural "$MARKUPS" markup): the job ${job} ms (the whole run ${whole} ms), pdftoppm -r 72 ${anchor} ms, ratio $(ratio "$job" "$anchor") (goal: at most 3; whole run $(ratio "$whole" "$anchor"))"

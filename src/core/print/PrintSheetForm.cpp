@@ -56,7 +56,7 @@ Controls load(PrintChoices& choices, const Document& document, const std::string
   c.summary = choices.summary;
   c.formsEnabled = document.formFieldCount > 0;
   c.forms = choices.forms && c.formsEnabled;
-  if (!c.formsEnabled) c.formsTooltip = "This document has no form fields";
+  if (!c.formsEnabled) c.formsTooltip = "This document has no form fields.";
   c.scale = static_cast<int>(choices.scale);
   c.percent = printSheetNumberText(choices.percent);
   c.tile = choices.tile;

@@ -149,7 +149,9 @@ TEST_F(DocTest, ReadySendsTheSettingsInOrderBeforeTheParkedFileOpens) {
   EXPECT_EQ(at, order.size()) << "calls: " << Json(names).dump();
   // The author's name arrives whole, whatever its characters.
   for (const auto& call : recordedCalls())
-    if (call.value("name", "") == "setAuthor") EXPECT_TRUE(call["args"][0].is_string());
+    if (call.value("name", "") == "setAuthor") {
+      EXPECT_TRUE(call["args"][0].is_string());
+    }
 }
 
 TEST_F(DocTest, StatusBandCarriesTheInvertButtonAndTheRightPaneFollowsItsPanes) {

@@ -97,7 +97,9 @@ TEST_F(FirstSheetPaintTest, PaintsTheFirstSheetWhereTheEngineThenDrawsIt) {
     auto* paint = DocTestAccess::firstSheet(*doc);
     ASSERT_NE(paint, nullptr);
     // A sheet rendered ahead is there for the window's first frame.
-    if (c.aheadWidth) EXPECT_TRUE(paint->painted());
+    if (c.aheadWidth) {
+      EXPECT_TRUE(paint->painted());
+    }
     // Poppler paints long before the web view has started the engine.
     ASSERT_TRUE(test::runUntil([&] { return paint->painted() || !paint->showing(); }));
     ASSERT_TRUE(paint->painted());

@@ -171,7 +171,7 @@ TEST(PrintSheetForm, ResolutionsAndFormFields) {
   const auto withoutFields = Form::load(c, printSheetFormDocument(1, 0), "", nullptr);
   EXPECT_FALSE(withoutFields.forms);
   EXPECT_FALSE(withoutFields.formsEnabled);
-  EXPECT_EQ(withoutFields.formsTooltip, "This document has no form fields");
+  EXPECT_EQ(withoutFields.formsTooltip, "This document has no form fields.");
   EXPECT_TRUE(Form::read(c, withoutFields).forms) << "the option stays on for the next document";
 
   auto document = printSheetFormDocument(1, 0);

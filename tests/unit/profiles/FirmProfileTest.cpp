@@ -154,7 +154,9 @@ TEST_F(FirmProfileCheck, AnUnreadableFileChangesNothingAndIsTriedAgain) {
     const auto result = Profiles::launchCheck(host, library.path(), access, "/home/ann");
     EXPECT_EQ(result.kind, FirmKind::unreadable);
     EXPECT_FALSE(result.text.empty());
-    if (!c.message.empty()) EXPECT_EQ(result.text, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(result.text, c.message);
+    }
     EXPECT_FALSE(backedUp());
     EXPECT_EQ(Profiles::firmProfileApplied(host.store()), 0);
     EXPECT_EQ(Profiles::activeName(host.store()), std::nullopt);
