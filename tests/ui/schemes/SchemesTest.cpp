@@ -219,6 +219,20 @@ TEST_F(Schemes, ResourcesComeOnlyFromInsideTheFolder) {
     EXPECT_TRUE(request(refused).contains("rejected")) << refused;
 }
 
+// The engine's files are read for each answer, not kept in the program: a file changed on disk (a new
+// build of the engine while the program runs) is served as it is now, shorter or longer.
+TEST_F(Schemes, EachResourceAnswerIsTheFileAsItIsNow) {
+  const fs::path file = root / "src" / "changing.js";
+  const Json fresh{{"cache", "no-store"}};
+  for (const std::string text : {"export const y = 1;", std::string(300000, 'a'), "export const y = 22;", ""}) {
+    writeFile(file, text);
+    Json js = request("quova-res://app/src/changing.js", fresh);
+    EXPECT_EQ(js["status"], 200);
+    EXPECT_EQ(js["size"], text.size());
+    EXPECT_EQ(js["text"], text);
+  }
+}
+
 TEST_F(Schemes, DocumentsAreReadWholeOrInRanges) {
   std::string bytes(10000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
