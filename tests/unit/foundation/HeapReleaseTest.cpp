@@ -41,7 +41,7 @@ TEST(HeapRelease, EveryLargeBlockGoesBackToTheSystemWhenFreed) {
 // blocks to come.
 TEST(HeapRelease, TheHeapsFreeTopIsGivenBackAfterALargeBlockWent) {
   ASSERT_TRUE(HeapRelease::keepBoundsFixed());
-  std::free(heapReleaseTouched(32 << 20));
+  std::free(heapReleaseTouched(16 << 20));
   std::vector<void*> blocks;
   blocks.reserve(256);
   const std::size_t before = mallinfo2().arena;
