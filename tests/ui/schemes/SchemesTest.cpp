@@ -36,6 +36,7 @@
 #include "platform/web/SplitDocumentSchemeHandler.hpp"
 
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace quova;
@@ -224,7 +225,8 @@ TEST_F(Schemes, ResourcesComeOnlyFromInsideTheFolder) {
 TEST_F(Schemes, EachResourceAnswerIsTheFileAsItIsNow) {
   const fs::path file = root / "src" / "changing.js";
   const Json fresh{{"cache", "no-store"}};
-  for (const std::string text : {"export const y = 1;", std::string(300000, 'a'), "export const y = 22;", ""}) {
+  const std::vector<std::string> versions{"export const y = 1;", std::string(300000, 'a'), "export const y = 22;", ""};
+  for (const std::string& text : versions) {
     writeFile(file, text);
     Json js = request("quova-res://app/src/changing.js", fresh);
     EXPECT_EQ(js["status"], 200);
