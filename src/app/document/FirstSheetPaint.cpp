@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <poppler.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -28,6 +29,10 @@ struct FirstSheetRendered {
 };
 
 namespace {
+
+// The pictures alive: counted up when one is made, down when cairo destroys it, whoever lets go last.
+std::atomic<int> firstSheetPictures{0};
+cairo_user_data_key_t firstSheetPictureKey;
 
 void firstSheetSetColour(const Cairo::RefPtr<Cairo::Context>& cr, unsigned rgb, double alpha = 1) {
   cr->set_source_rgba(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha);
@@ -58,6 +63,9 @@ FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width
     cairo_surface_destroy(surface);
     return out;
   }
+  ++firstSheetPictures;
+  cairo_surface_set_user_data(surface, &firstSheetPictureKey, &firstSheetPictures,
+                              [](void* count) { --*static_cast<std::atomic<int>*>(count); });
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -178,6 +186,8 @@ void FirstSheetPaint::took(FirstSheetRendered& result) {
   // The stage has another size than the one rendered for: once more for the size it has now.
   render();
 }
+
+int FirstSheetPaint::picturesHeld() { return firstSheetPictures.load(); }
 
 bool FirstSheetPaint::enabled() {
   const char* value = std::getenv("QUOVA_NATIVE_FIRST_SHEET");

@@ -36,6 +36,9 @@ class FirstSheetPaint {
   static bool renderedAhead();
   // Whether a render started ahead (finished or not) waits for its window.
   static bool aheadWaiting() { return aheadSlot() != nullptr; }
+  // For tests and diagnostics: the pictures of first sheets the process holds (rendered ahead, on their
+  // way back from a render, or shown); none once every painting has handed over or gone.
+  static int picturesHeld();
 
   // Stands over the stage's content (the drawing), below the stage's other overlays.
   FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages);

@@ -3,8 +3,11 @@
 #include "core/support/AppLog.hpp"
 #include "core/support/BugReport.hpp"
 #include "platform/crash/CrashWriter.hpp"
+#include "platform/process/HeapRelease.hpp"
 
 int main(int argc, char** argv) {
+  // Before any thread starts: large blocks freed go back to the system for as long as the program runs.
+  quova::HeapRelease::keepBoundsFixed();
   // A crash of this run leaves a crash report, and its errors and warnings are kept, for a bug report.
   quova::LogWriter::install();
   const auto crashes = quova::BugReport::crashDir();

@@ -2,9 +2,9 @@
 
 #include <string>
 #include <system_error>
-#include <unordered_map>
 
 #include "core/document/DiskFile.hpp"
+#include "platform/glib/GLibPtr.hpp"
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
@@ -29,23 +29,14 @@ ResourceSchemeHandler::ResourceSchemeHandler() : files_(resourcesFolder()) {}
 ResourceSchemeHandler::ResourceSchemeHandler(const fs::path& root) : files_(root) {}
 
 namespace {
-// The files of the resources folder once read: they do not change while the program runs, and every
-// window's engine asks for the same ones. Used on the main thread only.
-std::unordered_map<std::string, GBytes*>& served() {
-  static std::unordered_map<std::string, GBytes*> files;
-  return files;
-}
-
-GBytes* contentOf(const fs::path& file) {
-  auto& files = served();
-  if (auto it = files.find(file.native()); it != files.end()) return it->second;
+// The file read for one answer, held until WebKit has passed it on: every window's engine asks for the
+// same files, but they are read again from the system's cache rather than kept in this process.
+GBytes* resourceContentOf(const fs::path& file) {
   auto body = DiskFile::read(file);
   if (!body) return nullptr;
   auto* owned = new std::string(std::move(*body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-  files.emplace(file.native(), bytes);
-  return bytes;
+  return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                    [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
 }
 }  // namespace
 
@@ -55,11 +46,11 @@ void ResourceSchemeHandler::start(WebKitURISchemeRequest* request) {
   if (StartupTiming::enabled()) StartupTiming::mark(std::string("engine file asked for: ") + rawPath);
   auto file = files_.file(percentDecode(rawPath));
   if (!file) return failSchemeRequest(request);
-  GBytes* body = contentOf(*file);
+  GBytesPtr body(resourceContentOf(*file));
   if (!body) return failSchemeRequest(request);
   HeaderList headers{{"Content-Type", ResourceFiles::contentType(*file)},
-                     {"Content-Length", std::to_string(g_bytes_get_size(body))}};
-  finishSchemeRequest(request, 200, headers, body);
+                     {"Content-Length", std::to_string(g_bytes_get_size(body.get()))}};
+  finishSchemeRequest(request, 200, headers, body.get());
 }
 
 }  // namespace quova

@@ -108,6 +108,7 @@ TEST_F(FirstSheetPaintTest, PaintsTheFirstSheetWhereTheEngineThenDrawsIt) {
     // It goes only once the engine has drawn the sheet, and the engine's sheet stands where the
     // painting's stood in its last frame.
     ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
+    EXPECT_FALSE(paint->painted()) << "the picture goes with the painting";
     auto painted = paint->frame();
     ASSERT_TRUE(painted);
     auto rect = engineSheet();
@@ -117,9 +118,57 @@ TEST_F(FirstSheetPaintTest, PaintsTheFirstSheetWhereTheEngineThenDrawsIt) {
     EXPECT_NEAR((*rect)[2].get<double>(), painted->width, 0.5);
     EXPECT_NEAR((*rect)[3].get<double>(), painted->height, 0.5);
     EXPECT_NEAR(doc->zoom(), painted->zoom, 1e-6);
+    // Renders still under way when the engine took over (one for the stage's own size) are let go too.
+    EXPECT_TRUE(test::runUntil([] { return FirstSheetPaint::picturesHeld() == 0; }));
     doc->window().destroy();
     doc.reset();
     test::pump(0.05);
+  }
+}
+
+// Nothing of the first sheet stays in the process when the engine never takes over: a window closed
+// while its sheet is rendered or shown, a render started ahead that no window took.
+TEST_F(FirstSheetPaintTest, NothingOfTheSheetStaysWhenItsWindowClosesBeforeTheEngineTakesOver) {
+  enum class Close { WhileRendering, WhileShown, AheadNotTaken, AheadTakenThenClosed };
+  struct Case {
+    const char* name;
+    Close when;
+  };
+  const Case cases[] = {
+      {"closed while the sheet is rendered", Close::WhileRendering},
+      {"closed while the sheet is shown", Close::WhileShown},
+      {"rendered ahead for a launch that opened something else", Close::AheadNotTaken},
+      {"rendered ahead, taken, and closed at once", Close::AheadTakenThenClosed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(test::runUntil([] { return FirstSheetPaint::picturesHeld() == 0; }));
+    switch (c.when) {
+      case Close::WhileRendering:
+        doc = test::openWindow(kFirstSheetSample, 1100, 760);
+        break;
+      case Close::WhileShown: {
+        doc = test::openWindow(kFirstSheetSample, 1100, 760);
+        auto* paint = DocTestAccess::firstSheet(*doc);
+        ASSERT_TRUE(test::runUntil([&] { return paint->painted() || !paint->showing(); }));
+        EXPECT_GE(FirstSheetPaint::picturesHeld(), paint->painted() ? 1 : 0);
+        break;
+      }
+      case Close::AheadNotTaken:
+        FirstSheetPaint::renderAhead(kFirstSheetSample, 1300, 900);
+        FirstSheetPaint::forgetAhead();
+        break;
+      case Close::AheadTakenThenClosed:
+        FirstSheetPaint::renderAhead(kFirstSheetSample, 1300, 900);
+        doc = test::openWindow(kFirstSheetSample, 1100, 760);
+        break;
+    }
+    if (doc) {
+      doc->window().destroy();
+      doc.reset();
+    }
+    EXPECT_FALSE(FirstSheetPaint::aheadWaiting());
+    EXPECT_TRUE(test::runUntil([] { return FirstSheetPaint::picturesHeld() == 0; }, 30));
   }
 }
 

@@ -36,6 +36,7 @@
 #include "platform/web/SplitDocumentSchemeHandler.hpp"
 
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace quova;
@@ -217,6 +218,21 @@ TEST_F(Schemes, ResourcesComeOnlyFromInsideTheFolder) {
   for (const char* refused : {"quova-res://app/leak.txt", "quova-res://app/", "quova-res://app/src",
                               "quova-res://app/missing.js"})
     EXPECT_TRUE(request(refused).contains("rejected")) << refused;
+}
+
+// The engine's files are read for each answer, not kept in the program: a file changed on disk (a new
+// build of the engine while the program runs) is served as it is now, shorter or longer.
+TEST_F(Schemes, EachResourceAnswerIsTheFileAsItIsNow) {
+  const fs::path file = root / "src" / "changing.js";
+  const Json fresh{{"cache", "no-store"}};
+  const std::vector<std::string> versions{"export const y = 1;", std::string(300000, 'a'), "export const y = 22;", ""};
+  for (const std::string& text : versions) {
+    writeFile(file, text);
+    Json js = request("quova-res://app/src/changing.js", fresh);
+    EXPECT_EQ(js["status"], 200);
+    EXPECT_EQ(js["size"], text.size());
+    EXPECT_EQ(js["text"], text);
+  }
 }
 
 TEST_F(Schemes, DocumentsAreReadWholeOrInRanges) {
