@@ -1,8 +1,9 @@
 # The OpenGL renderer is remembered for the display and drivers it was found on. The first launch finds
 # it as GTK starts (here Mesa's software rasterizer: windows drawn with cairo, web views without
 # acceleration) and remembers it once its window is up. The next launch decides the same from what it
-# remembered, and GTK starts without OpenGL: the rasterizer is never loaded into the program, and the
-# processes it starts see the environment as it was. An entry made on another display or driver is not
+# remembered, and GTK starts without OpenGL: the rasterizer is not loaded before the window's first frame
+# (the web views load it later for themselves), and the processes the program starts see the environment
+# as it was. An entry made on another display or driver is not
 # used: that launch finds the renderer again and replaces the entry.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 export XDG_CONFIG_HOME="$E2E_TMP/config"
@@ -29,20 +30,30 @@ family() {
   done
   echo $all
 }
+# The dynamic loader's record of the program, in order with its start-up moments on the same stream.
+# Each launch has a file of its own: the processes of the one before may still write as they end.
+LAUNCHES=0
 launch() {
-  QUOVA_TIMING=1 "$QUOVA_BIN" "$E2E_TMP/Plan.pdf" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+  LAUNCHES=$((LAUNCHES + 1))
+  ln -sfn "err.$LAUNCHES" "$E2E_TMP/err"
+  QUOVA_TIMING=1 LD_DEBUG=files "$QUOVA_BIN" "$E2E_TMP/Plan.pdf" >"$E2E_TMP/out" 2>"$E2E_TMP/err.$LAUNCHES" &
   APP=$!
-  wait_for 90 grep -F "window's first frame" "$E2E_TMP/err" >/dev/null || fail "the window drew no frame"
+  wait_for 90 grep -aF "window's first frame" "$E2E_TMP/err" >/dev/null || fail "the window drew no frame"
 }
 stop() { kill "$APP" 2>/dev/null; wait "$APP" 2>/dev/null; }
 trap 'stop; rm -rf "$E2E_TMP"' EXIT
-loaded() { grep -E "$1" "/proc/$APP/maps" >/dev/null; }
+# Whether the program loaded the OpenGL rasterizer before the moment named.
+rasterizer_before() {
+  wait_for 60 grep -aE "^ *$APP:.*file=.*swrast_dri" "$E2E_TMP/err" >/dev/null || return 1
+  grep -aE "^ *$APP:.*file=.*swrast_dri|\] [0-9]+ ms $1" "$E2E_TMP/err" | head -1 | grep -aF swrast_dri >/dev/null
+}
 
 # First launch: nothing remembered, the renderer is found as GTK starts, then remembered.
 launch
 expect_line "windows drawn with cairo (OpenGL is llvmpipe"
 expect_line "web views drawn without hardware acceleration"
-grep -F "as remembered" "$E2E_TMP/err" >/dev/null && fail "the first launch used a renderer it had not found"
+grep -aF "as remembered" "$E2E_TMP/err" >/dev/null && fail "the first launch used a renderer it had not found"
+rasterizer_before "GTK started" || fail "the loader's record does not show the rasterizer loaded as GTK starts"
 wait_for 60 remembered llvmpipe renderer || fail "the renderer found was not remembered"
 stop
 
@@ -51,8 +62,8 @@ launch
 expect_line "windows drawn with cairo (OpenGL is llvmpipe"
 expect_line ", as remembered)"
 expect_line "web views drawn without hardware acceleration"
-loaded 'swrast_dri|libLLVM|libGLX_mesa|libEGL_mesa' && fail "the program loaded the OpenGL driver although the renderer was remembered"
-wait_for 30 grep -F "engine ready" "$E2E_TMP/err" >/dev/null || fail "the engine did not start"
+rasterizer_before "window's first frame" && fail "the program loaded the rasterizer before its first frame although the renderer was remembered"
+wait_for 30 grep -aF "engine ready" "$E2E_TMP/err" >/dev/null || fail "the engine did not start"
 for pid in $(family "$APP"); do
   tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -F "gl-disable" >/dev/null &&
     fail "process $pid ($(cat /proc/$pid/comm 2>/dev/null)) was started with GDK's OpenGL turned off"
@@ -68,8 +79,8 @@ json.dump(settings, open(sys.argv[1], "w"))
 EOF
 launch
 expect_line "windows drawn with cairo (OpenGL is llvmpipe"
-grep -F "as remembered" "$E2E_TMP/err" >/dev/null && fail "an entry made on another display was used"
-loaded 'swrast_dri|libGLX_mesa|libEGL_mesa' || fail "the renderer was not found again (no OpenGL driver loaded)"
+grep -aF "as remembered" "$E2E_TMP/err" >/dev/null && fail "an entry made on another display was used"
+rasterizer_before "GTK started" || fail "the renderer was not found again as GTK started"
 wait_for 60 remembered llvmpipe renderer || fail "the entry made on another display was not replaced"
 remembered "DISPLAY=$DISPLAY;" identity || fail "the new entry does not name this display"
 stop
