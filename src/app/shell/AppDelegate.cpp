@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "app/document/Doc.hpp"
 #include "app/document/EngineKeyGate.hpp"
@@ -35,6 +36,7 @@
 #include "app/foundation/SnapBand.hpp"
 #include "platform/sync/SyncStore.hpp"
 #include "platform/display/GlRenderer.hpp"
+#include "platform/process/ChildProcess.hpp"
 #include "app/support/CrashOffer.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/loop/WatchdogTimer.hpp"
@@ -61,9 +63,63 @@ std::optional<std::string> environment(std::string_view name) {
   return v ? std::optional<std::string>(v) : std::nullopt;
 }
 
+// The drawing renderers: decided before GTK starts from the OpenGL renderer remembered for this display
+// and these drivers, or else found as GTK starts, from a context made for the purpose.
+struct RendererStart {
+  std::string identity;  // empty: the launch did not go through run()
+  std::optional<DrawingRenderer::RememberedGl> remembered;
+  DrawingRenderer::StartChoice choice;
+  bool gdkDebugChanged = false;
+  std::optional<std::string> userGdkDebug;
+  std::optional<std::string> found;  // what the probe at start found, when it ran
+};
+
+RendererStart& rendererStart() {
+  static auto& start = *new RendererStart;
+  return start;
+}
+
+// Before GTK starts. With the renderer remembered to be a software rasterizer nothing in the process
+// draws with OpenGL, and GDK is started without it: loading and starting the rasterizer was most of
+// GTK's start.
+void prepareDrawingRenderer() {
+  auto& start = rendererStart();
+  start.identity = GlRenderer::identity();
+  start.remembered =
+      DrawingRenderer::rememberedGlFrom(FileSettingsStore::standard().object(DrawingRenderer::rememberedGlKey));
+  start.choice = DrawingRenderer::startChoice(environment("GSK_RENDERER"), start.remembered, start.identity);
+  if (!start.choice.gdkWithoutGl) return;
+  start.userGdkDebug = environment("GDK_DEBUG");
+  const std::string debug = start.userGdkDebug && !start.userGdkDebug->empty() ? *start.userGdkDebug + ",gl-disable" : "gl-disable";
+  g_setenv("GDK_DEBUG", debug.c_str(), TRUE);
+  start.gdkDebugChanged = true;
+}
+
 // Before the first window is shown: GTK picks its renderer once, as it shows the first window. A
 // renderer the user has chosen stands. The web views made from now on draw as the OpenGL allows.
 void chooseDrawingRenderer() {
+  auto& start = rendererStart();
+  // GDK has read its variable: the processes started from now on see the user's own.
+  if (start.gdkDebugChanged) {
+    if (start.userGdkDebug)
+      g_setenv("GDK_DEBUG", start.userGdkDebug->c_str(), TRUE);
+    else
+      g_unsetenv("GDK_DEBUG");
+  }
+  if (!start.identity.empty() && !start.choice.probeNow) {
+    const auto gl = start.choice.gl.value_or("not available");
+    if (start.choice.renderer) {
+      g_setenv("GSK_RENDERER", start.choice.renderer->c_str(), TRUE);
+      StartupTiming::mark("windows drawn with " + *start.choice.renderer + " (OpenGL is " + gl + ", as remembered)");
+    } else {
+      StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl + ", as remembered)");
+    }
+    if (start.choice.webViewsWithoutAcceleration) {
+      EngineWebContext::drawWithoutAcceleration(true);
+      StartupTiming::mark("web views drawn without hardware acceleration");
+    }
+    return;
+  }
   // The OpenGL renderer's name is read once, from a context made for the purpose, and only when asked.
   bool probed = false;
   std::optional<std::string> gl;
@@ -83,6 +139,42 @@ void chooseDrawingRenderer() {
     EngineWebContext::drawWithoutAcceleration(true);
     StartupTiming::mark("web views drawn without hardware acceleration");
   }
+  start.found = gl;
+}
+
+void storeDrawingRenderer(const std::optional<std::string>& found) {
+  auto& start = rendererStart();
+  if (auto entry = DrawingRenderer::toRemember(start.remembered, start.identity, found)) {
+    FileSettingsStore::standard().set(DrawingRenderer::rememberedGlKey, DrawingRenderer::toJson(*entry));
+    start.remembered = entry;
+  }
+}
+
+// Once the launch's window is on screen and the engine has started, the renderer is found again for the
+// next launch: a driver changed since the entry was made is then taken into account. In this process
+// while GDK has OpenGL, else by the probe program beside this one, on a thread of its own.
+void rememberDrawingRenderer() {
+  auto& start = rendererStart();
+  if (start.identity.empty()) return;
+  if (start.choice.probeNow) return storeDrawingRenderer(start.found);
+  if (!start.choice.gdkWithoutGl) return storeDrawingRenderer(GlRenderer::nameOn(gdk_display_get_default()));
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec).parent_path() / GlRenderer::probeProgramName;
+  if (ec || !fs::exists(program, ec)) return;
+  std::thread([program] {
+    ChildRequest request;
+    request.argv = {program.string()};
+    request.outputLimit = 4096;
+    auto out = ChildProcess::run(request);
+    if (!out) return;
+    std::string name = *out;
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    std::optional<std::string> found = name.empty() ? std::nullopt : std::optional<std::string>(name);
+    Glib::MainContext::get_default()->invoke([found] {
+      storeDrawingRenderer(found);
+      return false;
+    });
+  }).detach();
 }
 
 LaunchContext launchContext() {
@@ -163,6 +255,7 @@ int AppDelegate::run(int argc, char** argv) {
   // A developer run is a separate instance; otherwise a second launch hands its files to the first.
   auto flags = Gio::Application::Flags::HANDLES_OPEN;
   if (devMode()) flags |= Gio::Application::Flags::NON_UNIQUE;
+  prepareDrawingRenderer();
   auto app = Gtk::Application::create(std::string(ProductName::applicationId), flags);
   // Windows show the icon the desktop entry names.
   app->signal_startup().connect([] {
@@ -259,9 +352,16 @@ void AppDelegate::launch() {
   // One watchdog, whichever hard-timeout flags are given; its delay counts from here.
   if (plan.hardTimeoutFlag) armWatchdog(Watchdog::Kind::App);
   Updater::shared().launch(devMode());
+  // Out of the way of the first sheet and the engine's start.
+  Glib::signal_timeout().connect_once([] { rememberDrawingRenderer(); }, 5000, Glib::PRIORITY_LOW);
   bool end = false;
   for (LaunchStep step : plan.steps) {
+    // The start-up breakdown names the steps that take a noticeable time.
+    const gint64 stepStart = StartupTiming::enabled() ? g_get_monotonic_time() : 0;
     runStep(step, plan, end);
+    if (stepStart && g_get_monotonic_time() - stepStart >= 2000)
+      StartupTiming::mark("launch step " + std::string(stepName(step)) + " took " +
+                          std::to_string((g_get_monotonic_time() - stepStart) / 1000) + " ms");
     if (end) break;
   }
   // A launch ended early (a missing file, a step not built yet) opened nothing: it keeps the session.

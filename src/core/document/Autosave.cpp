@@ -233,17 +233,20 @@ std::vector<Autosave::Pending> Autosave::pending() {
     std::lock_guard guard(lock());
     Index index = readIndex();
     std::error_code ec;
+    bool dropped = false;
     for (auto it = index.begin(); it != index.end();) {
       const fs::path copy = it->first, doc = it->second;
       if (!fs::exists(copy, ec)) {
         it = index.erase(it);
+        dropped = true;
         continue;
       }
       const Date date = modified(copy);
       if (fs::exists(doc, ec) && date > modified(doc)) result.push_back({doc, copy, date});
       ++it;
     }
-    writeIndex(index);
+    // Asked at every launch: the index is written (and flushed to disk) only when an entry went.
+    if (dropped) writeIndex(index);
   }
   std::stable_sort(result.begin(), result.end(), [](const Pending& a, const Pending& b) { return a.date > b.date; });
   return result;

@@ -25,4 +25,39 @@ bool webViewsWithoutAcceleration(const std::optional<std::string>& glRenderer) {
   return glRenderer && isSoftwareRasterizer(*glRenderer);
 }
 
+Json toJson(const RememberedGl& remembered) {
+  return Json{{"identity", remembered.identity},
+              {"renderer", remembered.renderer ? Json(*remembered.renderer) : Json(nullptr)}};
+}
+
+std::optional<RememberedGl> rememberedGlFrom(const std::optional<Json>& value) {
+  if (!value || !value->is_object()) return std::nullopt;
+  const auto* identity = json::text(*value, "identity");
+  const auto renderer = value->find("renderer");
+  if (!identity || identity->empty() || renderer == value->end()) return std::nullopt;
+  if (renderer->is_null()) return RememberedGl{*identity, std::nullopt};
+  if (!renderer->is_string()) return std::nullopt;
+  return RememberedGl{*identity, renderer->get<std::string>()};
+}
+
+StartChoice startChoice(std::optional<std::string_view> chosen, const std::optional<RememberedGl>& remembered,
+                        std::string_view identity) {
+  StartChoice choice;
+  if (!remembered || identity.empty() || remembered->identity != identity) return choice;
+  choice.probeNow = false;
+  choice.gl = remembered->renderer;
+  choice.renderer = rendererFor(chosen, [&] { return remembered->renderer; });
+  choice.webViewsWithoutAcceleration = webViewsWithoutAcceleration(remembered->renderer);
+  choice.gdkWithoutGl = choice.renderer == "cairo" && choice.webViewsWithoutAcceleration;
+  return choice;
+}
+
+std::optional<RememberedGl> toRemember(const std::optional<RememberedGl>& remembered, std::string_view identity,
+                                       const std::optional<std::string>& found) {
+  if (identity.empty()) return std::nullopt;
+  RememberedGl now{std::string(identity), found};
+  if (remembered == now) return std::nullopt;
+  return now;
+}
+
 }  // namespace quova::DrawingRenderer

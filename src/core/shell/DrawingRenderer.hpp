@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/foundation/Json.hpp"
+
 namespace quova::DrawingRenderer {
 
 // Whether an OpenGL renderer name (GL_RENDERER) is a software rasterizer: "llvmpipe (LLVM 15.0.6,
@@ -27,5 +29,44 @@ std::optional<std::string> rendererFor(std::optional<std::string_view> chosen,
 // the first frame of a 2,000-sheet set waited more than half a second for it, where WebKit's painting
 // without acceleration draws the sheet at once. Elsewhere WebKit keeps its own choice.
 bool webViewsWithoutAcceleration(const std::optional<std::string>& glRenderer);
+
+// The OpenGL renderer found on an earlier launch, with the identity of the display and the drivers it
+// was found on. Finding it costs an OpenGL context, and on a software rasterizer GTK's own set-up of
+// OpenGL (loading the rasterizer) is most of GTK's start: a launch whose identity is the same decides
+// from the renderer remembered, and finds it again once its window is on screen for the next launch.
+struct RememberedGl {
+  std::string identity;
+  std::optional<std::string> renderer;  // nothing: no usable OpenGL
+  bool operator==(const RememberedGl&) const = default;
+};
+
+// The settings key and its value: {"identity": "...", "renderer": "..." or null}.
+inline constexpr std::string_view rememberedGlKey = "drawingRendererGl";
+Json toJson(const RememberedGl& remembered);
+// Nothing for a value of another shape.
+std::optional<RememberedGl> rememberedGlFrom(const std::optional<Json>& value);
+
+// What a launch does before GTK starts.
+struct StartChoice {
+  // Whether the OpenGL renderer must be found now, before the first window (nothing is remembered for
+  // this identity); the fields below are then decided from what is found, as rendererFor and
+  // webViewsWithoutAcceleration say.
+  bool probeNow = true;
+  // The OpenGL renderer taken from the remembered entry when probeNow is false.
+  std::optional<std::string> gl;
+  // GSK_RENDERER to set (rendererFor over the remembered renderer).
+  std::optional<std::string> renderer;
+  bool webViewsWithoutAcceleration = false;
+  // GDK sets up no OpenGL of its own: windows draw with cairo and web views without acceleration, so
+  // nothing in the process draws with OpenGL.
+  bool gdkWithoutGl = false;
+};
+StartChoice startChoice(std::optional<std::string_view> chosen, const std::optional<RememberedGl>& remembered,
+                        std::string_view identity);
+
+// The entry to store once the renderer has been found on this identity: nothing when the remembered
+// one says the same.
+std::optional<RememberedGl> toRemember(const std::optional<RememberedGl>& remembered, std::string_view identity,
+                                       const std::optional<std::string>& found);
 
 }  // namespace quova::DrawingRenderer

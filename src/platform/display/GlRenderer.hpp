@@ -10,4 +10,13 @@ namespace quova::GlRenderer {
 
 std::optional<std::string> nameOn(GdkDisplay* display);
 
+// What decides which OpenGL renderer GDK finds, read without loading any OpenGL: the variables that
+// pick the display and the driver, GTK's version, the graphics devices and the times the driver
+// folders last changed. Two launches with the same identity find the same renderer.
+std::string identity();
+
+// The program beside this one that prints the renderer's name on the default display, or nothing when
+// the display has no usable OpenGL (exit status 0 both); it fails without a display.
+inline constexpr const char* probeProgramName = "quova-gl-probe";
+
 }  // namespace quova::GlRenderer

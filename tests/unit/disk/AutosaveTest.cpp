@@ -235,3 +235,23 @@ TEST_F(AutosaveStore, ACopyIsNoEasierToReadThanItsDocument) {
   ASSERT_EQ(::stat(copy->c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
+
+TEST_F(AutosaveStore, AskingWhatIsPendingRewritesTheIndexOnlyWhenAnEntryGoes) {
+  // Every launch asks: with nothing to recover nothing is written, not even an empty index.
+  EXPECT_TRUE(Autosave::pending().empty());
+  EXPECT_FALSE(fs::exists(Autosave::supportDir() / "index.json"));
+
+  const fs::path kept = document("Tower/A-101.pdf"), gone = document("Tower/A-102.pdf");
+  ASSERT_TRUE(Autosave::write("edits", kept));
+  ASSERT_TRUE(Autosave::write("edits", gone));
+  const fs::path file = Autosave::supportDir() / "index.json";
+  const auto before = fs::file_time_type::clock::now() - 1h;
+  fs::last_write_time(file, before);
+  (void)Autosave::pending();
+  EXPECT_EQ(fs::last_write_time(file), before) << "an index with nothing to drop is left as it is";
+
+  fs::remove(Autosave::local(gone));
+  (void)Autosave::pending();
+  EXPECT_NE(fs::last_write_time(file), before);
+  EXPECT_EQ(index(), (Json{{Autosave::local(kept).string(), kept.string()}}));
+}

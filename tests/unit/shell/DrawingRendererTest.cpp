@@ -55,5 +55,74 @@ TEST(DrawingRenderer, WebViewsDrawWithoutAccelerationOnlyOnASoftwareRasterizer) 
     EXPECT_EQ(DrawingRenderer::webViewsWithoutAcceleration(gl), without) << gl.value_or("(none)");
 }
 
+TEST(DrawingRenderer, ARendererRememberedForTheSameIdentityDecidesWithoutAProbe) {
+  using DrawingRenderer::RememberedGl;
+  const std::string here = "gtk 4.8.3;DISPLAY=:0;dri:;";
+  const std::string llvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+  const std::string intel = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
+  struct Case {
+    const char* what;
+    std::optional<std::string_view> chosen;
+    std::optional<RememberedGl> remembered;
+    bool probeNow;
+    std::optional<std::string> renderer;
+    bool withoutAcceleration;
+    bool gdkWithoutGl;
+  };
+  const Case cases[] = {
+      {"nothing remembered", std::nullopt, std::nullopt, true, std::nullopt, false, false},
+      {"a software rasterizer here", std::nullopt, RememberedGl{here, llvmpipe}, false, "cairo", true, true},
+      {"a stale entry: another display or driver", std::nullopt, RememberedGl{"gtk 4.8.3;DISPLAY=:1;dri:;", llvmpipe}, true,
+       std::nullopt, false, false},
+      {"a graphics card here", std::nullopt, RememberedGl{here, intel}, false, std::nullopt, false, false},
+      {"no OpenGL here", std::nullopt, RememberedGl{here, std::nullopt}, false, std::nullopt, false, false},
+      // The user's renderer may draw with OpenGL: GDK keeps it; the web views still go without.
+      {"the user's GSK_RENDERER", "ngl", RememberedGl{here, llvmpipe}, false, std::nullopt, true, false},
+      {"an empty GSK_RENDERER is no choice", "", RememberedGl{here, llvmpipe}, false, "cairo", true, true},
+  };
+  for (const auto& c : cases) {
+    const auto choice = DrawingRenderer::startChoice(c.chosen, c.remembered, here);
+    EXPECT_EQ(choice.probeNow, c.probeNow) << c.what;
+    if (choice.probeNow) continue;  // decided after the probe, as rendererFor says
+    EXPECT_EQ(choice.gl, c.remembered->renderer) << c.what;
+    EXPECT_EQ(choice.renderer, c.renderer) << c.what;
+    EXPECT_EQ(choice.webViewsWithoutAcceleration, c.withoutAcceleration) << c.what;
+    EXPECT_EQ(choice.gdkWithoutGl, c.gdkWithoutGl) << c.what;
+  }
+  // Without an identity (nothing could be read) nothing remembered applies.
+  EXPECT_TRUE(DrawingRenderer::startChoice(std::nullopt, RememberedGl{"", llvmpipe}, "").probeNow);
+}
+
+TEST(DrawingRenderer, TheRendererFoundIsStoredOnlyWhenItChangesWhatIsRemembered) {
+  using DrawingRenderer::RememberedGl;
+  const std::string llvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+  const std::string intel = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
+  struct Case {
+    const char* what;
+    std::optional<RememberedGl> remembered;
+    std::optional<std::string> found;
+    std::optional<RememberedGl> stored;
+  };
+  const Case cases[] = {
+      {"first launch", std::nullopt, llvmpipe, RememberedGl{"id", llvmpipe}},
+      {"the same again", RememberedGl{"id", llvmpipe}, llvmpipe, std::nullopt},
+      {"a driver installed", RememberedGl{"id", llvmpipe}, intel, RememberedGl{"id", intel}},
+      {"OpenGL gone", RememberedGl{"id", intel}, std::nullopt, RememberedGl{"id", std::nullopt}},
+      {"another identity", RememberedGl{"old", llvmpipe}, llvmpipe, RememberedGl{"id", llvmpipe}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DrawingRenderer::toRemember(c.remembered, "id", c.found), c.stored) << c.what;
+  EXPECT_EQ(DrawingRenderer::toRemember(std::nullopt, "", llvmpipe), std::nullopt);
+}
+
+TEST(DrawingRenderer, TheRememberedRendererSurvivesTheSettingsAndOtherShapesAreRefused) {
+  using DrawingRenderer::RememberedGl;
+  for (const auto& entry : {RememberedGl{"id", "llvmpipe (LLVM 15.0.6, 256 bits)"}, RememberedGl{"id", std::nullopt}})
+    EXPECT_EQ(DrawingRenderer::rememberedGlFrom(Json::parse(DrawingRenderer::toJson(entry).dump())), entry);
+  for (const char* text : {R"("llvmpipe")", R"({"renderer":"llvmpipe"})", R"({"identity":"","renderer":"llvmpipe"})",
+                           R"({"identity":"id"})", R"({"identity":"id","renderer":7})", R"({"identity":3,"renderer":"x"})", "null"})
+    EXPECT_EQ(DrawingRenderer::rememberedGlFrom(Json::parse(text)), std::nullopt) << text;
+  EXPECT_EQ(DrawingRenderer::rememberedGlFrom(std::nullopt), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quova

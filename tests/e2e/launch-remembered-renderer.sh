@@ -1,0 +1,87 @@
+# The OpenGL renderer is remembered for the display and drivers it was found on. The first launch finds
+# it as GTK starts (here Mesa's software rasterizer: windows drawn with cairo, web views without
+# acceleration) and remembers it once its window is up. The next launch decides the same from what it
+# remembered, and GTK starts without OpenGL: the rasterizer is not loaded before the window's first frame
+# (the web views load it later for themselves), and the processes the program starts see the environment
+# as it was. An entry made on another display or driver is not
+# used: that launch finds the renderer again and replaces the entry.
+. "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
+export XDG_CONFIG_HOME="$E2E_TMP/config"
+SETTINGS="$XDG_CONFIG_HOME/quova-pdf/standard.json"
+cp "$FIXTURES/outline.pdf" "$E2E_TMP/Plan.pdf"
+
+wait_for() { # seconds, command...
+  local t=$(($1 * 10)); shift
+  while [ "$t" -gt 0 ]; do "$@" && return 0; sleep 0.1; t=$((t - 1)); done
+  return 1
+}
+remembered() { # the remembered entry's field, as JSON
+  /usr/bin/python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1])).get("drawingRendererGl", {}).get(sys.argv[2])))' \
+    "$SETTINGS" "$2" 2>/dev/null | grep -F -- "$1" >/dev/null
+}
+# Every process the application started, the application first.
+family() {
+  local pids="$1" all="$1" next p
+  while [ -n "$pids" ]; do
+    next=""
+    for p in $pids; do next="$next $(ps -o pid= --ppid "$p" 2>/dev/null)"; done
+    pids=$(echo $next)
+    all="$all $pids"
+  done
+  echo $all
+}
+# The dynamic loader's record of the program, in order with its start-up moments on the same stream.
+# Each launch has a file of its own: the processes of the one before may still write as they end.
+LAUNCHES=0
+launch() {
+  LAUNCHES=$((LAUNCHES + 1))
+  ln -sfn "err.$LAUNCHES" "$E2E_TMP/err"
+  QUOVA_TIMING=1 LD_DEBUG=files "$QUOVA_BIN" "$E2E_TMP/Plan.pdf" >"$E2E_TMP/out" 2>"$E2E_TMP/err.$LAUNCHES" &
+  APP=$!
+  wait_for 90 grep -aF "window's first frame" "$E2E_TMP/err" >/dev/null || fail "the window drew no frame"
+}
+stop() { kill "$APP" 2>/dev/null; wait "$APP" 2>/dev/null; }
+trap 'stop; rm -rf "$E2E_TMP"' EXIT
+# Whether the program loaded the OpenGL rasterizer before the moment named.
+rasterizer_before() {
+  wait_for 60 grep -aE "^ *$APP:.*file=.*swrast_dri" "$E2E_TMP/err" >/dev/null || return 1
+  grep -aE "^ *$APP:.*file=.*swrast_dri|\] [0-9]+ ms $1" "$E2E_TMP/err" | head -1 | grep -aF swrast_dri >/dev/null
+}
+
+# First launch: nothing remembered, the renderer is found as GTK starts, then remembered.
+launch
+expect_line "windows drawn with cairo (OpenGL is llvmpipe"
+expect_line "web views drawn without hardware acceleration"
+grep -aF "as remembered" "$E2E_TMP/err" >/dev/null && fail "the first launch used a renderer it had not found"
+rasterizer_before "GTK started" || fail "the loader's record does not show the rasterizer loaded as GTK starts"
+wait_for 60 remembered llvmpipe renderer || fail "the renderer found was not remembered"
+stop
+
+# Second launch: the same decisions, without OpenGL in the program.
+launch
+expect_line "windows drawn with cairo (OpenGL is llvmpipe"
+expect_line ", as remembered)"
+expect_line "web views drawn without hardware acceleration"
+rasterizer_before "window's first frame" && fail "the program loaded the rasterizer before its first frame although the renderer was remembered"
+wait_for 30 grep -aF "engine ready" "$E2E_TMP/err" >/dev/null || fail "the engine did not start"
+for pid in $(family "$APP"); do
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -F "gl-disable" >/dev/null &&
+    fail "process $pid ($(cat /proc/$pid/comm 2>/dev/null)) was started with GDK's OpenGL turned off"
+done
+stop
+
+# An entry made on another display: found again and replaced.
+/usr/bin/python3 - "$SETTINGS" <<'EOF'
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings["drawingRendererGl"] = {"identity": "gtk 4.8.3;DISPLAY=:99;", "renderer": "Mesa Intel(R) UHD Graphics 620"}
+json.dump(settings, open(sys.argv[1], "w"))
+EOF
+launch
+expect_line "windows drawn with cairo (OpenGL is llvmpipe"
+grep -aF "as remembered" "$E2E_TMP/err" >/dev/null && fail "an entry made on another display was used"
+rasterizer_before "GTK started" || fail "the renderer was not found again as GTK started"
+wait_for 60 remembered llvmpipe renderer || fail "the entry made on another display was not replaced"
+remembered "DISPLAY=$DISPLAY;" identity || fail "the new entry does not name this display"
+stop
+exit 0
