@@ -171,7 +171,6 @@ void Doc::build(int width, int height) {
 
   if (web_) gateEngineKeys();
   else startEngineAfterFirstFrame();
-  buildPanesAfterFirstFrame();
   if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
   // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.
   coreMessages_.push_back(messages_.add({"sheetDrawn"}, [weak](const Json&, const std::string&) {

@@ -241,8 +241,6 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // takes the stand-in's place in the stage.
   void startEngine();
   void startEngineAfterFirstFrame();
-  // Makes the Properties form on an idle turn once the window has drawn its first frames.
-  void buildPanesAfterFirstFrame();
   // Refuses visibly the keys that would reach the web view before the engine is ready.
   void gateEngineKeys();
   // Gives the Properties pane the document functions it uses.

@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <memory>
-#include <utility>
 
 #include "app/signatures/CreateStampSheet.hpp"
 #include "app/doctools/Compact.hpp"
@@ -449,34 +446,6 @@ void Doc::connectInspector() {
   };
   inspector_->logSections = app().args().has("--screenshot");
   inspector_->setHost(std::move(host));
-}
-
-void Doc::buildPanesAfterFirstFrame() {
-  // The window's first frame shows the Properties pane at its size with its background only; its form
-  // is made on idle turns after the second frame has begun (so after the engine's start), or a second
-  // after the window is shown should it draw no frames. Whatever reads or shows the form earlier makes
-  // it at once.
-  auto build = std::make_shared<std::function<void()>>([weak = weak_from_this(), asked = false]() mutable {
-    if (std::exchange(asked, true)) return;
-    // In steps, one an idle turn, so that input and frames come between them.
-    Glib::signal_idle().connect([weak] {
-      auto doc = weak.lock();
-      if (!doc || doc->inspector_->built()) return false;
-      if (!doc->inspector_->buildStep()) return true;
-      StartupTiming::mark("layout: properties' form made");
-      return false;
-    });
-  });
-  window_->add_tick_callback([build, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
-    if (++frames < 2) return true;
-    (*build)();
-    return false;
-  });
-  auto shown = std::make_shared<sigc::connection>();
-  *shown = window_->signal_map().connect([build, shown] {
-    shown->disconnect();
-    Glib::signal_timeout().connect_once([build] { (*build)(); }, 1000);
-  });
 }
 
 void Doc::loadOutline() { bookmarks_->reload(); }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
@@ -31,6 +34,7 @@
 #include "core/inspector/InspectorTables.hpp"
 #include "core/inspector/Legend.hpp"
 #include "core/standards/Standards.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace quova {
 
@@ -95,11 +99,33 @@ Gtk::Widget* cellOf(Gtk::Widget* view, Gtk::Grid& grid) {
 }  // namespace
 
 InspectorController::InspectorController() : historyPanel_(std::make_unique<HistoryPanel>()) {
-  // Only the pane and its overlay now; the form is made by ensureBuilt(), on an idle turn after the
-  // window's first frame or at once when something asks for it first.
+  // Only the pane and its overlay now: the window's first frame shows the pane at its size with its
+  // background only. The form is made once the pane is on screen, on idle turns after the second frame
+  // that shows it has begun (a second after it is shown should it draw no frames), in steps so that input
+  // and frames come between them; whatever reads or shows the form earlier makes it at once.
   view_ = std::make_unique<PaneView>(PaneEdge::left);
   overlay_ = Gtk::make_managed<Gtk::Overlay>();
   view_->setChild(overlay_);
+  auto mapped = std::make_shared<sigc::connection>();
+  *mapped = view_->signal_map().connect([this, mapped, alive = lifetime_.witness()] {
+    if (!alive) return;
+    mapped->disconnect();
+    auto build = std::make_shared<std::function<void()>>([this, alive, asked = false]() mutable {
+      if (!alive || std::exchange(asked, true)) return;
+      Glib::signal_idle().connect([this, alive] {
+        if (!alive || built_) return false;
+        if (!buildStep()) return true;
+        StartupTiming::mark("layout: properties' form made");
+        return false;
+      });
+    });
+    view_->add_tick_callback([build, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
+      if (++frames < 2) return true;
+      (*build)();
+      return false;
+    });
+    Glib::signal_timeout().connect_once([build] { (*build)(); }, 1000);
+  });
   settingsObserver_ = NotificationCenter::defaultCenter().observe(
       std::string(Settings::didChange), lifetime_.guard([this](const Notification&) {
         if (!built_) return;
