@@ -53,25 +53,34 @@ bool has(const std::string& symbol) {
                               nullptr);
 }
 
+namespace {
+// The fallback character centred in a box of w by h.
+void drawSymbolFallback(const Cairo::RefPtr<Cairo::Context>& cr, const std::string& fallback, double w, double h) {
+  cr->select_font_face("Sans", Cairo::ToyFontFace::Slant::NORMAL, Cairo::ToyFontFace::Weight::NORMAL);
+  cr->set_font_size(h * 0.78);
+  Cairo::TextExtents extents;
+  cr->get_text_extents(fallback, extents);
+  cr->move_to((w - extents.width) / 2 - extents.x_bearing, (h - extents.height) / 2 - extents.y_bearing);
+  cr->show_text(fallback);
+}
+}  // namespace
+
 Glib::RefPtr<Gdk::Paintable> image(const std::string& symbol, const std::string& fallback, int size) {
   registerOnce();
-  if (has(symbol)) {
-    if (auto surface = mask(symbol, size * oversample)) {
-      return Glyphs::drawn(size, size, [surface](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {
-        cr->save();
-        cr->scale(w / surface->get_width(), h / surface->get_height());
-        cr->mask(surface, 0, 0);
-        cr->restore();
-      });
-    }
-  }
+  // A symbol is rasterised when it is first drawn, not when its image is made: a window makes images for
+  // buttons it may not show (tools beyond the band's width, menus not yet opened).
+  if (has(symbol))
+    return Glyphs::drawn(size, size, [symbol, fallback, pixels = size * oversample](const Cairo::RefPtr<Cairo::Context>& cr,
+                                                                                   double w, double h) {
+      auto surface = mask(symbol, pixels);
+      if (!surface) return drawSymbolFallback(cr, fallback, w, h);
+      cr->save();
+      cr->scale(w / surface->get_width(), h / surface->get_height());
+      cr->mask(surface, 0, 0);
+      cr->restore();
+    });
   return Glyphs::drawn(size + 2, size + 2, [fallback](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {
-    cr->select_font_face("Sans", Cairo::ToyFontFace::Slant::NORMAL, Cairo::ToyFontFace::Weight::NORMAL);
-    cr->set_font_size(h * 0.78);
-    Cairo::TextExtents extents;
-    cr->get_text_extents(fallback, extents);
-    cr->move_to((w - extents.width) / 2 - extents.x_bearing, (h - extents.height) / 2 - extents.y_bearing);
-    cr->show_text(fallback);
+    drawSymbolFallback(cr, fallback, w, h);
   });
 }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
@@ -31,6 +34,7 @@
 #include "core/inspector/InspectorTables.hpp"
 #include "core/inspector/Legend.hpp"
 #include "core/standards/Standards.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace quova {
 
@@ -95,9 +99,36 @@ Gtk::Widget* cellOf(Gtk::Widget* view, Gtk::Grid& grid) {
 }  // namespace
 
 InspectorController::InspectorController() : historyPanel_(std::make_unique<HistoryPanel>()) {
-  build();
+  // Only the pane and its overlay now: the window's first frame shows the pane at its size with its
+  // background only. The form is made once the pane is on screen, on idle turns after the second frame
+  // that shows it has begun (a second after it is shown should it draw no frames), in steps so that input
+  // and frames come between them; whatever reads or shows the form earlier makes it at once.
+  view_ = std::make_unique<PaneView>(PaneEdge::left);
+  overlay_ = Gtk::make_managed<Gtk::Overlay>();
+  view_->setChild(overlay_);
+  auto mapped = std::make_shared<sigc::connection>();
+  *mapped = view_->signal_map().connect([this, mapped, alive = lifetime_.witness()] {
+    if (!alive) return;
+    mapped->disconnect();
+    auto build = std::make_shared<std::function<void()>>([this, alive, asked = false]() mutable {
+      if (!alive || std::exchange(asked, true)) return;
+      Glib::signal_idle().connect([this, alive] {
+        if (!alive || built_) return false;
+        if (!buildStep()) return true;
+        StartupTiming::mark("layout: properties' form made");
+        return false;
+      });
+    });
+    view_->add_tick_callback([build, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
+      if (++frames < 2) return true;
+      (*build)();
+      return false;
+    });
+    Glib::signal_timeout().connect_once([build] { (*build)(); }, 1000);
+  });
   settingsObserver_ = NotificationCenter::defaultCenter().observe(
       std::string(Settings::didChange), lifetime_.guard([this](const Notification&) {
+        if (!built_) return;
         comments_->set_input_hints(Settings::checkSpelling() ? Gtk::InputHints::SPELLCHECK
                                                              : Gtk::InputHints::NO_SPELLCHECK);
         applyPitch();
@@ -112,12 +143,36 @@ InspectorController::~InspectorController() {
 Gtk::Widget& InspectorController::view() { return *view_; }
 
 void InspectorController::scrollToHistory() {
+  need();
   for (const auto& [id, keys] : members_)
     if (keys.contains("history")) return reveal(id);
 }
 
+void InspectorController::need() const { const_cast<InspectorController*>(this)->ensureBuilt(); }
+
+void InspectorController::ensureBuilt() {
+  while (!buildStep()) {
+  }
+}
+
+bool InspectorController::buildStep() {
+  if (built_) return true;
+  if (!controlsMade_) {
+    controlsMade_ = true;
+    makeControls();
+    return false;
+  }
+  built_ = true;
+  build();
+  return true;
+}
+
 void InspectorController::setHost(Host host) {
   host_ = std::move(host);
+  if (built_) wireHost();
+}
+
+void InspectorController::wireHost() {
   SequenceCountRows::Host rows;
   rows.call = host_.call;
   rows.evaluateText = host_.evaluateText;
@@ -149,6 +204,7 @@ void InspectorController::applyPitch() {
 }
 
 SectionHeaderView* InspectorController::header(const std::string& id) const {
+  need();
   auto it = headers_.find(id);
   return it == headers_.end() ? nullptr : it->second;
 }
@@ -168,6 +224,7 @@ void InspectorController::follow(const std::vector<Json>& selection) {
 }
 
 void InspectorController::reveal(const std::string& id) {
+  need();
   const bool logging = logSections;
   auto* header = this->header(id);
   auto* child = scrollView_ ? scrollView_->get_child() : nullptr;
@@ -222,6 +279,7 @@ void InspectorController::logSection(const std::string& id) const {
 }
 
 Json InspectorController::devTextValues() const {
+  need();
   Json out = Json::object();
   for (const auto& key : shownRows()) out[key] = text(key);
   for (const auto& [key, value] : seqRows_->devValues()) out[key] = value;
@@ -239,10 +297,7 @@ void InspectorController::addRow(const std::string& key, const std::string& labe
   order_.push_back(key);
 }
 
-void InspectorController::build() {
-  view_ = std::make_unique<PaneView>(PaneEdge::left);
-  form_ = std::make_unique<FormGrid>(FormKit::paneStyle(), 2);
-
+void InspectorController::makeControls() {
   // The controls.
   title_ = makeLabel(12, Theme::Token::text);
   AppCss::addFont(*title_, 12, 600);
@@ -381,6 +436,11 @@ void InspectorController::build() {
   redaction_ = std::make_unique<RedactionPanel>([this](const Json& change) { changeStyle(change); });
   linkPanel_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
   spacesPanel_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+}
+
+void InspectorController::build() {
+  form_ = std::make_unique<FormGrid>(FormKit::paneStyle(), 2);
+  auto* commentsBox = comments_->get_parent();
 
   // Composite rows.
   auto line = [](std::vector<Gtk::Widget*> views, bool fill = false) {
@@ -525,15 +585,23 @@ void InspectorController::build() {
   scroll->set_child(*stack);
   scroll->set_vexpand(true);
   scrollView_ = scroll;
-  overlay_ = Gtk::make_managed<Gtk::Overlay>();
   overlay_->set_child(*scroll);
-  view_->setChild(overlay_);
   connectEdits();
-  show({}, "select", Json::object(), "");
+  wireHost();
+  // What was asked to be shown before the form existed, or the selection tool's style.
+  auto shown = std::exchange(lastShown_, std::nullopt);
+  if (shown)
+    show(shown->selection, shown->tool, shown->toolStyle, shown->pageScale);
+  else
+    show({}, "select", Json::object(), "");
 }
 
 void InspectorController::show(const std::vector<Json>& selection, const std::string& tool, const Json& toolStyle,
                                const std::string& pageScale) {
+  if (!built_) {
+    lastShown_ = Shown{selection, tool, toolStyle, pageScale};
+    return;
+  }
   const auto typing = typingFor(selection);
   updating_ = true;
   lastShown_ = Shown{selection, tool, toolStyle, pageScale};
@@ -758,11 +826,12 @@ void InspectorController::statusChosen(int index) {
   });
 }
 
-std::string InspectorController::title() const { return title_->get_text(); }
-std::string InspectorController::subtitle() const { return subtitle_->get_text(); }
-bool InspectorController::subtitleShown() const { return subtitle_->get_visible(); }
+std::string InspectorController::title() const { need(); return title_->get_text(); }
+std::string InspectorController::subtitle() const { need(); return subtitle_->get_text(); }
+bool InspectorController::subtitleShown() const { need(); return subtitle_->get_visible(); }
 
 bool InspectorController::rowShown(const std::string& key) const {
+  need();
   auto it = rowsByKey_.find(key);
   return it != rowsByKey_.end() && it->second.back()->get_visible();
 }
@@ -802,20 +871,23 @@ std::optional<std::string> InspectorController::tooltip(const std::string& name)
 }
 
 const std::vector<Gtk::Widget*>& InspectorController::rowViews(const std::string& key) const {
+  need();
   static const std::vector<Gtk::Widget*> none;
   auto it = rowsByKey_.find(key);
   return it == rowsByKey_.end() ? none : it->second;
 }
 
 Gtk::Widget* InspectorController::control(const std::string& name) const {
+  need();
   auto it = controls_.find(name);
   if (it != controls_.end()) return it->second;
   return seqRows_ ? seqRows_->control(name) : nullptr;
 }
 
-bool InspectorController::gridShown() const { return form_->view().get_visible(); }
+bool InspectorController::gridShown() const { need(); return form_->view().get_visible(); }
 
 std::string InspectorController::qaRowWidths() const {
+  need();
   std::string out = "pane " + std::to_string(view_->get_width()) + ":";
   for (int i = 0; i < form_->rowCount(); ++i) {
     auto& row = form_->rowAt(i);
@@ -1381,9 +1453,10 @@ void InspectorController::commitColumn(const std::string& key, Gtk::Editable& fi
   shownTexts_["col:" + key] = stored;
 }
 
-std::vector<std::pair<std::string, Gtk::Widget*>> InspectorController::columnControls() const { return columnControls_; }
+std::vector<std::pair<std::string, Gtk::Widget*>> InspectorController::columnControls() const { need(); return columnControls_; }
 
 int InspectorController::gridViewCount() const {
+  need();
   std::function<int(Gtk::Widget&)> count = [&](Gtk::Widget& w) {
     int n = 0;
     for (auto* child = w.get_first_child(); child; child = child->get_next_sibling()) n += 1 + count(*child);

@@ -5,7 +5,9 @@
 // the form is never rebuilt afterwards.
 //
 // Main thread only. Owned by its window's document controller; it reaches the document only through its
-// Host, whose functions hold the document weakly. Work that comes back later (the engine's answer about
+// Host, whose functions hold the document weakly. The form is made late: once the pane is on screen, on
+// idle turns after the frames that first show it (the pane keeps its size meanwhile, showing only its
+// background), or at once by anything that reads the form first; show() before then keeps what to show. Work that comes back later (the engine's answer about
 // the selection's geometry, the developers' scroll) holds the controller's Lifetime and does nothing
 // once the controller has gone; the settings observer is removed with the controller.
 #include <gtkmm.h>
@@ -87,12 +89,20 @@ class InspectorController {
 
   Gtk::Widget& view();
   // The redaction mark's rows.
-  RedactionPanel& redaction() { return *redaction_; }
+  RedactionPanel& redaction() {
+    need();
+    return *redaction_;
+  }
   // What lies over the pane's content (the form field panel); its child is the pane's scroll view.
   Gtk::Overlay& overlay() { return *overlay_; }
   // The pane's background: its fill and whether it is translucent.
   PaneView& pane() { return *view_; }
   void setHost(Host host);
+  // Makes the form now if it isn't made yet, and shows in it what was last asked for.
+  void ensureBuilt();
+  // One step of making the form (its controls, then its rows): true once it is made.
+  bool buildStep();
+  bool built() const { return built_; }
 
   // Whether revealing a section writes its "[properties] section" line (a screenshot run).
   bool logSections = false;
@@ -119,12 +129,24 @@ class InspectorController {
   // The views registered for a row, the label first.
   const std::vector<Gtk::Widget*>& rowViews(const std::string& key) const;
   Gtk::Widget* control(const std::string& name) const;
-  SlopeSegmentsTable& slopeTable() { return *slopeTable_; }
-  SequenceCountRows& seqRows() { return *seqRows_; }
-  HistoryPanel& historyPanel() { return *historyPanel_; }
+  SlopeSegmentsTable& slopeTable() {
+    need();
+    return *slopeTable_;
+  }
+  SequenceCountRows& seqRows() {
+    need();
+    return *seqRows_;
+  }
+  HistoryPanel& historyPanel() {
+    need();
+    return *historyPanel_;
+  }
   // Scrolls the form so that the history panel is in view.
   void scrollToHistory();
-  PositionPanel& positionPanel() { return *position_; }
+  PositionPanel& positionPanel() {
+    need();
+    return *position_;
+  }
   // The header of a section, by id; none for a section the form has no rows of.
   SectionHeaderView* header(const std::string& id) const;
   // Scrolls the form so that the section is in view (its header 4 points below the top).
@@ -142,7 +164,11 @@ class InspectorController {
   int gridViewCount() const;
 
  private:
+  void makeControls();
   void build();
+  // Every reader of the form makes it first.
+  void need() const;
+  void wireHost();
   void addRow(const std::string& key, const std::string& label, Gtk::Widget& control, FormWidth width, bool tall = false);
   void fill(const inspector::ShowPlan& plan, const inspector::ShowInput& input);
   void applyLocks(const inspector::ShowInput& input);
@@ -279,6 +305,7 @@ class InspectorController {
   std::map<std::string, Gtk::Widget*> controls_;
 
   std::vector<Json> selection_;
+  bool controlsMade_ = false, built_ = false;
   bool updating_ = false;
   // Set by Escape; the end of editing that follows restores the form instead of committing.
   bool cancellingEdit_ = false;

@@ -143,7 +143,12 @@ std::vector<std::pair<FocusPane, Gtk::Widget*>> focusPanes(Doc& doc) {
       case FocusPane::sidebar: key = &doc.sidebar().list(); break;
       case FocusPane::strip: key = &doc.filmstrip().strip(); break;
       case FocusPane::drawing: key = view; break;
-      case FocusPane::properties: key = firstKeyView(*view); break;
+      case FocusPane::properties:
+        // The keyboard moving to the pane before the window has made its form makes it now, so that
+        // its fields take the focus.
+        doc.inspector().ensureBuilt();
+        key = firstKeyView(*view);
+        break;
       case FocusPane::list: key = &doc.list().table(); break;
     }
     keyViews[pane] = key;

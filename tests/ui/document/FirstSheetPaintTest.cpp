@@ -9,6 +9,8 @@
 
 #include "app/document/Doc.hpp"
 #include "app/document/FirstSheetPaint.hpp"
+#include "app/inspector/InspectorController.hpp"
+#include "app/keyboard/DocPaneFocus.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/support/DocTestAccess.hpp"
 #include "tests/support/DrawingWindow.hpp"
@@ -311,4 +313,74 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
   Settings::setSidebarVisible(sidebar);
   Settings::setInspectorVisible(inspector);
   Settings::setListVisible(list);
+}
+
+TEST_F(FirstSheetPaintTest, ThePropertiesFormIsMadeAfterTheFirstFrameInThePaneItKeeps) {
+  const bool inspector = Settings::inspectorVisible();
+  Settings::setInspectorVisible(true);
+  auto bounds = [&](Gtk::Widget& w) {
+    graphene_rect_t r{};
+    EXPECT_TRUE(gtk_widget_compute_bounds(w.gobj(), GTK_WIDGET(doc->window().gobj()), &r));
+    return r;
+  };
+  struct Seen {
+    graphene_rect_t pane, stage;
+    bool made = false;
+  };
+  doc = Doc::create(1400, 900);
+  doc->present();
+  std::optional<Seen> first;
+  std::function<void()> afterPaint = [&] {
+    if (!first && doc->inspector().view().get_width() > 0)
+      first = Seen{bounds(doc->inspector().view()), bounds(doc->layout().stage()), doc->inspector().built()};
+  };
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(doc->window().gobj()));
+  ASSERT_TRUE(clock);
+  const gulong painted = g_signal_connect(
+      clock, "after-paint",
+      G_CALLBACK(+[](GdkFrameClock*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }), &afterPaint);
+  doc->open(kFirstSheetSample);
+  const bool firstSeen = test::runUntil([&] { return first.has_value(); }, 30);
+  g_signal_handler_disconnect(clock, painted);
+  ASSERT_TRUE(firstSeen);
+  EXPECT_FALSE(first->made) << "the first frame shows the pane without its form";
+  // Nothing asks for the form: the window makes it on its own, then lays it out in the same place.
+  ASSERT_TRUE(test::runUntil([&] { return doc->inspector().built(); }, 30));
+  ASSERT_TRUE(test::runUntil([&] { return doc->isReady(); }, 60));
+  test::pump(0.2);
+  EXPECT_EQ(doc->inspector().title(), "Select defaults");
+  const auto pane = bounds(doc->inspector().view()), stage = bounds(doc->layout().stage());
+  EXPECT_EQ(pane.origin.x, first->pane.origin.x);
+  EXPECT_EQ(pane.origin.y, first->pane.origin.y);
+  EXPECT_EQ(pane.size.width, first->pane.size.width);
+  EXPECT_EQ(pane.size.height, first->pane.size.height);
+  EXPECT_EQ(stage.origin.x, first->stage.origin.x);
+  EXPECT_EQ(stage.size.width, first->stage.size.width);
+  EXPECT_EQ(stage.size.height, first->stage.size.height);
+  Settings::setInspectorVisible(inspector);
+}
+
+TEST_F(FirstSheetPaintTest, ThePropertiesReachedBeforeTheirFormIsMadeMakeItAtOnceWithWhatWasShown) {
+  struct Case {
+    const char* name;
+    std::function<void(Doc&)> reach;
+  };
+  const Case cases[] = {
+      {"a reader of the form", [](Doc& d) { d.inspector().rowShown("stroke"); }},
+      {"the keyboard moving through the panes", [](Doc& d) { DocPaneFocus::focusPanes(d); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = Doc::create(1400, 900);
+    // A tool chosen before the window has drawn: the pane keeps it for its form.
+    doc->receive(Json{{"type", "tool"}, {"name", "cloud"}});
+    ASSERT_FALSE(doc->inspector().built());
+    c.reach(*doc);
+    EXPECT_TRUE(doc->inspector().built());
+    EXPECT_EQ(doc->inspector().title(), "Cloud defaults");
+    EXPECT_TRUE(doc->inspector().rowShown("stroke"));
+    doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+  }
 }
