@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,18 +51,20 @@ TEST(WebEngineLoadDeathTest, AStubWhoseLibraryOrFunctionIsMissingEndsTheProgramW
               "^quova: the web engine could not be loaded: .*quova_no_such_function");
 }
 
+// In a child process: binds cos and ldexp of libm through the stub of ldexp, then ends with 7 when both
+// slots hold the library's functions and the one returned is ldexp's.
+[[noreturn]] static void bindLibmInChild() {
+  const char* libraries[] = {"libm.so.6", nullptr};
+  const char* names[] = {"cos", "ldexp", nullptr};
+  void* slots[2] = {};
+  void* bound = quova_web_stubs_bind(libraries, names, slots, 2, 1);
+  void* libm = dlopen("libm.so.6", RTLD_NOW | RTLD_NOLOAD);
+  bool right = bound == slots[1] && slots[0] == dlsym(libm, "cos") && slots[1] == dlsym(libm, "ldexp") &&
+               reinterpret_cast<double (*)(double, int)>(bound)(0.75, 2) == 3.0;
+  std::_Exit(right ? 7 : 3);
+}
+
 TEST(WebEngineLoadDeathTest, AStubWhoseLibraryLoadsIsBoundWithEverySlot) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const char* libraries[] = {"libm.so.6", nullptr};
-        const char* names[] = {"cos", "ldexp", nullptr};
-        void* slots[2] = {};
-        void* bound = quova_web_stubs_bind(libraries, names, slots, 2, 1);
-        void* libm = dlopen("libm.so.6", RTLD_NOW | RTLD_NOLOAD);
-        bool right = bound == slots[1] && slots[0] == dlsym(libm, "cos") && slots[1] == dlsym(libm, "ldexp") &&
-                     reinterpret_cast<double (*)(double, int)>(bound)(0.75, 2) == 3.0;
-        std::_Exit(right ? 7 : 3);
-      },
-      testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(bindLibmInChild(), testing::ExitedWithCode(7), "");
 }
