@@ -4,9 +4,9 @@
 // The build runs this script on the program's own archives: every function they use from the libraries
 // becomes a stub of the same name in an assembly file, linked into the program in place of the libraries.
 // A stub jumps through a slot of a table; until the slots are filled it goes to a common entry, which saves
-// the argument registers, calls quova_web_stubs_bind (platform/web/WebEngineLoad.cpp: waits for the
-// libraries loaded early on a thread of their own, fills every slot with dlsym once), restores them and
-// jumps on to the function, as if the program had called it directly. Data can't be reached that way: a
+// the argument registers, calls quova_web_stubs_bind (platform/web/WebEngineLoad.cpp: loads the
+// libraries and fills every slot with dlsym, once), restores them and jumps on to the function, as if the
+// program had called it directly. Data can't be reached that way: a
 // program that uses a variable of the libraries makes the build fail, naming it.
 //
 //   node web-stubs.mjs --out stubs.S --nm nm --readelf readelf --lib libwebkitgtk-6.0.so ... --use libx.a ...

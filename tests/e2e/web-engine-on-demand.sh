@@ -1,6 +1,6 @@
 # The program users start doesn't link WebKit or JavaScriptCore: the dynamic loader doesn't load them
-# before main. They are loaded on a thread of their own during the launch, and nothing calls into them
-# before the window's first frame; a drawing then opens with the real engine, which draws its sheet.
+# before main. Nothing calls into them, and so loads them, before the window's first frame; a drawing then
+# opens with the real engine, which draws its sheet.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 [ "$(uname -m)" = x86_64 ] || { echo "web-engine-on-demand: links the libraries on $(uname -m)"; exit 0; }
@@ -16,9 +16,9 @@ expect_status 0
 [ -s "$E2E_TMP/sheet.png" ] || fail "no capture of the drawing"
 expect_line "web engine loaded"
 expect_line "engine: sheet 1 drawn"
-# The order of the moments, not their times: the first call into the libraries comes after the window's
-# first frame (the web view is made then).
-order=$(grep -oE "\[timing\] [0-9]+ ms (window's first frame|web engine's first call: [a-z_]+)" "$E2E_TMP/err" |
+# The order of the moments, not their times: the libraries are loaded by the first call into them, after
+# the window's first frame (the web view is made then).
+order=$(grep -oE "\[timing\] [0-9]+ ms (window's first frame|web engine loaded|web engine's first call: [a-z_]+)" "$E2E_TMP/err" |
         sed -E 's/^\[timing\] [0-9]+ ms //')
 first=$(echo "$order" | head -n1)
 [ "$first" = "window's first frame" ] || fail "the web engine was called before the window's first frame: $order"

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/web/WebEngineLoad.hpp"
 #include "tests/stubs/StubProbeCalls.h"
 
 namespace {
@@ -39,7 +38,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s registers|format|scale|reverse\n", argv[0]);
     return 2;
   }
-  quova::WebEngineLoad::startInBackground();
   int failures = 0;
   auto check = [&](std::size_t i, const char* when) {
     auto got = calls[i].second();

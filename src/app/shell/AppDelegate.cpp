@@ -40,7 +40,6 @@
 #include "platform/loop/WatchdogTimer.hpp"
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/EngineWebContext.hpp"
-#include "platform/web/WebEngineLoad.hpp"
 #include "platform/secrets/SignatureKeyring.hpp"
 #include "app/welcome/Welcome.hpp"
 
@@ -159,7 +158,6 @@ int AppDelegate::run(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", plan.notAvailableLine.c_str());
     return 2;
   }
-  WebEngineLoad::startInBackground();  // ready by the window's first frame, which makes the web view
   DevMode::install([this] { return devMode(); });
   SignatureKeys::installVault(devMode());
   // A developer run is a separate instance; otherwise a second launch hands its files to the first.
