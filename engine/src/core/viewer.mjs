@@ -322,6 +322,12 @@ export function makeDomView(host, { stage, pagesEl }) {
       return;
     }
     if (!sheets.includes(s)) return;
+    if (!s.visible && s.index !== current) {
+      // Scrolled out of view while it was drawn: it is drawn again when it comes back.
+      canvas.width = 0;
+      canvas.height = 0;
+      return;
+    }
     if (s.canvas) s.canvas.remove();
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
