@@ -7,6 +7,7 @@ import { Worker } from 'node:worker_threads';
 import * as pdflib from 'pdf-lib';
 import { openedEngine } from '../testkit/support.mjs';
 import { patternOf, findMatches, patternRunner, snippetOf } from '../src/features/search.mjs';
+import { TEXT_IDLE_MS } from '../src/core/document.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E1';
@@ -110,4 +111,32 @@ test('a pattern that backtracks without end is stopped by cancelling, with its w
   const endless = runner.run([`${'a'.repeat(40)}!`], '(a+)+$', 'g');
   setTimeout(() => runner.cancel(), 200);
   await assert.rejects(endless, /cancelled/);
+});
+
+test('a search after the text worker was let go for want of work starts it again and finds the same hits', async () => {
+  // The text worker's idle waits are run by hand; every other timer runs as usual.
+  const idle = new Map();
+  let next = 1;
+  const timers = {
+    setTimeout(fn, ms, ...args) {
+      if (ms !== TEXT_IDLE_MS) return setTimeout(fn, ms, ...args);
+      const id = { idle: next++, unref() {} };
+      idle.set(id, fn);
+      return id;
+    },
+    clearTimeout(id) { if (idle.has(id)) idle.delete(id); else clearTimeout(id); },
+    setInterval: (...a) => setInterval(...a),
+    clearInterval: (id) => clearInterval(id),
+  };
+  const { quova, of } = await openedEngine(DOC, await doorPdf(), { timers });
+  const options = { matchCase: false, wholeWord: false, regex: false, markups: false, text: true };
+  const before = brief(await quova.search('door', options));
+  assert.deepEqual(before, [['text', 0, 'DOOR'], ['text', 2, 'DOOR']]);
+  for (let i = 0; i < 50 && !idle.size; i++) await new Promise((r) => setTimeout(r, 10));
+  assert.equal(idle.size, 1, 'the text worker waits to be let go');
+  for (const fn of idle.values()) fn();
+  idle.clear();
+  assert.deepEqual(brief(await quova.search('door', options)), before);
+  assert.deepEqual(brief(await quova.search('frame', options)), [['text', 2, 'FRAME']]);
+  assert.equal(of('log').filter((m) => /text of page/.test(m.text)).length, 0);
 });

@@ -11,8 +11,14 @@ import { messageOf } from './bridge.mjs';
 import { moment } from './timing.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
 
-// How long the worker that reads the sheets' text is kept with nothing to read.
-const TEXT_IDLE_MS = 20000;
+// How long the worker that reads the sheets' text is kept with nothing to read: its text comes with a
+// sheet drawn and with a search, and a new worker reads it off the sheet's path.
+export const TEXT_IDLE_MS = 5000;
+// How long the worker that draws the sheets is kept with nothing to draw. It holds the parts of the file
+// it has read (after the thumbnails, nearly all of it), what it decoded from them, and garbage that an
+// idle worker never collects; a fresh worker takes its place at once, so that the next drawing opens
+// the document again from the bytes in the page without waiting for a worker's module to load.
+export const DRAW_IDLE_MS = 4000;
 // The size of pdf.js's ranged reads (rangeSource.mjs).
 const RANGE_CHUNK_SIZE = FIRST_CHUNK;
 // pdf-lib gives the page a turn after this many objects of the whole file, so that the stage's frames
@@ -106,13 +112,16 @@ export function documentOf(core) {
     });
     const release = () => {
       gone = true;
+      if (task) moment(`${lane} worker's document closed`);
       task?.destroy().catch(() => {});
     };
     return {
       pdf,
-      // Stops the worker with whatever it is doing; the next document gets a new one.
+      // Stops the worker with whatever it is doing. The drawing's is replaced at once, as sheets are
+      // asked for at any moment; the text's when its text is asked for next.
       end() {
-        if (workers[lane] === worker) workers[lane] = null;
+        moment(`${lane} worker ended`);
+        if (workers[lane] === worker) workers[lane] = lane === 'draw' ? drawWorker() : null;
         worker.then((w) => w.end(), () => {});
         release();
       },
@@ -221,7 +230,7 @@ export function documentOf(core) {
       });
       doc.task = task;
       // The sheets are drawn from a second opening on a worker of their own, opened meanwhile.
-      doc.drawing = makeDrawing(() => drawSession(source, drawData, 'draw'), { timers: core.timers });
+      doc.drawing = makeDrawing(() => drawSession(source, drawData, 'draw'), { timers: core.timers, idleMs: DRAW_IDLE_MS });
       // Text is read now and then (a sheet's once): its worker is let go when it has had nothing to read for a while.
       doc.texts = makeDrawing(() => drawSession(source, drawData, 'text'), { timers: core.timers, idleMs: TEXT_IDLE_MS });
       core.view.useDrawing?.(doc.drawing, pageText, doc.texts);

@@ -71,9 +71,23 @@ export function makeDomView(host, { stage, pagesEl }) {
       if (s.visible) {
         s.build();
         queueRender(s);
+      } else if (s.index !== current) {
+        // Out of view and past the margin: its drawing goes, and it is drawn again when it comes back.
+        dropCanvas(s);
       }
     }
   }, { root: stage, rootMargin: '600px' });
+
+  // Lets a sheet's drawing go. A canvas given no pixels lets its memory go at once, not when it is
+  // collected.
+  function dropCanvas(s) {
+    if (!s.canvas) return;
+    s.canvas.width = 0;
+    s.canvas.height = 0;
+    s.canvas.remove();
+    s.canvas = null;
+    s.renderedAt = 0;
+  }
 
   // ---- Sheets and their geometry on screen.
 
@@ -221,7 +235,10 @@ export function makeDomView(host, { stage, pagesEl }) {
     let best = 0;
     for (let i = 0; i < sheets.length; i++) if (sheets[i].el.offsetTop <= mid) best = i;
     if (best !== current) {
+      const was = sheets[current];
       current = best;
+      // The sheet that was current keeps its drawing only while it is in view.
+      if (was && !was.visible) dropCanvas(was);
       host.page(best);
     }
   }
@@ -255,15 +272,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       for (const s of sheets) if (s.visible || s.index === current) queueRender(s);
       return;
     }
-    for (const s of sheets) {
-      if (s.index === current || !s.canvas) continue;
-      // A canvas given no pixels lets its memory go at once, not when it is collected.
-      s.canvas.width = 0;
-      s.canvas.height = 0;
-      s.canvas.remove();
-      s.canvas = null;
-      s.renderedAt = 0;
-    }
+    for (const s of sheets) if (s.index !== current) dropCanvas(s);
     drawer?.letGo?.();
     texts?.letGo?.();
   });
@@ -313,6 +322,12 @@ export function makeDomView(host, { stage, pagesEl }) {
       return;
     }
     if (!sheets.includes(s)) return;
+    if (!s.visible && s.index !== current) {
+      // Scrolled out of view while it was drawn: it is drawn again when it comes back.
+      canvas.width = 0;
+      canvas.height = 0;
+      return;
+    }
     if (s.canvas) s.canvas.remove();
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);

@@ -178,12 +178,15 @@ export function install(ctx) {
     return t.startsWith(HF_OPEN) || t.startsWith(HF_MARK);
   };
 
-  // Reads which sheets hold drawn lines from the bytes pdf.js opened; a file without the mark anywhere
-  // (the streams are written unfiltered) is not parsed.
-  async function scanDrawn(pdfjs) {
+  // Reads which sheets hold drawn lines from the file's bytes the document read its markups from, once
+  // it has (asking pdf.js for them would make its worker read and keep the whole file too); a file
+  // without the mark anywhere (the streams are written unfiltered) is not parsed.
+  async function scanDrawn() {
+    const generation = ctx.document.generation;
     const found = new Set();
     try {
-      const bytes = pdfjs ? await pdfjs.getData() : null;
+      await ctx.document.loaded;
+      const bytes = ctx.document.generation === generation ? ctx.document.savedBytes() : null;
       if (bytes && hfHasMark(bytes)) {
         const lib = await libs.pdfLib();
         const pdf = await lib.PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false });
@@ -192,9 +195,11 @@ export function install(ctx) {
         });
       }
     } catch (e) {
+      // A document opened since is scanned on its own.
+      if (ctx.document.generation !== generation) return;
       ctx.post({ type: 'log', text: `headers and footers could not be read: ${messageOf(e)}` });
     }
-    if (pdfjs === ctx.document.pdf) drawnPages = found;
+    if (ctx.document.generation === generation) drawnPages = found;
   }
 
   ctx.on('reset', () => { drawnPages = new Set(); title = ''; });
@@ -203,7 +208,7 @@ export function install(ctx) {
       const meta = await pdf.getMetadata();
       title = typeof meta?.info?.Title === 'string' ? meta.info.Title.trim() : '';
     } catch { title = ''; }
-    await scanDrawn(pdf);
+    await scanDrawn();
   });
 
   // The lines drawn into the sheets' content: a font resource of their own and two marked streams.
@@ -269,7 +274,7 @@ export function install(ctx) {
         if (read.mode === 'content') {
           await rebuildSheets(ctx, 'Headers & Footers', (pdf, lib) => drawInto(pdf, lib, out), hfHow(ctx));
           on.forEach((p) => drawnPages.add(p));
-          await scanDrawn(ctx.document.pdf);
+          await scanDrawn();
           return JSON.stringify({ mode: 'content', lines: out.length, pages: on.length });
         }
         const records = out.map((l) => ctx.newRecord('text', l.page, { rect: l.rect }, {
@@ -297,7 +302,7 @@ export function install(ctx) {
             pages = from.length;
             return changed;
           }, hfHow(ctx));
-          await scanDrawn(ctx.document.pdf);
+          await scanDrawn();
         }
         return JSON.stringify({ markups: gone.length, pages });
       },
