@@ -71,6 +71,19 @@ class FirstSheetPaintTest : public ::testing::Test {
     auto& stage = doc->layout().stage();
     return stage.pick(stage.get_width() / 2.0, stage.get_height() / 2.0);
   }
+  // Opens the sample with `afterPaint` called after each frame the window paints, until `seen` is true
+  // (30 s at most); whether it became true.
+  bool openWatchingFrames(std::function<void()>& afterPaint, const std::function<bool()>& seen) {
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(doc->window().gobj()));
+    if (!clock) return false;
+    const gulong painted = g_signal_connect(
+        clock, "after-paint",
+        G_CALLBACK(+[](GdkFrameClock*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }), &afterPaint);
+    doc->open(kFirstSheetSample);
+    const bool ok = test::runUntil(seen, 30);
+    g_signal_handler_disconnect(clock, painted);
+    return ok;
+  }
   std::shared_ptr<Doc> doc;
 };
 
@@ -282,15 +295,7 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
     std::function<void()> afterPaint = [&] {
       if (!first && doc->layout().stage().get_width() > 0) first = seen();
     };
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(doc->window().gobj()));
-    ASSERT_TRUE(clock);
-    const gulong painted = g_signal_connect(
-        clock, "after-paint",
-        G_CALLBACK(+[](GdkFrameClock*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }), &afterPaint);
-    doc->open(kFirstSheetSample);
-    const bool firstSeen = test::runUntil([&] { return first.has_value(); }, 30);
-    g_signal_handler_disconnect(clock, painted);
-    ASSERT_TRUE(firstSeen);
+    ASSERT_TRUE(openWatchingFrames(afterPaint, [&] { return first.has_value(); }));
     ASSERT_TRUE(first->sheet) << "the sheet is in the first frame";
     EXPECT_FALSE(first->webView) << "the web view is made after the first frame";
     auto* paint = DocTestAccess::firstSheet(*doc);
@@ -334,15 +339,7 @@ TEST_F(FirstSheetPaintTest, ThePropertiesFormIsMadeAfterTheFirstFrameInThePaneIt
     if (!first && doc->inspector().view().get_width() > 0)
       first = Seen{bounds(doc->inspector().view()), bounds(doc->layout().stage()), doc->inspector().built()};
   };
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(doc->window().gobj()));
-  ASSERT_TRUE(clock);
-  const gulong painted = g_signal_connect(
-      clock, "after-paint",
-      G_CALLBACK(+[](GdkFrameClock*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }), &afterPaint);
-  doc->open(kFirstSheetSample);
-  const bool firstSeen = test::runUntil([&] { return first.has_value(); }, 30);
-  g_signal_handler_disconnect(clock, painted);
-  ASSERT_TRUE(firstSeen);
+  ASSERT_TRUE(openWatchingFrames(afterPaint, [&] { return first.has_value(); }));
   EXPECT_FALSE(first->made) << "the first frame shows the pane without its form";
   // Nothing asks for the form: the window makes it on its own, then lays it out in the same place.
   ASSERT_TRUE(test::runUntil([&] { return doc->inspector().built(); }, 30));
