@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "core/document/DiskFile.hpp"
-#include "platform/glib/GLibPtr.hpp"
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
@@ -28,29 +27,19 @@ fs::path ResourceSchemeHandler::resourcesFolder() {
 ResourceSchemeHandler::ResourceSchemeHandler() : files_(resourcesFolder()) {}
 ResourceSchemeHandler::ResourceSchemeHandler(const fs::path& root) : files_(root) {}
 
-namespace {
-// The file read for one answer, held until WebKit has passed it on: every window's engine asks for the
-// same files, but they are read again from the system's cache rather than kept in this process.
-GBytes* resourceContentOf(const fs::path& file) {
-  auto body = DiskFile::read(file);
-  if (!body) return nullptr;
-  auto* owned = new std::string(std::move(*body));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-}
-}  // namespace
-
 void ResourceSchemeHandler::start(WebKitURISchemeRequest* request) {
   const char* rawPath = webkit_uri_scheme_request_get_path(request);
   if (!rawPath) return failSchemeRequest(request);
   if (StartupTiming::enabled()) StartupTiming::mark(std::string("engine file asked for: ") + rawPath);
   auto file = files_.file(percentDecode(rawPath));
   if (!file) return failSchemeRequest(request);
-  GBytesPtr body(resourceContentOf(*file));
+  // Read for this answer alone, and let go once WebKit has passed it on: every window's engine asks for
+  // the same files, but they come again from the system's cache rather than being kept in this process.
+  auto body = DiskFile::read(*file);
   if (!body) return failSchemeRequest(request);
   HeaderList headers{{"Content-Type", ResourceFiles::contentType(*file)},
-                     {"Content-Length", std::to_string(g_bytes_get_size(body.get()))}};
-  finishSchemeRequest(request, 200, headers, body.get());
+                     {"Content-Length", std::to_string(body->size())}};
+  finishSchemeRequest(request, 200, headers, std::move(*body));
 }
 
 }  // namespace quova
