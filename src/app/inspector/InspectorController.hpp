@@ -7,9 +7,10 @@
 // Main thread only. Owned by its window's document controller; it reaches the document only through its
 // Host, whose functions hold the document weakly. The form is made late: once the pane is on screen, on
 // idle turns after the frames that first show it (the pane keeps its size meanwhile, showing only its
-// background), or at once by anything that reads the form first; show() before then keeps what to show. Work that comes back later (the engine's answer about
-// the selection's geometry, the developers' scroll) holds the controller's Lifetime and does nothing
-// once the controller has gone; the settings observer is removed with the controller.
+// background), or at once by anything that reads the form first; show() before then keeps what to show.
+// Work that comes back later (the engine's answer about the selection's geometry, the developers'
+// scroll) holds the controller's Lifetime and does nothing once the controller has gone; the settings
+// observer is removed with the controller.
 #include <gtkmm.h>
 
 #include <functional>
