@@ -11,12 +11,15 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { kept, largeBytes, repo, sample, sheetsBytes } from './support/drawings.mjs';
-import { descendants, loadAverage, median, now, onPrivateDisplay, program, settledMemory } from './support/app.mjs';
+import { descendants, loadAverage, median, memoryUntil, now, onPrivateDisplay, program, settledMemory } from './support/app.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
 const WATCH_SECONDS = Number(process.env.QUOVA_WATCH_SECONDS) || 8;
+// How long after its launch the 50 MB drawing's memory is followed: long enough for the idle engine
+// to let its workers go.
+const REST_SECONDS = Number(process.env.QUOVA_REST_SECONDS) || 30;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The screen watcher, built here with the system compiler when it is missing or older than its source.
@@ -131,10 +134,17 @@ for (const [name, file] of drawings) {
 
 // The memory of the 50 MB drawing once it has settled.
 {
+  const started = now();
   const app = launch(program, [drawings[1][1]]);
   const m = await settledMemory(app.pid);
+  // The first quiet second often falls while the engine still reads the file: the memory is also
+  // followed until the application has been idle for a while.
+  const over = await memoryUntil(app.pid, started, REST_SECONDS);
   await app.stop();
-  console.log(`  50 MB drawing: PSS ${(m.total / 1048576).toFixed(0)} MiB in total (main ${(m.main / 1048576).toFixed(0)}, web ${(m.web / 1048576).toFixed(0)}, other ${(m.other / 1048576).toFixed(0)})`);
+  const mib = (v) => (v / 1048576).toFixed(0);
+  const parts = (s) => `main ${mib(s.main)}, web ${mib(s.web)}, other ${mib(s.other)}`;
+  console.log(`  50 MB drawing: PSS ${mib(m.total)} MiB in total (${parts(m)})`);
+  console.log(`  50 MB drawing over ${REST_SECONDS} s: peak ${mib(over.peak.total)} MiB at ${(over.peak.at / 1000).toFixed(0)} s; ${mib(over.last.total)} MiB at ${(over.last.at / 1000).toFixed(0)} s (${parts(over.last)})`);
 }
 console.log(`  load average ${loadAverage()} at the end`);
 rmSync(home, { recursive: true, force: true });
