@@ -30,6 +30,17 @@ std::optional<std::string> rendererFor(std::optional<std::string_view> chosen,
 // without acceleration draws the sheet at once. Elsewhere WebKit keeps its own choice.
 bool webViewsWithoutAcceleration(const std::optional<std::string>& glRenderer);
 
+// GDK_DEBUG with GDK's own OpenGL turned off ("gl-disable"), keeping the flags already in `gdkDebug`.
+std::string gdkDebugWithoutGl(const std::optional<std::string>& gdkDebug);
+
+// The GDK_DEBUG that WebKit's processes start with, given the user's own (nothing: unset), or nothing to
+// leave it as it is. A web process starts GTK for itself, and GTK on X11 sets up OpenGL as it opens the
+// display: on a software rasterizer that loads it, makes a context and starts its eight threads in every
+// web process, although nothing there draws through GDK (the pages paint into WebKit's own buffers).
+// Where the web views draw without acceleration the web processes start GDK without OpenGL.
+std::optional<std::string> webProcessGdkDebug(bool webViewsWithoutAcceleration,
+                                              const std::optional<std::string>& userGdkDebug);
+
 // The OpenGL renderer found on an earlier launch, with the identity of the display and the drivers it
 // was found on. Finding it costs an OpenGL context, and on a software rasterizer GTK's own set-up of
 // OpenGL (loading the rasterizer) is most of GTK's start: a launch whose identity is the same decides

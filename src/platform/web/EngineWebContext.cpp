@@ -101,6 +101,27 @@ WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, Web
   return view;
 }
 
+void EngineWebContext::startWebProcessesWith(std::string name, std::optional<std::string> value) {
+  webProcessVariable_.emplace(std::move(name), std::move(value));
+}
+
+void EngineWebContext::load(WebKitWebView* view, const std::string& uri) {
+  // WebKit starts a web process with the environment of the moment it starts it, which is during the load.
+  std::optional<std::string> own;
+  const bool change = webProcessVariable_ && webProcessVariable_->second;
+  if (change) {
+    const char* current = g_getenv(webProcessVariable_->first.c_str());
+    if (current) own = current;
+    g_setenv(webProcessVariable_->first.c_str(), webProcessVariable_->second->c_str(), TRUE);
+  }
+  webkit_web_view_load_uri(view, uri.c_str());
+  if (!change) return;
+  if (own)
+    g_setenv(webProcessVariable_->first.c_str(), own->c_str(), TRUE);
+  else
+    g_unsetenv(webProcessVariable_->first.c_str());
+}
+
 guintptr EngineWebContext::processGroup(WebKitWebView* view) {
   return view ? GPOINTER_TO_SIZE(g_object_get_qdata(G_OBJECT(view), processGroupQuark())) : 0;
 }

@@ -5,6 +5,10 @@
 // less than a process of its own.
 #include <webkit/webkit.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace quova {
 
 class ResourceSchemeHandler;
@@ -37,11 +41,19 @@ class EngineWebContext {
   static void drawWithoutAcceleration(bool without) { withoutAcceleration_ = without; }
   static bool drawsWithoutAcceleration() { return withoutAcceleration_; }
 
+  // WebKit's processes started from now on see the variable `name` set to `value` (nothing: as in this
+  // program's environment). This program's own environment, which its other children inherit, is unchanged.
+  static void startWebProcessesWith(std::string name, std::optional<std::string> value);
+  // Asks `view` for the page at `uri`. The view's web process, when it needs a new one, is started within
+  // this call, with the environment the web processes are to see.
+  static void load(WebKitWebView* view, const std::string& uri);
+
  private:
   EngineWebContext();
   void prepare(WebKitWebView* view) const;
   WebKitWebContext* context_ = nullptr;
   static inline bool withoutAcceleration_ = false;
+  static inline std::optional<std::pair<std::string, std::optional<std::string>>> webProcessVariable_;
 };
 
 }  // namespace quova
