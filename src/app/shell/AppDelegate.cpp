@@ -94,10 +94,13 @@ void prepareDrawingRenderer() {
   start.gdkDebugChanged = true;
 }
 
-// The web views draw without hardware acceleration, and WebKit's processes start GDK without OpenGL.
-void drawWebViewsWithoutAcceleration() {
+// The web views draw without hardware acceleration, and WebKit's processes start GDK without OpenGL. With
+// GDK's OpenGL off in this process too, the web context is made without EGL.
+void drawWebViewsWithoutAcceleration(bool gdkWithoutGl) {
   EngineWebContext::drawWithoutAcceleration(true);
   EngineWebContext::startWebProcessesWith("GDK_DEBUG", DrawingRenderer::webProcessGdkDebug(true, environment("GDK_DEBUG")));
+  EngineWebContext::makeContextWith(DrawingRenderer::eglVendorsVariable,
+                                    DrawingRenderer::eglVendorsForTheWebContext(gdkWithoutGl, environment(DrawingRenderer::eglVendorsVariable)));
   StartupTiming::mark("web views drawn without hardware acceleration");
 }
 
@@ -120,7 +123,7 @@ void chooseDrawingRenderer() {
     } else {
       StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl + ", as remembered)");
     }
-    if (start.choice.webViewsWithoutAcceleration) drawWebViewsWithoutAcceleration();
+    if (start.choice.webViewsWithoutAcceleration) drawWebViewsWithoutAcceleration(start.choice.gdkWithoutGl);
     return;
   }
   // The OpenGL renderer's name is read once, from a context made for the purpose, and only when asked.
@@ -138,7 +141,7 @@ void chooseDrawingRenderer() {
   } else if (probed) {
     StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl.value_or("not available") + ")");
   }
-  if (DrawingRenderer::webViewsWithoutAcceleration(probe())) drawWebViewsWithoutAcceleration();
+  if (DrawingRenderer::webViewsWithoutAcceleration(probe())) drawWebViewsWithoutAcceleration(false);
   start.found = gl;
 }
 

@@ -44,6 +44,11 @@ std::optional<std::string> webProcessGdkDebug(bool webViewsWithoutAcceleration,
   return gdkDebugWithoutGl(userGdkDebug);
 }
 
+std::optional<std::string> eglVendorsForTheWebContext(bool gdkWithoutGl, const std::optional<std::string>& userVendors) {
+  if (!gdkWithoutGl || userVendors) return std::nullopt;
+  return std::string();
+}
+
 Json toJson(const RememberedGl& remembered) {
   return Json{{"identity", remembered.identity},
               {"renderer", remembered.renderer ? Json(*remembered.renderer) : Json(nullptr)}};

@@ -41,6 +41,17 @@ std::string gdkDebugWithoutGl(const std::optional<std::string>& gdkDebug);
 std::optional<std::string> webProcessGdkDebug(bool webViewsWithoutAcceleration,
                                               const std::optional<std::string>& userGdkDebug);
 
+// The EGL vendor libraries (libglvnd) that this process sees while it makes its web context, or nothing to
+// leave the variable as it is. There WebKit checks whether pages could hand it their frames as GPU
+// buffers and finds the drawing device; with GDK's OpenGL off it opens an EGL display of its own for
+// that, which on a software rasterizer loads the rasterizer and LLVM (about 9 MB of relocated data and
+// 40 MB of code mapped) into this process, although web views drawn without acceleration hand their
+// frames over in shared memory. Where GDK has no OpenGL and the web views draw without acceleration no
+// vendor is named: WebKit finds no EGL here and draws as it does without it. A list the user has set
+// stands; WebKit's own processes never see the change (the variable is put back once the context is made).
+inline constexpr const char* eglVendorsVariable = "__EGL_VENDOR_LIBRARY_FILENAMES";
+std::optional<std::string> eglVendorsForTheWebContext(bool gdkWithoutGl, const std::optional<std::string>& userVendors);
+
 // The OpenGL renderer found on an earlier launch, with the identity of the display and the drivers it
 // was found on. Finding it costs an OpenGL context, and on a software rasterizer GTK's own set-up of
 // OpenGL (loading the rasterizer) is most of GTK's start: a launch whose identity is the same decides

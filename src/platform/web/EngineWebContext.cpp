@@ -34,6 +34,31 @@ GQuark processGroupQuark() {
   return quark;
 }
 
+// Sets a variable of this process's environment for the scope's life and puts back what was there. Only
+// on the main thread, which alone changes the environment after start-up.
+class EngineEnvironmentScope {
+ public:
+  explicit EngineEnvironmentScope(const std::optional<std::pair<std::string, std::optional<std::string>>>& variable) {
+    if (!variable || !variable->second) return;
+    name_ = variable->first;
+    if (const char* current = g_getenv(name_->c_str())) own_ = current;
+    g_setenv(name_->c_str(), variable->second->c_str(), TRUE);
+  }
+  ~EngineEnvironmentScope() {
+    if (!name_) return;
+    if (own_)
+      g_setenv(name_->c_str(), own_->c_str(), TRUE);
+    else
+      g_unsetenv(name_->c_str());
+  }
+  EngineEnvironmentScope(const EngineEnvironmentScope&) = delete;
+  EngineEnvironmentScope& operator=(const EngineEnvironmentScope&) = delete;
+
+ private:
+  std::optional<std::string> name_;
+  std::optional<std::string> own_;
+};
+
 void failNotFound(WebKitURISchemeRequest* request) {
   GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The file does not exist."));
   webkit_uri_scheme_request_finish_error(request, error.get());
@@ -68,7 +93,10 @@ EngineWebContext::EngineWebContext() {
   webkit_memory_pressure_settings_set_conservative_threshold(pressure, engineConservativeThreshold);
   webkit_memory_pressure_settings_set_strict_threshold(pressure, engineStrictThreshold);
   webkit_memory_pressure_settings_set_poll_interval(pressure, enginePressurePollSeconds);
-  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  {
+    const EngineEnvironmentScope scope(contextVariable_);
+    context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  }
   webkit_memory_pressure_settings_free(pressure);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   std::string res(ResourceFiles::scheme);
@@ -105,21 +133,14 @@ void EngineWebContext::startWebProcessesWith(std::string name, std::optional<std
   webProcessVariable_.emplace(std::move(name), std::move(value));
 }
 
+void EngineWebContext::makeContextWith(std::string name, std::optional<std::string> value) {
+  contextVariable_.emplace(std::move(name), std::move(value));
+}
+
 void EngineWebContext::load(WebKitWebView* view, const std::string& uri) {
   // WebKit starts a web process with the environment of the moment it starts it, which is during the load.
-  std::optional<std::string> own;
-  const bool change = webProcessVariable_ && webProcessVariable_->second;
-  if (change) {
-    const char* current = g_getenv(webProcessVariable_->first.c_str());
-    if (current) own = current;
-    g_setenv(webProcessVariable_->first.c_str(), webProcessVariable_->second->c_str(), TRUE);
-  }
+  const EngineEnvironmentScope scope(webProcessVariable_);
   webkit_web_view_load_uri(view, uri.c_str());
-  if (!change) return;
-  if (own)
-    g_setenv(webProcessVariable_->first.c_str(), own->c_str(), TRUE);
-  else
-    g_unsetenv(webProcessVariable_->first.c_str());
 }
 
 guintptr EngineWebContext::processGroup(WebKitWebView* view) {

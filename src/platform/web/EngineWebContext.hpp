@@ -44,6 +44,9 @@ class EngineWebContext {
   // WebKit's processes started from now on see the variable `name` set to `value` (nothing: as in this
   // program's environment). This program's own environment, which its other children inherit, is unchanged.
   static void startWebProcessesWith(std::string name, std::optional<std::string> value);
+  // The web context is made with the variable `name` set to `value` in this program's environment, which
+  // is put back right after: for what WebKit's side in this process reads once, as the context is made.
+  static void makeContextWith(std::string name, std::optional<std::string> value);
   // Asks `view` for the page at `uri`. The view's web process, when it needs a new one, is started within
   // this call, with the environment the web processes are to see.
   static void load(WebKitWebView* view, const std::string& uri);
@@ -54,6 +57,7 @@ class EngineWebContext {
   WebKitWebContext* context_ = nullptr;
   static inline bool withoutAcceleration_ = false;
   static inline std::optional<std::pair<std::string, std::optional<std::string>>> webProcessVariable_;
+  static inline std::optional<std::pair<std::string, std::optional<std::string>>> contextVariable_;
 };
 
 }  // namespace quova
