@@ -82,6 +82,25 @@ TEST(DrawingRenderer, WebProcessesStartGdkWithoutOpenGlOnlyWhereTheWebViewsDrawW
         << (c.withoutAcceleration ? "without acceleration, " : "accelerated, ") << "GDK_DEBUG " << c.user.value_or("(unset)");
 }
 
+TEST(DrawingRenderer, TheWebContextIsMadeWithoutEglVendorsOnlyWhereGdkHasNoOpenGlAndTheUserNamedNone) {
+  struct Case {
+    bool gdkWithoutGl;
+    std::optional<std::string> user;     // the user's own list
+    std::optional<std::string> vendors;  // what the web context is made with; nothing: left as it is
+  };
+  const Case cases[] = {
+      {true, std::nullopt, ""},
+      {true, "/usr/share/glvnd/egl_vendor.d/50_mesa.json", std::nullopt},
+      {true, "", std::nullopt},
+      // GDK has OpenGL (a graphics card, or the launch that probed it): EGL is in use in this process.
+      {false, std::nullopt, std::nullopt},
+      {false, "/usr/share/glvnd/egl_vendor.d/10_nvidia.json", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DrawingRenderer::eglVendorsForTheWebContext(c.gdkWithoutGl, c.user), c.vendors)
+        << (c.gdkWithoutGl ? "GDK without OpenGL, " : "GDK with OpenGL, ") << "vendors " << c.user.value_or("(unset)");
+}
+
 TEST(DrawingRenderer, ARendererRememberedForTheSameIdentityDecidesWithoutAProbe) {
   using DrawingRenderer::RememberedGl;
   const std::string here = "gtk 4.8.3;DISPLAY=:0;dri:;";
