@@ -41,14 +41,16 @@ std::string gdkDebugWithoutGl(const std::optional<std::string>& gdkDebug);
 std::optional<std::string> webProcessGdkDebug(bool webViewsWithoutAcceleration,
                                               const std::optional<std::string>& userGdkDebug);
 
-// The EGL vendor libraries (libglvnd) that this process sees while it makes its web context, or nothing to
-// leave the variable as it is. There WebKit checks whether pages could hand it their frames as GPU
-// buffers and finds the drawing device; with GDK's OpenGL off it opens an EGL display of its own for
-// that, which on a software rasterizer loads the rasterizer and LLVM (about 9 MB of relocated data and
-// 40 MB of code mapped) into this process, although web views drawn without acceleration hand their
-// frames over in shared memory. Where GDK has no OpenGL and the web views draw without acceleration no
-// vendor is named: WebKit finds no EGL here and draws as it does without it. A list the user has set
-// stands; WebKit's own processes never see the change (the variable is put back once the context is made).
+// The EGL vendor libraries (libglvnd) this process sees while it makes its web context, or nothing to
+// leave the variable as it is. libglvnd reads the list once, at the process's first EGL call, and WebKit
+// makes that call as the context is made: it checks whether pages could hand it their frames as GPU
+// buffers, and later, as it starts each web process, looks for the drawing device. With GDK's OpenGL off
+// it opens EGL displays of its own for both, which on a software rasterizer loads the rasterizer and LLVM
+// into this process (about 9 MB of relocated data, 50 MB mapped), although web views drawn without
+// acceleration hand their frames over in shared memory and nothing here draws with OpenGL. Where GDK has
+// no OpenGL, an empty list: WebKit finds no EGL in this process and draws as it does without it. A list
+// the user has set stands; WebKit's processes never see the change (the variable is put back once the
+// context is made, before any of them starts).
 inline constexpr const char* eglVendorsVariable = "__EGL_VENDOR_LIBRARY_FILENAMES";
 std::optional<std::string> eglVendorsForTheWebContext(bool gdkWithoutGl, const std::optional<std::string>& userVendors);
 

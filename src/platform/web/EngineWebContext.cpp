@@ -1,6 +1,10 @@
 #include "platform/web/EngineWebContext.hpp"
 
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/document/ResourceFiles.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -34,29 +38,30 @@ GQuark processGroupQuark() {
   return quark;
 }
 
-// Sets a variable of this process's environment for the scope's life and puts back what was there. Only
+// Sets variables of this process's environment for the scope's life and puts back what was there. Only
 // on the main thread, which alone changes the environment after start-up.
 class EngineEnvironmentScope {
  public:
-  explicit EngineEnvironmentScope(const std::optional<std::pair<std::string, std::optional<std::string>>>& variable) {
-    if (!variable || !variable->second) return;
-    name_ = variable->first;
-    if (const char* current = g_getenv(name_->c_str())) own_ = current;
-    g_setenv(name_->c_str(), variable->second->c_str(), TRUE);
+  explicit EngineEnvironmentScope(const std::map<std::string, std::string>& variables) {
+    for (const auto& [name, value] : variables) {
+      const char* current = g_getenv(name.c_str());
+      own_.emplace_back(name, current ? std::optional<std::string>(current) : std::nullopt);
+      g_setenv(name.c_str(), value.c_str(), TRUE);
+    }
   }
   ~EngineEnvironmentScope() {
-    if (!name_) return;
-    if (own_)
-      g_setenv(name_->c_str(), own_->c_str(), TRUE);
-    else
-      g_unsetenv(name_->c_str());
+    for (const auto& [name, value] : own_) {
+      if (value)
+        g_setenv(name.c_str(), value->c_str(), TRUE);
+      else
+        g_unsetenv(name.c_str());
+    }
   }
   EngineEnvironmentScope(const EngineEnvironmentScope&) = delete;
   EngineEnvironmentScope& operator=(const EngineEnvironmentScope&) = delete;
 
  private:
-  std::optional<std::string> name_;
-  std::optional<std::string> own_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> own_;
 };
 
 void failNotFound(WebKitURISchemeRequest* request) {
@@ -94,7 +99,7 @@ EngineWebContext::EngineWebContext() {
   webkit_memory_pressure_settings_set_strict_threshold(pressure, engineStrictThreshold);
   webkit_memory_pressure_settings_set_poll_interval(pressure, enginePressurePollSeconds);
   {
-    const EngineEnvironmentScope scope(contextVariable_);
+    const EngineEnvironmentScope scope(contextVariables_);
     context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
   }
   webkit_memory_pressure_settings_free(pressure);
@@ -129,17 +134,23 @@ WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, Web
   return view;
 }
 
-void EngineWebContext::startWebProcessesWith(std::string name, std::optional<std::string> value) {
-  webProcessVariable_.emplace(std::move(name), std::move(value));
+void EngineWebContext::startWebProcessesWith(const std::string& name, const std::optional<std::string>& value) {
+  if (value)
+    webProcessVariables_[name] = *value;
+  else
+    webProcessVariables_.erase(name);
 }
 
-void EngineWebContext::makeContextWith(std::string name, std::optional<std::string> value) {
-  contextVariable_.emplace(std::move(name), std::move(value));
+void EngineWebContext::makeContextWith(const std::string& name, const std::optional<std::string>& value) {
+  if (value)
+    contextVariables_[name] = *value;
+  else
+    contextVariables_.erase(name);
 }
 
 void EngineWebContext::load(WebKitWebView* view, const std::string& uri) {
   // WebKit starts a web process with the environment of the moment it starts it, which is during the load.
-  const EngineEnvironmentScope scope(webProcessVariable_);
+  const EngineEnvironmentScope scope(webProcessVariables_);
   webkit_web_view_load_uri(view, uri.c_str());
 }
 
