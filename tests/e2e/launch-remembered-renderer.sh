@@ -1,10 +1,11 @@
 # The OpenGL renderer is remembered for the display and drivers it was found on. The first launch finds
 # it as GTK starts (here Mesa's software rasterizer: windows drawn with cairo, web views without
 # acceleration) and remembers it once its window is up. The next launch decides the same from what it
-# remembered, and GTK starts without OpenGL: the rasterizer is not loaded before the window's first frame
-# (the web views load it later for themselves), and the processes the program starts see the environment
-# as it was. An entry made on another display or driver is not
-# used: that launch finds the renderer again and replaces the entry.
+# remembered, and GTK starts without OpenGL: the program never loads the rasterizer (its web context is
+# made without EGL), WebKit's processes start GDK without OpenGL (the web process makes no OpenGL context
+# and starts no rasterizer threads; it still loads the rasterizer for WebKit's own EGL display), and the
+# other processes the program starts see the environment as it was. An entry made on another display or
+# driver is not used: that launch finds the renderer again and replaces the entry.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 export XDG_CONFIG_HOME="$E2E_TMP/config"
 SETTINGS="$XDG_CONFIG_HOME/quova-pdf/standard.json"
@@ -64,10 +65,21 @@ expect_line ", as remembered)"
 expect_line "web views drawn without hardware acceleration"
 rasterizer_before "window's first frame" && fail "the program loaded the rasterizer before its first frame although the renderer was remembered"
 wait_for 30 grep -aF "engine ready" "$E2E_TMP/err" >/dev/null || fail "the engine did not start"
+webkit_process() { case "$(cat /proc/$1/comm 2>/dev/null)" in WebKit* | bwrap | xdg-dbus-proxy) return 0 ;; esac; return 1; }
+environ_has() { tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -E "$2" >/dev/null; }
+WEB=""
 for pid in $(family "$APP"); do
-  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -F "gl-disable" >/dev/null &&
-    fail "process $pid ($(cat /proc/$pid/comm 2>/dev/null)) was started with GDK's OpenGL turned off"
+  environ_has "$pid" "^__EGL_VENDOR_LIBRARY_FILENAMES=" &&
+    fail "process $pid ($(cat /proc/$pid/comm 2>/dev/null)) was started without EGL vendors"
+  [ "$(cat /proc/$pid/comm 2>/dev/null)" = WebKitWebProces ] && WEB=$pid
+  webkit_process "$pid" && continue
+  environ_has "$pid" "gl-disable" && fail "process $pid ($(cat /proc/$pid/comm 2>/dev/null)) was started with GDK's OpenGL turned off"
 done
+[ -n "$WEB" ] || fail "no web process was found among the program's processes"
+environ_has "$WEB" "^GDK_DEBUG=(.*[,:; ])?gl-disable([,:; ].*)?$" || fail "the web process was started with GDK's OpenGL on"
+grep -l llvmpipe /proc/"$WEB"/task/*/comm >/dev/null 2>&1 && fail "the web process started the rasterizer's threads"
+grep -F swrast_dri "/proc/$APP/maps" >/dev/null && fail "the program loaded the rasterizer once its engine had started"
+grep -aE "^ *$APP:.*file=.*swrast_dri" "$E2E_TMP/err" >/dev/null && fail "the loader's record shows the rasterizer loaded in the program"
 stop
 
 # An entry made on another display: found again and replaced.

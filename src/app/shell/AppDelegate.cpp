@@ -90,9 +90,18 @@ void prepareDrawingRenderer() {
   start.choice = DrawingRenderer::startChoice(environment("GSK_RENDERER"), start.remembered, start.identity);
   if (!start.choice.gdkWithoutGl) return;
   start.userGdkDebug = environment("GDK_DEBUG");
-  const std::string debug = start.userGdkDebug && !start.userGdkDebug->empty() ? *start.userGdkDebug + ",gl-disable" : "gl-disable";
-  g_setenv("GDK_DEBUG", debug.c_str(), TRUE);
+  g_setenv("GDK_DEBUG", DrawingRenderer::gdkDebugWithoutGl(start.userGdkDebug).c_str(), TRUE);
   start.gdkDebugChanged = true;
+}
+
+// The web views draw without hardware acceleration, and WebKit's processes start GDK without OpenGL. With
+// GDK's OpenGL off in this process too, the web context is made without EGL.
+void drawWebViewsWithoutAcceleration(bool gdkWithoutGl) {
+  EngineWebContext::drawWithoutAcceleration(true);
+  EngineWebContext::startWebProcessesWith("GDK_DEBUG", DrawingRenderer::webProcessGdkDebug(true, environment("GDK_DEBUG")));
+  EngineWebContext::makeContextWith(DrawingRenderer::eglVendorsVariable,
+                                    DrawingRenderer::eglVendorsForTheWebContext(gdkWithoutGl, environment(DrawingRenderer::eglVendorsVariable)));
+  StartupTiming::mark("web views drawn without hardware acceleration");
 }
 
 // Before the first window is shown: GTK picks its renderer once, as it shows the first window. A
@@ -114,10 +123,7 @@ void chooseDrawingRenderer() {
     } else {
       StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl + ", as remembered)");
     }
-    if (start.choice.webViewsWithoutAcceleration) {
-      EngineWebContext::drawWithoutAcceleration(true);
-      StartupTiming::mark("web views drawn without hardware acceleration");
-    }
+    if (start.choice.webViewsWithoutAcceleration) drawWebViewsWithoutAcceleration(start.choice.gdkWithoutGl);
     return;
   }
   // The OpenGL renderer's name is read once, from a context made for the purpose, and only when asked.
@@ -135,10 +141,7 @@ void chooseDrawingRenderer() {
   } else if (probed) {
     StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl.value_or("not available") + ")");
   }
-  if (DrawingRenderer::webViewsWithoutAcceleration(probe())) {
-    EngineWebContext::drawWithoutAcceleration(true);
-    StartupTiming::mark("web views drawn without hardware acceleration");
-  }
+  if (DrawingRenderer::webViewsWithoutAcceleration(probe())) drawWebViewsWithoutAcceleration(false);
   start.found = gl;
 }
 

@@ -25,6 +25,30 @@ bool webViewsWithoutAcceleration(const std::optional<std::string>& glRenderer) {
   return glRenderer && isSoftwareRasterizer(*glRenderer);
 }
 
+std::string gdkDebugWithoutGl(const std::optional<std::string>& gdkDebug) {
+  if (!gdkDebug || gdkDebug->empty()) return "gl-disable";
+  // GDK reads the variable as flags separated by commas, colons, semicolons, spaces or tabs.
+  std::string_view rest(*gdkDebug);
+  while (!rest.empty()) {
+    const auto end = rest.find_first_of(",:; \t");
+    if (rest.substr(0, end) == "gl-disable") return *gdkDebug;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return *gdkDebug + ",gl-disable";
+}
+
+std::optional<std::string> webProcessGdkDebug(bool webViewsWithoutAcceleration,
+                                              const std::optional<std::string>& userGdkDebug) {
+  if (!webViewsWithoutAcceleration) return std::nullopt;
+  return gdkDebugWithoutGl(userGdkDebug);
+}
+
+std::optional<std::string> eglVendorsForTheWebContext(bool gdkWithoutGl, const std::optional<std::string>& userVendors) {
+  if (!gdkWithoutGl || userVendors) return std::nullopt;
+  return std::string();
+}
+
 Json toJson(const RememberedGl& remembered) {
   return Json{{"identity", remembered.identity},
               {"renderer", remembered.renderer ? Json(*remembered.renderer) : Json(nullptr)}};

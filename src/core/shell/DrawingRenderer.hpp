@@ -30,6 +30,30 @@ std::optional<std::string> rendererFor(std::optional<std::string_view> chosen,
 // without acceleration draws the sheet at once. Elsewhere WebKit keeps its own choice.
 bool webViewsWithoutAcceleration(const std::optional<std::string>& glRenderer);
 
+// GDK_DEBUG with GDK's own OpenGL turned off ("gl-disable"), keeping the flags already in `gdkDebug`.
+std::string gdkDebugWithoutGl(const std::optional<std::string>& gdkDebug);
+
+// The GDK_DEBUG that WebKit's processes start with, given the user's own (nothing: unset), or nothing to
+// leave it as it is. A web process starts GTK for itself, and GTK on X11 sets up OpenGL as it opens the
+// display: on a software rasterizer that loads it, makes a context and starts its eight threads in every
+// web process, although nothing there draws through GDK (the pages paint into WebKit's own buffers).
+// Where the web views draw without acceleration the web processes start GDK without OpenGL.
+std::optional<std::string> webProcessGdkDebug(bool webViewsWithoutAcceleration,
+                                              const std::optional<std::string>& userGdkDebug);
+
+// The EGL vendor libraries (libglvnd) this process sees while it makes its web context, or nothing to
+// leave the variable as it is. libglvnd reads the list once, at the process's first EGL call, and WebKit
+// makes that call as the context is made: it checks whether pages could hand it their frames as GPU
+// buffers, and later, as it starts each web process, looks for the drawing device. With GDK's OpenGL off
+// it opens EGL displays of its own for both, which on a software rasterizer loads the rasterizer and LLVM
+// into this process (about 9 MB of relocated data, 50 MB mapped), although web views drawn without
+// acceleration hand their frames over in shared memory and nothing here draws with OpenGL. Where GDK has
+// no OpenGL, an empty list: WebKit finds no EGL in this process and draws as it does without it. A list
+// the user has set stands; WebKit's processes never see the change (the variable is put back once the
+// context is made, before any of them starts).
+inline constexpr const char* eglVendorsVariable = "__EGL_VENDOR_LIBRARY_FILENAMES";
+std::optional<std::string> eglVendorsForTheWebContext(bool gdkWithoutGl, const std::optional<std::string>& userVendors);
+
 // The OpenGL renderer found on an earlier launch, with the identity of the display and the drivers it
 // was found on. Finding it costs an OpenGL context, and on a software rasterizer GTK's own set-up of
 // OpenGL (loading the rasterizer) is most of GTK's start: a launch whose identity is the same decides

@@ -1,6 +1,10 @@
 #include "platform/web/EngineWebContext.hpp"
 
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/document/ResourceFiles.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -33,6 +37,32 @@ GQuark processGroupQuark() {
   static GQuark quark = g_quark_from_static_string("quova-web-process-group");
   return quark;
 }
+
+// Sets variables of this process's environment for the scope's life and puts back what was there. Only
+// on the main thread, which alone changes the environment after start-up.
+class EngineEnvironmentScope {
+ public:
+  explicit EngineEnvironmentScope(const std::map<std::string, std::string>& variables) {
+    for (const auto& [name, value] : variables) {
+      const char* current = g_getenv(name.c_str());
+      own_.emplace_back(name, current ? std::optional<std::string>(current) : std::nullopt);
+      g_setenv(name.c_str(), value.c_str(), TRUE);
+    }
+  }
+  ~EngineEnvironmentScope() {
+    for (const auto& [name, value] : own_) {
+      if (value)
+        g_setenv(name.c_str(), value->c_str(), TRUE);
+      else
+        g_unsetenv(name.c_str());
+    }
+  }
+  EngineEnvironmentScope(const EngineEnvironmentScope&) = delete;
+  EngineEnvironmentScope& operator=(const EngineEnvironmentScope&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> own_;
+};
 
 void failNotFound(WebKitURISchemeRequest* request) {
   GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The file does not exist."));
@@ -68,7 +98,10 @@ EngineWebContext::EngineWebContext() {
   webkit_memory_pressure_settings_set_conservative_threshold(pressure, engineConservativeThreshold);
   webkit_memory_pressure_settings_set_strict_threshold(pressure, engineStrictThreshold);
   webkit_memory_pressure_settings_set_poll_interval(pressure, enginePressurePollSeconds);
-  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  {
+    const EngineEnvironmentScope scope(contextVariables_);
+    context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  }
   webkit_memory_pressure_settings_free(pressure);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   std::string res(ResourceFiles::scheme);
@@ -99,6 +132,26 @@ WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, Web
   guintptr group = related ? processGroup(related) : 0;
   g_object_set_qdata(G_OBJECT(view), processGroupQuark(), GSIZE_TO_POINTER(group ? group : ++groups));
   return view;
+}
+
+void EngineWebContext::startWebProcessesWith(const std::string& name, const std::optional<std::string>& value) {
+  if (value)
+    webProcessVariables_[name] = *value;
+  else
+    webProcessVariables_.erase(name);
+}
+
+void EngineWebContext::makeContextWith(const std::string& name, const std::optional<std::string>& value) {
+  if (value)
+    contextVariables_[name] = *value;
+  else
+    contextVariables_.erase(name);
+}
+
+void EngineWebContext::load(WebKitWebView* view, const std::string& uri) {
+  // WebKit starts a web process with the environment of the moment it starts it, which is during the load.
+  const EngineEnvironmentScope scope(webProcessVariables_);
+  webkit_web_view_load_uri(view, uri.c_str());
 }
 
 guintptr EngineWebContext::processGroup(WebKitWebView* view) {

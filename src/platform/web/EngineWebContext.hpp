@@ -5,6 +5,10 @@
 // less than a process of its own.
 #include <webkit/webkit.h>
 
+#include <map>
+#include <optional>
+#include <string>
+
 namespace quova {
 
 class ResourceSchemeHandler;
@@ -37,11 +41,23 @@ class EngineWebContext {
   static void drawWithoutAcceleration(bool without) { withoutAcceleration_ = without; }
   static bool drawsWithoutAcceleration() { return withoutAcceleration_; }
 
+  // WebKit's processes started from now on see the variable `name` set to `value` (nothing: as in this
+  // program's environment). This program's own environment, which its other children inherit, is unchanged.
+  static void startWebProcessesWith(const std::string& name, const std::optional<std::string>& value);
+  // The web context is made with the variable `name` set to `value` in this program's environment, which
+  // is put back right after: for what WebKit's side in this process reads once, as the context is made.
+  static void makeContextWith(const std::string& name, const std::optional<std::string>& value);
+  // Asks `view` for the page at `uri`. The view's web process, when it needs a new one, is started within
+  // this call, with the environment the web processes are to see.
+  static void load(WebKitWebView* view, const std::string& uri);
+
  private:
   EngineWebContext();
   void prepare(WebKitWebView* view) const;
   WebKitWebContext* context_ = nullptr;
   static inline bool withoutAcceleration_ = false;
+  static inline std::map<std::string, std::string> webProcessVariables_;
+  static inline std::map<std::string, std::string> contextVariables_;
 };
 
 }  // namespace quova

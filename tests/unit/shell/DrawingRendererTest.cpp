@@ -55,6 +55,52 @@ TEST(DrawingRenderer, WebViewsDrawWithoutAccelerationOnlyOnASoftwareRasterizer) 
     EXPECT_EQ(DrawingRenderer::webViewsWithoutAcceleration(gl), without) << gl.value_or("(none)");
 }
 
+TEST(DrawingRenderer, WebProcessesStartGdkWithoutOpenGlOnlyWhereTheWebViewsDrawWithoutAcceleration) {
+  struct Case {
+    bool withoutAcceleration;
+    std::optional<std::string> user;  // the user's GDK_DEBUG
+    std::optional<std::string> web;   // what WebKit's processes see; nothing: left as it is
+  };
+  const Case cases[] = {
+      {true, std::nullopt, "gl-disable"},
+      {true, "", "gl-disable"},
+      {true, "events", "events,gl-disable"},
+      {true, "events:misc", "events:misc,gl-disable"},
+      // Already off in the user's own flags, whatever separates them: kept as written.
+      {true, "gl-disable", "gl-disable"},
+      {true, "events,gl-disable", "events,gl-disable"},
+      {true, "gl-disable;events", "gl-disable;events"},
+      {true, "events gl-disable", "events gl-disable"},
+      // A flag that only begins like it is another flag.
+      {true, "gl-disable-foo", "gl-disable-foo,gl-disable"},
+      // A graphics card, or no OpenGL at all: WebKit's processes see the user's environment.
+      {false, std::nullopt, std::nullopt},
+      {false, "events", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DrawingRenderer::webProcessGdkDebug(c.withoutAcceleration, c.user), c.web)
+        << (c.withoutAcceleration ? "without acceleration, " : "accelerated, ") << "GDK_DEBUG " << c.user.value_or("(unset)");
+}
+
+TEST(DrawingRenderer, TheWebContextIsMadeWithoutEglVendorsOnlyWhereGdkHasNoOpenGlAndTheUserNamedNone) {
+  struct Case {
+    bool gdkWithoutGl;
+    std::optional<std::string> user;     // the user's own list
+    std::optional<std::string> vendors;  // what the web context is made with; nothing: left as it is
+  };
+  const Case cases[] = {
+      {true, std::nullopt, ""},
+      {true, "/usr/share/glvnd/egl_vendor.d/50_mesa.json", std::nullopt},
+      {true, "", std::nullopt},
+      // GDK has OpenGL (a graphics card, or the launch that probed it): EGL is in use in this process.
+      {false, std::nullopt, std::nullopt},
+      {false, "/usr/share/glvnd/egl_vendor.d/10_nvidia.json", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DrawingRenderer::eglVendorsForTheWebContext(c.gdkWithoutGl, c.user), c.vendors)
+        << (c.gdkWithoutGl ? "GDK without OpenGL, " : "GDK with OpenGL, ") << "vendors " << c.user.value_or("(unset)");
+}
+
 TEST(DrawingRenderer, ARendererRememberedForTheSameIdentityDecidesWithoutAProbe) {
   using DrawingRenderer::RememberedGl;
   const std::string here = "gtk 4.8.3;DISPLAY=:0;dri:;";
