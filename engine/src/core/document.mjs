@@ -3,7 +3,7 @@
 // frames. A later open supersedes a load under way: the earlier load's promises are rejected as
 // "superseded" at once, whatever pdf.js is still doing.
 
-import { libs, pdfjsDataOptions, drawWorker } from './libs.mjs';
+import { libs, pdfjsDataOptions, drawWorker, startWorkers } from './libs.mjs';
 import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
 import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK } from './rangeSource.mjs';
@@ -181,6 +181,8 @@ export function documentOf(core) {
     if (typeof url !== 'string' || !url) throw new Error('open needs the document URL.');
     const held = options && options.bytes instanceof Uint8Array ? options.bytes : null;
     moment('open asked');
+    // A page kept ahead of its document starts pdf.js's workers now, while the file's first bytes are read.
+    startWorkers();
     const ld = beginLoad();
     doc.url = url;
     doc.loaded = ld.loaded;
