@@ -1,13 +1,13 @@
 // Loads the engine; a failure to load is told to the native side instead of leaving it waiting.
 import { post, messageOf } from './core/bridge.mjs';
-import { startPdfWorker } from './core/pdfWorker.mjs';
+import { startPdfWorker, sparePage } from './core/pdfWorker.mjs';
 import { pageMoments } from './core/timing.mjs';
 
 pageMoments();
 
 // pdf.js's worker fetches and compiles its module on a thread of its own while the engine's modules
-// load; libs.mjs hands it to pdf.js.
-startPdfWorker();
+// load; libs.mjs hands it to pdf.js. A spare page starts it with its document's first read.
+if (!sparePage) startPdfWorker();
 
 // pdf.js itself is imported by libs.mjs, which runs only once the engine's other modules have been
 // fetched; asked for now, it is fetched and compiled meanwhile. A module is loaded once per page, so

@@ -38,3 +38,23 @@ test('a range whose read failed is read again by the next reader', async () => {
   failing = false;
   assert.deepEqual(await source.read(FIRST_CHUNK, 2 * FIRST_CHUNK), file.subarray(FIRST_CHUNK));
 });
+
+test('a smaller range inside one read or being read for another reader is cut from it', async () => {
+  const file = bytesOf(FIRST_CHUNK * 3);
+  const server = documentServer({ [URL_]: file });
+  const source = await openRangeSource(URL_, server.fetch);
+  const piece = 32768;
+  const [a, b] = [FIRST_CHUNK, 2 * FIRST_CHUNK];
+  // The drawing's reader asks for a whole chunk; the reading worker's smaller chunks inside it, one while
+  // it is being read and one after.
+  const [large, during] = await Promise.all([source.read(a, b), source.read(a + piece, a + 2 * piece)]);
+  const after = await source.read(b - piece, b);
+  // One that only overlaps it is read of its own.
+  const across = await source.read(b - piece, b + piece);
+  assert.deepEqual(server.gets.slice(1).map((g) => g.range), [`bytes=${a}-${b - 1}`, `bytes=${b - piece}-${b + piece - 1}`]);
+  assert.deepEqual(during, file.subarray(a + piece, a + 2 * piece));
+  assert.deepEqual(after, file.subarray(b - piece, b));
+  assert.deepEqual(across, file.subarray(b - piece, b + piece));
+  during.fill(0);
+  assert.deepEqual(large, file.subarray(a, b), 'each reader has bytes of its own');
+});

@@ -3,7 +3,7 @@
 // frames. A later open supersedes a load under way: the earlier load's promises are rejected as
 // "superseded" at once, whatever pdf.js is still doing.
 
-import { libs, pdfjsDataOptions, drawWorker } from './libs.mjs';
+import { libs, pdfjsDataOptions, drawWorker, startWorkers } from './libs.mjs';
 import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
 import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK } from './rangeSource.mjs';
@@ -19,8 +19,16 @@ export const TEXT_IDLE_MS = 5000;
 // idle worker never collects; a fresh worker takes its place at once, so that the next drawing opens
 // the document again from the bytes in the page without waiting for a worker's module to load.
 export const DRAW_IDLE_MS = 4000;
-// The size of pdf.js's ranged reads (rangeSource.mjs).
+// The size of pdf.js's ranged reads (rangeSource.mjs) for the worker that draws the sheets: a sheet's
+// content and underlays come in a few large reads.
 const RANGE_CHUNK_SIZE = FIRST_CHUNK;
+// The size of the ranged reads of the workers that read the document and the sheets' text. A worker
+// keeps every part of the file it has read for as long as it has the document open, and what these read
+// are small objects spread over the file (each sheet's dictionary, as the page tree is walked on
+// opening; annotations, outline, labels, a sheet's content): in chunks of 256 kB, the 50 MB drawing's 40
+// sheets kept 10 MB of it, in chunks of 32 kB they keep 1.3 MB, with the same number of reads. A
+// stream of several chunks is still read at once.
+const READING_CHUNK_SIZE = 32768;
 // pdf-lib gives the page a turn after this many objects of the whole file, so that the stage's frames
 // and input are not held while it reads a large file.
 const PARSE_OBJECTS_PER_TICK = 200;
@@ -100,7 +108,7 @@ export function documentOf(core) {
       task = pdfjs.getDocument({
         range: new RangeTransport(source, initialData.slice()),
         length: source.length,
-        rangeChunkSize: RANGE_CHUNK_SIZE,
+        rangeChunkSize: lane === 'text' ? READING_CHUNK_SIZE : RANGE_CHUNK_SIZE,
         disableAutoFetch: true,
         disableStream: true,
         isEvalSupported: false,
@@ -181,6 +189,8 @@ export function documentOf(core) {
     if (typeof url !== 'string' || !url) throw new Error('open needs the document URL.');
     const held = options && options.bytes instanceof Uint8Array ? options.bytes : null;
     moment('open asked');
+    // A page kept ahead of its document starts pdf.js's workers now, while the file's first bytes are read.
+    startWorkers();
     const ld = beginLoad();
     doc.url = url;
     doc.loaded = ld.loaded;
@@ -221,7 +231,7 @@ export function documentOf(core) {
       const task = pdfjs.getDocument({
         range: new RangeTransport(source),
         length: source.length,
-        rangeChunkSize: RANGE_CHUNK_SIZE,
+        rangeChunkSize: READING_CHUNK_SIZE,
         disableAutoFetch: true,
         disableStream: true,
         isEvalSupported: false,

@@ -1,7 +1,7 @@
 // The two PDF libraries: the vendored copies in the page, the npm packages under Node. pdf.js draws the
 // first sheet and is loaded with the engine; pdf-lib reads the markups and writes saves, so the page
 // loads it the first time it is asked for (`libs.pdfLib()`), behind the first sheet.
-import { startPdfWorker, takeDrawWorker } from './pdfWorker.mjs';
+import { startPdfWorker, takeDrawWorker, sparePage } from './pdfWorker.mjs';
 import { moment } from './timing.mjs';
 
 const inNode = typeof process !== 'undefined' && !!process.versions?.node && typeof window === 'undefined';
@@ -47,6 +47,29 @@ function pdfLib() {
   return pdfLibLoad;
 }
 
+// The page's worker that reads the documents, as pdf.js's PDFWorker; started on first use (a spare
+// page's first read) where the page has not started it yet. One worker serves every document the page
+// reads: starting one loads and compiles pdf.js's whole worker module, which takes seconds on a busy
+// machine. Destroying a document leaves a worker it was handed. The worker the page started as it
+// loaded serves; pdf.js starts its own where that one could not be started or its module failed to load
+// (its own falls back to reading on the page's thread).
+let readingWorker = null;  // { current: PDFWorker }
+
+function pageWorker(pdfjs) {
+  if (readingWorker) return readingWorker.current;
+  const early = startPdfWorker();
+  const held = { current: early.worker ? new pdfjs.PDFWorker({ port: early.worker }) : new pdfjs.PDFWorker() };
+  readingWorker = held;
+  early.loaded.then((ok) => {
+    moment(ok ? 'pdf.js worker up' : 'pdf.js worker failed');
+    if (ok || !early.worker) return;
+    held.current.destroy();
+    early.worker.terminate();
+    held.current = new pdfjs.PDFWorker();
+  });
+  return held.current;
+}
+
 async function load() {
   if (inNode) {
     const [pdfjs] = await Promise.all([import('pdfjs-dist/legacy/build/pdf.mjs'), pdfLib()]);
@@ -55,20 +78,16 @@ async function load() {
   const pdfjs = await import('../../vendor/pdfjs/pdf.mjs');
   moment('pdf.js loaded');
   pdfjs.GlobalWorkerOptions.workerSrc = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url).href;
-  // One worker for every document the page reads: starting one loads and compiles pdf.js's whole worker
-  // module, which takes seconds on a busy machine. Destroying a document leaves a worker it was handed.
-  // The worker the page started as it loaded serves; pdf.js starts its own where that one could not be
-  // started or its module failed to load (its own falls back to reading on the page's thread).
-  const early = startPdfWorker();
-  const out = { pdfjs, inNode, worker: early.worker ? new pdfjs.PDFWorker({ port: early.worker }) : new pdfjs.PDFWorker() };
-  early.loaded.then((ok) => {
-    moment(ok ? 'pdf.js worker up' : 'pdf.js worker failed');
-    if (ok || !early.worker) return;
-    out.worker.destroy();
-    early.worker.terminate();
-    out.worker = new pdfjs.PDFWorker();
-  });
+  if (!sparePage) pageWorker(pdfjs);
+  const out = { pdfjs, inNode };
+  Object.defineProperty(out, 'worker', { enumerable: true, get: () => pageWorker(pdfjs) });
   return out;
+}
+
+// Starts the page's workers (reading and the first drawing's) now, where they wait for a first
+// document; under Node there are none.
+export function startWorkers() {
+  if (!libs.inNode) pageWorker(libs.pdfjs);
 }
 
 // { pdfjs, inNode, worker (in the page), pdfLib(): a promise of pdf-lib, loadedPdfLib(): pdf-lib once

@@ -6,6 +6,11 @@ const WORKER_URL = new URL('../../vendor/pdfjs/pdf.worker.mjs', import.meta.url)
 let started = null;
 let drawing = null;  // the drawing's worker, started with the page's and not yet taken
 
+// A page loaded ahead of its document (viewer.html?spare, kept by a running application for the next
+// document) starts its workers with that document's first read instead: until then it holds no copy of
+// pdf.js's worker module, compiled, on two threads.
+export const sparePage = typeof location !== 'undefined' && new URLSearchParams(location.search).has('spare');
+
 // A worker of pdf.js's worker module made with `WorkerClass`: { worker (null where none could be
 // made), loaded: a promise of true once its module runs, false when it failed to load }.
 export function openPdfWorker(WorkerClass = globalThis.Worker, url = WORKER_URL) {

@@ -52,6 +52,16 @@ export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
     length = bytes.length;  // the whole file came back
     whole = bytes;
   }
+  // A range kept (read or being read) that holds bytes `begin` to `last`, cut to them: the readers read
+  // in chunks of different sizes.
+  function within(begin, last) {
+    for (const [k, reading] of kept) {
+      const [from, to] = k.split('-').map(Number);
+      if (from <= begin && last <= to) return reading.then((chunk) => chunk.subarray(begin - from, last + 1 - from));
+    }
+    return null;
+  }
+
   return {
     length,
     // pdf.js takes the first bytes over to its worker: a whole file keeps its own copy for the markups.
@@ -67,7 +77,7 @@ export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
       if (whole) return whole.slice(begin, Math.min(end, length));
       const last = Math.min(end, length) - 1;
       const key = `${begin}-${last}`;
-      let reading = kept.get(key);
+      let reading = kept.get(key) || within(begin, last);
       if (!reading) {
         reading = get(fetchImpl, url, begin, last).then(({ bytes: chunk }) => chunk);
         if (keptBytes + last + 1 - begin <= SHARED_RANGE_BYTES) {

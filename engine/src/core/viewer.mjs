@@ -328,7 +328,8 @@ export function makeDomView(host, { stage, pagesEl }) {
       canvas.height = 0;
       return;
     }
-    if (s.canvas) s.canvas.remove();
+    // The drawing at the earlier zoom goes at once, not when the page next collects its garbage.
+    dropCanvas(s);
     s.canvas = canvas;
     s.el.insertBefore(canvas, s.svg);
     s.renderedAt = target;
@@ -949,7 +950,10 @@ export function makeDomView(host, { stage, pagesEl }) {
       closeEditor(false);
       observer.disconnect();
       pagesEl.textContent = '';
-      for (const s of sheets) s.settle();
+      for (const s of sheets) {
+        dropCanvas(s);
+        s.settle();
+      }
       sheets = [];
       handedOver.clear();
       current = 0;

@@ -33,7 +33,7 @@ WebKitWebView* relatedView(AppServices& app, const Doc* self) {
   return nullptr;
 }
 
-WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebView*)>& beforeLoad) {
+WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebView*)>& beforeLoad, bool spare) {
   auto& context = EngineWebContext::shared();
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   WebKitWebView* web = context.makeView(manager.get(), related);
@@ -49,6 +49,7 @@ WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebV
   // engine's page posts the moments of its start-up.
   std::string page = std::string(ResourceFiles::base) + "viewer.html";
   std::string query;
+  if (spare) query += "&spare";
   if (g_getenv("QUOVA_ENGINE_RECORD")) query += "&record";
   if (StartupTiming::enabled()) {
     query += "&timing";
@@ -71,7 +72,9 @@ void prepareSpare(const std::shared_ptr<Doc>& doc) {
         if (!alive) return std::nullopt;
         return relatedView(alive->app(), nullptr);
       },
-      start);
+      [](WebKitWebView* related, const std::function<void(WebKitWebView*)>& beforeLoad) {
+        return start(related, beforeLoad, true);
+      });
 }
 
 void deliverSpareMessages(const std::shared_ptr<Doc>& doc, std::shared_ptr<SpareEngine::Messages> messages) {

@@ -22,8 +22,10 @@ namespace EnginePageStart {
 // (while none has the focus yet, the latest one's), never `self`'s; else none.
 WebKitWebView* relatedView(AppServices& app, const Doc* self);
 // A web view sharing `related`'s web process (none: a process of its own), set up as a document's and
-// asking for the engine's page; `beforeLoad` runs on it first (its routes and message handler).
-WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebView*)>& beforeLoad);
+// asking for the engine's page; `beforeLoad` runs on it first (its routes and message handler). A
+// `spare` page, loaded ahead of its document, starts pdf.js's workers only once it is given one.
+WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebView*)>& beforeLoad,
+                     bool spare = false);
 // Prepares a spare page for the next document when the main loop is idle, while `doc` is one of its
 // application's documents.
 void prepareSpare(const std::shared_ptr<Doc>& doc);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "app/layout/SplitView.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -75,6 +76,9 @@ TEST_F(SpareEngineWindow, TheNextDocumentTakesTheSparePageAndOpensSavesAndReadsA
   EXPECT_EQ(callsNamed(*first, "setReadOnly"), 1);
   ASSERT_TRUE(spareReady()) << "a spare engine page once the first document's sheet is drawn";
   WebKitWebView* spare = SpareEngine::shared().view();
+  // The spare page is loaded as one, so that it starts pdf.js's workers only with its document.
+  const std::string spareUri = webkit_web_view_get_uri(spare) ? webkit_web_view_get_uri(spare) : "";
+  EXPECT_NE(spareUri.find("?spare"), std::string::npos) << spareUri;
 
   fs::path file = drawing("M-201.pdf", 5);
   auto second = opened(file, 5);
