@@ -56,7 +56,7 @@ WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebV
   }
   if (!query.empty()) page += "?" + query.substr(1);
   StartupTiming::mark("web view made");
-  webkit_web_view_load_uri(web, page.c_str());
+  EngineWebContext::load(web, page);
   StartupTiming::mark("engine page asked for");
   return web;
 }

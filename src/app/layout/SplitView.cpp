@@ -121,7 +121,7 @@ void SplitView::openSplit(SplitOrientation orientation, const std::optional<fs::
 
   std::string page = std::string(ResourceFiles::base) + "viewer.html";
   if (g_getenv("QUOVA_ENGINE_RECORD")) page += "?record";
-  webkit_web_view_load_uri(second_, page.c_str());
+  EngineWebContext::load(second_, page);
   refreshBand();
   std::string line = std::string("[split] open ") + (vertical ? "vertical" : "horizontal");
   if (otherFile) line += " other " + fileName(*otherFile);

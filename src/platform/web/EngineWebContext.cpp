@@ -1,8 +1,11 @@
 #include "platform/web/EngineWebContext.hpp"
 
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "core/document/ResourceFiles.hpp"
+#include "core/web/EngineHeapOptions.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
@@ -33,6 +36,32 @@ GQuark processGroupQuark() {
   static GQuark quark = g_quark_from_static_string("quova-web-process-group");
   return quark;
 }
+
+// The engine's JavaScript heap options are in the application's environment only while a call that may
+// start one of the context's web processes runs: WebKit starts a process on the main thread, inside the
+// call that needs it (a page's first load), with the environment of that moment; every other program the
+// application starts (a viewer, a browser for a link, text recognition) sees the user's environment.
+class EngineProcessEnvironment {
+ public:
+  EngineProcessEnvironment() {
+    if (depth_++ > 0) return;
+    // Decided from the environment as it is outside these scopes: the user's.
+    given_ = EngineHeapOptions::forWebProcesses(
+        [](std::string_view name) { return g_getenv(std::string(name).c_str()) != nullptr; });
+    for (const auto& variable : given_) g_setenv(variable.name.c_str(), variable.value.c_str(), TRUE);
+  }
+  ~EngineProcessEnvironment() {
+    if (--depth_ > 0) return;
+    for (const auto& variable : given_) g_unsetenv(variable.name.c_str());
+    given_.clear();
+  }
+  EngineProcessEnvironment(const EngineProcessEnvironment&) = delete;
+  EngineProcessEnvironment& operator=(const EngineProcessEnvironment&) = delete;
+
+ private:
+  static inline int depth_ = 0;
+  static inline std::vector<EngineHeapOptions::Variable> given_;
+};
 
 void failNotFound(WebKitURISchemeRequest* request) {
   GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The file does not exist."));
@@ -89,6 +118,7 @@ WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, Web
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // A related view takes its web context (and network session) from the view it shares a process with.
   WebKitWebView* view = nullptr;
+  EngineProcessEnvironment environment;
   if (related)
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager,
                                         "settings", settings.get(), nullptr));
@@ -103,6 +133,11 @@ WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, Web
 
 guintptr EngineWebContext::processGroup(WebKitWebView* view) {
   return view ? GPOINTER_TO_SIZE(g_object_get_qdata(G_OBJECT(view), processGroupQuark())) : 0;
+}
+
+void EngineWebContext::load(WebKitWebView* view, const std::string& uri) {
+  EngineProcessEnvironment environment;
+  webkit_web_view_load_uri(view, uri.c_str());
 }
 
 void EngineWebContext::prepare(WebKitWebView* view) const {

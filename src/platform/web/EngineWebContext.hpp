@@ -5,6 +5,8 @@
 // less than a process of its own.
 #include <webkit/webkit.h>
 
+#include <string>
+
 namespace quova {
 
 class ResourceSchemeHandler;
@@ -24,6 +26,10 @@ class EngineWebContext {
   // The web process a view made by makeView runs in, as a number that names it for the process's life
   // (views made related share it); 0 for a view made elsewhere.
   static guintptr processGroup(WebKitWebView* view);
+  // Asks `view` (of this context) for the page at `uri`. The load starts the view's web process when it
+  // has none yet; every web process started this way (and by makeView) has the engine's JavaScript heap
+  // options in its environment, which nothing else the application starts sees.
+  static void load(WebKitWebView* view, const std::string& uri);
 
   // Routes the schemes' requests from `view` to these handlers until the view is gone or forgotten, and
   // sets the view to draw as the machine allows (before its page is asked for).
