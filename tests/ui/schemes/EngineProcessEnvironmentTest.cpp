@@ -94,7 +94,9 @@ std::vector<std::vector<std::string>> startEngineView() {
   loaded = false;
   EngineWebContext::load(view, "about:blank");
   EXPECT_TRUE(test::runUntil([&] { return loaded && !started().empty(); }, 120));
-  return started();
+  auto environments = started();
+  gtk_window_destroy(GTK_WINDOW(window));
+  return environments;
 }
 
 // What a program the application starts now sees.
