@@ -3,10 +3,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/document/ResourceFiles.hpp"
+#include "core/web/EngineHeapOptions.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
@@ -122,6 +124,7 @@ WebKitWebView* EngineWebContext::makeView(WebKitUserContentManager* manager, Web
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // A related view takes its web context (and network session) from the view it shares a process with.
   WebKitWebView* view = nullptr;
+  const EngineEnvironmentScope scope(webProcessEnvironment());
   if (related)
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager,
                                         "settings", settings.get(), nullptr));
@@ -150,8 +153,17 @@ void EngineWebContext::makeContextWith(const std::string& name, const std::optio
 
 void EngineWebContext::load(WebKitWebView* view, const std::string& uri) {
   // WebKit starts a web process with the environment of the moment it starts it, which is during the load.
-  const EngineEnvironmentScope scope(webProcessVariables_);
+  const EngineEnvironmentScope scope(webProcessEnvironment());
   webkit_web_view_load_uri(view, uri.c_str());
+}
+
+// What the decisions gave the web processes, and the engine's JavaScript heap options, each decided from
+// the environment as it is outside these scopes (the user's): a variable the user sets stands.
+std::map<std::string, std::string> EngineWebContext::webProcessEnvironment() {
+  auto variables = webProcessVariables_;
+  const auto userSets = [](std::string_view name) { return g_getenv(std::string(name).c_str()) != nullptr; };
+  for (const auto& variable : EngineHeapOptions::forWebProcesses(userSets)) variables.emplace(variable.name, variable.value);
+  return variables;
 }
 
 guintptr EngineWebContext::processGroup(WebKitWebView* view) {

@@ -28,6 +28,11 @@ class EngineWebContext {
   // The web process a view made by makeView runs in, as a number that names it for the process's life
   // (views made related share it); 0 for a view made elsewhere.
   static guintptr processGroup(WebKitWebView* view);
+  // Asks `view` (of this context) for the page at `uri`. The load starts the view's web process when it
+  // has none yet; every web process started this way (and by makeView) has the variables the web
+  // processes are to see (startWebProcessesWith) and the engine's JavaScript heap options in its
+  // environment, which nothing else the application starts sees.
+  static void load(WebKitWebView* view, const std::string& uri);
 
   // Routes the schemes' requests from `view` to these handlers until the view is gone or forgotten, and
   // sets the view to draw as the machine allows (before its page is asked for).
@@ -47,15 +52,13 @@ class EngineWebContext {
   // The web context is made with the variable `name` set to `value` in this program's environment, which
   // is put back right after: for what WebKit's side in this process reads once, as the context is made.
   static void makeContextWith(const std::string& name, const std::optional<std::string>& value);
-  // Asks `view` for the page at `uri`. The view's web process, when it needs a new one, is started within
-  // this call, with the environment the web processes are to see.
-  static void load(WebKitWebView* view, const std::string& uri);
 
  private:
   EngineWebContext();
   void prepare(WebKitWebView* view) const;
   WebKitWebContext* context_ = nullptr;
   static inline bool withoutAcceleration_ = false;
+  static std::map<std::string, std::string> webProcessEnvironment();
   static inline std::map<std::string, std::string> webProcessVariables_;
   static inline std::map<std::string, std::string> contextVariables_;
 };
