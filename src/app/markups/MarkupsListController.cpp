@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
@@ -185,7 +186,14 @@ void MarkupsListController::build() {
     auto* self = alive();
     if (self && !self->selecting_) self->selectionToDrawing();
   });
-  table_ = Gtk::make_managed<Gtk::ListView>(selection_, factory);
+  // A list view makes row widgets for up to 200 items of its model whether it is shown or not, so a
+  // table that has its model while the pane is closed holds a few megabytes of rows nobody sees. The
+  // table takes the selection model when it is first shown; the model and its selection live on
+  // without it.
+  table_ = Gtk::make_managed<Gtk::ListView>(Glib::RefPtr<Gtk::SelectionModel>{}, factory);
+  table_->signal_map().connect([alive] {
+    if (auto* self = alive()) self->attachTable();
+  });
   // Before the table's own keys and the menus' shortcuts: Return, Delete, the arrows past headers.
   auto keys = Gtk::EventControllerKey::create();
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -658,8 +666,20 @@ std::optional<std::pair<std::size_t, std::size_t>> MarkupsListController::select
   return std::make_pair<std::size_t, std::size_t>(selected->get_minimum(), selected->get_maximum());
 }
 
+void MarkupsListController::attachTable() {
+  if (table_->get_model()) return;
+  table_->set_model(selection_);
+  if (const auto row = std::exchange(scrollAhead_, std::nullopt); row && *row < model_.items().size())
+    gtk_widget_activate_action(GTK_WIDGET(table_->gobj()), "list.scroll-to-item", "u", static_cast<guint>(*row));
+}
+
 void MarkupsListController::scrollTo(std::size_t row, bool focus) {
   if (row >= model_.items().size()) return;
+  if (!table_->get_model()) {
+    // Not shown yet: the table goes to the row once it has its rows.
+    scrollAhead_ = row;
+    return;
+  }
   gtk_widget_activate_action(GTK_WIDGET(table_->gobj()), "list.scroll-to-item", "u", static_cast<guint>(row));
   if (!focus) return;
   // The keyboard follows a selection the keys moved, once the row has a widget on screen.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/navigation/RowGestures.hpp"
@@ -274,8 +275,11 @@ void SidebarController::build() {
   factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
     if (auto* cell = dynamic_cast<Cell*>(item->get_child())) cell->position = -1;
   });
-  list_.set_model(selection_);
+  // A list view makes cells for up to 200 items of its model whether it is shown or not: the list
+  // takes its model when it is first shown, so a closed sidebar holds no cells (the model and its
+  // selection live on without it).
   list_.set_factory(factory);
+  list_.signal_map().connect([this] { attachList(); });
   list_.add_css_class("navigation-sidebar");
   axLabel(list_, std::string("Sheets"));
   // A double click or Return on a row renames its sheet.
@@ -528,8 +532,20 @@ void SidebarController::select(const std::vector<std::size_t>& rows) {
   selecting_ = false;
 }
 
+void SidebarController::attachList() {
+  if (list_.get_model()) return;
+  list_.set_model(selection_);
+  if (const auto row = std::exchange(scrollAhead_, std::nullopt); row && *row < model_->get_n_items())
+    gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", static_cast<guint>(*row));
+}
+
 void SidebarController::scrollTo(std::size_t row) {
   if (row >= model_->get_n_items()) return;
+  if (!list_.get_model()) {
+    // Not shown yet: the list goes to the row once it has its cells.
+    scrollAhead_ = row;
+    return;
+  }
   gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", static_cast<guint>(row));
 }
 

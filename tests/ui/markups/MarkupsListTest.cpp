@@ -131,3 +131,44 @@ TEST_F(MarkupsListTest, EmptyStateWhenTheFilterHidesEverything) {
   ASSERT_TRUE(test::runUntil([&] { return list.rowCount() == 40; }));
   EXPECT_FALSE(list.emptyState());
 }
+
+namespace {
+
+class MarkupsListClosedTest : public test::MarkupsWindow {
+ protected:
+  MarkupsListClosedTest() : MarkupsWindow("quova-list-closed", false) {}
+};
+
+// The row widgets the table holds, shown or not.
+int rowWidgets(Gtk::Widget& root) {
+  int count = dynamic_cast<MarkupsRow*>(&root) ? 1 : 0;
+  for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) count += rowWidgets(*child);
+  return count;
+}
+
+}  // namespace
+
+TEST_F(MarkupsListClosedTest, AClosedListMakesNoRowsAndOpensOnTheMarkupSelectedMeanwhile) {
+  auto& list = doc->list();
+  ASSERT_EQ(list.rowCount(), 40u);
+  test::pump(0.3);
+  EXPECT_EQ(rowWidgets(list.table()), 0) << "rows were made for a list nobody sees";
+
+  // The last markup, selected in the drawing while the list is closed.
+  const guint last = static_cast<guint>(list.rowCount() - 1);
+  const std::string id = list.model().all()[list.model().items()[last].index]["id"];
+  list.select({id});
+  EXPECT_EQ(list.selectedIds(), std::vector<std::string>{id});
+
+  doc->layout().togglePanel(layout::Pane::list);
+  MarkupsRow* row = nullptr;
+  ASSERT_TRUE(test::runUntil([&] {
+    return list.table().get_height() > 100 && (row = test::rowWidget(list.table(), last)) != nullptr;
+  }));
+  EXPECT_TRUE(list.table().get_model()->is_selected(last));
+  EXPECT_TRUE(row->selectedLook());
+  // The table opens scrolled to the selected row, at the end of a list taller than its pane.
+  auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(list.table().get_parent());
+  ASSERT_TRUE(scroll);
+  EXPECT_TRUE(test::runUntil([&] { return scroll->get_vadjustment()->get_value() > 0; }));
+}

@@ -270,5 +270,33 @@ TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {
   EXPECT_TRUE(runUntil([&] { return labels() == std::vector<std::string>{"A-101"}; }, 20));
 }
 
+
+class ClosedSidebarWindow : public SheetsWindow {
+ protected:
+  SidebarController& sidebar() { return doc->sidebar(); }
+};
+
+TEST_F(ClosedSidebarWindow, AClosedSidebarMakesNoCellsAndOpensOnTheCurrentSheet) {
+  constexpr int kSheets = 12;
+  openSheets(kSheets, "twelve.pdf", [&] { return sidebar().shown().size() == kSheets; }, false);
+  pump(0.3);
+  for (int row = 0; row < kSheets; ++row) EXPECT_FALSE(sidebar().cell(row)) << "a cell for row " << row;
+
+  // The last sheet becomes the current one while the sidebar is closed.
+  sidebar().setCurrent(kSheets - 1);
+  EXPECT_EQ(sidebar().selectedSheets(), std::vector<long long>{kSheets - 1});
+
+  doc->layout().togglePanel(layout::Pane::sidebar);
+  Gtk::Widget* last = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (last = sidebar().cell(kSheets - 1)) && last->get_mapped(); }));
+  EXPECT_EQ(sidebar().selectedSheets(), std::vector<long long>{kSheets - 1});
+  // The list opens scrolled to that sheet, at the end of a list taller than the window.
+  Gtk::Widget* up = last;
+  while (up && !dynamic_cast<Gtk::ScrolledWindow*>(up)) up = up->get_parent();
+  auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(up);
+  ASSERT_TRUE(scroll);
+  EXPECT_TRUE(runUntil([&] { return scroll->get_vadjustment()->get_value() > 0; }));
+}
+
 }  // namespace
 }  // namespace quova::test
