@@ -161,14 +161,21 @@ TEST_F(MarkupsListClosedTest, AClosedListMakesNoRowsAndOpensOnTheMarkupSelectedM
   EXPECT_EQ(list.selectedIds(), std::vector<std::string>{id});
 
   doc->layout().togglePanel(layout::Pane::list);
-  MarkupsRow* row = nullptr;
-  ASSERT_TRUE(test::runUntil([&] {
-    return list.table().get_height() > 100 && (row = test::rowWidget(list.table(), last)) != nullptr;
-  }));
-  EXPECT_TRUE(list.table().get_model()->is_selected(last));
-  EXPECT_TRUE(row->selectedLook());
-  // The table opens scrolled to the selected row, at the end of a list taller than its pane.
+  ASSERT_TRUE(test::runUntil([&] { return rowWidgets(list.table()) > 0; }))
+      << "no rows once shown; the table is " << list.table().get_height() << " px high";
   auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(list.table().get_parent());
   ASSERT_TRUE(scroll);
-  EXPECT_TRUE(test::runUntil([&] { return scroll->get_vadjustment()->get_value() > 0; }));
+  // The table opens on the selected row: the last of a list taller than its pane, scrolled into view.
+  MarkupsRow* row = nullptr;
+  const bool inView = test::runUntil([&] {
+    row = test::rowWidget(list.table(), last);
+    double x = 0, y = 0;
+    return row && row->translate_coordinates(*scroll, 0, 0, x, y) && y >= 0 &&
+           y + row->get_height() <= scroll->get_height() + 1 && scroll->get_vadjustment()->get_value() > 0;
+  });
+  EXPECT_TRUE(inView) << "pane " << scroll->get_height() << " px, scrolled to "
+                      << scroll->get_vadjustment()->get_value() << " of " << scroll->get_vadjustment()->get_upper();
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(list.table().get_model()->is_selected(last));
+  EXPECT_TRUE(row->selectedLook());
 }
