@@ -10,6 +10,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/CaptionField.hpp"
+#include "app/foundation/ListViewAttach.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/commands/ChangedSinceSheet.hpp"
 #include "app/foundation/ShortcutText.hpp"
@@ -186,10 +187,7 @@ void MarkupsListController::build() {
     auto* self = alive();
     if (self && !self->selecting_) self->selectionToDrawing();
   });
-  // A list view makes row widgets for up to 200 items of its model whether it is shown or not, so a
-  // table that has its model while the pane is closed holds a few megabytes of rows nobody sees. The
-  // table takes the selection model when it is first shown; the model and its selection live on
-  // without it.
+  // The table takes its model when it is first shown (see ListViewAttach.hpp).
   table_ = Gtk::make_managed<Gtk::ListView>(Glib::RefPtr<Gtk::SelectionModel>{}, factory);
   table_->signal_map().connect([alive] {
     if (auto* self = alive()) self->attachTable();
@@ -667,10 +665,7 @@ std::optional<std::pair<std::size_t, std::size_t>> MarkupsListController::select
 }
 
 void MarkupsListController::attachTable() {
-  if (table_->get_model()) return;
-  table_->set_model(selection_);
-  if (const auto row = std::exchange(scrollAhead_, std::nullopt); row && *row < model_.items().size())
-    gtk_widget_activate_action(GTK_WIDGET(table_->gobj()), "list.scroll-to-item", "u", static_cast<guint>(*row));
+  if (!table_->get_model()) attachListModel(*table_, selection_, std::exchange(scrollAhead_, std::nullopt));
 }
 
 void MarkupsListController::scrollTo(std::size_t row, bool focus) {

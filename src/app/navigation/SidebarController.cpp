@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/foundation/Accessibility.hpp"
+#include "app/foundation/ListViewAttach.hpp"
 #include "app/navigation/RowGestures.hpp"
 #include "app/navigation/PictureDrop.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
@@ -275,9 +276,8 @@ void SidebarController::build() {
   factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
     if (auto* cell = dynamic_cast<Cell*>(item->get_child())) cell->position = -1;
   });
-  // A list view makes cells for up to 200 items of its model whether it is shown or not: the list
-  // takes its model when it is first shown, so a closed sidebar holds no cells (the model and its
-  // selection live on without it).
+  // The list takes its model when it is first shown (see ListViewAttach.hpp): a closed sidebar holds
+  // no cells.
   list_.set_factory(factory);
   list_.signal_map().connect([this] { attachList(); });
   list_.add_css_class("navigation-sidebar");
@@ -533,10 +533,7 @@ void SidebarController::select(const std::vector<std::size_t>& rows) {
 }
 
 void SidebarController::attachList() {
-  if (list_.get_model()) return;
-  list_.set_model(selection_);
-  if (const auto row = std::exchange(scrollAhead_, std::nullopt); row && *row < model_->get_n_items())
-    gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", static_cast<guint>(*row));
+  if (!list_.get_model()) attachListModel(list_, selection_, std::exchange(scrollAhead_, std::nullopt));
 }
 
 void SidebarController::scrollTo(std::size_t row) {

@@ -157,8 +157,8 @@ TEST_F(MarkupsListClosedTest, AClosedListMakesNoRowsAndOpensOnTheMarkupSelectedM
   // The last markup, selected in the drawing while the list is closed.
   const guint last = static_cast<guint>(list.rowCount() - 1);
   const std::string id = list.model().all()[list.model().items()[last].index]["id"];
-  list.select({id});
-  EXPECT_EQ(list.selectedIds(), std::vector<std::string>{id});
+  doc->call("window.quova.select(" + Json::array({id}).dump() + ")");
+  ASSERT_TRUE(test::runUntil([&] { return list.selectedIds() == std::vector<std::string>{id}; }, 20));
 
   doc->layout().togglePanel(layout::Pane::list);
   ASSERT_TRUE(test::runUntil([&] { return rowWidgets(list.table()) > 0; }))

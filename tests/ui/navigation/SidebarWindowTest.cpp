@@ -283,7 +283,8 @@ TEST_F(ClosedSidebarWindow, AClosedSidebarMakesNoCellsAndOpensOnTheCurrentSheet)
   for (int row = 0; row < kSheets; ++row) EXPECT_FALSE(sidebar().cell(row)) << "a cell for row " << row;
 
   // The last sheet becomes the current one while the sidebar is closed.
-  sidebar().setCurrent(kSheets - 1);
+  doc->call("window.quova.goTo(" + std::to_string(kSheets - 1) + ")");
+  ASSERT_TRUE(runUntil([&] { return sidebar().current() == kSheets - 1; }, 20));
   EXPECT_EQ(sidebar().selectedSheets(), std::vector<long long>{kSheets - 1});
 
   doc->layout().togglePanel(layout::Pane::sidebar);
