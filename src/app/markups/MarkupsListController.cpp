@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
-#include <utility>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
@@ -664,18 +663,11 @@ std::optional<std::pair<std::size_t, std::size_t>> MarkupsListController::select
   return std::make_pair<std::size_t, std::size_t>(selected->get_minimum(), selected->get_maximum());
 }
 
-void MarkupsListController::attachTable() {
-  if (!table_->get_model()) attachListModel(*table_, selection_, std::exchange(scrollAhead_, std::nullopt));
-}
+void MarkupsListController::attachTable() { attachListModel(*table_, selection_); }
 
 void MarkupsListController::scrollTo(std::size_t row, bool focus) {
   if (row >= model_.items().size()) return;
-  if (!table_->get_model()) {
-    // Not shown yet: the table goes to the row once it has its rows.
-    scrollAhead_ = row;
-    return;
-  }
-  gtk_widget_activate_action(GTK_WIDGET(table_->gobj()), "list.scroll-to-item", "u", static_cast<guint>(row));
+  scrollListTo(*table_, static_cast<guint>(row));
   if (!focus) return;
   // The keyboard follows a selection the keys moved, once the row has a widget on screen.
   Glib::signal_idle().connect_once(lifetime_.guard([this, row] {

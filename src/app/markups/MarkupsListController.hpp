@@ -265,7 +265,7 @@ class MarkupsListController {
   void selectRows(const std::vector<std::size_t>& rows);
   std::optional<std::pair<std::size_t, std::size_t>> selectedRange() const;
   void scrollTo(std::size_t row, bool focus = false);
-  // Gives the table its model (once, when it is first shown) and the row asked for before.
+  // Gives the table its model (once, when it is first shown).
   void attachTable();
   void followRowPitch();
   void redrawRow(std::size_t row);
@@ -292,7 +292,6 @@ class MarkupsListController {
   Gtk::Overlay overlay_;
   Gtk::ScrolledWindow* scroll_ = nullptr;
   Gtk::ListView* table_ = nullptr;
-  std::optional<std::size_t> scrollAhead_;  // a row scrolled to before the table had its model
   Gtk::Box emptyBox_{Gtk::Orientation::VERTICAL, 3};
   Gtk::Label emptyTitle_;
   Gtk::Label emptyNote_;

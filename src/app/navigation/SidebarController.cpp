@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/ListViewAttach.hpp"
@@ -532,18 +531,11 @@ void SidebarController::select(const std::vector<std::size_t>& rows) {
   selecting_ = false;
 }
 
-void SidebarController::attachList() {
-  if (!list_.get_model()) attachListModel(list_, selection_, std::exchange(scrollAhead_, std::nullopt));
-}
+void SidebarController::attachList() { attachListModel(list_, selection_); }
 
 void SidebarController::scrollTo(std::size_t row) {
   if (row >= model_->get_n_items()) return;
-  if (!list_.get_model()) {
-    // Not shown yet: the list goes to the row once it has its cells.
-    scrollAhead_ = row;
-    return;
-  }
-  gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", static_cast<guint>(row));
+  scrollListTo(list_, static_cast<guint>(row));
 }
 
 std::vector<long long> SidebarController::selectedSheets() const {

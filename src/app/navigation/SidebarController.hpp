@@ -183,7 +183,7 @@ class SidebarController {
   void select(const std::vector<std::size_t>& rows);
   std::vector<std::size_t> selectedRows() const;
   void scrollTo(std::size_t row);
-  // Gives the list its model (once, when it is first shown) and the row asked for before.
+  // Gives the list its model (once, when it is first shown).
   void attachList();
   long long rowCount() const;
   void fill(Cell& cell);
@@ -206,7 +206,6 @@ class SidebarController {
   bool settingFilter_ = false;
   Gtk::ScrolledWindow scroller_;
   Gtk::ListView list_;
-  std::optional<std::size_t> scrollAhead_;  // a row scrolled to before the list had its model
   Glib::RefPtr<Gtk::StringList> model_;
   Glib::RefPtr<Gtk::MultiSelection> selection_;
   Glib::RefPtr<Gio::SimpleActionGroup> actions_;
