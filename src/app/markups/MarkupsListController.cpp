@@ -9,6 +9,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/CaptionField.hpp"
+#include "app/foundation/ListViewAttach.hpp"
 #include "app/foundation/PaneView.hpp"
 #include "app/commands/ChangedSinceSheet.hpp"
 #include "app/foundation/ShortcutText.hpp"
@@ -185,7 +186,11 @@ void MarkupsListController::build() {
     auto* self = alive();
     if (self && !self->selecting_) self->selectionToDrawing();
   });
-  table_ = Gtk::make_managed<Gtk::ListView>(selection_, factory);
+  // The table takes its model when it is first shown (see ListViewAttach.hpp).
+  table_ = Gtk::make_managed<Gtk::ListView>(Glib::RefPtr<Gtk::SelectionModel>{}, factory);
+  table_->signal_map().connect([alive] {
+    if (auto* self = alive()) self->attachTable();
+  });
   // Before the table's own keys and the menus' shortcuts: Return, Delete, the arrows past headers.
   auto keys = Gtk::EventControllerKey::create();
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -658,9 +663,11 @@ std::optional<std::pair<std::size_t, std::size_t>> MarkupsListController::select
   return std::make_pair<std::size_t, std::size_t>(selected->get_minimum(), selected->get_maximum());
 }
 
+void MarkupsListController::attachTable() { attachListModel(*table_, selection_); }
+
 void MarkupsListController::scrollTo(std::size_t row, bool focus) {
   if (row >= model_.items().size()) return;
-  gtk_widget_activate_action(GTK_WIDGET(table_->gobj()), "list.scroll-to-item", "u", static_cast<guint>(row));
+  scrollListTo(*table_, static_cast<guint>(row));
   if (!focus) return;
   // The keyboard follows a selection the keys moved, once the row has a widget on screen.
   Glib::signal_idle().connect_once(lifetime_.guard([this, row] {

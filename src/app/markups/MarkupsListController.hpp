@@ -265,6 +265,8 @@ class MarkupsListController {
   void selectRows(const std::vector<std::size_t>& rows);
   std::optional<std::pair<std::size_t, std::size_t>> selectedRange() const;
   void scrollTo(std::size_t row, bool focus = false);
+  // Gives the table its model (once, when it is first shown).
+  void attachTable();
   void followRowPitch();
   void redrawRow(std::size_t row);
   void redrawHeaders();

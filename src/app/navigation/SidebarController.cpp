@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/foundation/Accessibility.hpp"
+#include "app/foundation/ListViewAttach.hpp"
 #include "app/navigation/RowGestures.hpp"
 #include "app/navigation/PictureDrop.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
@@ -274,8 +275,10 @@ void SidebarController::build() {
   factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
     if (auto* cell = dynamic_cast<Cell*>(item->get_child())) cell->position = -1;
   });
-  list_.set_model(selection_);
+  // The list takes its model when it is first shown (see ListViewAttach.hpp): a closed sidebar holds
+  // no cells.
   list_.set_factory(factory);
+  list_.signal_map().connect([this] { attachList(); });
   list_.add_css_class("navigation-sidebar");
   axLabel(list_, std::string("Sheets"));
   // A double click or Return on a row renames its sheet.
@@ -528,9 +531,11 @@ void SidebarController::select(const std::vector<std::size_t>& rows) {
   selecting_ = false;
 }
 
+void SidebarController::attachList() { attachListModel(list_, selection_); }
+
 void SidebarController::scrollTo(std::size_t row) {
   if (row >= model_->get_n_items()) return;
-  gtk_widget_activate_action(GTK_WIDGET(list_.gobj()), "list.scroll-to-item", "u", static_cast<guint>(row));
+  scrollListTo(list_, static_cast<guint>(row));
 }
 
 std::vector<long long> SidebarController::selectedSheets() const {

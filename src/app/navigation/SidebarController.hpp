@@ -183,6 +183,8 @@ class SidebarController {
   void select(const std::vector<std::size_t>& rows);
   std::vector<std::size_t> selectedRows() const;
   void scrollTo(std::size_t row);
+  // Gives the list its model (once, when it is first shown).
+  void attachList();
   long long rowCount() const;
   void fill(Cell& cell);
   Cell* cellFor(long long row) const;

@@ -89,7 +89,28 @@ MainMenuBar::MainMenuBar(CommandRegistry registry, std::vector<KeyedTool> tools,
     if (menu.kind == MenuNode::Kind::Submenu) bar_->append_submenu(menu.title, makeMenu(menu));
 }
 
+namespace {
+// The hook that fills each menu of a bar as it opens, by bar.
+std::map<const MainMenuBar*, gulong>& menuOpenHooks() {
+  static auto* hooks = new std::map<const MainMenuBar*, gulong>;
+  return *hooks;
+}
+
+guint menuShowSignal() { return g_signal_lookup("show", GTK_TYPE_WIDGET); }
+
+// The menu's own items (its sections, mostly) are copied with their links: the same sections, shown
+// with the separators between them.
+void menuBarCopyItems(const Glib::RefPtr<Gio::Menu>& shown, const Glib::RefPtr<Gio::Menu>& contents) {
+  for (int i = 0; i < contents->get_n_items(); ++i)
+    shown->append_item(Glib::wrap(g_menu_item_new_from_model(G_MENU_MODEL(contents->gobj()), i)));
+}
+}  // namespace
+
 MainMenuBar::~MainMenuBar() {
+  if (auto hook = menuOpenHooks().find(this); hook != menuOpenHooks().end()) {
+    g_signal_remove_emission_hook(menuShowSignal(), hook->second);
+    menuOpenHooks().erase(hook);
+  }
   if (!app_) return;
   for (const auto& [command, action] : actions_) app_->remove_action(command);
   for (size_t n = 0; n < layerActions_.size(); ++n) app_->remove_action("layer-" + std::to_string(n));
@@ -236,13 +257,42 @@ void MainMenuBar::deferContents(Gtk::Application& app) {
 }
 
 void MainMenuBar::fillMenus() {
-  auto deferred = std::move(deferredMenus_);
-  deferredMenus_.clear();
-  // The menu's own items (its sections, mostly) are copied with their links: the same sections, shown
-  // with the separators between them as before.
-  for (auto& [shown, contents] : deferred)
-    for (int i = 0; i < contents->get_n_items(); ++i)
-      shown->append_item(Glib::wrap(g_menu_item_new_from_model(G_MENU_MODEL(contents->gobj()), i)));
+  // A popover menu makes the widgets of all its items, its submenus' included, as soon as its model has
+  // them: a few megabytes for menus that may never be opened. Each menu gets its items as it opens
+  // instead (its popover is shown before it is drawn, so it opens with them).
+  if (deferredMenus_.empty() || menuOpenHooks().contains(this)) return;
+  menuOpenHooks()[this] = g_signal_add_emission_hook(
+      menuShowSignal(), 0,
+      [](GSignalInvocationHint*, guint count, const GValue* values, gpointer self) -> gboolean {
+        auto* bar = static_cast<MainMenuBar*>(self);
+        if (count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]))
+          if (auto* shown = g_value_get_object(&values[0]); shown && GTK_IS_POPOVER_MENU(shown))
+            bar->fillOpened(GTK_WIDGET(shown));
+        if (!bar->deferredMenus_.empty()) return TRUE;
+        menuOpenHooks().erase(bar);
+        return FALSE;
+      },
+      this, nullptr);
+  // A menu opened already (while it waited) gets its items now.
+  for (auto* window : Gtk::Window::list_toplevels())
+    for (auto* bar = window->get_first_child(); bar; bar = bar->get_next_sibling()) {
+      if (!GTK_IS_POPOVER_MENU_BAR(bar->gobj())) continue;
+      for (auto* barItem = bar->get_first_child(); barItem; barItem = barItem->get_next_sibling())
+        for (auto* popover = barItem->get_first_child(); popover; popover = popover->get_next_sibling())
+          if (GTK_IS_POPOVER_MENU(popover->gobj()) && popover->get_visible()) fillOpened(popover->gobj());
+    }
+}
+
+void MainMenuBar::fillOpened(GtkWidget* popover) {
+  GMenuModel* opened = gtk_popover_menu_get_menu_model(GTK_POPOVER_MENU(popover));
+  auto it = std::find_if(deferredMenus_.begin(), deferredMenus_.end(),
+                         [&](const auto& menu) { return G_MENU_MODEL(menu.first->gobj()) == opened; });
+  if (it == deferredMenus_.end()) return;
+  const auto [shown, contents] = *it;
+  deferredMenus_.erase(it);
+  menuBarCopyItems(shown, contents);
+  // The new items' widgets take their tooltips.
+  if (auto* root = gtk_widget_get_root(popover)) explain(*Glib::wrap(GTK_WIDGET(root)));
 }
 
 namespace {

@@ -40,13 +40,17 @@ class MainMenuBar {
   // builds none of their items (building every item takes longer than the rest of the window). The
   // actions and their keys work meanwhile.
   void deferContents(Gtk::Application& app);
-  // Puts the items in every menu whose contents were deferred; later calls do nothing.
+  // From now on each menu whose contents were deferred gets its items as it opens (as its popover is
+  // shown, before it is drawn); later calls do nothing.
   void fillMenus();
+  // Some menu has not had its items yet.
   bool contentsDeferred() const { return !deferredMenus_.empty(); }
 
  private:
   // Each menu shown in the bar while its contents wait, with those contents.
   std::vector<std::pair<Glib::RefPtr<Gio::Menu>, Glib::RefPtr<Gio::Menu>>> deferredMenus_;
+  // Gives the menu that `popover` opens its items, when they wait.
+  void fillOpened(GtkWidget* popover);
 
  public:
 

@@ -131,3 +131,51 @@ TEST_F(MarkupsListTest, EmptyStateWhenTheFilterHidesEverything) {
   ASSERT_TRUE(test::runUntil([&] { return list.rowCount() == 40; }));
   EXPECT_FALSE(list.emptyState());
 }
+
+namespace {
+
+class MarkupsListClosedTest : public test::MarkupsWindow {
+ protected:
+  MarkupsListClosedTest() : MarkupsWindow("quova-list-closed", false) {}
+};
+
+// The row widgets the table holds, shown or not.
+int rowWidgets(Gtk::Widget& root) {
+  int count = dynamic_cast<MarkupsRow*>(&root) ? 1 : 0;
+  for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) count += rowWidgets(*child);
+  return count;
+}
+
+}  // namespace
+
+TEST_F(MarkupsListClosedTest, AClosedListMakesNoRowsAndOpensOnTheMarkupSelectedMeanwhile) {
+  auto& list = doc->list();
+  ASSERT_EQ(list.rowCount(), 40u);
+  test::pump(0.3);
+  EXPECT_EQ(rowWidgets(list.table()), 0) << "rows were made for a list nobody sees";
+
+  // The last markup, selected in the drawing while the list is closed.
+  const guint last = static_cast<guint>(list.rowCount() - 1);
+  const std::string id = list.model().all()[list.model().items()[last].index]["id"];
+  doc->call("window.quova.select(" + Json::array({id}).dump() + ")");
+  ASSERT_TRUE(test::runUntil([&] { return list.selectedIds() == std::vector<std::string>{id}; }, 20));
+
+  doc->layout().togglePanel(layout::Pane::list);
+  ASSERT_TRUE(test::runUntil([&] { return rowWidgets(list.table()) > 0; }))
+      << "no rows once shown; the table is " << list.table().get_height() << " px high";
+  auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(list.table().get_parent());
+  ASSERT_TRUE(scroll);
+  // The table opens on the selected row: the last of a list taller than its pane, scrolled into view.
+  MarkupsRow* row = nullptr;
+  const bool inView = test::runUntil([&] {
+    row = test::rowWidget(list.table(), last);
+    double x = 0, y = 0;
+    return row && row->translate_coordinates(*scroll, 0, 0, x, y) && y >= 0 &&
+           y + row->get_height() <= scroll->get_height() + 1 && scroll->get_vadjustment()->get_value() > 0;
+  });
+  EXPECT_TRUE(inView) << "pane " << scroll->get_height() << " px, scrolled to "
+                      << scroll->get_vadjustment()->get_value() << " of " << scroll->get_vadjustment()->get_upper();
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(list.table().get_model()->is_selected(last));
+  EXPECT_TRUE(row->selectedLook());
+}

@@ -29,8 +29,10 @@ inline MarkupsRow* rowWidget(Gtk::Widget& root, guint position) {
 
 class MarkupsWindow : public ::testing::Test {
  protected:
-  // `folder`: the name of the scratch folder, told apart by the process id.
-  explicit MarkupsWindow(std::string folder) : folder_(std::move(folder)) {}
+  // `folder`: the name of the scratch folder, told apart by the process id; `listShown`: whether the
+  // window opens with the Markups List shown (else its pane is closed).
+  explicit MarkupsWindow(std::string folder, bool listShown = true)
+      : folder_(std::move(folder)), listShown_(listShown) {}
 
   void SetUp() override {
     g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
@@ -42,17 +44,18 @@ class MarkupsWindow : public ::testing::Test {
                        drawing.string() + "' --varied >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
     Settings::setListGroupHeaders(true);
-    Settings::setListVisible(true);
+    Settings::setListVisible(listShown_);
     doc = Doc::create(1280, 900);
     doc->window().present();
     doc->open(drawing);
     ASSERT_TRUE(test::runUntil([&] { return doc->list().model().all().size() == 40; }, 60));
-    ASSERT_TRUE(test::runUntil([&] { return doc->list().table().get_height() > 100; }));
+    if (listShown_) ASSERT_TRUE(test::runUntil([&] { return doc->list().table().get_height() > 100; }));
     test::pump(0.3);
   }
   void TearDown() override {
     if (doc) doc->window().destroy();
     doc.reset();
+    Settings::setListVisible(true);
     test::pump(0.05);
     std::filesystem::remove_all(dir);
   }
@@ -69,6 +72,7 @@ class MarkupsWindow : public ::testing::Test {
 
  private:
   std::string folder_;
+  bool listShown_ = true;
 };
 
 }  // namespace quova::test

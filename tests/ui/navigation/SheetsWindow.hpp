@@ -22,8 +22,9 @@ namespace quova::test {
 
 class SheetsWindow : public ::testing::Test {
  protected:
-  // Generates `file` with `sheets` sheets in a private folder, opens it and waits until `ready`.
-  void openSheets(int sheets, const std::string& file, const std::function<bool()>& ready) {
+  // Generates `file` with `sheets` sheets in a private folder, opens it and waits until `ready`; with
+  // `sidebarShown` false the window opens with the sidebar closed.
+  void openSheets(int sheets, const std::string& file, const std::function<bool()>& ready, bool sidebarShown = true) {
     uitest::initGtk();
     dir = std::filesystem::path(g_get_tmp_dir()) / ("quova-" + file + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -31,7 +32,7 @@ class SheetsWindow : public ::testing::Test {
     drawing = dir / file;
     ASSERT_TRUE(test::makeSheets(drawing, sheets));
     Settings::setSheetsPlacement("left");
-    Settings::setSidebarVisible(true);
+    Settings::setSidebarVisible(sidebarShown);
     doc = Doc::create(1500, 900);
     watch = doc->messages().watch([this](const std::string& type) { types.push_back(type); });
     doc->window().present();
@@ -44,6 +45,7 @@ class SheetsWindow : public ::testing::Test {
     doc.reset();
     pump(0.05);
     Settings::setSheetsPlacement("bottom");
+    Settings::setSidebarVisible(true);
     std::filesystem::remove_all(dir);
   }
   // The keyboard focus is in `field` (a rename field takes it once the click that started the rename

@@ -270,5 +270,41 @@ TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {
   EXPECT_TRUE(runUntil([&] { return labels() == std::vector<std::string>{"A-101"}; }, 20));
 }
 
+
+class ClosedSidebarWindow : public SheetsWindow {
+ protected:
+  SidebarController& sidebar() { return doc->sidebar(); }
+};
+
+TEST_F(ClosedSidebarWindow, AClosedSidebarMakesNoCellsAndOpensOnTheCurrentSheet) {
+  constexpr int kSheets = 40;
+  openSheets(kSheets, "forty.pdf", [&] { return sidebar().shown().size() == kSheets; }, false);
+  pump(0.3);
+  for (int row = 0; row < kSheets; ++row) EXPECT_FALSE(sidebar().cell(row)) << "a cell for row " << row;
+
+  // The last sheet becomes the current one while the sidebar is closed.
+  doc->call("window.quova.goTo(" + std::to_string(kSheets - 1) + ")");
+  ASSERT_TRUE(runUntil([&] { return sidebar().current() == kSheets - 1; }, 20));
+  EXPECT_EQ(sidebar().selectedSheets(), std::vector<long long>{kSheets - 1});
+
+  doc->layout().togglePanel(layout::Pane::sidebar);
+  ASSERT_TRUE(runUntil([&] { return sidebar().cell(0) || sidebar().cell(kSheets - 1); })) << "no cells once shown";
+  EXPECT_EQ(sidebar().selectedSheets(), std::vector<long long>{kSheets - 1});
+  // The list opens on that sheet: the last of a list taller than the window, scrolled into view.
+  Gtk::ScrolledWindow* scroll = nullptr;
+  const bool inView = runUntil([&] {
+    Gtk::Widget* last = sidebar().cell(kSheets - 1);
+    Gtk::Widget* up = last;
+    while (up && !dynamic_cast<Gtk::ScrolledWindow*>(up)) up = up->get_parent();
+    scroll = dynamic_cast<Gtk::ScrolledWindow*>(up);
+    double x = 0, y = 0;
+    return scroll && last->get_mapped() && last->translate_coordinates(*scroll, 0, 0, x, y) && y >= 0 &&
+           y + last->get_height() <= scroll->get_height() + 1 && scroll->get_vadjustment()->get_value() > 0;
+  });
+  EXPECT_TRUE(inView) << (scroll ? "scrolled to " + std::to_string(scroll->get_vadjustment()->get_value()) +
+                                       " of " + std::to_string(scroll->get_vadjustment()->get_upper())
+                                 : std::string("the last sheet has no cell"));
+}
+
 }  // namespace
 }  // namespace quova::test

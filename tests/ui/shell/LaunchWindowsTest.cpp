@@ -10,6 +10,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -118,7 +119,7 @@ TEST_F(LaunchWindows, ALaunchWithAPendingAutosaveAsksTheRecoveryQuestion) {
   EXPECT_TRUE(Autosave::existing(file).has_value()) << "only Discard deletes the autosaved changes";
 }
 
-TEST_F(LaunchWindows, TheMenusShowTheirTitlesInTheFirstFrameAndTheirItemsRightAfter) {
+TEST_F(LaunchWindows, TheMenusShowTheirTitlesInTheFirstFrameAndEachGetsItsItemsAsItOpens) {
   start({test::kSample.string()});
   delegate->launch();
   auto* bar = delegate->menus().bar();
@@ -133,25 +134,56 @@ TEST_F(LaunchWindows, TheMenusShowTheirTitlesInTheFirstFrameAndTheirItemsRightAf
     auto label = model->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
     return label ? Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get().raw() : std::string();
   };
+  auto itemsOf = [&](int i) { return model->get_item_link(i, Gio::MenuModel::Link::SUBMENU)->get_n_items(); };
   ASSERT_EQ(model->get_n_items(), static_cast<int>(titles.size()));
   for (int i = 0; i < model->get_n_items(); ++i) {
     EXPECT_EQ(titleOf(i), titles[i]);
-    EXPECT_EQ(model->get_item_link(i, Gio::MenuModel::Link::SUBMENU)->get_n_items(), 0) << titles[i];
+    EXPECT_EQ(itemsOf(i), 0) << titles[i];
   }
   EXPECT_EQ(app->get_accels_for_action("app.saveDocument"), std::vector<Glib::ustring>{"<Control>s"});
-  // Once the window has drawn its first frames, every menu has its items; the first section of File
-  // begins with New Window.
-  ASSERT_TRUE(test::runUntil([&] { return !bar->contentsDeferred(); }, 10));
-  ASSERT_EQ(model->get_n_items(), static_cast<int>(titles.size()));
-  for (int i = 0; i < model->get_n_items(); ++i)
-    EXPECT_GT(model->get_item_link(i, Gio::MenuModel::Link::SUBMENU)->get_n_items(), 0) << titles[i];
-  auto file = model->get_item_link(1, Gio::MenuModel::Link::SUBMENU);
+
+  // The File menu opened from the bar opens with its items: the first section begins with New Window.
   ASSERT_EQ(titles[1], "File");
-  auto first = file->get_item_link(0, Gio::MenuModel::Link::SECTION);
-  ASSERT_TRUE(first && first->get_n_items() > 0);
-  auto label = first->get_item_attribute(0, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
+  ASSERT_EQ(titles[2], "Edit");
+  GtkWidget* window = GTK_WIDGET(delegate->docs().front()->window().gobj());
+  GtkWidget* menuBar = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (menuBar = test::menuBarOf(window)) != nullptr; }, 10));
+  auto popoverOf = [&](const std::string& title) -> GtkWidget* {
+    for (GtkWidget* item = gtk_widget_get_first_child(menuBar); item; item = gtk_widget_get_next_sibling(item)) {
+      GtkWidget* label = gtk_widget_get_first_child(item);
+      if (!label || !GTK_IS_LABEL(label) || title != gtk_label_get_label(GTK_LABEL(label))) continue;
+      for (GtkWidget* c = gtk_widget_get_first_child(item); c; c = gtk_widget_get_next_sibling(c))
+        if (GTK_IS_POPOVER(c)) return c;
+    }
+    return nullptr;
+  };
+  GtkWidget* file = popoverOf("File");
+  ASSERT_TRUE(file);
+  gtk_popover_popup(GTK_POPOVER(file));
+  ASSERT_TRUE(test::runUntil([&] { return itemsOf(1) > 0 && test::menuItem(file, "New Window"); }, 10));
+  auto fileMenu = model->get_item_link(1, Gio::MenuModel::Link::SUBMENU);
+  auto firstSection = fileMenu->get_item_link(0, Gio::MenuModel::Link::SECTION);
+  ASSERT_TRUE(firstSection && firstSection->get_n_items() > 0);
+  auto label = firstSection->get_item_attribute(0, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
   ASSERT_TRUE(label);
   EXPECT_EQ(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get(), "New Window");
+  test::pump(0.3);
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  EXPECT_TRUE(WidgetCapture::savePng(*Glib::wrap(file), captures / "file-menu-opened.png"));
+  // A menu nobody opened holds no items, and so no widgets for them, until it opens.
+  EXPECT_EQ(itemsOf(2), 0) << "Edit";
+  EXPECT_TRUE(bar->contentsDeferred());
+  gtk_popover_popdown(GTK_POPOVER(file));
+  GtkWidget* edit = popoverOf("Edit");
+  ASSERT_TRUE(edit);
+  gtk_popover_popup(GTK_POPOVER(edit));
+  EXPECT_TRUE(test::runUntil([&] {
+    int shown = 0;
+    test::eachMenuItem(edit, [&](GtkWidget*, const std::string&) { ++shown; });
+    return itemsOf(2) > 0 && shown > 0;
+  }, 10));
+  gtk_popover_popdown(GTK_POPOVER(edit));
 }
 
 }  // namespace
