@@ -377,12 +377,15 @@ void AppDelegate::launch() {
 void AppDelegate::fillMenusAfterFirstFrame() {
   auto* bar = menus_.bar();
   if (!bar || !bar->contentsDeferred()) return;
-  auto fill = std::make_shared<std::function<void()>>(lifetime_.guard([this] {
+  // Once, from whichever of the two moments below comes first: from then on each menu gets its items as
+  // it first opens.
+  auto ran = std::make_shared<bool>(false);
+  auto fill = std::make_shared<std::function<void()>>(lifetime_.guard([this, ran] {
     auto* b = menus_.bar();
-    if (!b || !b->contentsDeferred()) return;
+    if (*ran || !b || !b->contentsDeferred()) return;
+    *ran = true;
     b->fillMenus();
-    StartupTiming::mark("menus filled");
-    // The items' widgets are new: the refresh gives them their tips.
+    StartupTiming::mark("menus fill as they open");
     menus_.schedule();
   }));
   if (docs_.empty()) return (*fill)();
@@ -406,7 +409,8 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
   switch (step) {
     case LaunchStep::BuildMenu:
       buildMenu();
-      // The menus' items wait for the first window's first frame (see fillMenusAfterFirstFrame).
+      // The menus' items wait for the first window's first frames, then for each menu's first opening
+      // (see fillMenusAfterFirstFrame).
       if (auto* bar = menus_.bar(); bar && app_) bar->deferContents(*app_);
       StartupTiming::mark("menu bar built");
       break;
