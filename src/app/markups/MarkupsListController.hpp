@@ -207,6 +207,8 @@ class MarkupsListController {
   Gtk::SearchEntry& filterField() { return filter_; }
   Gtk::MenuButton& actions() { return actions_; }
   Gtk::ListView& table() { return *table_; }
+  // The rows' selection; the table takes it as its model when first shown.
+  Glib::RefPtr<Gtk::MultiSelection> selectionModel() const { return selection_; }
   // The ids of the selected markup rows, in row order.
   std::vector<std::string> selectedIds() const;
   // The selected markup rows' ids by file key (the open document's under its path), in row order.

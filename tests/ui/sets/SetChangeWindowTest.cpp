@@ -54,7 +54,7 @@ TEST_F(SetChangeWindow, SetStatusForSelectionAsksForASelectionFirstThenSetsTheCh
 
   // Both markups of the shown file selected in the list: the question, then the status saved.
   ASSERT_TRUE(test::runUntil([&] { return doc->list().rowCount() >= 2; }, 10));
-  doc->list().table().get_model()->select_all();
+  doc->list().selectionModel()->select_all();
   ASSERT_EQ(doc->list().selectionByFile().size(), 1u);
   choose(input, *doc, "Set Status for Selection\u2026");
   Gtk::MessageDialog* question = nullptr;
