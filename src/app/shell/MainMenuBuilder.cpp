@@ -96,7 +96,13 @@ std::map<const MainMenuBar*, gulong>& menuOpenHooks() {
   return *hooks;
 }
 
-guint menuShowSignal() { return g_signal_lookup("show", GTK_TYPE_WIDGET); }
+// A widget's signals are known once its class exists: a run that has made no widget yet (a developer
+// run that only exports) makes it here.
+guint menuShowSignal() {
+  static const gpointer widgetClass = g_type_class_ref(GTK_TYPE_WIDGET);
+  (void)widgetClass;
+  return g_signal_lookup("show", GTK_TYPE_WIDGET);
+}
 
 // The menu's own items (its sections, mostly) are copied with their links: the same sections, shown
 // with the separators between them.
