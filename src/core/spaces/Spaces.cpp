@@ -48,7 +48,8 @@ const Command spacesCopy{
 const Command spacesFromRooms{
     .id = "createSpacesFromRooms",
     .title = "Create Spaces from Rooms\u2026",
-    .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && s.doc->ready}; },
+    // Its sheet can't open while another one is shown in the window.
+    .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && s.doc->ready && !s.doc->showsSheet}; },
     .perform =
         [](CommandContext&) {
           if (spacesHandlers().createFromRooms) spacesHandlers().createFromRooms();

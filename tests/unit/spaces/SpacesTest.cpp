@@ -65,6 +65,9 @@ TEST(SpacesTest, MenuItemsFollowTheDocumentItsReadinessItsSpacesAndItsSheets) {
     EXPECT_EQ(command("toggleShowSpaces")->validate(s).enabled, show);
     EXPECT_EQ(command("copySpacesToAll")->validate(s).enabled, copy) << spaces << " spaces, " << sheets << " sheets";
     EXPECT_EQ(command("createSpacesFromRooms")->validate(s).enabled, create);
+    // With another sheet shown in the window, Create Spaces from Rooms waits for it to go.
+    s.doc->showsSheet = true;
+    EXPECT_FALSE(command("createSpacesFromRooms")->validate(s).enabled);
   }
 
   MenuNode bar = MenuNode::submenu("", {MenuNode::submenu("View", {MenuNode::item("Show Markups", "toggleMarkups"),
