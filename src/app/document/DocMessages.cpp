@@ -113,6 +113,14 @@ void Doc::handleCoreMessages() {
          std::fprintf(stderr, "[autosave] failed: %s\n",
                       textForm(message ? message : json::member(body, "status")).c_str());
        }},
+      {{"fileChanged"},
+       [this](const Json& body) {
+         // The file as read is gone: the engine refuses to save into another file, and says why.
+         const std::string message = json::str(body, "message").value_or("");
+         std::fprintf(stderr, "[fileChanged] %s\n", message.c_str());
+         std::string name = url_ ? displayName(*url_) : std::string("This PDF");
+         alert("\u201C" + name + "\u201D was changed by another program", message);
+       }},
       {{"protected"},
        [this](const Json& body) {
          std::fprintf(stderr, "[protected] %s\n", textForm(json::member(body, "message")).c_str());
