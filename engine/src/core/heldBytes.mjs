@@ -71,6 +71,7 @@ export function heldBytesOf(core, facts) {
     doc.baseBytes = null;
     doc.parsed = null;
     doc.source.letGo();
+    post({ type: 'log', text: `the file's ${bytes.length} bytes were let go until they are needed` });
     return true;
   }
 
