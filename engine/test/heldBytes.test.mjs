@@ -107,7 +107,7 @@ test('a file written since it was read is never saved into: the user is told onc
     assert.equal(server.puts.length, puts, `${name}: nothing sent to be written`);
     assert.equal(server.store.get(DOC), onDisk, name);
     assert.deepEqual(markupIds(quova), ['new', 'old'], `${name}: the markups are kept`);
-    assert.equal(of('saveFailed').at(-1).message, FILE_CHANGED_MESSAGE, name);
+    assert.deepEqual(of('saveFailed').at(-1), { type: 'saveFailed', status: 0, message: FILE_CHANGED_MESSAGE, fileChanged: true }, name);
   }
 });
 

@@ -113,7 +113,7 @@ export function heldBytesOf(core, facts) {
     } catch (e) {
       if (e instanceof FileChangedError) {
         tellChanged();
-        throw new Error(FILE_CHANGED_MESSAGE);
+        throw Object.assign(new Error(FILE_CHANGED_MESSAGE), { fileChanged: true });
       }
       throw new Error(`The file could not be read again: ${messageOf(e)}`);
     }

@@ -301,7 +301,8 @@ export function savingOf(core) {
     try {
       built = await writeBytes({ rewrite: opts.rewrite === true || how.compacting === true, reuse: true });
     } catch (e) {
-      throw fail({ message: messageOf(e) });
+      // A file changed since it was read: no copy can be written either (Save As writes the same bytes).
+      throw fail({ message: messageOf(e), ...(e && e.fileChanged ? { fileChanged: true } : {}) });
     }
     const { file, written, mode } = built;
     const decision = how.compacting ? how : built.how;

@@ -264,9 +264,13 @@ void Doc::onSaveFailed(const Json& body) {
   if (FolderRun::isActive(app_.args())) return;  // a folder run's failed save is the line above, never an alert
   if (!showsSheet()) {
     std::string name = url_ ? displayName(*url_) : std::string("this document");
-    alert("Couldn't save \u201C" + name + "\u201D",
-          text + "\n\nThe file on disk has not been changed, and your markups are still open here. Try File \u25B8 "
-                 "Save As\u2026 to save a copy somewhere else.");
+    // A file changed by another program since it was read can't be saved as a copy either: the sentence
+    // says what the user can do.
+    if (json::boolean(body, "fileChanged") == true) alert("Couldn't save \u201C" + name + "\u201D", text);
+    else
+      alert("Couldn't save \u201C" + name + "\u201D",
+            text + "\n\nThe file on disk has not been changed, and your markups are still open here. Try File \u25B8 "
+                   "Save As\u2026 to save a copy somewhere else.");
   }
 }
 

@@ -3,6 +3,7 @@
 // save still follows the file as read; when another program wrote the file itself, nothing is written,
 // the user is told why, and the markups stay in the window.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/document/Doc.hpp"
+#include "app/shell/ScreenshotRun.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -36,6 +38,14 @@ Gtk::MessageDialog* fileAsReadDialog(const std::string& title) {
         d && d->get_visible() && std::string(d->property_text().get_value()) == title)
       return d;
   return nullptr;
+}
+
+// With QUOVA_CAPTURE_DIR set, the dialog is captured as the user sees it.
+void fileAsReadCapture(Gtk::Window& dialog, const std::string& name) {
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    const std::string shot = (fs::path(captures) / name).string();
+    EXPECT_TRUE(test::runUntil([&] { return ScreenshotRun::capture(dialog, shot).has_value(); }, 3));
+  }
 }
 
 }  // namespace
@@ -103,6 +113,7 @@ TEST(FileAsReadWindow, ASaveAfterTheBytesWentFollowsTheFileAsReadOrIsRefusedWith
       EXPECT_TRUE(std::string(told->property_secondary_text().get_value())
                       .starts_with("The file was changed by another program since it was opened"))
           << std::string(told->property_secondary_text().get_value());
+      fileAsReadCapture(*told, "file-changed.png");
       told->response(Gtk::ResponseType::OK);
       ASSERT_TRUE(test::runUntil([&] { return fileAsReadDialog(title) == nullptr; }, 10));
       // A save asked for now is refused with the same reason.
@@ -113,6 +124,9 @@ TEST(FileAsReadWindow, ASaveAfterTheBytesWentFollowsTheFileAsReadOrIsRefusedWith
           30));
       EXPECT_TRUE(std::string(refused->property_secondary_text().get_value())
                       .starts_with("The file was changed by another program since it was opened"));
+      EXPECT_EQ(std::string(refused->property_secondary_text().get_value()).find("Save As"), std::string::npos)
+          << "a copy can't be saved either";
+      fileAsReadCapture(*refused, "save-refused.png");
       refused->response(Gtk::ResponseType::OK);
       test::pump(0.3);
       EXPECT_EQ(fileAsReadBytes(file), onDisk) << "nothing was written";
