@@ -6,15 +6,24 @@ import { standardSecurity } from './encryption.mjs';
 
 // Serves documents by URL the way the document scheme does: ranged GETs, and PUTs that replace the
 // file or, with "base", add to a file of that length (autosaves are kept apart). `reply` may answer a PUT with another status and a text body.
+// A GET with "asread=1" answers from the file as last read whole, as the scheme's open descriptor does:
+// a new file stored in its place (`store.set`, a rename) leaves it; `rewriteInPlace` and a save end it (412).
 export function documentServer(files = {}) {
   const store = new Map(Object.entries(files));
+  const asRead = new Map();  // path -> the bytes last served whole
   const puts = [];
   const gets = [];
   const server = {
     store,
+    asRead,
     puts,
     gets,
     reply: null,
+    // Another program writes the file in place: the file as read is gone.
+    rewriteInPlace(path, bytes) {
+      store.set(path, bytes);
+      asRead.delete(path);
+    },
     async fetch(url, init = {}) {
       const [path, query = ''] = String(url).split('?');
       const method = init.method || 'GET';
@@ -37,16 +46,23 @@ export function documentServer(files = {}) {
           whole.set(current);
           whole.set(bytes, current.length);
           store.set(path, whole);
+          asRead.delete(path);
           return new Response(null, { status: 200 });
         }
-        if (!params.has('autosave')) store.set(path, bytes);
+        if (!params.has('autosave')) {
+          store.set(path, bytes);
+          asRead.delete(path);
+        }
         return new Response(null, { status: 200 });
       }
-      const data = store.get(path);
+      const wantsAsRead = new URLSearchParams(query).get('asread') === '1';
+      const data = wantsAsRead ? asRead.get(path) : store.get(path);
+      if (wantsAsRead && !data) return new Response('The file was changed since it was read.', { status: 412 });
       if (!data) throw new TypeError('Load failed');
       const range = init.headers && init.headers.Range;
-      gets.push({ path, range: range || null });
+      gets.push({ path, range: range || null, asRead: wantsAsRead });
       const m = range && /^bytes=(\d+)-(\d+)?$/.exec(range);
+      if (!m && !wantsAsRead) asRead.set(path, data);
       if (!m) return new Response(data.slice(), { status: 200, headers: { 'Content-Type': 'application/pdf' } });
       const start = Number(m[1]);
       const end = Math.min(data.length - 1, m[2] === undefined ? data.length - 1 : Number(m[2]));

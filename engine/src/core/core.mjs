@@ -78,6 +78,9 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     passive: new Set(),    // markups the engine keeps but does not draw
     baseBytes: null,       // the file as last read (a Uint8Array) or saved (FileBytes)
     parsed: null,          // { bytes, pdf }: what pdf-lib read of baseBytes, for the next save
+    // The file as read, once its bytes were let go: { generation, length, digest, grown, how }
+    // (heldBytes.mjs); baseBytes and parsed are null meanwhile.
+    asRead: null,
     file: { signed: false, certified: false, encrypted: false, unreadable: null },
     pagesEdited: { labels: false, rotations: false },
     // For each sheet position, the index of its page in the file as last read or saved (fileOrder) and
@@ -318,7 +321,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       appendOwnUpdate: saving.appendOwnUpdate,
       // After how many appended saves a save writes the file whole (0: never).
       setCompactAfter: saving.setCompactAfter,
-      // The file as last read or saved, in one piece (null before it is read).
+      // A promise of the file as last read or saved, in one piece (null before it is read).
       savedBytes: saving.savedBytes,
       // The certification's level of the file (1 to 3), 0 when it is not certified.
       get certified() { return Number(doc.file.certified) || 0; },
@@ -383,7 +386,7 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     context,
     calls,
     values: { state },
-    messages: ['ready', 'page', 'markups', 'selection', 'editing', 'log', 'context', 'view', 'protected', 'openFailed', 'sheetDrawn', 'sheetsUnreadable', 'saved', 'saveFailed', 'autosaved', 'autosaveFailed', 'timing'],
+    messages: ['ready', 'page', 'markups', 'selection', 'editing', 'log', 'context', 'view', 'protected', 'openFailed', 'sheetDrawn', 'sheetsUnreadable', 'saved', 'saveFailed', 'autosaved', 'autosaveFailed', 'timing', 'fileChanged'],
     host,
     model,
     // The assembled interface becomes the modules' `context.api`.

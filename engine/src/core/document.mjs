@@ -6,7 +6,7 @@
 import { libs, pdfjsDataOptions, drawWorker, startWorkers } from './libs.mjs';
 import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
-import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK } from './rangeSource.mjs';
+import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK, FileChangedError } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
 import { moment } from './timing.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
@@ -58,7 +58,10 @@ export function documentOf(core) {
     requestDataRange(begin, end) {
       this.source.read(begin, end).then(
         (chunk) => this.onDataRange(begin, chunk),
-        (e) => post({ type: 'log', text: `range read failed: ${messageOf(e)}` }),
+        (e) => {
+          if (e instanceof FileChangedError) core.saving.held.tellChanged();
+          post({ type: 'log', text: `range read failed: ${messageOf(e)}` });
+        },
       );
     }
   }
@@ -212,6 +215,7 @@ export function documentOf(core) {
       doc.passive = new Set();
       doc.baseBytes = null;
       doc.parsed = null;
+      doc.asRead = null;
       doc.file = { signed: false, certified: false, encrypted: false, unreadable: null };
       doc.pagesEdited = { labels: false, rotations: false };
       doc.fileOrder = null;
@@ -454,6 +458,8 @@ export function documentOf(core) {
     }
     core.view.markupsChanged(null);
     moment('markups in the model');
+    // The file's bytes and their parse go once nothing has used them for a while (heldBytes.mjs).
+    core.saving.held.schedule();
     // The stage draws the markups now: pdf.js leaves them out of the sheets it draws from here on.
     if (handOver?.[0].length) core.view.hideAnnotations(...handOver);
   }

@@ -10,6 +10,18 @@ export function parseContentRange(header) {
   return { start: Number(m[1]), end: Number(m[2]), size: Number(m[3]) };
 }
 
+// The query of a read of the file as the document scheme last served it whole: answered from that file
+// (kept open by the shell, even once another file took its name) while it is unchanged, else 412.
+export const AS_READ_QUERY = 'asread=1';
+
+// The answer to a read of the file as read, once the file was written since.
+export class FileChangedError extends Error {
+  constructor() {
+    super('The file was changed by another program since it was opened.');
+    this.name = 'FileChangedError';
+  }
+}
+
 async function get(fetchImpl, url, start, end) {
   const headers = start === null ? {} : { Range: `bytes=${start}-${end}` };
   const response = await fetchImpl(url, { headers, cache: 'no-store' });
@@ -17,6 +29,7 @@ async function get(fetchImpl, url, start, end) {
     // Not one byte to read: the first range of an empty file is refused.
     throw new Error('The file is empty.');
   }
+  if (response.status === 412) throw new FileChangedError();
   if (response.status !== 200 && response.status !== 206) {
     throw new Error(`The document could not be read (status ${response.status}).`);
   }
@@ -30,20 +43,29 @@ export async function readWhole(url, fetchImpl = globalThis.fetch) {
   return bytes;
 }
 
+// The file as the document scheme last served it whole, in one GET; FileChangedError once it was
+// written since.
+export async function readAsRead(url, fetchImpl = globalThis.fetch) {
+  return readWhole(`${url}?${AS_READ_QUERY}`, fetchImpl);
+}
+
 // How many bytes of ranges already read are kept for the next reader of the same range.
 export const SHARED_RANGE_BYTES = 32 * 1024 * 1024;
 
 // Opens a document: the first chunk, the total length, and a reader of further ranges. Once the
 // whole file is known (`useBytes`), ranges are cut from it: the file on disk may be replaced by a
-// save while the document is still being shown. Until then a range read once is kept (up to
-// SHARED_RANGE_BYTES): the document is opened by pdf.js on several workers (its reading, the sheets'
-// drawing, their text), each asking for the same ranges, and each range crosses the document scheme once.
+// save while the document is still being shown. Once those bytes are let go (`letGo`), ranges are read
+// from the file as read, which the document scheme keeps (FileChangedError once it was written since).
+// Before the whole file is known a range read once is kept (up to SHARED_RANGE_BYTES): the document is
+// opened by pdf.js on several workers (its reading, the sheets' drawing, their text), each asking for
+// the same ranges, and each range crosses the document scheme once.
 export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
   const { response, bytes } = await get(fetchImpl, url, 0, FIRST_CHUNK - 1);
   let length;
   let whole = null;
   const kept = new Map();  // "begin-last" -> a promise of those bytes
   let keptBytes = 0;
+  let asRead = false;
   if (response.status === 206) {
     const range = parseContentRange(response.headers.get('Content-Range'));
     if (!range) throw new Error('The document answered without a usable Content-Range.');
@@ -70,12 +92,22 @@ export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
     useBytes(all) {
       if (!all || all.length !== length) return;
       whole = all;
+      asRead = false;
       kept.clear();
+      keptBytes = 0;
+    },
+    // The whole file is let go: ranges come from the file as read, each for its reader alone (a range
+    // kept here would hold the file again, piece by piece).
+    letGo() {
+      if (!whole) return;
+      whole = null;
+      asRead = true;
     },
     async read(begin, end) {  // end exclusive, as pdf.js asks
       if (begin >= length) return new Uint8Array(0);
       if (whole) return whole.slice(begin, Math.min(end, length));
       const last = Math.min(end, length) - 1;
+      if (asRead) return (await get(fetchImpl, `${url}?${AS_READ_QUERY}`, begin, last)).bytes;
       const key = `${begin}-${last}`;
       let reading = kept.get(key) || within(begin, last);
       if (!reading) {
@@ -105,6 +137,7 @@ export function bytesSource(bytes) {
     initialData: whole.slice(),
     whole,
     useBytes() {},
+    letGo() {},
     async read(begin, end) { return whole.slice(begin, Math.min(end, whole.length)); },
   };
 }

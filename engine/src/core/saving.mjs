@@ -8,6 +8,7 @@ import { libs } from './libs.mjs';
 import { writeDocument, signOrigin } from '../annotations.mjs';
 import { readTail, fileTrailer, beginUpdate, appendUpdate, keepTrailer, withTrailer, NotAppendable, FileBytes, appendedSaves } from './incremental.mjs';
 import { messageOf, isObject } from './bridge.mjs';
+import { heldBytesOf } from './heldBytes.mjs';
 
 // Why the file of these bytes can't take an update (null when it can), worked out once per file.
 const refusals = new WeakMap();
@@ -98,8 +99,12 @@ export function savingOf(core) {
   // What changed since the file was read or saved, as a certification judges it: markups (changes
   // that name markups) and other changes (form values and the rest; sheets are told by pagesEdited).
   let pendingKinds = { markups: false, other: false };
+  // The file's bytes as read, let go while nothing needs them (heldBytes.mjs).
+  const held = heldBytesOf(core, (bytes) => ({ grown: appendedSavesOf(libs.PDFLib, bytes), how: saveMode(libs.PDFLib, bytes) }));
   hooks.changed.push((ids) => {
     if (!doc.dirty) return;
+    // The first unsaved change gets the bytes back: a save, and a file changed meanwhile, are found now.
+    held.changed();
     if (Array.isArray(ids) && ids.length) pendingKinds.markups = true;
     else pendingKinds.other = true;
   });
@@ -138,8 +143,8 @@ export function savingOf(core) {
     await doc.loaded;
     core.document.requireDocument();
     if (doc.file.encrypted) throw new Error('This PDF is encrypted, so markups can\'t be saved into it.');
-    if (!doc.baseBytes) throw new Error(`This PDF could not be read for saving${doc.file.unreadable ? `: ${doc.file.unreadable}` : '.'}`);
-    const base = doc.baseBytes;
+    const base = await held.bytes();
+    if (!base) throw new Error(`This PDF could not be read for saving${doc.file.unreadable ? `: ${doc.file.unreadable}` : '.'}`);
     let parsed = null;
     if (reuse && doc.parsed && doc.parsed.bytes === base) parsed = doc.parsed.pdf;
     if (reuse) doc.parsed = null;  // taken: whatever happens next, it no longer matches the file as read
@@ -189,14 +194,16 @@ export function savingOf(core) {
   }
 
   function grownBy() {
+    if (held.facts) return held.facts.grown;
     return doc.baseBytes ? appendedSavesOf(libs.PDFLib, doc.baseBytes) : { updates: 0, overhead: 0 };
   }
 
   // How the next save writes the file; until the file is read, the usual appended save. A file that
   // holds the chosen number of appended saves is written whole, unless it is signed or certified.
   function saveModeFor(opts = {}) {
-    if (!doc.baseBytes) return { mode: 'append', reason: null };
-    const how = saveMode(libs.PDFLib, doc.baseBytes, { rewrite: opts.rewrite === true });
+    const facts = held.facts;
+    if (!doc.baseBytes && !facts) return { mode: 'append', reason: null };
+    const how = facts && opts.rewrite !== true ? facts.how : saveMode(libs.PDFLib, doc.baseBytes, { rewrite: opts.rewrite === true });
     if (how.mode !== 'append' || !compactAfter || doc.file.signed || doc.file.certified) return how;
     const { updates } = grownBy();
     if (updates < compactAfter) return how;
@@ -207,7 +214,7 @@ export function savingOf(core) {
   function compactable() {
     const no = (reason) => ({ ok: false, reason });
     if (!doc.pdf) return no('No document is open.');
-    if (!doc.baseBytes) return no(doc.file.unreadable ? `This PDF could not be read: ${doc.file.unreadable}` : 'The file is still being read.');
+    if (!doc.baseBytes && !held.letGone) return no(doc.file.unreadable ? `This PDF could not be read: ${doc.file.unreadable}` : 'The file is still being read.');
     if (doc.file.encrypted) return no('This PDF is encrypted, so it is not written again.');
     if (doc.file.certified) return no('The file is certified: writing it whole would break the certification.');
     if (doc.file.signed) return no('The file is signed: writing it whole would invalidate its signatures.');
@@ -294,7 +301,8 @@ export function savingOf(core) {
     try {
       built = await writeBytes({ rewrite: opts.rewrite === true || how.compacting === true, reuse: true });
     } catch (e) {
-      throw fail({ message: messageOf(e) });
+      // A file changed since it was read: no copy can be written either (Save As writes the same bytes).
+      throw fail({ message: messageOf(e), ...(e && e.fileChanged ? { fileChanged: true } : {}) });
     }
     const { file, written, mode } = built;
     const decision = how.compacting ? how : built.how;
@@ -353,9 +361,10 @@ export function savingOf(core) {
     if (!doc.pdf) throw new Error('No document is open.');
     await doc.loaded;
     if (doc.dirty || doc.unwritten) await runSave({});
-    if (!doc.baseBytes) throw new Error('This PDF could not be read for saving.');
+    const base = await held.bytes();
+    if (!base) throw new Error('This PDF could not be read for saving.');
     const lib = await libs.pdfLib();
-    const file = FileBytes.of(doc.baseBytes);
+    const file = FileBytes.of(base);
     const pdf = await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
     const tail = beginUpdate(lib, file, pdf);
     const { update, signed = false, certified = false } = await build({ lib, file, pdf, tail });
@@ -374,7 +383,7 @@ export function savingOf(core) {
   }
 
   async function autosave() {
-    if (!doc.pdf || !doc.dirty || doc.autosavedRev === model.rev || doc.file.encrypted || !doc.baseBytes) return;
+    if (!doc.pdf || !doc.dirty || doc.autosavedRev === model.rev || doc.file.encrypted || (!doc.baseBytes && !held.letGone)) return;
     const job = saving.then(async () => {
       // A save that ran first may have saved these changes: an autosave then would bring back the
       // copy that the save removed.
@@ -406,13 +415,15 @@ export function savingOf(core) {
     if (every) autosaveTimer = timers.setInterval(() => { autosave(); }, every * 1000);
   }
 
-  // The file as last read or saved, in one piece (null before it is read).
-  function savedBytes() {
-    return doc.baseBytes ? FileBytes.of(doc.baseBytes).whole() : null;
+  // The file as last read or saved, in one piece (null before it is read), read again when it was let go.
+  async function savedBytes() {
+    const base = await held.bytes();
+    return base ? FileBytes.of(base).whole() : null;
   }
 
   return {
     get saving() { return saving; },
+    held,
     savedBytes,
     writeBytes,
     noteRead,

@@ -323,7 +323,7 @@ export function install(ctx) {
   // page, invisible, lock }], docMDP } (docMDP: the certification's level, 0 when not certified).
   async function list() {
     try { await ctx.document.loaded; } catch { /* a file that failed to load has no signatures to list */ }
-    const bytes = ctx.document.savedBytes();
+    const bytes = await ctx.document.savedBytes();
     if (!bytes) return JSON.stringify({ signatures: [], docMDP: 0 });
     const lib = await libs.pdfLib();
     const pdf = await lib.PDFDocument.load(bytes, { updateMetadata: false, ignoreEncryption: true });

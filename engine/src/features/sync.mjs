@@ -64,7 +64,7 @@ export function install(ctx) {
       },
       async 'sync.upload'(server, token, project, path) {
         ctx.document.requireOpen();
-        const bytes = ctx.document.savedBytes();
+        const bytes = await ctx.document.savedBytes();
         if (!bytes) throw new Error('The document has not been read yet.');
         const query = `?path=${encodeURIComponent(syncText(path, 'the document\'s path'))}`;
         return ask(server, documentsPath(project) + query, 'upload', {

@@ -113,6 +113,14 @@ void Doc::handleCoreMessages() {
          std::fprintf(stderr, "[autosave] failed: %s\n",
                       textForm(message ? message : json::member(body, "status")).c_str());
        }},
+      {{"fileChanged"},
+       [this](const Json& body) {
+         // The file as read is gone: the engine refuses to save into another file, and says why.
+         const std::string message = json::str(body, "message").value_or("");
+         std::fprintf(stderr, "[fileChanged] %s\n", message.c_str());
+         std::string name = url_ ? displayName(*url_) : std::string("This PDF");
+         alert("\u201C" + name + "\u201D was changed by another program", message);
+       }},
       {{"protected"},
        [this](const Json& body) {
          std::fprintf(stderr, "[protected] %s\n", textForm(json::member(body, "message")).c_str());
@@ -256,9 +264,13 @@ void Doc::onSaveFailed(const Json& body) {
   if (FolderRun::isActive(app_.args())) return;  // a folder run's failed save is the line above, never an alert
   if (!showsSheet()) {
     std::string name = url_ ? displayName(*url_) : std::string("this document");
-    alert("Couldn't save \u201C" + name + "\u201D",
-          text + "\n\nThe file on disk has not been changed, and your markups are still open here. Try File \u25B8 "
-                 "Save As\u2026 to save a copy somewhere else.");
+    // A file changed by another program since it was read can't be saved as a copy either: the sentence
+    // says what the user can do.
+    if (json::boolean(body, "fileChanged") == true) alert("Couldn't save \u201C" + name + "\u201D", text);
+    else
+      alert("Couldn't save \u201C" + name + "\u201D",
+            text + "\n\nThe file on disk has not been changed, and your markups are still open here. Try File \u25B8 "
+                   "Save As\u2026 to save a copy somewhere else.");
   }
 }
 

@@ -89,6 +89,15 @@ bool DocumentRequest::isSigning(std::optional<std::string_view> rawQuery) {
   return signing;
 }
 
+bool DocumentRequest::isAsRead(std::optional<std::string_view> rawQuery) {
+  bool asRead = false;
+  if (rawQuery)
+    forEachItem(*rawQuery, [&](const std::string& name, const std::optional<std::string>& value) {
+      if (name == "asread" && value == "1") asRead = true;
+    });
+  return asRead;
+}
+
 SaveAction DocumentRequest::action(const SaveFlags& f, bool hasBytes, bool isOutput) {
   if (!hasBytes) return SaveAction::NoBytes;
   if (f.print) return SaveAction::Print;

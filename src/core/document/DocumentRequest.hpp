@@ -50,6 +50,8 @@ struct DocumentRequest {
   // A signing request while no signer is installed: digital signing is not part of this build yet.
   static constexpr std::string_view noSigner = "No certificate was chosen for this signature.";
   static constexpr std::string_view nothingToSign = "The page sent nothing to sign.";
+  // The answer (412) to a read of the file as read, once it was written since.
+  static constexpr std::string_view changedSinceRead = "The file was changed since it was read.";
   // The answer to a body longer than `limit` bytes: "The page sent more than 4 GB to save; nothing was
   // written."
   static std::string tooLarge(std::uint64_t limit);
@@ -62,6 +64,9 @@ struct DocumentRequest {
   static SaveFlags flags(std::optional<std::string_view> rawQuery);
   // A signing request carries the query item "sign" with the value "1".
   static bool isSigning(std::optional<std::string_view> rawQuery);
+  // A read of the file as the engine last read it whole carries the query item "asread" with the value
+  // "1": it is answered from that file only while it is unchanged, else refused (412).
+  static bool isAsRead(std::optional<std::string_view> rawQuery);
 
   static SaveAction action(const SaveFlags& flags, bool hasBytes, bool isOutput);
   static SaveEffects effects(SaveAction action, const SaveFlags& flags);

@@ -56,6 +56,7 @@ DocumentSchemeHandler::~DocumentSchemeHandler() {
   // Writes already queued are finished: a save the engine sent is never dropped.
   queue_.reset();
   for (auto& [file, open] : open_) ::close(open.fd);
+  for (auto& [id, held] : asRead_) ::close(held.fd);
 }
 
 std::string DocumentSchemeHandler::add(const fs::path& file, bool output) {
@@ -137,7 +138,7 @@ void DocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
   const auto query = DocumentRequest::rawQuery(uri ? uri : "");
   if (verb == "PUT" && DocumentRequest::isSigning(queryOf(query))) return handleSign(request);
   if (verb == "PUT") return handleSave(request, it->first, it->second, queryOf(query));
-  serveRead(request, it->first, it->second.file);
+  serveRead(request, it->first, it->second.file, DocumentRequest::isAsRead(queryOf(query)));
 }
 
 void DocumentSchemeHandler::prefetch(const fs::path& file) {
@@ -182,13 +183,34 @@ void DocumentSchemeHandler::closeOpen(const fs::path& file) {
   }
 }
 
-void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std::string& id, const fs::path& file) {
+void DocumentSchemeHandler::forgetAsRead(const std::string& id) {
+  if (auto it = asRead_.find(id); it != asRead_.end()) {
+    ::close(it->second.fd);
+    asRead_.erase(it);
+  }
+}
+
+void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std::string& id, const fs::path& file,
+                                      bool asRead) {
   const auto header = requestHeader(request, "Range");
   if (StartupTiming::enabled()) StartupTiming::mark("document read asked for: " + header.value_or("whole"));
   g_object_ref(request);
   // The file is opened, measured and read on the queue; the main loop only answers.
-  queue_->async([this, request, id, file, header] {
-    const int fd = openForReading(file);
+  queue_->async([this, request, id, file, header, asRead] {
+    int fd = -1;
+    bool changed = false;  // asked for the file as read, which is no longer what it was
+    if (asRead) {
+      // The file as read, wherever its path points now: refused once it was written since (in place,
+      // truncated or grown), so that the engine never takes other bytes for the ones it let go.
+      struct stat held {};
+      auto kept = asRead_.find(id);
+      if (kept != asRead_.end() && ::fstat(kept->second.fd, &held) == 0 && FileIdentity::of(held) == kept->second.identity)
+        fd = kept->second.fd;
+      else
+        changed = true;
+    } else {
+      fd = openForReading(file);
+    }
     struct stat st {};
     const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
     ByteRange range;
@@ -211,11 +233,26 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
       if (got < want) read = false;
       bytes = g_bytes_new_take(buffer, got);
       // The engine now holds this file whole: its appended saves follow it, while it stays unchanged.
-      if (read && range.status != 416 && range.start == 0 && static_cast<std::int64_t>(got) == st.st_size)
+      if (!asRead && read && range.status != 416 && range.start == 0 && static_cast<std::int64_t>(got) == st.st_size) {
         known_[id] = Known{file, FileIdentity::of(st)};
+        // Kept open as read, for the engine to read again once it has let the bytes go.
+        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        forgetAsRead(id);
+        if (kept >= 0) asRead_[id] = AsRead{kept, FileIdentity::of(st)};
+      }
+      // Written between the check and the read: what was read may mix both.
+      if (asRead && read) {
+        struct stat after {};
+        if (::fstat(fd, &after) != 0 || !(FileIdentity::of(after) == FileIdentity::of(st))) {
+          read = false;
+          changed = true;
+        }
+      }
     }
-    runOnMain([request, range, read, bytes] {
-      if (!read) {
+    runOnMain([request, range, read, bytes, changed] {
+      if (changed) {
+        respond(request, 412, std::string(DocumentRequest::changedSinceRead));
+      } else if (!read) {
         failSchemeRequest(request);
       } else {
         HeaderList headers{{"Content-Type", "application/pdf"},
@@ -302,6 +339,8 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
           }
           // The old file is not held open: its space is freed now.
           if (replaced || !replaced.error().stale) closeOpen(target);
+          // The engine now holds what it saved: the file it read before is not read again.
+          if (replaced) forgetAsRead(id);
           struct stat st {};
           if (replaced && ::stat(target.c_str(), &st) == 0) known_[id] = Known{target, FileIdentity::of(st)};
           if (replaced) result = target;

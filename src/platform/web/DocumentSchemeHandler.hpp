@@ -98,7 +98,8 @@ class DocumentSchemeHandler {
     bool output = false;
   };
   std::string add(const std::filesystem::path& file, bool output);
-  void serveRead(WebKitURISchemeRequest* request, const std::string& id, const std::filesystem::path& file);
+  void serveRead(WebKitURISchemeRequest* request, const std::string& id, const std::filesystem::path& file,
+                 bool asRead);
   void handleSave(WebKitURISchemeRequest* request, const std::string& id, const Registered& registered,
                   std::optional<std::string_view> query);
   void handleSign(WebKitURISchemeRequest* request);
@@ -124,6 +125,16 @@ class DocumentSchemeHandler {
     FileIdentity identity;
   };
   std::map<std::string, Known> known_;
+  // The file the engine last read whole under each identifier, kept open so that the engine can let
+  // its bytes go and read them again ("asread=1") even after the path names another file; answered
+  // only while its size and modification time are those it had when read. Used on the queue only.
+  struct AsRead {
+    int fd = -1;
+    FileIdentity identity;
+  };
+  std::map<std::string, AsRead> asRead_;
+  // Closes the file kept as read under `id` (on the queue).
+  void forgetAsRead(const std::string& id);
   Lifetime lifetime_;  // written results reach the callbacks only while the handler lives
   std::unique_ptr<SerialQueue> queue_;  // declared last: joined before the members its tasks use go
 };

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 
@@ -289,6 +290,66 @@ TEST_F(Schemes, ReadsFollowTheFileThatIsThereNow) {
 
   fs::remove(doc);
   EXPECT_TRUE(request(docURL(id)).contains("rejected"));
+}
+
+// A read asked "as read" answers the file the engine last read whole, from the descriptor kept since,
+// wherever the path points now; once that file was written (in place, truncated), or when the engine never
+// had it whole, it answers 412 so that the engine never takes other bytes for the ones it let go.
+TEST_F(Schemes, TheFileAsReadIsAnsweredOnlyWhileItIsUnchanged) {
+  const std::string asRead = "%PDF-1.4 the drawing as read\n%%EOF\n";
+  const auto later = [](const fs::path& file) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
+    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+  };
+  struct Case {
+    std::string name;
+    bool readWhole;
+    std::function<void(const fs::path&)> change;
+    bool answered;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", true, [](const fs::path&) {}, true},
+      {"replaced by rename", true,
+       [&](const fs::path& doc) {
+         writeFile(doc.string() + ".new", "%PDF-1.7 another program's save\n%%EOF\n");
+         fs::rename(doc.string() + ".new", doc);
+       },
+       true},
+      {"deleted", true, [](const fs::path& doc) { fs::remove(doc); }, true},
+      {"rewritten in place", true,
+       [&](const fs::path& doc) {
+         std::string other = asRead;
+         other[9] = 'X';
+         std::fstream(doc, std::ios::binary | std::ios::in | std::ios::out).write(other.data(), std::streamsize(other.size()));
+         later(doc);
+       },
+       false},
+      {"truncated", true, [](const fs::path& doc) { fs::resize_file(doc, 8); }, false},
+      {"never read whole", false, [](const fs::path&) {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path doc = folder / (c.name + ".pdf");
+    writeFile(doc, asRead);
+    const std::string id = documents->registerFile(doc);
+    if (c.readWhole) ASSERT_EQ(request(docURL(id))["size"], asRead.size());
+    else ASSERT_EQ(request(docURL(id), {{"headers", {{"Range", "bytes=0-7"}}}})["status"], 206);
+    c.change(doc);
+
+    Json whole = request(docURL(id, "asread=1"));
+    Json range = request(docURL(id, "asread=1"), {{"headers", {{"Range", "bytes=9-11"}}}});
+    if (c.answered) {
+      EXPECT_EQ(whole["status"], 200);
+      EXPECT_EQ(whole["text"], asRead);
+      EXPECT_EQ(range["status"], 206);
+      EXPECT_EQ(range["text"], "the");
+      EXPECT_EQ(range["headers"]["Content-Range"], "bytes 9-11/" + std::to_string(asRead.size()));
+    } else {
+      EXPECT_EQ(whole["status"], 412);
+      EXPECT_EQ(whole["text"], "The file was changed since it was read.");
+      EXPECT_EQ(range["status"], 412);
+    }
+  }
 }
 
 TEST_F(Schemes, ASaveReplacesTheDocumentAndReportsIt) {

@@ -1,0 +1,145 @@
+// The file's bytes as read, and pdf-lib's parse of them, are the largest things a document keeps: a
+// drawing of 50 MB holds 50 MB in the page for as long as it is open, though only saving and a few
+// commands read them. They are let go a little after the last use while the document has no unsaved
+// changes and was not saved since it was read, and read again when something needs them: from the file
+// as read, which the document scheme keeps open and answers only while it is unchanged, checked here
+// against the length and digest of the bytes let go. A file written since (in place: a file put in its
+// place by a rename is not the file as read) is never taken for them: the one who asked is refused and
+// the user is told once. The first unsaved change gets them back at once, so that a changed file is found
+// before more work is done, and a save or autosave has them.
+
+import { readAsRead, FileChangedError } from './rangeSource.mjs';
+import { messageOf } from './bridge.mjs';
+
+// How long the bytes stay after their last use (a command often reads them twice in a row).
+export const LET_GO_AFTER_MS = 3000;
+
+// The sentence the user reads when the file was written by another program since it was opened.
+export const FILE_CHANGED_MESSAGE =
+  'The file was changed by another program since it was opened, so changes can\'t be saved into it. Your markups are kept here: use Export Markups… to keep them, then open the file again to see its new content.';
+
+async function digestOf(bytes) {
+  const subtle = globalThis.crypto && globalThis.crypto.subtle;
+  if (!subtle) return null;
+  return new Uint8Array(await subtle.digest('SHA-256', bytes));
+}
+
+const sameDigest = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+
+// core: { doc, post, fetch, timers }. `facts(bytes)`: what the save plan reads of the bytes, kept while
+// they are let go (saving.mjs).
+export function heldBytesOf(core, facts) {
+  const { doc, post, timers } = core;
+  let timer = null;
+  let regaining = null;
+  let toldFor = -1;  // the document generation the user was told of a changed file for
+
+  // Only the file as read is let go: after a save the bytes are what was written, which the document's
+  // sheets (read from the file as first read) don't follow.
+  const lettable = () => !!doc.baseBytes && doc.source && doc.baseBytes === doc.source.whole
+    && !doc.dirty && !doc.unwritten && !doc.file.encrypted;
+
+  function cancel() {
+    if (timer !== null) timers.clearTimeout(timer);
+    timer = null;
+  }
+
+  // Lets the bytes go after LET_GO_AFTER_MS of no use, when they may go.
+  function schedule() {
+    cancel();
+    if (!lettable()) return;
+    timer = timers.setTimeout(() => {
+      timer = null;
+      return letGo();
+    }, LET_GO_AFTER_MS);
+    if (timer && typeof timer.unref === 'function') timer.unref();
+  }
+
+  // Lets go of the bytes and the parse now, when they may go; answers whether they went.
+  async function letGo() {
+    cancel();
+    if (!lettable()) return false;
+    const bytes = doc.baseBytes;
+    const generation = doc.generation;
+    if (!doc.asRead || doc.asRead.generation !== generation) {
+      const digest = await digestOf(bytes);
+      if (doc.generation !== generation || doc.baseBytes !== bytes) return false;
+      doc.asRead = { generation, length: bytes.length, digest, ...facts(bytes) };
+    }
+    // Used or changed while the digest was made.
+    if (!lettable() || regaining || timer !== null) return false;
+    doc.baseBytes = null;
+    doc.parsed = null;
+    doc.source.letGo();
+    post({ type: 'log', text: `the file's ${bytes.length} bytes were let go until they are needed` });
+    return true;
+  }
+
+  const isLetGo = () => !doc.baseBytes && !!doc.asRead && doc.asRead.generation === doc.generation;
+
+  async function regain() {
+    const held = doc.asRead;
+    const generation = doc.generation;
+    const bytes = await readAsRead(doc.url, core.fetch);
+    if (doc.generation !== generation) throw new Error('Another document was opened meanwhile.');
+    if (bytes.length !== held.length) throw new FileChangedError();
+    if (held.digest) {
+      const digest = await digestOf(bytes);
+      if (doc.generation !== generation) throw new Error('Another document was opened meanwhile.');
+      if (!sameDigest(digest, held.digest)) throw new FileChangedError();
+    }
+    if (!doc.baseBytes) {
+      doc.baseBytes = bytes;
+      doc.source.useBytes(bytes);
+    }
+    return doc.baseBytes;
+  }
+
+  // The bytes of the file as last read or saved, read again when they were let go (null while there
+  // are none: the file could not be read); fails when the file was written since, and tells the user.
+  async function bytes() {
+    if (doc.baseBytes) {
+      schedule();
+      return doc.baseBytes;
+    }
+    if (!isLetGo()) return null;
+    if (!regaining) {
+      regaining = regain().finally(() => { regaining = null; });
+    }
+    try {
+      const got = await regaining;
+      schedule();
+      return got;
+    } catch (e) {
+      if (e instanceof FileChangedError) {
+        tellChanged();
+        throw Object.assign(new Error(FILE_CHANGED_MESSAGE), { fileChanged: true });
+      }
+      throw new Error(`The file could not be read again: ${messageOf(e)}`);
+    }
+  }
+
+  // Tells the user once per document that the file was written since it was opened.
+  function tellChanged() {
+    if (toldFor === doc.generation) return;
+    toldFor = doc.generation;
+    post({ type: 'fileChanged', message: FILE_CHANGED_MESSAGE });
+  }
+
+  // The document has its first unsaved change: the bytes come back now (a failure was told).
+  function changed() {
+    cancel();
+    if (isLetGo()) bytes().catch((e) => post({ type: 'log', text: `the file's bytes could not be read again: ${messageOf(e)}` }));
+  }
+
+  return {
+    bytes,
+    letGo,
+    schedule,
+    changed,
+    tellChanged,
+    get letGone() { return isLetGo(); },
+    // What pdf-lib reads of the bytes for the save plan, while they are let go.
+    get facts() { return isLetGo() ? doc.asRead : null; },
+  };
+}

@@ -1,0 +1,157 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { makePdf, openedEngine, tick } from '../testkit/support.mjs';
+import { LET_GO_AFTER_MS, FILE_CHANGED_MESSAGE } from '../src/core/heldBytes.mjs';
+import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
+
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
+const NOW = () => new Date(Date.UTC(2026, 4, 1, 12, 0, 0));
+const rect = (id, at = 50) => ({ op: 'put', markup: { id, type: 'rect', page: 0, geometry: { rect: [at, 50, at + 100, 120] } } });
+
+// Timers whose let-go of the file's bytes runs when the test says, the others as usual.
+function heldTimers() {
+  const due = new Map();
+  let next = 1;
+  return {
+    setTimeout: (fn, ms) => {
+      if (ms !== LET_GO_AFTER_MS) return setTimeout(fn, ms);
+      const id = `let-go ${next++}`;
+      due.set(id, fn);
+      return id;
+    },
+    clearTimeout: (t) => (due.has(t) ? due.delete(t) : clearTimeout(t)),
+    setInterval: (fn, ms) => setInterval(fn, ms),
+    clearInterval: (t) => clearInterval(t),
+    // Runs the let-go now, as its time had come; answers whether the bytes went.
+    async letGo() {
+      const fns = [...due.values()];
+      due.clear();
+      let went = false;
+      for (const fn of fns) went = (await fn()) || went;
+      return went;
+    },
+  };
+}
+
+// A drawing with a markup in it already, as a file read from disk.
+async function drawing() {
+  const { quova, server } = await openedEngine(DOC, await makePdf({ count: 2 }), { now: NOW });
+  quova.applyEdits([rect('old', 300)]);
+  await quova.save();
+  return server.store.get(DOC);
+}
+
+// An engine that opened `bytes` and let them go.
+async function letGone(bytes) {
+  const timers = heldTimers();
+  const opened = await openedEngine(DOC, bytes, { now: NOW, timers });
+  assert.equal(await timers.letGo(), true, 'the bytes went');
+  const gets = opened.server.gets.length;
+  return { ...opened, timers, readAgain: () => opened.server.gets.slice(gets).filter((g) => g.asRead) };
+}
+
+const markupIds = (quova) => JSON.parse(quova.getModel()).markups.map((m) => m.id).sort();
+
+test('the bytes let go are read again, as read, for a save that writes what it wrote before', async () => {
+  const file = await drawing();
+  for (const rewrite of [false, true]) {
+    const kept = await openedEngine(DOC, file, { now: NOW });
+    kept.quova.applyEdits([rect('new')]);
+    await kept.quova.save({ rewrite });
+    const expected = kept.server.store.get(DOC);
+
+    const { quova, server, readAgain } = await letGone(file);
+    assert.equal(quova.savePlan().mode, 'append', 'the plan is known while the bytes are let go');
+    quova.applyEdits([rect('new')]);
+    await quova.save({ rewrite });
+    assert.deepEqual(server.store.get(DOC), expected, rewrite ? 'rewrite' : 'append');
+    assert.deepEqual(readAgain().map((g) => g.range), [null], 'read again once, whole, as read');
+  }
+});
+
+test('a save after another file was put in the file\'s place follows the file as read', async () => {
+  const file = await drawing();
+  const kept = await openedEngine(DOC, file, { now: NOW });
+  kept.quova.applyEdits([rect('new')]);
+  await kept.quova.save();
+
+  const { quova, server } = await letGone(file);
+  server.store.set(DOC, await makePdf({ count: 1 }));  // another program saved by renaming a new file
+  quova.applyEdits([rect('new')]);
+  await quova.save();
+  assert.deepEqual(server.store.get(DOC), kept.server.store.get(DOC));
+  assert.equal(server.puts.at(-1).params.has('base'), false, 'the file on disk is not added to: it is written whole');
+});
+
+test('a file written since it was read is never saved into: the user is told once and the markups stay', async () => {
+  const file = await drawing();
+  const other = file.slice();
+  other[other.length - 8] ^= 1;
+  const cases = [
+    ['rewritten in place', (server) => server.rewriteInPlace(DOC, other)],
+    ['truncated', (server) => server.rewriteInPlace(DOC, file.subarray(0, file.length - 100))],
+    ['other bytes of the same length answered as read', (server) => server.asRead.set(DOC, other)],
+    ['a shorter file answered as read', (server) => server.asRead.set(DOC, file.subarray(0, file.length - 1))],
+  ];
+  for (const [name, change] of cases) {
+    const { quova, server, of } = await letGone(file);
+    change(server);
+    const onDisk = server.store.get(DOC);
+    const puts = server.puts.length;
+    quova.applyEdits([rect('new')]);
+    for (let i = 0; i < 5 && !of('fileChanged').length; i++) await tick(5);
+    assert.deepEqual(of('fileChanged').map((m) => m.message), [FILE_CHANGED_MESSAGE], `${name}: told at the first change`);
+    await assert.rejects(quova.save(), (e) => e.message === FILE_CHANGED_MESSAGE, name);
+    await assert.rejects(quova.save({ rewrite: true }), (e) => e.message === FILE_CHANGED_MESSAGE, name);
+    assert.equal(of('fileChanged').length, 1, `${name}: told once`);
+    assert.equal(server.puts.length, puts, `${name}: nothing sent to be written`);
+    assert.equal(server.store.get(DOC), onDisk, name);
+    assert.deepEqual(markupIds(quova), ['new', 'old'], `${name}: the markups are kept`);
+    assert.deepEqual(of('saveFailed').at(-1), { type: 'saveFailed', status: 0, message: FILE_CHANGED_MESSAGE, fileChanged: true }, name);
+  }
+});
+
+test('what features read of the document after its bytes were let go is what they read before', async () => {
+  const file = await drawing();
+  const reads = [
+    ['the document as a save would write it', (quova) => quova.viewsync.snapshot()],
+    ['the signatures of the file as read', (quova) => quova.digitalSignatures.list()],
+    ['the save plan', (quova) => quova.savePlan()],
+  ];
+  for (const [name, read] of reads) {
+    const kept = await openedEngine(DOC, file, { now: NOW });
+    const { quova, server } = await letGone(file);
+    server.store.set(DOC, await makePdf({ count: 1 }));
+    assert.deepEqual(await read(quova), await read(kept.quova), name);
+  }
+});
+
+test('the bytes stay while there are unsaved changes, and after a save', async () => {
+  const file = await drawing();
+  const timers = heldTimers();
+  const { quova, server } = await openedEngine(DOC, file, { now: NOW, timers });
+  quova.applyEdits([rect('new')]);
+  assert.equal(await timers.letGo(), false, 'kept while changed');
+  await quova.save();
+  assert.equal(await timers.letGo(), false, 'kept once saved');
+  server.rewriteInPlace(DOC, await makePdf({ count: 1 }));
+  // Saved since: the bytes are what was written, kept, and the next save appends to them.
+  quova.applyEdits([rect('newer', 500)]);
+  await quova.save();
+  assert.equal(server.gets.filter((g) => g.asRead).length, 0, 'never let go, never read again');
+});
+
+test('ranges read after the whole file was let go come from the file as read, or fail once it was written', async () => {
+  const file = Uint8Array.from({ length: FIRST_CHUNK * 2 + 500 }, (x, i) => (i * 13) % 251);
+  const server = (await import('../testkit/support.mjs')).documentServer({ [DOC]: file });
+  const source = await openRangeSource(DOC, server.fetch);
+  const whole = new Uint8Array(await (await server.fetch(DOC)).arrayBuffer());
+  source.useBytes(whole);
+  source.letGo();
+  assert.equal(source.whole, null);
+  server.store.set(DOC, new Uint8Array(10));  // a new file in its place
+  assert.deepEqual(await source.read(FIRST_CHUNK, FIRST_CHUNK + 100), file.subarray(FIRST_CHUNK, FIRST_CHUNK + 100));
+  assert.deepEqual(server.gets.at(-1), { path: DOC, range: `bytes=${FIRST_CHUNK}-${FIRST_CHUNK + 99}`, asRead: true });
+  server.rewriteInPlace(DOC, new Uint8Array(10));
+  await assert.rejects(source.read(0, 100), FileChangedError);
+});
