@@ -7,6 +7,7 @@
 #include "app/foundation/Glyphs.hpp"
 
 extern "C" void quova_symbols_register_resource(void);
+extern "C" void quova_symbol_masks_register_resource(void);
 
 namespace quova::Symbols {
 
@@ -19,9 +20,18 @@ constexpr int oversample = 3;
 void registerOnce() {
   static bool done = [] {
     quova_symbols_register_resource();
+    quova_symbol_masks_register_resource();
     return true;
   }();
   (void)done;
+}
+
+// The symbol as the build rendered it at this size (the same loader and scaling as below), if it did: a PNG
+// decodes without the SVG renderer, which then stays unloaded.
+Glib::RefPtr<Gdk::Pixbuf> renderedAhead(const std::string& symbol, int pixels) {
+  const std::string path = std::string(prefix) + "masks/" + symbol + "@" + std::to_string(pixels) + ".png";
+  if (!g_resources_get_info(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr)) return {};
+  return Gdk::Pixbuf::create_from_resource(path);
 }
 
 // The symbol rendered into an alpha mask, kept for the process.
@@ -31,7 +41,8 @@ Cairo::RefPtr<Cairo::ImageSurface> mask(const std::string& symbol, int pixels) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   Cairo::RefPtr<Cairo::ImageSurface> surface;
   try {
-    auto pixbuf = Gdk::Pixbuf::create_from_resource(prefix + symbol + ".svg", pixels, pixels, true);
+    auto pixbuf = renderedAhead(symbol, pixels);
+    if (!pixbuf) pixbuf = Gdk::Pixbuf::create_from_resource(prefix + symbol + ".svg", pixels, pixels, true);
     surface = Cairo::ImageSurface::create(Cairo::Surface::Format::ARGB32, pixbuf->get_width(), pixbuf->get_height());
     auto cr = Cairo::Context::create(surface);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
