@@ -18,6 +18,14 @@ const char* reasonPhrase(int status) {
     default: return "";
   }
 }
+
+// The headers with the CORS headers every answer of the private schemes carries.
+HeaderList schemeResponseWithCors(const HeaderList& headers) {
+  HeaderList all = headers;
+  all.emplace_back("Access-Control-Allow-Origin", "*");
+  all.emplace_back("Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length");
+  return all;
+}
 }  // namespace
 
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
@@ -29,20 +37,13 @@ void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const Head
 }
 
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body) {
-  HeaderList all = headers;
-  all.emplace_back("Access-Control-Allow-Origin", "*");
-  all.emplace_back("Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length");
-  finishSchemeRequestExactly(request, status, all, body);
+  finishSchemeRequestExactly(request, status, schemeResponseWithCors(headers), body);
 }
 
-void finishSchemeRequestExactly(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
-                                GBytes* body) {
-  const gsize size = g_bytes_get_size(body);
-  GObjectPtr<WebKitURISchemeResponse> owned;
-  {
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
-    owned.reset(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
-  }
+namespace {
+void finishSchemeRequestFrom(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
+                             GInputStream* stream, gint64 length) {
+  GObjectPtr<WebKitURISchemeResponse> owned(webkit_uri_scheme_response_new(stream, length));
   WebKitURISchemeResponse* response = owned.get();
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reasonPhrase(status));
   SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -53,6 +54,18 @@ void finishSchemeRequestExactly(WebKitURISchemeRequest* request, int status, con
   }
   webkit_uri_scheme_response_set_http_headers(response, h);  // takes ownership of the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
+}
+}  // namespace
+
+void finishSchemeRequestExactly(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
+                                GBytes* body) {
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+  finishSchemeRequestFrom(request, status, headers, stream.get(), static_cast<gint64>(g_bytes_get_size(body)));
+}
+
+void finishSchemeRequestStreaming(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
+                                  GInputStream* body, gint64 length) {
+  finishSchemeRequestFrom(request, status, schemeResponseWithCors(headers), body, length);
 }
 
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* message) {
