@@ -20,7 +20,6 @@
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/pdf/PdfProbe.hpp"
 #include "platform/process/StartupTiming.hpp"
-#include "platform/web/FileRangeStream.hpp"
 #include "platform/web/RequestBody.hpp"
 #include "platform/web/SchemeResponse.hpp"
 
@@ -216,28 +215,9 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
     const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
     ByteRange range;
     GBytes* bytes = nullptr;
-    GInputStream* stream = nullptr;
     bool read = ok;
-    if (ok) range = ByteRange::parse(header, static_cast<std::int64_t>(st.st_size));
-    // A large file asked for whole is answered as WebKit reads it, rather than read into memory first:
-    // the engine takes it whole once (for its markups), and the program need not hold a second copy.
-    constexpr std::int64_t kStreamedFrom = 1 << 20;
-    const int own = ok && !asRead && range.status == 200 && range.start == 0 && range.length == st.st_size &&
-                            range.length >= kStreamedFrom
-                        ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0)
-                        : -1;
-    // The engine now holds this file whole: its appended saves follow it, while it stays unchanged; and
-    // it is kept open as read, for the engine to read again once it has let the bytes go.
-    const auto heldWhole = [&] {
-      known_[id] = Known{file, FileIdentity::of(st)};
-      const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      forgetAsRead(id);
-      if (kept >= 0) asRead_[id] = AsRead{kept, FileIdentity::of(st)};
-    };
-    if (own >= 0) {
-      stream = fileRangeStreamNew(own, 0, range.length);
-      heldWhole();
-    } else if (ok) {
+    if (ok) {
+      range = ByteRange::parse(header, static_cast<std::int64_t>(st.st_size));
       const std::size_t want = range.status != 416 && range.length > 0 ? static_cast<std::size_t>(range.length) : 0;
       auto* buffer = static_cast<char*>(g_malloc(want ? want : 1));
       std::size_t got = 0;
@@ -252,8 +232,14 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
       // before is not there to answer.
       if (got < want) read = false;
       bytes = g_bytes_new_take(buffer, got);
-      if (!asRead && read && range.status != 416 && range.start == 0 && static_cast<std::int64_t>(got) == st.st_size)
-        heldWhole();
+      // The engine now holds this file whole: its appended saves follow it, while it stays unchanged.
+      if (!asRead && read && range.status != 416 && range.start == 0 && static_cast<std::int64_t>(got) == st.st_size) {
+        known_[id] = Known{file, FileIdentity::of(st)};
+        // Kept open as read, for the engine to read again once it has let the bytes go.
+        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        forgetAsRead(id);
+        if (kept >= 0) asRead_[id] = AsRead{kept, FileIdentity::of(st)};
+      }
       // Written between the check and the read: what was read may mix both.
       if (asRead && read) {
         struct stat after {};
@@ -263,15 +249,8 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
         }
       }
     }
-    runOnMain([request, range, read, bytes, stream, changed] {
-      if (stream) {
-        HeaderList headers{{"Content-Type", "application/pdf"},
-                           {"Content-Length", std::to_string(range.length)},
-                           {"Accept-Ranges", "bytes"}};
-        finishSchemeRequestStreaming(request, range.status, headers, stream, range.length);
-        g_object_unref(stream);
-        StartupTiming::mark("document read answered");
-      } else if (changed) {
+    runOnMain([request, range, read, bytes, changed] {
+      if (changed) {
         respond(request, 412, std::string(DocumentRequest::changedSinceRead));
       } else if (!read) {
         failSchemeRequest(request);

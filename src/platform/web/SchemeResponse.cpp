@@ -18,14 +18,6 @@ const char* reasonPhrase(int status) {
     default: return "";
   }
 }
-
-// The headers with the CORS headers every answer of the private schemes carries.
-HeaderList schemeResponseWithCors(const HeaderList& headers) {
-  HeaderList all = headers;
-  all.emplace_back("Access-Control-Allow-Origin", "*");
-  all.emplace_back("Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length");
-  return all;
-}
 }  // namespace
 
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
@@ -37,13 +29,20 @@ void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const Head
 }
 
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body) {
-  finishSchemeRequestExactly(request, status, schemeResponseWithCors(headers), body);
+  HeaderList all = headers;
+  all.emplace_back("Access-Control-Allow-Origin", "*");
+  all.emplace_back("Access-Control-Expose-Headers", "Content-Range, Accept-Ranges, Content-Length");
+  finishSchemeRequestExactly(request, status, all, body);
 }
 
-namespace {
-void finishSchemeRequestFrom(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
-                             GInputStream* stream, gint64 length) {
-  GObjectPtr<WebKitURISchemeResponse> owned(webkit_uri_scheme_response_new(stream, length));
+void finishSchemeRequestExactly(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
+                                GBytes* body) {
+  const gsize size = g_bytes_get_size(body);
+  GObjectPtr<WebKitURISchemeResponse> owned;
+  {
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+    owned.reset(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  }
   WebKitURISchemeResponse* response = owned.get();
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reasonPhrase(status));
   SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -54,18 +53,6 @@ void finishSchemeRequestFrom(WebKitURISchemeRequest* request, int status, const 
   }
   webkit_uri_scheme_response_set_http_headers(response, h);  // takes ownership of the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
-}
-}  // namespace
-
-void finishSchemeRequestExactly(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
-                                GBytes* body) {
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
-  finishSchemeRequestFrom(request, status, headers, stream.get(), static_cast<gint64>(g_bytes_get_size(body)));
-}
-
-void finishSchemeRequestStreaming(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
-                                  GInputStream* body, gint64 length) {
-  finishSchemeRequestFrom(request, status, schemeResponseWithCors(headers), body, length);
 }
 
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* message) {

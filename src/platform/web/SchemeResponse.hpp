@@ -18,9 +18,6 @@ void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const Head
 void finishSchemeRequest(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body);
 // The same with exactly the headers given: no CORS headers are added.
 void finishSchemeRequestExactly(WebKitURISchemeRequest* request, int status, const HeaderList& headers, GBytes* body);
-// The same with a body of `length` bytes read from `body` as WebKit takes them (a reference is taken).
-void finishSchemeRequestStreaming(WebKitURISchemeRequest* request, int status, const HeaderList& headers,
-                                  GInputStream* body, gint64 length);
 // Ends a request as a load error (the engine sees a network failure).
 void failSchemeRequest(WebKitURISchemeRequest* request, const char* message = "The file does not exist.");
 

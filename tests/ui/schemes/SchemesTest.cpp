@@ -268,26 +268,6 @@ TEST_F(Schemes, DocumentsAreReadWholeOrInRanges) {
   EXPECT_TRUE(request(docURL(unknown, "sign=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf").contains("rejected"));
 }
 
-// A large file asked for whole is answered as it is read: the same bytes as a small one, and the engine is
-// then known to hold it (the file as read can be asked for again).
-TEST_F(Schemes, ALargeFileReadWholeIsAnsweredAsItIsReadWithTheSameBytes) {
-  for (size_t size : {size_t(10000), size_t(3 << 20) + 17}) {
-    SCOPED_TRACE(size);
-    std::string bytes(size, 'a');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
-    const fs::path file = folder / ("whole-" + std::to_string(size) + ".pdf");
-    writeFile(file, bytes);
-    const std::string id = documents->registerFile(file);
-    Json whole = request(docURL(id));
-    EXPECT_EQ(whole["status"], 200);
-    EXPECT_EQ(whole["headers"]["Content-Length"], std::to_string(size));
-    EXPECT_TRUE(whole["text"] == bytes) << "the bytes answered differ from the file's";
-    Json again = request(docURL(id, "asread=1"), {{"headers", {{"Range", "bytes=100-109"}}}});
-    EXPECT_EQ(again["status"], 206);
-    EXPECT_EQ(again["text"], bytes.substr(100, 10));
-  }
-}
-
 // The document stays open across its reads; each read answers from the file the path names at that
 // moment: after a save, after another program put a new file in its place, and not once it is gone.
 TEST_F(Schemes, ReadsFollowTheFileThatIsThereNow) {
