@@ -24,6 +24,12 @@ async function digestOf(bytes) {
   return new Uint8Array(await subtle.digest('SHA-256', bytes));
 }
 
+// JavaScriptCore frees what is no longer reachable when the page allocates; a page left alone after
+// letting the bytes go would keep them until its next use. A few short-lived buffers prompt a collection.
+function nudgeCollection() {
+  for (let i = 0; i < 4; i++) new Uint8Array(8 << 20)[0] = 1;
+}
+
 const sameDigest = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 // core: { doc, post, fetch, timers }. `facts(bytes)`: what the save plan reads of the bytes, kept while
@@ -72,6 +78,7 @@ export function heldBytesOf(core, facts) {
     doc.parsed = null;
     doc.source.letGo();
     post({ type: 'log', text: `the file's ${bytes.length} bytes were let go until they are needed` });
+    nudgeCollection();
     return true;
   }
 
