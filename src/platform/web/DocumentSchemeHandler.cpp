@@ -100,7 +100,11 @@ std::optional<std::string> DocumentSchemeHandler::name(std::string_view urlText)
 }
 
 void DocumentSchemeHandler::forget(std::string_view urlText) {
-  if (auto id = identifierOf(urlText)) files_.erase(*id);
+  auto id = identifierOf(urlText);
+  if (!id) return;
+  files_.erase(*id);
+  // Nor is the file kept open as read for it.
+  queue_->async([this, held = std::string(*id)] { forgetAsRead(held); });
 }
 
 void DocumentSchemeHandler::rebase(const std::vector<Move>& moves) {

@@ -352,6 +352,28 @@ TEST_F(Schemes, TheFileAsReadIsAnsweredOnlyWhileItIsUnchanged) {
   }
 }
 
+// A file the engine no longer needs is not kept open as read once it is forgotten.
+TEST_F(Schemes, AForgottenFileIsNotKeptOpenAsRead) {
+  const fs::path doc = folder / "forgotten.pdf";
+  writeFile(doc, "%PDF-1.4 read whole, then forgotten\n%%EOF\n");
+  const std::string id = documents->registerFile(doc);
+  auto openOnIt = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (fs::read_symlink(entry.path(), error) == doc) ++n;
+    }
+    return n;
+  };
+  ASSERT_EQ(request(docURL(id))["status"], 200);
+  // The document's descriptor among the files recently opened, and the one kept as read.
+  ASSERT_TRUE(test::runUntil([&] { return openOnIt() == 2; }, 10)) << openOnIt();
+  const int before = openOnIt();
+  documents->forget(docURL(id));
+  // The first stays among the files recently opened; the one kept as read goes.
+  EXPECT_TRUE(test::runUntil([&] { return openOnIt() == before - 1; }, 10)) << openOnIt() << " of " << before;
+}
+
 TEST_F(Schemes, ASaveReplacesTheDocumentAndReportsIt) {
   const fs::path doc = folder / "A-101.pdf";
   writeFile(doc, "%PDF-1.4 the old drawing\n%%EOF\n");
