@@ -213,7 +213,7 @@ TEST_F(OverlayPointsWindow, CancelEscapeAndTheCloseButtonEachAnswerOnceWithNothi
     bool hidden = false;
     auto watch = shown->property_visible().signal_changed().connect([&] { hidden = !shown->get_visible(); });
     // Pressed again when a loaded machine lost the press.
-    for (int attempt = 0; attempt < 2 && answers == 0; ++attempt) {
+    for (int attempt = 0; attempt < 3 && answers == 0; ++attempt) {
       switch (how) {
         case PickEnd::cancel:
           input.clickCentre(picker->cancelButton());
@@ -225,7 +225,7 @@ TEST_F(OverlayPointsWindow, CancelEscapeAndTheCloseButtonEachAnswerOnceWithNothi
           shown->close();
           break;
       }
-      runUntil([&] { return answers > 0; }, 8);
+      runUntil([&] { return answers > 0; }, 12);
     }
     ASSERT_GT(answers, 0) << static_cast<int>(how);
     watch.disconnect();

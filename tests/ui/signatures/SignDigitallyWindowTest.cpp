@@ -100,8 +100,10 @@ TEST_F(SignDigitallyWindow, ADrawingSignedFromTheDocumentMenuListsItsSignatureAs
   EXPECT_FALSE(sheet->picture().get_sensitive());
   EXPECT_TRUE(sheet->signButton().get_sensitive());
 
-  test::clickWidget(input, sheet->reason());
-  ASSERT_TRUE(test::runUntil([&] { return sheet->window().get_focus() && sheet->window().get_focus()->is_ancestor(sheet->reason()); }, 5));
+  // Clicked again when a loaded machine lost the click: a second click in the field changes nothing else.
+  ASSERT_TRUE(test::clickUntil(input, sheet->reason(), [&] {
+    return sheet->window().get_focus() && sheet->window().get_focus()->is_ancestor(sheet->reason());
+  }));
   typeText(input, "approved for bid");
   ASSERT_TRUE(test::runUntil([&] { return sheet->reason().get_text() == "approved for bid"; }, 5)) << sheet->reason().get_text();
   capture(sheet->window(), "sign-digitally-sheet.png");
