@@ -24,19 +24,29 @@ async function digestOf(bytes) {
   return new Uint8Array(await subtle.digest('SHA-256', bytes));
 }
 
-// JavaScriptCore frees what is no longer reachable when the page allocates; a page left alone after
-// letting the bytes go would keep them until its next use. A few short-lived buffers prompt a collection.
-function nudgeCollection() {
-  for (let i = 0; i < 4; i++) new Uint8Array(8 << 20)[0] = 1;
-}
+// JavaScriptCore frees a large buffer that lived through a collection only in a full collection, and an
+// idle page gets one late or never: allocation that dies young brings only collections of the young. A
+// collection of the young makes the next one full when it moved more into the old generation than about
+// a third of what was alive after the last full one, and what was alive then holds the file's bytes. So
+// after the bytes are let go the page keeps a buffer as large as they were (its pages never written, so
+// it costs address space, not memory) until a collection has passed (objects followed with a WeakRef
+// tell), then lets go of it so that the full collection to come frees it with the file's bytes;
+// every COLLECT_TRY_MS it allocates PROMPT_BYTES that die at once, which bring those collections. Again
+// while the bytes are not freed, up to COLLECT_TRIES tries; it stops when the page needs the bytes again
+// or opens another document.
+export const COLLECT_TRY_MS = 250;
+export const COLLECT_TRIES = 80;
+export const PROMPT_BYTES = 16 << 20;
 
 const sameDigest = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 // core: { doc, post, fetch, timers }. `facts(bytes)`: what the save plan reads of the bytes, kept while
 // they are let go (saving.mjs).
-export function heldBytesOf(core, facts) {
+// `WeakRef` is the page's unless a test gives its own.
+export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } = {}) {
   const { doc, post, timers } = core;
   let timer = null;
+  let watch = null;  // { timer, kept }: the tries to get the bytes let go freed
   let regaining = null;
   let toldFor = -1;  // the document generation the user was told of a changed file for
 
@@ -78,8 +88,42 @@ export function heldBytesOf(core, facts) {
     doc.parsed = null;
     doc.source.letGo();
     post({ type: 'log', text: `the file's ${bytes.length} bytes were let go until they are needed` });
-    nudgeCollection();
+    if (Ref) watchFreed(new Ref(bytes.buffer), bytes.length, generation);
     return true;
+  }
+
+  function stopWatching() {
+    if (watch) timers.clearTimeout(watch.timer);
+    watch = null;
+  }
+
+  // Prompts collections until `ref`'s buffer is freed (and says so once), the document changes or its
+  // bytes come back, or the tries run out. No closure here holds the bytes themselves.
+  function watchFreed(ref, length, generation) {
+    stopWatching();
+    let tries = 0;
+    const check = () => {
+      if (doc.generation !== generation || doc.baseBytes) return stopWatching();
+      if (ref.deref() === undefined) {
+        stopWatching();
+        post({ type: 'log', text: `the file's ${length} bytes let go were freed` });
+        return;
+      }
+      if (tries++ === COLLECT_TRIES) return stopWatching();
+      // A collection passed when an object made at an earlier try is gone (one made while a collection
+      // runs may live on to the next full one, so each try makes its own).
+      if (!watch.made.length || watch.made.some((made) => made.deref() === undefined)) {
+        // The buffer kept through it goes, or a new one is kept through the next.
+        watch.kept = watch.kept ? null : new Uint8Array(Math.max(length, PROMPT_BYTES));
+        watch.made = [];
+      }
+      new Uint8Array(PROMPT_BYTES)[0] = 1;
+      watch.made.push(new Ref({}));
+      watch.timer = timers.setTimeout(check, COLLECT_TRY_MS);
+      if (watch.timer && typeof watch.timer.unref === 'function') watch.timer.unref();
+    };
+    watch = { timer: null, kept: null, made: [] };
+    check();
   }
 
   const isLetGo = () => !doc.baseBytes && !!doc.asRead && doc.asRead.generation === doc.generation;
@@ -98,6 +142,7 @@ export function heldBytesOf(core, facts) {
     if (!doc.baseBytes) {
       doc.baseBytes = bytes;
       doc.source.useBytes(bytes);
+      stopWatching();
     }
     return doc.baseBytes;
   }
