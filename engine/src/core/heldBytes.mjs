@@ -28,15 +28,14 @@ async function digestOf(bytes) {
 // idle page gets one late or never: allocation that dies young brings only collections of the young. A
 // collection of the young makes the next one full when it moved more into the old generation than about
 // a third of what was alive after the last full one, and what was alive then holds the file's bytes. So
-// after the bytes are let go the page keeps a buffer as large as they were (its pages never written, so
-// it costs address space, not memory) until a collection has passed (objects followed with a WeakRef
-// tell), then lets go of it so that the full collection to come frees it with the file's bytes;
-// every COLLECT_TRY_MS it allocates PROMPT_BYTES that die at once, which bring those collections. Again
-// while the bytes are not freed, up to COLLECT_TRIES tries; it stops when the page needs the bytes again
-// or opens another document.
+// after the bytes are let go the page keeps a buffer as large as they were, never written, until a
+// collection has passed (objects followed with a WeakRef tell), then lets go of it so that the full
+// collection to come frees it with the file's bytes; every COLLECT_TRY_MS it allocates PROMPT_BYTES that
+// die at once, which bring those collections. Again while the bytes are not freed, up to COLLECT_TRIES
+// tries; it stops when the page needs the bytes again or opens another document.
 export const COLLECT_TRY_MS = 250;
 export const COLLECT_TRIES = 80;
-export const PROMPT_BYTES = 16 << 20;
+export const PROMPT_BYTES = 4 << 20;
 
 const sameDigest = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
