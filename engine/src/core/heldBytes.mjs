@@ -28,14 +28,33 @@ async function digestOf(bytes) {
 // idle page gets one late or never: allocation that dies young brings only collections of the young. A
 // collection of the young makes the next one full when it moved more into the old generation than about
 // a third of what was alive after the last full one, and what was alive then holds the file's bytes. So
-// after the bytes are let go the page keeps a buffer as large as they were, never written, until a
-// collection has passed (objects followed with a WeakRef tell), then lets go of it so that the full
-// collection to come frees it with the file's bytes; every COLLECT_TRY_MS it allocates PROMPT_BYTES that
-// die at once, which bring those collections. Again while the bytes are not freed, up to COLLECT_TRIES
-// tries; it stops when the page needs the bytes again or opens another document.
+// after the bytes are let go the page keeps a buffer as large as they were, never written (which costs
+// no memory), until a collection has passed (objects followed with a WeakRef tell), then lets go of it
+// so that the full collection to come frees it with the file's bytes; every COLLECT_TRY_MS it allocates
+// about PROMPT_BYTES of small objects that die at once, which bring those collections (dead buffers
+// would hold their memory until swept, small objects' is used again at once). Again, with a buffer twice as large up to
+// KEPT_BYTES_MAX (the page's other objects may be many more than the file's bytes), while the bytes are
+// not freed, up to COLLECT_TRIES tries; it stops when the page needs the bytes again or opens another
+// document.
 export const COLLECT_TRY_MS = 250;
 export const COLLECT_TRIES = 80;
 export const PROMPT_BYTES = 4 << 20;
+export const KEPT_BYTES_MAX = 256 << 20;
+
+function promptCollection() {
+  let list = null;
+  for (let i = 0; i < PROMPT_BYTES / 32; i++) list = { i, list };
+  return list !== null;
+}
+
+// A buffer of `bytes` (at most KEPT_BYTES_MAX) never written, or null when the page has no room for it.
+function keptFor(bytes) {
+  try {
+    return new ArrayBuffer(Math.min(bytes, KEPT_BYTES_MAX));
+  } catch {
+    return null;
+  }
+}
 
 const sameDigest = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
@@ -113,15 +132,15 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
       // runs may live on to the next full one, so each try makes its own).
       if (!watch.made.length || watch.made.some((made) => made.deref() === undefined)) {
         // The buffer kept through it goes, or a new one is kept through the next.
-        watch.kept = watch.kept ? null : new Uint8Array(Math.max(length, PROMPT_BYTES));
+        watch.kept = watch.kept ? null : keptFor(Math.max(length, PROMPT_BYTES) * 2 ** watch.rounds++);
         watch.made = [];
       }
-      new Uint8Array(PROMPT_BYTES)[0] = 1;
+      promptCollection();
       watch.made.push(new Ref({}));
       watch.timer = timers.setTimeout(check, COLLECT_TRY_MS);
       if (watch.timer && typeof watch.timer.unref === 'function') watch.timer.unref();
     };
-    watch = { timer: null, kept: null, made: [] };
+    watch = { timer: null, kept: null, made: [], rounds: 0 };
     check();
   }
 
