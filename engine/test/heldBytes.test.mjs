@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { documentServer, makePdf, openedEngine, tick } from '../testkit/support.mjs';
-import { LET_GO_AFTER_MS, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, heldBytesOf } from '../src/core/heldBytes.mjs';
+import { LET_GO_AFTER_MS, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
 import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
@@ -159,8 +159,8 @@ test('ranges read after the whole file was let go come from the file as read, or
 // The let-go of a document's bytes alone, read whole from the file: its timers run when the test says
 // (`run` runs the one due and answers its delay), and the references the page keeps to what it let go
 // answer as the test says (`refs`, each freed once the test sets `freed`).
-async function letGoAlone() {
-  const server = documentServer({ [DOC]: Uint8Array.from({ length: 5000 }, (x, i) => (i * 7) % 251) });
+async function letGoAlone(length = WATCHED_BYTES_MIN) {
+  const server = documentServer({ [DOC]: Uint8Array.from({ length }, (x, i) => (i * 7) % 251) });
   const whole = new Uint8Array(await (await server.fetch(DOC)).arrayBuffer());
   const doc = {
     url: DOC, generation: 1, baseBytes: whole, dirty: false, unwritten: false, file: {}, asRead: null,
@@ -213,4 +213,10 @@ test('the page is prompted to collect the bytes let go until they are freed, the
     assert.ok(delays <= COLLECT_TRIES, `${name}: bounded (${delays} tries)`);
     assert.deepEqual(h.freedLines(), said ? [`the file's ${h.whole.length} bytes let go were freed`] : [], name);
   }
+});
+
+test('the bytes of a small file are let go without prompting collections', async () => {
+  const h = await letGoAlone(WATCHED_BYTES_MIN - 1);
+  assert.equal(await h.held.letGo(), true);
+  assert.deepEqual([h.refs.length, h.due.size], [0, 0]);
 });

@@ -32,14 +32,15 @@ async function digestOf(bytes) {
 // no memory), until a collection has passed (objects followed with a WeakRef tell), then lets go of it
 // so that the full collection to come frees it with the file's bytes; every COLLECT_TRY_MS it allocates
 // about PROMPT_BYTES of small objects that die at once, which bring those collections (dead buffers
-// would hold their memory until swept, small objects' is used again at once). Again, with a buffer twice as large up to
-// KEPT_BYTES_MAX (the page's other objects may be many more than the file's bytes), while the bytes are
-// not freed, up to COLLECT_TRIES tries; it stops when the page needs the bytes again or opens another
-// document.
+// would hold their memory until swept; small objects' memory is used again at once). Then again, with a
+// buffer twice as large up to KEPT_BYTES_MAX (the page's other objects may be many more than the file's
+// bytes), while the bytes are not freed, up to COLLECT_TRIES tries; it stops when the page needs the
+// bytes again or opens another document. Fewer bytes than WATCHED_BYTES_MIN are not worth it.
 export const COLLECT_TRY_MS = 250;
-export const COLLECT_TRIES = 80;
+export const COLLECT_TRIES = 160;
 export const PROMPT_BYTES = 4 << 20;
 export const KEPT_BYTES_MAX = 256 << 20;
+export const WATCHED_BYTES_MIN = 8 << 20;
 
 function promptCollection() {
   let list = null;
@@ -106,7 +107,7 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
     doc.parsed = null;
     doc.source.letGo();
     post({ type: 'log', text: `the file's ${bytes.length} bytes were let go until they are needed` });
-    if (Ref) watchFreed(new Ref(bytes.buffer), bytes.length, generation);
+    if (Ref && bytes.length >= WATCHED_BYTES_MIN) watchFreed(new Ref(bytes.buffer), bytes.length, generation);
     return true;
   }
 
