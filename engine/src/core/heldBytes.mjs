@@ -65,7 +65,7 @@ const sameDigest = (a, b) => a.length === b.length && a.every((v, i) => v === b[
 export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } = {}) {
   const { doc, post, timers } = core;
   let timer = null;
-  let watch = null;  // { timer, kept }: the tries to get the bytes let go freed
+  let watch = null;  // the tries to get the bytes let go freed: { timer, kept, made, rounds }
   let regaining = null;
   let toldFor = -1;  // the document generation the user was told of a changed file for
 
