@@ -160,7 +160,7 @@ test('ranges read after the whole file was let go come from the file as read, or
 // (`run` runs the one due and answers its delay), and the references the page keeps to what it let go
 // answer as the test says (`refs`, each freed once the test sets `freed`).
 async function letGoAlone(length = WATCHED_BYTES_MIN) {
-  const server = documentServer({ [DOC]: Uint8Array.from({ length }, (x, i) => (i * 7) % 251) });
+  const server = documentServer({ [DOC]: new Uint8Array(length).map((x, i) => (i * 7) % 251) });
   const whole = new Uint8Array(await (await server.fetch(DOC)).arrayBuffer());
   const doc = {
     url: DOC, generation: 1, baseBytes: whole, dirty: false, unwritten: false, file: {}, asRead: null,
@@ -206,10 +206,10 @@ test('the page is prompted to collect the bytes let go until they are freed, the
     assert.equal(await h.held.letGo(), true, name);
     assert.equal(h.refs[0].target, h.whole.buffer, `${name}: what is followed is the buffer of the bytes let go`);
     let delays = 0;
-    for (let i = 0; i < tries; i++) assert.equal(await h.run(), COLLECT_TRY_MS, name), delays++;
+    for (let i = 0; i < tries; i++, delays++) assert.equal(await h.run(), COLLECT_TRY_MS, name);
     if (then) await then(h);
     const tried = () => [...h.due.values()].some((t) => t.ms !== LET_GO_AFTER_MS);
-    while (tried()) await h.run(), delays++;
+    for (; tried() && delays <= COLLECT_TRIES; delays++) await h.run();
     assert.ok(delays <= COLLECT_TRIES, `${name}: bounded (${delays} tries)`);
     assert.deepEqual(h.freedLines(), said ? [`the file's ${h.whole.length} bytes let go were freed`] : [], name);
   }
