@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { makePdf, openedEngine, tick } from '../testkit/support.mjs';
-import { LET_GO_AFTER_MS, FILE_CHANGED_MESSAGE } from '../src/core/heldBytes.mjs';
+import { documentServer, makePdf, openedEngine, tick } from '../testkit/support.mjs';
+import { LET_GO_AFTER_MS, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
 import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
@@ -154,4 +154,69 @@ test('ranges read after the whole file was let go come from the file as read, or
   assert.deepEqual(server.gets.at(-1), { path: DOC, range: `bytes=${FIRST_CHUNK}-${FIRST_CHUNK + 99}`, asRead: true });
   server.rewriteInPlace(DOC, new Uint8Array(10));
   await assert.rejects(source.read(0, 100), FileChangedError);
+});
+
+// The let-go of a document's bytes alone, read whole from the file: its timers run when the test says
+// (`run` runs the one due and answers its delay), and the references the page keeps to what it let go
+// answer as the test says (`refs`, each freed once the test sets `freed`).
+async function letGoAlone(length = WATCHED_BYTES_MIN) {
+  const server = documentServer({ [DOC]: new Uint8Array(length).map((x, i) => (i * 7) % 251) });
+  const whole = new Uint8Array(await (await server.fetch(DOC)).arrayBuffer());
+  const doc = {
+    url: DOC, generation: 1, baseBytes: whole, dirty: false, unwritten: false, file: {}, asRead: null,
+    source: { whole, letGo() { this.whole = null; }, useBytes(b) { this.whole = b; } },
+  };
+  const due = new Map();
+  let next = 1;
+  const timers = {
+    setTimeout: (fn, ms) => { const id = next++; due.set(id, { fn, ms }); return id; },
+    clearTimeout: (id) => { due.delete(id); },
+  };
+  const refs = [];
+  class Ref {
+    constructor(target) { this.target = target; this.freed = false; refs.push(this); }
+    deref() { return this.freed ? undefined : this.target; }
+  }
+  const posted = [];
+  const held = heldBytesOf({ doc, timers, post: (m) => posted.push(m), fetch: server.fetch }, () => ({}), { WeakRef: Ref });
+  return {
+    doc, held, refs, whole, due,
+    freedLines: () => posted.filter((m) => m.type === 'log' && / were freed/.test(m.text)).map((m) => m.text),
+    async run() {
+      assert.equal(due.size, 1, 'one try at a time');
+      const [[id, { fn, ms }]] = due;
+      due.delete(id);
+      await fn();
+      return ms;
+    },
+  };
+}
+
+test('the page is prompted to collect the bytes let go until they are freed, the document changes or they come back', async () => {
+  // [name, tries that find the bytes still there, what happens then, whether the page says they were freed]
+  const cases = [
+    ['freed at once', 0, (h) => { h.refs[0].freed = true; }, true],
+    ['freed after a few tries', 3, (h) => { h.refs[0].freed = true; }, true],
+    ['never freed', COLLECT_TRIES, null, false],
+    ['the bytes are read again', 2, (h) => h.held.bytes(), false],
+    ['another document is opened', 2, (h) => { h.doc.generation++; }, false],
+  ];
+  for (const [name, tries, then, said] of cases) {
+    const h = await letGoAlone();
+    assert.equal(await h.held.letGo(), true, name);
+    assert.equal(h.refs[0].target, h.whole.buffer, `${name}: what is followed is the buffer of the bytes let go`);
+    let delays = 0;
+    for (let i = 0; i < tries; i++, delays++) assert.equal(await h.run(), COLLECT_TRY_MS, name);
+    if (then) await then(h);
+    const tried = () => [...h.due.values()].some((t) => t.ms !== LET_GO_AFTER_MS);
+    for (; tried() && delays <= COLLECT_TRIES; delays++) await h.run();
+    assert.ok(delays <= COLLECT_TRIES, `${name}: bounded (${delays} tries)`);
+    assert.deepEqual(h.freedLines(), said ? [`the file's ${h.whole.length} bytes let go were freed`] : [], name);
+  }
+});
+
+test('the bytes of a small file are let go without prompting collections', async () => {
+  const h = await letGoAlone(WATCHED_BYTES_MIN - 1);
+  assert.equal(await h.held.letGo(), true);
+  assert.deepEqual([h.refs.length, h.due.size], [0, 0]);
 });

@@ -24,19 +24,48 @@ async function digestOf(bytes) {
   return new Uint8Array(await subtle.digest('SHA-256', bytes));
 }
 
-// JavaScriptCore frees what is no longer reachable when the page allocates; a page left alone after
-// letting the bytes go would keep them until its next use. A few short-lived buffers prompt a collection.
-function nudgeCollection() {
-  for (let i = 0; i < 4; i++) new Uint8Array(8 << 20)[0] = 1;
+// JavaScriptCore frees a large buffer that lived through a collection only in a full collection, and an
+// idle page gets one late or never: allocation that dies young brings only collections of the young. A
+// collection of the young makes the next one full when it moved more into the old generation than about
+// a third of what was alive after the last full one, and what was alive then holds the file's bytes. So
+// after the bytes are let go the page keeps a buffer as large as they were, never written (which costs
+// no memory), until a collection has passed (objects followed with a WeakRef tell), then lets go of it
+// so that the full collection to come frees it with the file's bytes; every COLLECT_TRY_MS it allocates
+// about PROMPT_BYTES of small objects that die at once, which bring those collections (dead buffers
+// would hold their memory until swept; small objects' memory is used again at once). Then again, with a
+// buffer twice as large up to KEPT_BYTES_MAX (the page's other objects may be many more than the file's
+// bytes), while the bytes are not freed, up to COLLECT_TRIES tries; it stops when the page needs the
+// bytes again or opens another document. Fewer bytes than WATCHED_BYTES_MIN are not worth it.
+export const COLLECT_TRY_MS = 250;
+export const COLLECT_TRIES = 160;
+export const PROMPT_BYTES = 4 << 20;
+export const KEPT_BYTES_MAX = 256 << 20;
+export const WATCHED_BYTES_MIN = 8 << 20;
+
+function promptCollection() {
+  let list = null;
+  for (let i = 0; i < PROMPT_BYTES / 32; i++) list = { i, list };
+  return list !== null;
+}
+
+// A buffer of `bytes` (at most KEPT_BYTES_MAX) never written, or null when the page has no room for it.
+function keptFor(bytes) {
+  try {
+    return new ArrayBuffer(Math.min(bytes, KEPT_BYTES_MAX));
+  } catch {
+    return null;
+  }
 }
 
 const sameDigest = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 // core: { doc, post, fetch, timers }. `facts(bytes)`: what the save plan reads of the bytes, kept while
 // they are let go (saving.mjs).
-export function heldBytesOf(core, facts) {
+// `WeakRef` is the page's unless a test gives its own.
+export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } = {}) {
   const { doc, post, timers } = core;
   let timer = null;
+  let watch = null;  // the tries to get the bytes let go freed: { timer, kept, made, rounds }
   let regaining = null;
   let toldFor = -1;  // the document generation the user was told of a changed file for
 
@@ -78,8 +107,42 @@ export function heldBytesOf(core, facts) {
     doc.parsed = null;
     doc.source.letGo();
     post({ type: 'log', text: `the file's ${bytes.length} bytes were let go until they are needed` });
-    nudgeCollection();
+    if (Ref && bytes.length >= WATCHED_BYTES_MIN) watchFreed(new Ref(bytes.buffer), bytes.length, generation);
     return true;
+  }
+
+  function stopWatching() {
+    if (watch) timers.clearTimeout(watch.timer);
+    watch = null;
+  }
+
+  // Prompts collections until `ref`'s buffer is freed (and says so once), the document changes or its
+  // bytes come back, or the tries run out. No closure here holds the bytes themselves.
+  function watchFreed(ref, length, generation) {
+    stopWatching();
+    let tries = 0;
+    const check = () => {
+      if (doc.generation !== generation || doc.baseBytes) return stopWatching();
+      if (ref.deref() === undefined) {
+        stopWatching();
+        post({ type: 'log', text: `the file's ${length} bytes let go were freed` });
+        return;
+      }
+      if (tries++ === COLLECT_TRIES) return stopWatching();
+      // A collection passed when an object made at an earlier try is gone (one made while a collection
+      // runs may live on to the next full one, so each try makes its own).
+      if (!watch.made.length || watch.made.some((made) => made.deref() === undefined)) {
+        // The buffer kept through it goes, or a new one is kept through the next.
+        watch.kept = watch.kept ? null : keptFor(Math.max(length, PROMPT_BYTES) * 2 ** watch.rounds++);
+        watch.made = [];
+      }
+      promptCollection();
+      watch.made.push(new Ref({}));
+      watch.timer = timers.setTimeout(check, COLLECT_TRY_MS);
+      if (watch.timer && typeof watch.timer.unref === 'function') watch.timer.unref();
+    };
+    watch = { timer: null, kept: null, made: [], rounds: 0 };
+    check();
   }
 
   const isLetGo = () => !doc.baseBytes && !!doc.asRead && doc.asRead.generation === doc.generation;
@@ -98,6 +161,7 @@ export function heldBytesOf(core, facts) {
     if (!doc.baseBytes) {
       doc.baseBytes = bytes;
       doc.source.useBytes(bytes);
+      stopWatching();
     }
     return doc.baseBytes;
   }
