@@ -136,10 +136,12 @@ for (const [name, file] of drawings) {
 {
   const started = now();
   const app = launch(program, [drawings[1][1]]);
-  const m = await settledMemory(app.pid);
   // The first quiet second often falls while the engine still reads the file: the memory is also
-  // followed until the application has been idle for a while.
-  const over = await memoryUntil(app.pid, started, REST_SECONDS);
+  // followed from the launch, twice a second so that the loading's peak is seen, until the application
+  // has been idle for a while.
+  const following = memoryUntil(app.pid, started, REST_SECONDS, 500);
+  const m = await settledMemory(app.pid);
+  const over = await following;
   await app.stop();
   const mib = (v) => (v / 1048576).toFixed(0);
   const parts = (s) => `main ${mib(s.main)}, web ${mib(s.web)}, other ${mib(s.other)}`;

@@ -169,16 +169,16 @@ export async function settledMemory(pid) {
   return last;
 }
 
-// The memory sampled each second until `seconds` after `since` (a now() reading): the samples and the
-// highest total among them.
-export async function memoryUntil(pid, since, seconds) {
+// The memory sampled every `everyMs` (a second unless told) until `seconds` after `since` (a now()
+// reading): the samples and the highest total among them.
+export async function memoryUntil(pid, since, seconds, everyMs = 1000) {
   const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
   const samples = [];
   for (;;) {
     const sample = { at: now() - since, ...memoryOf(pid) };
     samples.push(sample);
     if (sample.at >= seconds * 1000) break;
-    await sleep(1000);
+    await sleep(everyMs);
   }
   const peak = samples.reduce((a, b) => (b.total > a.total ? b : a));
   return { samples, peak, last: samples[samples.length - 1] };
