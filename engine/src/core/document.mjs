@@ -12,9 +12,8 @@ import { moment } from './timing.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
 
 // How long the worker that reads the sheets' text is kept with nothing to read: its text comes with a
-// sheet drawn and with a search, and a new worker reads it off the sheet's path. A worker that read even
-// one sheet's text holds some 25 MB until it ends, so it goes soon after the text of the sheets shown.
-export const TEXT_IDLE_MS = 1000;
+// sheet drawn and with a search, and a new worker reads it off the sheet's path.
+export const TEXT_IDLE_MS = 5000;
 // How long the worker that draws the sheets is kept with nothing to draw. It holds the parts of the file
 // it has read (after the thumbnails, nearly all of it), what it decoded from them, and garbage that an
 // idle worker never collects; a fresh worker takes its place at once, so that the next drawing opens
