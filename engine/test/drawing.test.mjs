@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDrawing, DrawOverBudget, DRAW_BUDGET_MS } from '../src/core/drawing.mjs';
+import { makeDrawing, DrawOverBudget, DRAW_BUDGET_MS, RELEASED_IDLE_MS } from '../src/core/drawing.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 
 // Timers run by hand: `run()` fires every timer that is due.
@@ -8,7 +8,8 @@ function timersByHand() {
   let next = 1;
   const due = new Map();
   return {
-    setTimeout(fn) { due.set(next, fn); return next++; },
+    waits: [],  // the delay each timer was set for, in order
+    setTimeout(fn, ms) { this.waits.push(ms); due.set(next, fn); return next++; },
     clearTimeout(id) { due.delete(id); },
     run() { const fns = [...due.values()]; due.clear(); for (const fn of fns) fn(); },
     get pending() { return due.size; },
@@ -205,4 +206,56 @@ test('a worker let go while it draws stays until it is done; let go idle, it end
   sessions[1].tasks.get(2).finish();
   await second;
   assert.deepEqual(sessions[1].drawn, [[2, 'b']]);
+});
+
+test('after a drawing of a page let go once drawn the worker waits the shorter time; after any other work, the whole wait', async () => {
+  const IDLE = 4000;
+  const cases = [
+    // [what is asked, one after another (draw: kept, thumb: let go once drawn, text), the last wait]
+    [['thumb'], RELEASED_IDLE_MS],
+    [['thumb', 'thumb', 'thumb'], RELEASED_IDLE_MS],
+    [['draw'], IDLE],
+    [['thumb', 'draw'], IDLE],
+    [['draw', 'thumb'], RELEASED_IDLE_MS],
+    [['thumb', 'text'], IDLE],
+  ];
+  for (const [asked, wait] of cases) {
+    const timers = timersByHand();
+    const { open, sessions } = fakeOpen();
+    const drawing = makeDrawing(open, { timers, idleMs: IDLE });
+    for (const [k, what] of asked.entries()) {
+      const page = k + 1;
+      if (what === 'text') {
+        await drawing.text(page);
+      } else {
+        const done = drawing.draw(page, { tag: what }, { release: what === 'thumb' });
+        await turn();
+        sessions[0].tasks.get(page).finish();
+        await done;
+      }
+      await turn();
+      assert.equal(sessions[0].ended, false, `${asked}: the worker stays while work follows`);
+    }
+    const drawTimers = timers.waits.filter((ms) => ms !== DRAW_BUDGET_MS);
+    assert.equal(drawTimers.at(-1), wait, `${asked}: the wait after the last`);
+    timers.run();
+    assert.equal(sessions[0].ended, true, `${asked}: let go once the wait is over`);
+    assert.equal(sessions.length, 1, `${asked}: one worker did it all`);
+  }
+});
+
+test('a wait longer than the whole one is never taken, and a worker kept for good stays kept after a thumbnail', async () => {
+  for (const [idleMs, releasedIdleMs, wait] of [[500, 2000, 500], [0, 1000, undefined]]) {
+    const timers = timersByHand();
+    const { open, sessions } = fakeOpen();
+    const drawing = makeDrawing(open, { timers, idleMs, releasedIdleMs });
+    const done = drawing.draw(1, {}, { release: true });
+    await turn();
+    sessions[0].tasks.get(1).finish();
+    await done;
+    await turn();
+    assert.equal(timers.waits.filter((ms) => ms !== DRAW_BUDGET_MS).at(-1), wait);
+    timers.run();
+    assert.equal(sessions[0].ended, idleMs > 0);
+  }
 });

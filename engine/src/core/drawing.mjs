@@ -17,11 +17,18 @@ export class DrawOverBudget extends Error {
   }
 }
 
+// How long a worker waits, after a drawing of a page let go once drawn, for more to do before it is let go.
+export const RELEASED_IDLE_MS = 1000;
+
 // `open()` opens the document for drawing: { pdf: a promise of pdf.js's document, end(): stops its
 // worker at once, busy or not, close(): lets the document go and keeps the worker for the next }.
 // `idleMs`: once nothing was asked for that long, the worker is let go (a new one opens the document when
-// something is asked again); 0 keeps it.
-export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timers = globalThis } = {}) {
+// something is asked again); 0 keeps it. `releasedIdleMs`: the shorter wait after a drawing of a page let
+// go once drawn (a thumbnail): a worker that drew the strip's thumbnails holds most of the file, what it
+// decoded from it and its garbage, which only ending it gives back, and what it drew is not drawn again
+// soon. It covers the gap between two thumbnails, which follow one another with a turn of the page
+// between.
+export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, releasedIdleMs = RELEASED_IDLE_MS, timers = globalThis } = {}) {
   let session = null;
   let chain = Promise.resolve();
   let waiting = 0;
@@ -93,7 +100,9 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timer
     }
   }
 
-  function queue(run) {
+  // `released`: the work lets its page go once done; the wait after it, when nothing follows, is the
+  // shorter one.
+  function queue(run, released = false) {
     waiting++;
     if (idle) timers.clearTimeout(idle);
     idle = null;
@@ -103,7 +112,7 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timer
       idle = timers.setTimeout(() => {
         idle = null;
         if (!waiting && session) end(session);
-      }, idleMs);
+      }, released ? Math.min(idleMs, releasedIdleMs) : idleMs);
       // Under Node a timer left waiting keeps the process: this one need not.
       idle?.unref?.();
     });
@@ -115,7 +124,7 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, timer
     // is drawn, fails with DrawOverBudget when it ran past the limit. `release`: a page not drawn again
     // soon (a thumbnail of a sheet the stage does not show) is let go once drawn.
     async draw(pageNumber, params, { release = false } = {}) {
-      await queue(() => runNow(pageNumber, (page) => page.render(params), 'drawing it', release));
+      await queue(() => runNow(pageNumber, (page) => page.render(params), 'drawing it', release), release);
     },
     // The text of page `pageNumber` as pdf.js reads it (getTextContent), within the same limit.
     text(pageNumber) {
