@@ -10,6 +10,7 @@
 
 import { readAsRead, FileChangedError } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
+import { moment } from './timing.mjs';
 
 // How long the bytes stay after their last use (a command often reads them twice in a row).
 export const LET_GO_AFTER_MS = 3000;
@@ -107,6 +108,7 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
     doc.parsed = null;
     doc.source.letGo();
     post({ type: 'log', text: `the file's ${bytes.length} bytes were let go until they are needed` });
+    moment('the file\'s bytes let go');
     if (Ref && bytes.length >= WATCHED_BYTES_MIN) watchFreed(new Ref(bytes.buffer), bytes.length, generation);
     return true;
   }
@@ -126,6 +128,7 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
       if (ref.deref() === undefined) {
         stopWatching();
         post({ type: 'log', text: `the file's ${length} bytes let go were freed` });
+        moment('the file\'s bytes let go were freed');
         return;
       }
       if (tries++ === COLLECT_TRIES) return stopWatching();
