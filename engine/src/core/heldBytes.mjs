@@ -33,8 +33,8 @@ async function digestOf(bytes) {
 // idle page gets one late or never: allocation that dies young brings only collections of the young. A
 // collection of the young makes the next one full when it moved more into the old generation than about
 // a third of what was alive after the last full one, and what was alive then holds the file's bytes. So
-// after the bytes are let go the page keeps a buffer as large as they were, never written (which costs
-// no memory), until a collection has passed (objects followed with a WeakRef tell), then lets go of it
+// after the bytes are let go the page keeps a buffer as large as they were, never written, until a
+// collection has passed (objects followed with a WeakRef tell), then lets go of it
 // so that the full collection to come frees it with the file's bytes; every COLLECT_TRY_MS it allocates
 // about PROMPT_BYTES of small objects that die at once, which bring those collections (dead buffers
 // would hold their memory until swept; small objects' memory is used again at once). Then again, with a
@@ -54,9 +54,14 @@ function promptCollection() {
 }
 
 // A buffer of `bytes` (at most KEPT_BYTES_MAX) never written, or null when the page has no room for it.
+// It is resizable, which JavaScriptCore maps afresh and leaves untouched until written, so it costs
+// address space only, and goes back to the system as soon as it is collected. A buffer of fixed size is
+// zero-filled, and where it reuses memory the page had used that costs its whole size: kept ones
+// waiting for the full collection to come grew an idle page by gigabytes.
 function keptFor(bytes) {
   try {
-    return new ArrayBuffer(Math.min(bytes, KEPT_BYTES_MAX));
+    const size = Math.min(bytes, KEPT_BYTES_MAX);
+    return new ArrayBuffer(size, { maxByteLength: size });
   } catch {
     return null;
   }
