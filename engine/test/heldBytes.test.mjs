@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { documentServer, makePdf, openedEngine, tick } from '../testkit/support.mjs';
-import { LET_GO_AFTER_MS, LOADED_LET_GO_MS, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
+import { LET_GO_AFTER_MS, LOADED_LET_GO_MS, DIGEST_PART, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
 import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
@@ -202,7 +202,7 @@ async function letGoAlone(length = WATCHED_BYTES_MIN) {
   const posted = [];
   const held = heldBytesOf({ doc, timers, post: (m) => posted.push(m), fetch: server.fetch }, () => ({}), { WeakRef: Ref });
   return {
-    doc, held, refs, whole, due,
+    doc, held, refs, whole, due, server,
     freedLines: () => posted.filter((m) => m.type === 'log' && / were freed/.test(m.text)).map((m) => m.text),
     async run() {
       assert.equal(due.size, 1, 'one try at a time');
@@ -255,5 +255,26 @@ test('a single look at the bytes keeps them no longer than a let-go on its way',
     if (before !== null) h.held.schedule(before);
     assert.equal(await h.held.bytes(how), h.whole, name);
     assert.deepEqual([...h.due.values()].map((t) => t.ms), [after], name);
+  }
+});
+
+test('a large file is read again only while every part of it is as it was read', async () => {
+  const length = DIGEST_PART * 2 + 100;
+  // [name, where a byte differs in the file answered as read (or none)]
+  const cases = [
+    ['unchanged', null],
+    ['changed in the first part', 7],
+    ['changed in a middle part', DIGEST_PART + 3],
+    ['changed in its last byte', length - 1],
+  ];
+  for (const [name, at] of cases) {
+    const h = await letGoAlone(length);
+    const server = h.server;
+    assert.equal(await h.held.letGo(), true, name);
+    const answered = h.whole.slice();
+    if (at !== null) answered[at] ^= 1;
+    server.asRead.set(DOC, answered);
+    if (at === null) assert.deepEqual(await h.held.bytes(), h.whole, name);
+    else await assert.rejects(h.held.bytes(), (e) => e.fileChanged === true, name);
   }
 });

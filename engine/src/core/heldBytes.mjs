@@ -23,10 +23,19 @@ export const LOADED_LET_GO_MS = 300;
 export const FILE_CHANGED_MESSAGE =
   'The file was changed by another program since it was opened, so changes can\'t be saved into it. Your markups are kept here: use Export Markups… to keep them, then open the file again to see its new content.';
 
+// The bytes' digest is taken a part of DIGEST_PART bytes at a time, then over the parts' digests: the
+// page's crypto copies what it is given, and a copy of a whole large file would hold as much again as
+// the page lets go, just when it lets it go. Only digests taken here are compared.
+export const DIGEST_PART = 4 << 20;
+
 async function digestOf(bytes) {
   const subtle = globalThis.crypto && globalThis.crypto.subtle;
   if (!subtle) return null;
-  return new Uint8Array(await subtle.digest('SHA-256', bytes));
+  const parts = new Uint8Array(Math.ceil(bytes.length / DIGEST_PART) * 32);
+  for (let at = 0; at < bytes.length; at += DIGEST_PART) {
+    parts.set(new Uint8Array(await subtle.digest('SHA-256', bytes.subarray(at, at + DIGEST_PART))), (at / DIGEST_PART) * 32);
+  }
+  return new Uint8Array(await subtle.digest('SHA-256', parts));
 }
 
 // JavaScriptCore frees a large buffer that lived through a collection only in a full collection, and an
