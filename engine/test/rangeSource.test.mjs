@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { documentServer } from '../testkit/support.mjs';
-import { openRangeSource, readWhole, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
+import { openRangeSource, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
 const URL_ = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C4';
 const bytesOf = (n) => Uint8Array.from({ length: n }, (x, i) => (i * 7) % 251);
@@ -57,27 +57,4 @@ test('a smaller range inside one read or being read for another reader is cut fr
   assert.deepEqual(across, file.subarray(b - piece, b + piece));
   during.fill(0);
   assert.deepEqual(large, file.subarray(a, b), 'each reader has bytes of its own');
-});
-
-test('the whole file read in pieces comes whole into a buffer of its own length, whatever length was expected', async () => {
-  const file = bytesOf(10000);
-  // A document scheme that answers in pieces of 777 bytes.
-  const inPieces = async () => new Response(new ReadableStream({
-    start(c) {
-      for (let at = 0; at < file.length; at += 777) c.enqueue(file.slice(at, at + 777));
-      c.close();
-    },
-  }), { status: 200 });
-  // [name, the length expected]
-  const cases = [
-    ['as expected', file.length],
-    ['shorter than expected', file.length + 5],
-    ['longer than expected', file.length - 1000],
-    ['none expected', null],
-  ];
-  for (const [name, length] of cases) {
-    const got = await readWhole(URL_, inPieces, length);
-    assert.deepEqual(got, file, name);
-    assert.equal(got.buffer.byteLength, file.length, `${name}: nothing held beyond the file`);
-  }
 });

@@ -398,7 +398,7 @@ export function documentOf(core) {
     let read = null;
     let handOver = null;  // [pdf.js's ids of the annotations the stage draws, their markups' ids]
     try {
-      const bytes = doc.source.whole || await readWhole(url, core.fetch, doc.source.length);
+      const bytes = doc.source.whole || await readWhole(url, core.fetch);
       if (!ld.current()) return;
       moment('whole file read');
       doc.source.useBytes(bytes);

@@ -171,7 +171,7 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
   async function regain() {
     const held = doc.asRead;
     const generation = doc.generation;
-    const bytes = await readAsRead(doc.url, core.fetch, held.length);
+    const bytes = await readAsRead(doc.url, core.fetch);
     if (doc.generation !== generation) throw new Error('Another document was opened meanwhile.');
     if (bytes.length !== held.length) throw new FileChangedError();
     if (held.digest) {

@@ -22,9 +22,7 @@ export class FileChangedError extends Error {
   }
 }
 
-// The answer to a GET of `url` (bytes `start` to `end`, or the whole file when `start` is null), or
-// why it failed.
-async function answer(fetchImpl, url, start, end) {
+async function get(fetchImpl, url, start, end) {
   const headers = start === null ? {} : { Range: `bytes=${start}-${end}` };
   const response = await fetchImpl(url, { headers, cache: 'no-store' });
   if (response.status === 416 && /^bytes \*\/0$/.test((response.headers.get('Content-Range') || '').trim())) {
@@ -35,51 +33,20 @@ async function answer(fetchImpl, url, start, end) {
   if (response.status !== 200 && response.status !== 206) {
     throw new Error(`The document could not be read (status ${response.status}).`);
   }
-  return response;
-}
-
-async function get(fetchImpl, url, start, end) {
-  const response = await answer(fetchImpl, url, start, end);
   const bytes = new Uint8Array(await response.arrayBuffer());
   return { response, bytes };
 }
 
-// A response's body of `length` bytes, put into one buffer as it comes: the body read at once
-// (`arrayBuffer`) is gathered in the page's own memory before it is copied into the buffer it answers,
-// which holds a large file twice. A body of another length is answered as it came.
-async function bodyInto(response, length) {
-  const reader = response.body && typeof response.body.getReader === 'function' ? response.body.getReader() : null;
-  if (!reader) return new Uint8Array(await response.arrayBuffer());
-  let all = new Uint8Array(length);
-  let at = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    if (at + value.length > all.length) {
-      const more = new Uint8Array(Math.max(all.length * 2, at + value.length));
-      more.set(all.subarray(0, at));
-      all = more;
-    }
-    all.set(value, at);
-    at += value.length;
-  }
-  return at === all.length ? all : all.slice(0, at);
-}
-
-// The whole file in one GET; `length`: its length as known, which lets it come into one buffer.
-export async function readWhole(url, fetchImpl = globalThis.fetch, length = null) {
-  if (!Number.isSafeInteger(length) || length <= 0) {
-    const { bytes } = await get(fetchImpl, url, null, null);
-    return bytes;
-  }
-  const response = await answer(fetchImpl, url, null, null);
-  return bodyInto(response, length);
+// The whole file in one GET.
+export async function readWhole(url, fetchImpl = globalThis.fetch) {
+  const { bytes } = await get(fetchImpl, url, null, null);
+  return bytes;
 }
 
 // The file as the document scheme last served it whole, in one GET; FileChangedError once it was
-// written since. `length`: as readWhole.
-export async function readAsRead(url, fetchImpl = globalThis.fetch, length = null) {
-  return readWhole(`${url}?${AS_READ_QUERY}`, fetchImpl, length);
+// written since.
+export async function readAsRead(url, fetchImpl = globalThis.fetch) {
+  return readWhole(`${url}?${AS_READ_QUERY}`, fetchImpl);
 }
 
 // How many bytes of ranges already read are kept for the next reader of the same range.
