@@ -1,24 +1,28 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { documentServer, makePdf, openedEngine, tick } from '../testkit/support.mjs';
-import { LET_GO_AFTER_MS, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
+import { LET_GO_AFTER_MS, LOADED_LET_GO_MS, DIGEST_PART, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
 import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
 const NOW = () => new Date(Date.UTC(2026, 4, 1, 12, 0, 0));
 const rect = (id, at = 50) => ({ op: 'put', markup: { id, type: 'rect', page: 0, geometry: { rect: [at, 50, at + 100, 120] } } });
 
-// Timers whose let-go of the file's bytes runs when the test says, the others as usual.
+// Timers whose let-go of the file's bytes runs when the test says, the others as usual; `delays()`: the
+// delays of the let-go on its way.
 function heldTimers() {
   const due = new Map();
+  const delays = new Map();
   let next = 1;
   return {
     setTimeout: (fn, ms) => {
-      if (ms !== LET_GO_AFTER_MS) return setTimeout(fn, ms);
+      if (ms !== LET_GO_AFTER_MS && ms !== LOADED_LET_GO_MS) return setTimeout(fn, ms);
       const id = `let-go ${next++}`;
       due.set(id, fn);
+      delays.set(id, ms);
       return id;
     },
+    delays: () => [...due.keys()].map((id) => delays.get(id)),
     clearTimeout: (t) => (due.has(t) ? due.delete(t) : clearTimeout(t)),
     setInterval: (fn, ms) => setInterval(fn, ms),
     clearInterval: (t) => clearInterval(t),
@@ -141,6 +145,24 @@ test('the bytes stay while there are unsaved changes, and after a save', async (
   assert.equal(server.gets.filter((g) => g.asRead).length, 0, 'never let go, never read again');
 });
 
+test('the bytes go soon after the load, and a command that reads them keeps them a while', async () => {
+  const file = await drawing();
+  // [what is done after the load (the features' own looks at a file just opened are part of it), the
+  // delay of the let-go then]
+  const cases = [
+    ['nothing', null, LOADED_LET_GO_MS],
+    ['the sheets\' text is searched', async (quova) => assert.equal((await quova.search('plan', { markups: false })).length, 2), LOADED_LET_GO_MS],
+    ['a command reads the document whole', (quova) => quova.viewsync.snapshot(), LET_GO_AFTER_MS],
+  ];
+  for (const [name, then, delay] of cases) {
+    const timers = heldTimers();
+    const { quova } = await openedEngine(DOC, file, { now: NOW, timers });
+    if (then) await then(quova);
+    assert.deepEqual(timers.delays(), [delay], name);
+    assert.equal(await timers.letGo(), true, name);
+  }
+});
+
 test('ranges read after the whole file was let go come from the file as read, or fail once it was written', async () => {
   const file = Uint8Array.from({ length: FIRST_CHUNK * 2 + 500 }, (x, i) => (i * 13) % 251);
   const server = (await import('../testkit/support.mjs')).documentServer({ [DOC]: file });
@@ -180,7 +202,7 @@ async function letGoAlone(length = WATCHED_BYTES_MIN) {
   const posted = [];
   const held = heldBytesOf({ doc, timers, post: (m) => posted.push(m), fetch: server.fetch }, () => ({}), { WeakRef: Ref });
   return {
-    doc, held, refs, whole, due,
+    doc, held, refs, whole, due, server,
     freedLines: () => posted.filter((m) => m.type === 'log' && / were freed/.test(m.text)).map((m) => m.text),
     async run() {
       assert.equal(due.size, 1, 'one try at a time');
@@ -219,4 +241,40 @@ test('the bytes of a small file are let go without prompting collections', async
   const h = await letGoAlone(WATCHED_BYTES_MIN - 1);
   assert.equal(await h.held.letGo(), true);
   assert.deepEqual([h.refs.length, h.due.size], [0, 0]);
+});
+
+test('a single look at the bytes keeps them no longer than a let-go on its way', async () => {
+  // [name, the let-go on its way (its delay, or none), how the bytes are read, the let-go's delay then]
+  const cases = [
+    ['a look while the load\'s let-go is on its way', LOADED_LET_GO_MS, { keep: false }, LOADED_LET_GO_MS],
+    ['a use while the load\'s let-go is on its way', LOADED_LET_GO_MS, undefined, LET_GO_AFTER_MS],
+    ['a look with no let-go on its way', null, { keep: false }, LET_GO_AFTER_MS],
+  ];
+  for (const [name, before, how, after] of cases) {
+    const h = await letGoAlone();
+    if (before !== null) h.held.schedule(before);
+    assert.equal(await h.held.bytes(how), h.whole, name);
+    assert.deepEqual([...h.due.values()].map((t) => t.ms), [after], name);
+  }
+});
+
+test('a large file is read again only while every part of it is as it was read', async () => {
+  const length = DIGEST_PART * 2 + 100;
+  // [name, where a byte differs in the file answered as read (or none)]
+  const cases = [
+    ['unchanged', null],
+    ['changed in the first part', 7],
+    ['changed in a middle part', DIGEST_PART + 3],
+    ['changed in its last byte', length - 1],
+  ];
+  for (const [name, at] of cases) {
+    const h = await letGoAlone(length);
+    const server = h.server;
+    assert.equal(await h.held.letGo(), true, name);
+    const answered = h.whole.slice();
+    if (at !== null) answered[at] ^= 1;
+    server.asRead.set(DOC, answered);
+    if (at === null) assert.deepEqual(await h.held.bytes(), h.whole, name);
+    else await assert.rejects(h.held.bytes(), (e) => e.fileChanged === true, name);
+  }
 });

@@ -10,26 +10,40 @@
 
 import { readAsRead, FileChangedError } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
+import { moment } from './timing.mjs';
 
 // How long the bytes stay after their last use (a command often reads them twice in a row).
 export const LET_GO_AFTER_MS = 3000;
+// How long they stay once a document's load is done: the load's own reads (the parse, the markups'
+// delivery, a feature's look through a file just opened) are over by then, and while they are held the
+// page holds the file and its parse besides everything the sheets' first drawing holds.
+export const LOADED_LET_GO_MS = 300;
 
 // The sentence the user reads when the file was written by another program since it was opened.
 export const FILE_CHANGED_MESSAGE =
   'The file was changed by another program since it was opened, so changes can\'t be saved into it. Your markups are kept here: use Export Markups… to keep them, then open the file again to see its new content.';
 
+// The bytes' digest is taken a part of DIGEST_PART bytes at a time, then over the parts' digests: the
+// page's crypto copies what it is given, and a copy of a whole large file would hold as much again as
+// the page lets go, just when it lets it go. Only digests taken here are compared.
+export const DIGEST_PART = 4 << 20;
+
 async function digestOf(bytes) {
   const subtle = globalThis.crypto && globalThis.crypto.subtle;
   if (!subtle) return null;
-  return new Uint8Array(await subtle.digest('SHA-256', bytes));
+  const parts = new Uint8Array(Math.ceil(bytes.length / DIGEST_PART) * 32);
+  for (let at = 0; at < bytes.length; at += DIGEST_PART) {
+    parts.set(new Uint8Array(await subtle.digest('SHA-256', bytes.subarray(at, at + DIGEST_PART))), (at / DIGEST_PART) * 32);
+  }
+  return new Uint8Array(await subtle.digest('SHA-256', parts));
 }
 
 // JavaScriptCore frees a large buffer that lived through a collection only in a full collection, and an
 // idle page gets one late or never: allocation that dies young brings only collections of the young. A
 // collection of the young makes the next one full when it moved more into the old generation than about
 // a third of what was alive after the last full one, and what was alive then holds the file's bytes. So
-// after the bytes are let go the page keeps a buffer as large as they were, never written (which costs
-// no memory), until a collection has passed (objects followed with a WeakRef tell), then lets go of it
+// after the bytes are let go the page keeps a buffer as large as they were, never written, until a
+// collection has passed (objects followed with a WeakRef tell), then lets go of it
 // so that the full collection to come frees it with the file's bytes; every COLLECT_TRY_MS it allocates
 // about PROMPT_BYTES of small objects that die at once, which bring those collections (dead buffers
 // would hold their memory until swept; small objects' memory is used again at once). Then again, with a
@@ -49,9 +63,14 @@ function promptCollection() {
 }
 
 // A buffer of `bytes` (at most KEPT_BYTES_MAX) never written, or null when the page has no room for it.
+// It is resizable, which JavaScriptCore maps afresh and leaves untouched until written, so it costs
+// address space only, and goes back to the system as soon as it is collected. A buffer of fixed size is
+// zero-filled, and where it reuses memory the page had used that costs its whole size: kept ones
+// waiting for the full collection to come grew an idle page by gigabytes.
 function keptFor(bytes) {
   try {
-    return new ArrayBuffer(Math.min(bytes, KEPT_BYTES_MAX));
+    const size = Math.min(bytes, KEPT_BYTES_MAX);
+    return new ArrayBuffer(size, { maxByteLength: size });
   } catch {
     return null;
   }
@@ -79,14 +98,14 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
     timer = null;
   }
 
-  // Lets the bytes go after LET_GO_AFTER_MS of no use, when they may go.
-  function schedule() {
+  // Lets the bytes go after `after` ms of no use, when they may go.
+  function schedule(after = LET_GO_AFTER_MS) {
     cancel();
     if (!lettable()) return;
     timer = timers.setTimeout(() => {
       timer = null;
       return letGo();
-    }, LET_GO_AFTER_MS);
+    }, after);
     if (timer && typeof timer.unref === 'function') timer.unref();
   }
 
@@ -107,6 +126,7 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
     doc.parsed = null;
     doc.source.letGo();
     post({ type: 'log', text: `the file's ${bytes.length} bytes were let go until they are needed` });
+    moment('the file\'s bytes let go');
     if (Ref && bytes.length >= WATCHED_BYTES_MIN) watchFreed(new Ref(bytes.buffer), bytes.length, generation);
     return true;
   }
@@ -126,6 +146,7 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
       if (ref.deref() === undefined) {
         stopWatching();
         post({ type: 'log', text: `the file's ${length} bytes let go were freed` });
+        moment('the file\'s bytes let go were freed');
         return;
       }
       if (tries++ === COLLECT_TRIES) return stopWatching();
@@ -168,9 +189,11 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
 
   // The bytes of the file as last read or saved, read again when they were let go (null while there
   // are none: the file could not be read); fails when the file was written since, and tells the user.
-  async function bytes() {
+  // `keep: false`: a single look that keeps them no longer than they were to be kept (a let-go on its
+  // way stays when it was).
+  async function bytes({ keep = true } = {}) {
     if (doc.baseBytes) {
-      schedule();
+      if (keep || timer === null) schedule();
       return doc.baseBytes;
     }
     if (!isLetGo()) return null;
