@@ -28,6 +28,12 @@ export const RELEASED_IDLE_MS = 1000;
 // decoded from it and its garbage, which only ending it gives back, and what it drew is not drawn again
 // soon. It covers the gap between two thumbnails, which follow one another with a turn of the page
 // between.
+// A run of thumbnails keeps its one worker to the end. Letting it go every few thumbnails (so that no
+// worker holds most of the file) gave the page no memory back on the 50 MB drawing of 40 sheets: a fresh
+// worker compiles pdf.js's worker module again and opens the document anew, which costs as much as the
+// parts of the file it no longer holds (every 8 thumbnails: about 30 MB more, every 20: the same; every
+// one: the same memory and four times as slow). Closing the document on the same worker instead gives
+// nothing back either, since the worker frees the parts it read only in a full collection.
 export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, releasedIdleMs = RELEASED_IDLE_MS, timers = globalThis } = {}) {
   let session = null;
   let chain = Promise.resolve();
