@@ -14,6 +14,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
@@ -169,7 +170,9 @@ TEST_F(ReduceSheetWindow, ReplaceAskedByTheButtonOrTheOwnFileWritesOverTheDrawin
   GtkWidget* replace = alertButton(alert, "Replace");
   ASSERT_NE(replace, nullptr);
   capture(*alert, "reduce-file-size-replace.png");
-  test::clickWidget(input, *Glib::wrap(replace));
+  // A loaded machine can lose the click: the question is answered once it is gone.
+  ASSERT_TRUE(test::clickUntil(input, *Glib::wrap(replace), [&] { return !reduceWindowShowing(question, &sheet->window()); }))
+      << "the question of Replace answered";
   ASSERT_TRUE(test::runUntil([&] { return fs::file_size(drawing()) < original && PageToolSheet::current() == nullptr; }, 30));
   ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1 && !doc->isDirty(); }, 30));
   EXPECT_EQ(reduceRun("qpdf --check '" + drawing().string() + "' >/dev/null 2>&1 && echo sound"), "sound\n");
