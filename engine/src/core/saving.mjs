@@ -416,9 +416,8 @@ export function savingOf(core) {
   }
 
   // The file as last read or saved, in one piece (null before it is read), read again when it was let go.
-  // `options.keep: false`: a single look (heldBytes' `bytes`).
-  async function savedBytes(options) {
-    const base = await held.bytes(options);
+  async function savedBytes() {
+    const base = await held.bytes();
     return base ? FileBytes.of(base).whole() : null;
   }
 
