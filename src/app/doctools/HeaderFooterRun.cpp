@@ -78,7 +78,27 @@ void hfRunReduce(AppDelegate& app, Doc& doc, const std::vector<std::string>& inp
   DocTools::reduceFiles(doc, hfRunPath(inputs.front()), hfRunPath(*out));
 }
 
-// The dialog of the capture variable, on the document; the sheet captured 3.7 s after the aid began.
+// The dialog's picture, taken once it has been drawn: a window not laid out yet (a busy machine) is
+// tried again every half second, `triesLeft` times in all.
+void hfCaptureSheet(std::function<Gtk::Window*()> held, std::shared_ptr<bool> busy, std::string picture,
+                    int triesLeft) {
+  Gtk::Window* window = held();
+  if (window && window->get_mapped() && WidgetCapture::savePng(*window, picture)) {
+    hfRunLine("[screenshot] " + picture + " " + std::to_string(window->get_width()) + "x" +
+              std::to_string(window->get_height()));
+  } else if (triesLeft > 1) {
+    Glib::signal_timeout().connect_once(
+        [held = std::move(held), busy, picture, triesLeft] { hfCaptureSheet(held, busy, picture, triesLeft - 1); },
+        500);
+    return;
+  } else {
+    hfRunLine("[screenshot] sheet capture failed");
+  }
+  *busy = false;
+}
+
+// The dialog of the capture variable, on the document once the engine shows it; the sheet is captured
+// 2.5 s after the dialog was shown (the size check has begun by then).
 bool hfCaptureAid(Doc& doc) {
   const auto out = doc.app().args().after("--screenshot");
   if (!out) return false;
@@ -91,12 +111,18 @@ bool hfCaptureAid(Doc& doc) {
   if (which.empty()) return false;
   auto busy = std::make_shared<bool>(true);
   ScreenshotRun::holdQuitWhile([busy] { return *busy; });
-  // The dialog, held until its capture.
-  auto held = std::make_shared<std::function<Gtk::Window*()>>();
+  std::string picture = *out;
+  for (std::size_t at = picture.find(".png"); at != std::string::npos; at = picture.find(".png", at + 10))
+    picture.replace(at, 4, "-sheet.png");
   std::weak_ptr<Doc> weak = doc.weak_from_this();
-  DocTools::whenOpened(doc, [weak, which, held] {
+  DocTools::whenOpened(doc, [weak, which, busy, picture] {
     auto d = weak.lock();
-    if (!d) return;
+    if (!d) {
+      *busy = false;
+      return;
+    }
+    // The dialog, held until its capture.
+    std::function<Gtk::Window*()> held;
     if (which == "QUOVA_SCREENSHOT_COMBINE") {
       std::vector<fs::path> files;
       if (d->url()) {
@@ -106,33 +132,20 @@ bool hfCaptureAid(Doc& doc) {
       }
       auto sheet = CombineSheet::make(*d, files);
       sheet->show();
-      *held = [sheet]() -> Gtk::Window* { return &sheet->window(); };
+      held = [sheet]() -> Gtk::Window* { return &sheet->window(); };
     } else if (which == "QUOVA_SCREENSHOT_REDUCE") {
       auto sheet = ReduceSheet::make(*d);
       sheet->show();
       sheet->runDry();
-      *held = [sheet]() -> Gtk::Window* { return &sheet->window(); };
+      held = [sheet]() -> Gtk::Window* { return &sheet->window(); };
     } else {
       auto sheet = HeadersSheet::make(*d);
       sheet->show(true);
-      *held = [sheet]() -> Gtk::Window* { return &sheet->window(); };
+      held = [sheet]() -> Gtk::Window* { return &sheet->window(); };
     }
+    Glib::signal_timeout().connect_once(
+        [held = std::move(held), busy, picture] { hfCaptureSheet(held, busy, picture, 20); }, 2500);
   });
-  std::string picture = *out;
-  for (std::size_t at = picture.find(".png"); at != std::string::npos; at = picture.find(".png", at + 10))
-    picture.replace(at, 4, "-sheet.png");
-  Glib::signal_timeout().connect_once(
-      [held, busy, picture] {
-        if (*held) {
-          if (Gtk::Window* window = (*held)(); window && WidgetCapture::savePng(*window, picture))
-            hfRunLine("[screenshot] " + picture + " " + std::to_string(window->get_width()) + "x" + std::to_string(window->get_height()));
-          else
-            hfRunLine("[screenshot] sheet capture failed");
-        }
-        *held = nullptr;
-        *busy = false;
-      },
-      3700);
   return true;
 }
 

@@ -6,7 +6,7 @@
 // - "COPY.pdf --headers SPEC.json [--headers-steps 'apply; undo; redo; save']" replays the steps on the
 //   document opened, writing "[headers] <JSON>" per step (120 s at most);
 // - "--screenshot OUT.png" with QUOVA_SCREENSHOT_COMBINE, _REDUCE or _HEADERS opens that dialog on the
-//   document and captures it as OUT-sheet.png 3.7 s later.
+//   document once the engine shows it, and captures it as OUT-sheet.png 2.5 s after it is shown.
 //
 // Main thread.
 namespace quova {

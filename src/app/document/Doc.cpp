@@ -323,6 +323,10 @@ void Doc::pageAsync(const std::string& body, const Json& arguments, AsyncDone do
   if (!web_)
     return (void)Glib::signal_idle().connect_once(
         [done = std::move(done)] { done(std::nullopt, std::string("The engine's page is not loaded yet")); });
+  if (!ready_) {
+    beforeReady_.push_back({body, arguments, std::move(done)});
+    return;
+  }
   WebViewScripts::callAsync(web_, body, arguments, std::move(done));
 }
 

@@ -92,6 +92,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // Engine calls.
   void call(const std::string& js);
   static std::string json(const Json& value);
+  // Runs `body` in the engine's page as an async function of `arguments`; asked for while the page is
+  // still loading, it runs once the page is ready.
   void pageAsync(const std::string& body, const Json& arguments, AsyncDone done);
   // Evaluates a synchronous engine function that returns JSON text; `done` gets the parsed value
   // only when the result was a string holding an object or an array.
@@ -269,6 +271,14 @@ class Doc : public std::enable_shared_from_this<Doc> {
   bool recoveredFromAutosave_ = false;
   bool dirty_ = false;
   std::optional<std::filesystem::path> pendingURL_;
+  // Page work asked for while the engine's page was still loading: its functions exist only once it
+  // said "ready", and then the work runs, in the order asked.
+  struct PageWork {
+    std::string body;
+    Json arguments;
+    AsyncDone done;
+  };
+  std::vector<PageWork> beforeReady_;
   // The private copy an autosave was recovered from; removed when the window moves on.
   std::optional<std::filesystem::path> recoveryCopy_;
   // Work waiting for the next file's first sheet, and for the next save.

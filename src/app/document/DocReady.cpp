@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/document/Doc.hpp"
 #include "app/ocr/Ocr.hpp"
@@ -67,6 +68,8 @@ void Doc::onReady() {
     pendingURL_.reset();
     open(file);
   }
+  // After the file's opening was asked for, so that work waiting for the page finds it loading.
+  for (auto& work : std::exchange(beforeReady_, {})) pageAsync(work.body, work.arguments, std::move(work.done));
 }
 
 }  // namespace quova

@@ -7,6 +7,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/document/DocWindow.hpp"
+#include "app/doctools/DocToolsFrame.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/markups/ListAlert.hpp"
@@ -184,23 +185,22 @@ bool devLaunch(Doc& doc) {
   doc.window().present();
   std::weak_ptr<Doc> weak = doc.weak_from_this();
   AppServices* app = &doc.app();
-  Glib::signal_timeout().connect_once(
-      [weak, run, app] {
-        auto held = weak.lock();
-        if (!held) return app->terminate(2);
-        if (run->out) held->schemes().exportTarget = *run->out;
-        held->pageAsync(std::string(Redaction::devScript), Redaction::devArguments(*run),
-                        [weak, run, app](std::optional<Json> value, std::optional<std::string> error) {
-                          const std::string line = Redaction::devLine(value, error) + "\n";
-                          std::fputs(line.c_str(), stderr);
-                          std::fflush(stderr);
-                          auto held = weak.lock();
-                          // The marks the run placed are gone from the reopened document; the save log names them.
-                          if (!error && run->replace && held && held->url()) Redaction::clearWordsBeside(*held->url(), {});
-                          Glib::signal_timeout().connect_once([app] { app->terminate(0); }, Redaction::devEndMilliseconds(*run));
-                        });
-      },
-      3000);
+  // The run starts once the engine shows the document, however long its page and the file take.
+  DocTools::whenOpened(doc, [weak, run, app] {
+    auto held = weak.lock();
+    if (!held) return app->terminate(2);
+    if (run->out) held->schemes().exportTarget = *run->out;
+    held->pageAsync(std::string(Redaction::devScript), Redaction::devArguments(*run),
+                    [weak, run, app](std::optional<Json> value, std::optional<std::string> error) {
+                      const std::string line = Redaction::devLine(value, error) + "\n";
+                      std::fputs(line.c_str(), stderr);
+                      std::fflush(stderr);
+                      auto held = weak.lock();
+                      // The marks the run placed are gone from the reopened document; the save log names them.
+                      if (!error && run->replace && held && held->url()) Redaction::clearWordsBeside(*held->url(), {});
+                      Glib::signal_timeout().connect_once([app] { app->terminate(0); }, Redaction::devEndMilliseconds(*run));
+                    });
+  });
   return true;
 }
 

@@ -100,13 +100,16 @@ void aidSave(const Glib::RefPtr<Gdk::Pixbuf>& picture, const std::string& path) 
 }
 
 // The sheet alone, and the window with the sheet over it, centred at its top edge as it is attached.
-void aidCapture(Doc& doc, const std::string& out) {
+// Answers false, having written nothing, when the sheet has no picture yet (not drawn on a busy
+// machine) and this is not the `last` try.
+bool aidCapture(Doc& doc, const std::string& out, bool last) {
   Gtk::Window* sheet = Sheet::shownBy(doc.window());
   if (!sheet) {
     dryLine("[bugreport] no sheet to capture");
-    return;
+    return true;
   }
   auto sheetPicture = aidPixbuf(ScreenPicture::window(sheet));
+  if (!sheetPicture && !last) return false;
   if (auto window = aidPixbuf(ScreenPicture::window(&doc.window()))) {
     auto report = window->copy();
     if (sheetPicture) {
@@ -117,6 +120,18 @@ void aidCapture(Doc& doc, const std::string& out) {
     aidSave(report, QAShots::picturePath(out, "report"));
   }
   aidSave(sheetPicture, QAShots::picturePath(out, "sheet"));
+  return true;
+}
+
+// The capture, tried again every half second while the sheet has no picture, `triesLeft` times in all.
+void aidCaptureWhenDrawn(std::weak_ptr<Doc> weak, std::string out, std::shared_ptr<bool> captured, int triesLeft) {
+  auto doc = weak.lock();
+  if (doc && !aidCapture(*doc, out, triesLeft <= 1)) {
+    Glib::signal_timeout().connect_once(
+        [weak, out, captured, triesLeft] { aidCaptureWhenDrawn(weak, out, captured, triesLeft - 1); }, 500);
+    return;
+  }
+  *captured = true;
 }
 
 std::unique_ptr<ListAlert>& aidCrashAlert() {
@@ -161,12 +176,8 @@ bool screenshotAid(const std::shared_ptr<Doc>& doc, const std::string& out) {
         BugReportSheet::show(doc, std::nullopt).fillForScreenshot(mode == "open");
       },
       kAidOpenMs);
-  Glib::signal_timeout().connect_once(
-      [weak, out, captured] {
-        if (auto doc = weak.lock()) aidCapture(*doc, out);
-        *captured = true;
-      },
-      kAidCaptureMs);
+  Glib::signal_timeout().connect_once([weak, out, captured] { aidCaptureWhenDrawn(weak, out, captured, 20); },
+                                      kAidCaptureMs);
   return false;
 }
 

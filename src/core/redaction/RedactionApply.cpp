@@ -295,6 +295,8 @@ Json devArguments(const DevRun& run) {
 // has no call that selects text between two places, so a "select" description answers null and marks
 // nothing.
 const std::string_view devScript = R"JS(
+// The file's own markups come into the model after its first sheet.
+for (let t = 0; JSON.parse(window.quova.getModel()).loading && t < 600; t++) await new Promise((r) => setTimeout(r, 50));
 const model = JSON.parse(window.quova.getModel());
 const fromFile = (model.markups || []).filter((m) => m.type === 'redact').map((m) => ({
   id: m.id, subject: m.subject ?? null, overlayText: m.style?.overlayText ?? null, fill: m.style?.fill ?? null,
