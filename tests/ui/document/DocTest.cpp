@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/InvertDrawingBand.hpp"
@@ -134,6 +136,18 @@ TEST_F(DocTest, PageAsyncHandsBackValuesAndEngineErrors) {
   ASSERT_TRUE(failed.error.has_value());
   EXPECT_NE(failed.error->find("No document is open."), std::string::npos);
   EXPECT_EQ(failed.error->find("quova-res://"), std::string::npos);
+}
+
+TEST_F(DocTest, PageWorkAskedWhileThePageLoadsRunsOnceItIsReadyInTheOrderAsked) {
+  ASSERT_FALSE(doc->isReady()) << "asked while the engine's page still loads";
+  std::vector<std::string> answers;
+  for (int i = 0; i < 3; ++i)
+    doc->pageAsync("return typeof window.quova.getModel + ' ' + n", {{"n", i}},
+                   [&answers](std::optional<Json> v, std::optional<std::string> e) {
+                     answers.push_back(e ? "error " + *e : v && v->is_string() ? v->get<std::string>() : "none");
+                   });
+  ASSERT_TRUE(test::runUntil([&] { return answers.size() == 3; }));
+  EXPECT_EQ(answers, (std::vector<std::string>{"function 0", "function 1", "function 2"}));
 }
 
 TEST_F(DocTest, ReadySendsTheSettingsInOrderBeforeTheParkedFileOpens) {
