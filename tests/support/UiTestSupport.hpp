@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,23 @@ inline void startGtk() {
   started = true;
   gtk_init();
   Gtk::init_gtkmm_internals();
+}
+
+// Turns the main loop until `window` is the active window, presenting it again every 2 s while it is
+// not: on a loaded machine the window a file panel was over can take the focus back after a window
+// shown once the panel went, as a user's click on that window would then give it back.
+inline bool untilActive(Gtk::Window& window, double seconds = 20) {
+  auto again = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  return runUntil(
+      [&] {
+        if (window.is_active()) return true;
+        if (std::chrono::steady_clock::now() > again) {
+          window.present();
+          again = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        }
+        return false;
+      },
+      seconds);
 }
 
 // Runs a shell command; answers what it printed when it ended with status 0.

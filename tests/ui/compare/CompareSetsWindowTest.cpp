@@ -100,7 +100,8 @@ TEST_F(CompareSetsWindow, CompareSetsAsksTheIssueTheOptionsAndTheReportThenCance
 
   CompareSetsDialog* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = CompareSetsDialog::shown()) != nullptr; }, 10)) << "the options";
-  ASSERT_TRUE(test::runUntil([&] { return dialog->window().is_active() && dialog->compareButton().get_width() > 0; }, 10));
+  ASSERT_TRUE(test::untilActive(dialog->window()));
+  ASSERT_TRUE(test::runUntil([&] { return dialog->compareButton().get_width() > 0; }, 10));
   EXPECT_EQ(dialog->text(), "Compare this issue with \u201cIssue 1\u201d. Sheets are paired by sheet number; each pair is "
                             "aligned and its changes clouded on layer Compare. New and removed sheets are listed.");
   std::vector<std::string> shown;
@@ -187,7 +188,8 @@ TEST_F(CompareSetsWindow, ADrawingComparedWithAnotherFileIsCloudedInTheWindowAnd
 
   CompareSetsDialog* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = CompareSetsDialog::shown()) != nullptr; }, 10)) << "the options";
-  ASSERT_TRUE(test::runUntil([&] { return dialog->window().is_active() && dialog->reportBox().get_width() > 0; }, 10));
+  ASSERT_TRUE(test::untilActive(dialog->window()));
+  ASSERT_TRUE(test::runUntil([&] { return dialog->reportBox().get_width() > 0; }, 10));
   test::pump(0.3);
   test::clickWidget(input, dialog->reportBox());
   ASSERT_TRUE(test::runUntil([&] { return !dialog->reportBox().get_active(); }, 5)) << "the report box clicked off";

@@ -101,7 +101,8 @@ TEST_F(CompareWindow, ViewCompareDocumentsFindsTheChangesCloudsThemAndRemoveTake
 
   CompareOptionsDialog* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = CompareOptionsDialog::shown()) != nullptr; }, 10)) << "the options";
-  ASSERT_TRUE(test::runUntil([&] { return dialog->window().is_active() && dialog->compareButton().get_width() > 0; }, 10));
+  ASSERT_TRUE(test::untilActive(dialog->window()));
+  ASSERT_TRUE(test::runUntil([&] { return dialog->compareButton().get_width() > 0; }, 10));
   test::pump(0.5);
   EXPECT_EQ(dialog->text(), "Compare \u201CREV2.pdf\u201D with \u201CREV1.pdf\u201D. Each pair of sheets is aligned and the "
                             "regions that changed are found; clouds go on layer Compare.");

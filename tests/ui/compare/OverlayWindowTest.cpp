@@ -132,7 +132,8 @@ TEST_F(OverlayWindow, TwoSheetsChosenInTheListAreOverlaidIntoANewSheetAndThenSav
   OverlaySheet::show(*doc, OverlayPages::presetSources({1, 4}, 0, 5, std::nullopt, doc->url()));
   sheet = previewed();
   ASSERT_NE(sheet, nullptr);
-  ASSERT_TRUE(runUntil([&] { return sheet->window().is_active() && sheet->saveRadio().get_width() > 0; }, 10));
+  ASSERT_TRUE(test::untilActive(sheet->window()));
+  ASSERT_TRUE(runUntil([&] { return sheet->saveRadio().get_width() > 0; }, 10));
   pump(0.3);
   input.clickCentre(sheet->saveRadio());
   ASSERT_TRUE(sheet->saveRadio().get_active());
@@ -173,7 +174,8 @@ TEST_F(OverlayWindow, RowsComeAndGoInTheirColoursAndChangesWithinTheWaitAskForOn
 
   // Add Sheet up to four rows, in green and magenta; a row's remove button takes it out again.
   auto& input = uitest::XInput::get();
-  ASSERT_TRUE(runUntil([&] { return sheet->window().is_active() && sheet->addButton().get_width() > 0; }, 10));
+  ASSERT_TRUE(test::untilActive(sheet->window()));
+  ASSERT_TRUE(runUntil([&] { return sheet->addButton().get_width() > 0; }, 10));
   pump(0.3);
   for (int k = 0; k < 2; ++k) {
     input.clickCentre(sheet->addButton());
