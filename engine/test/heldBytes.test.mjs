@@ -1,6 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { documentServer, makePdf, openedEngine, tick } from '../testkit/support.mjs';
+import { photoDrawing } from '../testkit/photos.mjs';
 import { LET_GO_AFTER_MS, DIGEST_PART, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
 import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
@@ -123,6 +124,24 @@ test('what features read of the document after its bytes were let go is what the
     const { quova, server } = await letGone(file);
     server.store.set(DOC, await makePdf({ count: 1 }));
     assert.deepEqual(await read(quova), await read(kept.quova), name);
+  }
+});
+
+test('a reduced copy is written over the file whether its bytes were let go before the check or after it', async () => {
+  const file = await photoDrawing({ scans: 0 });
+  const reduce = { pictures: 'sharing', pictureDpi: 150, pictureQuality: 0.8, dedupe: true };
+  for (const before of [true, false]) {
+    const what = before ? 'let go before the check' : 'let go after the check';
+    const timers = heldTimers();
+    const { quova, server } = await openedEngine(DOC, file, { now: NOW, timers });
+    if (before) assert.equal(await timers.letGo(), true, what);
+    const report = JSON.parse(await quova.optimize.run(reduce));
+    assert.equal(await timers.letGo(), true, what);
+    await quova.optimize.write(null);
+    assert.equal(server.puts.at(-1).params.get('mode'), 'rewrite', what);
+    assert.equal(server.store.get(DOC).length, report.after, what);
+    assert.ok(report.after < file.length, what);
+    assert.equal(server.gets.filter((g) => g.asRead).length, before ? 1 : 0, `${what}: read again only for a check that needs them`);
   }
 });
 
