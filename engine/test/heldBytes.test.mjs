@@ -2,6 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { documentServer, makePdf, openedEngine, tick } from '../testkit/support.mjs';
 import { photoDrawing } from '../testkit/photos.mjs';
+import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 import { LET_GO_AFTER_MS, DIGEST_PART, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
 import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
@@ -127,21 +128,41 @@ test('what features read of the document after its bytes were let go is what the
   }
 });
 
-test('a reduced copy is written over the file whether its bytes were let go before the check or after it', async () => {
-  const file = await photoDrawing({ scans: 0 });
+test('the commands that write over the document\'s own file write it after its bytes were let go', async () => {
+  const photos = await photoDrawing({ scans: 0 });
   const reduce = { pictures: 'sharing', pictureDpi: 150, pictureQuality: 0.8, dedupe: true };
-  for (const before of [true, false]) {
-    const what = before ? 'let go before the check' : 'let go after the check';
+  const cases = [
+    // [what, the file, the command (the bytes are let go at `letGo()`), the mode of its write, what it read again]
+    ['a reduced copy checked after the let-go', photos, async (quova, letGo) => {
+      await letGo();
+      await quova.optimize.run(reduce);
+      await quova.optimize.write(null);
+    }, 'rewrite', [null]],
+    ['a reduced copy checked before the let-go', photos, async (quova, letGo) => {
+      await quova.optimize.run(reduce);
+      await letGo();
+      await quova.optimize.write(null);
+    }, 'rewrite', []],
+    ['a compact', await drawing(), async (quova, letGo) => {
+      await letGo();
+      await quova.compact();
+    }, 'rewrite', [null]],
+    ['headers and footers drawn into the sheets, then saved', await drawing(), async (quova, letGo) => {
+      await letGo();
+      await quova.headers.apply({ mode: 'content', footerLeft: 'Drawn {label}' });
+      await quova.save();
+    }, 'append', [null]],
+  ];
+  for (const [what, file, command, mode, readAgain] of cases) {
     const timers = heldTimers();
     const { quova, server } = await openedEngine(DOC, file, { now: NOW, timers });
-    if (before) assert.equal(await timers.letGo(), true, what);
-    const report = JSON.parse(await quova.optimize.run(reduce));
-    assert.equal(await timers.letGo(), true, what);
-    await quova.optimize.write(null);
-    assert.equal(server.puts.at(-1).params.get('mode'), 'rewrite', what);
-    assert.equal(server.store.get(DOC).length, report.after, what);
-    assert.ok(report.after < file.length, what);
-    assert.equal(server.gets.filter((g) => g.asRead).length, before ? 1 : 0, `${what}: read again only for a check that needs them`);
+    const gets = server.gets.length;
+    const letGo = async () => assert.equal(await timers.letGo(), true, `${what}: the bytes went`);
+    await command(quova, letGo);
+    assert.equal(server.puts.at(-1)?.params.get('mode'), mode, what);
+    assert.notDeepEqual(server.store.get(DOC), file, `${what}: written`);
+    assert.equal(qpdfCheck(server.store.get(DOC)).status, 0, what);
+    assert.deepEqual(server.gets.slice(gets).filter((g) => g.asRead).map((g) => g.range), readAgain, `${what}: read again whole when needed`);
   }
 });
 
