@@ -1,6 +1,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { documentServer, makePdf, openedEngine, tick } from '../testkit/support.mjs';
+import { photoDrawing } from '../testkit/photos.mjs';
+import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 import { LET_GO_AFTER_MS, DIGEST_PART, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
 import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
@@ -123,6 +125,44 @@ test('what features read of the document after its bytes were let go is what the
     const { quova, server } = await letGone(file);
     server.store.set(DOC, await makePdf({ count: 1 }));
     assert.deepEqual(await read(quova), await read(kept.quova), name);
+  }
+});
+
+test('the commands that write over the document\'s own file write it after its bytes were let go', async () => {
+  const photos = await photoDrawing({ scans: 0 });
+  const reduce = { pictures: 'sharing', pictureDpi: 150, pictureQuality: 0.8, dedupe: true };
+  const cases = [
+    // [what, the file, the command (the bytes are let go at `letGo()`), the mode of its write, what it read again]
+    ['a reduced copy checked after the let-go', photos, async (quova, letGo) => {
+      await letGo();
+      await quova.optimize.run(reduce);
+      await quova.optimize.write(null);
+    }, 'rewrite', [null]],
+    ['a reduced copy checked before the let-go', photos, async (quova, letGo) => {
+      await quova.optimize.run(reduce);
+      await letGo();
+      await quova.optimize.write(null);
+    }, 'rewrite', []],
+    ['a compact', await drawing(), async (quova, letGo) => {
+      await letGo();
+      await quova.compact();
+    }, 'rewrite', [null]],
+    ['headers and footers drawn into the sheets, then saved', await drawing(), async (quova, letGo) => {
+      await letGo();
+      await quova.headers.apply({ mode: 'content', footerLeft: 'Drawn {label}' });
+      await quova.save();
+    }, 'append', [null]],
+  ];
+  for (const [what, file, command, mode, readAgain] of cases) {
+    const timers = heldTimers();
+    const { quova, server } = await openedEngine(DOC, file, { now: NOW, timers });
+    const gets = server.gets.length;
+    const letGo = async () => assert.equal(await timers.letGo(), true, `${what}: the bytes went`);
+    await command(quova, letGo);
+    assert.equal(server.puts.at(-1)?.params.get('mode'), mode, what);
+    assert.notDeepEqual(server.store.get(DOC), file, `${what}: written`);
+    assert.equal(qpdfCheck(server.store.get(DOC)).status, 0, what);
+    assert.deepEqual(server.gets.slice(gets).filter((g) => g.asRead).map((g) => g.range), readAgain, `${what}: read again whole when needed`);
   }
 });
 

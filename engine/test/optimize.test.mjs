@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
-import { openedEngine, makePdf } from '../testkit/support.mjs';
+import { documentServer, newEngine, openedEngine, makePdf, settled } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 import { photoDrawing } from '../testkit/photos.mjs';
 import { contentTokens } from '../src/optimizePdf.mjs';
@@ -153,6 +153,41 @@ test('a write needs a check of the drawing as it is, a cancelled check keeps not
   assert.equal(put.params.get('mode'), 'rewrite');
   assert.equal(put.bytes.length, report.after);
   assert.equal(server.store.get(DOC).length, report.after);
+});
+
+test('a copy checked while the drawing is still being read is of the drawing once read, and is written', async () => {
+  // A drawing with one markup in its file, which its reading puts in the model after the check began.
+  const opened = await openedEngine(DOC, await photoDrawing({ scans: 0 }));
+  opened.quova.applyEdits([cloud('c1')]);
+  await opened.quova.save();
+  const drawing = opened.server.store.get(DOC);
+  const cases = [
+    // [what, check, write: answers the bytes written, annotations in them (PDF/A draws the markups in)]
+    ['reduced copy over the document', (quova) => quova.optimize.run(SHARING), async (quova, server) => {
+      await quova.optimize.write(null);
+      return server.store.get(DOC);
+    }, 1],
+    ['reduced copy to another file', (quova) => quova.optimize.run(SHARING), async (quova, server) => {
+      await quova.optimize.write(OUT);
+      return server.store.get(OUT);
+    }, 1],
+    ['PDF/A copy', (quova) => quova.pdfa.run({ attachments: false }), async (quova, server) => {
+      await quova.pdfa.write(OUT);
+      return server.store.get(OUT);
+    }, 0],
+  ];
+  for (const [what, check, write, annotations] of cases) {
+    const server = documentServer({ [DOC]: drawing, [OUT]: new Uint8Array() });
+    const { engine, quova } = newEngine({ server });
+    quova.setShellCapabilities({ modelDeltas: true });
+    await quova.open(DOC);
+    assert.equal(JSON.parse(quova.getModel()).loading, true, `${what}: asked while the markups are being read`);
+    const report = JSON.parse(await check(quova));
+    await settled(engine);
+    const written = await write(quova, server);
+    assert.equal(written.length, report.after, what);
+    assert.equal(await annotationCount(written), annotations, `${what}: the file's markup is in the copy`);
+  }
 });
 
 test('the content reader skips strings, arrays, dictionaries and inline pictures', () => {

@@ -35,10 +35,15 @@ export function install(ctx) {
     stop = false;
     kept = null;
     const generation = ctx.document.generation;
-    const rev = ctx.model.rev;
     try {
       const progress = (step, steps, label) => ctx.api.docTools.progress({ step, steps, label });
       progress(0, 1, 'Reading the file');
+      // The revision the check is of is taken once the file's sheets and markups are in the model: a
+      // check asked for while the document is still being read would otherwise be of a revision its
+      // own reading passes, and its write refused.
+      await ctx.document.loaded;
+      if (ctx.document.generation !== generation) throw new Error('Another document was opened meanwhile.');
+      const rev = ctx.model.rev;
       const before = await ctx.document.bytes();
       const lib = await libs.pdfLib();
       const doc = await lib.PDFDocument.load(before, { updateMetadata: false });

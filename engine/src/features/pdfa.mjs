@@ -605,10 +605,13 @@ export function install(ctx) {
     stop = false;
     kept = null;
     const generation = ctx.document.generation;
-    const rev = ctx.model.rev;
     try {
       const progress = (step, steps, label) => ctx.api.docTools.progress({ step, steps, label });
       progress(0, 5, 'Reading the file');
+      // Of the drawing once its sheets and markups are read: its own reading passes the revision before.
+      await ctx.document.loaded;
+      if (ctx.document.generation !== generation) throw new Error('Another document was opened meanwhile.');
+      const rev = ctx.model.rev;
       const encrypted = JSON.stringify({ refused: 'The file is encrypted; an archive copy must be readable without a password.', part: 2 });
       let bytes;
       try {

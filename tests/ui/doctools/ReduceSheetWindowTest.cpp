@@ -4,15 +4,19 @@
 // file beside the drawing (the photo at 150 ppi as JPEG, the markup there, sound for qpdf) and leaves
 // the drawing as it was; Replace writes the smaller file over the drawing, keeps the original in
 // ".quova" and opens the drawing again; choosing the drawing's own file in the save panel asks that question too.
+// Replace answered after the engine let the file's bytes go writes all the same.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/doctools/ChoicesSaveDialog.hpp"
 #include "app/doctools/ReduceSheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
+#include "core/foundation/Json.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -32,12 +36,24 @@ Gtk::Window* reduceWindowShowing(const std::string& text, Gtk::Window* except) {
   return nullptr;
 }
 
+const std::string replaceQuestion = "Replace \u201cPlans.pdf\u201d with the smaller file?";
+
+// The text of every label below `root`, a line each.
+std::string reduceLabelsOf(GtkWidget* root) {
+  std::string text;
+  for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+    if (GTK_IS_LABEL(c)) text += std::string(gtk_label_get_label(GTK_LABEL(c))) + "\n";
+    text += reduceLabelsOf(c);
+  }
+  return text;
+}
+
 class ReduceSheetWindow : public test::ShellTest {
  protected:
-  std::shared_ptr<Doc> open() {
+  std::shared_ptr<Doc> open(std::shared_ptr<Doc> doc = nullptr) {
     EXPECT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-photos.mjs' '" + drawing().string() + "' >/dev/null"));
     original = fs::file_size(drawing());
-    auto doc = delegate->newDoc();
+    if (!doc) doc = delegate->newDoc();
     delegate->openIn(*doc, drawing());
     EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == 1 && doc->isReady(); }, 60));
     doc->window().present();
@@ -58,9 +74,42 @@ class ReduceSheetWindow : public test::ShellTest {
     ASSERT_TRUE(test::runUntil([&] { return sheet.window().is_active(); }, 10));
     test::pump(0.5);
   }
+  // The alert's button of this title, once the alert is active and laid out and so takes the pointer.
+  GtkWidget* alertButton(ReduceSheet& sheet, Gtk::Window*& alert, const std::string& title) {
+    if (!test::runUntil([&] { return (alert = reduceWindowShowing(replaceQuestion, &sheet.window())) != nullptr; }, 10)) return nullptr;
+    GtkWidget* button = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(alert->gobj()), title));
+    if (!button || !test::runUntil([&] { return alert->is_active() && gtk_widget_get_width(button) > 0; }, 10)) return nullptr;
+    test::pump(0.3);
+    return button;
+  }
+  // Replace, answered in its question: the smaller file is the drawing, sound, opened again, and the
+  // original is the backup in ".quova".
+  void replaceAndExpectReplaced(test::Input& input, Doc& doc, ReduceSheet& sheet, const std::string& captureName) {
+    test::clickWidget(input, sheet.replaceButton());
+    Gtk::Window* alert = nullptr;
+    GtkWidget* replace = alertButton(sheet, alert, "Replace");
+    ASSERT_NE(replace, nullptr) << "the question of Replace";
+    capture(*alert, captureName);
+    // A loaded machine can lose the click: the question is answered once it is gone.
+    ASSERT_TRUE(test::clickUntil(input, *Glib::wrap(replace), [&] { return !reduceWindowShowing(replaceQuestion, &sheet.window()); }))
+        << "the question of Replace answered";
+    ASSERT_TRUE(test::runUntil([&] { return fs::file_size(drawing()) < original && PageToolSheet::current() == nullptr; }, 30))
+        << [&] {
+          Gtk::Window* failed = reduceWindowShowing("Couldn't replace the file", nullptr);
+          return failed ? "the replace failed: " + reduceLabelsOf(GTK_WIDGET(failed->gobj())) : std::string("the replace did not finish");
+        }();
+    ASSERT_TRUE(test::runUntil([&] { return doc.isReady() && doc.pageCount() == 1 && !doc.isDirty(); }, 30));
+    EXPECT_EQ(reduceRun("qpdf --check '" + drawing().string() + "' >/dev/null 2>&1 && echo sound"), "sound\n");
+    bool kept = false;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path() / ".quova", ec))
+      if (entry.is_regular_file() && entry.path().filename().string().find("Plans") != std::string::npos && entry.file_size() == original)
+        kept = true;
+    EXPECT_TRUE(kept) << "the original is the backup in .quova";
+  }
   void capture(Gtk::Widget& widget, const std::string& name) {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
-    if (!captures) return;
+    if (name.empty() || !captures) return;
     test::pump(0.5);
     EXPECT_TRUE(WidgetCapture::savePng(widget, fs::path(captures) / name)) << name;
   }
@@ -139,15 +188,6 @@ TEST_F(ReduceSheetWindow, ReplaceAskedByTheButtonOrTheOwnFileWritesOverTheDrawin
   auto doc = open();
   auto sheet = show(*doc);
   check(input, *sheet);
-  const std::string question = "Replace \u201cPlans.pdf\u201d with the smaller file?";
-  // The alert's button of this title, once the alert is active and laid out and so takes the pointer.
-  auto alertButton = [&](Gtk::Window*& alert, const std::string& title) -> GtkWidget* {
-    if (!test::runUntil([&] { return (alert = reduceWindowShowing(question, &sheet->window())) != nullptr; }, 10)) return nullptr;
-    GtkWidget* button = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(alert->gobj()), title));
-    if (!button || !test::runUntil([&] { return alert->is_active() && gtk_widget_get_width(button) > 0; }, 10)) return nullptr;
-    test::pump(0.3);
-    return button;
-  };
 
   // The drawing's own file chosen in the save panel asks the same question; Cancel leaves all as it was.
   test::clickWidget(input, sheet->saveAsButton());
@@ -157,31 +197,39 @@ TEST_F(ReduceSheetWindow, ReplaceAskedByTheButtonOrTheOwnFileWritesOverTheDrawin
   test::pump(0.3);
   test::clickWidget(input, save->saveButton());
   Gtk::Window* alert = nullptr;
-  GtkWidget* cancel = alertButton(alert, "Cancel");
+  GtkWidget* cancel = alertButton(*sheet, alert, "Cancel");
   ASSERT_NE(cancel, nullptr) << "the question of Replace";
   test::clickWidget(input, *Glib::wrap(cancel));
-  ASSERT_TRUE(test::runUntil([&] { return !reduceWindowShowing(question, &sheet->window()); }, 10));
+  ASSERT_TRUE(test::runUntil([&] { return !reduceWindowShowing(replaceQuestion, &sheet->window()); }, 10));
   EXPECT_EQ(fs::file_size(drawing()), original);
   EXPECT_EQ(PageToolSheet::current(), sheet.get()) << "the dialog stays";
   ASSERT_TRUE(test::runUntil([&] { return sheet->window().is_active(); }, 10));
   test::pump(0.3);
 
-  test::clickWidget(input, sheet->replaceButton());
-  GtkWidget* replace = alertButton(alert, "Replace");
-  ASSERT_NE(replace, nullptr);
-  capture(*alert, "reduce-file-size-replace.png");
-  // A loaded machine can lose the click: the question is answered once it is gone.
-  ASSERT_TRUE(test::clickUntil(input, *Glib::wrap(replace), [&] { return !reduceWindowShowing(question, &sheet->window()); }))
-      << "the question of Replace answered";
-  ASSERT_TRUE(test::runUntil([&] { return fs::file_size(drawing()) < original && PageToolSheet::current() == nullptr; }, 30));
-  ASSERT_TRUE(test::runUntil([&] { return doc->isReady() && doc->pageCount() == 1 && !doc->isDirty(); }, 30));
-  EXPECT_EQ(reduceRun("qpdf --check '" + drawing().string() + "' >/dev/null 2>&1 && echo sound"), "sound\n");
-  bool kept = false;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(folder.path() / ".quova", ec))
-    if (entry.is_regular_file() && entry.path().filename().string().find("Plans") != std::string::npos && entry.file_size() == original)
-      kept = true;
-  EXPECT_TRUE(kept) << "the original is the backup in .quova";
+  replaceAndExpectReplaced(input, *doc, *sheet, "reduce-file-size-replace.png");
+}
+
+// The engine lets the file's bytes go a few seconds after their last use; the check kept what it made,
+// and Replace writes it whatever became of them meanwhile.
+TEST_F(ReduceSheetWindow, ReplaceAnsweredAfterTheFileBytesWereLetGoWritesOverTheDrawing) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  auto letGo = std::make_shared<bool>(false);
+  std::shared_ptr<Doc> doc = delegate->newDoc();
+  auto watch = doc->messages().add({"log"}, [letGo](const Json& body, const std::string&) {
+    if (json::str(body, "text").value_or("").find("bytes were let go") != std::string::npos) *letGo = true;
+  });
+  open(doc);
+  // The bytes go after the load; the check reads them again, and they go again after it.
+  ASSERT_TRUE(test::runUntil([&] { return *letGo; }, 60)) << "the engine let the file's bytes go after the load";
+  *letGo = false;
+  auto sheet = show(*doc);
+  check(input, *sheet);
+  ASSERT_TRUE(test::runUntil([&] { return *letGo; }, 60)) << "the engine let the file's bytes go after the check";
+  ASSERT_TRUE(test::runUntil([&] { return sheet->window().is_active(); }, 10));
+  test::pump(0.3);
+
+  replaceAndExpectReplaced(input, *doc, *sheet, "");
 }
 
 }  // namespace
