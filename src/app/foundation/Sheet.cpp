@@ -15,13 +15,21 @@ Sheet::Sheet(Gtk::Window* parent, const std::string& title, Gtk::Widget& content
   set_child(content);
   signal_close_request().connect(
       [this] {
+        putAway();
         if (!ended_) {
           ended_ = true;
           if (onEnd) onEnd(-1);
         }
-        return false;
+        return true;
       },
       false);
+}
+
+void Sheet::putAway() {
+  hide();
+  // An ended sheet stands on no window: its owner may release it after that window is gone, and a
+  // hidden window still transient for a destroyed one is asked its size for it on the next frame.
+  unset_transient_for();
 }
 
 void Sheet::begin() { present(); }
@@ -29,8 +37,9 @@ void Sheet::begin() { present(); }
 void Sheet::end(int response) {
   if (ended_) return;
   ended_ = true;
+  // Put away first: the answer may release the sheet.
+  putAway();
   if (onEnd) onEnd(response);
-  hide();
 }
 
 bool Sheet::isShowingSheet(Gtk::Window& window) { return shownBy(window) != nullptr; }

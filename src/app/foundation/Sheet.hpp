@@ -15,8 +15,8 @@ class Sheet : public Gtk::Window {
 
   // Shows the sheet and makes it the active window.
   void begin();
-  // Hides the sheet with an answer (the button that ended it, by the caller's convention); its owner
-  // releases it.
+  // Hides the sheet with an answer (the button that ended it, by the caller's convention) and detaches
+  // it from its window; its owner releases it.
   void end(int response);
   // Called once when the sheet ends, with the answer (-1 when its window was closed).
   std::function<void(int)> onEnd;
@@ -32,6 +32,8 @@ class Sheet : public Gtk::Window {
   static bool isPanel(const Gtk::Window& window);
 
  private:
+  // Hides the sheet and detaches it from its window.
+  void putAway();
   bool ended_ = false;
 };
 
