@@ -3,24 +3,28 @@ import assert from 'node:assert/strict';
 import { documentServer, makePdf, openedEngine, tick } from '../testkit/support.mjs';
 import { photoDrawing } from '../testkit/photos.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
-import { LET_GO_AFTER_MS, DIGEST_PART, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
+import { LET_GO_AFTER_MS, LOADED_LET_GO_MS, DIGEST_PART, FILE_CHANGED_MESSAGE, COLLECT_TRY_MS, COLLECT_TRIES, WATCHED_BYTES_MIN, heldBytesOf } from '../src/core/heldBytes.mjs';
 import { openRangeSource, FileChangedError, FIRST_CHUNK } from '../src/core/rangeSource.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
 const NOW = () => new Date(Date.UTC(2026, 4, 1, 12, 0, 0));
 const rect = (id, at = 50) => ({ op: 'put', markup: { id, type: 'rect', page: 0, geometry: { rect: [at, 50, at + 100, 120] } } });
 
-// Timers whose let-go of the file's bytes runs when the test says, the others as usual.
+// Timers whose let-go of the file's bytes runs when the test says, the others as usual; `delays()`: the
+// delays of the let-go on its way.
 function heldTimers() {
   const due = new Map();
+  const delays = new Map();
   let next = 1;
   return {
     setTimeout: (fn, ms) => {
-      if (ms !== LET_GO_AFTER_MS) return setTimeout(fn, ms);
+      if (ms !== LET_GO_AFTER_MS && ms !== LOADED_LET_GO_MS) return setTimeout(fn, ms);
       const id = `let-go ${next++}`;
       due.set(id, fn);
+      delays.set(id, ms);
       return id;
     },
+    delays: () => [...due.keys()].map((id) => delays.get(id)),
     clearTimeout: (t) => (due.has(t) ? due.delete(t) : clearTimeout(t)),
     setInterval: (fn, ms) => setInterval(fn, ms),
     clearInterval: (t) => clearInterval(t),
@@ -181,6 +185,24 @@ test('the bytes stay while there are unsaved changes, and after a save', async (
   assert.equal(server.gets.filter((g) => g.asRead).length, 0, 'never let go, never read again');
 });
 
+test('the bytes go soon after the load, and a command that reads them keeps them a while', async () => {
+  const file = await drawing();
+  // [what is done after the load (the features' own looks at a file just opened are part of it), the
+  // delay of the let-go then]
+  const cases = [
+    ['nothing', null, LOADED_LET_GO_MS],
+    ['the sheets\' text is searched', async (quova) => assert.equal((await quova.search('plan', { markups: false })).length, 2), LOADED_LET_GO_MS],
+    ['a command reads the document whole', (quova) => quova.viewsync.snapshot(), LET_GO_AFTER_MS],
+  ];
+  for (const [name, then, delay] of cases) {
+    const timers = heldTimers();
+    const { quova } = await openedEngine(DOC, file, { now: NOW, timers });
+    if (then) await then(quova);
+    assert.deepEqual(timers.delays(), [delay], name);
+    assert.equal(await timers.letGo(), true, name);
+  }
+});
+
 test('ranges read after the whole file was let go come from the file as read, or fail once it was written', async () => {
   const file = Uint8Array.from({ length: FIRST_CHUNK * 2 + 500 }, (x, i) => (i * 13) % 251);
   const server = (await import('../testkit/support.mjs')).documentServer({ [DOC]: file });
@@ -259,6 +281,21 @@ test('the bytes of a small file are let go without prompting collections', async
   const h = await letGoAlone(WATCHED_BYTES_MIN - 1);
   assert.equal(await h.held.letGo(), true);
   assert.deepEqual([h.refs.length, h.due.size], [0, 0]);
+});
+
+test('a single look at the bytes keeps them no longer than a let-go on its way', async () => {
+  // [name, the let-go on its way (its delay, or none), how the bytes are read, the let-go's delay then]
+  const cases = [
+    ['a look while the load\'s let-go is on its way', LOADED_LET_GO_MS, { keep: false }, LOADED_LET_GO_MS],
+    ['a use while the load\'s let-go is on its way', LOADED_LET_GO_MS, undefined, LET_GO_AFTER_MS],
+    ['a look with no let-go on its way', null, { keep: false }, LET_GO_AFTER_MS],
+  ];
+  for (const [name, before, how, after] of cases) {
+    const h = await letGoAlone();
+    if (before !== null) h.held.schedule(before);
+    assert.equal(await h.held.bytes(how), h.whole, name);
+    assert.deepEqual([...h.due.values()].map((t) => t.ms), [after], name);
+  }
 });
 
 test('a large file is read again only while every part of it is as it was read', async () => {

@@ -8,6 +8,7 @@ import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
 import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK, FileChangedError } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
+import { LOADED_LET_GO_MS } from './heldBytes.mjs';
 import { moment } from './timing.mjs';
 import { damageOf, hasPdfHeader, sheetReason, unreadableSheetsText } from './damage.mjs';
 
@@ -458,8 +459,9 @@ export function documentOf(core) {
     }
     core.view.markupsChanged(null);
     moment('markups in the model');
-    // The file's bytes and their parse go once nothing has used them for a while (heldBytes.mjs).
-    core.saving.held.schedule();
+    // The file's bytes and their parse go once the load's own reads are done, unless something else
+    // uses them meanwhile (heldBytes.mjs): while the sheets are first drawn the page holds much besides.
+    core.saving.held.schedule(LOADED_LET_GO_MS);
     // The stage draws the markups now: pdf.js leaves them out of the sheets it draws from here on.
     if (handOver?.[0].length) core.view.hideAnnotations(...handOver);
   }

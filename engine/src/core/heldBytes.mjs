@@ -14,6 +14,10 @@ import { moment } from './timing.mjs';
 
 // How long the bytes stay after their last use (a command often reads them twice in a row).
 export const LET_GO_AFTER_MS = 3000;
+// How long they stay once a document's load is done: the load's own reads (the parse, the markups'
+// delivery, a feature's look through a file just opened) are over by then, and while they are held the
+// page holds the file and its parse besides everything the sheets' first drawing holds.
+export const LOADED_LET_GO_MS = 300;
 
 // The sentence the user reads when the file was written by another program since it was opened.
 export const FILE_CHANGED_MESSAGE =
@@ -94,14 +98,14 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
     timer = null;
   }
 
-  // Lets the bytes go after LET_GO_AFTER_MS of no use, when they may go.
-  function schedule() {
+  // Lets the bytes go after `after` ms of no use, when they may go.
+  function schedule(after = LET_GO_AFTER_MS) {
     cancel();
     if (!lettable()) return;
     timer = timers.setTimeout(() => {
       timer = null;
       return letGo();
-    }, LET_GO_AFTER_MS);
+    }, after);
     if (timer && typeof timer.unref === 'function') timer.unref();
   }
 
@@ -185,9 +189,11 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
 
   // The bytes of the file as last read or saved, read again when they were let go (null while there
   // are none: the file could not be read); fails when the file was written since, and tells the user.
-  async function bytes() {
+  // `keep: false`: a single look that keeps them no longer than they were to be kept (a let-go on its
+  // way stays when it was).
+  async function bytes({ keep = true } = {}) {
     if (doc.baseBytes) {
-      schedule();
+      if (keep || timer === null) schedule();
       return doc.baseBytes;
     }
     if (!isLetGo()) return null;

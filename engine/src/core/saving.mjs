@@ -416,8 +416,9 @@ export function savingOf(core) {
   }
 
   // The file as last read or saved, in one piece (null before it is read), read again when it was let go.
-  async function savedBytes() {
-    const base = await held.bytes();
+  // `options.keep: false`: a single look (heldBytes' `bytes`).
+  async function savedBytes(options) {
+    const base = await held.bytes(options);
     return base ? FileBytes.of(base).whole() : null;
   }
 

@@ -186,7 +186,7 @@ export function install(ctx) {
     const found = new Set();
     try {
       await ctx.document.loaded;
-      const bytes = ctx.document.generation === generation ? await ctx.document.savedBytes() : null;
+      const bytes = ctx.document.generation === generation ? await ctx.document.savedBytes({ keep: false }) : null;
       if (bytes && hfHasMark(bytes)) {
         const lib = await libs.pdfLib();
         const pdf = await lib.PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false });
