@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <poppler.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/InvertDrawing.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/process/StartupTiming.hpp"
@@ -108,7 +110,13 @@ void firstSheetDiscard(std::unique_ptr<FirstSheetRendered>& result) {
 }
 }  // namespace
 
-void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height) {
+void FirstSheetPaint::renderAheadForWindow(const fs::path& file, int windowWidth, int windowHeight) {
+  const auto stage = firstsheet::aheadStage(
+      windowWidth, windowHeight, firstsheet::stageChromeFrom(FileSettingsStore::standard().object(firstsheet::stageChromeKey)));
+  renderAhead(file, stage.width, stage.height, stage.insets, stage.scale);
+}
+
+void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, firstsheet::Insets insets, int scale) {
   if (!enabled() || InvertDrawing::shared().isOn() || width <= 0 || height <= 0) return;
   auto ahead = std::make_shared<Ahead>();
   ahead->file = file;
@@ -118,8 +126,8 @@ void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height) {
   }
   aheadSlot() = ahead;
   StartupTiming::mark("first sheet rendered ahead of its window");
-  std::thread([ahead, file, width, height] {
-    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, {}, 1));
+  std::thread([ahead, file, width, height, insets, scale] {
+    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, insets, std::max(1, scale)));
     std::lock_guard hold(ahead->lock);
     ahead->done = true;
     if (ahead->owner.expired() && !ahead->request) {
@@ -280,6 +288,7 @@ void FirstSheetPaint::finish() {
   if (!shown_ || finishing_) return;
   finishing_ = true;
   rendering_ = 0;
+  rememberStage();
   // A stage not on screen has no frames to wait for.
   if (!area_.get_mapped()) return remove();
   // The engine's frame is on screen when it tells; one more frame of ours makes sure it is composited.
@@ -288,6 +297,22 @@ void FirstSheetPaint::finish() {
     if (auto shared = weak.lock(); shared && shared->owner) shared->owner->remove();
     return false;
   });
+}
+
+// What the stage left of its window now, for the next launch's render ahead; written only when it changed.
+void FirstSheetPaint::rememberStage() {
+  auto* window = dynamic_cast<Gtk::Window*>(area_.get_root());
+  const int width = area_.get_width(), height = area_.get_height();
+  if (!window || width <= 0 || height <= 0) return;
+  firstsheet::StageChrome chrome;
+  chrome.width = window->get_width() - width;
+  chrome.height = window->get_height() - height;
+  if (chrome.width < 0 || chrome.height < 0) return;
+  chrome.insets = insets_ ? insets_() : firstsheet::Insets{};
+  chrome.scale = std::max(1, area_.get_scale_factor());
+  auto& store = FileSettingsStore::standard();
+  if (firstsheet::stageChromeFrom(store.object(firstsheet::stageChromeKey)) == chrome) return;
+  store.set(firstsheet::stageChromeKey, std::optional<Json>(firstsheet::toJson(chrome)));
 }
 
 void FirstSheetPaint::remove() {

@@ -29,7 +29,11 @@ class FirstSheetPaint {
   // Renders `file`'s first sheet for a stage of about this size before its window is built (the launch
   // knows the file and the window's frame first), so that the window's first frame shows the sheet. The
   // next painting of the same file takes it, and renders it again at its stage's exact size if need be.
-  static void renderAhead(const std::filesystem::path& file, int width, int height);
+  static void renderAhead(const std::filesystem::path& file, int width, int height, firstsheet::Insets insets = {},
+                          int scale = 1);
+  // Renders ahead for a window of this size: for the stage it will have, as its windows' stages were when
+  // a first sheet was last painted (the whole window when that is not known).
+  static void renderAheadForWindow(const std::filesystem::path& file, int windowWidth, int windowHeight);
   // Lets go of a render started ahead that no window took (the launch opened something else).
   static void forgetAhead();
   // Whether a render started ahead has finished and waits for its window.
@@ -57,6 +61,8 @@ class FirstSheetPaint {
   bool painted() const { return picture_ != nullptr; }
   std::optional<firstsheet::Frame> frame() const { return drawnFrame_; }
   Gtk::Widget& widget() { return area_; }
+  // The renders this painting asked for itself (none when one rendered ahead fitted its stage).
+  int rendersAsked() const { return requests_; }
 
  private:
   struct Shared;
@@ -70,6 +76,7 @@ class FirstSheetPaint {
   static void handBack(std::weak_ptr<Shared> weak, FirstSheetRendered* done);
   void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
   void remove();
+  void rememberStage();
 
   Gtk::Overlay& stage_;
   Gtk::DrawingArea area_;

@@ -349,8 +349,8 @@ void AppDelegate::launch() {
     std::error_code ec;
     fs::path file = fs::absolute(*plan.path, ec);
     const WindowFrame frame = placement_.newWindowFrame(nullptr);
-    FirstSheetPaint::renderAhead(ec ? fs::path(*plan.path) : file, static_cast<int>(std::lround(frame.width)),
-                                 static_cast<int>(std::lround(frame.height)));
+    FirstSheetPaint::renderAheadForWindow(ec ? fs::path(*plan.path) : file, static_cast<int>(std::lround(frame.width)),
+                                          static_cast<int>(std::lround(frame.height)));
   }
   // One watchdog, whichever hard-timeout flags are given; its delay counts from here.
   if (plan.hardTimeoutFlag) armWatchdog(Watchdog::Kind::App);

@@ -23,4 +23,45 @@ std::optional<Frame> frameOf(double stageWidth, double stageHeight, double sheet
   return frame;
 }
 
+AheadStage aheadStage(int windowWidth, int windowHeight, const std::optional<StageChrome>& chrome) {
+  AheadStage out{windowWidth, windowHeight, {}, 1};
+  if (!chrome) return out;
+  const int width = windowWidth - chrome->width, height = windowHeight - chrome->height;
+  if (width <= 0 || height <= 0) return out;
+  return {width, height, chrome->insets, chrome->scale};
+}
+
+Json toJson(const StageChrome& chrome) {
+  return Json{{"width", chrome.width},
+              {"height", chrome.height},
+              {"insets", Json{{"left", chrome.insets.left},
+                              {"top", chrome.insets.top},
+                              {"right", chrome.insets.right},
+                              {"bottom", chrome.insets.bottom}}},
+              {"scale", chrome.scale}};
+}
+
+std::optional<StageChrome> stageChromeFrom(const std::optional<Json>& value) {
+  if (!value || !value->is_object()) return std::nullopt;
+  // Larger than any screen: not a size this program measured.
+  constexpr double most = 100000;
+  const auto width = json::integer(*value, "width"), height = json::integer(*value, "height");
+  const auto scale = json::integer(*value, "scale");
+  const Json* insets = json::object(*value, "insets");
+  if (!width || !height || !scale || !insets) return std::nullopt;
+  if (*width < 0 || *height < 0 || *width > most || *height > most || *scale < 1 || *scale > 8) return std::nullopt;
+  StageChrome chrome;
+  chrome.width = static_cast<int>(*width);
+  chrome.height = static_cast<int>(*height);
+  chrome.scale = static_cast<int>(*scale);
+  double* sides[] = {&chrome.insets.left, &chrome.insets.top, &chrome.insets.right, &chrome.insets.bottom};
+  const char* names[] = {"left", "top", "right", "bottom"};
+  for (int i = 0; i < 4; ++i) {
+    const auto side = json::num(*insets, names[i]);
+    if (!side || !std::isfinite(*side) || *side < 0 || *side > most) return std::nullopt;
+    *sides[i] = *side;
+  }
+  return chrome;
+}
+
 }  // namespace quova::firstsheet

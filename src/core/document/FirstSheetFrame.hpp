@@ -6,6 +6,8 @@
 // style sheet); a change there is a change here.
 #include <optional>
 
+#include "core/foundation/Json.hpp"
+
 namespace quova::firstsheet {
 
 // The gap around the sheets, in stage pixels.
@@ -15,6 +17,7 @@ inline constexpr unsigned stageBackground = 0xE9EBEF;
 
 struct Insets {
   double left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Insets&) const = default;
 };
 
 struct Frame {
@@ -26,5 +29,31 @@ struct Frame {
 // `sheetHeight` points as shown (its rotation applied); none for a stage or a sheet without area.
 std::optional<Frame> frameOf(double stageWidth, double stageHeight, double sheetWidth, double sheetHeight,
                              Insets insets = {});
+
+// What a window's stage leaves of the window, as it was when a first sheet was last painted: the next
+// launch renders its first sheet ahead of its window for the stage it will have, so that its first frame
+// shows the sheet as it stays rather than a picture of the whole window's size shrunk into the stage.
+struct StageChrome {
+  int width = 0, height = 0;  // the window's size less the stage's
+  Insets insets;              // what the floating panels covered of the stage
+  int scale = 1;              // device pixels per stage pixel
+  bool operator==(const StageChrome&) const = default;
+};
+
+// The setting that keeps it.
+inline constexpr const char* stageChromeKey = "firstSheetStage";
+
+// A stage to render for ahead of a window of `windowWidth` × `windowHeight`: the window less what its
+// stage left of it last time; the whole window when nothing was remembered or the rest would be empty.
+struct AheadStage {
+  int width = 0, height = 0;
+  Insets insets;
+  int scale = 1;
+};
+AheadStage aheadStage(int windowWidth, int windowHeight, const std::optional<StageChrome>& chrome);
+
+Json toJson(const StageChrome& chrome);
+// None for a value that is not a chrome this program wrote (sizes below zero or beyond any screen).
+std::optional<StageChrome> stageChromeFrom(const std::optional<Json>& value);
 
 }  // namespace quova::firstsheet

@@ -44,5 +44,42 @@ TEST(FirstSheetFrame, NothingForAStageOrASheetWithoutArea) {
   for (const auto& s : sizes) EXPECT_FALSE(firstsheet::frameOf(s[0], s[1], s[2], s[3])) << s[0] << " " << s[2];
 }
 
+
+// The stage a launch renders its first sheet for ahead of its window: the window less what the stage
+// left of it last time, and the whole window when that is unknown, unreadable or would leave nothing.
+TEST(FirstSheetFrame, TheStageAheadIsTheWindowLessItsRememberedChrome) {
+  firstsheet::StageChrome chrome;
+  chrome.width = 520;
+  chrome.height = 140;
+  chrome.insets = {0, 0, 12, 40};
+  chrome.scale = 2;
+  const auto kept = firstsheet::stageChromeFrom(firstsheet::toJson(chrome));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, chrome);
+  struct Case {
+    const char* name;
+    std::optional<Json> value;
+    int width, height;  // of the stage rendered for, in a window of 1400 × 900
+    int scale;
+  };
+  const Case cases[] = {
+      {"remembered", firstsheet::toJson(chrome), 880, 760, 2},
+      {"nothing remembered", std::nullopt, 1400, 900, 1},
+      {"not an object", Json("880x760"), 1400, 900, 1},
+      {"a side missing", Json{{"width", 520}, {"height", 140}, {"scale", 1}, {"insets", Json{{"left", 0}}}}, 1400, 900, 1},
+      {"a negative size", Json{{"width", -5}, {"height", 140}, {"scale", 1}, {"insets", firstsheet::toJson(chrome)["insets"]}}, 1400, 900, 1},
+      {"a scale of zero", Json{{"width", 520}, {"height", 140}, {"scale", 0}, {"insets", firstsheet::toJson(chrome)["insets"]}}, 1400, 900, 1},
+      {"chrome as large as the window", Json{{"width", 1400}, {"height", 140}, {"scale", 1}, {"insets", firstsheet::toJson(chrome)["insets"]}}, 1400, 900, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto stage = firstsheet::aheadStage(1400, 900, firstsheet::stageChromeFrom(c.value));
+    EXPECT_EQ(stage.width, c.width);
+    EXPECT_EQ(stage.height, c.height);
+    EXPECT_EQ(stage.scale, c.scale);
+    EXPECT_EQ(stage.insets.bottom, c.scale == 2 ? 40 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace quova
