@@ -217,10 +217,11 @@ TEST_F(FirstSheetPaintTest, ALaunchRendersAheadForTheStageItsWindowHadLastTime) 
     ASSERT_NE(paint, nullptr);
     EXPECT_TRUE(paint->painted()) << "the render ahead is there for the first frame";
     ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
-    if (c.remembered)
+    if (c.remembered) {
       EXPECT_EQ(paint->rendersAsked(), 0) << "the render ahead fitted the stage";
-    else
+    } else {
       EXPECT_GE(paint->rendersAsked(), 1) << "a render for the whole window is done again for the stage";
+    }
     // What the stage leaves of the window is remembered for the next launch.
     const auto chrome = firstsheet::stageChromeFrom(store.object(firstsheet::stageChromeKey));
     ASSERT_TRUE(chrome);
