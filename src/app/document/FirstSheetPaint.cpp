@@ -229,6 +229,7 @@ void FirstSheetPaint::start(const fs::path& file, std::function<firstsheet::Inse
   shown_ = true;
   // A render started ahead for this file is taken: at once when done, else when it is.
   if (auto ahead = std::exchange(aheadSlot(), nullptr); ahead && ahead->file == file) {
+    fromAhead_ = true;
     std::unique_lock hold(ahead->lock);
     if (ahead->done) {
       auto result = std::move(ahead->result);
@@ -253,6 +254,7 @@ void FirstSheetPaint::render() {
   if (rendering_) return;
   const int request = ++requests_;
   rendering_ = request;
+  ++rendersAsked_;
   const auto insets = insets_ ? insets_() : firstsheet::Insets{};
   std::weak_ptr<Shared> weak = shared_;
   std::thread([weak, file = *file_, request, width, height, insets, scale] {
@@ -300,7 +302,9 @@ void FirstSheetPaint::finish() {
 }
 
 // What the stage left of its window now, for the next launch's render ahead; written only when it changed.
+// Only a launch's window tells it: a later window may be a tab of another, with a tab bar over its stage.
 void FirstSheetPaint::rememberStage() {
+  if (!fromAhead_) return;
   auto* window = dynamic_cast<Gtk::Window*>(area_.get_root());
   const int width = area_.get_width(), height = area_.get_height();
   if (!window || width <= 0 || height <= 0) return;

@@ -62,7 +62,7 @@ class FirstSheetPaint {
   std::optional<firstsheet::Frame> frame() const { return drawnFrame_; }
   Gtk::Widget& widget() { return area_; }
   // The renders this painting asked for itself (none when one rendered ahead fitted its stage).
-  int rendersAsked() const { return requests_; }
+  int rendersAsked() const { return rendersAsked_; }
 
  private:
   struct Shared;
@@ -93,6 +93,9 @@ class FirstSheetPaint {
   std::optional<firstsheet::Frame> drawnFrame_;
   int rendering_ = 0;  // the request being rendered (0: none)
   int requests_ = 0;
+  int rendersAsked_ = 0;
+  // The painting took a render started ahead of its window: it is a launch's window.
+  bool fromAhead_ = false;
 };
 
 }  // namespace quova

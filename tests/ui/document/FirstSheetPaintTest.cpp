@@ -188,49 +188,65 @@ TEST_F(FirstSheetPaintTest, NothingOfTheSheetStaysWhenItsWindowClosesBeforeTheEn
   }
 }
 
-// A launch renders its first sheet ahead for the stage its window will have, as the last painting
-// measured it: the window's first frame then shows the sheet at the size it keeps, with no render of the
-// painting's own. Without a measure the render is for the whole window, and the painting renders again.
+// A launch renders its first sheet ahead for the stage its window will have, as the last launch's
+// painting measured it: the window's first frame then shows the sheet at the size it keeps, with no render
+// of the painting's own. Without a measure the render is for the whole window, and the painting renders
+// again. A window no launch rendered for (a later window, perhaps a tab) leaves the measure as it was.
 TEST_F(FirstSheetPaintTest, ALaunchRendersAheadForTheStageItsWindowHadLastTime) {
   auto& store = FileSettingsStore::standard();
   const auto kept = store.object(firstsheet::stageChromeKey);
+  const bool sidebar = Settings::sidebarVisible();
   store.set(firstsheet::stageChromeKey, std::optional<Json>());
   struct Case {
     const char* name;
     int width, height;
-    bool remembered;  // a painting measured its stage before
+    bool launch;      // rendered ahead, as a launch does
+    bool sidebar;     // the left panel shown
+    bool remembered;  // a launch's painting measured its stage before
   };
   const Case cases[] = {
-      {"a first launch", 1300, 850, false},
-      {"the next launch, same window", 1300, 850, true},
-      {"a launch with a larger window", 1500, 950, true},
+      {"a first launch", 1300, 850, true, true, false},
+      {"the next launch, same window", 1300, 850, true, true, true},
+      {"a launch with a larger window", 1500, 950, true, true, true},
+      {"a later window, without the left panel", 1300, 850, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(firstsheet::stageChromeFrom(store.object(firstsheet::stageChromeKey)).has_value(), c.remembered);
-    FirstSheetPaint::renderAheadForWindow(kFirstSheetSample, c.width, c.height);
-    ASSERT_TRUE(test::runUntil([] { return FirstSheetPaint::renderedAhead(); }));
+    Settings::setSidebarVisible(c.sidebar);
+    const auto before = firstsheet::stageChromeFrom(store.object(firstsheet::stageChromeKey));
+    EXPECT_EQ(before.has_value(), c.remembered);
+    if (c.launch) {
+      FirstSheetPaint::renderAheadForWindow(kFirstSheetSample, c.width, c.height);
+      ASSERT_TRUE(test::runUntil([] { return FirstSheetPaint::renderedAhead(); }));
+    }
     doc = Doc::create(c.width, c.height);
     doc->present();
     doc->open(kFirstSheetSample);
     auto* paint = DocTestAccess::firstSheet(*doc);
     ASSERT_NE(paint, nullptr);
-    EXPECT_TRUE(paint->painted()) << "the render ahead is there for the first frame";
-    ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
-    if (c.remembered) {
-      EXPECT_EQ(paint->rendersAsked(), 0) << "the render ahead fitted the stage";
-    } else {
-      EXPECT_GE(paint->rendersAsked(), 1) << "a render for the whole window is done again for the stage";
+    if (c.launch) {
+      EXPECT_TRUE(paint->painted()) << "the render ahead is there for the first frame";
     }
-    // What the stage leaves of the window is remembered for the next launch.
+    ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
     const auto chrome = firstsheet::stageChromeFrom(store.object(firstsheet::stageChromeKey));
     ASSERT_TRUE(chrome);
-    EXPECT_EQ(chrome->width, doc->window().get_width() - doc->layout().stage().get_width());
-    EXPECT_EQ(chrome->height, doc->window().get_height() - doc->layout().stage().get_height());
+    if (!c.launch) {
+      EXPECT_EQ(*chrome, *before) << "a window no launch rendered for measures nothing";
+    } else {
+      if (c.remembered) {
+        EXPECT_EQ(paint->rendersAsked(), 0) << "the render ahead fitted the stage";
+      } else {
+        EXPECT_GE(paint->rendersAsked(), 1) << "a render for the whole window is done again for the stage";
+      }
+      // What the stage leaves of the window is remembered for the next launch.
+      EXPECT_EQ(chrome->width, doc->window().get_width() - doc->layout().stage().get_width());
+      EXPECT_EQ(chrome->height, doc->window().get_height() - doc->layout().stage().get_height());
+    }
     doc->window().destroy();
     doc.reset();
     test::pump(0.05);
   }
+  Settings::setSidebarVisible(sidebar);
   store.set(firstsheet::stageChromeKey, kept);
 }
 
