@@ -31,8 +31,8 @@ class FirstSheetPaint {
   // next painting of the same file takes it, and renders it again at its stage's exact size if need be.
   static void renderAhead(const std::filesystem::path& file, int width, int height, firstsheet::Insets insets = {},
                           int scale = 1);
-  // Renders ahead for a window of this size: for the stage it will have, as its windows' stages were when
-  // a first sheet was last painted (the whole window when that is not known).
+  // Renders ahead for a window of this size: for the stage it will have, as the last launch's window left
+  // its stage (the whole window when that is not known).
   static void renderAheadForWindow(const std::filesystem::path& file, int windowWidth, int windowHeight);
   // Lets go of a render started ahead that no window took (the launch opened something else).
   static void forgetAhead();

@@ -30,8 +30,8 @@ struct Frame {
 std::optional<Frame> frameOf(double stageWidth, double stageHeight, double sheetWidth, double sheetHeight,
                              Insets insets = {});
 
-// What a window's stage leaves of the window, as it was when a first sheet was last painted: the next
-// launch renders its first sheet ahead of its window for the stage it will have, so that its first frame
+// What a window's stage leaves of the window, as it was when a launch's window last painted its first
+// sheet: the next launch renders its first sheet ahead of its window for the stage it will have, so that its first frame
 // shows the sheet as it stays rather than a picture of the whole window's size shrunk into the stage.
 struct StageChrome {
   int width = 0, height = 0;  // the window's size less the stage's
