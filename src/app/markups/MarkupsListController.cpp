@@ -181,10 +181,14 @@ void MarkupsListController::build() {
       row->positionWatch.disconnect();
     }
   });
-  // The user's selection goes to the drawing; the list's own changes (marked by `selecting_`) do not.
-  selection_->signal_selection_changed().connect([alive](guint, guint) {
+  // The user's selection goes to the drawing; the list's own changes (marked by `selecting_`) do not. A
+  // Shift-click selects a whole range, headers and all: the headers leave it at once rather than when the
+  // drawing's answer comes back.
+  selection_->signal_selection_changed().connect([alive](guint first, guint count) {
     auto* self = alive();
-    if (self && !self->selecting_) self->selectionToDrawing();
+    if (!self || self->selecting_) return;
+    self->unselectHeaders(first, count);
+    self->selectionToDrawing();
   });
   // The table takes its model when it is first shown (see ListViewAttach.hpp).
   table_ = Gtk::make_managed<Gtk::ListView>(Glib::RefPtr<Gtk::SelectionModel>{}, factory);
@@ -699,6 +703,18 @@ std::vector<const Json*> MarkupsListController::selectedRecords() const {
     if (i < items.size() && !items[i].header) out.push_back(&model_.all()[items[i].index]);
   }
   return out;
+}
+
+void MarkupsListController::unselectHeaders(guint first, guint count) {
+  const auto& items = model_.items();
+  const auto end = std::min<std::size_t>(items.size(), static_cast<std::size_t>(first) + count);
+  auto headers = Gtk::Bitset::create();
+  for (auto i = static_cast<std::size_t>(first); i < end; ++i)
+    if (items[i].header && selection_->is_selected(static_cast<guint>(i))) headers->add(static_cast<guint>(i));
+  if (headers->is_empty()) return;
+  selecting_ = true;
+  selection_->set_selection(Gtk::Bitset::create(), headers);
+  selecting_ = false;
 }
 
 void MarkupsListController::selectionToDrawing() {

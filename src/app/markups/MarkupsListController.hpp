@@ -274,6 +274,8 @@ class MarkupsListController {
   void redrawHeaders();
   std::vector<const Json*> selectedRecords() const;
   void selectionToDrawing();
+  // Takes the group headers among rows [first, first + count) out of the selection.
+  void unselectHeaders(guint first, guint count);
   void showFooter(const std::string& text);
   std::vector<std::string> snapshot() const;
   void settleTable();

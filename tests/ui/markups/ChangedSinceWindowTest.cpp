@@ -60,7 +60,8 @@ TEST_F(ChangedSinceWindowTest, TheListRefusesADayThatDoesNotExistAndSaysWhy) {
   EXPECT_TRUE(sheet->message().get_visible());
   EXPECT_EQ(sheet->message().get_text(), "There is no 31 February 2025: February 2025 has 28 days.");
   EXPECT_FALSE(list.changedSince().has_value()) << "nothing is listed from another day instead";
-  EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), captures() / "changed-since-refused.png"));
+  // A loaded machine may not have laid out the sheet's window yet.
+  EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(sheet->window(), captures() / "changed-since-refused.png"); }, 5));
 
   sheet->field(2).set_value(28);
   EXPECT_FALSE(sheet->message().get_visible()) << "a day that exists takes the refusal back";
