@@ -9,6 +9,7 @@
 
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "core/chest/ToolChestFile.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -206,7 +207,7 @@ TEST_F(ToolChestExchangeTest, AnUnlinkedDocumentsProjectToolsSayHowToConnect) {
     test::pump(0.5);  // the pull-down's first frame
     for (auto* up = window->projectMenu().get_parent(); up; up = up->get_parent())
       if (dynamic_cast<Gtk::Popover*>(up)) {
-        EXPECT_TRUE(WidgetCapture::savePng(*up, fs::path(captures) / "toolchest-project-unlinked.png"));
+        EXPECT_TRUE(test::capturePng(*up, fs::path(captures) / "toolchest-project-unlinked.png"));
         break;
       }
   }

@@ -11,7 +11,7 @@
 #include "app/compare/CompareDocuments.hpp"
 #include "app/compare/CompareOptionsDialog.hpp"
 #include "app/compare/CompareProgress.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "core/compare/Comparison.hpp"
@@ -65,7 +65,7 @@ class CompareWindow : public test::ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(widget, fs::path(captures) / name)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
 
   test::TempFolder folder{"quova-compare"};

@@ -13,7 +13,7 @@
 #include "app/doctools/CombineRun.hpp"
 #include "app/doctools/CombineSheet.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
@@ -100,7 +100,7 @@ class CombineFilesWindow : public test::ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(widget, fs::path(captures) / name)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
   // Drawings of two sheets each, titled as given, in the folder.
   void make(const fs::path& folder, const std::string& entries) {

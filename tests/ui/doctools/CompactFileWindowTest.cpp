@@ -11,7 +11,7 @@
 
 #include "app/doctools/Compact.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "tests/support/DrawingWindow.hpp"
@@ -80,7 +80,7 @@ TEST_F(CompactFileWindow, ASavedDrawingIsCompactedFromTheFileMenuAndTheBandSaysS
   EXPECT_EQ(Compact::statusText(*doc), std::optional<std::string>("Compacted"));
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.3);
-    EXPECT_TRUE(WidgetCapture::savePng(doc->window(), fs::path(captures) / "compact-file-compacted.png"));
+    EXPECT_TRUE(test::capturePng(doc->window(), fs::path(captures) / "compact-file-compacted.png"));
   }
   EXPECT_EQ(test::commandOutput("qpdf --check '" + drawing.string() + "' >/dev/null 2>&1 && echo sound").value_or(""), "sound\n")
       << test::commandOutput("qpdf --check '" + drawing.string() + "' 2>&1").value_or("");

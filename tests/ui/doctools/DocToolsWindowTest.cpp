@@ -5,7 +5,7 @@
 
 #include "app/doctools/DocToolsFrame.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/MessageDialogs.hpp"
@@ -59,7 +59,7 @@ class DocToolsWindow : public uitest::UiTest {
   void capture(Gtk::Widget& widget, const std::string& name) {
     if (const char* folder = g_getenv("QUOVA_CAPTURE_DIR")) {
       test::pump(0.4);
-      EXPECT_TRUE(WidgetCapture::savePng(widget, fs::path(folder) / name)) << name;
+      EXPECT_TRUE(test::capturePng(widget, fs::path(folder) / name)) << name;
     }
   }
 

@@ -14,7 +14,7 @@
 #include "app/doctools/CombineSheet.hpp"
 #include "app/doctools/HeaderFooterSheet.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "core/standards/Standards.hpp"
 #include "tests/support/EngineRecord.hpp"
@@ -148,7 +148,7 @@ TEST_F(HeaderFooterWindow, AFooterTypedChangesThePreviewApplyAddsTheLinesAndRemo
   EXPECT_EQ(sheet->spec()["pages"], (Json{{"from", 2}, {"to", 3}}));
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), fs::path(captures) / "headers-footers.png"));
+    EXPECT_TRUE(test::capturePng(sheet->window(), fs::path(captures) / "headers-footers.png"));
   }
 
   sheet->apply();

@@ -14,7 +14,7 @@
 #include "app/doctools/ChoicesSaveDialog.hpp"
 #include "app/doctools/PdfASheet.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -88,7 +88,7 @@ class PdfACopyWindow : public test::ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(widget, fs::path(captures) / name)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
   // The problems the structural checks find in the copy (none when it passes), and its text.
   std::string problems(const fs::path& file, int part) {

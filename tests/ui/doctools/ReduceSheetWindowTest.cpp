@@ -15,7 +15,7 @@
 #include "app/doctools/ChoicesSaveDialog.hpp"
 #include "app/doctools/ReduceSheet.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "core/foundation/Json.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -111,7 +111,7 @@ class ReduceSheetWindow : public test::ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (name.empty() || !captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(widget, fs::path(captures) / name)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
   fs::path drawing() const { return folder.path() / "Plans.pdf"; }
   test::TempFolder folder{"quova-reduce"};

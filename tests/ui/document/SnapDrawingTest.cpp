@@ -10,7 +10,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "core/shell/SnapMenu.hpp"
@@ -109,7 +109,7 @@ TEST(SnapDrawing, ARectanglePressedNearALinesEndStartsOnItAndWithCtrlWhereItWasP
   const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
   fs::create_directories(captures);
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures / "snap-drawing.png"));
+  EXPECT_TRUE(test::capturePng(doc->window(), captures / "snap-drawing.png"));
 
   // With Ctrl held the same press starts where it was made (the pointer lands on whole pixels).
   doc->commands().chooseTool("rect", true);

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/foundation/PillPopUpButton.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/inspector/InspectorController.hpp"
 #include "core/inspector/InspectorTables.hpp"
 #include "core/standards/Standards.hpp"
@@ -150,7 +150,7 @@ TEST_F(InspectorPaneTest, ARevisionTagOffersTheScheduleAndUpdateFieldsRowsSayThe
   revision.signalChanged().emit(3);
   EXPECT_EQ(newRevisions, 1);
   pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(pane.view(), captures / "properties-revision-tag.png"));
+  EXPECT_TRUE(test::capturePng(pane.view(), captures / "properties-revision-tag.png"));
 
   const Json stamp = {{"id", "s"}, {"type", "stamp"}, {"stamp", {{"title", "DRAFT"}, {"fields", {"date"}}}}};
   pane.show({stamp}, "select", Json::object(), "");
@@ -160,7 +160,7 @@ TEST_F(InspectorPaneTest, ARevisionTagOffersTheScheduleAndUpdateFieldsRowsSayThe
   EXPECT_TRUE(pane.enabled("stampTitle")) << "the stamp's own edits go through the model";
   EXPECT_TRUE(pane.enabled("stampShape"));
   pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(pane.view(), captures / "properties-stamp.png"));
+  EXPECT_TRUE(test::capturePng(pane.view(), captures / "properties-stamp.png"));
 
   // Every showing enables the form's controls again, but not these.
   pane.show({{{"id", "r"}, {"type", "rect"}}}, "select", Json::object(), "");

@@ -11,6 +11,7 @@
 #include "app/commands/PopUpChoice.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/inspector/InspectorController.hpp"
 #include "app/inspector/NewSequenceDialog.hpp"
 #include "app/markups/ListAlert.hpp"
@@ -105,7 +106,7 @@ TEST_F(SequenceWindow, DoorTagsPlacedFromANewSequenceAreRenumberedAfterADeleteAn
   EXPECT_EQ(dialog->boxChoice().selectedTitle(), "Text box");
   EXPECT_TRUE(dialog->keepBox().get_active());
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(dialog->alert().window(), captures() / "sequence-dialog.png"));
+  EXPECT_TRUE(test::capturePng(dialog->alert().window(), captures() / "sequence-dialog.png"));
   test::clickWidget(pointer, dialog->alert().button(0));  // Start
   ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "text"; }, 10)) << "the text tool is armed";
   EXPECT_EQ(NewSequenceDialog::shownOn(*doc), nullptr);

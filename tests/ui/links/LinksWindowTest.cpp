@@ -10,7 +10,7 @@
 #include "app/commands/ContextMenu.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/links/DocLinkEditing.hpp"
 #include "app/links/LinkPanel.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -146,7 +146,7 @@ TEST(LinksWindow, ARightClickedLinkIsFollowedAndRemovedFromTheDrawingsMenu) {
   // QUOVA_CAPTURE_DIR=<folder> keeps a picture of the link's menu for a look.
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(menu->popover(), fs::path(captures) / "link-context-menu.png"));
+    EXPECT_TRUE(test::capturePng(menu->popover(), fs::path(captures) / "link-context-menu.png"));
   }
   ASSERT_TRUE(menu->activate("Follow Link"));
   ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 2; }, 15)) << "sheet shown: " << doc->pageIndex();

@@ -10,7 +10,7 @@
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "core/commands/HistoryUI.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "tests/ui/markups/MarkupsWindow.hpp"
@@ -60,8 +60,7 @@ TEST_F(ChangedSinceWindowTest, TheListRefusesADayThatDoesNotExistAndSaysWhy) {
   EXPECT_TRUE(sheet->message().get_visible());
   EXPECT_EQ(sheet->message().get_text(), "There is no 31 February 2025: February 2025 has 28 days.");
   EXPECT_FALSE(list.changedSince().has_value()) << "nothing is listed from another day instead";
-  // A loaded machine may not have laid out the sheet's window yet.
-  EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(sheet->window(), captures() / "changed-since-refused.png"); }, 5));
+  EXPECT_TRUE(test::capturePng(sheet->window(), captures() / "changed-since-refused.png"));
 
   sheet->field(2).set_value(28);
   EXPECT_FALSE(sheet->message().get_visible()) << "a day that exists takes the refusal back";
@@ -100,7 +99,7 @@ return true;
   ASSERT_TRUE(sheet->basis().choose(1));
   EXPECT_FALSE(sheet->field(0).get_sensitive()) << "the revision tag's time is not typed";
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), captures() / "show-changes-since-sheet.png"));
+  EXPECT_TRUE(test::capturePng(sheet->window(), captures() / "show-changes-since-sheet.png"));
   click(sheet->showButton());
 
   ASSERT_TRUE(test::runUntil([&] { return DocHistory::changesSince(*doc).has_value(); }));

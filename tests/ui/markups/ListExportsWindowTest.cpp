@@ -15,7 +15,7 @@
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/markups/TakeoffExportDialog.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/Commands.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
@@ -107,7 +107,7 @@ TEST_F(ListExportsWindowTest, ATakeoffAsCSVBesideACSVOfTheSameNameAsksBeforeRepl
     ASSERT_TRUE(chooseFilter(dialog, "CSV (.csv)"));
     if (answer != ListAlert::first) {
       test::pump(0.3);
-      EXPECT_TRUE(WidgetCapture::savePng(*Glib::wrap(GTK_WIDGET(dialog)), captures() / "takeoff-save-dialog.png"));
+      EXPECT_TRUE(test::capturePng(*Glib::wrap(GTK_WIDGET(dialog)), captures() / "takeoff-save-dialog.png"));
     }
     // The dialog keeps the name it shows: it confirms the workbook's name.
     gtk_file_chooser_set_current_name(dialog, (dir / "A-101 take-off.xlsx").c_str());
@@ -119,7 +119,7 @@ TEST_F(ListExportsWindowTest, ATakeoffAsCSVBesideACSVOfTheSameNameAsksBeforeRepl
     EXPECT_EQ(question->title(), "A file named \u201CA-101 take-off.csv\u201D already exists. Do you want to replace it?");
     test::pump(0.2);
     if (answer == ListAlert::first)
-      EXPECT_TRUE(WidgetCapture::savePng(question->window(), captures() / "takeoff-replace-question.png"));
+      EXPECT_TRUE(test::capturePng(question->window(), captures() / "takeoff-replace-question.png"));
     question->answer(answer);
   };
 

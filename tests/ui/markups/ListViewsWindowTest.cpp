@@ -12,7 +12,7 @@
 
 #include "app/commands/ChangedSinceSheet.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListFilterMenu.hpp"
 #include "app/markups/ListViewsMenu.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
@@ -116,7 +116,7 @@ TEST_F(ListViewsWindowTest, AViewSavedThroughTheMenuIsTickedAfterTheApplicationS
   ASSERT_TRUE(popover);
   ASSERT_TRUE(choose(*popover, "Views"));
   test::pump(0.5);  // the submenu slides in
-  EXPECT_TRUE(WidgetCapture::savePng(*popover, captures() / "views-submenu-before.png"));
+  EXPECT_TRUE(test::capturePng(*popover, captures() / "views-submenu-before.png"));
   ASSERT_TRUE(choose(*popover, "Save View\u2026"));
   ASSERT_TRUE(test::runUntil([&] { return list.viewsMenu().alert() && list.viewsMenu().nameField(); }));
   auto* alert = list.viewsMenu().alert();
@@ -124,7 +124,7 @@ TEST_F(ListViewsWindowTest, AViewSavedThroughTheMenuIsTickedAfterTheApplicationS
   EXPECT_EQ(list.viewsMenu().nameField()->get_placeholder_text(), "View name");
   list.viewsMenu().nameField()->set_text("  Site walk ");
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(alert->window(), captures() / "save-view-sheet.png"));
+  EXPECT_TRUE(test::capturePng(alert->window(), captures() / "save-view-sheet.png"));
   alert->button(0).activate();
   ASSERT_TRUE(test::runUntil([&] { return !list.viewsMenu().alert(); }));
 
@@ -182,7 +182,7 @@ TEST_F(ListViewsRestartTest, FindsTheSavedViewTicked) {
   test::pump(0.5);  // the submenu slides in
   EXPECT_TRUE(menuItem(*popover, "Rename View\u2026"));
   EXPECT_TRUE(menuItem(*popover, "Delete View"));
-  EXPECT_TRUE(WidgetCapture::savePng(*popover, captures() / "views-submenu-after-restart.png"));
+  EXPECT_TRUE(test::capturePng(*popover, captures() / "views-submenu-after-restart.png"));
   popover->popdown();
 }
 
@@ -217,10 +217,10 @@ TEST_F(ListViewsWindowTest, TheFilterMenuNarrowsTheRowsAndCountsItsFilters) {
   ASSERT_TRUE(test::runUntil([&] { return filter.count() == 2; }));
   EXPECT_EQ(list.model().rows().size(), 0u);
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "list-filtered-two-on.png"));
+  EXPECT_TRUE(test::capturePng(list.view(), captures() / "list-filtered-two-on.png"));
   popover = open(filter.button());
   ASSERT_TRUE(popover);
-  EXPECT_TRUE(WidgetCapture::savePng(*popover, captures() / "filter-menu.png"));
+  EXPECT_TRUE(test::capturePng(*popover, captures() / "filter-menu.png"));
   ASSERT_TRUE(choose(*popover, "Clear Filters"));
   ASSERT_TRUE(test::runUntil([&] { return filter.count() == 0; }));
   EXPECT_EQ(list.model().rows().size(), 40u);
@@ -239,7 +239,7 @@ TEST_F(ListViewsWindowTest, TheManageViewsSheetDescribesAndAppliesTheSelectedVie
   EXPECT_EQ(views.manageDetail()->get_text(),
             "By Subject \u00B7 grouped \u00B7 measurements only \u00B7 4 columns");
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(views.alert()->window(), captures() / "manage-views-sheet.png"));
+  EXPECT_TRUE(test::capturePng(views.alert()->window(), captures() / "manage-views-sheet.png"));
   views.alert()->button(1).activate();  // Apply
   ASSERT_TRUE(test::runUntil([&] { return !views.alert(); }));
   EXPECT_EQ(ListViews::lastName(Settings::store()), "Take-off");
@@ -261,7 +261,7 @@ TEST_F(ListViewsWindowTest, ChangedSinceIsAskedOnTheWindowAndClearedFromTheActio
   // A moment far ahead: no markup has changed since.
   question->field(0).set_value(2999);
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(question->window(), captures() / "changed-since-sheet.png"));
+  EXPECT_TRUE(test::capturePng(question->window(), captures() / "changed-since-sheet.png"));
   question->showButton().activate();  // Show
   ASSERT_TRUE(test::runUntil([&] { return list.changedSince().has_value(); }));
   EXPECT_EQ(list.model().rows().size(), 0u);

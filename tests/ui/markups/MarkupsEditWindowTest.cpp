@@ -11,7 +11,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/inspector/InspectorController.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/MarkupEditSheet.hpp"
@@ -102,7 +102,7 @@ TEST_F(MarkupsEditWindowTest, ASubjectTypedInTheEditSheetIsOneEditSeenInTheRowPr
   ASSERT_TRUE(test::runUntil([&] { return focusedIn(sheet->alert().window(), sheet->subjectField()); }))
       << "the keyboard starts in the subject field";
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(sheet->alert().window(), captures() / "markup-edit-sheet.png"));
+  EXPECT_TRUE(test::capturePng(sheet->alert().window(), captures() / "markup-edit-sheet.png"));
   // The first click of the double click chose the markup in the drawing too.
   ASSERT_TRUE(test::runUntil([&] { return doc->selection() == std::vector<std::string>{"load-3"}; }, 10));
 
@@ -150,7 +150,7 @@ TEST_F(MarkupsEditWindowTest, TheEditSheetOfALockedMarkupOnlyShowsIt) {
   EXPECT_FALSE(sheet->alert().button(0).get_sensitive());
   EXPECT_EQ(std::string(sheet->alert().button(0).get_tooltip_text()), "The markup is locked");
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(sheet->alert().window(), captures() / "markup-edit-sheet-locked.png"));
+  EXPECT_TRUE(test::capturePng(sheet->alert().window(), captures() / "markup-edit-sheet-locked.png"));
 
   const int editsBefore = applyEditsCalls();
   sheet->subjectField().grab_focus();
@@ -177,7 +177,7 @@ TEST_F(MarkupsEditWindowTest, CustomColumnsAreTypedAndFormulaColumnsOnlyShown) {
   ASSERT_TRUE(cost) << "the number column is a field";
   ASSERT_TRUE(dynamic_cast<Gtk::Label*>(sheet->columnField("total"))) << "the formula column is text";
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(sheet->alert().window(), captures() / "markup-edit-sheet-columns.png"));
+  EXPECT_TRUE(test::capturePng(sheet->alert().window(), captures() / "markup-edit-sheet-columns.png"));
   cost->grab_focus();
   ASSERT_TRUE(test::runUntil([&] { return focusedIn(sheet->alert().window(), *cost); }));
   typeText(input(), "12");
@@ -202,7 +202,7 @@ TEST_F(MarkupsEditWindowTest, TheKeysMovePastHeadersStepBetweenGroupsAndDelete) 
   input().clickCentre(*first);
   ASSERT_TRUE(test::runUntil([&] { return list().selectedIds() == std::vector<std::string>{"load-0"}; }, 10));
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(list().view(), captures() / "markups-list-selected.png"));
+  EXPECT_TRUE(test::capturePng(list().view(), captures() / "markups-list-selected.png"));
   auto* selected = shownRow(1);
   ASSERT_TRUE(selected);
   EXPECT_TRUE(selected->selectedLook());
@@ -238,7 +238,7 @@ TEST_F(MarkupsEditWindowTest, TheKeysMovePastHeadersStepBetweenGroupsAndDelete) 
   }
 
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(list().view(), captures() / "markups-list-keys.png"));
+  EXPECT_TRUE(test::capturePng(list().view(), captures() / "markups-list-keys.png"));
 
   // Shift-clicking across a header selects the markup rows only.
   auto* door = shownRow(7);
@@ -304,7 +304,7 @@ TEST_F(MarkupsEditWindowTest, TheCompactRowPitchShortensTheMarkupRows) {
   }));
   EXPECT_EQ(test::rowWidget(list().table(), 0)->get_height(), 24) << "group headers keep their height";
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(list().view(), captures() / "markups-list-compact.png"));
+  EXPECT_TRUE(test::capturePng(list().view(), captures() / "markups-list-compact.png"));
   Settings::setRowPitch("comfortable");
   EXPECT_TRUE(test::runUntil([&] {
     auto* row = test::rowWidget(list().table(), 1);

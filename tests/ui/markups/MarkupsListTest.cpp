@@ -7,7 +7,7 @@
 #include <set>
 
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/MarkupsTable.hpp"
 #include "core/foundation/Settings.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -75,7 +75,7 @@ TEST_F(MarkupsListTest, GroupFilterAndRevealThroughThePane) {
   EXPECT_TRUE(header->isHeader());
   EXPECT_EQ(header->headerTitle(), "DOOR");
   EXPECT_EQ(header->headerCount(), "\u00B7 8");
-  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-grouped.png"));
+  EXPECT_TRUE(test::capturePng(list.view(), captures() / "markups-list-grouped.png"));
 
   // The filter "door": the Door group and the rows whose comment mentions a door.
   list.filterField().set_text("door");
@@ -83,7 +83,7 @@ TEST_F(MarkupsListTest, GroupFilterAndRevealThroughThePane) {
   ASSERT_EQ(list.model().groups().size(), 5u);
   EXPECT_EQ(list.model().groups()[0].members.size(), 8u);
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-door.png"));
+  EXPECT_TRUE(test::capturePng(list.view(), captures() / "markups-list-door.png"));
 
   // A click on the second row of the Door group shows that markup in the drawing, and Return shows it again.
   const guint position = 2;
@@ -126,7 +126,7 @@ TEST_F(MarkupsListTest, EmptyStateWhenTheFilterHidesEverything) {
   EXPECT_EQ(list.emptyState()->note, "40 markups are hidden by the filter.");
   EXPECT_EQ(list.caption(), "Markups \u00B7 0 of 40");
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-empty.png"));
+  EXPECT_TRUE(test::capturePng(list.view(), captures() / "markups-list-empty.png"));
   list.filterField().set_text("");
   ASSERT_TRUE(test::runUntil([&] { return list.rowCount() == 40; }));
   EXPECT_FALSE(list.emptyState());

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/layout/DetachablePane.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/markups/MarkupsTable.hpp"
@@ -89,7 +89,7 @@ TEST_F(MarkupsPaneTest, ThePopOutButtonStandsClearOfTheCaptionRowsControlsAtEver
           << "at " << width << " the pop-out button lies over " << G_OBJECT_TYPE_NAME(control->gobj());
     const auto out = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
     std::filesystem::create_directories(out);
-    EXPECT_TRUE(WidgetCapture::savePng(pane, out / ("markups-pane-popout-" + std::to_string(width) + ".png")));
+    EXPECT_TRUE(test::capturePng(pane, out / ("markups-pane-popout-" + std::to_string(width) + ".png")));
   }
   split->property_start_child().set_value(nullptr);
 }

@@ -8,7 +8,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/markups/MarkupRowModel.hpp"
 #include "tests/support/EngineRecord.hpp"
@@ -70,7 +70,7 @@ TEST_F(MarkupsUpdatesTest, ANewMeasurementBringsTheTotalsFooterAndLoadingReplace
   ASSERT_TRUE(test::runUntil([&] { return list.footerShown(); }, 20));
   EXPECT_EQ(list.footerText().rfind("Length ", 0), 0u) << list.footerText();
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-totals.png"));
+  EXPECT_TRUE(test::capturePng(list.view(), captures() / "markups-list-totals.png"));
 
   const int asked = calls("totals");
   list.setLoading(std::make_pair(std::int64_t{1234}, std::int64_t{5000}));
@@ -79,7 +79,7 @@ TEST_F(MarkupsUpdatesTest, ANewMeasurementBringsTheTotalsFooterAndLoadingReplace
   list.refreshTotals();
   EXPECT_EQ(calls("totals"), asked) << "no totals while loading";
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(list.view(), captures() / "markups-list-loading.png"));
+  EXPECT_TRUE(test::capturePng(list.view(), captures() / "markups-list-loading.png"));
   list.setLoading(std::nullopt);
   ASSERT_TRUE(test::runUntil([&] { return list.footerText().rfind("Length ", 0) == 0; }, 20));
 }

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app/commands/PopUpChoice.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/pagetools/ImagePages.hpp"
 #include "app/pagetools/ImagePagesSheet.hpp"
@@ -75,7 +75,7 @@ TEST_F(ImagePagesWindow, ChosenPicturesBecomeSheetsAfterThisOneNamedAfterTheirFi
   sheet->dpi().set_text("100");
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), fs::path(captures) / "insert-image-pages.png"));
+    EXPECT_TRUE(test::capturePng(sheet->window(), fs::path(captures) / "insert-image-pages.png"));
   }
   // Under load the first press can go to the sheet taking the focus: pressed again while it stays up.
   ASSERT_TRUE(test::runUntil([&] { return sheet->insertButton().get_mapped() && sheet->window().is_active(); }, 10));

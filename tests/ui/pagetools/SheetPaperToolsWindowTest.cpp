@@ -15,7 +15,7 @@
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/commands/WindowCommands.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/pagetools/BlankPageSheet.hpp"
 #include "app/pagetools/ImagesSheet.hpp"
@@ -72,7 +72,7 @@ class SheetPaperToolsWindow : public test::PlansWindow {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(widget, fs::path(captures) / name)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
   static bool sound(const fs::path& file) {
     return test::commandOutput("qpdf --check '" + file.string() + "' >/dev/null 2>&1 && echo sound") == std::optional<std::string>("sound\n");

@@ -11,7 +11,7 @@
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/commands/WindowCommands.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/pagetools/SplitSheet.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
@@ -50,7 +50,7 @@ class SplitDocumentWindow : public test::ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(widget, fs::path(captures) / name)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
   test::TempFolder folder{"quova-split"};
 };

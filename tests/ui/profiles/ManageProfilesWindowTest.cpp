@@ -14,7 +14,7 @@
 
 #include "app/devtools/AXAudit.hpp"
 #include "app/foundation/Accessibility.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/FirmProfileWatch.hpp"
@@ -139,7 +139,7 @@ class ManageProfilesUi : public test::ShellTest {
     if (!field) return false;
     EXPECT_EQ(std::string(field->get_text()), initial);
     if (!capture.empty() && test::runUntil([&] { return field->get_width() > 0; }, 5))
-      EXPECT_TRUE(WidgetCapture::savePng(alert->window(), manageCaptures() / capture));
+      EXPECT_TRUE(test::capturePng(alert->window(), manageCaptures() / capture));
     test::runUntil([&] {
       auto* focus = alert->window().get_focus();
       return focus && (focus == field || focus->is_ancestor(*field));
@@ -244,7 +244,7 @@ TEST_F(ManageProfilesUi, TheWindowsCommandsWorkOnTheLibraryAndTheStatusFollows) 
     return row && window->cellText(*row, ManageColumn::active) == "✓" && window->selected() == row;
   }, 5));
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(window->window(), manageCaptures() / "manage-profiles-window.png"));
+  EXPECT_TRUE(test::capturePng(window->window(), manageCaptures() / "manage-profiles-window.png"));
 
   // With nothing selected the four commands on a row only beep.
   window->select(std::nullopt);
@@ -352,7 +352,7 @@ TEST_F(ManageProfilesUi, TheSettingsRowsChooseAFirmProfileThatTakesEffect) {
   EXPECT_FALSE(rows->clear->get_sensitive());
   EXPECT_EQ(std::string(rows->clear->get_tooltip_text()), "No firm profile is set");
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(settings.window(), manageCaptures() / "profile-settings-rows-none.png"));
+  EXPECT_TRUE(test::capturePng(settings.window(), manageCaptures() / "profile-settings-rows-none.png"));
 
   GtkFileChooser* dialog = nullptr;
   auto dialogShown = [&] {
@@ -375,7 +375,7 @@ TEST_F(ManageProfilesUi, TheSettingsRowsChooseAFirmProfileThatTakesEffect) {
   EXPECT_TRUE(rows->clear->get_sensitive());
   EXPECT_TRUE(fs::exists(library / "Office.quova-profile.json"));
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(settings.window(), manageCaptures() / "profile-settings-rows.png"));
+  EXPECT_TRUE(test::capturePng(settings.window(), manageCaptures() / "profile-settings-rows.png"));
 
   // Clear stops following the file and keeps what it applied.
   ASSERT_TRUE(managePress(*rows->clear, [&] { return !Profiles::firmProfilePath(host.store()); }));

@@ -2,7 +2,7 @@
 // "Switch to …?" and, on "Switch", keeps the current setup as "Previous Settings" and applies it.
 #include <gtest/gtest.h>
 
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/ProfilesMenu.hpp"
@@ -136,7 +136,7 @@ TEST_F(ProfilesMenuWindow, ChoosingALibraryProfileAsksThenSwitchesAndChecksIt) {
   ASSERT_TRUE(test::runUntil([&] { return alert->window().is_visible() && alert->button(0).get_width() > 0; }, 5));
   const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
   std::filesystem::create_directories(captures);
-  EXPECT_TRUE(WidgetCapture::savePng(alert->window(), captures / "profiles-switch-question.png"));
+  EXPECT_TRUE(test::capturePng(alert->window(), captures / "profiles-switch-question.png"));
   if (uitest::XInput::get().available()) uitest::XInput::get().clickCentre(alert->button(0));
   else alert->button(0).activate();
 
@@ -213,7 +213,7 @@ TEST_F(ProfilesMenuWindow, ImportTakesTheTickedGroupsInTheChosenModesAndReports)
   ASSERT_TRUE(test::runUntil([&] { return window.is_visible() && shortcuts->get_width() > 0; }, 5));
   const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
   std::filesystem::create_directories(captures);
-  EXPECT_TRUE(WidgetCapture::savePng(window, captures / "profiles-import-dialog.png"));
+  EXPECT_TRUE(test::capturePng(window, captures / "profiles-import-dialog.png"));
   profilesMenuClick(*shortcuts);
   EXPECT_TRUE(test::runUntil([&] { return !shortcuts->get_active(); }, 5));
   auto* replaceColumns = dynamic_cast<Gtk::ToggleButton*>(merges[1]->get_prev_sibling());
@@ -262,7 +262,7 @@ TEST_F(ProfilesMenuWindow, ExportWritesAProfileUnderMyProfileWhenTheNameIsBlank)
   ASSERT_TRUE(test::runUntil([&] { return alert->window().is_visible() && alert->button(0).get_width() > 0; }, 5));
   const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
   std::filesystem::create_directories(captures);
-  EXPECT_TRUE(WidgetCapture::savePng(alert->window(), captures / "profiles-export-options.png"));
+  EXPECT_TRUE(test::capturePng(alert->window(), captures / "profiles-export-options.png"));
   profilesMenuClick(alert->button(0));
 
   GtkFileChooser* dialog = nullptr;
@@ -353,7 +353,7 @@ TEST_F(ProfilesMenuWindow, ARevuProfileIsReadByTheDrawingAndSummarised) {
   const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
   std::filesystem::create_directories(captures);
   test::pump(0.2);
-  EXPECT_TRUE(WidgetCapture::savePng(alert->window(), captures / "profiles-import-revu.png"));
+  EXPECT_TRUE(test::capturePng(alert->window(), captures / "profiles-import-revu.png"));
   alert->answer(ListAlert::first + 1);
   test::pump(0.1);
 }

@@ -12,7 +12,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/layout/OptionsBar.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
@@ -187,7 +187,7 @@ class StandardsSectionUi : public test::ShellTest {
 
   void capture(Gtk::Window& window, const std::string& name) {
     test::pump(0.3);
-    EXPECT_TRUE(WidgetCapture::savePng(window, stdSectionCaptures() / name));
+    EXPECT_TRUE(test::capturePng(window, stdSectionCaptures() / name));
   }
 
   test::TempFolder library{"standards-section"};

@@ -11,7 +11,7 @@
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/revisions/DetectRevisionsSheet.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "app/shell/MenuValidation.hpp"
@@ -118,7 +118,7 @@ TEST(DetectRevisionsWindow, AProposalIsUntickedEditedInPlaceAndAppliedAsOneStep)
   test::pump(0.3);
   ASSERT_TRUE(description->get_editing());
   EXPECT_EQ(description->get_text(), "Issued  for permit ") << "typed into the open cell";
-  EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), test::revisionsCaptures() / "detect-revisions-sheet.png"));
+  EXPECT_TRUE(test::capturePng(sheet->window(), test::revisionsCaptures() / "detect-revisions-sheet.png"));
 
   test::clickWidget(input, sheet->applyButton());
   ASSERT_TRUE(test::runUntil([&] { return doc->revisions().detectSheet() == nullptr; }, 5)) << "Apply closes the sheet";

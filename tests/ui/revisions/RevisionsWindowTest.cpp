@@ -13,7 +13,7 @@
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "app/revisions/RevisionDialog.hpp"
 #include "app/revisions/RevisionScheduleSheet.hpp"
@@ -106,7 +106,7 @@ TEST(RevisionsWindow, ACloudItsScheduleAndTheTableAreDrawnEditedSavedAndReadBack
   int before = reloads;
   revisionsType("Issued for bid");
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(adding->window(), revisionsCaptures() / "add-revision-dialog.png"));
+  EXPECT_TRUE(test::capturePng(adding->window(), revisionsCaptures() / "add-revision-dialog.png"));
   input.type(XK_Return);
   ASSERT_TRUE(test::runUntil([&] { return reloads > before && schedule->schedule().size() == 1; }, 20));
   EXPECT_EQ(schedule->schedule().number(0), "1");
@@ -171,7 +171,7 @@ TEST(RevisionsWindow, ACloudItsScheduleAndTheTableAreDrawnEditedSavedAndReadBack
       20));
   EXPECT_TRUE(schedule->window().get_visible());
   test::pump(0.5);
-  EXPECT_TRUE(WidgetCapture::savePng(schedule->window(), revisionsCaptures() / "revision-schedule-sheet.png"));
+  EXPECT_TRUE(test::capturePng(schedule->window(), revisionsCaptures() / "revision-schedule-sheet.png"));
 
   test::clickWidget(input, schedule->doneButton());
   ASSERT_TRUE(test::runUntil([&] { return doc->revisions().scheduleSheet() == nullptr; }, 5));

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/search/SearchOptionsBar.hpp"
@@ -111,7 +112,7 @@ TEST_F(SearchWindow, FindsStepsThroughTheHitsAndKeepsItsToggles) {
   // Three sheets with hits: a header and its hits each.
   EXPECT_EQ(g_list_model_get_n_items(G_LIST_MODEL(sidebar.list().get_model()->gobj())), 6u);
   test::pump(0.5);
-  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures() / "search-pane.png"));
+  EXPECT_TRUE(test::capturePng(doc->window(), captures() / "search-pane.png"));
 
   // The drawing is on the last sheet; Down selects the first hit without moving it, Return shows it.
   doc->call("window.quova.goTo(2)");
@@ -142,7 +143,7 @@ TEST_F(SearchWindow, FindsStepsThroughTheHitsAndKeepsItsToggles) {
   chord({GDK_KEY_Control_L, GDK_KEY_Shift_L, GDK_KEY_g});
   EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 1; }, 10));
   test::pump(1.5);
-  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures() / "search-hit.png"));
+  EXPECT_TRUE(test::capturePng(doc->window(), captures() / "search-hit.png"));
 
   // A click on a hit's row shows it; the arrow keys in the list move onto the hits only, showing each.
   test::Input input;
@@ -320,7 +321,7 @@ TEST_F(SearchWindow, TheCaptureAidSearchesAndShowsTheHitTheEnvironmentNames) {
       EXPECT_TRUE(search.bar().matchCase().get_active());
       EXPECT_EQ(FileSettingsStore::standard().object("searchMatchCase"), std::nullopt) << "the options are not kept";
       test::pump(1.0);
-      EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures() / "search-capture-aid.png"));
+      EXPECT_TRUE(test::capturePng(doc->window(), captures() / "search-capture-aid.png"));
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/LayoutController.hpp"
 #include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/search/SearchOptionsBar.hpp"
@@ -83,7 +84,7 @@ TEST(VisualSearchWindow, ABoxDraggedRoundATagFindsEveryTagAndPlaceCountsMarksEac
   const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
   fs::create_directories(captures);
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(doc->window(), captures / "visual-search.png"));
+  EXPECT_TRUE(test::capturePng(doc->window(), captures / "visual-search.png"));
 
   test::pump(0.6);  // past the double-click time
   test::clickWidget(input, bar.placeCountsButton());

@@ -12,7 +12,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/revisions/DetectRevisionsSheet.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
@@ -115,7 +115,7 @@ TEST_F(SheetIndexWindow, TheCoversIndexNamesTitlesAndOrdersTheSheetsAndTheSavedF
   EXPECT_EQ(sheet->missing().get_text(), "Every sheet is in the index.");
   ASSERT_NE(sheet->matchLabel(3), nullptr);
   EXPECT_EQ(sheet->matchLabel(3)->get_text(), "A 201 (sheet 2)");
-  EXPECT_TRUE(WidgetCapture::savePng(sheet->window(), test::revisionsCaptures() / "sheet-index-sheet.png"));
+  EXPECT_TRUE(test::capturePng(sheet->window(), test::revisionsCaptures() / "sheet-index-sheet.png"));
 
   test::clickWidget(input, sheet->reorderBox());
   ASSERT_TRUE(test::runUntil([&] { return sheet->reorderBox().get_active(); }, 5));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
@@ -170,7 +171,7 @@ TEST_F(LaunchWindows, TheMenusShowTheirTitlesInTheFirstFrameAndEachGetsItsItemsA
   test::pump(0.3);
   const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
   std::filesystem::create_directories(captures);
-  EXPECT_TRUE(WidgetCapture::savePng(*Glib::wrap(file), captures / "file-menu-opened.png"));
+  EXPECT_TRUE(test::capturePng(*Glib::wrap(file), captures / "file-menu-opened.png"));
   // A menu nobody opened holds no items, and so no widgets for them, until it opens.
   EXPECT_EQ(itemsOf(2), 0) << "Edit";
   EXPECT_TRUE(bar->contentsDeferred());

@@ -12,7 +12,7 @@
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "app/signatures/SignDigitallySheet.hpp"
@@ -72,7 +72,7 @@ class SignDigitallyWindow : public test::ShellTest {
   void capture(Gtk::Window& window, const std::string& name) {
     if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
       test::pump(0.3);
-      EXPECT_TRUE(WidgetCapture::savePng(window, fs::path(captures) / name));
+      EXPECT_TRUE(test::capturePng(window, fs::path(captures) / name));
     }
   }
 

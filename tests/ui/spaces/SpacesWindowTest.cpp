@@ -12,7 +12,7 @@
 #include "app/document/Doc.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/foundation/Sheet.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/links/DocLinkEditing.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/MarkupsListController.hpp"
@@ -85,7 +85,7 @@ TEST(SpacesWindow, ASpaceIsDrawnNamedAndFilledAndRoomsBecomeSpacesInOneUndoStep)
   test::pump(0.3);
   test::revisionsType("Lobby");
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(spaces.alert()->window(), spacesCaptures() / "name-this-space.png"));
+  EXPECT_TRUE(test::capturePng(spaces.alert()->window(), spacesCaptures() / "name-this-space.png"));
   input.type(XK_Return);
   ASSERT_TRUE(test::runUntil([&] { return spacesOf(*doc).size() == 1 && json::str(spacesOf(*doc)[0], "name") == "Lobby"; }, 20));
   EXPECT_EQ(spaces.spaces().size(), 1u) << "the sheet's spaces were reported";
@@ -114,7 +114,7 @@ TEST(SpacesWindow, ASpaceIsDrawnNamedAndFilledAndRoomsBecomeSpacesInOneUndoStep)
   EXPECT_EQ(spaces.panel()->nameFields()[0]->get_text(), "Lobby");
   EXPECT_TRUE(spaces.panel()->copyButton().get_visible());
   test::pump(0.3);
-  EXPECT_TRUE(WidgetCapture::savePng(spaces.panel()->view(), spacesCaptures() / "spaces-panel.png"));
+  EXPECT_TRUE(test::capturePng(spaces.panel()->view(), spacesCaptures() / "spaces-panel.png"));
   test::pump(0.8);  // the Properties pane follows the tool before the sheet is measured
   ASSERT_TRUE(sheet.measure());
   spacesDraw(sheet, {{600, 350}, {700, 350}, {700, 450}});
@@ -137,7 +137,7 @@ TEST(SpacesWindow, ASpaceIsDrawnNamedAndFilledAndRoomsBecomeSpacesInOneUndoStep)
   EXPECT_EQ(rooms->createButton().get_label(), "Create 4 Spaces");
   EXPECT_FALSE(rooms->scope().get_sensitive()) << "a one-sheet document";
   test::pump(0.8);
-  EXPECT_TRUE(WidgetCapture::savePng(rooms->window(), spacesCaptures() / "spaces-from-rooms-sheet.png"));
+  EXPECT_TRUE(test::capturePng(rooms->window(), spacesCaptures() / "spaces-from-rooms-sheet.png"));
   test::clickWidget(input, rooms->createButton());
   ASSERT_TRUE(test::runUntil([&] { return spacesOf(*doc).size() == 5; }, 30));
   EXPECT_EQ(spaces.roomsSheet(), nullptr);

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/settings/SettingsWindow.hpp"
 #include "app/standards/StandardsSettingsRows.hpp"
 #include "core/foundation/Settings.hpp"
@@ -50,7 +50,7 @@ TEST(StandardsSettingsWindow, ALockedAuthorRuleIsDisabledUntilTheStandardIsRemov
   EXPECT_EQ(std::string(readout->get_tooltip_text()), "Locked items show disabled, \u201CSet by Office\u201D");
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(window->window(), fs::path(captures) / "standards-settings-locked.png"));
+    EXPECT_TRUE(test::capturePng(window->window(), fs::path(captures) / "standards-settings-locked.png"));
   }
 
   // A standard without a profile name is the firm profile's.

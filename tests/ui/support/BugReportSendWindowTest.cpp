@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app/foundation/Sheet.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/support/BugReportSend.hpp"
 #include "platform/support/ReportDelivery.hpp"
@@ -76,7 +76,7 @@ TEST(BugReportSendWindow, ReportSentIsASheetOnTheReportsWindow) {
   EXPECT_EQ(alert->window().get_transient_for(), &window);
   EXPECT_TRUE(alert->window().get_modal());
   ASSERT_EQ(alert->buttonCount(), 1u);
-  EXPECT_TRUE(WidgetCapture::savePng(alert->window(), sendWindowCaptures() / "bugreport-sent.png"));
+  EXPECT_TRUE(test::capturePng(alert->window(), sendWindowCaptures() / "bugreport-sent.png"));
   alert->button(0).activate();
   EXPECT_TRUE(test::runUntil([] { return !BugReportSend::shownAlert(); }, 5));
   ::unsetenv("QUOVA_REPORT_ENDPOINT");
@@ -136,7 +136,7 @@ TEST(BugReportSendWindow, TheAttachAlertIsApplicationModalOverASheetOrWithoutAWi
     ASSERT_EQ(alert->buttonCount(), 2u);
     EXPECT_EQ(alert->button(0).get_label(), "Reveal");
     EXPECT_EQ(alert->button(1).get_label(), "OK");
-    if (c.sheetShown) EXPECT_TRUE(WidgetCapture::savePng(alert->window(), sendWindowCaptures() / "bugreport-attach.png"));
+    if (c.sheetShown) EXPECT_TRUE(test::capturePng(alert->window(), sendWindowCaptures() / "bugreport-attach.png"));
     test::runUntil([&] { return fs::exists(record); }, 10);
     std::ifstream in(record);
     std::string link;

@@ -10,7 +10,7 @@
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/foundation/Sheet.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
@@ -132,7 +132,7 @@ TEST_F(BugReportSheetWindow, TheShortcutOpensTheSheetAndCtrlReturnSendsIt) {
   sheet.toggleList();
   test::pump(0.3);
   EXPECT_TRUE(sheet.sentList().get_visible());
-  EXPECT_TRUE(WidgetCapture::savePng(sheet.window(), captures() / "bugreport-sheet.png"));
+  EXPECT_TRUE(test::capturePng(sheet.window(), captures() / "bugreport-sheet.png"));
 
   uitest::XInput::get().chord({GDK_KEY_Control_L, GDK_KEY_Return});
   ASSERT_TRUE(test::runUntil([&] { return !server.received.empty() && BugReportSend::shownAlert(); }, 30));
@@ -270,7 +270,7 @@ TEST_F(BugReportSheetWindow, TheCrashOfferShowsOnceAndKeepsTheCrashDate) {
   EXPECT_EQ(std::string(alert.button(0).get_label()), "Send\u2026");
   EXPECT_EQ(std::string(alert.button(1).get_label()), "Not Now");
   EXPECT_EQ(std::string(alert.button(2).get_label()), "Never Ask");
-  EXPECT_TRUE(WidgetCapture::savePng(alert.window(), captures() / "bugreport-crash-offer.png"));
+  EXPECT_TRUE(test::capturePng(alert.window(), captures() / "bugreport-crash-offer.png"));
   alert.answer(ListAlert::first + 1);
   ASSERT_TRUE(test::runUntil([] { return CrashOffer::shownAlert() == nullptr; }, 5));
 

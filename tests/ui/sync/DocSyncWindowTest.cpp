@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/pagetools/ImagePages.hpp"
 #include "app/sync/DocSync.hpp"
@@ -108,7 +108,7 @@ TEST_F(DocSyncWindow, ALinkedDrawingConnectsAndItsMessagesKeepTheLinkTheStatusAn
   EXPECT_TRUE(doc->sync().sheetsAllowed());
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.3);
-    EXPECT_TRUE(WidgetCapture::savePng(doc->window(), fs::path(captures) / "sync-status-band.png"));
+    EXPECT_TRUE(test::capturePng(doc->window(), fs::path(captures) / "sync-status-band.png"));
   }
   doc->receive({{"type", "syncStatus"}, {"state", "live"}, {"pending", 0}});
   EXPECT_NE(doc->statusRightText().find("\u25CF Tower A"), std::string::npos) << doc->statusRightText();
@@ -206,7 +206,7 @@ TEST_F(DocSyncWindow, ANewIssueOffersUpdatingAndNewSheetsOfferUploadingAndEachFa
   auto capture = [&](const char* name) {
     if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
       test::pump(0.3);
-      EXPECT_TRUE(WidgetCapture::savePng(doc->sync().shownPrompt()->window(), fs::path(captures) / name));
+      EXPECT_TRUE(test::capturePng(doc->sync().shownPrompt()->window(), fs::path(captures) / name));
     }
   };
   doc->receive({{"type", "syncVersion"}, {"by", "Ann"}, {"docRev", 3}});

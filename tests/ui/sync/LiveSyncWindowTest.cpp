@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "app/sync/DocSync.hpp"
 #include "core/sync/SyncLink.hpp"
@@ -127,7 +127,7 @@ TEST_F(LiveSyncWindow, AMarkupDrawnInOneWindowReachesTheOtherAndOfflineWorkWaits
   EXPECT_FALSE(kept->queue.empty()) << "the link file keeps the change";
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.3);
-    EXPECT_TRUE(WidgetCapture::savePng(a->window(), fs::path(captures) / "live-sync-offline-band.png"));
+    EXPECT_TRUE(test::capturePng(a->window(), fs::path(captures) / "live-sync-offline-band.png"));
   }
   EXPECT_EQ(test::markupWithId(*b, "offline-note"), nullptr);
 

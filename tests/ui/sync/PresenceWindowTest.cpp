@@ -13,7 +13,7 @@
 #include <regex>
 
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/sync/DocPresence.hpp"
 #include "app/sync/DocSync.hpp"
@@ -181,7 +181,7 @@ TEST_F(PresenceWindow, SixCollaboratorsGiveAChipTheSettingHidesThemAndTheHistory
 
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.5);
-    EXPECT_TRUE(WidgetCapture::savePng(doc->window(), fs::path(captures) / "presence-six-collaborators.png"));
+    EXPECT_TRUE(test::capturePng(doc->window(), fs::path(captures) / "presence-six-collaborators.png"));
   }
 
   doc->call("window.quova.select(['m1'])");

@@ -15,7 +15,7 @@
 
 #include "app/commands/PopUpChoice.hpp"
 #include "app/document/Doc.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
@@ -132,7 +132,7 @@ class SyncJoinConnectWindow : public test::ShellTest {
   void capture(Gtk::Window& window, const std::string& name) {
     if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
       test::pump(0.3);
-      EXPECT_TRUE(WidgetCapture::savePng(window, fs::path(captures) / name));
+      EXPECT_TRUE(test::capturePng(window, fs::path(captures) / name));
     }
   }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/foundation/SnapBand.hpp"
-#include "app/foundation/WidgetCapture.hpp"
+#include "tests/support/Capture.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -75,7 +75,7 @@ TEST_F(SnapBandTest, TheButtonsPopoverFlipsSourcesAndTheSwitchAndTheButtonSaysWh
   pump(0.3);
   const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
   std::filesystem::create_directories(captures);
-  EXPECT_TRUE(WidgetCapture::savePng(*popover, captures / "snap-popover.png"));
+  EXPECT_TRUE(test::capturePng(*popover, captures / "snap-popover.png"));
 
   input().clickCentre(*checks["Text"]);
   input().clickCentre(*checks["Images"]);
