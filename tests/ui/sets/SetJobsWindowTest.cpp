@@ -76,7 +76,8 @@ TEST_F(SetJobsWindowTest, WholeSetClickedListsEveryFilesMarkupsAndIndexesTheSet)
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
   auto& list = doc->list();
-  test::clickWidget(input, list.wholeSetButton());
+  // The button turns at the click itself, so a click lost on a loaded machine is told and given again.
+  ASSERT_TRUE(test::clickUntil(input, list.wholeSetButton(), [&] { return list.wholeSetButton().get_active(); }, 2));
   ASSERT_TRUE(test::runUntil([&] { return list.model().all().size() == 7; }, 30));
   EXPECT_TRUE(list.wholeSetButton().get_active());
   EXPECT_EQ(list.model().scope(), MarkupRowModel::Scope::set);
@@ -96,7 +97,7 @@ TEST_F(SetJobsWindowTest, WholeSetClickedListsEveryFilesMarkupsAndIndexesTheSet)
   EXPECT_EQ(index["Structural/S-201.pdf"]["markups"], 2);
   capture(doc->rightPane(), "whole-set-list.png");
 
-  test::clickWidget(input, list.wholeSetButton());
+  ASSERT_TRUE(test::clickUntil(input, list.wholeSetButton(), [&] { return !list.wholeSetButton().get_active(); }, 2));
   ASSERT_TRUE(test::runUntil([&] { return list.model().all().size() == 3; }, 10)) << "back to the open file";
   EXPECT_EQ(list.model().scope(), MarkupRowModel::Scope::file);
 }
@@ -105,7 +106,8 @@ TEST_F(SetJobsWindowTest, ADoubleClickOnAMarkupOfAnotherFileOpensThatFileWithThe
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
   auto& list = doc->list();
-  test::clickWidget(input, list.wholeSetButton());
+  // The button turns at the click itself, so a click lost on a loaded machine is told and given again.
+  ASSERT_TRUE(test::clickUntil(input, list.wholeSetButton(), [&] { return list.wholeSetButton().get_active(); }, 2));
   ASSERT_TRUE(test::runUntil([&] { return list.model().all().size() == 7; }, 30));
   // A markup row of S-201, the set's third file.
   std::optional<std::size_t> item;
