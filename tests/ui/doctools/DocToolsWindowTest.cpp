@@ -50,9 +50,11 @@ class DocToolsWindow : public uitest::UiTest {
     doc.reset();
     test::pump(0.05);
   }
-  DocTools::Done answerInto(DocToolsAnswer& answer) {
-    return [&answer](std::optional<Json> value, std::optional<std::string> error) {
-      answer = {true, std::move(value), std::move(error)};
+  // The answer is shared with the callback: the engine may answer after the test is over (an operation
+  // of a window that went), and then writes into nothing of the test's.
+  DocTools::Done answerInto(const std::shared_ptr<DocToolsAnswer>& answer) {
+    return [answer](std::optional<Json> value, std::optional<std::string> error) {
+      *answer = {true, std::move(value), std::move(error)};
     };
   }
   // QUOVA_CAPTURE_DIR=<folder> keeps a picture of the panel as it stands for a look.
@@ -67,7 +69,7 @@ class DocToolsWindow : public uitest::UiTest {
 };
 
 TEST_F(DocToolsWindow, ALongOperationShowsItsPanelEscapeStopsItAndTheAnswerEndsIt) {
-  DocToolsAnswer answer;
+  auto answer = std::make_shared<DocToolsAnswer>();
   DocTools::withProgress(*doc, "Combining", kDocToolsCancelMark, kDocToolsWaitBody, {{"wait", 2000}}, answerInto(answer));
   auto panel = DocTools::running(*doc);
   ASSERT_TRUE(panel);
@@ -87,13 +89,13 @@ TEST_F(DocToolsWindow, ALongOperationShowsItsPanelEscapeStopsItAndTheAnswerEndsI
   EXPECT_EQ(test::evaluate(*doc, "JSON.stringify({ ran: !!window.__docToolsCancelRan })"), Json::parse(R"({"ran":true})"))
       << "the cancel script reached the engine";
   // The panel waits for the operation's own answer.
-  if (!answer.came) {
+  if (!answer->came) {
     EXPECT_TRUE(panel->panel().get_visible());
     capture(panel->panel(), "progress-stopping.png");
   }
-  ASSERT_TRUE(test::runUntil([&] { return answer.came; }, 10));
-  EXPECT_FALSE(answer.error);
-  EXPECT_EQ(DocTools::parse(answer.value), Json::parse(R"({"ok":true,"stopped":false,"cancelScript":true})"));
+  ASSERT_TRUE(test::runUntil([&] { return answer->came; }, 10));
+  EXPECT_FALSE(answer->error);
+  EXPECT_EQ(DocTools::parse(answer->value), Json::parse(R"({"ok":true,"stopped":false,"cancelScript":true})"));
   EXPECT_TRUE(panel->isFinished());
   EXPECT_FALSE(panel->panel().get_visible());
   EXPECT_EQ(DocTools::running(*doc), nullptr);
@@ -114,13 +116,13 @@ TEST_F(DocToolsWindow, AQuickOperationNeverMapsItsPanelAndHandsBackTheEnginesAns
       {"throw new Error('No pages to combine.');", std::nullopt, "Error: No pages to combine."},
   };
   for (const auto& c : cases) {
-    DocToolsAnswer answer;
+    auto answer = std::make_shared<DocToolsAnswer>();
     DocTools::withProgress(*doc, "Reducing", kDocToolsCancel, c.body, {{"n", 2}}, answerInto(answer));
     auto panel = DocTools::running(*doc);
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(test::runUntil([&] { return answer.came; }, 10)) << c.body;
-    EXPECT_EQ(answer.value, c.value) << c.body;
-    EXPECT_EQ(answer.error, c.error) << c.body;
+    ASSERT_TRUE(test::runUntil([&] { return answer->came; }, 10)) << c.body;
+    EXPECT_EQ(answer->value, c.value) << c.body;
+    EXPECT_EQ(answer->error, c.error) << c.body;
     // Past the moment the panel would have been put up.
     test::pump(0.5);
     EXPECT_FALSE(panel->isShown()) << c.body;
@@ -135,7 +137,7 @@ TEST_F(DocToolsWindow, ThePanelHangsFromTheSheetTheWindowShows) {
   dialog.begin();
   ASSERT_TRUE(test::runUntil([&] { return dialog.get_mapped(); }, 10));
 
-  DocToolsAnswer answer;
+  auto answer = std::make_shared<DocToolsAnswer>();
   DocTools::withProgress(*doc, "Combining", kDocToolsCancel, kDocToolsWaitBody, {{"wait", 60000}}, answerInto(answer));
   auto panel = DocTools::running(*doc);
   ASSERT_TRUE(test::runUntil([&] { return panel->panel().get_mapped(); }, 10));
@@ -145,8 +147,8 @@ TEST_F(DocToolsWindow, ThePanelHangsFromTheSheetTheWindowShows) {
   EXPECT_EQ(panel->label().get_text(), "Combining\u2026");
   EXPECT_DOUBLE_EQ(panel->bar().get_fraction(), 0.25);
   panel->cancelButton().activate();
-  ASSERT_TRUE(test::runUntil([&] { return answer.came; }, 10));
-  EXPECT_EQ(json::boolean(DocTools::parse(answer.value), "stopped"), true);
+  ASSERT_TRUE(test::runUntil([&] { return answer->came; }, 10));
+  EXPECT_EQ(json::boolean(DocTools::parse(answer->value), "stopped"), true);
   EXPECT_FALSE(panel->panel().get_visible());
   EXPECT_TRUE(dialog.get_visible()) << "the dialog that started it stays";
   dialog.end(0);
@@ -156,7 +158,7 @@ TEST_F(DocToolsWindow, ThePanelOfAWindowThatGoesWhileItsOperationRunsEndsWithIt)
   auto other = Doc::create(900, 600);
   other->window().present();
   ASSERT_TRUE(test::runUntil([&] { return other->isReady(); }, 60));
-  DocToolsAnswer answer;
+  auto answer = std::make_shared<DocToolsAnswer>();
   DocTools::withProgress(*other, "Reducing", kDocToolsCancel, kDocToolsWaitBody, {{"wait", 60000}}, answerInto(answer));
   auto panel = DocTools::running(*other);
   ASSERT_TRUE(test::runUntil([&] { return panel->panel().get_mapped(); }, 10));
