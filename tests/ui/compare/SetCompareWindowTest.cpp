@@ -13,6 +13,7 @@
 #include "core/sets/WindowSet.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
@@ -88,9 +89,9 @@ TEST_F(SetCompareWindow, CompareSetWithFolderAsksTheFolderAndTheOptionsThenCloud
   GtkFileChooser* chooser = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (chooser = setCompareShownChooser()) != nullptr; }, 10)) << "the folder panel";
   EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
-  auto chosen = Gio::File::create_for_path(other.string());
-  ASSERT_TRUE(gtk_file_chooser_set_file(chooser, chosen->gobj(), nullptr));
-  test::pump(0.3);
+  // Chosen once the panel holds it: a choice made while it still lists its folder is lost, and the panel
+  // then answers the folder it shows.
+  ASSERT_TRUE(test::chooseInDialog(chooser, other));
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
 
   Gtk::MessageDialog* question = nullptr;
