@@ -14,6 +14,7 @@
 #include "app/sets/SetProgress.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "tests/support/Capture.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -59,7 +60,7 @@ class CompareSetsWindow : public test::ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 5)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
   test::TempFolder folder{"quova-comparesets"};
 };

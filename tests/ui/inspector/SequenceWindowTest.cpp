@@ -135,7 +135,7 @@ TEST_F(SequenceWindow, DoorTagsPlacedFromANewSequenceAreRenumberedAfterADeleteAn
   EXPECT_EQ(pane.text("seqPrefix"), "D-");
   EXPECT_EQ(pane.text("seqOn"), "on");
   EXPECT_EQ(pane.text("seqFormat"), "1, 2, 3");
-  EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(pane.view(), captures() / "sequence-properties.png"); }, 5));
+  EXPECT_TRUE(test::capturePng(pane.view(), captures() / "sequence-properties.png"));
 
   doc->call("window.quova.deleteSelection()");
   Gtk::MessageDialog* question = nullptr;

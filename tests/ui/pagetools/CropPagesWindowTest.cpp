@@ -17,6 +17,7 @@
 #include "app/pagetools/StampAllSheet.hpp"
 #include "core/pagetools/CropChoices.hpp"
 #include "core/signatures/Stamps.hpp"
+#include "tests/support/Capture.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -68,7 +69,7 @@ class CropPagesWindow : public test::PlansWindow {
     if (!captures) return;
     test::pump(0.5);
     // A sheet just laid out again may not have been drawn yet: it is tried until it is.
-    EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 10)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name, 10)) << name;
   }
   // A dialog left open by a test is not left for the next one.
   void TearDown() override {

@@ -19,6 +19,7 @@
 #include "core/sets/SetJson.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "platform/glib/GLibPtr.hpp"
+#include "tests/support/Capture.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
@@ -98,7 +99,7 @@ class PrintSetWindow : public test::ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 5)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
   test::TempFolder folder{"quova-printset"};
   fs::path set;

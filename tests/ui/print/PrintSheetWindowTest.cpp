@@ -21,6 +21,7 @@
 #include "app/print/PrintPreviewView.hpp"
 #include "app/print/PrintSheet.hpp"
 #include "platform/print/CupsPrinters.hpp"
+#include "tests/support/Capture.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/support/MessageDialogs.hpp"
@@ -285,7 +286,7 @@ TEST_F(PrintSheetWindow, WithNoPrinterInstalledEveryDisabledControlSaysWhy) {
   EXPECT_TRUE(sheet->resolutionChoice().get_sensitive());
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
     // Once the sheet has been laid out again after the changes above.
-    test::runUntil([&] { return WidgetCapture::savePng(sheet->window(), fs::path(captures) / "print-sheet-no-printer.png"); }, 5);
+    test::capturePng(sheet->window(), fs::path(captures) / "print-sheet-no-printer.png");
   sheet->close();
   EXPECT_TRUE(test::runUntil([&] { return doc->print().printSheet() == nullptr; }, 5));
 }

@@ -20,6 +20,7 @@
 #include "core/document/Autosave.hpp"
 #include "core/sets/SetJson.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "tests/support/Capture.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/unit/disk/DiskTestSupport.hpp"
@@ -43,7 +44,7 @@ class RenameFilesWindow : public test::ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     test::pump(0.5);
-    EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 5)) << name;
+    EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
   }
   // The texts of a row's three cells and whether they are red.
   static std::string renameRowShown(RenameFilesSheet& sheet, std::size_t row) {

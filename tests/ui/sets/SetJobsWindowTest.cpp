@@ -13,6 +13,7 @@
 #include "app/sets/SetProgress.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/sets/SetIndex.hpp"
+#include "tests/support/Capture.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "core/sets/SetOps.hpp"
 #include "core/sets/WindowSet.hpp"
@@ -62,7 +63,7 @@ class SetJobsWindowTest : public ::testing::Test {
     if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
       test::pump(0.4);
       // A window still laying itself out gives no picture yet.
-      EXPECT_TRUE(test::runUntil([&] { return WidgetCapture::savePng(widget, fs::path(captures) / name); }, 5)) << name;
+      EXPECT_TRUE(test::capturePng(widget, fs::path(captures) / name)) << name;
     }
   }
 

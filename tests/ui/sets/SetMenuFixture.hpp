@@ -10,6 +10,7 @@
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "tests/support/Capture.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
@@ -38,7 +39,7 @@ class SetMenuTest : public ShellTest {
     const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
     if (!captures) return;
     pump(0.5);
-    EXPECT_TRUE(runUntil([&] { return WidgetCapture::savePng(widget, std::filesystem::path(captures) / name); }, 5))
+    EXPECT_TRUE(capturePng(widget, std::filesystem::path(captures) / name))
         << name;
   }
 
