@@ -14,6 +14,7 @@
 
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/InvertDrawing.hpp"
+#include "core/shell/DevMode.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/process/StartupTiming.hpp"
 
@@ -303,8 +304,9 @@ void FirstSheetPaint::finish() {
 
 // What the stage left of its window now, for the next launch's render ahead; written only when it changed.
 // Only a launch's window tells it: a later window may be a tab of another, with a tab bar over its stage.
+// A developer run leaves the user's settings as they were.
 void FirstSheetPaint::rememberStage() {
-  if (!fromAhead_) return;
+  if (!fromAhead_ || DevMode::active()) return;
   auto* window = dynamic_cast<Gtk::Window*>(area_.get_root());
   const int width = area_.get_width(), height = area_.get_height();
   if (!window || width <= 0 || height <= 0) return;

@@ -13,6 +13,7 @@
 #include "app/keyboard/DocPaneFocus.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/shell/DevMode.hpp"
 #include "tests/support/DocTestAccess.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -203,16 +204,22 @@ TEST_F(FirstSheetPaintTest, ALaunchRendersAheadForTheStageItsWindowHadLastTime) 
     bool launch;      // rendered ahead, as a launch does
     bool sidebar;     // the left panel shown
     bool remembered;  // a launch's painting measured its stage before
+    bool developer;   // a developer run, which leaves the settings alone
   };
   const Case cases[] = {
-      {"a first launch", 1300, 850, true, true, false},
-      {"the next launch, same window", 1300, 850, true, true, true},
-      {"a launch with a larger window", 1500, 950, true, true, true},
-      {"a later window, without the left panel", 1300, 850, false, false, true},
+      {"a first launch", 1300, 850, true, true, false, false},
+      {"the next launch, same window", 1300, 850, true, true, true, false},
+      {"a launch with a larger window", 1500, 950, true, true, true, false},
+      {"a later window, without the left panel", 1300, 850, false, false, true, false},
+      {"a developer run's launch, without the left panel", 1300, 850, true, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Settings::setSidebarVisible(c.sidebar);
+    DevMode::install([dev = c.developer] { return dev; });
+    struct NoDeveloperRun {
+      ~NoDeveloperRun() { DevMode::install(nullptr); }
+    } afterCase;
     const auto before = firstsheet::stageChromeFrom(store.object(firstsheet::stageChromeKey));
     EXPECT_EQ(before.has_value(), c.remembered);
     if (c.launch) {
@@ -230,8 +237,8 @@ TEST_F(FirstSheetPaintTest, ALaunchRendersAheadForTheStageItsWindowHadLastTime) 
     ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
     const auto chrome = firstsheet::stageChromeFrom(store.object(firstsheet::stageChromeKey));
     ASSERT_TRUE(chrome);
-    if (!c.launch) {
-      EXPECT_EQ(*chrome, *before) << "a window no launch rendered for measures nothing";
+    if (!c.launch || c.developer) {
+      EXPECT_EQ(*chrome, *before) << "a window no launch rendered for, or a developer run's, measures nothing";
     } else {
       if (c.remembered) {
         EXPECT_EQ(paint->rendersAsked(), 0) << "the render ahead fitted the stage";
