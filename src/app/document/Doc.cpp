@@ -81,7 +81,7 @@ void Doc::build(int width, int height) {
   std::weak_ptr<Doc> weak = weak_from_this();
   WebKitWebView* related = EnginePageStart::relatedView(app_, this);
   auto spare = SpareEngine::enabled() ? SpareEngine::shared().take(related) : std::nullopt;
-  const bool engineAfterFirstFrame = !spare && FirstSheetPaint::enabled() && FirstSheetPaint::aheadWaiting();
+  const bool engineAfterFirstFrame = !spare && FirstSheetPaint::enabled() && FirstSheetPaint::aheadWaitingForLaunch();
   if (spare) {
     web_ = spare->view;
     EngineWebContext::shared().attach(web_, resources_.get(), schemes_.get());

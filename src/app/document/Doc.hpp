@@ -25,6 +25,7 @@
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/FilmstripController.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "core/document/FirstSheetFrame.hpp"
 #include "core/document/MessageRouter.hpp"
 #include "core/document/ModelMirror.hpp"
 #include "core/foundation/InvertDrawing.hpp"
@@ -210,6 +211,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   void sequenceGap(const Json& message);
   void loadOutline();
 
+  // What the floating panels cover of the stage, as its first sheet is fitted.
+  firstsheet::Insets firstSheetInsets();
   // Whether the window shows a modal dialog of its own right now.
   bool showsSheet() const;
   // The window's keyboard focus is in the drawing (its web view or a view inside it).

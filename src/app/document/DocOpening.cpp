@@ -42,6 +42,14 @@ std::string relativeDate(fs::file_time_type when) {
 }
 }  // namespace
 
+firstsheet::Insets Doc::firstSheetInsets() {
+  const auto covered = layout::stageInsets(layout().state(), layout::PaneSettings::current());
+  firstsheet::Insets insets;
+  insets.left = covered.left;
+  insets.right = covered.right;
+  return insets;
+}
+
 void Doc::open(const fs::path& file) {
   if (!ready_) {
     pendingURL_ = file;
@@ -49,13 +57,8 @@ void Doc::open(const fs::path& file) {
     schemes_->prefetch(file);
     if (firstSheet_)
       firstSheet_->start(file, [weak = std::weak_ptr<Doc>(weak_from_this())] {
-        firstsheet::Insets insets;
-        if (auto doc = weak.lock()) {
-          const auto covered = layout::stageInsets(doc->layout().state(), layout::PaneSettings::current());
-          insets.left = covered.left;
-          insets.right = covered.right;
-        }
-        return insets;
+        auto doc = weak.lock();
+        return doc ? doc->firstSheetInsets() : firstsheet::Insets{};
       });
     return;
   }

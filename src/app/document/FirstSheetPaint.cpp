@@ -90,6 +90,7 @@ struct FirstSheetPaint::Shared {
 struct FirstSheetPaint::Ahead {
   std::mutex lock;
   fs::path file;
+  bool launch = true;
   bool done = false;
   std::unique_ptr<FirstSheetRendered> result;
   std::weak_ptr<Shared> owner;
@@ -111,16 +112,18 @@ void firstSheetDiscard(std::unique_ptr<FirstSheetRendered>& result) {
 }
 }  // namespace
 
-void FirstSheetPaint::renderAheadForWindow(const fs::path& file, int windowWidth, int windowHeight) {
+void FirstSheetPaint::renderAheadForWindow(const fs::path& file, int windowWidth, int windowHeight, bool launch) {
   const auto stage = firstsheet::aheadStage(
       windowWidth, windowHeight, firstsheet::stageChromeFrom(FileSettingsStore::standard().object(firstsheet::stageChromeKey)));
-  renderAhead(file, stage.width, stage.height, stage.insets, stage.scale);
+  renderAhead(file, stage.width, stage.height, stage.insets, stage.scale, launch);
 }
 
-void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, firstsheet::Insets insets, int scale) {
+void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, firstsheet::Insets insets, int scale,
+                                  bool launch) {
   if (!enabled() || InvertDrawing::shared().isOn() || width <= 0 || height <= 0) return;
   auto ahead = std::make_shared<Ahead>();
   ahead->file = file;
+  ahead->launch = launch;
   if (auto& earlier = aheadSlot()) {
     std::lock_guard hold(earlier->lock);
     firstSheetDiscard(earlier->result);
@@ -138,6 +141,11 @@ void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, f
     result->request = ahead->request;
     handBack(ahead->owner, result.release());
   }).detach();
+}
+
+bool FirstSheetPaint::aheadWaitingForLaunch() {
+  auto ahead = aheadSlot();
+  return ahead && ahead->launch;
 }
 
 bool FirstSheetPaint::renderedAhead() {
@@ -230,7 +238,8 @@ void FirstSheetPaint::start(const fs::path& file, std::function<firstsheet::Inse
   shown_ = true;
   // A render started ahead for this file is taken: at once when done, else when it is.
   if (auto ahead = std::exchange(aheadSlot(), nullptr); ahead && ahead->file == file) {
-    fromAhead_ = true;
+    tookAhead_ = true;
+    fromAhead_ = ahead->launch;
     std::unique_lock hold(ahead->lock);
     if (ahead->done) {
       auto result = std::move(ahead->result);

@@ -29,17 +29,23 @@ class FirstSheetPaint {
   // Renders `file`'s first sheet for a stage of about this size before its window is built (the launch
   // knows the file and the window's frame first), so that the window's first frame shows the sheet. The
   // next painting of the same file takes it, and renders it again at its stage's exact size if need be.
+  // A window opened in the running application (`launch` false) may be a tab of another, whose stage
+  // is not the one a launch's window measures: it shows the render scaled, renders again for its own
+  // size and measures nothing.
   static void renderAhead(const std::filesystem::path& file, int width, int height, firstsheet::Insets insets = {},
-                          int scale = 1);
+                          int scale = 1, bool launch = true);
   // Renders ahead for a window of this size: for the stage it will have, as the last launch's window left
   // its stage (the whole window when that is not known).
-  static void renderAheadForWindow(const std::filesystem::path& file, int windowWidth, int windowHeight);
+  static void renderAheadForWindow(const std::filesystem::path& file, int windowWidth, int windowHeight,
+                                   bool launch = true);
   // Lets go of a render started ahead that no window took (the launch opened something else).
   static void forgetAhead();
   // Whether a render started ahead has finished and waits for its window.
   static bool renderedAhead();
   // Whether a render started ahead (finished or not) waits for its window.
   static bool aheadWaiting() { return aheadSlot() != nullptr; }
+  // Whether the render waiting for its window was started by the launch.
+  static bool aheadWaitingForLaunch();
   // For tests and diagnostics: the pictures of first sheets the process holds (rendered ahead, on their
   // way back from a render, or shown); none once every painting has handed over or gone.
   static int picturesHeld();
@@ -61,8 +67,10 @@ class FirstSheetPaint {
   bool painted() const { return picture_ != nullptr; }
   std::optional<firstsheet::Frame> frame() const { return drawnFrame_; }
   Gtk::Widget& widget() { return area_; }
-  // The renders this painting asked for itself (none when one rendered ahead fitted its stage).
+  // The renders this painting asked for itself (none when one rendered ahead fitted its stage), and
+  // whether it took one rendered ahead.
   int rendersAsked() const { return rendersAsked_; }
+  bool tookRenderAhead() const { return tookAhead_; }
 
  private:
   struct Shared;
@@ -94,7 +102,8 @@ class FirstSheetPaint {
   int rendering_ = 0;  // the request being rendered (0: none)
   int requests_ = 0;
   int rendersAsked_ = 0;
-  // The painting took a render started ahead of its window: it is a launch's window.
+  // The painting took a render started ahead of its window, and one of a launch's window.
+  bool tookAhead_ = false;
   bool fromAhead_ = false;
 };
 

@@ -700,6 +700,19 @@ void AppDelegate::docClosed(Doc& doc) {
   quitWhenNothingIsOpen(*this, lifetime_.witness());
 }
 
+// The stage of a new tab is the one its window's other tabs have, less the tab bar if it shows only now.
+void AppDelegate::renderAheadInTab(Doc& doc, const fs::path& file, bool barShown) {
+  for (const auto& other : doc.window().tabs().docs()) {
+    if (other.get() == &doc) continue;
+    auto& stage = other->layout().stage();
+    const int bar = barShown ? 0 : doc.window().tabs().tabBarHeight();
+    if (stage.get_width() <= 0 || stage.get_height() - bar <= 0) continue;
+    FirstSheetPaint::renderAhead(file, stage.get_width(), stage.get_height() - bar, doc.firstSheetInsets(),
+                                 std::max(1, stage.get_scale_factor()), false);
+    return;
+  }
+}
+
 void AppDelegate::openIn(Doc& doc, const fs::path& file) {
   opening_[&doc] = file.string();
   doc.open(file);
@@ -720,17 +733,29 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
       if (step.doc < docs_.size()) docs_[step.doc]->present();
       continue;
     }
-    auto doc =
-        step.kind == DocumentWindows::OpenStep::Kind::UseEmptyWindow && !docs_.empty() ? docs_.front() : newDoc();
     std::error_code ec;
     fs::path file = fs::absolute(step.path, ec);
     if (ec) file = step.path;
+    const bool reuse = step.kind == DocumentWindows::OpenStep::Kind::UseEmptyWindow && !docs_.empty();
+    // A file for a new window has its first sheet rendered while the window is built, as a launch's has;
+    // one for a new tab, once the tab is in its window, for the stage of the window's other tabs.
+    DocWindow* tabOf = !reuse && !step.asSet && Tabs::openInTabs() ? Tabs::frontDocumentWindow(*this, nullptr) : nullptr;
+    const bool barShown = tabOf && tabOf->tabs().tabBarVisible();
+    if (!reuse && !step.asSet && !tabOf) {
+      const WindowFrame frame = placement_.newWindowFrame(docs_.empty() ? nullptr : docs_.back().get());
+      FirstSheetPaint::renderAheadForWindow(file, static_cast<int>(std::lround(frame.width)),
+                                            static_cast<int>(std::lround(frame.height)), false);
+    }
+    auto doc = reuse ? docs_.front() : newDoc();
+    if (tabOf && &doc->window() == tabOf) renderAheadInTab(*doc, file, barShown);
     if (step.asSet) {
       opening_[doc.get()] = file.string();
       doc->set().open(file);
     } else {
       openIn(*doc, file);
     }
+    // A window whose engine was ready at once shows the engine's sheet, not the one rendered for it.
+    FirstSheetPaint::forgetAhead();
   }
   Welcome::dismiss();
 }

@@ -215,6 +215,19 @@ void TabHost::toggleTabBar() {
 
 bool TabHost::tabBarVisible() const { return notebook_.get_show_tabs(); }
 
+int TabHost::tabBarHeight() {
+  if (!notebook_.get_show_tabs()) return 0;
+  // The notebook's own header, beside the stack of its pages.
+  for (auto* child = notebook_.get_first_child(); child; child = child->get_next_sibling()) {
+    if (std::string_view(gtk_widget_get_css_name(child->gobj())) != "header" || !child->get_visible()) continue;
+    int minimum = 0, natural = 0, minimumBaseline = -1, naturalBaseline = -1;
+    child->measure(Gtk::Orientation::VERTICAL, notebook_.get_width() > 0 ? notebook_.get_width() : -1, minimum, natural,
+                   minimumBaseline, naturalBaseline);
+    return natural;
+  }
+  return 0;
+}
+
 void TabHost::updateBar() { notebook_.set_show_tabs(barAlways_ || pages_.size() > 1); }
 
 void TabHost::selectionChanged() {

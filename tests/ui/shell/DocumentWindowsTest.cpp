@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/document/FirstSheetPaint.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/shell/Tabs.hpp"
 #include "app/welcome/Welcome.hpp"
+#include "core/document/FirstSheetFrame.hpp"
+#include "core/foundation/FileSettingsStore.hpp"
+#include "core/foundation/InvertDrawing.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/shell/Session.hpp"
+#include "tests/support/DocTestAccess.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -127,6 +132,71 @@ TEST_F(DocumentWindows, AnEmptyWindowBesideAnotherDocumentStaysEmpty) {
   ASSERT_EQ(delegate->docs().size(), 3u);
   EXPECT_FALSE(delegate->openingPath(*blank));
   EXPECT_EQ(delegate->openingPath(*delegate->docs()[2]), (test::kFixtures / "outline.pdf").string());
+}
+
+// A file opened in the running application has its first sheet rendered while its window is built, for
+// the stage a launch's window last had, or for a new tab while it comes, for the stage of its window's
+// other tabs: a window or tab whose stage is that one takes the render and asks for none of its own.
+// Only a launch's window measures the stage; these measure nothing.
+TEST_F(DocumentWindows, AFileOpenedInTheRunningApplicationHasItsSheetRenderedWhileItsWindowIsBuilt) {
+  Tabs::setOpenInTabs(false, {});
+  // An inverted drawing is left to the engine (an earlier walk of the menus may have left it on).
+  struct Upright {
+    bool inverted = InvertDrawing::shared().isOn();
+    Upright() { InvertDrawing::shared().store(false); }
+    ~Upright() { InvertDrawing::shared().store(inverted); }
+  } upright;
+  auto& store = FileSettingsStore::standard();
+  const auto kept = store.object(firstsheet::stageChromeKey);
+  store.set(firstsheet::stageChromeKey, std::optional<Json>());
+  const auto handedOver = [](Doc& doc) {
+    auto* paint = DocTestAccess::firstSheet(doc);
+    return test::runUntil([&] { return !paint->showing(); }, 60);
+  };
+
+  delegate->openFiles({(test::kFixtures / "outline.pdf").string()});
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  auto first = delegate->docs()[0];
+  ASSERT_NE(DocTestAccess::firstSheet(*first), nullptr);
+  ASSERT_TRUE(handedOver(*first));
+  EXPECT_FALSE(store.object(firstsheet::stageChromeKey)) << "a window of the running application measured its stage";
+  EXPECT_FALSE(FirstSheetPaint::aheadWaiting());
+
+  // What the first window's stage leaves of it, as a launch would have remembered it.
+  firstsheet::StageChrome chrome;
+  chrome.width = first->window().get_width() - first->layout().stage().get_width();
+  chrome.height = first->window().get_height() - first->layout().stage().get_height();
+  store.set(firstsheet::stageChromeKey, std::optional<Json>(firstsheet::toJson(chrome)));
+
+  delegate->openFiles({test::kSample.string()});
+  ASSERT_EQ(delegate->docs().size(), 2u);
+  auto second = delegate->docs()[1];
+  auto* paint = DocTestAccess::firstSheet(*second);
+  ASSERT_NE(paint, nullptr);
+  EXPECT_TRUE(paint->tookRenderAhead());
+  ASSERT_TRUE(handedOver(*second));
+  EXPECT_EQ(second->window().get_width(), first->window().get_width());
+  EXPECT_EQ(second->window().get_height(), first->window().get_height());
+  EXPECT_EQ(paint->rendersAsked(), 0) << "the render made while the window was built fitted its stage";
+  EXPECT_EQ(firstsheet::stageChromeFrom(store.object(firstsheet::stageChromeKey)), chrome);
+  EXPECT_FALSE(FirstSheetPaint::aheadWaiting());
+
+  // A new tab, for which its window shows the tab bar only now: the render is for the stage less the bar.
+  Tabs::setOpenInTabs(true, delegate->docs());
+  auto* front = Tabs::frontDocumentWindow(*delegate, nullptr);
+  ASSERT_NE(front, nullptr);
+  ASSERT_FALSE(front->tabs().tabBarVisible());
+  delegate->openFiles({(test::kFixtures / "eight-sheets.pdf").string()});
+  ASSERT_EQ(delegate->docs().size(), 3u);
+  auto tab = delegate->docs()[2];
+  ASSERT_EQ(&tab->window(), front);
+  auto* tabPaint = DocTestAccess::firstSheet(*tab);
+  ASSERT_NE(tabPaint, nullptr);
+  EXPECT_TRUE(tabPaint->tookRenderAhead());
+  ASSERT_TRUE(handedOver(*tab));
+  EXPECT_TRUE(front->tabs().tabBarVisible());
+  EXPECT_EQ(tabPaint->rendersAsked(), 0) << "the render made as the tab came fitted its stage";
+  store.set(firstsheet::stageChromeKey, kept);
 }
 
 TEST_F(DocumentWindows, QuittingSavesTheSessionThenAsksTheFirstDirtyDocument) {
