@@ -129,8 +129,7 @@ TEST_F(PrintSetWindow, OneJobPerFileSendsEachFileToThePrinterTitledAfterIt) {
   auto* sheet = doc->print().printSheet();
   ASSERT_NE(sheet, nullptr);
   ASSERT_TRUE(test::runUntil([&] { return sheet->window().get_visible() && sheet->previewsComposed() > 0; }, 60));
-  test::clickWidget(input, sheet->eachBox());
-  ASSERT_TRUE(test::runUntil([&] { return sheet->eachBox().get_active(); }, 5));
+  ASSERT_TRUE(test::clickUntil(input, sheet->eachBox(), [&] { return sheet->eachBox().get_active(); }, 5));
   EXPECT_FALSE(sheet->coverBox().get_sensitive()) << "no cover with one job per file";
   EXPECT_EQ(sheet->coverBox().get_tooltip_text(),
             "With One job per file each file prints on its own, so there is no cover for the set.");

@@ -334,9 +334,9 @@ TEST_F(PrintSheetWindow, PrintAsPdfWritesTheCopyAndNeverOverTheDocument) {
   ASSERT_NE(sheet, nullptr);
   test::Input input;
   auto answer = [&](const fs::path& file) {
-    test::clickWidget(input, sheet->pdfButton());
     GtkFileChooser* chooser = nullptr;
-    if (!test::runUntil([&] { return (chooser = printSheetTestChooser()) != nullptr; }, 10)) return false;
+    if (!test::clickUntil(input, sheet->pdfButton(), [&] { return (chooser = printSheetTestChooser()) != nullptr; }))
+      return false;
     if (!test::chooseInDialog(chooser, file)) return false;
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     return true;
@@ -382,9 +382,9 @@ TEST_F(PrintSheetWindow, CancelWhilePrintingAsPdfLeavesTheFileAsItWasAndAPrintRe
   auto chooseOut = [&](PrintSheet& sheet) {
     if (!test::runUntil([&] { return sheet.pdfButton().get_mapped() && sheet.pdfButton().is_sensitive(); }, 20)) return false;
     test::pump(0.3);
-    test::clickWidget(input, sheet.pdfButton());
     GtkFileChooser* chooser = nullptr;
-    if (!test::runUntil([&] { return (chooser = printSheetTestChooser()) != nullptr; }, 20)) return false;
+    if (!test::clickUntil(input, sheet.pdfButton(), [&] { return (chooser = printSheetTestChooser()) != nullptr; }))
+      return false;
     auto target = Gio::File::create_for_path(out.string());
     gtk_file_chooser_set_file(chooser, target->gobj(), nullptr);
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);

@@ -247,8 +247,9 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
     // window is active again after a dialog or alert of the item went.
     test::runUntil([&] { return engineState(*doc).value("pageCount", 0) > 0; }, 20);
     test::runUntil([&] { return doc->window().is_active(); }, 5);
-    // A sheet closed just now may still be on its way out: the next item that opens one waits for it.
-    test::runUntil([&] { return !doc->showsSheet(); }, 5);
+    // A sheet closed just now may still be on its way out (longer on a loaded machine): the next item,
+    // which may open one, waits for it.
+    test::runUntil([&] { return !doc->showsSheet(); }, 15);
   }
   // The answers of the last calls.
   test::pump(1.5);

@@ -103,9 +103,18 @@ TEST_F(ShortcutKeys, AKeyTheUserGaveFitWidthChoosesItAndShowsInTheMenuAndTheTips
 
   // Resting on the fit button shows its tip with the key in effect.
   test::Input input;
-  test::pointAtMiddle(input, *fit);
   GtkWidget* tip = nullptr;
-  EXPECT_TRUE(test::runUntil([&] { return (tip = shownTooltip(doc->window())) != nullptr; }, 10));
+  // A loaded machine can lose the pointer's motion: the pointer then leaves the button and comes back.
+  bool tipShown = false;
+  for (int attempt = 0; attempt < 3 && !tipShown; ++attempt) {
+    if (attempt) {
+      test::pointAt(input, doc->window(), 2, 2);
+      test::pump(0.3);
+    }
+    test::pointAtMiddle(input, *fit);
+    tipShown = test::runUntil([&] { return (tip = shownTooltip(doc->window())) != nullptr; }, 5);
+  }
+  EXPECT_TRUE(tipShown);
   if (tip) {
     EXPECT_NE(test::labelOf(tip, *fit->toolTip()), nullptr);
     if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
