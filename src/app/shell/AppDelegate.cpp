@@ -700,17 +700,15 @@ void AppDelegate::docClosed(Doc& doc) {
   quitWhenNothingIsOpen(*this, lifetime_.witness());
 }
 
-// The stage of a new tab is the one its window's other tabs have, less the tab bar if it shows only now.
-void AppDelegate::renderAheadInTab(Doc& doc, const fs::path& file, bool barShown) {
-  for (const auto& other : doc.window().tabs().docs()) {
-    if (other.get() == &doc) continue;
-    auto& stage = other->layout().stage();
-    const int bar = barShown ? 0 : doc.window().tabs().tabBarHeight();
-    if (stage.get_width() <= 0 || stage.get_height() - bar <= 0) continue;
-    FirstSheetPaint::renderAhead(file, stage.get_width(), stage.get_height() - bar, doc.firstSheetInsets(),
-                                 std::max(1, stage.get_scale_factor()), false);
-    return;
-  }
+// The stage of a new tab is the one its window's selected tab has, less the tab bar if it shows only now.
+void AppDelegate::renderAheadInTab(DocWindow& window, const fs::path& file) {
+  auto selected = window.tabs().selected();
+  if (!selected) return;
+  auto& stage = selected->layout().stage();
+  const int bar = window.tabs().tabBarVisible() ? 0 : window.tabs().tabBarHeight();
+  if (stage.get_width() <= 0 || stage.get_height() - bar <= 0) return;
+  FirstSheetPaint::renderAhead(file, stage.get_width(), stage.get_height() - bar, selected->firstSheetInsets(),
+                               std::max(1, stage.get_scale_factor()), false);
 }
 
 void AppDelegate::openIn(Doc& doc, const fs::path& file) {
@@ -737,17 +735,18 @@ void AppDelegate::openFiles(const std::vector<std::string>& paths) {
     fs::path file = fs::absolute(step.path, ec);
     if (ec) file = step.path;
     const bool reuse = step.kind == DocumentWindows::OpenStep::Kind::UseEmptyWindow && !docs_.empty();
-    // A file for a new window has its first sheet rendered while the window is built, as a launch's has;
-    // one for a new tab, once the tab is in its window, for the stage of the window's other tabs.
-    DocWindow* tabOf = !reuse && !step.asSet && Tabs::openInTabs() ? Tabs::frontDocumentWindow(*this, nullptr) : nullptr;
-    const bool barShown = tabOf && tabOf->tabs().tabBarVisible();
-    if (!reuse && !step.asSet && !tabOf) {
-      const WindowFrame frame = placement_.newWindowFrame(docs_.empty() ? nullptr : docs_.back().get());
-      FirstSheetPaint::renderAheadForWindow(file, static_cast<int>(std::lround(frame.width)),
-                                            static_cast<int>(std::lround(frame.height)), false);
+    // A file for a new window or tab has its first sheet rendered while the window or tab is made, as a
+    // launch's has: for the stage a launch's window last had, or the stage of the window's selected tab.
+    if (!reuse && !step.asSet) {
+      if (auto* tabOf = Tabs::openInTabs() ? Tabs::frontDocumentWindow(*this, nullptr) : nullptr) {
+        renderAheadInTab(*tabOf, file);
+      } else {
+        const WindowFrame frame = placement_.newWindowFrame(docs_.empty() ? nullptr : docs_.back().get());
+        FirstSheetPaint::renderAheadForWindow(file, static_cast<int>(std::lround(frame.width)),
+                                              static_cast<int>(std::lround(frame.height)), false);
+      }
     }
     auto doc = reuse ? docs_.front() : newDoc();
-    if (tabOf && &doc->window() == tabOf) renderAheadInTab(*doc, file, barShown);
     if (step.asSet) {
       opening_[doc.get()] = file.string();
       doc->set().open(file);

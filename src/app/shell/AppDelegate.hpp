@@ -128,9 +128,8 @@ class AppDelegate : public AppServices {
  private:
   // Shows the document's window with its tab selected.
   void presentDoc(Doc& doc);
-  // Renders the first sheet of a file opening in `doc`, a new tab, for the stage it will have; `barShown`:
-  // the window showed its tab bar before the tab came.
-  void renderAheadInTab(Doc& doc, const std::filesystem::path& file, bool barShown);
+  // Renders the first sheet of a file that opens in a new tab of `window`, for the stage the tab will have.
+  void renderAheadInTab(DocWindow& window, const std::filesystem::path& file);
   void runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaunch);
   void reopenSession();
   // Opens every document with an autosaved copy newer than its file, so that the recovery question is asked.

@@ -216,16 +216,20 @@ void TabHost::toggleTabBar() {
 bool TabHost::tabBarVisible() const { return notebook_.get_show_tabs(); }
 
 int TabHost::tabBarHeight() {
-  if (!notebook_.get_show_tabs()) return 0;
+  // A hidden bar is shown for its measure and hidden again, before anything is drawn.
+  const bool shown = notebook_.get_show_tabs();
+  if (!shown) notebook_.set_show_tabs(true);
+  int height = 0;
   // The notebook's own header, beside the stack of its pages.
   for (auto* child = notebook_.get_first_child(); child; child = child->get_next_sibling()) {
     if (std::string_view(gtk_widget_get_css_name(child->gobj())) != "header" || !child->get_visible()) continue;
-    int minimum = 0, natural = 0, minimumBaseline = -1, naturalBaseline = -1;
-    child->measure(Gtk::Orientation::VERTICAL, notebook_.get_width() > 0 ? notebook_.get_width() : -1, minimum, natural,
+    int minimum = 0, minimumBaseline = -1, naturalBaseline = -1;
+    child->measure(Gtk::Orientation::VERTICAL, notebook_.get_width() > 0 ? notebook_.get_width() : -1, minimum, height,
                    minimumBaseline, naturalBaseline);
-    return natural;
+    break;
   }
-  return 0;
+  if (!shown) notebook_.set_show_tabs(false);
+  return height;
 }
 
 void TabHost::updateBar() { notebook_.set_show_tabs(barAlways_ || pages_.size() > 1); }

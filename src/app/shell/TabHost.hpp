@@ -47,7 +47,7 @@ class TabHost : public Gtk::Box {
   // "Show Tab Bar": the bar shows even with one tab.
   void toggleTabBar();
   bool tabBarVisible() const;
-  // The height the tab bar takes from the window's tabs while it shows (0 while it doesn't).
+  // The height the tab bar takes from the window's tabs when it shows (whether it shows now or not).
   int tabBarHeight();
   // "Show All Tabs": a list of the window's tabs under the title; choosing one selects it.
   void showAll(Gtk::Widget& anchor);

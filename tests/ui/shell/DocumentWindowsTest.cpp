@@ -135,8 +135,9 @@ TEST_F(DocumentWindows, AnEmptyWindowBesideAnotherDocumentStaysEmpty) {
 }
 
 // A file opened in the running application has its first sheet rendered while its window is built, for
-// the stage a launch's window last had, or for a new tab while it comes, for the stage of its window's
-// other tabs: a window or tab whose stage is that one takes the render and asks for none of its own.
+// the stage a launch's window last had, or for a new tab, for the stage of its window's selected tab less
+// the tab bar that shows only now: a window or tab whose stage is that one takes the render and asks for
+// none of its own.
 // Only a launch's window measures the stage; these measure nothing.
 TEST_F(DocumentWindows, AFileOpenedInTheRunningApplicationHasItsSheetRenderedWhileItsWindowIsBuilt) {
   Tabs::setOpenInTabs(false, {});
