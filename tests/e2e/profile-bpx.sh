@@ -31,7 +31,7 @@ quova --importbpx office.bpx drawing.pdf
 expect_status 0
 expect_line "[bpx] set QUOVA_DEFAULTS_SUITE: --importbpx never touches the real settings"
 [ "$(grep -c '^\[bpx\]' "$E2E_TMP/err")" = 1 ] || fail "--importbpx without the suite wrote more than its one line"
-[ "$(settings_files)" = 0 ] || fail "--importbpx without the suite wrote a settings file"
+[ "$(settings_files)" = 0 ] || fail "--importbpx without the suite wrote a settings file: $(find "$XDG_CONFIG_HOME" -name '*.json')"
 
 export QUOVA_DEFAULTS_SUITE=t
 quova --importbpx office.bpx drawing.pdf

@@ -355,8 +355,9 @@ void AppDelegate::launch() {
   // One watchdog, whichever hard-timeout flags are given; its delay counts from here.
   if (plan.hardTimeoutFlag) armWatchdog(Watchdog::Kind::App);
   Updater::shared().launch(devMode());
-  // Out of the way of the first sheet and the engine's start.
-  Glib::signal_timeout().connect_once([] { rememberDrawingRenderer(); }, 5000, Glib::PRIORITY_LOW);
+  // Out of the way of the first sheet and the engine's start. A developer run leaves the user's settings
+  // as they were.
+  if (!devMode()) Glib::signal_timeout().connect_once([] { rememberDrawingRenderer(); }, 5000, Glib::PRIORITY_LOW);
   bool end = false;
   for (LaunchStep step : plan.steps) {
     // The start-up breakdown names the steps that take a noticeable time.
