@@ -29,9 +29,8 @@ class FirstSheetPaint {
   // Renders `file`'s first sheet for a stage of about this size before its window is built (the launch
   // knows the file and the window's frame first), so that the window's first frame shows the sheet. The
   // next painting of the same file takes it, and renders it again at its stage's exact size if need be.
-  // A window opened in the running application (`launch` false) may be a tab of another, whose stage
-  // is not the one a launch's window measures: it shows the render scaled, renders again for its own
-  // size and measures nothing.
+  // A render for a window or tab opened in the running application (`launch` false) neither holds its
+  // engine back until its first frame nor has its stage measured for the next launch.
   static void renderAhead(const std::filesystem::path& file, int width, int height, firstsheet::Insets insets = {},
                           int scale = 1, bool launch = true);
   // Renders ahead for a window of this size: for the stage it will have, as the last launch's window left
