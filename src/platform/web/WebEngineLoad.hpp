@@ -1,6 +1,6 @@
 #pragma once
 // WebKit and JavaScriptCore, loaded on demand. The program users start links neither library: the build
-// gives it a stub for every function it calls in them (scripts/web-stubs.mjs), so the dynamic loader
+// gives it a stub for every function it calls in them (scripts/library-stubs.mjs), so the dynamic loader
 // doesn't map and relocate them, and the eighty libraries they bring, before main. The first call into
 // them (when the first window, its first frame drawn, makes its web view) loads them and binds every stub
 // once. A program that can't load them says so on standard error and ends with status 1: it has no

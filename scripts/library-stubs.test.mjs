@@ -7,9 +7,9 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chooseStubs, definedSymbols, stubAssembly, undefinedSymbols } from './web-stubs.mjs';
+import { chooseStubs, definedSymbols, stubAssembly, undefinedSymbols } from './library-stubs.mjs';
 
-const SCRIPT = fileURLToPath(new URL('./web-stubs.mjs', import.meta.url));
+const SCRIPT = fileURLToPath(new URL('./library-stubs.mjs', import.meta.url));
 
 test('nm listings are read: defined names without their versions, used names across archive members', () => {
   const defined = definedSymbols([
@@ -55,7 +55,7 @@ test('functions become stubs in the library that defines them first; weak ones a
 });
 
 test('the assembly assembles into one hidden function per stub, and tables of the names and libraries', () => {
-  const dir = mkdtempSync(join(tmpdir(), 'web-stubs-'));
+  const dir = mkdtempSync(join(tmpdir(), 'library-stubs-'));
   const functions = [{ name: 'webkit_web_view_new', library: 'libw.so' }, { name: 'jsc_value_to_json', library: 'libj.so' }];
   writeFileSync(join(dir, 'stubs.S'), stubAssembly({ libraries: ['libj.so', 'libw.so'], functions }));
   execFileSync('cc', ['-c', join(dir, 'stubs.S'), '-o', join(dir, 'stubs.o')]);
@@ -72,8 +72,32 @@ test('the assembly assembles into one hidden function per stub, and tables of th
   assert.throws(() => stubAssembly({ libraries: ['l.so'], functions: [{ name: 'a;b', library: 'l.so' }] }), /not a symbol name/);
 });
 
+test('groups link into one program: each has its own tables and entry, and calls its own binder', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'library-stubs-'));
+  const groups = [
+    { group: 'sqlite', binder: 'quova_library_stubs_bind', functions: [{ name: 'sqlite3_open_v2', library: 'libsqlite3.so.0' }], libraries: ['libsqlite3.so.0'] },
+    { group: 'zip', binder: 'quova_library_stubs_bind', functions: [{ name: 'zip_open', library: 'libzip.so.4' }], libraries: ['libzip.so.4'] },
+    { functions: [{ name: 'webkit_web_view_new', library: 'libw.so' }], libraries: ['libw.so'] },
+  ];
+  const objects = groups.map((g, i) => {
+    writeFileSync(join(dir, `${i}.S`), stubAssembly(g));
+    execFileSync('cc', ['-c', join(dir, `${i}.S`), '-o', join(dir, `${i}.o`)]);
+    return join(dir, `${i}.o`);
+  });
+  // One relocatable object of all three: a name defined twice would fail the link.
+  execFileSync('ld', ['-r', ...objects, '-o', join(dir, 'all.o')]);
+  const symbols = execFileSync('readelf', ['-sW', join(dir, 'all.o')], { encoding: 'utf8' });
+  for (const name of ['quova_sqlite_stub_slots', 'quova_sqlite_stub_enter', 'quova_zip_stub_slots', 'quova_zip_stub_libraries', 'quova_web_stub_slots', 'sqlite3_open_v2', 'zip_open'])
+    assert.match(symbols, new RegExp(`\\s${name}\\n`), name);
+  assert.match(symbols, /UND\s+quova_library_stubs_bind\n/);
+  assert.match(symbols, /UND\s+quova_web_stubs_bind\n/);
+  assert.match(readFileSync(join(dir, '0.S'), 'utf8'), /^\tcall quova_library_stubs_bind$/m);
+  for (const bad of [{ group: 'Web;' }, { group: '' }, { binder: 'a b' }])
+    assert.throws(() => stubAssembly({ libraries: ['l.so'], functions: [], ...bad }), /not a (group|symbol) name/, JSON.stringify(bad));
+});
+
 test('a program that uses a variable of the libraries fails the build, naming it; functions alone give stubs', () => {
-  const dir = mkdtempSync(join(tmpdir(), 'web-stubs-'));
+  const dir = mkdtempSync(join(tmpdir(), 'library-stubs-'));
   writeFileSync(join(dir, 'lib.c'), 'int engine_counter = 1;\nint engine_add(int a, int b) { return a + b; }\n');
   writeFileSync(join(dir, 'uses-data.c'), 'extern int engine_counter;\nint f(void) { return engine_counter; }\n');
   writeFileSync(join(dir, 'uses-function.c'), 'int engine_add(int, int);\nint g(void) { return engine_add(1, 2); }\n');
