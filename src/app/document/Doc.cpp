@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "app/commands/DocCommands.hpp"
 #include "app/devtools/LeakCheck.hpp"
@@ -82,6 +83,7 @@ void Doc::build(int width, int height) {
   WebKitWebView* related = EnginePageStart::relatedView(app_, this);
   auto spare = SpareEngine::enabled() ? SpareEngine::shared().take(related) : std::nullopt;
   const bool engineAfterFirstFrame = !spare && FirstSheetPaint::enabled() && FirstSheetPaint::aheadWaitingForLaunch();
+  const bool viewAfterFirstFrame = spare && FirstSheetPaint::enabled() && FirstSheetPaint::aheadWaiting();
   if (spare) {
     web_ = spare->view;
     EngineWebContext::shared().attach(web_, resources_.get(), schemes_.get());
@@ -106,7 +108,7 @@ void Doc::build(int width, int height) {
   };
 
   // Until the web view is made, an empty stand-in holds its place in the stage.
-  webWidget_ = web_ ? Glib::wrap(GTK_WIDGET(web_)) : Gtk::make_managed<Gtk::Box>();
+  webWidget_ = web_ && !viewAfterFirstFrame ? Glib::wrap(GTK_WIDGET(web_)) : Gtk::make_managed<Gtk::Box>();
   webWidget_->set_hexpand(true);
   webWidget_->set_vexpand(true);
   split_ = std::make_unique<SplitView>(*this);
@@ -169,14 +171,22 @@ void Doc::build(int width, int height) {
       return doc && doc->recents_->awaitingThumbnail() && ++polls <= 50;
     });
 
-  if (web_) gateEngineKeys();
-  else startEngineAfterFirstFrame();
+  if (viewAfterFirstFrame) afterFirstFrame([weak, messages = std::move(spare->messages)]() mutable {
+      auto doc = weak.lock();
+      if (!doc) return;
+      doc->placeView();
+      EnginePageStart::deliverSpareMessages(doc, std::move(messages));
+    });
+  else if (web_) gateEngineKeys();
+  else afterFirstFrame([weak] {
+      if (auto doc = weak.lock()) doc->startEngine();
+    });
   if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
   // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.
   coreMessages_.push_back(messages_.add({"sheetDrawn"}, [weak](const Json&, const std::string&) {
     EnginePageStart::prepareSpare(weak.lock());
   }));
-  if (spare) EnginePageStart::deliverSpareMessages(shared_from_this(), std::move(spare->messages));
+  if (spare && !viewAfterFirstFrame) EnginePageStart::deliverSpareMessages(shared_from_this(), std::move(spare->messages));
   updateTitle();
   updateStatus();
   StartupTiming::mark("window built");
@@ -191,6 +201,10 @@ void Doc::startEngine() {
     PageMessageProxy::install(view, weak);
   });
   if (!webWidget_) return;  // the window is built next, with the view in its stage
+  placeView();
+}
+
+void Doc::placeView() {
   Gtk::Widget* standIn = webWidget_;
   webWidget_ = Glib::wrap(GTK_WIDGET(web_));
   webWidget_->set_hexpand(true);
@@ -210,23 +224,28 @@ void Doc::gateEngineKeys() {
   });
 }
 
-void Doc::startEngineAfterFirstFrame() {
-  // Once the first frame is on screen (as the second one begins, which then lays the view out), before
-  // the menus are filled and before input that came meanwhile; a second after the window is shown at
-  // the latest, should it draw no frames (minimised).
-  auto start = std::make_shared<std::function<void()>>([weak = weak_from_this()] {
-    if (auto doc = weak.lock()) doc->startEngine();
+void Doc::afterFirstFrame(std::function<void()> step) {
+  // Once the stage's first frame is on screen (as the second one begins, which then lays the view out),
+  // before the menus are filled and before input that came meanwhile; a second after the stage is shown
+  // at the latest, should it draw no frames (minimised), and after a few seconds when it is not shown at
+  // all (a tab opened behind another). Once only. A tab's stage is drawn by the window it was put in, not
+  // by this document's own.
+  auto start = std::make_shared<std::function<void()>>([step = std::move(step), done = false]() mutable {
+    if (std::exchange(done, true)) return;
+    step();
   });
-  window_->add_tick_callback([start, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
+  Gtk::Widget& stage = layout_->stage();
+  stage.add_tick_callback([start, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
     if (++frames < 2) return true;
     (*start)();
     return false;
   });
   auto shown = std::make_shared<sigc::connection>();
-  *shown = window_->signal_map().connect([start, shown] {
+  *shown = stage.signal_map().connect([start, shown] {
     shown->disconnect();
     Glib::signal_timeout().connect_once([start] { (*start)(); }, 1000);
   });
+  Glib::signal_timeout().connect_once([start] { (*start)(); }, 3000);
 }
 
 Doc::~Doc() {

@@ -245,7 +245,10 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // Makes the web view and asks for the engine's page (once); a view made after the window was built
   // takes the stand-in's place in the stage.
   void startEngine();
-  void startEngineAfterFirstFrame();
+  // Puts the web view in the stand-in's place in the stage, its keys refused until the engine is ready.
+  void placeView();
+  // Runs `step` once the window's first frame is on screen.
+  void afterFirstFrame(std::function<void()> step);
   // Refuses visibly the keys that would reach the web view before the engine is ready.
   void gateEngineKeys();
   // Gives the Properties pane the document functions it uses.

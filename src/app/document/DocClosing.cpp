@@ -20,7 +20,9 @@ void Doc::setDirty(bool value) {
 }
 
 void Doc::updateTitle() {
-  std::string name = url_ ? displayName(*url_) : std::string("Quova PDF");
+  // A file waiting for the engine is named already: its first sheet shows meanwhile.
+  const auto& file = url_ ? url_ : pendingURL_;
+  std::string name = file ? displayName(*file) : std::string("Quova PDF");
   // The edited mark the platform shows in the close button goes before the name here.
   title_ = WindowTitleText::title(name, pageIndex_, pageCount_, dirty_);
   window_->tabs().titleChanged(*this);

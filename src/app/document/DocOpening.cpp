@@ -53,6 +53,7 @@ firstsheet::Insets Doc::firstSheetInsets() {
 void Doc::open(const fs::path& file) {
   if (!ready_) {
     pendingURL_ = file;
+    updateTitle();
     // The file is read ahead while the engine loads, and its first sheet painted natively meanwhile.
     schemes_->prefetch(file);
     if (firstSheet_)

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "app/document/FirstSheetPaint.hpp"
+#include "app/layout/LayoutController.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/shell/Tabs.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/web/EngineWebContext.hpp"
 #include "platform/web/SpareEngine.hpp"
+#include "tests/support/DocTestAccess.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
@@ -122,6 +125,36 @@ TEST_F(SpareEngineWindow, TheNextDocumentTakesTheSparePageAndOpensSavesAndReadsA
   auto third = opened(copy, 6);
   EXPECT_EQ(third->web(), next);
   EXPECT_NE(test::markupOfType(third->markups(), "measureLength"), nullptr);
+}
+
+// A file opened in the running application has its first sheet painted natively in its first frame: the
+// spare page it takes is put in its stage, and told of the document, only after that frame, so that the
+// frame waits for neither; its title names the file already. Nothing of the document is lost meanwhile.
+TEST_F(SpareEngineWindow, AFileOpenedInTheRunningApplicationTakesTheSpareAfterItsFirstFrame) {
+  auto first = opened(test::kSample, 0);
+  ASSERT_TRUE(spareReady());
+  WebKitWebView* spare = SpareEngine::shared().view();
+  fs::path file = drawing("M-301.pdf", 3);
+  auto drawn = std::make_shared<bool>(false);
+  delegate->openFiles({file.string()});
+  ASSERT_EQ(delegate->docs().size(), 2u);
+  auto doc = delegate->docs().back();
+  drawnWatch.push_back(doc->messages().add({"sheetDrawn"}, [drawn](const Json&, const std::string&) { *drawn = true; }));
+  ASSERT_EQ(doc->web(), spare) << "the document took the spare page";
+  auto* paint = DocTestAccess::firstSheet(*doc);
+  ASSERT_NE(paint, nullptr);
+  EXPECT_TRUE(paint->tookRenderAhead());
+  // Built, not yet drawn: the stage holds a stand-in, and the page has not been told of the document.
+  EXPECT_NE(doc->layout().stageContent().gobj(), GTK_WIDGET(spare));
+  EXPECT_FALSE(doc->isReady());
+  EXPECT_NE(doc->title().find("M-301.pdf"), std::string::npos) << "the title names the file the sheet is of: " << doc->title();
+
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() == file && doc->markups().size() == 3 && *drawn; }, 60))
+      << doc->markups().size() << " markups, drawn " << *drawn;
+  EXPECT_EQ(doc->layout().stageContent().gobj(), GTK_WIDGET(spare)) << "the page took the stand-in's place";
+  EXPECT_TRUE(doc->isReady());
+  EXPECT_EQ(callsNamed(*doc, "setReadOnly"), 1);
+  ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 30)) << "the native sheet handed over to the page";
 }
 
 TEST_F(SpareEngineWindow, ADocumentInAWindowOfItsOwnLeavesTheSpareOfAnotherProcess) {
