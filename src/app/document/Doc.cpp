@@ -78,7 +78,9 @@ void Doc::build(int width, int height) {
   // instead of a new one when there is one; else the engine's page is asked for before the window is
   // built, so that the web process starts and loads it meanwhile. The launch's window, whose first sheet
   // is being painted natively, makes its web context and view after its first frame instead: that frame
-  // shows the sheet sooner, and the painting covers the stage until the engine draws.
+  // shows the sheet sooner, and the painting covers the stage until the engine draws. So does a window or
+  // tab of the running application whose sheet was rendered while it was made: the spare page it takes
+  // goes in its stage, and hears of it, only after that frame.
   std::weak_ptr<Doc> weak = weak_from_this();
   WebKitWebView* related = EnginePageStart::relatedView(app_, this);
   auto spare = SpareEngine::enabled() ? SpareEngine::shared().take(related) : std::nullopt;
