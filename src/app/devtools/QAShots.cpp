@@ -239,9 +239,19 @@ QAShotsPlan::WindowFacts qashotsFacts(Gtk::Window& w, Doc& doc) {
 
 // The window's sheet, else the first other window wider than 200 points that is no panel: captured to
 // the "sheet" path, audited, and closed.
-void qashotsGeneralCapture(Doc& doc, const std::string& id, const std::string& out) {
+void qashotsGeneralCapture(Doc& doc, const std::string& id, const std::string& out, int triesLeft = 25) {
   const std::string path = picturePath(out, "sheet");
   if (auto* shown = Sheet::shownBy(doc.window())) {
+    // A loaded machine may show the sheet later than the capture's moment: it is pictured once it has
+    // been laid out (5 s at most), and the run waits for it.
+    if ((!shown->get_mapped() || shown->get_width() <= 0) && triesLeft > 1) {
+      auto done = ScreenshotRun::holdQuitUntilDone(std::weak_ptr<const void>(doc.weak_from_this()));
+      qashotsAfter(0.2, doc.weak_from_this(), [id, out, triesLeft, done](Doc& d) {
+        qashotsGeneralCapture(d, id, out, triesLeft - 1);
+        done();
+      });
+      return;
+    }
     capture(shown, path);
     AXAudit::dialog(id, *shown);
     if (auto* sheet = dynamic_cast<Sheet*>(shown)) sheet->end(0);

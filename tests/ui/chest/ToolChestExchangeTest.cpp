@@ -91,6 +91,17 @@ class ToolChestExchangeTest : public test::ShellTest {
     } else {
       auto chosen = Gio::File::create_for_path(path.string());
       gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
+      // The dialog selects it once it has read the folder it is in; until then it would answer with
+      // the folder it shows.
+      EXPECT_TRUE(test::runUntil(
+          [&] {
+            GFile* selected = gtk_file_chooser_get_file(dialog);
+            const bool same = selected && g_file_equal(selected, chosen->gobj());
+            if (selected) g_object_unref(selected);
+            return same;
+          },
+          10))
+          << "the dialog selects " << path;
     }
     test::pump(0.3);
     if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))
