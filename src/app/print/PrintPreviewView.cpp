@@ -26,6 +26,8 @@ GdkRGBA printPreviewRgba(const Colour& c, double alpha = -1) {
 PrintPreviewView::PrintPreviewView() {
   set_size_request(kPrintPreviewWidth, kPrintPreviewHeight);
   axRole(*this, Gtk::Accessible::Role::IMG);
+  // Named from the start: the picture comes later, and the blank paper is the preview while it is made.
+  axLabel(*this, "Print preview");
   set_overflow(Gtk::Overflow::HIDDEN);
 }
 
@@ -34,7 +36,6 @@ void PrintPreviewView::set(const Glib::RefPtr<Gdk::Texture>& picture, double pag
   pageWidth_ = pageWidth;
   pageHeight_ = pageHeight;
   fitScale_ = PrintSheetForm::fitScale(paperWidth, paperHeight, margin, pageWidth, pageHeight);
-  axLabel(*this, "Print preview");
   queue_draw();
 }
 

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "app/devtools/AXAudit.hpp"
+#include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/print/DocPrint.hpp"
@@ -114,6 +115,16 @@ class PrintSheetWindow : public test::ShellTest {
   fs::path dir;
   fs::path drawing;
 };
+
+// The preview is a named picture from the moment the sheet shows, while its first page is still being
+// composed, as well as once it holds a page or blank paper.
+TEST(PrintPreview, IsNamedBeforeItsFirstPicture) {
+  test::startGtk();
+  PrintPreviewView view;
+  EXPECT_EQ(axLabelOf(view), "Print preview");
+  view.set({}, 0, 0);
+  EXPECT_EQ(axLabelOf(view), "Print preview");
+}
 
 TEST_F(PrintSheetWindow, LetterAtFiftyPercentThroughRealInput) {
   ASSERT_TRUE(test::XTest::get().usable());
