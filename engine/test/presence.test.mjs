@@ -74,7 +74,7 @@ test('a collaborator\'s sheet reaches the presence message, and the server answe
   await presenceUntil('live', () => engine.of('syncStatus').at(-1)?.state === 'live');
   await assert.rejects(engine.quova.sync.history(''), /needs a markup/);
 
-  client = presenceChild([CLIENT, '--server', base, '--token', ada.token, '--document', `${mine.project.id}/A-101.pdf`,
+  client = presenceChild([CLIENT, '--server', base, `--token=${ada.token}`, '--document', `${mine.project.id}/A-101.pdf`,
     '--join', JSON.stringify([{ name: 'Ada', page: 0, selection: ['m1'] }]), '--seconds', '60']);
   const lastClients = () => engine.of('presence').at(-1)?.clients ?? [];
   await presenceUntil('Ada on sheet 1', () => lastClients().some((c) => c.name === 'Ada' && c.page === 0));

@@ -45,7 +45,7 @@ wait_line() {
 }
 
 mkfifo "$E2E_TMP/client.in"
-node "$QUOVA_SOURCE_DIR/tests/support/sync-client.mjs" --server "$server" --token "$ada" --document "$project/A-101.pdf" \
+node "$QUOVA_SOURCE_DIR/tests/support/sync-client.mjs" --server "$server" --token="$ada" --document "$project/A-101.pdf" \
   --seconds 120 --join '[{"name": "Ada", "page": 0, "selection": []}]' <"$E2E_TMP/client.in" >"$E2E_TMP/client.out" 2>&1 &
 pids+=($!)
 exec 3>"$E2E_TMP/client.in"

@@ -7,9 +7,9 @@
 //   {"who": 0, "put": {markup}}                                  sets a markup in the shared map
 //   {"who": 0, "delete": "id"}                                   deletes one
 // and prints "ok N" after the Nth command has reached the server. It ends when its input closes, or on
-// its own after --seconds (60 unless told).
+// its own after --seconds (60 unless told). A token may begin with a dash: give it as --token=T.
 //
-//   node tests/support/sync-client.mjs --server http://127.0.0.1:8787 --token T --document PROJECT/PATH \
+//   node tests/support/sync-client.mjs --server http://127.0.0.1:8787 --token=T --document PROJECT/PATH \
 //        --join '[{"name": "Ada", "page": 0, "selection": []}]' [--seconds 60]
 import { createInterface } from 'node:readline';
 import { parseArgs } from 'node:util';

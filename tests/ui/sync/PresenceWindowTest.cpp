@@ -67,7 +67,7 @@ class PresenceWindow : public ::testing::Test {
     const fs::path pipe = folder.path() / ("client-" + std::to_string(n) + ".in");
     const fs::path out = folder.path() / ("client-" + std::to_string(n) + ".out");
     EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    background("node '" QUOVA_SOURCE_DIR "/tests/support/sync-client.mjs' --server '" + server + "' --token '" + token +
+    background("node '" QUOVA_SOURCE_DIR "/tests/support/sync-client.mjs' --server '" + server + "' --token='" + token +
                    "' --document '" + project + "/A-101.pdf' --seconds 300 --join '" + people + "'",
                out, pipe.string());
     feeds.emplace_back(pipe);
