@@ -87,7 +87,11 @@ async function firstVisible(command, args, env) {
 
 const home = mkdtempSync(join(tmpdir(), 'quova-first-visible-'));
 const ours = (file) => firstVisible(program, [file], {});
-const theirs = (file) => firstVisible(evince, [file], { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data') });
+// The private display turns GTK 3's accessibility bridge off (NO_AT_BRIDGE), which GTK 4 does not read:
+// Evince gets its bridge back, as on a desktop, so both viewers join the accessibility bus.
+const theirs = (file) => firstVisible(evince, [file], {
+  HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), NO_AT_BRIDGE: undefined,
+});
 const ms = (v) => (Number.isFinite(v) ? String(Math.round(v)).padStart(5) : ' none');
 
 const drawings = [
