@@ -89,19 +89,7 @@ class ToolChestExchangeTest : public test::ShellTest {
       EXPECT_EQ(gtk_file_chooser_get_current_name(dialog), proposed);
       gtk_file_chooser_set_current_name(dialog, path.c_str());
     } else {
-      auto chosen = Gio::File::create_for_path(path.string());
-      gtk_file_chooser_set_file(dialog, chosen->gobj(), nullptr);
-      // The dialog selects it once it has read the folder it is in; until then it would answer with
-      // the folder it shows.
-      EXPECT_TRUE(test::runUntil(
-          [&] {
-            GFile* selected = gtk_file_chooser_get_file(dialog);
-            const bool same = selected && g_file_equal(selected, chosen->gobj());
-            if (selected) g_object_unref(selected);
-            return same;
-          },
-          10))
-          << "the dialog selects " << path;
+      EXPECT_TRUE(test::chooseInDialog(dialog, path)) << "the dialog selects " << path;
     }
     test::pump(0.3);
     if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR"))

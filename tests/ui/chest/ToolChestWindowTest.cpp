@@ -148,13 +148,8 @@ TEST_F(ToolChestWindowTest, OpenedFromTheToolbarASetIsRenamedAndAToolDraggedOnto
   const auto sets = window->model().sets();
   auto* planRow = window->rowWidget(ToolChestModel::ofSet(sets[1]));
   ASSERT_NE(planRow, nullptr);
-  // A loaded machine can lose a click: the row is clicked again then (selecting it twice changes nothing).
-  bool planShown = false;
-  for (int attempt = 0; attempt < 3 && !planShown; ++attempt) {
-    input.click(*planRow);
-    planShown = test::runUntil([&] { return window->detailTitle().get_text() == "Plan"; }, 5);
-  }
-  ASSERT_TRUE(planShown);
+  // Selecting the row twice changes nothing, so a click a loaded machine lost is given again.
+  ASSERT_TRUE(test::clickUntil(input.input, *planRow, [&] { return window->detailTitle().get_text() == "Plan"; }, 5));
   EXPECT_FALSE(window->preview().get_visible()) << "a set shows its name alone";
   input.click(window->nameField());
   ASSERT_TRUE(test::runUntil([&] {
