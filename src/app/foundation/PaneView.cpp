@@ -158,8 +158,11 @@ void BandView::measure_vfunc(Gtk::Orientation o, int forSize, int& min, int& nat
 }
 
 void BandView::size_allocate_vfunc(int width, int height, int baseline) {
-  if (child_ && child_->get_visible()) child_->size_allocate(Gtk::Allocation(0, 0, width, height), baseline);
+  // The owner fits the row's controls to the band's new width first: what it shows or hides asks for a
+  // new layout of the row, and one asked for after the row was laid out in this pass is never done (the
+  // row stays undrawn until something else lays out the band).
   if (onLayout) onLayout();
+  if (child_ && child_->get_visible()) child_->size_allocate(Gtk::Allocation(0, 0, width, height), baseline);
 }
 
 AccentRowView::AccentRowView() : Glib::ObjectBase("QuovaAccentRowView") {

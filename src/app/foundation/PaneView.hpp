@@ -58,8 +58,8 @@ class PaneView : public Gtk::Widget {
   std::shared_ptr<PaneView*> self_;
 };
 
-// The blue status band: the bar gradient, a highlight line along the top, and `onLayout` after each
-// layout pass.
+// The blue status band: the bar gradient, a highlight line along the top, and `onLayout` at each layout
+// pass, before its row is laid out at the band's new size.
 class BandView : public Gtk::Widget {
  public:
   BandView();

@@ -170,6 +170,35 @@ TEST_F(PaneTest, BandCallsBackAfterEachLayout) {
   EXPECT_TRUE(near(p->at(10, p->height - 1), Theme::bar())) << "the gradient starts from the bar colour at the bottom";
 }
 
+// The status band's owner fits its controls to the band's width after each layout, showing or hiding
+// some of them: the band's row must still be laid out and drawn with what the owner changed.
+TEST_F(PaneTest, BandDrawsItsRowAfterItsLayoutChangedIt) {
+  auto* band = Gtk::make_managed<BandView>();
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
+  auto* text = Gtk::make_managed<Gtk::Label>("WWWWWWWWWWWW");
+  auto* extra = Gtk::make_managed<Gtk::Label>("MMMM");
+  extra->set_visible(false);
+  row->append(*text);
+  row->append(*extra);
+  band->setChild(row);
+  band->set_size_request(300, 30);
+  band->onLayout = [&] { extra->set_visible(band->get_width() > 100); };
+  auto window = uitest::showWindow(*band);
+  pump(0.2);
+  EXPECT_TRUE(extra->get_visible());
+  auto p = WidgetCapture::pixels(WidgetCapture::texture(*band));
+  ASSERT_TRUE(p);
+  // The glyphs, dark on the blue band, along the row's middle.
+  int glyph = 0;
+  const auto ground = p->at(0, p->height / 2);
+  for (int x = 0; x < p->width; ++x) {
+    const auto c = p->at(x, p->height / 2);
+    if (std::abs(c.g - ground.g) + std::abs(c.b - ground.b) > 60) ++glyph;
+  }
+  EXPECT_GT(glyph, 10) << "the band's row is drawn";
+  EXPECT_GT(extra->get_width(), 0) << "what the layout showed is laid out";
+}
+
 TEST_F(PaneTest, CaptionRingIsAddedOnceRemovedAndMadeAfresh) {
   Theme::setAppearance("light");
   auto* caption = Gtk::make_managed<CaptionField>("Layers");
