@@ -3,8 +3,9 @@
 // Prints "ready" once it grabs, then at the end "visible <ns> frames <n>" with the moment on the
 // monotonic clock (the one node's process.hrtime reads), or "visible none frames <n>".
 //   screen_watch SECONDS [FOLDER EVERY_MS]
-// With a folder it also writes the whole screen there every EVERY_MS milliseconds (frame-MS.ppm, MS
-// from its first grab), for looking at the first seconds frame by frame.
+// With a folder it also grabs the whole screen every EVERY_MS milliseconds and writes the grabs there
+// once the watch is over (frame-MS.ppm, MS from its first grab), for looking at the first seconds frame
+// by frame: writing each as it is grabbed would space the grabs by the time the writing takes.
 // A grab counts as the settled picture when at most 2 % of its blocks of 8 × 8 pixels differ from it by
 // more than a small step of mean grey: the sheet drawn by another renderer, or a markup still missing,
 // passes; a blank stage or a sheet elsewhere does not.
@@ -54,23 +55,17 @@ int main(int argc, char** argv) {
   bool told = false;
   const std::int64_t start = screenWatchNow();
   std::int64_t nextSave = start;
+  struct Saved {
+    std::int64_t ms;
+    XImage* image;
+  };
+  std::vector<Saved> saved;
   while (screenWatchNow() < end) {
     const std::int64_t at = screenWatchNow();
     if (!folder.empty() && at >= nextSave) {
+      // Kept as grabbed and written once the watch is over: writing them here would space the grabs.
       if (XImage* whole = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
-        const std::string path = folder + "/frame-" + std::to_string((at - start) / 1000000) + ".ppm";
-        if (FILE* out = std::fopen(path.c_str(), "wb")) {
-          std::fprintf(out, "P6\n%d %d\n255\n", attributes.width, attributes.height);
-          for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x) {
-              const unsigned long p = XGetPixel(whole, x, y);
-              const unsigned char rgb[3] = {static_cast<unsigned char>((p >> 16) & 0xFF),
-                                            static_cast<unsigned char>((p >> 8) & 0xFF), static_cast<unsigned char>(p & 0xFF)};
-              std::fwrite(rgb, 1, 3, out);
-            }
-          std::fclose(out);
-        }
-        XDestroyImage(whole);
+        saved.push_back({(at - start) / 1000000, whole});
       }
       nextSave += every;
     }
@@ -97,6 +92,24 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       told = true;
     }
+  }
+  for (const auto& [ms, whole] : saved) {
+    const std::string path = folder + "/frame-" + std::to_string(ms) + ".ppm";
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+      std::fprintf(out, "P6\n%d %d\n255\n", whole->width, whole->height);
+      std::vector<unsigned char> row(static_cast<std::size_t>(whole->width) * 3);
+      for (int y = 0; y < whole->height; ++y) {
+        for (int x = 0; x < whole->width; ++x) {
+          const unsigned long p = XGetPixel(whole, x, y);
+          row[x * 3] = static_cast<unsigned char>((p >> 16) & 0xFF);
+          row[x * 3 + 1] = static_cast<unsigned char>((p >> 8) & 0xFF);
+          row[x * 3 + 2] = static_cast<unsigned char>(p & 0xFF);
+        }
+        std::fwrite(row.data(), 1, row.size(), out);
+      }
+      std::fclose(out);
+    }
+    XDestroyImage(whole);
   }
   XCloseDisplay(display);
   if (frames.empty()) {
