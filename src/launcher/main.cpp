@@ -73,7 +73,12 @@ int main(int argc, char** argv) {
     return v ? std::optional<std::string>(v) : std::nullopt;
   });
   g_free(cwd);
-  if (request && handOver(*request)) return 0;
+  // No instance holds the instance file: nobody on the bus could take the files, so the full program
+  // starts at once (should one have started meanwhile, the full program hands the files to it).
+  if (request && quova::LaunchForward::instanceMayRun(quova::LaunchForward::instanceFilePath(
+                     g_get_user_runtime_dir(), request->busName)) &&
+      handOver(*request))
+    return 0;
 
   const std::string program = fullProgram();
   if (!program.empty()) execv(program.c_str(), argv);

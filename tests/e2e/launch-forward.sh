@@ -26,11 +26,19 @@ wait_for() { # seconds, command...
   return 1
 }
 
+# The first launch finds no running instance holding the instance file: it starts the program at once,
+# without asking the bus for one first.
+dbus-monitor --session "type='method_call',interface='org.gtk.Application',member='Open'" >"$E2E_TMP/first-bus" 2>/dev/null &
+first_monitor=$!
+wait_for 10 grep -qF NameAcquired "$E2E_TMP/first-bus" || fail "the bus monitor did not start"
 "$QUOVA_BIN" "$E2E_TMP/docs/First.pdf" >"$E2E_TMP/primary.out" 2>"$E2E_TMP/primary.err" &
 primary=$!
 stop_primary() { kill "$primary" 2>/dev/null; wait "$primary" 2>/dev/null; }
-trap 'stop_primary; rm -rf "$E2E_TMP"' EXIT
+trap 'kill "$first_monitor" 2>/dev/null; stop_primary; rm -rf "$E2E_TMP"' EXIT
 wait_for 60 windows_are 1 || fail "the first instance did not show its window"
+kill "$first_monitor" 2>/dev/null
+grep -F "member=Open" "$E2E_TMP/first-bus" >/dev/null && fail "the first launch asked the bus for a running instance"
+trap 'stop_primary; rm -rf "$E2E_TMP"' EXIT
 
 # The hand-over, from another folder with a relative path. The dynamic loader's record of the second
 # process shows what it loaded: GLib's libraries, and never GTK's.

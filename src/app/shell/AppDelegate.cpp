@@ -24,6 +24,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/shell/Commands.hpp"
 #include "core/shell/DevMode.hpp"
+#include "core/shell/LaunchForward.hpp"
 #include "core/shell/EngineReadiness.hpp"
 #include "core/shell/LaunchFlags.hpp"
 #include "core/shell/DocumentWindows.hpp"
@@ -258,6 +259,13 @@ int AppDelegate::run(int argc, char** argv) {
   // A developer run is a separate instance; otherwise a second launch hands its files to the first.
   auto flags = Gio::Application::Flags::HANDLES_OPEN;
   if (devMode()) flags |= Gio::Application::Flags::NON_UNIQUE;
+  // The instance of the desktop holds the instance file while it runs: a later `quova FILE` hands its
+  // files over only while it is held.
+  if (!devMode()) {
+    static const int instance = LaunchForward::holdInstance(
+        LaunchForward::instanceFilePath(g_get_user_runtime_dir(), ProductName::applicationId));
+    (void)instance;
+  }
   prepareDrawingRenderer();
   auto app = Gtk::Application::create(std::string(ProductName::applicationId), flags);
   // Windows show the icon the desktop entry names.

@@ -1,6 +1,11 @@
 #include "core/shell/LaunchForward.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "core/shell/ProductName.hpp"
 
@@ -65,6 +70,28 @@ std::optional<Request> plan(const std::vector<std::string>& args, std::string_vi
     break;
   }
   return request;
+}
+
+std::string instanceFilePath(std::string_view runtimeDir, std::string_view applicationId) {
+  return std::string(runtimeDir) + "/" + std::string(applicationId) + ".instance";
+}
+
+bool instanceMayRun(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno != ENOENT;
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
+  close(fd);
+  return held;
+}
+
+int holdInstance(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace quova::LaunchForward

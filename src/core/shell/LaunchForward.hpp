@@ -45,4 +45,19 @@ std::string objectPathFor(std::string_view applicationId);
 // away, symbolic links kept); nothing for an argument GApplication would read as a URI, or an empty one.
 std::optional<std::string> uriFor(std::string_view arg, std::string_view cwd);
 
+// The running application holds a lock on its instance file (in the user's runtime folder) for as long as
+// it runs, so that a launch finds out without the session bus that no instance runs, and starts the full
+// program at once instead of asking the bus first. The file's path for an application id:
+// "<runtimeDir>/<applicationId>.instance".
+std::string instanceFilePath(std::string_view runtimeDir, std::string_view applicationId);
+
+// Whether an instance may run: false only when the file is missing or nobody holds it; any other answer
+// (a lock that can't be tried, say) leaves the question to the bus.
+bool instanceMayRun(const std::string& path);
+
+// Takes the running instance's lock on the file (made when missing, for the user alone), for as long as
+// the descriptor it answers stays open (-1 when the file can't be made or another process holds it).
+// The descriptor is closed on exec, so that the programs the application starts never hold it.
+int holdInstance(const std::string& path);
+
 }  // namespace quova::LaunchForward

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
 #include <ostream>
 
 #include "core/shell/LaunchForward.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace quova {
 namespace {
@@ -82,6 +86,39 @@ TEST(LaunchForward, AnAbsolutePathWithAColonIsStillAPath) {
 TEST(LaunchForward, TheObjectPathIsTheIdWithSlashesAndUnderscores) {
   EXPECT_EQ(LaunchForward::objectPathFor("com.brenmoor.quova"), "/com/brenmoor/quova");
   EXPECT_EQ(LaunchForward::objectPathFor("org.example.plan-viewer"), "/org/example/plan_viewer");
+}
+
+// A launch asks the bus only while the instance file is held: missing or let go, the full program starts
+// at once; held by the running instance, the files are handed over.
+TEST(LaunchForward, TheInstanceFileTellsWhetherAnInstanceMayRun) {
+  test::TempFolder runtime("quova-instance");
+  const auto path = LaunchForward::instanceFilePath(runtime.path().string(), "com.brenmoor.quova");
+  EXPECT_EQ(path, runtime.path().string() + "/com.brenmoor.quova.instance");
+  EXPECT_FALSE(LaunchForward::instanceMayRun(path)) << "never made";
+
+  const int held = LaunchForward::holdInstance(path);
+  ASSERT_GE(held, 0);
+  struct stat made {};
+  ASSERT_EQ(0, ::stat(path.c_str(), &made));
+  EXPECT_EQ(0600u, made.st_mode & 0777u) << "the user's alone";
+  EXPECT_TRUE(LaunchForward::instanceMayRun(path)) << "held";
+  EXPECT_EQ(-1, LaunchForward::holdInstance(path)) << "a second instance does not take it too";
+
+  ::close(held);
+  EXPECT_FALSE(LaunchForward::instanceMayRun(path)) << "let go when the instance ends";
+  const int again = LaunchForward::holdInstance(path);
+  EXPECT_GE(again, 0) << "the next instance takes it";
+  ::close(again);
+}
+
+TEST(LaunchForward, AnInstanceFileThatCantBeReadLeavesTheQuestionToTheBus) {
+  test::TempFolder runtime("quova-instance");
+  const auto path = LaunchForward::instanceFilePath(runtime.path().string(), "com.brenmoor.quova");
+  // A link in the file's place is not followed: the launch asks the bus rather than guess.
+  ASSERT_EQ(0, ::symlink((runtime.path() / "elsewhere").c_str(), path.c_str()));
+  EXPECT_TRUE(LaunchForward::instanceMayRun(path));
+  EXPECT_EQ(-1, LaunchForward::holdInstance(path));
+  EXPECT_FALSE(std::filesystem::exists(runtime.path() / "elsewhere")) << "nothing made through the link";
 }
 
 struct TokenCase {
