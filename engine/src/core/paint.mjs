@@ -2,6 +2,9 @@
 
 export const SVG = 'http://www.w3.org/2000/svg';
 
+// The custom property that holds the size of a screen pixel in the sheet's units.
+export const HAIRLINE = '--hairline';
+
 // The families a standard PDF font is shown in, and the weight and slant of its variants.
 const FAMILIES = { Times: 'Times, "Times New Roman", serif', Courier: 'Courier, "Courier New", monospace', Symbol: 'Symbol, serif' };
 const familyOf = (font) => FAMILIES[String(font || '').split('-')[0]] || 'Helvetica, Arial, sans-serif';
@@ -28,6 +31,10 @@ export function svgForShape(doc, shape, cls = 'markup') {
     path.setAttribute('stroke', stroke ? it.stroke : 'none');
     if (stroke) {
       path.setAttribute('stroke-width', String(it.width));
+      // Never thinner than a pixel of the screen (the stage sets HAIRLINE to a pixel's size in the sheet's
+      // units at its zoom), as the sheet's own lines are drawn: a markup of a usual width on a large
+      // sheet seen whole would otherwise be a faint trace beside the drawing's lines.
+      path.style?.setProperty('stroke-width', `max(${it.width}px, var(${HAIRLINE}, 0px))`);
       path.setAttribute('stroke-opacity', String(it.opacity ?? 1));
       if (it.round) { path.setAttribute('stroke-linecap', 'round'); path.setAttribute('stroke-linejoin', 'round'); }
       if (Array.isArray(it.dash) && it.dash.length) path.setAttribute('stroke-dasharray', it.dash.join(' '));

@@ -5,7 +5,7 @@ import { libs } from './libs.mjs';
 import * as G from '../geometry.mjs';
 import { helveticaMeasure } from '../annotations.mjs';
 import { DRAW_TOOLS, PICK_TOOLS } from '../tools.mjs';
-import { drawShapeOnCanvas, svgForShape, SVG } from './paint.mjs';
+import { drawShapeOnCanvas, HAIRLINE, svgForShape, SVG } from './paint.mjs';
 import { drawFailureText } from './damage.mjs';
 import { makeTextLayer, textIn, textMarkupGeometry, linesOf, openRunEditor } from './textLayer.mjs';
 import { moment } from './timing.mjs';
@@ -164,6 +164,7 @@ export function makeDomView(host, { stage, pagesEl }) {
   }
 
   function layout() {
+    stage.style.setProperty(HAIRLINE, `${1 / (zoom * (win.devicePixelRatio || 1))}px`);
     for (const s of sheets) {
       s.viewport = viewportOf(s);
       s.el.style.width = `${Math.floor(s.viewport.width)}px`;
