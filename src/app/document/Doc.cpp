@@ -183,7 +183,12 @@ void Doc::build(int width, int height) {
   else afterFirstFrame([weak] {
       if (auto doc = weak.lock()) doc->startEngine();
     });
-  if (FirstSheetPaint::enabled()) firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
+  if (FirstSheetPaint::enabled()) {
+    firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
+    firstSheet_->onZoom = [weak](double zoom) {
+      if (auto doc = weak.lock(); doc && !doc->zoomFromEngine_) doc->toolbar_->setZoom(zoom);
+    };
+  }
   // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.
   coreMessages_.push_back(messages_.add({"sheetDrawn"}, [weak](const Json&, const std::string&) {
     EnginePageStart::prepareSpare(weak.lock());

@@ -273,6 +273,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   long long pageCount_ = 0;
   std::string tool_ = "select";
   double zoom_ = 1.0;
+  // The engine has told its zoom: the first sheet painted natively no longer tells the band its own.
+  bool zoomFromEngine_ = false;
   bool editingText_ = false;
   bool recoveredFromAutosave_ = false;
   bool dirty_ = false;

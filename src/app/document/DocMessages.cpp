@@ -71,7 +71,10 @@ void Doc::handleCoreMessages() {
       {{"saveFailed"}, [this](const Json& body) { onSaveFailed(body); }},
       {{"view"},
        [this](const Json& body) {
-         if (auto z = json::num(body, "zoom")) zoom_ = *z;
+         if (auto z = json::num(body, "zoom")) {
+           zoom_ = *z;
+           zoomFromEngine_ = true;
+         }
          toolbar_->setZoom(zoom_);
          updateStatus();
        }},

@@ -198,6 +198,7 @@ void FirstSheetPaint::took(FirstSheetRendered& result) {
   renderedWidth_ = result.stageWidth;
   renderedHeight_ = result.stageHeight;
   renderedScale_ = result.scale;
+  tellZoom();
   StartupTiming::mark("first sheet painted natively");
   area_.queue_draw();
   // The stage has another size than the one rendered for: once more for the size it has now.
@@ -205,6 +206,15 @@ void FirstSheetPaint::took(FirstSheetRendered& result) {
 }
 
 int FirstSheetPaint::picturesHeld() { return firstSheetPictures.load(); }
+
+// The zoom the sheet is painted at on the stage as it is now (as rendered, before the stage has a size).
+void FirstSheetPaint::tellZoom() {
+  if (!onZoom || !picture_ || finishing_ || sheetWidth_ <= 0) return;
+  const int width = area_.get_width() > 0 ? area_.get_width() : renderedWidth_;
+  const int height = area_.get_height() > 0 ? area_.get_height() : renderedHeight_;
+  if (auto frame = firstsheet::frameOf(width, height, sheetWidth_, sheetHeight_, insets_ ? insets_() : firstsheet::Insets{}))
+    onZoom(frame->width / sheetWidth_);
+}
 
 bool FirstSheetPaint::enabled() {
   const char* value = std::getenv("QUOVA_NATIVE_FIRST_SHEET");
@@ -218,7 +228,13 @@ FirstSheetPaint::FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages)
   area_.set_vexpand(true);
   area_.set_cursor("progress");
   area_.set_name("first-sheet");
-  area_.signal_resize().connect([this](int, int) { render(); });
+  area_.signal_resize().connect([this](int, int) {
+    render();
+    // Told once the layout is done: the band is laid out in the same pass.
+    Glib::signal_idle().connect_once([weak = std::weak_ptr<Shared>(shared_)] {
+      if (auto shared = weak.lock(); shared && shared->owner) shared->owner->tellZoom();
+    }, G_PRIORITY_HIGH_IDLE);
+  });
   messages_ = messages.add({"sheetDrawn", "openFailed", "protected"}, [this](const Json&, const std::string&) { finish(); });
 }
 

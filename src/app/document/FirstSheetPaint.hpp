@@ -55,6 +55,10 @@ class FirstSheetPaint {
   FirstSheetPaint(const FirstSheetPaint&) = delete;
   FirstSheetPaint& operator=(const FirstSheetPaint&) = delete;
 
+  // Told the zoom the sheet is painted at (the engine's measure: stage pixels to the sheet's point), for
+  // the status band to show until the engine tells its own.
+  std::function<void(double zoom)> onZoom;
+
   // Paints the first sheet of `file`; `insets` tells what the floating panels cover of the stage.
   void start(const std::filesystem::path& file, std::function<firstsheet::Insets()> insets);
   // The engine shows the document now (or could not): the native sheet goes after the next frame.
@@ -79,6 +83,7 @@ class FirstSheetPaint {
   void render();
   // Takes a finished render: shows it, and renders again should the stage have another size now.
   void took(FirstSheetRendered& result);
+  void tellZoom();
   // Hands a render finished on another thread back to its painting, on the main thread.
   static void handBack(std::weak_ptr<Shared> weak, FirstSheetRendered* done);
   void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);

@@ -4,6 +4,8 @@ namespace quova::status {
 
 std::vector<std::string> sheetItems(const SheetInputs& in) {
   std::vector<std::string> items;
+  // Until the engine has read the document (or when it could not), there is no sheet to tell of.
+  if (in.pageCount <= 0) return items;
   items.push_back("Sheet " + std::to_string(in.pageIndex + 1) + " of " + std::to_string(in.pageCount));
   const Json* page = nullptr;
   if (in.pages && in.pageIndex >= 0 &&

@@ -50,7 +50,7 @@ TEST_F(DocTest, PageAndDirtyFlagsWithMissingKeys) {
   doc->receive({{"type", "page"}});
   EXPECT_EQ(doc->pageIndex(), 0);
   EXPECT_EQ(doc->pageCount(), 0);
-  EXPECT_EQ(doc->statusLeftText(), "Sheet 1 of 0  \u00B7  No scale");
+  EXPECT_EQ(doc->statusLeftText(), "") << "no sheet to tell of";
 
   doc->receive({{"type", "markups"}});
   EXPECT_TRUE(doc->isDirty());

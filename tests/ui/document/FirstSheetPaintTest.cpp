@@ -342,6 +342,7 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
     graphene_rect_t stage;
     std::optional<firstsheet::Frame> sheet;
     bool webView = false;
+    std::string zoom, status;
   };
   auto seen = [&] {
     Seen now{};
@@ -349,6 +350,8 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
                                           &now.stage));
     now.sheet = DocTestAccess::firstSheet(*doc)->frame();
     now.webView = doc->web() != nullptr;
+    now.zoom = doc->toolbar().zoomPill().title();
+    now.status = doc->statusLeftText();
     return now;
   };
   for (const auto& c : cases) {
@@ -369,6 +372,9 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
     ASSERT_TRUE(first->sheet) << "the sheet is in the first frame";
     EXPECT_FALSE(first->webView) << "the web view is made after the first frame";
     auto* paint = DocTestAccess::firstSheet(*doc);
+    // The zoom the band tells while the sheet painted natively stands, long before the engine is up.
+    test::pump(0.1);
+    const std::string nativeZoom = doc->toolbar().zoomPill().title();
     ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
     const Seen settled = seen();
     ASSERT_TRUE(settled.webView);
@@ -381,6 +387,10 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
     EXPECT_EQ(settled.sheet->x, first->sheet->x);
     EXPECT_EQ(settled.sheet->y, first->sheet->y);
     EXPECT_EQ(settled.sheet->width, first->sheet->width);
+    // The band tells the zoom the sheet is painted at, the engine's own once it has drawn it, and no
+    // sheet count before the engine has counted them.
+    EXPECT_EQ(settled.zoom, nativeZoom);
+    EXPECT_EQ(first->status.find("of 0"), std::string::npos) << first->status;
     doc->window().destroy();
     doc.reset();
     test::pump(0.05);

@@ -8,8 +8,15 @@ namespace {
 std::string left(status::SheetInputs in) { return status::join(status::sheetItems(in)); }
 }  // namespace
 
+// While the document is being read (its first sheet painted before the engine has counted its sheets),
+// or when it has none, the band tells of no sheet rather than "Sheet 1 of 0".
 TEST(StatusText, BeforeAnySheetIsReported) {
-  EXPECT_EQ(left({}), "Sheet 1 of 0  \u00B7  No scale");
+  EXPECT_EQ(left({}), "");
+  std::vector<Json> pages(1, Json{{"scaleName", "1:100"}});
+  status::SheetInputs in;
+  in.pages = &pages;
+  in.formsNote = "Form: 3 fields";
+  EXPECT_EQ(left(in), "") << "nothing of a sheet not counted yet";
 }
 
 TEST(StatusText, SheetLabelTitleAndScale) {
