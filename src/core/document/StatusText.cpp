@@ -4,21 +4,21 @@ namespace quova::status {
 
 std::vector<std::string> sheetItems(const SheetInputs& in) {
   std::vector<std::string> items;
-  // Until the engine has read the document (or when it could not), there is no sheet to tell of.
-  if (in.pageCount <= 0) return items;
-  items.push_back("Sheet " + std::to_string(in.pageIndex + 1) + " of " + std::to_string(in.pageCount));
-  const Json* page = nullptr;
-  if (in.pages && in.pageIndex >= 0 &&
-      in.pageIndex < static_cast<long long>(in.pages->size()))
-    page = &(*in.pages)[static_cast<size_t>(in.pageIndex)];
-  std::string label, title, scale;
-  if (page) {
-    label = json::str(*page, "label").value_or("");
-    title = json::str(*page, "title").value_or("");
-    scale = json::str(*page, "scaleName").value_or("");
+  // Until the engine has counted the sheets (or when it could not), no sheet is told of.
+  if (in.pageCount > 0) {
+    items.push_back("Sheet " + std::to_string(in.pageIndex + 1) + " of " + std::to_string(in.pageCount));
+    const Json* page = nullptr;
+    if (in.pages && in.pageIndex >= 0 && in.pageIndex < static_cast<long long>(in.pages->size()))
+      page = &(*in.pages)[static_cast<size_t>(in.pageIndex)];
+    std::string label, title, scale;
+    if (page) {
+      label = json::str(*page, "label").value_or("");
+      title = json::str(*page, "title").value_or("");
+      scale = json::str(*page, "scaleName").value_or("");
+    }
+    items.push_back(title.empty() ? label : label + " \u2014 " + title);
+    items.push_back(scale.empty() ? "No scale" : scale);
   }
-  items.push_back(title.empty() ? label : label + " \u2014 " + title);
-  items.push_back(scale.empty() ? "No scale" : scale);
   items.push_back(in.formsNote);
   if (in.compareState) {
     auto sheet = json::integer(*in.compareState, "pageIndex").value_or(0) + 1;

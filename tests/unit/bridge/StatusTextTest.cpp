@@ -16,7 +16,7 @@ TEST(StatusText, BeforeAnySheetIsReported) {
   status::SheetInputs in;
   in.pages = &pages;
   in.formsNote = "Form: 3 fields";
-  EXPECT_EQ(left(in), "") << "nothing of a sheet not counted yet";
+  EXPECT_EQ(left(in), "Form: 3 fields") << "nothing of a sheet not counted yet, the rest as ever";
 }
 
 TEST(StatusText, SheetLabelTitleAndScale) {
