@@ -10,7 +10,7 @@ for (let i = 0; i < 200 && !q.state.pageCount; i++) await wait(25);
 await wait(800);
 q.applyEdits([{ op: 'put', markup: { id: 'thin', type: 'rect', page: 0, geometry: { rect: [50, 50, 300, 300] }, style: { stroke: '#FF0000', width: 1.5 } } }]);
 await wait(50);
-const line = () => document.querySelector('.sheet [data-id="thin"] path[stroke="#FF0000"], .sheet [data-id="thin"] path');
+const line = () => document.querySelector('.sheet [data-id="thin"] path');
 const drawn = () => parseFloat(getComputedStyle(line()).strokeWidth);
 const pixel = () => 1 / (q.state.zoom * (window.devicePixelRatio || 1));
 check(!!line(), 'the rectangle is drawn');
