@@ -1,7 +1,9 @@
 #pragma once
 // Libraries that only some commands use, loaded at their first call: OpenSSL's crypto (signatures,
 // digests of saved files), ICU's i18n part, SQLite (the text index's cache), libsoup (uploads and
-// feeds; WebKit brings it as well), libsecret and libzip. The program users start links none of them:
+// feeds; WebKit brings it as well), libsecret, libzip and poppler-glib (whose first call, the first sheet
+// painted natively, is made on the thread that renders it, while GTK starts; poppler and NSS cost some
+// 8 ms before main). The program users start links none of them:
 // the build gives it a stub for every function it calls in each (scripts/library-stubs.mjs, one group
 // per library), so the dynamic loader neither maps nor relocates them, and the twenty libraries they
 // bring, before main; ICU's common part stays linked, since the menus' shortcuts use it before the first
