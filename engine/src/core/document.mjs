@@ -30,6 +30,8 @@ const RANGE_CHUNK_SIZE = FIRST_CHUNK;
 // sheets kept 10 MB of it, in chunks of 32 kB they keep 1.3 MB, with the same number of reads. A
 // stream of several chunks is still read at once.
 const READING_CHUNK_SIZE = 32768;
+// How long the whole file's read waits, at most, for the stage to draw the sheet it shows.
+export const MARKUPS_READ_WAIT_MS = 2000;
 // pdf-lib gives the page a turn after this many objects of the whole file, so that the stage's frames
 // and input are not held while it reads a large file.
 const PARSE_OBJECTS_PER_TICK = 200;
@@ -280,11 +282,18 @@ export function documentOf(core) {
       for (const hook of hooks.opened) hook({ pdf, current: ld.current });
       handedOver = true;
       // Whoever waits for the document (a save, an edit) waits for every sheet's record and the markups.
-      // Features that use the file as read (a save, a rebuild, a reduced copy) wait for the same promise,
-      // so the read starts at once; its parse gives the page turns. pdf.js draws the file's markups in
-      // the sheets until the model has them.
-      const markupsRead = loadMarkups(ld, url, options);
-      Promise.all([readSheets(ld, pdf, first.failed), markupsRead]).finally(ld.finish);
+      // Features that use the file as read (a save, a rebuild, a reduced copy) wait for the same promise.
+      // A file read through the document scheme is read whole once the stage has drawn the sheet it
+      // shows (MARKUPS_READ_WAIT_MS at most): the transfer holds the page's thread in thousands of small
+      // turns, and the stage's drawing of the sheet, which ends the first sheet painted natively, waited
+      // for all of them (the 50 MB drawing's sheet was drawn 1.2 s after its "page", 0.2 s with the read
+      // behind it). Bytes held in the page (a document rebuilt or recovered) are parsed at once. pdf.js
+      // draws the file's markups in the sheets until the model has them; the parse gives the page turns.
+      const markupsRead = source.whole ? loadMarkups(ld, url, options) : ld.step(Promise.race([
+        core.view.idle ? core.view.idle() : null,
+        new Promise((resolve) => core.timers.setTimeout(resolve, MARKUPS_READ_WAIT_MS)),
+      ])).then(() => loadMarkups(ld, url, options));
+      Promise.all([readSheets(ld, pdf, first.failed), markupsRead]).catch(() => {}).finally(ld.finish);
     } catch (e) {
       if (!ld.current()) throw new Superseded();
       doc.pdf = null;

@@ -1,0 +1,82 @@
+// The whole file (for the markups, edits and saves) is read once the stage has drawn the sheet it shows,
+// or after MARKUPS_READ_WAIT_MS when the stage does not say so sooner: its transfer would hold the page
+// while the stage draws that sheet.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { documentServer, makePdf, newEngine, settled, tick } from '../testkit/support.mjs';
+import { MARKUPS_READ_WAIT_MS } from '../src/core/document.mjs';
+
+const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C4';
+
+// Timers whose wait for the stage runs when the test says, the others as usual.
+function waitTimers() {
+  const due = [];
+  return {
+    setTimeout: (fn, ms) => {
+      if (ms !== MARKUPS_READ_WAIT_MS) return setTimeout(fn, ms);
+      due.push(fn);
+      return `wait ${due.length}`;
+    },
+    clearTimeout: (t) => (typeof t === 'string' ? undefined : clearTimeout(t)),
+    setInterval: (fn, ms) => setInterval(fn, ms),
+    clearInterval: (t) => clearInterval(t),
+    runOut() { for (const fn of due.splice(0)) fn(); },
+  };
+}
+
+// An engine on a drawing with one markup whose stage settles when the test says (`drawn()`), or never.
+async function opening({ stageSettles = true } = {}) {
+  const { PDFDocument } = await import('pdf-lib');
+  const doc = await PDFDocument.load(await makePdf({ count: 2 }));
+  const annot = doc.context.obj({ Type: 'Annot', Subtype: 'Square', Rect: [50, 50, 150, 120], NM: 'r1', C: [1, 0, 0] });
+  doc.getPage(0).node.set(doc.context.obj('Annots'), doc.context.obj([doc.context.register(annot)]));
+  const server = documentServer({ [DOC]: await doc.save({ useObjectStreams: false }) });
+  const timers = waitTimers();
+  const e = newEngine({ server, timers });
+  let drawn = null;
+  e.view.idle = () => (stageSettles ? new Promise((resolve) => { drawn = resolve; }) : new Promise(() => {}));
+  const opened = e.quova.open(DOC);
+  return { ...e, server, timers, opened, drawn: () => drawn() };
+}
+
+const wholeGets = (server) => server.gets.filter((g) => g.range === null && !g.asRead);
+const markupTypes = (quova) => JSON.parse(quova.getModel()).markups.map((m) => m.type);
+
+test('the whole file is read once the stage has drawn its sheet, and its markups follow', async () => {
+  const e = await opening();
+  await e.opened;
+  for (let i = 0; i < 10 && !e.of('page').length; i++) await tick(5);
+  await tick(20);
+  assert.equal(e.of('page').length, 1, 'the first sheet is told of before the whole file is read');
+  assert.equal(wholeGets(e.server).length, 0, 'nothing reads the whole file while the stage draws');
+  assert.deepEqual(markupTypes(e.quova), [], 'the markup is not read yet');
+  e.drawn();
+  await settled(e.engine);
+  assert.equal(wholeGets(e.server).length, 1);
+  assert.deepEqual(markupTypes(e.quova), ['rect']);
+});
+
+test('a stage that never says it has drawn holds the read back for a while only', async () => {
+  const e = await opening({ stageSettles: false });
+  await e.opened;
+  for (let i = 0; i < 10 && !e.of('page').length; i++) await tick(5);
+  await tick(20);
+  assert.equal(wholeGets(e.server).length, 0);
+  e.timers.runOut();
+  await settled(e.engine);
+  assert.equal(wholeGets(e.server).length, 1);
+  assert.deepEqual(markupTypes(e.quova), ['rect']);
+});
+
+test('a document opened again while the first waits for the stage reads only the second whole', async () => {
+  const e = await opening({ stageSettles: false });
+  await e.opened;
+  for (let i = 0; i < 10 && !e.of('page').length; i++) await tick(5);
+  const second = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C5';
+  e.server.store.set(second, await makePdf({ count: 1 }));
+  await e.quova.open(second);
+  for (let i = 0; i < 20 && e.of('page').length < 2; i++) await tick(5);
+  e.timers.runOut();
+  await settled(e.engine);
+  assert.deepEqual(wholeGets(e.server).map((g) => g.path), [second]);
+});
