@@ -1,10 +1,10 @@
-// The whole file (for the markups, edits and saves) is read once the stage has drawn the sheet it shows,
-// or after MARKUPS_READ_WAIT_MS when the stage does not say so sooner: its transfer would hold the page
-// while the stage draws that sheet.
+// A large file is read whole (for the markups, edits and saves) once the stage has drawn the sheet it
+// shows, or after MARKUPS_READ_WAIT_MS when the stage does not say so sooner: its transfer would hold the
+// page while the stage draws that sheet. A small one is read at once.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { documentServer, makePdf, newEngine, settled, tick } from '../testkit/support.mjs';
-import { MARKUPS_READ_WAIT_MS } from '../src/core/document.mjs';
+import { MARKUPS_READ_WAIT_MS, WHOLE_READ_WAITS_FROM } from '../src/core/document.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C4';
 
@@ -24,12 +24,15 @@ function waitTimers() {
   };
 }
 
-// An engine on a drawing with one markup whose stage settles when the test says (`drawn()`), or never.
-async function opening({ stageSettles = true } = {}) {
+// An engine on a drawing with one markup (large unless told) whose stage settles when the test says
+// (`drawn()`), or never.
+async function opening({ stageSettles = true, large = true } = {}) {
   const { PDFDocument } = await import('pdf-lib');
   const doc = await PDFDocument.load(await makePdf({ count: 2 }));
   const annot = doc.context.obj({ Type: 'Annot', Subtype: 'Square', Rect: [50, 50, 150, 120], NM: 'r1', C: [1, 0, 0] });
   doc.getPage(0).node.set(doc.context.obj('Annots'), doc.context.obj([doc.context.register(annot)]));
+  // An underlay's worth of bytes no sheet draws.
+  if (large) doc.context.register(doc.context.stream(new Uint8Array(WHOLE_READ_WAITS_FROM)));
   const server = documentServer({ [DOC]: await doc.save({ useObjectStreams: false }) });
   const timers = waitTimers();
   const e = newEngine({ server, timers });
@@ -42,7 +45,7 @@ async function opening({ stageSettles = true } = {}) {
 const wholeGets = (server) => server.gets.filter((g) => g.range === null && !g.asRead);
 const markupTypes = (quova) => JSON.parse(quova.getModel()).markups.map((m) => m.type);
 
-test('the whole file is read once the stage has drawn its sheet, and its markups follow', async () => {
+test('a large file is read whole once the stage has drawn its sheet, and its markups follow', async () => {
   const e = await opening();
   await e.opened;
   for (let i = 0; i < 10 && !e.of('page').length; i++) await tick(5);
@@ -79,4 +82,12 @@ test('a document opened again while the first waits for the stage reads only the
   e.timers.runOut();
   await settled(e.engine);
   assert.deepEqual(wholeGets(e.server).map((g) => g.path), [second]);
+});
+
+test('a small file is read whole at once, before the stage has drawn', async () => {
+  const e = await opening({ large: false });
+  await e.opened;
+  await settled(e.engine);
+  assert.equal(wholeGets(e.server).length, 1);
+  assert.deepEqual(markupTypes(e.quova), ['rect']);
 });

@@ -30,8 +30,10 @@ const RANGE_CHUNK_SIZE = FIRST_CHUNK;
 // sheets kept 10 MB of it, in chunks of 32 kB they keep 1.3 MB, with the same number of reads. A
 // stream of several chunks is still read at once.
 const READING_CHUNK_SIZE = 32768;
-// How long the whole file's read waits, at most, for the stage to draw the sheet it shows.
+// How long the whole file's read waits, at most, for the stage to draw the sheet it shows; files of
+// fewer bytes than WHOLE_READ_WAITS_FROM are read at once (their transfer takes a few turns of the page).
 export const MARKUPS_READ_WAIT_MS = 2000;
+export const WHOLE_READ_WAITS_FROM = 4 * 1024 * 1024;
 // pdf-lib gives the page a turn after this many objects of the whole file, so that the stage's frames
 // and input are not held while it reads a large file.
 const PARSE_OBJECTS_PER_TICK = 200;
@@ -283,13 +285,16 @@ export function documentOf(core) {
       handedOver = true;
       // Whoever waits for the document (a save, an edit) waits for every sheet's record and the markups.
       // Features that use the file as read (a save, a rebuild, a reduced copy) wait for the same promise.
-      // A file read through the document scheme is read whole once the stage has drawn the sheet it
-      // shows (MARKUPS_READ_WAIT_MS at most): the transfer holds the page's thread in thousands of small
-      // turns, and the stage's drawing of the sheet, which ends the first sheet painted natively, waited
-      // for all of them (the 50 MB drawing's sheet was drawn 1.2 s after its "page", 0.2 s with the read
-      // behind it). Bytes held in the page (a document rebuilt or recovered) are parsed at once. pdf.js
-      // draws the file's markups in the sheets until the model has them; the parse gives the page turns.
-      const markupsRead = source.whole ? loadMarkups(ld, url, options) : ld.step(Promise.race([
+      // A large file read through the document scheme is read whole once the stage has drawn the sheet
+      // it shows (MARKUPS_READ_WAIT_MS at most): the transfer holds the page's thread in thousands of
+      // small turns, and the stage's drawing of the sheet, which ends the first sheet painted natively,
+      // waited for all of them (the 50 MB drawing's sheet was drawn 1.2 s after its "page", 0.2 s with
+      // the read behind it). A small file, and bytes held in the page (a document rebuilt or recovered),
+      // are read at once, so that their markups and the sheets' strip come soon after the first sheet.
+      // pdf.js draws the file's markups in the sheets until the model has them; the parse gives the page
+      // turns.
+      const readAtOnce = source.whole || source.length < WHOLE_READ_WAITS_FROM;
+      const markupsRead = readAtOnce ? loadMarkups(ld, url, options) : ld.step(Promise.race([
         core.view.idle ? core.view.idle() : null,
         new Promise((resolve) => core.timers.setTimeout(resolve, MARKUPS_READ_WAIT_MS)),
       ])).then(() => loadMarkups(ld, url, options));
