@@ -44,11 +44,15 @@ async function opening({ stageSettles = true, large = true } = {}) {
 
 const wholeGets = (server) => server.gets.filter((g) => g.range === null && !g.asRead);
 const markupTypes = (quova) => JSON.parse(quova.getModel()).markups.map((m) => m.type);
+// Waits (a little while at most) until the engine has told of `count` documents' first sheets.
+async function pagesTold(e, count = 1) {
+  for (let i = 0; i < 10 * count && e.of('page').length < count; i++) await tick(5);
+}
 
 test('a large file is read whole once the stage has drawn its sheet, and its markups follow', async () => {
   const e = await opening();
   await e.opened;
-  for (let i = 0; i < 10 && !e.of('page').length; i++) await tick(5);
+  await pagesTold(e);
   await tick(20);
   assert.equal(e.of('page').length, 1, 'the first sheet is told of before the whole file is read');
   assert.equal(wholeGets(e.server).length, 0, 'nothing reads the whole file while the stage draws');
@@ -62,7 +66,7 @@ test('a large file is read whole once the stage has drawn its sheet, and its mar
 test('a stage that never says it has drawn holds the read back for a while only', async () => {
   const e = await opening({ stageSettles: false });
   await e.opened;
-  for (let i = 0; i < 10 && !e.of('page').length; i++) await tick(5);
+  await pagesTold(e);
   await tick(20);
   assert.equal(wholeGets(e.server).length, 0);
   e.timers.runOut();
@@ -74,11 +78,11 @@ test('a stage that never says it has drawn holds the read back for a while only'
 test('a document opened again while the first waits for the stage reads only the second whole', async () => {
   const e = await opening({ stageSettles: false });
   await e.opened;
-  for (let i = 0; i < 10 && !e.of('page').length; i++) await tick(5);
+  await pagesTold(e);
   const second = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000C5';
   e.server.store.set(second, await makePdf({ count: 1 }));
   await e.quova.open(second);
-  for (let i = 0; i < 20 && e.of('page').length < 2; i++) await tick(5);
+  await pagesTold(e, 2);
   e.timers.runOut();
   await settled(e.engine);
   assert.deepEqual(wholeGets(e.server).map((g) => g.path), [second]);
