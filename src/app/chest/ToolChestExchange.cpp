@@ -6,6 +6,7 @@
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/chest/ProjectTools.hpp"
 #include "core/chest/ToolChestFile.hpp"
 #include "core/chest/ToolChestTransfer.hpp"
@@ -267,7 +268,7 @@ void ToolChestWindow::fillProjectMenu() {
       note->set_margin(8);
       note->set_margin_start(17);  // in line with the buttons' titles
       note->set_sensitive(false);
-      note->set_tooltip_text(item.tooltip);
+      setTooltipText(*note, item.tooltip);
       projectBox_.append(*note);
       continue;
     }
@@ -276,7 +277,7 @@ void ToolChestWindow::fillProjectMenu() {
     if (auto* label = dynamic_cast<Gtk::Label*>(button->get_child())) label->set_xalign(0);
     if (item.kind == ProjectTools::Item::Kind::remove) button->set_margin_start(12);
     button->set_sensitive(item.enabled);
-    if (!item.tooltip.empty()) button->set_tooltip_text(item.tooltip);
+    if (!item.tooltip.empty()) setTooltipText(*button, item.tooltip);
     if (item.kind == ProjectTools::Item::Kind::share) {
       button->signal_clicked().connect([this] {
         projectPopover_.popdown();

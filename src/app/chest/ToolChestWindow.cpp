@@ -9,6 +9,7 @@
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Symbols.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/chest/ToolChestDetail.hpp"
 #include "core/foundation/Settings.hpp"
 
@@ -433,7 +434,7 @@ void ToolChestWindow::build() {
   commentScroller_.set_has_frame(true);
   commentScroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::NEVER);
   commentScroller_.set_size_request(-1, static_cast<int>(2 * style.fieldHeight + style.rowSpacing));
-  comment_.set_tooltip_text("Text each new markup starts with");
+  setTooltipText(comment_, "Text each new markup starts with");
   axLabel(comment_, std::string("Comment"));
   AppCss::addColour(type_, Theme::Token::textMuted);
   AppCss::addColour(setName_, Theme::Token::textMuted);
@@ -444,7 +445,7 @@ void ToolChestWindow::build() {
   grid->row("Name:", name_, FormWidth::wide());
   auto subjectRow = grid->row("Subject:", subject_, FormWidth::wide());
   auto commentRow = grid->tallRow("Comment:", commentScroller_, style.fontSize + 4);
-  if (commentRow.first) commentRow.first->set_tooltip_text("Default comment: the text each new markup starts with");
+  if (commentRow.first) setTooltipText(*commentRow.first, "Default comment: the text each new markup starts with");
   auto typeRow = grid->row("Type:", type_);
   auto setRow = grid->row("Set:", setName_);
   for (auto* row : {subjectRow.second, commentRow.second, typeRow.second, setRow.second})
@@ -470,14 +471,14 @@ void ToolChestWindow::build() {
 
   // The bottom row: the exchange commands, the project's tools and Done.
   import_ = FormKit::button(style, "Import\u2026", [this] { importChest(); });
-  import_->set_tooltip_text("Bring in tools from a Tool Chest file, a Revu tool set or a Revu profile");
+  setTooltipText(*import_, "Bring in tools from a Tool Chest file, a Revu tool set or a Revu profile");
   exportAll_ = FormKit::button(style, "Export All Sets\u2026", [this] { exportAllSets(); });
-  exportAll_->set_tooltip_text("Write every set with tools as its own Revu tool set (.btx) into a folder");
+  setTooltipText(*exportAll_, "Write every set with tools as its own Revu tool set (.btx) into a folder");
   exportChest_ = FormKit::button(style, "Export Tool Chest\u2026", [this] { exportChestFile(); });
-  exportChest_->set_tooltip_text("Write the whole Tool Chest to one file");
+  setTooltipText(*exportChest_, "Write the whole Tool Chest to one file");
   project_.set_label("Project Tools");
   FormKit::fit(style, project_);
-  project_.set_tooltip_text("Tools shared with the document's sync project");
+  setTooltipText(project_, "Tools shared with the document's sync project");
   axLabel(project_, std::string("Project Tools"));
   projectBox_.set_margin(4);
   projectPopover_.set_child(projectBox_);
@@ -662,7 +663,7 @@ void ToolChestWindow::updateDetail() {
   if (v.nameField.tip.empty())
     name_.set_has_tooltip(false);
   else
-    name_.set_tooltip_text(v.nameField.tip);
+    setTooltipText(name_, v.nameField.tip);
   for (auto* w : toolRows_) w->set_visible(v.toolRows);
   preview_->set_visible(v.toolRows);
   if (v.toolRows) {
@@ -677,7 +678,7 @@ void ToolChestWindow::updateDetail() {
   }
   auto control = [](Gtk::Widget& w, const ToolChestDetail::Control& c) {
     w.set_sensitive(c.enabled);
-    w.set_tooltip_text(c.tip);
+    setTooltipText(w, c.tip);
   };
   control(*duplicate_, v.duplicate);
   control(*delete_, v.remove);

@@ -8,6 +8,7 @@
 #include "app/commands/PopUpChoice.hpp"
 #include "app/commands/WindowCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/commands/LegendInsert.hpp"
@@ -97,16 +98,16 @@ void show(Doc& doc) {
       if (const Json* t = LegendInsert::picked(*templates, chooser->selectedIndex().value_or(0))) form->load(LegendInsert::load(*t));
     };
     if (templates->locked) {
-      chooser->set_tooltip_text(Standards::lockTip());
+      setTooltipText(*chooser, Standards::lockTip());
       form->load(LegendInsert::load(templates->list.front()));
       std::vector<Gtk::Widget*> held{form->title, form->group, form->scope};
       for (auto* box : form->columns) held.push_back(box);
       for (auto* w : held) {
         w->set_sensitive(false);
-        w->set_tooltip_text(Standards::lockTip());
+        setTooltipText(*w, Standards::lockTip());
       }
     } else {
-      chooser->set_tooltip_text("The firm's legend templates (firm profile)");
+      setTooltipText(*chooser, "The firm's legend templates (firm profile)");
     }
     grid->attach(*labelFor("Template:"), 0, row);
     grid->attach(*chooser, 1, row++);

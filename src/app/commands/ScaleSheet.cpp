@@ -2,6 +2,7 @@
 
 #include "app/commands/AlertStack.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 
 namespace quova {
 
@@ -10,7 +11,7 @@ PopUpChoice* makeApplyPopUp(const std::vector<ScaleCommands::ApplyChoice>& choic
   for (const auto& c : choices) items.push_back({c.title, c.value, c.enabled});
   auto* popup = Gtk::make_managed<PopUpChoice>(std::move(items), 0);
   popup->setAccessibleLabel("Apply to");
-  popup->set_tooltip_text(ScaleCommands::applyTooltip);
+  setTooltipText(*popup, ScaleCommands::applyTooltip);
   return popup;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/compare/CompareSwatch.hpp"
 #include "app/foundation/FormGrid.hpp"
+#include "app/foundation/Tooltip.hpp"
 
 namespace quova::ComparePopUps {
 
@@ -22,7 +23,7 @@ std::vector<PopUpChoice*> addRows(FormGrid& grid, const std::vector<Row>& rows) 
   for (const auto& r : rows) {
     auto* popup = Gtk::make_managed<PopUpChoice>(r.items, r.selected);
     popup->setAccessibleLabel(r.axName);
-    if (r.tooltip) popup->set_tooltip_text(r.tooltip);
+    if (r.tooltip) setTooltipText(*popup, r.tooltip);
     grid.row(r.label, *popup);
     popups.push_back(popup);
   }

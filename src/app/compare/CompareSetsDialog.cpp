@@ -14,6 +14,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/CompareDocs.hpp"
 #include "core/compare/CompareSets.hpp"
@@ -133,11 +134,11 @@ CompareSetsDialog::CompareSetsDialog(Doc& doc, const fs::path& previous)
   FormGrid& grid = *grid_;
   cloud_ = Gtk::make_managed<Gtk::CheckButton>("Cloud the changes");
   cloud_->set_active(start.cloud);
-  cloud_->set_tooltip_text("Draws a revision cloud round each change on layer Compare");
+  setTooltipText(*cloud_, "Draws a revision cloud round each change on layer Compare");
   grid.value(*cloud_);
   report_ = Gtk::make_managed<Gtk::CheckButton>("Save a Compare Report (PDF)");
   report_->set_active(start.report);
-  report_->set_tooltip_text("Asks where to save a PDF listing every sheet pair, its changes and pictures of them");
+  setTooltipText(*report_, "Asks where to save a PDF listing every sheet pair, its changes and pictures of them");
   grid.value(*report_);
 
   compare_ = FormKit::button(style, "Compare", [this] { sheet_->end(kCompareSetsDialogCompare); });

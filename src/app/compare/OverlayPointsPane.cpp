@@ -10,6 +10,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/PaneView.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Theme.hpp"
 
 namespace quova {
@@ -235,9 +236,9 @@ OverlayPickPane::OverlayPickPane(std::size_t index, const std::string& colorHex,
   zoomOut_ = Gtk::make_managed<Gtk::Button>("\u2212");
   fitButton_ = Gtk::make_managed<Gtk::Button>("Fit");
   zoomIn_ = Gtk::make_managed<Gtk::Button>("+");
-  zoomOut_->set_tooltip_text("Zoom out");
-  fitButton_->set_tooltip_text("Fit the whole sheet");
-  zoomIn_->set_tooltip_text("Zoom in");
+  setTooltipText(*zoomOut_, "Zoom out");
+  setTooltipText(*fitButton_, "Fit the whole sheet");
+  setTooltipText(*zoomIn_, "Zoom in");
   for (auto* b : {zoomOut_, fitButton_, zoomIn_}) {
     b->add_css_class("quova-pick-small");
     b->set_focus_on_click(false);
@@ -250,7 +251,7 @@ OverlayPickPane::OverlayPickPane(std::size_t index, const std::string& colorHex,
   clear_ = Gtk::make_managed<Gtk::Button>("Clear");
   clear_->add_css_class("quova-pick-small");
   clear_->set_focus_on_click(false);
-  clear_->set_tooltip_text("Remove the points on this sheet");
+  setTooltipText(*clear_, "Remove the points on this sheet");
   axLabel(*clear_, "Clear the points on sheet " + n);
   clear_->signal_clicked().connect([this] { clear(); });
 
@@ -302,13 +303,13 @@ void OverlayPickPane::load(Doc& doc, const Json& source, std::vector<Point> poin
                   auto picture = answer.png ? pickPictureOf(*answer.png) : Cairo::RefPtr<Cairo::ImageSurface>();
                   if (!picture) {
                     name_->set_text(answer.png ? std::string(PickMath::drawFailure) : answer.failure);
-                    name_->set_tooltip_text(name_->get_text());
+                    setTooltipText(*name_, name_->get_text());
                     return;
                   }
                   if (answer.transform) transform_ = *answer.transform;
                   canvas_->setPicture(picture, answer.w, answer.h);
                   name_->set_text(std::to_string(index_ + 1) + ". " + answer.name);
-                  name_->set_tooltip_text(answer.name);
+                  setTooltipText(*name_, answer.name);
                   std::vector<Point> markers;
                   for (const auto& p : points) markers.push_back(PickMath::toPicture(transform_, p));
                   canvas_->setMarkers(std::move(markers));

@@ -5,6 +5,7 @@
 #include "app/compare/OverlayPointsPane.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/PaneView.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/layout/DetachedPanels.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "core/foundation/Theme.hpp"
@@ -156,9 +157,9 @@ void OverlayPickWindow::changed() {
   std::vector<std::size_t> counts;
   for (auto* p : panes_) counts.push_back(p->markers().size());
   use_->set_sensitive(OverlayPoints::usable(counts));
-  use_->set_tooltip_text(OverlayPoints::usable(counts) ? "" : "Pick the same points on every sheet, two at least");
+  setTooltipText(*use_, OverlayPoints::usable(counts) ? "" : "Pick the same points on every sheet, two at least");
   hint_->set_text(OverlayPoints::hint(counts));
-  hint_->set_tooltip_text(hint_->get_text());
+  setTooltipText(*hint_, hint_->get_text());
 }
 
 void OverlayPickWindow::use() {

@@ -13,6 +13,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "platform/pdf/PdfPageLabels.hpp"
 
 namespace quova {
@@ -89,7 +90,7 @@ OverlaySheet::OverlaySheet(Doc& doc, std::vector<OverlaySource> sources)
   for (const auto& a : OverlayPages::alignments()) aligns.push_back({a.title, a.key, true});
   align_ = Gtk::make_managed<PopUpChoice>(aligns, 0);
   align_->setAccessibleLabel("Alignment");
-  align_->set_tooltip_text(kOverlayAlignTooltip);
+  setTooltipText(*align_, kOverlayAlignTooltip);
   align_->onChoose = [this] {
     updateAlignControls();
     // Pick Points with no points yet opens the picker at once; its answer schedules the preview.
@@ -104,7 +105,7 @@ OverlaySheet::OverlaySheet(Doc& doc, std::vector<OverlaySource> sources)
 
   insert_ = Gtk::make_managed<Gtk::CheckButton>("Insert as New Sheet");
   insert_->set_active(true);
-  insert_->set_tooltip_text("A new sheet right after the first sheet, named \u201COverlay of \u2026\u201D; Edit \u25B8 Undo takes it out");
+  setTooltipText(*insert_, "A new sheet right after the first sheet, named \u201COverlay of \u2026\u201D; Edit \u25B8 Undo takes it out");
   save_ = Gtk::make_managed<Gtk::CheckButton>("Save as PDF\u2026");
   save_->set_group(*insert_);
   auto* outputLine = FormKit::line(style, {insert_, save_}, style.pairGap);
@@ -221,7 +222,7 @@ void OverlaySheet::rebuildRows() {
     fileItems.push_back({std::string(OverlayPages::chooseFileTitle), kOverlayChooseValue, true});
     row.file = Gtk::make_managed<PopUpChoice>(fileItems, menu.selected);
     row.file->setAccessibleLabel("File of sheet " + n);
-    row.file->set_tooltip_text(menu.items[menu.selected].tooltip);
+    setTooltipText(*row.file, menu.items[menu.selected].tooltip);
     FormKit::pinWidth(*row.file, kOverlayFilePopupWidth);
     row.file->onChoose = [this, i] { fileChanged(i); };
 
@@ -238,7 +239,7 @@ void OverlaySheet::rebuildRows() {
     row.remove = Gtk::make_managed<Gtk::Button>();
     row.remove->set_icon_name("list-remove-symbolic");
     row.remove->set_sensitive(sources_.size() > OverlayPages::minSources);
-    row.remove->set_tooltip_text(sources_.size() > OverlayPages::minSources ? "Remove sheet " + n + " from the overlay"
+    setTooltipText(*row.remove, sources_.size() > OverlayPages::minSources ? "Remove sheet " + n + " from the overlay"
                                                                             : "An overlay needs two sheets at least");
     axLabel(*row.remove, "Remove sheet " + n + " from the overlay");
     row.remove->signal_clicked().connect([this, i] { removeSource(i); });
@@ -247,7 +248,7 @@ void OverlaySheet::rebuildRows() {
     rows_.push_back(row);
   }
   add_->set_sensitive(sources_.size() < OverlayPages::maxSources);
-  add_->set_tooltip_text(sources_.size() < OverlayPages::maxSources ? "" : "An overlay draws four sheets at most");
+  setTooltipText(*add_, sources_.size() < OverlayPages::maxSources ? "" : "An overlay draws four sheets at most");
 }
 
 void OverlaySheet::updateAlignControls() {

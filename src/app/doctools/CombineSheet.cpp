@@ -15,6 +15,7 @@
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "core/doctools/DocTools.hpp"
 #include "core/pagetools/PageTools.hpp"
@@ -217,7 +218,7 @@ void CombineSheet::build(Doc& doc) {
   remove_ = FormKit::button(style, "Remove", act(&CombineSheet::removeFiles));
   remove_->set_sensitive(false);
   useSet_ = FormKit::button(style, "Combine the Set", act(&CombineSheet::useSet));
-  useSet_->set_tooltip_text("Every file of the folder set open in this window, in the set's order");
+  setTooltipText(*useSet_, "Every file of the folder set open in this window, in the set's order");
   useSet_->set_visible(!doc.set().files().empty());
   summary_.add_css_class("dim-label");
   auto* buttonsLine = FormKit::line(style, {add_, remove_, useSet_, &summary_}, style.buttonSpacing, false);

@@ -10,6 +10,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/compare/OverlayPages.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -80,7 +81,7 @@ void HeadersSheet::build(Doc& doc) {
   size_->setAccessibleLabel("Text size");
   margin_->setAccessibleLabel("Margin");
   mode_->setAccessibleLabel("Put them");
-  mode_->set_tooltip_text("Markups go on layer Header/Footer and can be edited or removed; drawn into the page they print everywhere and are removed only by " +
+  setTooltipText(*mode_, "Markups go on layer Header/Footer and can be edited or removed; drawn into the page they print everywhere and are removed only by " +
                           std::string(ProductName::display));
 
   for (std::size_t i = 0; i < zones_.size(); ++i) {
@@ -142,7 +143,7 @@ void HeadersSheet::build(Doc& doc) {
     preset_ = Gtk::make_managed<PopUpChoice>(items, 0);
     preset_->setAccessibleLabel("Preset");
     preset_->onChoose = again(&HeadersSheet::presetChosen);
-    preset_->set_tooltip_text(locked_ ? Standards::lockTip()
+    setTooltipText(*preset_, locked_ ? Standards::lockTip()
                                       : "The firm's presets (" + Standards::sourceName().value_or("firm profile") + ")");
     grid_->row("Preset:", *preset_, FormWidth::natural());
     grid_->section();
@@ -201,9 +202,9 @@ void HeadersSheet::build(Doc& doc) {
     for (auto& field : zones_) field.set_sensitive(false);
     for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&macroButton_, size_, margin_, mode_, &batesStart_, &batesDigits_, &batesPrefix_, &batesSuffix_}) {
       w->set_sensitive(false);
-      w->set_tooltip_text(Standards::lockTip());
+      setTooltipText(*w, Standards::lockTip());
     }
-    for (auto& field : zones_) field.set_tooltip_text(Standards::lockTip());
+    for (auto& field : zones_) setTooltipText(field, Standards::lockTip());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "app/doctools/ChoicesSaveDialog.hpp"
 #include "app/document/Doc.hpp"
 #include "app/document/DocWindow.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/WhileAlive.hpp"
 
 namespace quova::MarkupsExchangeDialog {
@@ -91,7 +92,7 @@ void exportMarkups(Doc& doc) {
   // With nothing selected there is no selection to export: the choice goes back to all markups.
   if (selected == 0) {
     Gtk::DropDown& which = dialog.popup(1);
-    which.set_tooltip_text("Nothing is selected: select markups on the drawing to export only those.");
+    setTooltipText(which, "Nothing is selected: select markups on the drawing to export only those.");
     which.property_selected().signal_changed().connect([&which] {
       if (which.get_selected() == 1) which.set_selected(0);
     });

@@ -12,6 +12,7 @@
 #include "app/doctools/DocToolsReveal.hpp"
 #include "app/devtools/QAShots.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/foundation/FormGrid.hpp"
@@ -64,7 +65,7 @@ void PdfASheet::build() {
       if (auto self = std::static_pointer_cast<PdfASheet>(weak.lock())) ((*self).*step)();
     };
   };
-  keep_.set_tooltip_text(kPdfAKeepTip);
+  setTooltipText(keep_, kPdfAKeepTip);
   keep_.signal_toggled().connect(again(&PdfASheet::changed));
 
   grid_ = std::make_unique<FormGrid>(style, 2);

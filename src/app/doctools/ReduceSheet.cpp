@@ -14,6 +14,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -94,8 +95,8 @@ void ReduceSheet::build(Doc& doc) {
   pictures_->setAccessibleLabel("Pictures");
   customDpi_->setAccessibleLabel("Custom resolution");
   customQuality_->setAccessibleLabel("Custom JPEG quality");
-  pictures_->set_tooltip_text(kReducePicturesTip);
-  privateData_.set_tooltip_text("Data other programs keep for themselves (Illustrator's /PieceInfo); " + std::string(ProductName::display) +
+  setTooltipText(*pictures_, kReducePicturesTip);
+  setTooltipText(privateData_, "Data other programs keep for themselves (Illustrator's /PieceInfo); " + std::string(ProductName::display) +
                                 "'s own data stays");
 
   grid_ = std::make_unique<FormGrid>(style, 2);
@@ -132,7 +133,7 @@ void ReduceSheet::build(Doc& doc) {
   check_ = FormKit::button(style, "Check Size", again(&ReduceSheet::runDry));
   replace_ = FormKit::button(style, "Replace", again(&ReduceSheet::replace));
   saveAs_ = FormKit::button(style, "Save As\u2026", again(&ReduceSheet::saveAs));
-  replace_->set_tooltip_text("Write the smaller file over \u201c" + (doc.url() ? doc.url()->filename().string() : std::string()) +
+  setTooltipText(*replace_, "Write the smaller file over \u201c" + (doc.url() ? doc.url()->filename().string() : std::string()) +
                              "\u201d (the original is kept in .quova/ as a backup)");
   // Return presses Check Size until a check is ready, then Save As… (setReady marks which).
   auto* buttons = FormKit::buttonRow(style, {}, {cancel, check_, replace_, saveAs_}, cancel, nullptr);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/foundation/Tooltip.hpp"
 #include "app/signatures/CreateStampSheet.hpp"
 #include "app/doctools/Compact.hpp"
 #include "app/commands/EditText.hpp"
@@ -196,7 +197,7 @@ void Doc::buildLayout() {
   band->set_margin_start(FilmstripController::leadingInset - 1);
   band->set_margin_end(OptionsBar::rowInset);
   statusLeft_.set_has_frame(false);
-  statusLeft_.set_tooltip_text("The sheet's scale: click to set it");
+  setTooltipText(statusLeft_, "The sheet's scale: click to set it");
   accessible(statusLeft_, GTK_ACCESSIBLE_PROPERTY_LABEL, "Sheet and scale");
   accessible(statusLeft_, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, "The sheet's scale: click to set it");
   auto* leftLabel = Gtk::make_managed<Gtk::Label>();
@@ -212,7 +213,7 @@ void Doc::buildLayout() {
   statusRight_.set_ellipsize(Pango::EllipsizeMode::END);
   statusRight_.add_css_class("numeric");
   statusRight_.add_css_class("dim-label");
-  statusRight_.set_tooltip_text("Selection, sync and notes for this sheet");
+  setTooltipText(statusRight_, "Selection, sync and notes for this sheet");
   accessible(statusRight_, GTK_ACCESSIBLE_PROPERTY_LABEL, "Selection and sync");
   band->append(statusLeft_);
   band->append(statusRight_);

@@ -1,6 +1,7 @@
 #include "app/foundation/ColourPill.hpp"
 
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/ui/Pill.hpp"
@@ -23,7 +24,7 @@ SharedChooser& shared() {
 }  // namespace
 
 ColourPill::ColourPill() : Glib::ObjectBase("QuovaColourPill"), ChromeControl(GTK_ACCESSIBLE_ROLE_BUTTON) {
-  set_tooltip_text("Colour");
+  setTooltipText(*this, "Colour");
   signalClicked().connect([this](Gdk::ModifierType) {
     if (active_) {
       deactivate();

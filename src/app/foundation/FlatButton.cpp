@@ -3,6 +3,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/KeyGlyphs.hpp"
 #include "core/foundation/Theme.hpp"
 
@@ -77,7 +78,7 @@ void FlatButton::setImage(Glib::RefPtr<Gdk::Paintable> image) {
 void FlatButton::setToolTip(const std::optional<std::string>& tip) {
   tip_ = tip;
   if (tip) {
-    set_tooltip_text(*tip);
+    setTooltipText(*this, *tip);
   } else {
     set_has_tooltip(false);
   }

@@ -10,6 +10,7 @@
 #include "app/foundation/PillField.hpp"
 #include "app/foundation/PillPopUpButton.hpp"
 #include "app/foundation/ThemeText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/foundation/WrapLabel.hpp"
 
 namespace quova {
@@ -130,7 +131,7 @@ Gtk::Label* label(const FormStyle& style, const std::string& text) {
   l->set_ellipsize(Pango::EllipsizeMode::END);
   l->set_single_line_mode(true);
   l->set_max_width_chars(1);
-  if (!text.empty()) l->set_tooltip_text(text);
+  if (!text.empty()) setTooltipText(*l, text);
   return l;
 }
 

@@ -2,12 +2,13 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/Tooltip.hpp"
 
 namespace quova {
 
 HotSwatch::HotSwatch(std::string hex, const std::string& name, double size)
     : Glib::ObjectBase("QuovaHotSwatch"), ChromeControl(GTK_ACCESSIBLE_ROLE_BUTTON), hex_(std::move(hex)), size_(size) {
-  set_tooltip_text(name);
+  setTooltipText(*this, name);
   axLabel(*this, name + " swatch, click for stroke, Alt-click for fill");
   axHelp(*this, "Sets the stroke colour; with Alt, the fill colour");
   set_size_request(static_cast<int>(size), static_cast<int>(size));

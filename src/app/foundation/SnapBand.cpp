@@ -8,6 +8,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Glyphs.hpp"
 #include "app/foundation/ShortcutText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/devtools/QAShots.hpp"
 #include "core/foundation/Settings.hpp"
@@ -51,7 +52,7 @@ Gtk::CheckButton* snapBandCheck(Gtk::Box& box, const std::string& title, bool ac
   auto* check = Gtk::make_managed<Gtk::CheckButton>(title);
   check->set_active(active);
   check->set_sensitive(enabled);
-  if (!tip.empty()) check->set_tooltip_text(tip);
+  if (!tip.empty()) setTooltipText(*check, tip);
   check->signal_toggled().connect(std::move(flip));
   box.append(*check);
   return check;
@@ -112,7 +113,7 @@ Gtk::Popover* popUp(FlatButton& button) {
     for (const auto& [key, check] : *sources) {
       auto item = SnapMenu::sourceItem(key, switchKeyLabel());
       check->set_sensitive(item.enabled);
-      check->set_tooltip_text(item.tip);
+      setTooltipText(*check, item.tip);
     }
   });
   box->append(*Gtk::make_managed<Gtk::Separator>());
@@ -126,7 +127,7 @@ Gtk::Popover* popUp(FlatButton& button) {
   auto* note = Gtk::make_managed<Gtk::Label>(SnapMenu::freeTitle);
   note->set_xalign(0);
   note->set_sensitive(false);
-  note->set_tooltip_text(SnapMenu::freeTip);
+  setTooltipText(*note, SnapMenu::freeTip);
   note->set_margin_start(4);
   box->append(*note);
   popover->set_child(*box);

@@ -17,6 +17,7 @@
 #include "app/foundation/PillComboBox.hpp"
 #include "app/foundation/PillField.hpp"
 #include "app/foundation/PillPopUpButton.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/foundation/WrapLabel.hpp"
 #include "app/inspector/HistoryPanel.hpp"
 #include "app/inspector/PositionPanel.hpp"
@@ -73,14 +74,14 @@ PillPopUpButton* makePopUp(const std::vector<std::string>& items) {
 Gtk::Button* makeButton(const std::string& title, const std::string& tip = "") {
   auto* b = Gtk::make_managed<Gtk::Button>(title);
   AppCss::addFont(*b, 11);
-  if (!tip.empty()) b->set_tooltip_text(tip);
+  if (!tip.empty()) setTooltipText(*b, tip);
   return b;
 }
 
 Gtk::CheckButton* makeCheck(const std::string& title, const std::string& tip = "") {
   auto* c = Gtk::make_managed<Gtk::CheckButton>(title);
   AppCss::addFont(*c, 11);
-  if (!tip.empty()) c->set_tooltip_text(tip);
+  if (!tip.empty()) setTooltipText(*c, tip);
   return c;
 }
 
@@ -336,20 +337,20 @@ void InspectorController::makeControls() {
   axElement(*opacityLabel_, false);
   fontSize_ = makePill();
   depth_ = makePill();
-  depth_->set_tooltip_text("Depth of the volume (area \u00D7 depth)");
+  setTooltipText(*depth_, "Depth of the volume (area \u00D7 depth)");
   depth_->set_placeholder_text("0");
   depthUnit_ = makePopUp(inspector::titles(inspector::depthUnits()));
   axLabel(*depthUnit_, "Depth unit");
   slope_ = makeField("1:12, 8 %, 4.5\u00B0 or a rise");
   axLabel(*slope_, "Slope");
-  slope_->set_tooltip_text(
+  setTooltipText(*slope_, 
       "A slope (1:12, 8 %, 4.5\u00B0) or a rise (3'-6\"): the measurement shows its true 3D length too, and the list "
       "and totals use it");
   slopeTable_ = std::make_unique<SlopeSegmentsTable>();
   slopeTable_->onCommit = lifetime_.guard([this](const std::vector<std::string>& texts) { slopeSegmentsChanged(texts); });
   stampTitle_ = makeField();
   stampSubtitle_ = makeField("e.g. by {author}");
-  stampSubtitle_->set_tooltip_text(
+  setTooltipText(*stampSubtitle_, 
       "Second line; {date}, {time}, {author}, {file}, {sheet} and {page} are filled in when the stamp is placed");
   stampShape_ = makePopUp(inspector::titles(inspector::stampShapes()));
   restamp_ = makeButton("Update Fields", "Fill the stamp's date, time, author and other fields in again, now");
@@ -357,9 +358,9 @@ void InspectorController::makeControls() {
   lineEnd_ = makePopUp(inspector::titles(inspector::endings()));
   align_ = makePopUp(inspector::titles(inspector::aligns()));
   valign_ = makePopUp(inspector::titles(inspector::valigns()));
-  valign_->set_tooltip_text("Where the text sits in the box: top, middle or bottom");
+  setTooltipText(*valign_, "Where the text sits in the box: top, middle or bottom");
   margin_ = makePill();
-  margin_->set_tooltip_text("Space between the box's edge and its text, in points (Revu's margin)");
+  setTooltipText(*margin_, "Space between the box's edge and its text, in points (Revu's margin)");
   cloudy_ = makeCheck("Cloud border");
   locked_ = makeCheck("Locked");
   layer_ = makeField();
@@ -367,7 +368,7 @@ void InspectorController::makeControls() {
   space_ = Gtk::make_managed<PillComboBox>();
   space_->setFont(FormKit::font(FormKit::paneStyle()));
   space_->editor().set_placeholder_text("From where it is");
-  space_->set_tooltip_text(
+  setTooltipText(*space_, 
       "The space this markup is in: filled in from the sheet's spaces as it is drawn and moved, unless you choose or "
       "type one here (clear it to go back to automatic)");
   measure_ = makeLabel(13, Theme::Token::text);
@@ -377,15 +378,15 @@ void InspectorController::makeControls() {
   scale_ = makeLabel();
   scale_->add_css_class("numeric");
   measureStyle_ = makePopUp(inspector::titles(inspector::measureStyles()));
-  measureStyle_->set_tooltip_text(
+  setTooltipText(*measureStyle_, 
       "Dimension: extension lines at both ends, ticks or arrows (Start / End), the value on or above the line");
   labelPlace_ = makePopUp(inspector::titles(inspector::labelPlaces()));
   dimOffset_ = makePill();
-  dimOffset_->set_tooltip_text(
+  setTooltipText(*dimOffset_, 
       "How far the dimension line sits from the measured points, in points (negative: the other side)");
   radiusShow_ = makePopUp(inspector::titles(inspector::radiusShows()));
   radiusPick_ = makePopUp(inspector::titles(inspector::radiusPicks()));
-  radiusPick_->set_tooltip_text(
+  setTooltipText(*radiusPick_, 
       "How the Radius tool takes its points: the centre then a point on the circle, or three points on an arc");
   arcCount_ = makeLabel();
   arcCount_->add_css_class("numeric");
@@ -418,7 +419,7 @@ void InspectorController::makeControls() {
   legendRefresh_ = makeButton("Refresh", "Recompute the rows from the markups now");
   for (const auto& column : Legend::columns()) legendColumns_.push_back(makeCheck(column.title));
   revision_ = makePopUp({});
-  revision_->set_tooltip_text("The revision this change belongs to (Markups \u25B8 Revision Schedule\u2026 lists them)");
+  setTooltipText(*revision_, "The revision this change belongs to (Markups \u25B8 Revision Schedule\u2026 lists them)");
   revDescription_ = makeField("What changed");
   revShape_ = makePopUp(inspector::titles(inspector::revisionShapes()));
   cutoutCount_ = makeLabel();
@@ -559,7 +560,7 @@ void InspectorController::build() {
                {"cutoutEdges", cutoutEdges_}, {"positionX", &position_->field("x")},
                {"positionY", &position_->field("y")}, {"positionW", &position_->field("w")},
                {"positionH", &position_->field("h")}, {"positionScaled", &position_->scaled()}};
-  for (const auto& notYet : inspector::notYetControls()) controls_.at(notYet.key)->set_tooltip_text(notYet.tooltip);
+  for (const auto& notYet : inspector::notYetControls()) setTooltipText(*controls_.at(notYet.key), notYet.tooltip);
 
   // The pane: caption, title, subtitle, the grid and the panels below it, scrolling as one.
   caption_ = Gtk::make_managed<CaptionField>("Properties");
@@ -655,13 +656,13 @@ void InspectorController::show(const std::vector<Json>& selection, const std::st
   if (typing) putText(*typing);
 
   title_->set_text(plan.title);
-  title_->set_tooltip_text(plan.title);
+  setTooltipText(*title_, plan.title);
   subtitle_->set_text(plan.subtitle);
   subtitle_->set_visible(!plan.subtitle.empty());
   if (plan.subtitle.empty())
     subtitle_->set_has_tooltip(false);
   else
-    subtitle_->set_tooltip_text(plan.subtitle);
+    setTooltipText(*subtitle_, plan.subtitle);
 
   if (plan.rows.contains("position") && !plan.positionIds.empty()) position_->show(plan.positionIds);
 
@@ -802,7 +803,7 @@ void InspectorController::applyLocks(const inspector::ShowInput& input) {
     if (!change.enabled) w->set_sensitive(false);
     if (change.setTooltip) {
       if (change.tooltip)
-        w->set_tooltip_text(*change.tooltip);
+        setTooltipText(*w, *change.tooltip);
       else
         w->set_has_tooltip(false);
     }
@@ -810,7 +811,7 @@ void InspectorController::applyLocks(const inspector::ShowInput& input) {
   const auto subjects = Standards::list(StandardItem::subjects).value_or(Standards::List{});
   offerSubjects(subjects.values);
   if (auto tip = inspector::subjectTooltip(subjects.values, !subjects.freeText, lockTip))
-    subject_->set_tooltip_text(*tip);
+    setTooltipText(*subject_, *tip);
   else
     subject_->set_has_tooltip(false);
 }
@@ -1363,7 +1364,7 @@ void InspectorController::addColumnRows(const std::vector<Json>& selection) {
       else
         AppCss::addColour(*label, Theme::Token::text);
       label->set_ellipsize(Pango::EllipsizeMode::END);
-      label->set_tooltip_text("= " + json::str(def, "formula").value_or("") + " (computed)");
+      setTooltipText(*label, "= " + json::str(def, "formula").value_or("") + " (computed)");
       control = label;
       width = FormWidth::natural();
     } else if (type == "choice") {
@@ -1392,7 +1393,7 @@ void InspectorController::addColumnRows(const std::vector<Json>& selection) {
       if (type == "number") {
         const std::string unit = json::str(def, "unit").value_or("");
         entry->set_placeholder_text(unit.empty() ? "0" : unit + " 0");
-        entry->set_tooltip_text(unit.empty() ? "A number" : "A number (" + unit + ")");
+        setTooltipText(*entry, unit.empty() ? "A number" : "A number (" + unit + ")");
       }
       axLabel(*entry, name);
       control = entry;

@@ -4,6 +4,7 @@
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/PillField.hpp"
+#include "app/foundation/Tooltip.hpp"
 
 namespace quova {
 
@@ -13,7 +14,7 @@ PositionPanel::PositionPanel() {
     auto* field = Gtk::make_managed<PillField>();
     field->pill();
     field->set_alignment(0);
-    field->set_tooltip_text(inspector::positionTooltip(spec));
+    setTooltipText(*field, inspector::positionTooltip(spec));
     axLabel(*field, std::string(spec.label));
     // The form's widgets may outlive the panel while the window is torn down.
     field->signal_activate().connect(lifetime_.guard([this, key] { commit(key); }));
@@ -72,7 +73,7 @@ void PositionPanel::fill(const inspector::PositionPanelState::Fill& fill) {
   }
   if (fill.scaled) {
     scaled_->set_text(*fill.scaled);
-    scaled_->set_tooltip_text(*fill.scaled);
+    setTooltipText(*scaled_, *fill.scaled);
   }
   scaled_->set_visible(fill.scaled.has_value());
   for (auto* cell : scaledRow_) cell->set_visible(fill.scaled.has_value());

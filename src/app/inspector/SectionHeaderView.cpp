@@ -3,6 +3,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/CaptionField.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 
@@ -58,11 +59,11 @@ void SectionHeaderView::show(const inspector::HeaderState& state) {
   disclosure_->set_icon_name(open_ ? "pan-down-symbolic" : "pan-end-symbolic");
   axLabel(*disclosure_, section_.title + " section");
   gtk_accessible_update_state(GTK_ACCESSIBLE(disclosure_->gobj()), GTK_ACCESSIBLE_STATE_EXPANDED, open_, -1);
-  disclosure_->set_tooltip_text(state.disclosureTip(section_.title));
+  setTooltipText(*disclosure_, state.disclosureTip(section_.title));
   empty_->set_visible(state.emptyButtonShown());
   empty_->set_label(state.emptyButtonTitle());
   axLabel(*empty_, state.emptyButtonLabel(section_.title));
-  empty_->set_tooltip_text(state.emptyButtonTip());
+  setTooltipText(*empty_, state.emptyButtonTip());
 }
 
 void SectionHeaderView::toggle() {

@@ -6,6 +6,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/PillField.hpp"
 #include "app/foundation/PillPopUpButton.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/document/EngineText.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/inspector/SequenceCount.hpp"
@@ -25,7 +26,7 @@ PillField* pill(const std::string& tip) {
   auto* p = Gtk::make_managed<PillField>();
   p->pill();
   p->set_alignment(Gtk::Align::START);
-  if (!tip.empty()) p->set_tooltip_text(tip);
+  if (!tip.empty()) setTooltipText(*p, tip);
   FormKit::fit(FormKit::paneStyle(), *p, FormWidth::number());
   return p;
 }
@@ -40,7 +41,7 @@ Gtk::Entry* field(const std::string& placeholder) {
 Gtk::CheckButton* check(const std::string& title, const std::string& tip = "") {
   auto* c = Gtk::make_managed<Gtk::CheckButton>(title);
   AppCss::addFont(*c, 11);
-  if (!tip.empty()) c->set_tooltip_text(tip);
+  if (!tip.empty()) setTooltipText(*c, tip);
   return c;
 }
 
@@ -59,11 +60,11 @@ SequenceCountRows::SequenceCountRows() {
   seqFormat_ = popUp(titles(inspector::sequenceFormats()));
   seqFormat_->signalChanged().connect([this](int) { formatChanged(); });
   renumber_ = popUp({"Renumber", "In Order (as placed)", "By Position (rows, left to right)"}, true);
-  renumber_->set_tooltip_text(
+  setTooltipText(*renumber_, 
       "Number the selected boxes again from the sequence's start (all of the sequence when one box is selected)");
   renumber_->signalChanged().connect([this](int index) { renumberChosen(index); });
   lineSpacing_ = popUp(titles(inspector::lineSpacings()));
-  lineSpacing_->set_tooltip_text("Space between lines, as a multiple of the font size (Revu's line-height)");
+  setTooltipText(*lineSpacing_, "Space between lines, as a multiple of the font size (Revu's line-height)");
   lineSpacing_->signalChanged().connect([this](int) { lineSpacingChanged(); });
   countShape_ = popUp(titles(inspector::countShapes()));
   countShape_->signalChanged().connect([this](int) { countShapeChanged(); });
@@ -77,7 +78,7 @@ SequenceCountRows::SequenceCountRows() {
   AppCss::addFont(*countTotal_, 13, 600);
   selectAll_ = Gtk::make_managed<Gtk::Button>("Select All");
   AppCss::addFont(*selectAll_, 11);
-  selectAll_->set_tooltip_text("Select every point of this count");
+  setTooltipText(*selectAll_, "Select every point of this count");
   FormKit::fit(FormKit::paneStyle(), *selectAll_);
   selectAll_->signal_clicked().connect([this] { selectAllAction(); });
   for (auto [entry, name] : {std::pair<Gtk::Entry*, const char*>{seqPrefix_, "seqPrefix"}, {seqSuffix_, "seqSuffix"},
@@ -168,7 +169,7 @@ void SequenceCountRows::show(const std::vector<Json>& selection, const Json& sty
   countNumbers_->set_active(json::boolean(style, "countNumbers") == true);
   const auto total = inspector::countTotal(selection);
   countTotal_->set_text(std::to_string(total.total));
-  countTotal_->set_tooltip_text(total.tooltip);
+  setTooltipText(*countTotal_, total.tooltip);
   selectAll_->set_visible(selection.size() == 1);
   for (const char* name : {"seqOn", "seqPrefix", "seqSuffix", "seqNext", "seqStep", "seqPadding", "seqFormat",
                            "renumber", "lineSpacing", "countShape", "countSize", "countNumbers"})

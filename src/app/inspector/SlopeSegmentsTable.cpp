@@ -3,6 +3,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/PillField.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/UnicodeText.hpp"
 
 namespace quova {
@@ -31,7 +32,7 @@ SlopeSegmentsTable::SlopeSegmentsTable() {
   all_ = Gtk::make_managed<PillField>();
   static_cast<PillField*>(all_)->pill();
   all_->set_placeholder_text("1:12, 8 %, 4.5\u00B0 or a rise");
-  all_->set_tooltip_text("Give every segment the slope or rise typed here (blank makes the whole run flat)");
+  setTooltipText(*all_, "Give every segment the slope or rise typed here (blank makes the whole run flat)");
   all_->set_hexpand(true);
   AppCss::addFont(*all_, 11);
   axLabel(*all_, "Apply to all");
@@ -83,7 +84,7 @@ void SlopeSegmentsTable::show(const Json* markup, bool enabled) {
     field->set_text(row.slope);
     field->set_placeholder_text("flat");
     field->set_editable(enabled);
-    field->set_tooltip_text("This segment's slope (1:12, 8 %, 4.5\u00B0) or rise (3'-6\"); blank is flat");
+    setTooltipText(*field, "This segment's slope (1:12, 8 %, 4.5\u00B0) or rise (3'-6\"); blank is flat");
     AppCss::addFont(*field, 11);
     axLabel(*field, "Segment " + std::to_string(i + 1) + " slope");
     field->signal_activate().connect([this, i] { commitRow(i); });

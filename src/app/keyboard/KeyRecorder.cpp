@@ -2,6 +2,7 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/shell/ShortcutBinding.hpp"
 #include "core/foundation/FormStyle.hpp"
 #include "core/foundation/KeyGlyphs.hpp"
@@ -210,7 +211,7 @@ void KeyRecorder::refreshAccessibility() {
   axValue(*this, AxValue(key_ ? KeyGlyphs::spoken(Shortcuts::label(*key_)) : std::string("none")));
   const std::string help = command_.fixed ? "Can't be changed" : "Press to record a new shortcut. Escape cancels, Delete clears.";
   axHelp(*this, help);
-  set_tooltip_text(command_.fixed ? "Can't be changed" : "Click and press the new keys (Esc cancels, Delete clears)");
+  setTooltipText(*this, command_.fixed ? "Can't be changed" : "Click and press the new keys (Esc cancels, Delete clears)");
 }
 
 void KeyRecorder::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {

@@ -1,4 +1,5 @@
 #include "app/keyboard/ShortcutsOverlay.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/keyboard/ShortcutsSheet.hpp"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ void ShortcutsOverlay::build() {
   header->append(*title);
   auto* customise = Gtk::make_managed<Gtk::Button>("Customise\u2026");
   customise->set_valign(Gtk::Align::CENTER);
-  customise->set_tooltip_text("Change the shortcuts (also Settings \u25B8 Shortcuts\u2026)");
+  setTooltipText(*customise, "Change the shortcuts (also Settings \u25B8 Shortcuts\u2026)");
   customise->signal_clicked().connect([this] {
     Gtk::Window* window = &doc_.window();
     close();
@@ -145,7 +146,7 @@ void ShortcutsOverlay::build() {
   auto* closeButton = Gtk::make_managed<Gtk::Button>();
   closeButton->set_icon_name("window-close-symbolic");
   closeButton->set_has_frame(false);
-  closeButton->set_tooltip_text("Close (Esc)");
+  setTooltipText(*closeButton, "Close (Esc)");
   closeButton->set_valign(Gtk::Align::CENTER);
   closeButton->set_focus_on_click(false);
   closeButton->signal_clicked().connect([this] { close(); });
@@ -202,7 +203,7 @@ Gtk::Widget* ShortcutsOverlay::makeColumn(const std::vector<ShortcutGroup>& grou
     for (const auto& item : group.items) {
       auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
       row->set_size_request(-1, 22);
-      row->set_tooltip_text(item.title + ": " + item.keys);
+      setTooltipText(*row, item.title + ": " + item.keys);
       axLabel(*row, item.title + ", " + item.spoken());
       auto* title = Gtk::make_managed<Gtk::Label>(item.title);
       title->get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

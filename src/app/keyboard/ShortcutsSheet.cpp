@@ -11,6 +11,7 @@
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/ThemeText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -164,7 +165,7 @@ void ShortcutsSheet::build() {
   scroller_->set_size_request(-1, 400);
 
   auto* restore = FormKit::button(style, "Restore All Defaults", [this] { restoreAll(); });
-  restore->set_tooltip_text("Every command back to its default keys (applies on OK)");
+  setTooltipText(*restore, "Every command back to its default keys (applies on OK)");
   auto* cancelButton = FormKit::button(style, "Cancel", [this] { cancel(); });
   auto* ok = FormKit::button(style, "OK", [this] { done(); });
   ok->add_css_class("suggested-action");
@@ -262,7 +263,7 @@ void ShortcutsSheet::bindCell(const std::string& column, Gtk::Box& cell, size_t 
     label->set_margin_end(static_cast<int>(style.cellInset + style.gutter));
     AppCss::addFont(*label, style.fontSize);
     if (command.fixed) AppCss::addColour(*label, Theme::Token::textMuted);
-    label->set_tooltip_text(command.menu + " \u25B8 " + command.title);
+    setTooltipText(*label, command.menu + " \u25B8 " + command.title);
     axElement(*label, false);
     cell.append(*label);
     return;
@@ -302,7 +303,7 @@ void ShortcutsSheet::bindCell(const std::string& column, Gtk::Box& cell, size_t 
     reset->set_has_frame(false);
     reset->add_css_class("quova-shortcut-reset");
     reset->set_name("quova-shortcut-reset-" + command.id);
-    reset->set_tooltip_text(editor_->resetTip(command));
+    setTooltipText(*reset, editor_->resetTip(command));
     axLabel(*reset, editor_->resetAccessibleLabel(command));
     reset->set_halign(Gtk::Align::CENTER);
     reset->set_valign(Gtk::Align::CENTER);
@@ -322,7 +323,7 @@ void ShortcutsSheet::bindCell(const std::string& column, Gtk::Box& cell, size_t 
   label->set_xalign(0);
   label->set_ellipsize(Pango::EllipsizeMode::END);
   label->set_single_line_mode(true);
-  label->set_tooltip_text(noteCell->text);
+  setTooltipText(*label, noteCell->text);
   AppCss::addFont(*label, style.fontSize - 1);
   if (noteCell->warning) {
     label->add_css_class("quova-shortcut-warning");
@@ -339,7 +340,7 @@ void ShortcutsSheet::bindCell(const std::string& column, Gtk::Box& cell, size_t 
   auto* button = Gtk::make_managed<Gtk::Button>("Reassign");
   button->add_css_class("quova-shortcut-reassign");
   button->set_name("quova-shortcut-reassign-" + command.id);
-  button->set_tooltip_text(noteCell->reassignTip);
+  setTooltipText(*button, noteCell->reassignTip);
   button->set_valign(Gtk::Align::CENTER);
   const std::string id = command.id;
   button->signal_clicked().connect([this, id] { Glib::signal_idle().connect_once([this, id] {

@@ -9,6 +9,7 @@
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/ShortcutText.hpp"
 #include "app/foundation/Symbols.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/layout/DetachedPanels.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
@@ -122,7 +123,7 @@ void DetachablePane::buildHint() {
   box->append(*icon);
   box->append(*label);
   box->append(*hintClose_);
-  box->set_tooltip_text("Pop out " + std::string(layout::info(section_).name) +
+  setTooltipText(*box, "Pop out " + std::string(layout::info(section_).name) +
                         " (or use the button at the right of the caption, or drag the caption off the window)");
   axLabel(*box, "Tip: pop these panels out onto a second display");
   auto click = Gtk::GestureClick::create();

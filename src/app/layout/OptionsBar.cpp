@@ -9,6 +9,7 @@
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/ThemeText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/foundation/Tool.hpp"
@@ -290,10 +291,10 @@ void OptionsBar::build() {
   });
   makeSwatches();
 
-  strokeWell_.set_tooltip_text("Colour\u2026 (stroke and text)");
+  setTooltipText(strokeWell_, "Colour\u2026 (stroke and text)");
   axLabel(strokeWell_, "Stroke colour");
   strokeWell_.signalColourChanged().connect([this](const Colour& c) { change(M::strokeChange(c)); });
-  fillWell_.set_tooltip_text("Fill colour");
+  setTooltipText(fillWell_, "Fill colour");
   axLabel(fillWell_, "Fill colour");
   fillWell_.signalColourChanged().connect([this](const Colour& c) {
     if (updating_) return;
@@ -306,7 +307,7 @@ void OptionsBar::build() {
     well->set_valign(Gtk::Align::CENTER);
     if (!row) well->set_size_request(columnPill, static_cast<int>(ColourPill::height));
   }
-  fillCheck_.set_tooltip_text("Fill on / off");
+  setTooltipText(fillCheck_, "Fill on / off");
   axLabel(fillCheck_, "Fill on");
   fillCheck_.signal_toggled().connect([this] { change(M::fillChange(fillCheck_.get_active(), fillWell_.colour())); });
 
@@ -328,7 +329,7 @@ void OptionsBar::build() {
       {&widthPopup_, "Line width"}, {&opacityPopup_, "Opacity"}, {&startPopup_, "Line start"},
       {&endPopup_, "Line end"},     {&fontPopup_, "Font"}};
   for (auto& [popup, tip] : tips) {
-    popup->set_tooltip_text(tip);
+    setTooltipText(*popup, tip);
     axLabel(*popup, tip);
     popup->set_valign(Gtk::Align::CENTER);
   }
@@ -339,7 +340,7 @@ void OptionsBar::build() {
     FormRules::pinWidth(endPopup_, 124);
   }
 
-  cloudCheck_.set_tooltip_text("Cloudy border");
+  setTooltipText(cloudCheck_, "Cloudy border");
   axLabel(cloudCheck_, "Cloud border");
   cloudCheck_.signal_toggled().connect([this] { change({{"cloud", cloudCheck_.get_active()}}); });
 
@@ -355,7 +356,7 @@ void OptionsBar::build() {
   sizeBox_.setItems(titles);
   FormRules::pinWidth(sizeBox_, 56);
   sizeBox_.set_valign(Gtk::Align::CENTER);
-  sizeBox_.set_tooltip_text("Font size (pt)");
+  setTooltipText(sizeBox_, "Font size (pt)");
   axLabel(sizeBox_, "Font size");
   sizeBox_.signalChosen().connect([this] {
     if (updating_) return;
@@ -409,7 +410,7 @@ void OptionsBar::build() {
   gapSlider_.set_draw_value(false);
   gapSlider_.set_size_request(row ? 90 : 96, -1);
   gapSlider_.set_valign(Gtk::Align::CENTER);
-  gapSlider_.set_tooltip_text("Fill gap: openings narrower than this (doors) count as closed");
+  setTooltipText(gapSlider_, "Fill gap: openings narrower than this (doors) count as closed");
   axLabel(gapSlider_, "Fill gap");
   gapSlider_.signal_value_changed().connect([this] {
     if (!updating_) gapMoved();
@@ -581,7 +582,7 @@ void OptionsBar::update(const std::string& tool, const Json& selection, const Js
     shownKey_ = s.key;
     caption_.setCaption(mode_ == Mode::row && s.groups.empty() ? "" : s.title);
     if (auto tip = M::captionTip(s))
-      caption_.set_tooltip_text(*tip);
+      setTooltipText(caption_, *tip);
     else
       caption_.set_has_tooltip(false);
     titleLabel_.set_text(s.groups.empty() ? s.title + ": no options" : s.title);
@@ -672,7 +673,7 @@ void OptionsBar::lock(Gtk::Widget& control, bool locked) {
     } else if (tip.empty()) {
       control.set_has_tooltip(false);
     } else {
-      control.set_tooltip_text(tip);
+      setTooltipText(control, tip);
     }
   };
   auto stored = lockedTips_.find(&control);

@@ -10,6 +10,7 @@
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/PdfFilter.hpp"
 #include "app/foundation/Symbols.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/document/DocumentRequest.hpp"
 #include "core/document/EngineText.hpp"
@@ -473,7 +474,7 @@ Gtk::Widget& SplitView::bandControls() {
   sheetsButton_ = toggle(SplitBand::sheetsTip, [this] { flow_.setSyncSheets(!state_.syncSheets); });
   offsetButton_ = Gtk::make_managed<Gtk::Button>();
   offsetButton_->set_has_frame(false);
-  offsetButton_->set_tooltip_text(std::string(SplitBand::offsetTip));
+  setTooltipText(*offsetButton_, std::string(SplitBand::offsetTip));
   offsetButton_->signal_clicked().connect(lifetime_.guard([this] { nudge(0, 0); }));
   offsetLabel_ = Gtk::make_managed<Gtk::Label>();
   offsetButton_->set_child(*offsetLabel_);

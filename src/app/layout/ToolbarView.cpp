@@ -1,5 +1,6 @@
 #include "app/layout/ToolbarView.hpp"
 
+#include "app/foundation/Tooltip.hpp"
 #include "app/layout/MenuItemTips.hpp"
 
 #include <gdk/gdkkeysyms.h>
@@ -430,7 +431,7 @@ void ToolbarView::buildRow() {
   fit->add_controller(right);
   zoomPill_.setFont(Painter::systemFont(11, Pango::Weight::MEDIUM));
   zoomPill_.set_size_request(54, 22);
-  zoomPill_.set_tooltip_text("Zoom");
+  setTooltipText(zoomPill_, "Zoom");
   axLabel(zoomPill_, "Zoom level");
   axHelp(zoomPill_, "Choose a zoom level");
   zoomPill_.signalClicked().connect([this](Gdk::ModifierType) { zoomMenuAction(); });

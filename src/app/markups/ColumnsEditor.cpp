@@ -3,6 +3,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormGrid.hpp"
+#include "app/foundation/Tooltip.hpp"
 
 namespace quova {
 
@@ -50,8 +51,8 @@ void ColumnsEditor::build() {
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
   buttons->add_css_class("linked");
   buttons->set_size_request(64, 24);
-  add_.set_tooltip_text("Add a column");
-  remove_.set_tooltip_text("Remove the selected column and its values");
+  setTooltipText(add_, "Add a column");
+  setTooltipText(remove_, "Remove the selected column and its values");
   axLabel(add_, "Add a column");
   axLabel(remove_, "Remove the selected column");
   buttons->append(add_);
@@ -84,12 +85,12 @@ void ColumnsEditor::build() {
   for (const auto& u : ColumnsEditing::units()) unit_.append(u);
   name_.set_placeholder_text("Column name");
   options_.set_placeholder_text("Tile, Carpet, Vinyl");
-  options_.set_tooltip_text("The choices, separated by commas");
+  setTooltipText(options_, "The choices, separated by commas");
   formula_.set_placeholder_text("area * [Unit Cost]");
-  formula_.set_tooltip_text(
+  setTooltipText(formula_, 
       "length, area, volume, count; other columns as [Name]; + \u2212 * / ( ); round(x, n), if(cond, a, b), "
       "comparisons");
-  unit_.set_tooltip_text("Shown with the value: a currency sign before it ($1,250.00), anything else after it (12 LF)");
+  setTooltipText(unit_, "Shown with the value: a currency sign before it ($1,250.00), anything else after it (12 LF)");
   axLabel(name_, "Column name");
   axLabel(*type_, "Column type");
   axLabel(options_, "Choices");

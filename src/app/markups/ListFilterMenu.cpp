@@ -5,6 +5,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Glyphs.hpp"
 #include "app/foundation/MenuText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/MarkupsListController.hpp"
 #include "core/commands/ContextMenuModel.hpp"
 #include "core/foundation/Settings.hpp"
@@ -65,7 +66,7 @@ void ListFilterMenu::update() {
   icon_.set_pixel_size(16);
   std::string tip(ListFilter::tip);
   if (count_ > 0) tip += " (" + std::to_string(count_) + " on)";
-  button_.set_tooltip_text(tip);
+  setTooltipText(button_, tip);
   axValue(button_, AxValue{accessibleValue()});
 }
 

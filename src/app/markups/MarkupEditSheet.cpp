@@ -3,6 +3,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormGrid.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 
 namespace quova {
@@ -47,7 +48,7 @@ MarkupEditSheet::MarkupEditSheet(Gtk::Window* parent, MarkupEditForm::Form form)
       label->set_xalign(0);
       label->set_selectable(true);
       label->set_ellipsize(Pango::EllipsizeMode::END);
-      label->set_tooltip_text("Worked out by the column's formula");
+      setTooltipText(*label, "Worked out by the column's formula");
       field = label;
     } else {
       auto* entry = Gtk::make_managed<Gtk::Entry>();
@@ -65,7 +66,7 @@ MarkupEditSheet::MarkupEditSheet(Gtk::Window* parent, MarkupEditForm::Form form)
                                        std::vector<std::string>{"Save", "Cancel"}, 1);
   if (form_.locked) {
     alert_->button(0).set_sensitive(false);
-    alert_->button(0).set_tooltip_text("The markup is locked");
+    setTooltipText(alert_->button(0), "The markup is locked");
   }
   alert_->onEnd = [this](int response) {
     std::optional<MarkupEditForm::Typed> result;

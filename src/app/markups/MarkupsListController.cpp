@@ -13,6 +13,7 @@
 #include "app/foundation/PaneView.hpp"
 #include "app/commands/ChangedSinceSheet.hpp"
 #include "app/foundation/ShortcutText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ColumnsEditor.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/markups/ListFilterMenu.hpp"
@@ -257,7 +258,7 @@ void MarkupsListController::build() {
   // Over the whole set of the window, or the open file alone.
   AppCss::addFont(wholeSet_, 11);
   wholeSet_.set_has_frame(false);
-  wholeSet_.set_tooltip_text("List the markups of every file of the set");
+  setTooltipText(wholeSet_, "List the markups of every file of the set");
   wholeSet_.set_visible(false);
   wholeSet_.signal_toggled().connect(lifetime_.guard([this] {
     if (settingScope_) return;
@@ -287,7 +288,7 @@ void MarkupsListController::build() {
   AppCss::addFont(totalsLabel_, 11);
   AppCss::addColour(totalsLabel_, Theme::Token::textMuted);
   axLabel(totalsLabel_, "Markups List totals");
-  totalsLabel_.set_tooltip_text(kTotalsTip);
+  setTooltipText(totalsLabel_, kTotalsTip);
   footer_.append(footerRule_);
   footer_.append(totalsLabel_);
   footer_.set_visible(false);
@@ -356,7 +357,7 @@ void MarkupsListController::buildActions() {
   actions_.set_create_popup_func([alive] {
     if (auto* self = alive()) self->rebuildActions();
   });
-  actions_.set_tooltip_text("Sort, group, views, changed since");
+  setTooltipText(actions_, "Sort, group, views, changed since");
   axLabel(actions_, "Markups List actions");
   rebuildActions();
 }
@@ -469,7 +470,7 @@ void MarkupsListController::setLoading(std::optional<std::pair<std::int64_t, std
     axLabel(totalsLabel_, "Markups List totals");
     axValue(totalsLabel_, std::nullopt);
     footerAx_ = {"Markups List totals", ""};
-    totalsLabel_.set_tooltip_text(kTotalsTip);
+    setTooltipText(totalsLabel_, kTotalsTip);
     refreshTotals();
     auto waiting = std::move(waiting_);
     for (auto& [work, done] : waiting) work();
@@ -483,7 +484,7 @@ void MarkupsListController::setLoading(std::optional<std::pair<std::int64_t, std
   axLabel(totalsLabel_, "Loading markups");
   axValue(totalsLabel_, AxValue{counts});
   footerAx_ = {"Loading markups", counts};
-  totalsLabel_.set_tooltip_text("The document's markups are still arriving; totals appear when they are all in");
+  setTooltipText(totalsLabel_, "The document's markups are still arriving; totals appear when they are all in");
   footer_.set_visible(true);
 }
 

@@ -5,6 +5,7 @@
 #include "app/foundation/Glyphs.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/ThemeText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Theme.hpp"
 
 namespace quova {
@@ -39,7 +40,7 @@ void SwatchView::set(std::optional<Colour> stroke, std::optional<Colour> fill) {
 
 void SwatchView::setPresence(std::optional<std::pair<Colour, std::string>> presence) {
   dot_ = presence ? std::optional<Colour>(presence->first) : std::nullopt;
-  if (presence) set_tooltip_text("Selected by " + presence->second);
+  if (presence) setTooltipText(*this, "Selected by " + presence->second);
   else set_has_tooltip(false);
   queue_draw();
 }
@@ -125,12 +126,12 @@ void MarkupsRow::showMarkup(const ListTexts::MarkupCell& cell, std::optional<std
   detail_.set_visible(!cell.detail.empty());
   trailing_.set_text(cell.trailing);
   trailing_.set_visible(!cell.trailing.empty());
-  if (cell.trailingTip) trailing_.set_tooltip_text(*cell.trailingTip);
+  if (cell.trailingTip) setTooltipText(trailing_, *cell.trailingTip);
   else trailing_.set_has_tooltip(false);
   file_.set_text(cell.file);
   file_.set_visible(!cell.file.empty());
   if (cell.file.empty()) file_.set_has_tooltip(false);
-  else file_.set_tooltip_text(cell.fileTip);
+  else setTooltipText(file_, cell.fileTip);
   std::string spoken = cell.title;
   for (const std::string* part : {&cell.detail, &cell.file, &cell.trailing})
     if (!part->empty()) spoken += ", " + *part;
@@ -146,11 +147,11 @@ void MarkupsRow::showHeader(const ListTexts::HeaderCell& cell, bool hairline) {
   axLabel(chevron_, std::string(cell.open ? "Collapse" : "Expand"));
   ThemeText::setCaption(headerTitle_.label(), cell.title, Theme::Token::textMuted);
   headerTitle_.queue_resize();
-  headerTitle_.set_tooltip_text(cell.titleTip);
+  setTooltipText(headerTitle_, cell.titleTip);
   count_.setCaption(cell.count);
-  count_.set_tooltip_text(cell.countTip);
+  setTooltipText(count_, cell.countTip);
   totals_.set_text(cell.totals);
-  if (cell.totalsTip) totals_.set_tooltip_text(*cell.totalsTip);
+  if (cell.totalsTip) setTooltipText(totals_, *cell.totalsTip);
   else totals_.set_has_tooltip(false);
   axLabel(*this, cell.spoken);
   queue_draw();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/foundation/Accessibility.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/navigation/RowGestures.hpp"
 
 namespace quova {
@@ -100,7 +101,7 @@ Gtk::Button* BookmarksPane::barButton(const char* title, const char* icon) {
   auto* b = Gtk::make_managed<Gtk::Button>();
   b->set_icon_name(icon);
   b->set_has_frame(false);
-  b->set_tooltip_text(title);
+  setTooltipText(*b, title);
   axLabel(*b, std::string(title));
   b->set_size_request(22, 20);
   b->add_css_class("flat");
@@ -418,7 +419,7 @@ void BookmarksPane::fill(Cell& cell) {
   const auto row = cell.node->row();
   const std::string escaped = Glib::Markup::escape_text(row.title).raw();
   cell.title.set_markup(row.depth == 0 ? "<span weight=\"medium\">" + escaped + "</span>" : escaped);
-  cell.title.set_tooltip_text(row.title);
+  setTooltipText(cell.title, row.title);
   const bool navigable = row.page || row.url;
   if (navigable) cell.title.remove_css_class("dim-label");
   else cell.title.add_css_class("dim-label");

@@ -5,6 +5,7 @@
 
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/navigation/FilmstripLayout.hpp"
@@ -40,7 +41,7 @@ void trackHover(Gtk::Widget& widget, bool& hot) {
 
 FilmstripArrow::FilmstripArrow(bool forward) : Glib::ObjectBase("QuovaFilmstripArrow"), forward_(forward) {
   const char* name = forward ? "Later sheets" : "Earlier sheets";
-  set_tooltip_text(name);
+  setTooltipText(*this, name);
   set_visible(false);
   set_focusable(false);
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name, -1);
@@ -115,7 +116,7 @@ FilmstripGrip::FilmstripGrip(FilmstripController& controller)
     : Glib::ObjectBase("QuovaFilmstripGrip"), controller_(controller) {
   gtk_widget_set_cursor_from_name(gobj(), "ns-resize");
   set_valign(Gtk::Align::START);
-  set_tooltip_text("Drag to resize the Sheets strip; double-click to reset it");
+  setTooltipText(*this, "Drag to resize the Sheets strip; double-click to reset it");
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Sheets strip height", -1);
   trackHover(*this, hot);
   auto twice = Gtk::GestureClick::create();

@@ -7,6 +7,7 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/ListViewAttach.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/navigation/RowGestures.hpp"
 #include "app/navigation/PictureDrop.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
@@ -607,7 +608,7 @@ void SidebarController::fill(Cell& cell) {
   const auto detail = SheetList::sheetDetail(s);
   cell.detail.set_text(detail);
   cell.detail.set_visible(!detail.empty());
-  if (auto tip = SheetList::sheetTooltip(s)) cell.set_tooltip_text(*tip);
+  if (auto tip = SheetList::sheetTooltip(s)) setTooltipText(cell, *tip);
   else cell.set_has_tooltip(false);
   cell.showSheet();
   auto it = thumbnails_.find(s.index);
@@ -892,7 +893,7 @@ void SidebarController::openMenu(long long row, double x, double y) {
   for (const auto& [button, title] : menuItems())
     for (const auto& e : entries)
       if (e.title == title) {
-        if (e.unavailable) button->set_tooltip_text(*e.unavailable);
+        if (e.unavailable) setTooltipText(*button, *e.unavailable);
         else button->set_has_tooltip(false);
       }
   Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);

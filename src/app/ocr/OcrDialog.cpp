@@ -7,6 +7,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/FormStyle.hpp"
 
 namespace quova {
@@ -38,15 +39,15 @@ OcrDialog::OcrDialog(Doc& doc, const std::vector<Json>& untexted, std::function<
   } else {
     thisSheet_->set_active(true);
     untexted_->set_sensitive(false);
-    untexted_->set_tooltip_text("Every sheet already has text, so there is nothing to read");
+    setTooltipText(*untexted_, "Every sheet already has text, so there is nothing to read");
     axHelp(*untexted_, std::string("Every sheet already has text"));
   }
   embed_ = Gtk::make_managed<Gtk::CheckButton>(OcrRun::kEmbedTitle);
-  embed_->set_tooltip_text(OcrRun::kEmbedTip);
+  setTooltipText(*embed_, OcrRun::kEmbedTip);
   axHelp(*embed_, std::string(OcrRun::kEmbedTip));
   keep_ = Gtk::make_managed<Gtk::CheckButton>(OcrRun::kKeepTitle);
   keep_->set_active(true);
-  keep_->set_tooltip_text(OcrRun::kKeepTip);
+  setTooltipText(*keep_, OcrRun::kKeepTip);
 
   auto* choices = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, static_cast<int>(style.rowSpacing));
   for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{untexted_, thisSheet_, all_, embed_, keep_}) {

@@ -5,6 +5,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/pagetools/PageToolsActions.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/pagetools/PaperChoices.hpp"
@@ -96,7 +97,7 @@ void BlankPageSheet::changed() {
   const bool same = sizeKey() == "same";
   orientation_->set_sensitive(!same);
   if (same) {
-    orientation_->set_tooltip_text(BlankPage::kSameNote);
+    setTooltipText(*orientation_, BlankPage::kSameNote);
     axHelp(*orientation_, std::string(BlankPage::kSameNote));
   } else {
     orientation_->set_has_tooltip(false);

@@ -8,6 +8,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/pagetools/PageToolsActions.hpp"
 #include "app/shell/AppServices.hpp"
@@ -102,7 +103,7 @@ void CropSheet::build(Doc& doc, std::optional<Json> margins, std::optional<long 
   grid_->row("Units:", *units_, FormWidth::natural());
 
   draw_ = FormKit::button(style, "Draw on Sheet", again(&CropSheet::draw));
-  draw_->set_tooltip_text("Drag a rectangle over the sheet; this sheet comes back with the margins it leaves");
+  setTooltipText(*draw_, "Drag a rectangle over the sheet; this sheet comes back with the margins it leaves");
   auto* cancel = FormKit::button(style, "Cancel", [weak] {
     if (auto self = weak.lock()) self->close();
   });
@@ -151,7 +152,7 @@ void CropSheet::refresh() {
   const PageTools::Frame frame = current >= 0 && current < static_cast<long long>(frames_.size()) ? frames_[current] : PageTools::Frame{};
   const bool nothing = CropPages::leavesNothing(mode(), read(), frame);
   crop_->set_sensitive(!nothing);
-  crop_->set_tooltip_text(nothing ? kCropNothingTip : "");
+  setTooltipText(*crop_, nothing ? kCropNothingTip : "");
 }
 
 void CropSheet::crop() {

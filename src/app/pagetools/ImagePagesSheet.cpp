@@ -5,6 +5,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/pagetools/ImagePages.hpp"
 #include "app/pagetools/PageToolsActions.hpp"
 #include "app/shell/AppServices.hpp"
@@ -143,9 +144,9 @@ void ImagePagesSheet::refreshList() {
   list_.set_text(ImagePages::listText(names));
   const auto tip = ImagePages::listTooltip(names);
   if (tip.empty()) list_.set_has_tooltip(false);
-  else list_.set_tooltip_text(tip);
+  else setTooltipText(list_, tip);
   insert_->set_sensitive(!files_.empty());
-  if (files_.empty()) insert_->set_tooltip_text("Choose the pictures first.");
+  if (files_.empty()) setTooltipText(*insert_, "Choose the pictures first.");
   else insert_->set_has_tooltip(false);
 }
 
@@ -158,7 +159,7 @@ void ImagePagesSheet::changed() {
   const bool used = ImagePages::orientationUsed(fitValue());
   orientation_->set_sensitive(used);
   if (!used) {
-    orientation_->set_tooltip_text(ImagePages::kOrientationNote);
+    setTooltipText(*orientation_, ImagePages::kOrientationNote);
     axHelp(*orientation_, std::string(ImagePages::kOrientationNote));
   } else {
     orientation_->set_has_tooltip(false);

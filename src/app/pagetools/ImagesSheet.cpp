@@ -12,6 +12,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/pagetools/PageToolsActions.hpp"
@@ -190,7 +191,7 @@ void ImagesSheet::planned(const std::optional<Json>& value, long long first, std
 
 void ImagesSheet::refreshFolder() {
   folderLabel_.set_text(SplitPlan::folderText(folder_, fs::path(g_get_home_dir())));
-  if (folder_) folderLabel_.set_tooltip_text(folder_->string());
+  if (folder_) setTooltipText(folderLabel_, folder_->string());
   else folderLabel_.set_has_tooltip(false);
 }
 

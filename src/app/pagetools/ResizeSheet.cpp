@@ -4,6 +4,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/pagetools/PageToolsActions.hpp"
 #include "app/shell/AppServices.hpp"
@@ -55,7 +56,7 @@ void ResizeSheet::build(Doc& doc) {
   orientation_ = resizeChoice(ResizePages::orientations(), ResizePages::choiceIndex(ResizePages::orientations(), remembered, "orientation"),
                               "Orientation");
   content_ = resizeChoice(ResizePages::contents(), ResizePages::choiceIndex(ResizePages::contents(), remembered, "content"), "Drawing");
-  content_->set_tooltip_text("Scaling changes the sheet\u2019s scale with it, so measurements read the same");
+  setTooltipText(*content_, "Scaling changes the sheet\u2019s scale with it, so measurements read the same");
   position_ = resizeChoice(ResizePages::positions(), ResizePages::choiceIndex(ResizePages::positions(), remembered, "position"),
                            "Position");
 

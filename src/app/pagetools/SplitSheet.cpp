@@ -12,6 +12,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/foundation/WhileAlive.hpp"
@@ -76,7 +77,7 @@ void SplitSheet::build(Doc& doc) {
 
   ranges_.set_placeholder_text("1-3, 4-6, 7-");
   ranges_.set_text(json::str(remembered, "ranges").value_or(""));
-  ranges_.set_tooltip_text("Each range becomes a file: 1-3, 4-6, 7- (to the last sheet)");
+  setTooltipText(ranges_, "Each range becomes a file: 1-3, 4-6, 7- (to the last sheet)");
   axLabel(ranges_, std::string("Sheet ranges"));
   const auto every = json::integer(remembered, "every");
   every_.set_text(std::to_string(every ? *every : 1));
@@ -239,7 +240,7 @@ std::vector<SplitSheet::ShownRow> SplitSheet::rows() const {
 
 void SplitSheet::refreshFolder() {
   folderLabel_.set_text(SplitPlan::folderText(folder_, splitSheetHome()));
-  if (folder_) folderLabel_.set_tooltip_text(folder_->string());
+  if (folder_) setTooltipText(folderLabel_, folder_->string());
   else folderLabel_.set_has_tooltip(false);
 }
 

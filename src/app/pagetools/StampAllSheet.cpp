@@ -7,6 +7,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/pagetools/PageToolsActions.hpp"
 #include "app/shell/AppServices.hpp"
@@ -117,7 +118,7 @@ void StampAllSheet::changed() {
   if (position_->isItemEnabled(0) != own || position_->selectedIndex() != position) position_->setItems(stampAllPositionItems(own), position);
   margin_->set_sensitive(StampAll::marginEnabled(position));
   apply_->set_sensitive(!items_.empty());
-  if (items_.empty()) apply_->set_tooltip_text("There is no stamp to apply: open a drawing once the stamps are read, or create one");
+  if (items_.empty()) setTooltipText(*apply_, "There is no stamp to apply: open a drawing once the stamps are read, or create one");
 }
 
 void StampAllSheet::apply() {

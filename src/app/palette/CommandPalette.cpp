@@ -12,6 +12,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/Symbols.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/keyboard/ShortcutsOverlay.hpp"
 #include "app/layout/LayoutController.hpp"
 #include "app/navigation/SidebarController.hpp"
@@ -527,7 +528,7 @@ Gtk::Widget* CommandPalette::makeRow(const PaletteRow& row) {
     if (!e.enabled) part->set_opacity(0.42);
     box->append(*part);
   }
-  if (!e.enabled) box->set_tooltip_text("Not available right now");
+  if (!e.enabled) setTooltipText(*box, "Not available right now");
   paletteAccessibleLabel(*box, paletteSpoken(e));
   return box;
 }

@@ -12,6 +12,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/print/DocPrint.hpp"
 #include "app/print/PrintOperation.hpp"
@@ -41,7 +42,7 @@ void printSheetRemove(const fs::path& file) {
 
 // Sets a control's tooltip and its description for assistive technologies together.
 void printSheetHelp(Gtk::Widget& view, const std::string& text) {
-  view.set_tooltip_text(text);
+  setTooltipText(view, text);
   axHelp(view, text.empty() ? std::nullopt : std::optional<std::string>(text));
 }
 
@@ -187,7 +188,7 @@ void PrintSheet::build() {
     const bool enabled = at >= papers.size() || papers[at].enabled;
     label->set_text(at < papers.size() ? papers[at].title : std::string());
     label->set_sensitive(enabled);
-    label->set_tooltip_text(at < papers.size() ? papers[at].tooltip : std::string());
+    setTooltipText(*label, at < papers.size() ? papers[at].tooltip : std::string());
     item->set_selectable(enabled);
     item->set_activatable(enabled);
   });
@@ -196,7 +197,7 @@ void PrintSheet::build() {
 
   colourPopup_ = printSheetDropDown({"Colour", "Grayscale", "Markups in colour, drawing in grayscale"}, "Colour");
   rasterBox_ = Gtk::make_managed<Gtk::CheckButton>("Print as image");
-  rasterBox_->set_tooltip_text(
+  setTooltipText(*rasterBox_, 
       "Send each page as one picture (JPEG; CCITT G4 for black-and-white pages in grayscale) for drivers and print "
       "shops that trip on transparency, unusual fonts or very large vector drawings");
   std::vector<std::string> dpis;

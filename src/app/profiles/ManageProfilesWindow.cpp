@@ -7,6 +7,7 @@
 #include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/ProfilesMenu.hpp"
@@ -113,7 +114,7 @@ ManageProfilesWindow::ManageProfilesWindow() {
 
   auto make = [&](std::string_view title, std::string_view tip, void (ManageProfilesWindow::*action)()) {
     auto* b = FormKit::button(style, std::string(title), [this, action] { (this->*action)(); });
-    if (!tip.empty()) b->set_tooltip_text(std::string(tip));
+    if (!tip.empty()) setTooltipText(*b, std::string(tip));
     buttons_.push_back(b);
     return b;
   };

@@ -5,6 +5,7 @@
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/KeptWith.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/FirmProfileWatch.hpp"
@@ -72,7 +73,7 @@ void addRows(FormGrid& grid) {
   views.active = profileRowsLabel(style);
   views.firm = profileRowsLabel(style);
   views.choose = FormKit::button(style, "Choose…", [] { chooseFirm(); });
-  views.choose->set_tooltip_text("A profile on a shared drive: " + std::string(ProductName::display) +
+  setTooltipText(*views.choose, "A profile on a shared drive: " + std::string(ProductName::display) +
                                  " reads it again at launch whenever it has changed");
   views.clear = FormKit::button(style, "Clear", [] { clearFirm(); });
   // The rows live as long as their labels.
@@ -104,9 +105,9 @@ void refresh() {
   views.firm->set_text(texts.firm);
   profileRowsColour(*views.firm, texts.firmMuted);
   if (texts.firmTip.empty()) views.firm->set_has_tooltip(false);
-  else views.firm->set_tooltip_text(texts.firmTip);
+  else setTooltipText(*views.firm, texts.firmTip);
   views.clear->set_sensitive(texts.clearEnabled);
-  views.clear->set_tooltip_text(texts.clearTip);
+  setTooltipText(*views.clear, texts.clearTip);
 }
 
 void chooseFirm() {

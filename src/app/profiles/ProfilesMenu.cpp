@@ -6,6 +6,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/ManageProfilesWindow.hpp"
@@ -216,7 +217,7 @@ void confirmImport(const Json& profile) {
       (choice->mergeFirst ? row.merge : replace)->set_active(true);
       modes->append(*replace);
       modes->append(*row.merge);
-      modes->set_tooltip_text(std::string(choice->tooltip));
+      setTooltipText(*modes, std::string(choice->tooltip));
       axLabel(*modes, std::string(choice->accessibleLabel));
       // The switch is shown only for a group the profile holds.
       modes->set_visible(content.available);

@@ -9,6 +9,7 @@
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/layout/OptionsBar.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "core/doctools/HeaderFooter.hpp"
@@ -65,7 +66,7 @@ StandardItemEditor::StandardItemEditor(Gtk::Window& parent, StandardItem item, J
   auto* title = FormKit::title(style_, SE::editorTitle(item_));
   lockedBox_ = Gtk::make_managed<Gtk::CheckButton>("Locked");
   lockedBox_->set_active(SE::currentLocked(item_, value_, tool_));
-  lockedBox_->set_tooltip_text(SE::lockTooltip(profileName_));
+  setTooltipText(*lockedBox_, SE::lockTooltip(profileName_));
   lockedBox_->signal_toggled().connect([this] { lockChanged(); });
 
   Gtk::Widget* content = nullptr;
@@ -112,7 +113,7 @@ StandardItemEditor::StandardItemEditor(Gtk::Window& parent, StandardItem item, J
   std::vector<Gtk::Widget*> leading;
   if (item_ == StandardItem::toolStyles) {
     removeToolButton_ = FormKit::button(style_, "Remove Tool", [this] { removeTool(); });
-    removeToolButton_->set_tooltip_text("Take this tool's style out of the standard");
+    setTooltipText(*removeToolButton_, "Take this tool's style out of the standard");
     leading.push_back(removeToolButton_);
   }
   auto* buttons = FormKit::buttonRow(style_, leading, {cancelButton_, doneButton_}, cancelButton_, doneButton_);
@@ -268,7 +269,7 @@ void StandardItemEditor::buildColours(FormGrid& grid) {
   const auto shown = SE::wells(value_);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     auto* well = Gtk::make_managed<Gtk::ColorButton>(itemEditorRgba(SE::wellColour(shown[i].hex)));
-    well->set_tooltip_text(shown[i].name);
+    setTooltipText(*well, shown[i].name);
     well->set_size_request(kItemEditorWellWidth, static_cast<int>(style_.fieldHeight));
     axLabel(*well, "Colour " + std::to_string(i + 1));
     wells_.push_back(well);
@@ -283,7 +284,7 @@ void StandardItemEditor::resetColours() {
   const auto& builtIn = Theme::builtInHot();
   for (std::size_t i = 0; i < wells_.size() && i < builtIn.size(); ++i) {
     wells_[i]->set_rgba(itemEditorRgba(SE::wellColour(builtIn[i].hex)));
-    wells_[i]->set_tooltip_text(builtIn[i].name);
+    setTooltipText(*wells_[i], builtIn[i].name);
   }
 }
 
@@ -379,7 +380,7 @@ void StandardItemEditor::buildPresets(FormGrid& grid) {
   AppCss::addFont(*presetNote_, style_.fontSize - 2);
   AppCss::addColour(*presetNote_, Theme::Token::textMuted);
   auto* add = FormKit::button(style_, "Add Last Used", [this] { addPreset(); });
-  add->set_tooltip_text(headers ? "The headers and footers last applied on this computer (Document \u25B8 Headers & "
+  setTooltipText(*add, headers ? "The headers and footers last applied on this computer (Document \u25B8 Headers & "
                                   "Footers\u2026)"
                                 : "The legend last inserted on this computer (Markups \u25B8 Insert Legend\u2026)");
   auto* remove = FormKit::button(style_, "Remove", [this] { removePreset(); });

@@ -8,6 +8,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/KeptWith.hpp"
 #include "app/document/Doc.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/profiles/AppProfileHost.hpp"
 #include "app/profiles/StandardItemEditor.hpp"
@@ -146,7 +147,7 @@ StandardsSection::StandardsSection() {
                             &StandardsSection::applyToDocument, &StandardsSection::applyToComputer};
   for (std::size_t i = 0; i < std::size(kStdSectionButtons); ++i) {
     auto* b = FormKit::button(style, kStdSectionButtons[i].title, [this, action = actions[i]] { (this->*action)(); });
-    b->set_tooltip_text(kStdSectionButtons[i].tooltip);
+    setTooltipText(*b, kStdSectionButtons[i].tooltip);
     buttons_.push_back(b);
   }
   auto* row =
@@ -226,7 +227,7 @@ void StandardsSection::fill(Cell& cell) {
     case Column::value: {
       const std::string text = SE::valueText(row, standard);
       cell.label->set_text(text);
-      cell.label->set_tooltip_text(text);
+      setTooltipText(*cell.label, text);
       stdSectionMuted(*cell.label, SE::valueMuted(row, standard));
       break;
     }
@@ -236,7 +237,7 @@ void StandardsSection::fill(Cell& cell) {
       cell.box->set_visible(lock.shown);
       cell.box->set_active(lock.on);
       cell.box->set_sensitive(lock.settable && writable);
-      cell.box->set_tooltip_text(lock.tooltip);
+      setTooltipText(*cell.box, lock.tooltip);
       break;
     }
   }
@@ -271,7 +272,7 @@ void StandardsSection::reloadRows() {
   const bool inUse =
       !readError_ && url_ && SE::inUseHere(current.name, Standards::installed(), Standards::sourceName());
   detail_->set_text(SE::detailLine(current, inUse));
-  detail_->set_tooltip_text(detail_->get_text());
+  setTooltipText(*detail_, detail_->get_text());
   for (std::size_t i = 0; i < buttons_.size(); ++i)
     buttons_[i]->set_sensitive(SE::enabled(static_cast<Button>(i), current));
 }

@@ -10,6 +10,7 @@
 #include "app/doctools/DocToolsFrame.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/PdfFilter.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/AppServices.hpp"
@@ -125,7 +126,7 @@ void redactConfirm(Doc& doc, const Redaction::Involved& involved) {
   if (!involved.files.empty()) {
     files = Gtk::make_managed<Gtk::CheckButton>(Redaction::filesTitle(involved.files));
     files->set_active(true);
-    files->set_tooltip_text(Redaction::filesTooltip(involved.files));
+    setTooltipText(*files, Redaction::filesTooltip(involved.files));
     box->append(FormKit::fit(style, *files));
   }
   const bool capturing = g_getenv("QUOVA_SCREENSHOT_REDACT_CONFIRM") != nullptr;

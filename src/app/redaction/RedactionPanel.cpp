@@ -7,6 +7,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Colour.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/redaction/Redaction.hpp"
@@ -49,7 +50,7 @@ RedactionPanel::RedactionPanel(ChangeStyle changeStyle) : changeStyle_(std::move
   text_ = Gtk::make_managed<Gtk::Entry>();
   text_->set_placeholder_text("Overlay text, e.g. REDACTED");
   AppCss::addFont(*text_, 11);
-  text_->set_tooltip_text("Written in the middle of each area when the redactions are applied (leave empty for none)");
+  setTooltipText(*text_, "Written in the middle of each area when the redactions are applied (leave empty for none)");
   axLabel(*text_, std::string("Overlay text"));
   text_->signal_activate().connect([this] { textEnded(); });
   auto focus = Gtk::EventControllerFocus::create();
@@ -61,7 +62,7 @@ RedactionPanel::RedactionPanel(ChangeStyle changeStyle) : changeStyle_(std::move
   colour_ = Gtk::make_managed<PopUpChoice>(std::move(items), 0);
   AppCss::addFont(*colour_, 11);
   colour_->setAccessibleLabel("Redaction colour");
-  colour_->set_tooltip_text("The colour the area is painted when the redactions are applied");
+  setTooltipText(*colour_, "The colour the area is painted when the redactions are applied");
   colour_->onChoose = [this] { colourChanged(); };
 
   note_ = Gtk::make_managed<Gtk::Label>("Markups \u25B8 Apply Redactions\u2026 removes what lies under the marks and paints their areas.");

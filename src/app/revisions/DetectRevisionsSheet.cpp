@@ -7,6 +7,7 @@
 #include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/revisions/EditableLabelHold.hpp"
 
 namespace quova {
@@ -165,7 +166,7 @@ void DetectRevisionsSheet::fill(Cell& cell) {
       cell.label->set_text(note);
       const std::string tip = proposal_.noteTip(row);
       if (tip.empty()) cell.label->set_has_tooltip(false);
-      else cell.label->set_tooltip_text(tip);
+      else setTooltipText(*cell.label, tip);
       if (row.conflict.empty()) {
         cell.label->remove_css_class("error");
         AppCss::addColour(*cell.label, Theme::Token::textMuted);

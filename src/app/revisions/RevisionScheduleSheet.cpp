@@ -8,6 +8,7 @@
 #include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/revisions/EditableLabelHold.hpp"
 #include "app/revisions/RevisionDialog.hpp"
 #include "core/sheetindex/Revisions.hpp"
@@ -59,7 +60,7 @@ void RevisionScheduleSheet::build(Gtk::Window& parent) {
   remove_ = FormKit::button(style, "Remove", [this] { removeAction(); });
   setCurrent_ = FormKit::button(style, "Set Current", [this] { setCurrentAction(); });
   insert_ = FormKit::button(style, "Insert Table", [this] { insertAction(); });
-  insert_->set_tooltip_text("Markups \u25B8 Insert Revision Schedule: a live table of these revisions on the sheet");
+  setTooltipText(*insert_, "Markups \u25B8 Insert Revision Schedule: a live table of these revisions on the sheet");
   auto* gap = Gtk::make_managed<Gtk::Box>();
   gap->set_hexpand(true);
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, static_cast<int>(style.buttonSpacing / 2));

@@ -2,6 +2,7 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Symbols.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Theme.hpp"
 
 namespace quova {
@@ -90,7 +91,7 @@ void SearchHitCell::show(const Json& hit) {
   axElement(badge_, false);
   detail_.set_text(face_.detail);
   detail_.set_visible(!face_.detail.empty());
-  label_.set_tooltip_text(face_.snippet);
+  setTooltipText(label_, face_.snippet);
   axLabel(*this, face_.spoken);
   setSelected(false);
 }

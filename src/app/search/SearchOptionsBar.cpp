@@ -2,6 +2,7 @@
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Symbols.hpp"
+#include "app/foundation/Tooltip.hpp"
 
 #include <cmath>
 
@@ -43,7 +44,7 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
                                 : k == 1 ? SearchController::Mode::markups
                                          : SearchController::Mode::text);
     });
-  modes_[2]->set_tooltip_text("Find a symbol boxed on the sheet");
+  setTooltipText(*modes_[2], "Find a symbol boxed on the sheet");
   append(modeRow_);
 
   struct Face {
@@ -62,7 +63,7 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
     t->add_css_class("flat");
     t->add_css_class("search-toggle");
     t->set_size_request(26, 20);
-    t->set_tooltip_text(f.tip);
+    setTooltipText(*t, f.tip);
     axLabel(*t, std::string(f.tip));
     t->signal_toggled().connect([this] { toggled(); });
     textRow_.append(*t);
@@ -73,7 +74,7 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   textRow_.append(*spacer);
   replace_.set_label("Replace\u2026");
   replace_.add_css_class("small");
-  replace_.set_tooltip_text("Replace text in this file\u2019s markups (subjects, comments, replies)");
+  setTooltipText(replace_, "Replace text in this file\u2019s markups (subjects, comments, replies)");
   replace_.signal_clicked().connect([this] { controller_.replace(); });
   axLabel(replace_, std::string("Replace in markups"));
   textRow_.append(replace_);
@@ -86,7 +87,7 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   scopes_[0]->set_active(true);
   // Searching every file of a set is not part of this build.
   scopes_[1]->set_sensitive(false);
-  scopes_[1]->set_tooltip_text(std::string("Searching every file of the set") + kSearchNotBuiltTip);
+  setTooltipText(*scopes_[1], std::string("Searching every file of the set") + kSearchNotBuiltTip);
   scopes_[0]->signal_toggled().connect([this] {
     if (!syncing_ && scopes_[0]->get_active()) controller_.scopeChanged(SearchController::Scope::file);
   });
@@ -94,7 +95,7 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
 
   // The visual rows: shown in visual mode only.
   pick_.add_css_class("small");
-  pick_.set_tooltip_text("Drag a box around a symbol on the sheet to find every other one");
+  setTooltipText(pick_, "Drag a box around a symbol on the sheet to find every other one");
   axLabel(pick_, std::string("Pick Symbol"));
   pick_.signal_clicked().connect([this] { controller_.pickSymbol(std::nullopt, std::nullopt); });
   threshold_.set_range(VisualOptions::kThresholdLow, VisualOptions::kThresholdHigh);
@@ -103,7 +104,7 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   threshold_.set_draw_value(false);
   threshold_.set_hexpand(true);
   threshold_.set_size_request(70, -1);
-  threshold_.set_tooltip_text("Match threshold: how closely a place must look like the symbol");
+  setTooltipText(threshold_, "Match threshold: how closely a place must look like the symbol");
   axLabel(threshold_, std::string("Match threshold"));
   // The search runs again once the slider rests, not at every step of a drag.
   threshold_.signal_value_changed().connect([this] {
@@ -121,17 +122,17 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   thresholdLabel_.set_xalign(1);
   axElement(thresholdLabel_, false);
   showThreshold(0.8);
-  rotations_.set_tooltip_text("Also find the symbol turned 90\u00B0, 180\u00B0 and 270\u00B0");
-  sizes_.set_tooltip_text("Also find the symbol up to 10 % smaller or larger");
-  allSheets_.set_tooltip_text("Search every sheet of the document, not only this one");
+  setTooltipText(rotations_, "Also find the symbol turned 90\u00B0, 180\u00B0 and 270\u00B0");
+  setTooltipText(sizes_, "Also find the symbol up to 10 % smaller or larger");
+  setTooltipText(allSheets_, "Search every sheet of the document, not only this one");
   for (auto* box : {&rotations_, &sizes_, &allSheets_}) box->signal_toggled().connect([this] { visualToggled(); });
   for (auto* b : {&placeCounts_, &markRedaction_}) b->add_css_class("small");
-  placeCounts_.set_tooltip_text("One Count markup per sheet, with a point on every symbol found there and the Count tool\u2019s symbol");
+  setTooltipText(placeCounts_, "One Count markup per sheet, with a point on every symbol found there and the Count tool\u2019s symbol");
   axLabel(placeCounts_, std::string("Place Counts"));
   placeCounts_.signal_clicked().connect([this] { controller_.placeCounts(); });
   // Text hits are marked from Edit ▸ Mark Search Results for Redaction; symbols found are not marked yet.
   markRedaction_.set_sensitive(false);
-  markRedaction_.set_tooltip_text(std::string("Marking the symbols found for redaction") + kSearchNotBuiltTip);
+  setTooltipText(markRedaction_, std::string("Marking the symbols found for redaction") + kSearchNotBuiltTip);
   axLabel(markRedaction_, std::string("Mark for Redaction"));
   auto row = [this](int spacing, std::initializer_list<Gtk::Widget*> widgets) {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, spacing);
@@ -184,7 +185,7 @@ void SearchOptionsBar::sync(bool setOpen) {
   for (auto* r : visualRows_) r->set_visible(mode == SearchController::Mode::visual);
   const bool visualHits = controller_.showsVisual() && !controller_.hits().empty();
   placeCounts_.set_sensitive(visualHits);
-  placeCounts_.set_tooltip_text(visualHits ? kSearchCountsTip : kSearchNoSymbolsTip);
+  setTooltipText(placeCounts_, visualHits ? kSearchCountsTip : kSearchNoSymbolsTip);
   syncing_ = false;
 }
 

@@ -9,6 +9,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/KeptWith.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/sets/SetOps.hpp"
 
@@ -96,7 +97,7 @@ void RenameFilesSheet::build(Gtk::Window& parent) {
   pattern_ = Gtk::make_managed<Gtk::Entry>();
   pattern_->set_text(std::string(RenameFiles::defaultPattern));
   pattern_->set_placeholder_text(std::string(RenameFiles::defaultPattern));
-  pattern_->set_tooltip_text(std::string(RenameFiles::hint));
+  setTooltipText(*pattern_, std::string(RenameFiles::hint));
   axLabel(*pattern_, "Name pattern");
   pattern_->signal_changed().connect([this] { refresh(); });
   auto grid = std::make_shared<FormGrid>(style, 2);
@@ -106,7 +107,7 @@ void RenameFilesSheet::build(Gtk::Window& parent) {
 
   cancel_ = FormKit::button(style, "Cancel", [this] { cancelAction(); });
   apply_ = FormKit::button(style, "Rename", [this] { applyAction(); });
-  apply_->set_tooltip_text("Rename the files in black; the ones in red stay as they are");
+  setTooltipText(*apply_, "Rename the files in black; the ones in red stay as they are");
   auto* buttons = FormKit::buttonRow(style, {}, {cancel_, apply_}, cancel_, apply_);
   auto* stack = FormKit::sheetStack(style, {title, explanation, &gridView, hint, scroll, summary_, buttons},
                                     {explanation, &gridView, hint, scroll, summary_, buttons});
@@ -157,7 +158,7 @@ void RenameFilesSheet::fill(Cell& cell) {
   const FormStyle style = FormStyle::sheet();
   const std::string text = cellText(row, cell.column);
   cell.label->set_text(text);
-  cell.label->set_tooltip_text(text);
+  setTooltipText(*cell.label, text);
   AppCss::addFont(*cell.label, style.fontSize,
                   cell.column == Column::to && row.status == RenameStatus::rename ? 600 : 400);
   if (row.status == RenameStatus::conflict) {

@@ -2,6 +2,7 @@
 
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/keyboard/ShortcutsSheet.hpp"
 #include "app/shell/ShortcutBinding.hpp"
 #include "core/foundation/NotificationCenter.hpp"
@@ -17,7 +18,7 @@ namespace {
 template <typename W>
 W& waiting(W* widget, const std::string& tip) {
   widget->set_sensitive(false);
-  widget->set_tooltip_text(tip);
+  setTooltipText(*widget, tip);
   return *widget;
 }
 
@@ -39,7 +40,7 @@ void addShortcutRow(FormGrid& grid) {
   AppCss::addFont(*count, style.fontSize - 2);
   AppCss::addColour(*count, Theme::Token::textMuted);
   auto* keys = FormKit::button(style, "Shortcuts\u2026", [] {});
-  keys->set_tooltip_text("Change the keyboard shortcuts of menu commands and tools");
+  setTooltipText(*keys, "Change the keyboard shortcuts of menu commands and tools");
   keys->signal_clicked().connect([keys] { ShortcutsSheet::show(dynamic_cast<Gtk::Window*>(keys->get_root())); });
   const auto refresh = [count] {
     const size_t changed = Shortcuts::overrides().table().size();

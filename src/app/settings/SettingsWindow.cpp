@@ -1,3 +1,4 @@
+#include "app/foundation/Tooltip.hpp"
 #include "app/ocr/Ocr.hpp"
 #include "app/settings/SettingsWindow.hpp"
 
@@ -126,7 +127,7 @@ void SettingsWindow::build() {
   compact_ = popup(compactTitles);
   compact_->set_selected(static_cast<guint>(C::compactIndex(compactChoices_, Settings::compactAfter())));
   axLabel(*compact_, "Compact files");
-  compact_->set_tooltip_text(
+  setTooltipText(*compact_, 
       "Each save appends to the file; after this many, the save writes the file whole again (never a digitally "
       "signed file)");
   g.row("Compact files:", *compact_, FormWidth::wide());
@@ -158,10 +159,10 @@ void SettingsWindow::build() {
   reopen_ = check("Reopen documents at launch", Settings::reopenDocuments());
   reopen_->signal_toggled().connect([this] { Settings::setReopenDocuments(reopen_->get_active()); });
   tabs_ = check("Open documents in tabs", Tabs::openInTabs());
-  tabs_->set_tooltip_text("Opens new documents as tabs of the front window");
+  setTooltipText(*tabs_, "Opens new documents as tabs of the front window");
   tabs_->signal_toggled().connect([this] { Tabs::setOpenInTabs(tabs_->get_active(), documents_ ? documents_() : std::vector<std::shared_ptr<Doc>>{}); });
   spelling_ = check("Check spelling while typing", Settings::checkSpelling());
-  spelling_->set_tooltip_text(
+  setTooltipText(*spelling_, 
       "Underline misspelt words in text boxes, callouts, notes and comments, and offer corrections on right-click");
   spelling_->signal_toggled().connect([this] {
     Settings::setCheckSpelling(spelling_->get_active());
@@ -171,7 +172,7 @@ void SettingsWindow::build() {
   updates_ = check("Automatically check for updates", Updater::shared().automaticallyChecks());
   updates_->signal_toggled().connect([this] { Updater::shared().setAutomaticallyChecks(updates_->get_active()); });
   ocrAuto_ = check("Recognise text on scanned sheets automatically", Settings::ocrAutomatic());
-  ocrAuto_->set_tooltip_text("When a sheet's title block is a picture with no text, " + std::string(ProductName::display) +
+  setTooltipText(*ocrAuto_, "When a sheet's title block is a picture with no text, " + std::string(ProductName::display) +
                              " reads it on this computer to find the sheet number");
   ocrAuto_->signal_toggled().connect([this] {
     Settings::setOcrAutomatic(ocrAuto_->get_active());

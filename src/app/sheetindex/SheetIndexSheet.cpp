@@ -12,6 +12,7 @@
 #include "app/foundation/DataTable.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/revisions/DocRevisions.hpp"
 #include "app/revisions/EditableLabelHold.hpp"
@@ -138,7 +139,7 @@ void SheetIndexSheet::build(Gtk::Window& parent) {
   }
   titlesBox_ = Gtk::make_managed<Gtk::CheckButton>("Store the sheet titles");
   titlesBox_->set_active(true);
-  titlesBox_->set_tooltip_text(
+  setTooltipText(*titlesBox_, 
       "Each matched sheet keeps the index's title; the Sheets list, the strip and the status band show it under the number");
   reorderBox_ = Gtk::make_managed<Gtk::CheckButton>(set ? "Order the Set list as the index (stored in .quova/set.json)"
                                                         : "Move the sheets into index order (sheets not in the index go last)");
@@ -148,7 +149,7 @@ void SheetIndexSheet::build(Gtk::Window& parent) {
   options->append(*reorderBox_);
 
   revisions_ = FormKit::button(style, "Read Revisions\u2026", [this] { readRevisionsAction(); });
-  revisions_->set_tooltip_text(set ? "Document \u25B8 Detect Revisions\u2026: read each sheet's revision from its title block, in every "
+  setTooltipText(*revisions_, set ? "Document \u25B8 Detect Revisions\u2026: read each sheet's revision from its title block, in every "
                                     "file of the set, for the Rev column"
                                   : "Document \u25B8 Detect Revisions\u2026: read each sheet's revision from its title block for the "
                                     "Rev column");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/shell/TabGroups.hpp"
 
 namespace quova {
@@ -37,7 +38,7 @@ TabHost::TabHost(Gtk::Window& window) : Gtk::Box(Gtk::Orientation::VERTICAL), wi
   auto* newTab = Gtk::make_managed<Gtk::Button>();
   newTab->set_icon_name("list-add-symbolic");
   newTab->set_has_frame(false);
-  newTab->set_tooltip_text("New Tab");
+  setTooltipText(*newTab, "New Tab");
   newTab->signal_clicked().connect([this] {
     if (onNewTab) onNewTab();
   });
@@ -81,7 +82,7 @@ void TabHost::add(Doc& doc, Gtk::Widget& view, Doc* after) {
   auto* close = Gtk::make_managed<Gtk::Button>();
   close->set_icon_name("window-close-symbolic");
   close->set_has_frame(false);
-  close->set_tooltip_text("Close Tab");
+  setTooltipText(*close, "Close Tab");
   close->set_focus_on_click(false);
   std::weak_ptr<Doc> weak = doc.weak_from_this();
   close->signal_clicked().connect([weak] {
@@ -204,7 +205,7 @@ void TabHost::titleChanged(Doc& doc) {
   // A title change that keeps the name leaves the tab alone.
   if (p->label && p->label->get_text().raw() != text) p->label->set_text(text);
   if (p->label && p->label->get_parent())
-    p->label->get_parent()->set_tooltip_text(doc.url() ? doc.url()->string() : text);
+    setTooltipText(*p->label->get_parent(), doc.url() ? doc.url()->string() : text);
   if (selected().get() == &doc) selectionChanged();
 }
 

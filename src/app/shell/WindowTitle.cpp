@@ -1,5 +1,6 @@
 #include "app/shell/WindowTitle.hpp"
 
+#include "app/foundation/Tooltip.hpp"
 #include "core/shell/WindowTitleText.hpp"
 
 namespace quova {
@@ -38,7 +39,7 @@ void WindowTitle::setRepresentedFile(std::optional<std::string> path) {
 
 void WindowTitle::refresh() {
   label_.set_markup(WindowTitleText::markup(window_.get_title().raw(), window_.is_active()));
-  if (auto tip = WindowTitleText::tooltip(file_)) label_.set_tooltip_text(*tip);
+  if (auto tip = WindowTitleText::tooltip(file_)) setTooltipText(label_, *tip);
   else label_.set_has_tooltip(false);
 }
 

@@ -11,6 +11,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormGrid.hpp"
 #include "app/foundation/FormKit.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/signatures/SignatureRender.hpp"
 #include "core/pagetools/PageTools.hpp"
@@ -101,7 +102,7 @@ void SignDigitallySheet::build(Doc& doc, bool alreadySigned) {
   auto* importButton = FormKit::button(style, "Import\u2026", [self] {
     if (auto s = self()) s->chooseIdentityFile();
   });
-  importButton->set_tooltip_text("Add a signing certificate from a .p12 or .pfx file with its private key");
+  setTooltipText(*importButton, "Add a signing certificate from a .p12 or .pfx file with its private key");
   auto* identityLine = FormKit::line(style, {identity_, importButton});
   identity_->set_hexpand(true);
 
@@ -141,7 +142,7 @@ void SignDigitallySheet::build(Doc& doc, bool alreadySigned) {
 
   lock_ = Gtk::make_managed<Gtk::CheckButton>("Lock the document after signing");
   lock_->set_active(false);
-  lock_->set_tooltip_text(signatures::signLockTooltip(alreadySigned));
+  setTooltipText(*lock_, signatures::signLockTooltip(alreadySigned));
 
   grid_ = std::make_unique<FormGrid>(style, 2);
   grid_->row("Certificate:", *identityLine, FormWidth::full());
@@ -184,11 +185,11 @@ void SignDigitallySheet::fillIdentities(const std::optional<std::string>& wanted
   identity_->setItems(std::move(items), signatures::signRememberedIndex(names, wanted));
   identity_->set_sensitive(!ids_.empty());
   if (ids_.empty())
-    identity_->set_tooltip_text("Import a signing certificate (a .p12 or .pfx file with its private key) with Import\u2026 first");
+    setTooltipText(*identity_, "Import a signing certificate (a .p12 or .pfx file with its private key) with Import\u2026 first");
   else
     identity_->set_has_tooltip(false);
   sign_->set_sensitive(!ids_.empty());
-  sign_->set_tooltip_text(ids_.empty() ? "There is no signing certificate in your keychain" : "Sign and save the file");
+  setTooltipText(*sign_, ids_.empty() ? "There is no signing certificate in your keychain" : "Sign and save the file");
 }
 
 void SignDigitallySheet::chooseIdentityFile() {
@@ -257,7 +258,7 @@ void SignDigitallySheet::changed() {
   const std::string code = signatures::signPlacementAt(placements_, placement_->selectedIndex());
   auto rule = signatures::signPictureRule(code, picture_->items().size());
   picture_->set_sensitive(rule.enabled);
-  picture_->set_tooltip_text(rule.tooltip);
+  setTooltipText(*picture_, rule.tooltip);
   axHelp(*picture_, std::string(rule.tooltip));
 }
 

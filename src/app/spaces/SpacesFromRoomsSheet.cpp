@@ -10,6 +10,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/Sheet.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/revisions/EditableLabelHold.hpp"
 #include "core/foundation/Colour.hpp"
 #include "core/foundation/Theme.hpp"
@@ -80,7 +81,7 @@ void SpacesFromRoomsSheet::build(Gtk::Window& parent) {
   cancel_ = FormKit::button(style, "Cancel", [this] { cancelAction(); });
   create_ = FormKit::button(style, "Create Spaces", [this] { createAction(); });
   create_->set_sensitive(false);
-  create_->set_tooltip_text("Tick at least one room to make Spaces");
+  setTooltipText(*create_, "Tick at least one room to make Spaces");
   // A click on Create leaves the keyboard where it is, so that a name being typed is taken first.
   create_->set_focus_on_click(false);
   auto* row = FormKit::buttonRow(style, {}, {cancel_, create_}, cancel_, create_);
@@ -185,7 +186,7 @@ void SpacesFromRoomsSheet::fill(Cell& cell) {
     case RoomsColumn::note:
       cell.label->set_text(RoomProposals::note(p));
       AppCss::addColour(*cell.label, Theme::Token::textMuted);
-      if (p.skip) cell.label->set_tooltip_text(RoomProposals::skipTooltip);
+      if (p.skip) setTooltipText(*cell.label, RoomProposals::skipTooltip);
       else cell.label->set_has_tooltip(false);
       break;
   }
@@ -231,7 +232,7 @@ bool SpacesFromRoomsSheet::allSheets() const { return scope_->get_selected() == 
 void SpacesFromRoomsSheet::enableScope() {
   const long long pages = host_.pageCount ? host_.pageCount() : 1;
   scope_->set_sensitive(pages >= 2 && !running_);
-  scope_->set_tooltip_text(running_ ? RoomProposals::lookingTooltip : RoomProposals::scopeTooltip(pages));
+  setTooltipText(*scope_, running_ ? RoomProposals::lookingTooltip : RoomProposals::scopeTooltip(pages));
 }
 
 void SpacesFromRoomsSheet::start() {
@@ -244,7 +245,7 @@ void SpacesFromRoomsSheet::find() {
   running_ = true;
   error_.reset();
   create_->set_sensitive(false);
-  create_->set_tooltip_text(RoomProposals::lookingTooltip);
+  setTooltipText(*create_, RoomProposals::lookingTooltip);
   enableScope();
   rows_.clear();
   found_ = 0;
@@ -284,7 +285,7 @@ void SpacesFromRoomsSheet::refresh() {
   create_->set_label(RoomProposals::createTitle(RoomProposals::ticked(rows_)));
   const auto state = RoomProposals::createState(rows_, running_);
   create_->set_sensitive(state.enabled);
-  create_->set_tooltip_text(state.tooltip);
+  setTooltipText(*create_, state.tooltip);
   const guint had = items_->get_n_items();
   const auto now = static_cast<guint>(rows_.size());
   if (now > had) {

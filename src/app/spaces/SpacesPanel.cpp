@@ -3,6 +3,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/spaces/Spaces.hpp"
 
@@ -50,7 +51,7 @@ SpacesPanel::SpacesPanel(Actions actions) : actions_(std::move(actions)) {
   empty_->set_attributes(small);
   copy_ = Gtk::make_managed<Gtk::Button>("Copy to All Sheets");
   copy_->set_halign(Gtk::Align::START);
-  copy_->set_tooltip_text("Put this sheet's spaces on every other sheet, in the same place");
+  setTooltipText(*copy_, "Put this sheet's spaces on every other sheet, in the same place");
   FormKit::fit(style, *copy_);
   copy_->signal_clicked().connect([this] {
     if (actions_.copy) actions_.copy();
@@ -90,7 +91,7 @@ void SpacesPanel::show(const std::vector<Json>& spaces, bool readOnly) {
     remove->set_has_frame(false);
     remove->set_name(id);
     axLabel(*remove, "Delete space");
-    remove->set_tooltip_text("Delete this space (markups in it lose its name)");
+    setTooltipText(*remove, "Delete this space (markups in it lose its name)");
     remove->set_sensitive(!readOnly);
     remove->signal_clicked().connect([this, id] {
       if (actions_.remove) actions_.remove(id);

@@ -5,6 +5,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/AppCss.hpp"
 #include "app/foundation/KeptWith.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/NotificationCenter.hpp"
 #include "core/standards/Standards.hpp"
 
@@ -96,13 +97,13 @@ void refresh() {
     state.filling = false;
     const bool locked = Standards::isLocked(StandardItem::author, standard);
     state.rule->set_sensitive(!locked);
-    state.rule->set_tooltip_text(locked ? Standards::lockTip() : kRuleTip);
+    setTooltipText(*state.rule, locked ? Standards::lockTip() : kRuleTip);
   }
   if (state.scale) {
     const bool locked = Standards::isLocked(StandardItem::scale, standard);
     state.scale->set_sensitive(!locked);
     if (locked)
-      state.scale->set_tooltip_text(Standards::lockTip());
+      setTooltipText(*state.scale, Standards::lockTip());
     else
       state.scale->set_has_tooltip(false);
   }
@@ -115,7 +116,7 @@ void refresh() {
       const auto name = Standards::sourceName();
       state.readout->set_text(name && !name->empty() ? *name : "Firm profile");
       stdRowsColour(*state.readout, false);
-      state.readout->set_tooltip_text("Locked items show disabled, \u201C" + Standards::lockTip() + "\u201D");
+      setTooltipText(*state.readout, "Locked items show disabled, \u201C" + Standards::lockTip() + "\u201D");
     }
   }
 }

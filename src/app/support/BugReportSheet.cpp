@@ -10,6 +10,7 @@
 #include "app/foundation/FormKit.hpp"
 #include "app/foundation/Sheet.hpp"
 #include "app/foundation/ShortcutText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/support/BugReportFacts.hpp"
 #include "app/support/BugReportSend.hpp"
 #include "app/support/PreviousReportsMenu.hpp"
@@ -164,10 +165,10 @@ void BugReportSheet::build() {
                                      {"Whole screen", "screen", screenHere && screenShot_.has_value()}},
       windowShot_ || !screenShot_ ? 0 : 1);
   shotSource_->setAccessibleLabel("Screenshot of");
-  if (!screenHere) shotSource_->set_tooltip_text("The whole screen can be taken only on an X11 display.");
+  if (!screenHere) setTooltipText(*shotSource_, "The whole screen can be taken only on an X11 display.");
   shotSource_->onChoose = [this] { refresh(); };
   retake_ = FormKit::button(style, "Retake", [this] { retake(); });
-  retake_->set_tooltip_text("Take the screenshot again, with this sheet out of the way");
+  setTooltipText(*retake_, "Take the screenshot again, with this sheet out of the way");
   shotBox_.set_active(windowShot_ || screenShot_);
   shotBox_.signal_toggled().connect([this] { refresh(); });
   preview_.set_size_request(132, 82);
@@ -191,7 +192,7 @@ void BugReportSheet::build() {
   grid_->tallRow("Include:", *shotGroup, 4);
 
   diagBox_.set_active(true);
-  diagBox_.set_tooltip_text(BugReportForm::diagnosticsTip());
+  setTooltipText(diagBox_, BugReportForm::diagnosticsTip());
   diagBox_.signal_toggled().connect([this] { refresh(); });
   grid_->value(diagBox_);
   docBox_.signal_toggled().connect([this] { refresh(); });
@@ -234,7 +235,7 @@ void BugReportSheet::build() {
   cancel_ = FormKit::button(style, "Cancel", [this] { close(); });
   send_ = FormKit::button(style, "Send", [this] { send(); });
   send_->add_css_class("suggested-action");
-  send_->set_tooltip_text(ShortcutText::tip("Send the report", kBugSheetSendKey));
+  setTooltipText(*send_, ShortcutText::tip("Send the report", kBugSheetSendKey));
   auto* buttons = FormKit::buttonRow(style, {&status_}, {cancel_, send_}, cancel_, nullptr);
   // Ctrl+Return sends from anywhere in the sheet, the text areas included.
   auto keys = Gtk::ShortcutController::create();

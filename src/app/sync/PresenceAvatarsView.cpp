@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/foundation/Painter.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Theme.hpp"
 
 namespace quova {
@@ -67,7 +68,7 @@ void PresenceAvatarsView::setCollaborators(std::vector<Collaborator> collaborato
 void PresenceAvatarsView::setSummary(const std::string& summary) {
   summary_ = summary;
   if (summary.empty()) set_has_tooltip(false);
-  else set_tooltip_text(summary);
+  else setTooltipText(*this, summary);
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, summary.c_str(), -1);
 }
 

@@ -7,6 +7,7 @@
 #include "app/foundation/Symbols.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/welcome/RecentCardLayout.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/welcome/ShowInFiles.hpp"
 
 namespace quova {
@@ -57,7 +58,7 @@ RecentCardView::RecentCardView(RecentItem item,
       g_bytes_unref(bytes);
     }
   }
-  set_tooltip_text(item_.path);
+  setTooltipText(*this, item_.path);
   axLabel(*this, Card::accessibleName(item_, exists_));
   axHelp(*this, Card::accessibleHelp(item_, exists_));
   WelcomeDraw::pointer(*this, [this](bool inside) { setHover(inside); });

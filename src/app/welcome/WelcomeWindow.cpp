@@ -7,6 +7,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/ThemeText.hpp"
+#include "app/foundation/Tooltip.hpp"
 #include "app/help/HelpWindow.hpp"
 #include "app/settings/Updater.hpp"
 #include "app/shell/AppDelegate.hpp"
@@ -172,7 +173,7 @@ void WelcomeWindow::addLeftColumn() {
   close->set_icon_name("window-close-symbolic");
   close->add_css_class("flat");
   close->add_css_class("circular");
-  close->set_tooltip_text("Close");
+  setTooltipText(*close, "Close");
   close->set_focus_on_click(false);
   close->signal_clicked().connect([this] { window_.close(); });
 
@@ -204,7 +205,7 @@ void WelcomeWindow::addLeftColumn() {
   if (auto line = R::profileLine(Profiles::activeDescription(store), Standards::readout())) {
     auto* profile = welcomeLabel(*line, 11, Pango::Weight::NORMAL, Theme::textFaint());
     profile->set_size_request(222, 16);
-    profile->set_tooltip_text(R::profileTip(*line, Profiles::firmProfilePath(store)));
+    setTooltipText(*profile, R::profileTip(*line, Profiles::firmProfilePath(store)));
     root_->put(*profile, 30, 418);
   }
   auto* atLaunch = Gtk::make_managed<Gtk::CheckButton>();
@@ -293,7 +294,7 @@ void WelcomeWindow::addSurface() {
   place(join, 20);
   // Joining a server comes with the sync window's join dialog.
   join->set_sensitive(false);
-  join->set_tooltip_text(welcomeJoinNotBuilt);
+  setTooltipText(*join, welcomeJoinNotBuilt);
   const double notesWidth = std::ceil(releaseNotes->naturalSize().first);
   place(releaseNotes, W - 20 - notesWidth);
   place(guide, W - 20 - notesWidth - 4 - std::ceil(guide->naturalSize().first));
