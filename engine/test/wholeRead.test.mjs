@@ -49,31 +49,26 @@ async function pagesTold(e, count = 1) {
   for (let i = 0; i < 10 * count && e.of('page').length < count; i++) await tick(5);
 }
 
-test('a large file is read whole once the stage has drawn its sheet, and its markups follow', async () => {
-  const e = await opening();
-  await e.opened;
-  await pagesTold(e);
-  await tick(20);
-  assert.equal(e.of('page').length, 1, 'the first sheet is told of before the whole file is read');
-  assert.equal(wholeGets(e.server).length, 0, 'nothing reads the whole file while the stage draws');
-  assert.deepEqual(markupTypes(e.quova), [], 'the markup is not read yet');
-  e.drawn();
-  await settled(e.engine);
-  assert.equal(wholeGets(e.server).length, 1);
-  assert.deepEqual(markupTypes(e.quova), ['rect']);
-});
-
-test('a stage that never says it has drawn holds the read back for a while only', async () => {
-  const e = await opening({ stageSettles: false });
-  await e.opened;
-  await pagesTold(e);
-  await tick(20);
-  assert.equal(wholeGets(e.server).length, 0);
-  e.timers.runOut();
-  await settled(e.engine);
-  assert.equal(wholeGets(e.server).length, 1);
-  assert.deepEqual(markupTypes(e.quova), ['rect']);
-});
+// What lets the read go: the stage saying it has drawn, or the wait for it running out.
+const releases = [
+  ['a large file is read whole once the stage has drawn its sheet, and its markups follow', { stageSettles: true }, (e) => e.drawn()],
+  ['a stage that never says it has drawn holds the read back for a while only', { stageSettles: false }, (e) => e.timers.runOut()],
+];
+for (const [name, options, release] of releases) {
+  test(name, async () => {
+    const e = await opening(options);
+    await e.opened;
+    await pagesTold(e);
+    await tick(20);
+    assert.equal(e.of('page').length, 1, 'the first sheet is told of before the whole file is read');
+    assert.equal(wholeGets(e.server).length, 0, 'nothing reads the whole file while the stage draws');
+    assert.deepEqual(markupTypes(e.quova), [], 'the markup is not read yet');
+    release(e);
+    await settled(e.engine);
+    assert.equal(wholeGets(e.server).length, 1);
+    assert.deepEqual(markupTypes(e.quova), ['rect']);
+  });
+}
 
 test('a document opened again while the first waits for the stage reads only the second whole', async () => {
   const e = await opening({ stageSettles: false });
