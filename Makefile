@@ -23,10 +23,10 @@ build: configure
 run: build
 	./$(BUILD)/quova "$(SAMPLE)"
 
-# A window test drives the real X server and web view; on a loaded machine one that fails is run once more,
-# and the log keeps both runs.
+# Every test runs once; a window or end-to-end test that failed runs once more, and the run ends with the
+# line "passed on a second run: …" naming each that passed only then (a fault to mend), or "none".
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
+	@scripts/run-tests $(BUILD) $(JOBS)
 
 bench: configure
 	@scripts/install-deps --bench
@@ -39,28 +39,14 @@ bench: configure
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Each fuzz target for FUZZ_SECONDS (default ten minutes), one after the other; what they find stays in
-# $(BUILD)/fuzz/found and, for a failure, $(BUILD)/fuzz/artifacts.
+# Each fuzz target (tests/fuzz/fuzz_NAME.cpp), built with clang's libFuzzer, for FUZZ_SECONDS (default ten
+# minutes), one after the other; what they find stays in $(BUILD)/fuzz/found and, for a failure,
+# $(BUILD)/fuzz/artifacts. The tests only replay the seed corpora.
 FUZZ_SECONDS ?= 600
+FUZZ_TARGETS := $(patsubst tests/fuzz/fuzz_%.cpp,%,$(wildcard tests/fuzz/fuzz_*.cpp))
 fuzz: build
-	@for t in toolsets settings savelog launchargs byterange recents identityfile shortcuts toolchest setindex \
-	         bugreport printchoices searchhits reportanswer sealedpicture previousreports splitplan profilefile \
-	         combinerows \
-	         sheetindex \
-	         pdfareport \
-	         ocranswer \
-	         searchspec \
-	         modeldelta \
-	         overlaypoints \
-	         headerfooter \
-	         textindex \
-	         ocroptions \
-	         overlayspec \
-	         syncanswer \
-	         standardsanswer \
-	         presence \
-	         synclink renamelog signaturecheck overlayanswer revuanswer \
-	         docquery; do \
+	cmake --build $(BUILD) -j $(JOBS) --target quova_fuzz
+	@for t in $(FUZZ_TARGETS); do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
 	done
