@@ -465,7 +465,10 @@ const Command toggleSnap{.id = "toggleSnap", .title = "Snap to Drawing", .key = 
                          .checkable = true};
 
 // --- Markups ------------------------------------------------------------------------------------------
-const Command insertLegend{.id = "insertLegend", .title = "Insert Legend\u2026", .validate = needsDocument,
+// The legend's sheet needs the drawing's file, and none of the window's own sheets in front of it: while one
+// shows the item is off rather than chosen to no effect.
+const Command insertLegend{.id = "insertLegend", .title = "Insert Legend\u2026",
+                           .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && !s.doc->showsSheet}; },
                            .perform = onWindow([](CommandWindow& w) { w.insertLegend(); })};
 const Command cutOutFromArea{.id = "cutOutFromArea", .title = "Cut Out from Area",
                              .perform = onWindow([](CommandWindow& w) { w.cutOutFromArea(); })};

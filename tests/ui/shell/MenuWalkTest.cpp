@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/foundation/Sheet.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "core/doctools/MarkupsExchange.hpp"
 #include "core/layout/SplitMenu.hpp"
@@ -221,7 +222,10 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
   for (const MenuNode& c : items) {
     std::string item = c.command + (c.parameter ? "(" + *c.parameter + ")" : "");
     if (skipped().contains(c.command) || !seen.insert(item).second) continue;
-    // Keep the walk's window the focused one and the menu's enabling current.
+    // A dialog an earlier item brought up late (once the engine answered it) goes before this item is
+    // chosen, and the walk's window is the focused one with the menu's enabling current.
+    closeDialogs();
+    test::runUntil([&] { return !doc->showsSheet(); }, 15);
     doc->window().present();
     delegate->menus().refresh();
     if (!bar->enabled(c.command)) continue;
@@ -241,7 +245,10 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
     test::runUntil(effect, 2);
     // An item that should show an effect is given longer on a loaded machine before it counts as none.
     if (changed.empty() && !withoutVisibleEffect().contains(c.command)) test::runUntil(effect, 8);
-    if (changed.empty() && !withoutVisibleEffect().contains(c.command)) noEffect.push_back(item);
+    if (changed.empty() && !withoutVisibleEffect().contains(c.command)) {
+      Gtk::Window* front = Sheet::shownBy(doc->window());
+      noEffect.push_back(item + (front ? " (in front: \"" + std::string(front->get_title()) + "\")" : ""));
+    }
     closeDialogs();
     // Revert to Saved opens the file again: the next item waits until the engine shows it, and until the
     // window is active again after a dialog or alert of the item went.

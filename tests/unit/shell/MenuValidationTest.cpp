@@ -122,6 +122,9 @@ TEST(MenuValidation, ItemsThatWouldDoNothingAreDisabled) {
            {"toggleTabBar", [](MenuState& s) { s.anyWindow = true; }, true},
            {"detectSheetNumbers", [](MenuState&) {}, false},
            {"detectSheetNumbers", [](MenuState& s) { s.doc->ready = true; }, true},
+           {"insertLegend", [](MenuState&) {}, true},
+           {"insertLegend", [](MenuState& s) { s.doc->hasFile = false; }, false},
+           {"insertLegend", [](MenuState& s) { s.doc->showsSheet = true; }, false},
        }) {
     auto s = document();
     c.set(s);
