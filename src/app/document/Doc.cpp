@@ -111,6 +111,9 @@ void Doc::build(int width, int height) {
 
   // Until the web view is made, an empty stand-in holds its place in the stage.
   webWidget_ = web_ && !viewAfterFirstFrame ? Glib::wrap(GTK_WIDGET(web_)) : Gtk::make_managed<Gtk::Box>();
+  // The stand-in takes the focus as the view would, so that a tool key pressed over the first sheet before
+  // the view is made reaches the drawing (and is refused visibly while the engine is not ready).
+  if (!web_ || viewAfterFirstFrame) webWidget_->set_focusable(true);
   webWidget_->set_hexpand(true);
   webWidget_->set_vexpand(true);
   split_ = std::make_unique<SplitView>(*this);
@@ -213,6 +216,7 @@ void Doc::startEngine() {
 
 void Doc::placeView() {
   Gtk::Widget* standIn = webWidget_;
+  const bool standInFocused = standIn && standIn->has_focus();
   webWidget_ = Glib::wrap(GTK_WIDGET(web_));
   webWidget_->set_hexpand(true);
   webWidget_->set_vexpand(true);
@@ -220,6 +224,7 @@ void Doc::placeView() {
   standIn->get_size_request(width, height);
   webWidget_->set_size_request(width, height);
   if (layout_ && &layout_->stageContent() == standIn) layout_->setStageContent(*webWidget_);
+  if (standInFocused) webWidget_->grab_focus();
   gateEngineKeys();
 }
 

@@ -88,6 +88,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   void windowDidBecomeKey();
   // The engine's web view; none only in the launch's first window until its first frame is drawn.
   WebKitWebView* web() const { return web_; }
+  // What shows the drawing in the stage: the web view, or the stand-in that holds its place (and the keys
+  // meant for the drawing) until the view is made.
+  Gtk::Widget* drawingWidget() const { return webWidget_; }
   DocumentSchemeHandler& schemes() { return *schemes_; }
 
   // Engine calls.

@@ -419,7 +419,8 @@ WebKitWebView* SplitView::focusedWeb() const {
 }
 
 bool SplitView::isDrawingView(GtkWidget* widget) const {
-  if (within(widget, GTK_WIDGET(doc_.web()))) return true;
+  Gtk::Widget* drawing = doc_.drawingWidget();
+  if (within(widget, drawing ? drawing->gobj() : nullptr)) return true;
   return isOpen() && second_ && within(widget, GTK_WIDGET(second_));
 }
 

@@ -113,7 +113,10 @@ TEST_F(ToolKeys, AToolKeyBeforeTheEngineIsReadyIsRefusedVisiblyThenChoosesTheToo
   auto doc = delegate->docs()[0];
   // The engine answers on later turns of the main loop: it cannot take a tool yet.
   ASSERT_FALSE(doc->isReady());
-  gtk_widget_grab_focus(GTK_WIDGET(doc->web()));
+  // The launch's first window makes its web view after its first frame: until then the drawing's
+  // stand-in holds the focus.
+  ASSERT_NE(doc->drawingWidget(), nullptr);
+  doc->drawingWidget()->grab_focus();
   KeyPress r{"r", 0};
   EXPECT_TRUE(delegate->handleToolShortcut(r, doc->window()));
   auto cursor = doc->window().get_cursor();
