@@ -61,6 +61,13 @@ TEST(DeveloperRunsDoc, EveryFlagOfItsCommandLinesIsOneTheLaunchReads) {
   for (const std::string& f : flags) EXPECT_TRUE(LaunchFlags::known(f)) << f << " is named on the page but not read";
 }
 
+// And the other way round: every flag that makes a developer run is told of on the page.
+TEST(DeveloperRunsDoc, EveryFlagThatMakesADeveloperRunIsOnThePage) {
+  const std::set<std::string> flags = quovaFlags(readText(kSource / "docs" / "developer-runs.md"));
+  for (std::string_view f : LaunchFlags::developerFlags())
+    EXPECT_TRUE(flags.contains(std::string(f))) << f << " makes a developer run but the page does not tell of it";
+}
+
 TEST(DeveloperRunsDoc, TheReadingOfCommandLinesLeavesOtherProgramsFlagsAlone) {
   EXPECT_EQ(quovaFlags("`quova FILE --dxf OUT.dxf [--dxf-all]` and `tesseract --psm 11\n--oem 1`, "
                        "`--out PATH`, `QUOVA_X=1 quova --welcome`, `cd engine && node --test`, `-DQUOVA_BUILD_ID=1`"),
