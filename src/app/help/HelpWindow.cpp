@@ -201,11 +201,19 @@ bool HelpWindow::screenshotAid(const DefaultsAccess& defaults, const std::string
   const char* value = g_getenv("QUOVA_SCREENSHOT_HELP");
   if (!value) return false;
   const std::string text(value);
+  // QUOVA_SCREENSHOT_HELP_PAGE="PAGE[#SECTION]" shows that page of the guide rather than its start page.
+  std::optional<std::string> page, section;
+  if (const char* shown = g_getenv("QUOVA_SCREENSHOT_HELP_PAGE"); shown && *shown) {
+    const std::string asked(shown);
+    const auto hash = asked.find('#');
+    page = asked.substr(0, hash);
+    if (hash != std::string::npos) section = asked.substr(hash + 1);
+  }
   auto written = std::make_shared<bool>(false);
   ScreenshotRun::holdQuitWhile([written] { return !*written; });
   Glib::signal_timeout().connect_once(
-      [defaults, text] {
-        showGuide(defaults);
+      [defaults, text, page, section] {
+        showGuide(defaults, section, page);
         if (text != "1")
           Glib::signal_timeout().connect_once(
               [text] {

@@ -1,12 +1,16 @@
 // The help window on the real guide and on a guide of the test's own: the Help key opens it, Ctrl+F puts
-// the keys in its search field, web links go to the desktop's program and nothing else leaves the guide.
+// the keys in its search field, web links go to the desktop's program and nothing else leaves the guide;
+// the guide's search finds every item of the menu bar by its title, and its index holds every page.
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/help/HelpWindow.hpp"
+#include "app/shell/MainMenuBuilder.hpp"
+#include "core/shell/MainMenu.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 // Last: it brings the X11 headers, whose macros clash with names above.
@@ -172,5 +176,47 @@ TEST_F(HelpWindowTest, AWebLinkGoesToTheDesktopAndALinkToAFileOutsideTheGuideGoe
       << "no file outside the guide's folder is shown";
   EXPECT_EQ(recorded().find("outside"), std::string::npos);
   g_unsetenv("QUOVA_HELP_DIR");
+  help->close();
+}
+
+TEST_F(HelpWindowTest, TheGuidesSearchFindsEveryItemOfTheMenuBarByItsTitle) {
+  start({test::kSample.string()});
+  delegate->launch();
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  ASSERT_TRUE(loaded(*delegate->docs()[0]));
+  delegate->menus().refresh();
+  auto* bar = delegate->menus().bar();
+  ASSERT_NE(bar, nullptr);
+  // Each item's title as built and as the bar shows it now (titles that follow the state, such as Show or
+  // Hide, are both looked for); the menus filled from the user's files and the document are left out.
+  std::set<std::string> titles;
+  for (const MenuEntry& e : menuEntries(bar->tree())) {
+    titles.insert(e.title);
+    if (auto now = bar->title(e.command, e.parameter)) titles.insert(*now);
+  }
+  ASSERT_GT(titles.size(), 150u) << "the walk reached the whole bar";
+  ASSERT_TRUE(titles.contains("Quova PDF Help"));
+
+  HelpWindow::showGuide(delegate->defaults());
+  ASSERT_TRUE(test::runUntil([] { return helpReady(); }, 20)) << "the help window opened";
+  auto* help = HelpWindow::existing();
+  Json list = Json::array();
+  for (const auto& t : titles) list.push_back(t);
+  // A title is found when the guide's own search lists a section for it and a section names it whole.
+  const std::string missing = helpEvaluate(
+      help->web(), "(" + list.dump() + ").filter((t) => !(quovaHelp.find(t) > 0 && QUOVA_HELP_INDEX.some("
+                   "(e) => (e.title + ' ' + e.text).toLowerCase().includes(t.toLowerCase()))))");
+  EXPECT_EQ(missing, "[]") << "menu items the guide does not find by their titles";
+  EXPECT_EQ(helpEvaluate(help->web(), "document.getElementById('results').className"), "\"shown\"");
+
+  // The index holds a section of every page of the guide the window shows.
+  std::set<std::string> pages;
+  for (const auto& f : fs::directory_iterator(HelpWindow::guideFolder()))
+    if (f.path().extension() == ".html") pages.insert(f.path().filename().string());
+  ASSERT_GT(pages.size(), 10u);
+  const std::string indexed = helpEvaluate(help->web(), "[...new Set(QUOVA_HELP_INDEX.map((e) => e.page))].sort()");
+  Json want = Json::array();
+  for (const auto& p : pages) want.push_back(p);
+  EXPECT_EQ(Json::parse(indexed.empty() ? "null" : indexed), want);
   help->close();
 }

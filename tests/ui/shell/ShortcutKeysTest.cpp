@@ -1,7 +1,7 @@
 // The shortcut catalogue bound to the running application: a key the user gave a command reaches it
 // through real key presses, shows beside its menu item and in the toolbar's tips; the desktop's keys
 // reach no command; the catalogue knows every item of the menu it binds, with the command table's keys
-// as its defaults; and the README's table of moved keys says what the catalogue says.
+// as its defaults; and the user guide's table of moved keys says what the catalogue says.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -182,18 +182,24 @@ TEST_F(ShortcutKeys, TheCatalogueKnowsEveryItemItBindsWithTheCommandTablesKeys) 
   for (const auto& pair : catalog.conflicts({})) ADD_FAILURE() << pair.first << " and " << pair.later << " share a key";
 }
 
-// The table in README.md of the keys this build moved, row by row as the catalogue gives them.
-TEST_F(ShortcutKeys, TheReadmeListsEveryMovedKeyWithItsReason) {
-  std::ifstream in(fs::path(QUOVA_SOURCE_DIR) / "README.md");
+// The user guide's table of the keys this build moved (its keys page), row by row as the catalogue gives them.
+TEST_F(ShortcutKeys, TheGuideListsEveryMovedKeyWithItsReason) {
+  std::ifstream in(fs::path(QUOVA_SOURCE_DIR) / "resources" / "Help" / "keys.html");
   std::stringstream text;
   text << in.rdbuf();
+  const std::string page = text.str();
+  const size_t from = page.find("<table id=\"moved-keys\">");
+  ASSERT_NE(from, std::string::npos) << "the keys page has the table";
+  const std::string table = page.substr(from, page.find("</table>", from) - from);
+  // Each row of cells, written as "| a | b | c | d |" with the cells' markup left out.
   std::vector<std::string> rows;
-  std::istringstream lines(text.str());
-  bool inTable = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (line == "| Command | Original key | Key here | Why |") inTable = true;
-    else if (inTable && !line.starts_with("|")) break;
-    else if (inTable && !line.starts_with("|---")) rows.push_back(line);
+  static const std::regex row("<tr>((?:<td>.*?</td>)+)</tr>"), cell("<td>(.*?)</td>"), tag("<[^>]*>");
+  for (std::sregex_iterator r(table.begin(), table.end(), row), end; r != end; ++r) {
+    const std::string cells = (*r)[1].str();
+    std::string line = "|";
+    for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != end; ++c)
+      line += " " + std::regex_replace((*c)[1].str(), tag, "") + " |";
+    rows.push_back(line);
   }
   std::vector<std::string> wanted;
   for (const auto& c : Shortcuts::catalog().commands()) {

@@ -146,6 +146,8 @@ TEST(LaunchFlags, UnknownFlagIsTheFirstFlagTheApplicationDoesNotRead) {
       {{"--setcsv", "/sets/a", "/tmp/out.csv"}, std::nullopt},
       {{"--axdump", "plan.pdf"}, std::nullopt},
       {{"--split", "--horizontal", "plan.pdf"}, std::nullopt},
+      // The set comparison's switch that takes its clouds off again after the run.
+      {{"/sets/b", "--comparesets", "/sets/a", "--undo"}, std::nullopt},
       {{"--outlines", "plan.pdf"}, "--outlines"},
       {{"--screenshot", "/tmp/a.png", "--verbose", "--nope", "plan.pdf"}, "--verbose"},
       // A single dash is no flag of ours: it stays a path.
