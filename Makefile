@@ -59,7 +59,7 @@ fuzz: build
 	         syncanswer \
 	         standardsanswer \
 	         presence \
-	         synclink renamelog signaturecheck overlayanswer revuanswer \
+	         synclink renamelog signaturecheck signedranges overlayanswer revuanswer \
 	         docquery; do \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
