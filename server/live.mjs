@@ -3,14 +3,15 @@
 // document, named by the project id alone, holds what the project shares, such as its tools. A member's
 // access token is the connection's token: an unknown or revoked token, or a project the member is not in,
 // is refused; a read-only member connects read-only. Each document is kept in the data folder as its
-// Yjs state, "projects/<id>/live/<digest of the path>.yjs" ("project.yjs" for the project's own).
+// Yjs state, "projects/<id>/live/<digest of the path>.yjs" ("project.yjs" for the project's own), with
+// the updates taken since it was last written beside it (see liveUpdatesFile).
 // A new issue of a drawing is written into its document's "meta" map ("issue": {rev, by, at, uploader}:
 // uploader is the first 32 hex digits of the uploading token's digest, so that the uploading drawing
 // knows the issue as its own), and the members connected now, and those who connect later, hear of it.
 // Every change of a drawing's markup is appended to the document's change log ("<digest>.changes.jsonl"
 // beside its state) with the member who made it; a connected drawing asks for a markup's changes with
 // the stateless message {type: "history", id, ask} and is answered {type: "history", ask, entries}.
-import { existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { appendFileSync, existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import * as Y from 'yjs';
 import { digest, markupChanges, openChangeLog } from './store.mjs';
@@ -50,6 +51,49 @@ export function liveChanges(markups, keysChanged, origin, at) {
   });
 }
 
+// The updates a document took since it was last written whole, kept beside it as they come
+// ("<digest>.updates", "project.updates"): each a four-byte big-endian length and the update. The
+// whole document is written only some time after its changes, so a server that ends without writing it
+// (killed, or its machine gone) has them back when it loads the document: a change the members were
+// told the server has is never lost with it.
+export function liveUpdatesFile(file) {
+  return file.replace(/\.yjs$/, '.updates');
+}
+
+// The updates kept in `file`, in order; a last one cut short (a write the end interrupted) is passed over.
+export function readLiveUpdates(file) {
+  if (!existsSync(file)) return [];
+  const bytes = readFileSync(file);
+  const out = [];
+  for (let at = 0; at + 4 <= bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    if (at + 4 + length > bytes.length) break;
+    out.push(new Uint8Array(bytes.subarray(at + 4, at + 4 + length)));
+    at += 4 + length;
+  }
+  return out;
+}
+
+function keepUpdate(file, update) {
+  const frame = Buffer.alloc(4 + update.length);
+  frame.writeUInt32BE(update.length, 0);
+  frame.set(update, 4);
+  appendFileSync(file, frame);
+}
+
+// The document kept at `file`, with the updates taken since it was written (into `document`, else a new
+// one); null when nothing is kept there. An update that does not read is passed over.
+export function loadLiveState(file, document = null) {
+  const updates = readLiveUpdates(liveUpdatesFile(file));
+  if (!existsSync(file) && !updates.length) return document;
+  const doc = document || new Y.Doc();
+  if (existsSync(file)) Y.applyUpdate(doc, new Uint8Array(readFileSync(file)));
+  for (const update of updates) {
+    try { Y.applyUpdate(doc, update); } catch { /* passed over */ }
+  }
+  return doc;
+}
+
 // Hocuspocus's hooks for the store.
 export function liveHooks(store) {
   return {
@@ -64,7 +108,13 @@ export function liveHooks(store) {
     },
     async onLoadDocument({ documentName, document }) {
       const file = liveFile(store.dataDir, documentName);
-      if (file && existsSync(file)) Y.applyUpdate(document, new Uint8Array(readFileSync(file)));
+      if (file) {
+        loadLiveState(file, document);
+        // Each update is kept before the member hears that the server has it.
+        const updates = liveUpdatesFile(file);
+        mkdirSync(join(file, '..'), { recursive: true });
+        document.on('update', (update) => keepUpdate(updates, update));
+      }
       const logFile = liveChangeLogFile(store.dataDir, documentName);
       if (logFile) {
         const log = openChangeLog(logFile);
@@ -88,6 +138,8 @@ export function liveHooks(store) {
       const temp = `${file}.${process.pid}.tmp`;
       writeFileSync(temp, Y.encodeStateAsUpdate(document));
       renameSync(temp, file);
+      // The document as written holds every update kept so far (nothing ran between).
+      rmSync(liveUpdatesFile(file), { force: true });
     },
   };
 }

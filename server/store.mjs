@@ -170,7 +170,7 @@ export function openStore(dataDir) {
 // A live document's change log: one JSON line per change of a markup, {rev, id, at, by, op, contents},
 // appended in the order the server took the changes; rev counts the document's changes from 1. A line
 // that does not read (a write cut short) is passed over.
-function readChangeLines(file) {
+export function readChangeLines(file) {
   if (!existsSync(file)) return [];
   const out = [];
   for (const line of readFileSync(file, 'utf8').split('\n')) {

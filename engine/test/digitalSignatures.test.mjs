@@ -37,11 +37,20 @@ async function signingEngine(answer = (body) => ({ der: opensslSigner(body) })) 
   opened.server.fetch = async (url, init = {}) => {
     const params = new URLSearchParams(String(url).split('?')[1] || '');
     if ((init.method || 'GET') !== 'PUT' || params.get('sign') !== '1') return plain(url, init);
-    const body = new Uint8Array(init.body);
+    // As the shell does: the update's ByteRange names the ranges, over the file as held and the update.
+    const update = new Uint8Array(init.body);
+    const held = opened.server.store.get(DOC);
+    assert.equal(Number(params.get('base')), held.length, 'the update follows the file as held');
+    const m = /\/ByteRange \[0 (\d+) (\d+) (\d+)\s*\]/.exec(Buffer.from(update).toString('latin1'));
+    assert.ok(m, 'the update holds the signature\'s ranges');
+    const whole = new Uint8Array([...held, ...update]);
+    const [a, b] = [Number(m[1]), Number(m[2])];
+    assert.equal(Number(m[3]), whole.length - b);
+    const body = new Uint8Array([...whole.subarray(0, a), ...whole.subarray(b)]);
     signRequests.push(body);
-    const a = answer(body);
-    if (a.der) return new Response(a.der, { status: 200, headers: { 'Content-Type': 'application/pkcs7-signature' } });
-    return new Response(a.text, { status: a.status, headers: { 'Content-Type': 'text/plain' } });
+    const a2 = answer(body);
+    if (a2.der) return new Response(a2.der, { status: 200, headers: { 'Content-Type': 'application/pkcs7-signature' } });
+    return new Response(a2.text, { status: a2.status, headers: { 'Content-Type': 'text/plain' } });
   };
   return { ...opened, signRequests, saved: () => opened.server.store.get(DOC) };
 }

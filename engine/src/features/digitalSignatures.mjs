@@ -2,8 +2,9 @@
 // its lock (DocMDP P=1 on a file not signed yet, FieldMDP on one already signed), the signature
 // dictionary with its ByteRange and a placeholder for the contents, all in one update appended to the
 // file as saved: whatever the file held before keeps its bytes, so earlier signatures stay intact.
-// The bytes the signature covers go to the shell (a PUT with "sign=1" to the document's URL), whose CMS
-// signature fills the placeholder; the update is then saved through the ordinary save. Nothing is
+// The update goes to the shell (a PUT with "sign=1" and the length of the file it follows to the
+// document's URL), whose CMS signature over the ranges it names, of the file and the update, fills the
+// placeholder; the update is then saved through the ordinary save. Nothing is
 // saved when the shell refuses or the signature doesn't fit.
 
 import { appendUpdate } from '../core/incremental.mjs';
@@ -269,11 +270,13 @@ export function install(ctx) {
     return { range, contentsAt: lt + 1 };
   }
 
-  async function askSignature(bytes) {
-    const url = `${ctx.document.url}?sign=1`;
+  // The shell signs the ranges of the signature in `update` over the document as it holds it (`base`
+  // bytes, the file the update follows) and the update: never other bytes.
+  async function askSignature(update, base) {
+    const url = `${ctx.document.url}?sign=1&base=${base}`;
     let response;
     try {
-      response = await ctx.fetch(url, { method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/octet-stream' }, cache: 'no-store' });
+      response = await ctx.fetch(url, { method: 'PUT', body: update, headers: { 'Content-Type': 'application/octet-stream' }, cache: 'no-store' });
     } catch (e) {
       throw new Error(`The bytes to sign could not be sent: ${e && e.message ? e.message : e}`);
     }
@@ -295,14 +298,8 @@ export function install(ctx) {
       const result = await ctx.document.appendOwnUpdate(async ({ lib, file, pdf, tail }) => {
         prepared = await prepare(lib, pdf, tail, opts, new Date(ctx.now()));
         const update = appendUpdate(lib, file, pdf, prepared.changed, tail);
-        const { range, contentsAt } = placeRanges(file.length, update);
-        const whole = file.whole();
-        const signedBytes = new Uint8Array(range[1] + range[3]);
-        signedBytes.set(whole.subarray(0, range[1]));
-        const head = range[1] - file.length;  // where the signed bytes before the placeholder end, in the update
-        if (head > 0) signedBytes.set(update.subarray(0, head), file.length);
-        signedBytes.set(update.subarray(range[2] - file.length), range[1]);
-        const der = await askSignature(signedBytes);
+        const { contentsAt } = placeRanges(file.length, update);
+        const der = await askSignature(update, file.length);
         const hex = hexOf(der);
         if (hex.length > SIGNATURE_ROOM * 2) {
           throw new Error(`The signature (${der.length} bytes) is larger than the ${SIGNATURE_ROOM} bytes kept for it in the file.`);

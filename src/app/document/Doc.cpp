@@ -89,6 +89,7 @@ void Doc::build(int width, int height) {
   if (spare) {
     web_ = spare->view;
     EngineWebContext::shared().attach(web_, resources_.get(), schemes_.get());
+    watchEngine();
   } else if (!engineAfterFirstFrame) {
     startEngine();
   }
@@ -210,6 +211,7 @@ void Doc::startEngine() {
     context.attach(view, resources_.get(), schemes_.get());
     PageMessageProxy::install(view, weak);
   });
+  watchEngine();
   if (!webWidget_) return;  // the window is built next, with the view in its stage
   placeView();
 }
@@ -281,6 +283,7 @@ Doc::~Doc() {
   split_.reset();
   if (layout_) PanelWiring::release(*this);
   if (web_) {
+    g_signal_handlers_disconnect_by_data(web_, this);
     EngineWebContext::shared().detach(web_);
     g_object_unref(web_);
   }

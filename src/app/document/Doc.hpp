@@ -25,6 +25,7 @@
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/FilmstripController.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "core/document/EngineRestarts.hpp"
 #include "core/document/FirstSheetFrame.hpp"
 #include "core/document/MessageRouter.hpp"
 #include "core/document/ModelMirror.hpp"
@@ -256,6 +257,18 @@ class Doc : public std::enable_shared_from_this<Doc> {
   void gateEngineKeys();
   // Gives the Properties pane the document functions it uses.
   void connectInspector();
+
+  // The engine's web process ended unexpectedly: the page is loaded again and the file reopened, its
+  // unsaved changes taken back from the autosave copy, unless it keeps ending (EngineCrash.cpp).
+  void watchEngine();
+  static void onEngineEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data);
+  void engineEnded(WebKitWebProcessTerminationReason reason);
+  void reloadEngine();
+  void reopenAfterCrash(const std::filesystem::path& file);
+  void askAfterRepeatedCrashes();
+  EngineRestarts restarts_;
+  // Set while the page loads again after its process ended: whether the file had unsaved changes then.
+  std::optional<bool> reopenAfterCrash_;
 
   // The engine's messages the window handles itself.
   void handleCoreMessages();

@@ -66,7 +66,8 @@ void Doc::onReady() {
   if (pendingURL_) {
     auto file = *pendingURL_;
     pendingURL_.reset();
-    open(file);
+    if (reopenAfterCrash_) reopenAfterCrash(file);
+    else open(file);
   }
   // After the file's opening was asked for, so that work waiting for the page finds it loading.
   for (auto& work : std::exchange(beforeReady_, {})) pageAsync(work.body, work.arguments, std::move(work.done));

@@ -33,6 +33,18 @@ WebKitWebView* relatedView(AppServices& app, const Doc* self) {
   return nullptr;
 }
 
+std::string pageUri(bool spare) {
+  // QUOVA_ENGINE_RECORD: the engine keeps a record of the calls it receives, for tests. QUOVA_TIMING: the
+  // engine's page posts the moments of its start-up.
+  std::string page = std::string(ResourceFiles::base) + "viewer.html";
+  std::string query;
+  if (spare) query += "&spare";
+  if (g_getenv("QUOVA_ENGINE_RECORD")) query += "&record";
+  if (StartupTiming::enabled()) query += "&timing";
+  if (!query.empty()) page += "?" + query.substr(1);
+  return page;
+}
+
 WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebView*)>& beforeLoad, bool spare) {
   auto& context = EngineWebContext::shared();
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
@@ -45,19 +57,9 @@ WebKitWebView* start(WebKitWebView* related, const std::function<void(WebKitWebV
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   beforeLoad(web);
   EnginePagePolicy::install(web);
-  // QUOVA_ENGINE_RECORD: the engine keeps a record of the calls it receives, for tests. QUOVA_TIMING: the
-  // engine's page posts the moments of its start-up.
-  std::string page = std::string(ResourceFiles::base) + "viewer.html";
-  std::string query;
-  if (spare) query += "&spare";
-  if (g_getenv("QUOVA_ENGINE_RECORD")) query += "&record";
-  if (StartupTiming::enabled()) {
-    query += "&timing";
-    g_signal_connect(web, "load-changed", G_CALLBACK(markEnginePageLoad), nullptr);
-  }
-  if (!query.empty()) page += "?" + query.substr(1);
+  if (StartupTiming::enabled()) g_signal_connect(web, "load-changed", G_CALLBACK(markEnginePageLoad), nullptr);
   StartupTiming::mark("web view made");
-  EngineWebContext::load(web, page);
+  EngineWebContext::load(web, pageUri(spare));
   StartupTiming::mark("engine page asked for");
   return web;
 }

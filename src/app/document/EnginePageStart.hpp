@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/web/SpareEngine.hpp"
 
@@ -21,6 +22,8 @@ namespace EnginePageStart {
 // The view whose web process a new document shares: while documents open as tabs, the front document's
 // (while none has the focus yet, the latest one's), never `self`'s; else none.
 WebKitWebView* relatedView(AppServices& app, const Doc* self);
+// The engine page's address; a `spare` page starts pdf.js's workers only once it is given a document.
+std::string pageUri(bool spare = false);
 // A web view sharing `related`'s web process (none: a process of its own), set up as a document's and
 // asking for the engine's page; `beforeLoad` runs on it first (its routes and message handler). A
 // `spare` page, loaded ahead of its document, starts pdf.js's workers only once it is given one.

@@ -86,7 +86,7 @@ void digitalSignRun(std::weak_ptr<Doc> weak, signatures::Identity identity, Json
   IdentityStore store = IdentityStore::forLaunch(digitalSignSecrets(), doc->app().args());
   auto key = store.open(identity);
   if (!key) return finish(Json{{"ok", false}, {"error", key.error()}});
-  auto target = std::make_shared<WebViewSignTarget>(doc->web(), doc->schemes());
+  auto target = std::make_shared<WebViewSignTarget>(doc->web(), doc->schemes(), doc->docID());
   StartupTiming::mark("sign asked");
   signatures::requestSignature(*target, std::move(*key), identity.name, options, [target, finish](Json result) {
     StartupTiming::mark("sign answered");

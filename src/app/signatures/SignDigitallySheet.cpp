@@ -297,7 +297,7 @@ void SignDigitallySheet::sign() {
   };
   auto key = IdentityStore(signSheetSecrets()).open(identity);
   if (!key) return finish(Json{{"ok", false}, {"error", key.error()}});
-  auto target = std::make_shared<WebViewSignTarget>(doc->web(), doc->schemes());
+  auto target = std::make_shared<WebViewSignTarget>(doc->web(), doc->schemes(), doc->docID());
   signatures::requestSignature(*target, std::move(*key), identity.name, opts,
                                [target, finish](Json result) { finish(std::move(result)); });
 }

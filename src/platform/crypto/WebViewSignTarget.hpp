@@ -3,6 +3,9 @@
 // and the engine in its web view. Main thread; it must outlive the requests it serves.
 #include <webkit/webkit.h>
 
+#include <optional>
+#include <string>
+
 #include "core/signatures/SignRequest.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
 
@@ -10,13 +13,19 @@ namespace quova {
 
 class WebViewSignTarget final : public signatures::SignTarget {
  public:
-  WebViewSignTarget(WebKitWebView* view, DocumentSchemeHandler& schemes) : view_(view), schemes_(schemes) {}
-  void setSigner(signatures::SignerSlot signer) override { schemes_.signer = std::move(signer); }
+  // With `document`, the signer signs only for a request of that identifier (the document's own).
+  WebViewSignTarget(WebKitWebView* view, DocumentSchemeHandler& schemes, std::optional<std::string> document = std::nullopt)
+      : view_(view), schemes_(schemes), document_(std::move(document)) {}
+  void setSigner(signatures::SignerSlot signer) override {
+    schemes_.signerFor = signer ? document_ : std::nullopt;
+    schemes_.signer = std::move(signer);
+  }
   void pageAsync(const std::string& body, const Json& arguments, ScriptDone done) override;
 
  private:
   WebKitWebView* view_;
   DocumentSchemeHandler& schemes_;
+  std::optional<std::string> document_;
 };
 
 }  // namespace quova

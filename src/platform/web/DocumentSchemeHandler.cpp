@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "core/document/Autosave.hpp"
 #include "core/document/ByteRange.hpp"
 #include "core/document/DiskFile.hpp"
 #include "core/document/DocumentRequest.hpp"
+#include "core/signatures/SignedRanges.hpp"
 #include "platform/files/PrivateTemp.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/pdf/PdfProbe.hpp"
@@ -140,7 +142,7 @@ void DocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
   }
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const auto query = DocumentRequest::rawQuery(uri ? uri : "");
-  if (verb == "PUT" && DocumentRequest::isSigning(queryOf(query))) return handleSign(request);
+  if (verb == "PUT" && DocumentRequest::isSigning(queryOf(query))) return handleSign(request, it->first, queryOf(query));
   if (verb == "PUT") return handleSave(request, it->first, it->second, queryOf(query));
   serveRead(request, it->first, it->second.file, DocumentRequest::isAsRead(queryOf(query)));
 }
@@ -395,30 +397,47 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
   });
 }
 
-void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request) {
+void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request, const std::string& id,
+                                       std::optional<std::string_view> query) {
   auto body = std::make_shared<RequestBody>(webkit_uri_scheme_request_get_http_body(request), maxBodyBytes);
-  Signer sign = signer;
+  // The slot signs once: the signature of the save it was armed for, and nothing after it.
+  Signer sign = std::exchange(signer, nullptr);
+  const auto armedFor = std::exchange(signerFor, std::nullopt);
+  const auto base = DocumentRequest::flags(query).base;
   g_object_ref(request);
-  queue_->async([this, request, sign = std::move(sign), body] {
+  queue_->async([this, request, id, armedFor, base, sign = std::move(sign), body] {
     std::expected<std::string, std::string> result;
-    auto bytes = body->readAll();
+    auto update = body->readAll();
+    std::string record;
+    const std::string refused(signatures::kNotASignatureUpdate);
     if (!sign) {
       result = std::unexpected(std::string(DocumentRequest::noSigner));
-    } else if (!bytes && body->tooLarge()) {
+    } else if (!update && body->tooLarge()) {
       result = std::unexpected(DocumentRequest::tooLarge(maxBodyBytes));
-    } else if (!bytes || bytes->empty()) {
+    } else if (!update || update->empty()) {
       result = std::unexpected(std::string(DocumentRequest::nothingToSign));
+    } else if ((armedFor && *armedFor != id) || !base) {
+      result = std::unexpected(refused);
     } else {
-      try {
-        result = sign(*bytes);
-      } catch (const std::exception& e) {
-        result = std::unexpected(std::string(e.what()));
-      } catch (...) {
-        result = std::unexpected(std::string("The signature could not be made."));
+      // The document as the engine holds it, read here from disk: the page's bytes are only the update.
+      auto ranges = signatures::signedRanges(*update, *base);
+      auto document = ranges ? knownDocument(id, *base) : std::expected<std::string, std::string>(std::unexpected(ranges.error()));
+      if (!document) {
+        result = std::unexpected(document.error());
+      } else {
+        const std::string content = signatures::signedBytes(*document, *update, *ranges);
+        record = "bytes 0\u2013" + std::to_string(ranges->gapStart) + " and " + std::to_string(ranges->gapEnd) +
+                 "\u2013" + std::to_string(ranges->total) + ", SHA-256 " + signatures::sha256Hex(content);
+        try {
+          result = sign(content);
+        } catch (const std::exception& e) {
+          result = std::unexpected(std::string(e.what()));
+        } catch (...) {
+          result = std::unexpected(std::string("The signature could not be made."));
+        }
       }
     }
-    const std::size_t size = bytes ? bytes->size() : 0;
-    runOnMain([request, size, result = std::move(result)] {
+    runOnMain([request, record, result = std::move(result)] {
       if (!result) {
         std::fprintf(stderr, "[sign] failed: %s\n", result.error().c_str());
         respond(request, 500, result.error());
@@ -427,11 +446,38 @@ void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request) {
                             {{"Content-Length", std::to_string(result->size())},
                              {"Content-Type", "application/pkcs7-signature"}},
                             *result);
-        std::fprintf(stderr, "[sign] signed %zu bytes: CMS of %zu bytes\n", size, result->size());
+        std::fprintf(stderr, "[sign] signed %s: CMS of %zu bytes\n", record.c_str(), result->size());
       }
       g_object_unref(request);
     });
   });
+}
+
+std::expected<std::string, std::string> DocumentSchemeHandler::knownDocument(const std::string& id, std::uint64_t base) {
+  const std::string changed = "The document changed since the page read it; nothing was signed.";
+  auto known = known_.find(id);
+  if (known == known_.end() || known->second.identity.size != static_cast<std::int64_t>(base))
+    return std::unexpected(changed);
+  const int fd = ::open(known->second.file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(changed);
+  struct stat st {};
+  std::string bytes;
+  bool same = ::fstat(fd, &st) == 0 && FileIdentity::of(st) == known->second.identity;
+  if (same) {
+    bytes.resize(static_cast<std::size_t>(base));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    struct stat after {};
+    same = got == bytes.size() && ::fstat(fd, &after) == 0 && FileIdentity::of(after) == known->second.identity;
+  }
+  ::close(fd);
+  if (!same) return std::unexpected(changed);
+  return bytes;
 }
 
 }  // namespace quova

@@ -89,8 +89,12 @@ class DocumentSchemeHandler {
   std::function<void(const std::filesystem::path&)> onPrintCopy;
   // Bodies longer than this are refused; they are read in pieces off the main loop whatever their size.
   std::uint64_t maxBodyBytes = RequestBody::kMaxBytes;
-  // Present only while a signing call of the engine runs.
+  // Present only while a signing call of the engine runs, and taken by the first sign request that
+  // comes meanwhile: it signs only the ranges of the signature in the update that request sends, over
+  // the document as read from disk (the file the engine holds, unchanged since) and that update. With
+  // `signerFor`, only a request for that identifier is signed.
   Signer signer;
+  std::optional<std::string> signerFor;
 
  private:
   struct Registered {
@@ -102,7 +106,10 @@ class DocumentSchemeHandler {
                  bool asRead);
   void handleSave(WebKitURISchemeRequest* request, const std::string& id, const Registered& registered,
                   std::optional<std::string_view> query);
-  void handleSign(WebKitURISchemeRequest* request);
+  void handleSign(WebKitURISchemeRequest* request, const std::string& id, std::optional<std::string_view> query);
+  // The bytes of the file the engine holds whole under `id`, when it is `base` bytes long and unchanged
+  // on disk (on the queue).
+  std::expected<std::string, std::string> knownDocument(const std::string& id, std::uint64_t base);
 
   // A file kept open across the ranged reads of it; reopened when the path names another file.
   struct OpenFile {

@@ -25,6 +25,7 @@
 
 #include "core/document/Autosave.hpp"
 #include "core/foundation/Json.hpp"
+#include "core/signatures/SignedRanges.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/pdf/PdfProbe.hpp"
 #include "platform/web/DocumentSchemeHandler.hpp"
@@ -120,6 +121,7 @@ class Schemes : public ::testing::Test {
     documents->saveTargets.clear();
     documents->exportTarget.reset();
     documents->signer = nullptr;
+    documents->signerFor.reset();
     documents->maxBodyBytes = RequestBody::kMaxBytes;
     saved.clear();
     autosaved.clear();
@@ -514,29 +516,94 @@ TEST_F(Schemes, AFailedAutosaveAnswers500AndReportsTheSentence) {
       << answer["text"];
 }
 
-TEST_F(Schemes, SigningUsesTheSignerOfTheMoment) {
+// The page's half of a signature: an update to the document it read whole (`held` bytes), holding a
+// signature dictionary whose ByteRange leaves out its contents placeholder, PUT with "sign=1" and the
+// length it follows. `kind` spoils it: "other bytes" sends bytes of its own choosing instead, "wrong base"
+// names another length, "short range" a second range that stops before the end.
+constexpr const char* kSignPut = R"JS(
+  const ph = '<' + '0'.repeat(64) + '>';
+  const head = '\n9 0 obj\n<< /Type /Sig /ByteRange ';
+  const room = '[0 0000000000 0000000000 0000000000]';
+  const tail = ' /Contents ' + ph + ' >>\nendobj\n%%EOF\n';
+  const a = held + head.length + room.length + ' /Contents '.length;
+  const b = a + ph.length;
+  const c = held + (head + room + tail).length - b - (kind === 'short range' ? 1 : 0);
+  const update = head + `[0 ${a} ${b} ${c}`.padEnd(room.length - 1, ' ') + ']' + tail;
+  const body = kind === 'other bytes' ? 'the signed ranges' : kind === 'empty' ? '' : update;
+  const base = held + (kind === 'wrong base' ? 1 : 0);
+  const r = await fetch(url + '?sign=1&base=' + base, { method: 'PUT', body: new TextEncoder().encode(body) });
+  return { status: r.status, text: await r.text(), update, a, b };
+)JS";
+
+TEST_F(Schemes, AnArmedSignerSignsOnlyTheRangesOfTheSaveItWasArmedFor) {
   const fs::path doc = pdfCopy("A-101.pdf");
   const std::string id = documents->registerFile(doc);
-  Json none = request(docURL(id, "sign=1"), {{"method", "PUT"}}, "quova-res://app/test.html");
-  EXPECT_EQ(none["status"], 500);
-  EXPECT_EQ(none["text"], "No certificate was chosen for this signature.");
-
-  documents->signer = [](const std::string& bytes) -> std::expected<std::string, std::string> {
-    return "CMS(" + std::to_string(bytes.size()) + ")";
+  const std::string other = documents->registerFile(pdfCopy("other.pdf"));
+  const std::string refused(signatures::kNotASignatureUpdate);
+  const std::string changed = "The document changed since the page read it; nothing was signed.";
+  struct Case {
+    const char* what;
+    std::string kind;
+    bool armed = true;
+    std::optional<std::string> armedFor;
+    bool changeFileFirst = false;
+    int status;
+    std::string text;  // for a refusal
   };
-  Json signedAnswer = request(docURL(id, "sign=1"), {{"method", "PUT"}}, "quova-res://app/test.html");
-  EXPECT_EQ(signedAnswer["status"], 200);
-  EXPECT_EQ(signedAnswer["headers"]["Content-Type"], "application/pkcs7-signature");
-  EXPECT_EQ(signedAnswer["text"], "CMS(" + std::to_string(readFile(root / "test.html").size()) + ")");
+  const Case cases[] = {
+      {"the save's own update", "", true, id, false, 200, ""},
+      {"not armed", "", false, std::nullopt, false, 500, "No certificate was chosen for this signature."},
+      {"other bytes while armed", "other bytes", true, id, false, 500, refused},
+      {"an update that follows another length", "wrong base", true, id, false, 500, refused},
+      {"ranges that leave bytes out", "short range", true, id, false, 500, refused},
+      {"armed for another document", "", true, other, false, 500, refused},
+      {"the file changed on disk since it was read", "", true, id, true, 500, changed},
+      {"nothing sent", "empty", true, id, false, 500, "The page sent nothing to sign."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(doc);
+    fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "tests/fixtures/outline.pdf", doc);
+    ASSERT_EQ(request(docURL(id))["status"], 200);  // the page holds the document whole
+    const std::string held = readFile(doc);
+    if (c.changeFileFirst) writeFile(doc, held + "% another program's line\n");
+    std::vector<std::string> asked;
+    documents->signer = nullptr;
+    if (c.armed)
+      documents->signer = [&asked](const std::string& bytes) -> std::expected<std::string, std::string> {
+        asked.push_back(bytes);
+        return "CMS(" + std::to_string(bytes.size()) + ")";
+      };
+    documents->signerFor = c.armedFor;
+    Json answer = page(kSignPut, Json{{"url", docURL(id)}, {"held", held.size()}, {"kind", c.kind}});
+    EXPECT_EQ(answer["status"], c.status) << answer.dump();
+    EXPECT_FALSE(documents->signer) << "a sign request takes the armed signer, whatever it asked";
+    if (c.status == 200) {
+      ASSERT_EQ(asked.size(), 1u);
+      const std::string whole = held + answer["update"].get<std::string>();
+      const auto a = answer["a"].get<std::size_t>(), b = answer["b"].get<std::size_t>();
+      EXPECT_EQ(asked[0], whole.substr(0, a) + whole.substr(b)) << "the file as on disk and the update, but the gap";
+      EXPECT_EQ(answer["text"], "CMS(" + std::to_string(asked[0].size()) + ")");
+    } else {
+      EXPECT_EQ(answer["text"], c.text);
+      EXPECT_TRUE(asked.empty()) << "nothing reached the signer";
+    }
+  }
 
-  Json nothing = request(docURL(id, "sign=1"), {{"method", "PUT"}}, "empty");
-  EXPECT_EQ(nothing["text"], "The page sent nothing to sign.");
+  // A second request while the first one's signer would still be armed is not signed.
+  ASSERT_EQ(request(docURL(id))["status"], 200);
+  int signatures = 0;
+  documents->signer = [&](const std::string&) -> std::expected<std::string, std::string> { return std::to_string(++signatures); };
+  const Json args{{"url", docURL(id)}, {"held", readFile(doc).size()}, {"kind", ""}};
+  EXPECT_EQ(page(kSignPut, args)["status"], 200);
+  EXPECT_EQ(page(kSignPut, args)["text"], "No certificate was chosen for this signature.");
+  EXPECT_EQ(signatures, 1);
 
+  // The signer's own failure is the answer.
   documents->signer = [](const std::string&) -> std::expected<std::string, std::string> {
     return std::unexpected("The certificate has expired.");
   };
-  EXPECT_EQ(request(docURL(id, "sign=1"), {{"method", "PUT"}}, "quova-res://app/test.html")["text"],
-            "The certificate has expired.");
+  EXPECT_EQ(page(kSignPut, args)["text"], "The certificate has expired.");
   Json resign = request(docURL(id, "resign=1"), {{"method", "PUT"}}, "quova-res://app/outline.pdf");
   EXPECT_EQ(resign["status"], 200) << "only the item named sign asks for a signature";
   EXPECT_EQ(saved, std::vector<fs::path>{doc});

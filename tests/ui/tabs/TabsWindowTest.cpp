@@ -14,6 +14,7 @@
 #include "core/shell/Session.hpp"
 #include "core/shell/WindowTitleText.hpp"
 #include "platform/web/EngineWebContext.hpp"
+#include "tests/support/WebProcesses.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 
 using namespace quova;
@@ -39,35 +40,10 @@ void failOnTeardownWarnings() {
         nullptr);
 }
 
-// The web processes running below this test program now (WebKit's, inside its sandbox or not).
-std::set<int> tabsWebProcesses() {
-  std::map<int, int> parent;
-  std::set<int> web;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
-    const int pid = std::stoi(name);
-    parent[pid] = std::atoi(stat.c_str() + close + 4);
-    if (stat.compare(open + 1, 15, "WebKitWebProces") == 0) web.insert(pid);
-  }
-  std::set<int> ours;
-  for (int pid : web)
-    for (int up = pid; up > 1 && parent.count(up); up = parent[up])
-      if (parent[up] == getpid()) {
-        ours.insert(pid);
-        break;
-      }
-  return ours;
-}
-
 // How many of the web processes running now were not running `before`.
 size_t tabsWebProcessesSince(const std::set<int>& before) {
   size_t started = 0;
-  for (int pid : tabsWebProcesses()) started += before.count(pid) ? 0 : 1;
+  for (int pid : test::webProcesses()) started += before.count(pid) ? 0 : 1;
   return started;
 }
 
@@ -271,7 +247,7 @@ TEST_F(TabsWindow, TheTabsOfAWindowShareOneWebProcess) {
   auto& context = EngineWebContext::shared();
   const bool accelerated = !context.drawsWithoutAcceleration();
   context.drawWithoutAcceleration(true);
-  const auto before = tabsWebProcesses();
+  const auto before = test::webProcesses();
   auto [a, b] = openTwo();
   ASSERT_EQ(&a->window(), &b->window());
   EXPECT_EQ(tabsWebProcessesSince(before), 1u);
@@ -311,7 +287,7 @@ TEST_F(TabsWindow, ASheetAskedForInATabInTheBackIsDrawnOnceTheTabShows) {
 // Documents in windows of their own run a web process each.
 TEST_F(TabsWindow, DocumentsInWindowsOfTheirOwnRunAWebProcessEach) {
   Tabs::setOpenInTabs(false, {});
-  const auto before = tabsWebProcesses();
+  const auto before = test::webProcesses();
   delegate->openFiles({outline.string(), test::kSample.string()});
   ASSERT_EQ(delegate->docs().size(), 2u);
   auto a = delegate->docs()[0], b = delegate->docs()[1];
