@@ -163,6 +163,31 @@ test('a form field beside markups stays a field; an empty choice or an unknown i
   assert.ok(kinds.length > 0 && kinds.every((k) => k === 'Widget'), `the fields stay: ${kinds}`);
 });
 
+test('a hidden annotation stays an annotation, undrawn; a locked markup is flattened and comes back locked', async () => {
+  // Another program's square, hidden, with an appearance of its own.
+  const pdf = await PDFDocument.load(await makePdf({ count: 2 }));
+  const ap = pdf.context.register(pdf.context.stream('1 0 0 RG 4 w 0 0 100 100 re S', { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 100, 100] }));
+  const hidden = pdf.context.register(pdf.context.obj({ Type: 'Annot', Subtype: 'Square', Rect: [500, 300, 600, 400], F: 2, NM: lib.PDFString.of('hidden-1'), AP: { N: ap } }));
+  pdf.getPages()[0].node.set(PDFName.of('Annots'), pdf.context.obj([hidden]));
+  const { e, cloud } = await drawn(await pdf.save({ useObjectStreams: false }));
+  const record = markups(e).find((m) => m.id === cloud.id);
+  e.quova.applyEdits([{ op: 'put', markup: { ...record, locked: true } }]);
+  await settled(e.engine);
+  const before = byId(markups(e));
+  assert.ok(before['hidden-1'], 'the hidden square is a markup of the model');
+  const shown = render(await saved(e));
+  assert.deepEqual(JSON.parse(await e.quova.flatten()), { flattened: 2, pages: 2 }, 'the cloud (locked) and the box, not the hidden square');
+  await settled(e.engine);
+  assert.deepEqual(markups(e).map((m) => m.id), ['hidden-1']);
+  const flat = await saved(e);
+  assert.deepEqual(await annotations(flat), [['Square'], []]);
+  render(flat).forEach((p, i) => assert.ok(differing(p, shown[i]) < 0.002, `sheet ${i + 1}: the hidden square is not drawn`));
+  await e.quova.unflatten();
+  await settled(e.engine);
+  assert.deepEqual(byId(markups(e)), before);
+  assert.equal(byId(markups(e))[cloud.id].locked, true);
+});
+
 test('markups on a rotated sheet are drawn where a reader shows them', async () => {
   const pdf = await PDFDocument.load(await makePdf({ count: 2 }));
   pdf.getPages()[0].setRotation(degrees(90));
