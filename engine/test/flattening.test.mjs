@@ -188,6 +188,22 @@ test('a hidden annotation stays an annotation, undrawn; a locked markup is flatt
   assert.equal(byId(markups(e))[cloud.id].locked, true);
 });
 
+test('two flattens asked at once run one after the other, each its own undo step', async () => {
+  const { e, cloud } = await drawn();
+  const [first, second] = await Promise.all([e.quova.flatten([cloud.id]), e.quova.flatten()]);
+  assert.deepEqual([JSON.parse(first).flattened, JSON.parse(second).flattened], [1, 1]);
+  await settled(e.engine);
+  assert.equal(markups(e).length, 0);
+  e.quova.undo();
+  await settled(e.engine);
+  await settled(e.engine);
+  assert.equal(markups(e).length, 1, 'the second step undone');
+  e.quova.undo();
+  await settled(e.engine);
+  await settled(e.engine);
+  assert.equal(markups(e).length, 2, 'then the first');
+});
+
 test('markups on a rotated sheet are drawn where a reader shows them', async () => {
   const pdf = await PDFDocument.load(await makePdf({ count: 2 }));
   pdf.getPages()[0].setRotation(degrees(90));

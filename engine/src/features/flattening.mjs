@@ -153,6 +153,14 @@ export function install(ctx) {
     }
   }
 
+  // Flatten and Unflatten one after another: each rebuilds the sheets from what the last one left.
+  let turn = Promise.resolve();
+  const inTurn = (work) => {
+    const run = turn.then(work, work);
+    turn = run.catch(() => {});
+    return run;
+  };
+
   ctx.on('reset', () => { scanned = Promise.resolve(false); });
   ctx.on('opened', () => { scanned = scan(); });
 
@@ -193,7 +201,7 @@ export function install(ctx) {
     calls: {
       // Draws the markups `ids` names (every markup without it) into their sheets: one undo step. The
       // markups leave the model; Unflatten brings them back. JSON text of { flattened, pages }.
-      async flatten(ids) {
+      flatten: (ids) => inTurn(async () => {
         ctx.document.requireEditable();
         await ctx.document.loaded;
         const list = chosen(ids);
@@ -216,9 +224,9 @@ export function install(ctx) {
         ctx.restructured('flatten');
         scanned = scan();
         return JSON.stringify(answer);
-      },
+      }),
       // Brings back every flattened markup of the document: one undo step. JSON text of { restored }.
-      async unflatten() {
+      unflatten: () => inTurn(async () => {
         ctx.document.requireEditable();
         await ctx.document.loaded;
         if (!(await scanned)) return JSON.stringify({ restored: 0 });
@@ -231,7 +239,7 @@ export function install(ctx) {
         ctx.restructured('flatten');
         scanned = scan();
         return JSON.stringify({ restored });
-      },
+      }),
       // Writes the document with its markups drawn into the sheets to the export target; form fields
       // stay fields. What Unflatten would need is left out: the copy's markups are part of its
       // drawing. JSON text of { bytes, flattened }.
