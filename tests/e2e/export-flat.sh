@@ -8,13 +8,18 @@ plan="$E2E_TMP/plan.pdf"
 node "$QUOVA_SOURCE_DIR/tests/support/make-sheets.mjs" 1 "$plan" >/dev/null || fail "could not make the drawing"
 original=$(sha256sum <"$plan")
 
-# annotations FILE: the number of annotations on the first sheet, as qpdf reads the file.
+# annotations FILE: the number of annotations on the first sheet, as poppler reads the file.
 annotations() {
-  qpdf --json --json-key=pages "$1" | python3 -c 'import json, sys; print(len(json.load(sys.stdin)["pages"][0]["annotations"]))'
+  /usr/bin/python3 - "$1" <<'PY'
+import sys, gi
+gi.require_version("Poppler", "0.18")
+from gi.repository import Poppler
+print(len(Poppler.Document.new_from_file("file://" + sys.argv[1], None).get_page(0).get_annot_mapping()))
+PY
 }
 # red FILE: the strongly red pixels of the first sheet as pdftoppm draws it.
 red() {
-  pdftoppm -r 36 -f 1 -l 1 "$1" "$E2E_TMP/red" && python3 - "$E2E_TMP"/red*.ppm <<'PY'
+  pdftoppm -r 36 -f 1 -l 1 "$1" "$E2E_TMP/red" && /usr/bin/python3 - "$E2E_TMP"/red*.ppm <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 # P6, width, height, maxval, then the pixels
