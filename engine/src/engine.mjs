@@ -62,6 +62,7 @@ import * as liveSync from './features/liveSync.mjs';
 import * as standards from './features/standards.mjs';
 import * as presence from './features/presence.mjs';
 import * as syncHistory from './features/syncHistory.mjs';
+import * as flattening from './features/flattening.mjs';
 
 // The feature modules, by the area each owns.
 export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, layers, toolsets, slipsheet, ocr, devtools, view, preferences, textMarkup, position, columns, exports, editops, sequences,
@@ -103,6 +104,7 @@ export const FEATURES = { scales, tools, commands, sheets, thumbnails, outline, 
   modelAdd,
   presence,
   syncHistory,
+  flattening,
 };
 
 // Builds the nested interface from owners' calls by dotted name ("ocr.preload" is api.ocr.preload).

@@ -11,8 +11,16 @@
 //   others:   'drop' | 'keep'            links, pop-ups and the other kinds that are not markups
 //   printing: true: only annotations marked for printing are drawn, as a printer shows them; false: those
 //             a reader shows on screen
-// An annotation to draw that is hidden (or, when printing, not marked for printing) or has no appearance
-// is dropped.
+//   only:     (annot, ref) → bool: of the markups, only those it chooses are drawn; the rest are kept
+//   unshown:  'drop' | 'keep'            an annotation to draw that is hidden (or, when printing, not
+//                                        marked for printing) or has no appearance (default 'drop')
+//   mark:     a name: the drawn appearances go in a content stream of their own that begins with the
+//             comment "%<mark>" and holds them in a marked section of that tag, so that they can be
+//             found and taken out again; taken(page, refs) then hears of each page's annotations drawn
+//             (with their pop-ups), which leave the page's /Annots
+// The pop-ups of the markups drawn leave the page too: there is nothing left for them to open.
+// Answers { drawn, dropped, changed }: changed, the objects of the file that were edited (for an
+// appended update).
 
 const FLAG_HIDDEN = 2;
 const FLAG_PRINT = 4;
@@ -68,10 +76,15 @@ export function appearanceMatrix(rect, bbox, matrix = [1, 0, 0, 1, 0, 0]) {
 
 const fmt = (n) => (Number.isInteger(n) ? String(n) : n.toFixed(6).replace(/0+$/, '').replace(/\.$/, ''));
 
+// The text a content stream that `flattenAnnotations` marked begins with.
+export const markOf = (mark) => `%${mark}\n`;
+
 export function flattenAnnotations(lib, doc, options = {}) {
-  const { markups = 'draw', forms = 'draw', others = 'keep', printing = true } = options;
+  const { markups = 'draw', forms = 'draw', others = 'keep', printing = true, only = null, unshown = 'drop', mark = null, taken = null } = options;
   const pages = doc.getPages();
   const which = Array.isArray(options.pages) ? [...new Set(options.pages)] : pages.map((_, i) => i);
+  const changed = [];
+  const edited = (value) => { if (value instanceof lib.PDFRef) changed.push(value); };
   let drawn = 0;
   let dropped = 0;
   for (const index of which) {
@@ -82,13 +95,15 @@ export function flattenAnnotations(lib, doc, options = {}) {
     if (!(annots instanceof lib.PDFArray)) continue;
     const kept = [];
     const ops = [];
+    const gone = [];
     for (let i = 0; i < annots.size(); i += 1) {
       const ref = annots.get(i);
       const annot = doc.context.lookup(ref);
       if (!(annot instanceof lib.PDFDict)) continue;
       const subtype = doc.context.lookup(annot.get(lib.PDFName.of('Subtype')));
       const kind = subtype instanceof lib.PDFName ? subtype.decodeText() : '';
-      const mode = kind === 'Widget' ? forms : NOT_MARKUPS.has(kind) ? (others === 'drop' ? 'drop' : 'keep') : markups;
+      let mode = kind === 'Widget' ? forms : NOT_MARKUPS.has(kind) ? (others === 'drop' ? 'drop' : 'keep') : markups;
+      if (mode === 'draw' && only && kind !== 'Widget' && !only(annot, ref)) mode = 'keep';
       if (mode === 'keep') {
         kept.push(ref);
         continue;
@@ -106,22 +121,47 @@ export function flattenAnnotations(lib, doc, options = {}) {
         if (m) {
           ap.dict.set(lib.PDFName.of('Type'), lib.PDFName.of('XObject'));
           ap.dict.set(lib.PDFName.of('Subtype'), lib.PDFName.of('Form'));
+          edited(apRef);
           const name = node.newXObject('QvFlat', apRef);
           ops.push(`q ${m.map(fmt).join(' ')} cm ${name.toString()} Do Q`);
           drawn += 1;
+          gone.push(ref);
+          continue;
+        }
+        if (unshown === 'keep') {
+          kept.push(ref);
           continue;
         }
       }
       dropped += 1;
     }
+    // The pop-ups of the markups drawn have nothing left to open.
+    const parents = new Set(gone.filter((r) => r instanceof lib.PDFRef).map(String));
+    const popups = [];
+    const stays = kept.filter((ref) => {
+      const annot = doc.context.lookup(ref);
+      const parent = annot instanceof lib.PDFDict ? annot.get(lib.PDFName.of('Parent')) : null;
+      const subtype = annot instanceof lib.PDFDict ? doc.context.lookup(annot.get(lib.PDFName.of('Subtype'))) : null;
+      const orphan = parent instanceof lib.PDFRef && parents.has(String(parent)) && subtype instanceof lib.PDFName && subtype.decodeText() === 'Popup';
+      if (orphan) popups.push(ref);
+      return !orphan;
+    });
     if (ops.length) {
+      edited(node.get(lib.PDFName.of('Resources')));
+      const resources = doc.context.lookup(node.get(lib.PDFName.of('Resources')));
+      if (resources instanceof lib.PDFDict) edited(resources.get(lib.PDFName.of('XObject')));
       // The page's own content keeps its graphics state to itself; the appearances follow it.
       node.normalize();
       node.wrapContentStreams(doc.context.getPushGraphicsStateContentStream(), doc.context.getPopGraphicsStateContentStream());
-      node.addContentStream(doc.context.register(doc.context.stream(ops.join('\n'))));
+      const text = mark ? `${markOf(mark)}/${mark} BMC\n${ops.join('\n')}\nEMC\n` : ops.join('\n');
+      node.addContentStream(doc.context.register(doc.context.stream(text)));
     }
-    if (kept.length) node.set(lib.PDFName.of('Annots'), doc.context.obj(kept));
-    else node.delete(lib.PDFName.of('Annots'));
+    if (mark && taken && gone.length) taken(index, [...gone, ...popups]);
+    if (ops.length || stays.length !== annots.size()) {
+      edited(page.ref);
+      if (stays.length) node.set(lib.PDFName.of('Annots'), doc.context.obj(stays));
+      else node.delete(lib.PDFName.of('Annots'));
+    }
   }
-  return { drawn, dropped };
+  return { drawn, dropped, changed };
 }

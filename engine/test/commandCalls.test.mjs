@@ -37,13 +37,16 @@ const Command f{.id = "cut", .perform = onWindow([](CommandWindow& w) { w.call("
 test('the calls of the not-yet table and the tools the stage cannot draw with are not built', () => {
   const built = builtCalls();
   assert.ok(built.has('zoomBy') && built.has('setTool'));
-  assert.ok(!built.has('flatten') && !built.has('unflatten'));
+  assert.ok(!built.has('sequence.place') && !built.has('viewsync.status'));
+  assert.ok(built.has('flatten') && built.has('unflatten') && built.has('exportSummary') && built.has('exportFlattened'));
   assert.ok(builtTools().includes('rect') && !builtTools().includes('cutout'));
 });
 
 test('the command table names only calls the engine builds, or its entries wait for them', () => {
   const source = fileURLToPath(new URL('../../src/core/shell/Commands.cpp', import.meta.url));
   const ids = waiting(readFileSync(source, 'utf8'), builtCalls()).map((w) => w.id);
-  assert.ok(ids.includes('flattenAll') && ids.includes('exportSummary'), ids.join(', '));
-  assert.ok(!ids.includes('zoomIn') && !ids.includes('nextSheet') && !ids.includes('toggleMarkups'), ids.join(', '));
+  const without = new Set([...builtCalls()].filter((c) => c !== 'flatten'));
+  const wait = waiting(readFileSync(source, 'utf8'), without).map((w) => w.id);
+  assert.ok(wait.includes('flattenAll') && wait.includes('flattenSelected'), wait.join(', '));
+  assert.ok(!ids.includes('flattenAll') && !ids.includes('exportSummary') && !ids.includes('zoomIn') && !ids.includes('nextSheet') && !ids.includes('toggleMarkups'), ids.join(', '));
 });

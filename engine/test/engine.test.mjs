@@ -311,9 +311,8 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
   const { quova } = await opened(await makePdf({ count: 1 }));
   const cases = [
     () => quova.setTool('cutout', { sticky: false }),
-    () => quova.flatten(),
-    () => quova.exportSummary(),
-    () => quova.unflatten(),
+    () => quova.sequence.place(),
+    () => quova.viewsync.status(),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
   for (const call of [() => quova.projectTools.share({})]) {
@@ -451,9 +450,12 @@ test('turned sheets are reported, shown and saved', async () => {
 });
 
 test('the self-test draws markups, with measurements and columns when asked, and saves', async () => {
+  const flat = await opened(await makePdf({ count: 1 }));
+  await flat.quova.selftest(true, false, false);
+  assert.deepEqual(model(flat.quova).markups, [], 'flattened, what it drew is part of the sheet');
+  assert.ok(flat.of('log').some((l) => l.text === 'selftest flattened 2 markups'));
+  assert.equal(flat.of('saved').length, 1);
   const { quova, of, server } = await opened(await makePdf({ count: 1 }));
-  await assert.rejects(quova.selftest(true, false, false), /Flattening/);
-  assert.equal(server.puts.length, 0);
   await quova.selftest(false, true, true);
   const m = model(quova);
   assert.deepEqual(m.markups.map((r) => r.type).sort(), ['cloud', 'measureArea', 'measureCount', 'measureLength', 'rect']);

@@ -169,7 +169,8 @@ test('flattening draws what a printer shows, keeps or drops the rest', async () 
     annot({ Subtype: 'Square', F: 4 }),                                     // no appearance
   ]));
   const result = flattenAnnotations(PDFLib, doc, { markups: 'draw', forms: 'draw', others: 'keep' });
-  assert.deepEqual(result, { drawn: 2, dropped: 3 });
+  assert.deepEqual([result.drawn, result.dropped], [2, 3]);
+  assert.ok(result.changed.some((r) => r === page.ref), 'the page is among the objects edited');
   assert.equal(page.node.Annots().size(), 1, 'the link stays');
   const xobjects = page.node.Resources().lookup(PDFName.of('XObject'));
   assert.ok(xobjects.values().some((v) => v === on), 'the widget\'s own state is drawn');
@@ -179,7 +180,8 @@ test('flattening draws what a printer shows, keeps or drops the rest', async () 
     screen.context.register(screen.context.obj({ Type: 'Annot', Subtype: 'Square', F: 0, Rect: [0, 0, 5, 5],
       AP: { N: screen.context.register(screen.context.stream('', { BBox: [0, 0, 5, 5] })) } })),
   ]));
-  assert.deepEqual(flattenAnnotations(PDFLib, screen, { printing: false }), { drawn: 1, dropped: 0 });
+  const shown = flattenAnnotations(PDFLib, screen, { printing: false });
+  assert.deepEqual([shown.drawn, shown.dropped], [1, 0]);
   assert.equal(qpdfCheck(await doc.save()).status, 0);
 });
 

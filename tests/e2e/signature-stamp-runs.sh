@@ -60,12 +60,27 @@ assert ink > 50, ink
 assert green > 50, green
 PY
 
-# With --flatten the run reports the engine's answer: flattening is not built, so nothing is saved.
+# With --flatten the signature and its date are drawn into the sheet before the save: poppler lists no
+# annotation of theirs, and the rendered sheet still shows the ink.
 cp "$FIXTURES/layers.pdf" "$E2E_TMP/flat.pdf"
 quova --signature --flatten "$E2E_TMP/flat.pdf"
-expect_status 1
-expect_line "[signature] Error: Flattening markups isn't available in this version of the drawing engine. face "
-cmp -s "$FIXTURES/layers.pdf" "$E2E_TMP/flat.pdf" || fail "a run that could not flatten saved the file"
+expect_status 0
+grep '^\[signature\] .* snapshot:Signature text:'"$today"' had none face ' "$E2E_TMP/err" >/dev/null || fail "no [signature] line for the flattened run"
+pdftoppm -r 72 -png -f 1 -l 1 "$E2E_TMP/flat.pdf" "$E2E_TMP/flat" || fail "pdftoppm failed"
+"$PY" - "$E2E_TMP/flat.pdf" "$E2E_TMP/flat-1.png" <<'PY' || fail "the flattened signature is not part of the sheet"
+import sys, gi
+gi.require_version("Poppler", "0.18")
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import Poppler, GdkPixbuf
+doc = Poppler.Document.new_from_file("file://" + sys.argv[1], None)
+kinds = [m.annot.get_annot_type() for m in doc.get_page(0).get_annot_mapping()]
+assert Poppler.AnnotType.STAMP not in kinds and Poppler.AnnotType.FREE_TEXT not in kinds, kinds
+pb = GdkPixbuf.Pixbuf.new_from_file(sys.argv[2])
+px, n, stride = pb.get_pixels(), pb.get_n_channels(), pb.get_rowstride()
+ink = sum(1 for y in range(pb.get_height()) for x in range(pb.get_width())
+          if (lambda r, g, b: b > 120 and r < 90 and g < 110 and b - r > 60 and abs(r - 0x1F) < 40)(*px[y * stride + x * n: y * stride + x * n + 3]))
+assert ink > 50, ink
+PY
 
 # The Add Signature sheet's capture aid, in each mode, writes the sheet alone beside the window's picture.
 for mode in draw type image; do

@@ -345,6 +345,9 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     touched: markups.touched,
     drawn: markups.drawn,
     post,
+    // Tells the shell that the markups changed with the file's structure (the markups drawn into the
+    // sheets, say), so that it reads the model again: a "markups" message with the reason.
+    restructured(reason) { post({ type: 'markups', reason, dirty: doc.dirty }); },
     // A field of the sheet takes the keys, as the text editor does: the shell's key commands wait.
     editing: host.editing,
     fetch,

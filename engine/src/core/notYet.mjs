@@ -11,10 +11,6 @@ function notAvailable(what) {
 // Calls not built yet. Each fails with its sentence: at once, or as a rejected promise (`rejects`) where
 // callers await the call's answer.
 export const NOT_YET = [
-  { call: 'flatten', what: 'Flattening markups' },
-  { call: 'unflatten', what: 'Unflattening markups' },
-  { call: 'exportSummary', what: 'Exporting a markup summary' },
-  { call: 'exportFlattened', what: 'Exporting a flattened copy' },
   { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
   { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
   { call: 'viewsync.status', what: 'Counting the split panes\' relayed edits' },
@@ -24,8 +20,6 @@ export const NOT_YET = [
 
 // Parts of built calls that are not built yet.
 export const notYetPart = {
-  // selftest(true, …): the self-test cannot flatten what it drew.
-  flatten: () => notAvailable('Flattening markups'),
   // setTool of a tool the stage cannot draw with yet.
   tool: (title) => notAvailable(`The ${title} tool`),
 };

@@ -6,7 +6,6 @@ import * as M from '../measure.mjs';
 import * as G from '../geometry.mjs';
 import { messageOf } from '../core/bridge.mjs';
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
-import { notYetPart } from '../core/notYet.mjs';
 
 const QUARTER_INCH = '1/4" = 1\'-0"';
 // The folder run gives each file 180 s; its answer comes before that.
@@ -50,7 +49,6 @@ export function install(ctx) {
 
   async function selftest(flatten, columns, measure) {
     ctx.document.requireEditable();
-    if (flatten) throw notYetPart.flatten();
     await ctx.document.loaded;
     const page = model.pages[0];
     const w = page.width;
@@ -71,6 +69,10 @@ export function install(ctx) {
     }
     ctx.commit(made, [], 'Self-test');
     ctx.post({ type: 'log', text: `selftest drew ${made.length} markups` });
+    if (flatten) {
+      const { flattened } = JSON.parse(await ctx.api.flatten(made.map((r) => r.id)));
+      ctx.post({ type: 'log', text: `selftest flattened ${flattened} markups` });
+    }
     // Saved once the change has been painted, as a user saves a change they have seen.
     await ctx.view.painted?.();
     await ctx.api.save();

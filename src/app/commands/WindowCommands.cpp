@@ -245,7 +245,17 @@ void WindowCommands::chooseExport(const std::string& title, const std::string& n
   panel->set_current_name(name);
   panel->set_current_folder(Gio::File::create_for_path(doc_.url()->parent_path().string()));
   auto go = onWindow<const fs::path&>(doc_, [then = std::move(then)](CommandWindow& w, const fs::path& file) {
-    static_cast<WindowCommands&>(w).doc_.schemes().exportTarget = file;
+    Doc& doc = static_cast<WindowCommands&>(w).doc_;
+    // The file of an open document is read by ranges and appended to: an export never replaces it.
+    std::vector<std::string> open;
+    for (const auto& other : doc.app().docs())
+      if (other && other->url()) open.push_back(other->url()->string());
+    if (auto refused = MenuActions::exportRefusal(file.string(), open)) {
+      std::fprintf(stderr, "[export] refused %s: the file of an open document\n", file.c_str());
+      doc.alert(refused->title, refused->text);
+      return;
+    }
+    doc.schemes().exportTarget = file;
     then(w);
   });
   runPanel(panel, go);

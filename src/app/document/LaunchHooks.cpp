@@ -24,6 +24,7 @@
 #include "app/compare/CompareDocuments.hpp"
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
+#include "app/markups/MarkupsListController.hpp"
 #include "app/signatures/DigitalSign.hpp"
 #include "app/navigation/DocBookmarks.hpp"
 #include "app/print/PrintDevAid.hpp"
@@ -100,6 +101,9 @@ LaunchHooks::LaunchHooks(Doc& doc) : own_(std::make_unique<DocHooksWindow>(doc))
   legend_ = [&doc] { LegendCheck::run(doc); };
   compare_ = [&doc] { CompareDocuments::runDevCheck(doc); };
   revcloud_ = [&doc] { RevisionCloudRun::run(doc); };
+  listCsv_ = [&doc](const std::string& path, std::function<void(std::optional<std::string>)> done) {
+    doc.list().writeCSV(path, std::move(done));
+  };
   listen(doc.messages());
 }
 
@@ -126,6 +130,16 @@ void LaunchHooks::listen(MessageRouter& messages) {
   on("saved", [this] {
     const auto& flags = endOfRunFlags();
     const LaunchArgs& a = app_.args();
+    // "--selftest --csv <path>": the Markups List of what the self-test saved, written as CSV, ends the run.
+    if (auto csv = a.values("--csv"); csv && !csv->empty() && a.has("--selftest") && listCsv_) {
+      AppServices* app = &app_;
+      const std::string path = csv->front();
+      listCsv_(path, [app, path](std::optional<std::string> error) {
+        if (!error) std::fprintf(stderr, "[list] csv %s\n", path.c_str());
+        app->terminate(error ? 1 : 0);
+      });
+      return;
+    }
     if (std::any_of(flags.begin(), flags.end(), [&a](const std::string& f) { return a.has(f); }))
       Glib::signal_timeout().connect_once([app = &app_] { app->terminate(0); }, 1000);
   });

@@ -64,6 +64,8 @@ class LaunchHooks {
   std::function<void()> compare_;  // the comparison's check ("--compare", one of the table's flags)
   std::function<void(const std::string&)> pageOps_;  // the page-ops script of "--pageops"
   std::function<void()> revcloud_;  // the revision-cloud check ("--revcloud", one of the table's flags)
+  // Writes the Markups List as CSV to a path, then calls back with the error when it failed.
+  std::function<void(const std::string&, std::function<void(std::optional<std::string>)>)> listCsv_;
   std::vector<Subscription> messages_;
 };
 

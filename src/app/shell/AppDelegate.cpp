@@ -18,6 +18,7 @@
 #include "app/settings/Updater.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
+#include "app/devtools/ExportFlatRun.hpp"
 #include "app/shell/Tabs.hpp"
 #include "app/keyboard/KeyboardNavigation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
@@ -456,9 +457,11 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       break;
     }
     case LaunchStep::FlagRuns:
-      for (const auto& run : plan.flagRuns)
-        if (auto doc = launchDoc_.lock(); doc && run.flag == "--screenshot")
-          ScreenshotRun::start(*this, doc, run.value);
+      for (const auto& run : plan.flagRuns) {
+        auto doc = launchDoc_.lock();
+        if (doc && run.flag == "--screenshot") ScreenshotRun::start(*this, doc, run.value);
+        if (doc && run.flag == "--exportflat") ExportFlatRun::start(*this, doc, run.value, run.delaySeconds);
+      }
       break;
     case LaunchStep::UnattendedRun: {
       // An unattended run that never finished has failed; the application ends normally.

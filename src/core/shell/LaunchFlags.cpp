@@ -170,6 +170,7 @@ constexpr std::array<std::string_view, 35> kOtherSwitches{
     "--axdump",
     "--horizontal",
     "--undo",
+    "--summary",
 };
 
 constexpr std::string_view kUsage =

@@ -108,12 +108,14 @@ bool LaunchPlan::has(LaunchStep s) const { return std::find(steps.begin(), steps
 namespace {
 
 // The launch steps whose features are not built yet, in the order they would run.
-constexpr std::string_view kNotBuilt[] = {"--exportflat", "--importbtx", "--textsel", "--printtest"};
+constexpr std::string_view kNotBuilt[] = {"--importbtx", "--textsel", "--printtest"};
 
 std::vector<FlagRun> flagRuns(const LaunchArgs& args) {
   std::vector<FlagRun> out;
   // A flag whose value is missing does nothing.
   if (auto v = args.values("--screenshot"); v && !v->empty()) out.push_back({"--screenshot", v->front(), 4.0});
+  // The flattened copy (or, with "--summary", the markups summary) of the document with a cloud added.
+  if (auto v = args.values("--exportflat"); v && !v->empty()) out.push_back({"--exportflat", v->front(), 3.0});
   return out;
 }
 

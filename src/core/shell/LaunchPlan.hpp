@@ -92,7 +92,7 @@ struct LaunchPlan {
 
 // A launch that asks for a step the application cannot take yet ends at once with status 2 and the
 // line "quova: <flag or variable> is not available yet", instead of opening windows that would wait
-// for the step until a timer ends them: "--exportflat", "--importbtx", "--textsel",
+// for the step until a timer ends them: "--importbtx", "--textsel",
 // "--printtest", "--printcompose" and "--printjob" wherever they stand, and "QUOVA_SHOW_WINDOWS" for a launch that
 // runs its window unattended.
 LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context);

@@ -1,6 +1,9 @@
 #include "core/shell/MenuActions.hpp"
 
 #include <charconv>
+#include <filesystem>
+
+#include "core/shell/DocumentWindows.hpp"
 
 namespace quova::MenuActions {
 
@@ -102,6 +105,16 @@ std::string goToScript(long long index) { return "window.quova.goTo(" + std::to_
 
 std::string summaryExportName(std::string_view fileName) { return stem(fileName) + " markups summary.pdf"; }
 std::string flattenedExportName(std::string_view fileName) { return stem(fileName) + " flattened.pdf"; }
+
+std::optional<ExportRefusal> exportRefusal(std::string_view target, const std::vector<std::string>& openFiles) {
+  for (const auto& file : openFiles) {
+    if (!DocumentWindows::sameFile(target, file)) continue;
+    std::string name = std::filesystem::path(file).filename().string();
+    return ExportRefusal{"The export can\u2019t replace an open document",
+                         "\u201C" + name + "\u201D is open. Choose another name or folder for the export."};
+  }
+  return std::nullopt;
+}
 
 Json toggledLock(const Json& markup) {
   if (!markup.is_object()) return markup;

@@ -30,6 +30,13 @@ std::string goToScript(long long index);
 // The names the export panels propose beside the document's file.
 std::string summaryExportName(std::string_view fileName);
 std::string flattenedExportName(std::string_view fileName);
+// Why an export may not be written to `target`: it is (as a path resolves) the file of an open
+// document, which the engine reads by ranges and appends its saves to. None: the target is free.
+struct ExportRefusal {
+  std::string title;
+  std::string text;
+};
+std::optional<ExportRefusal> exportRefusal(std::string_view target, const std::vector<std::string>& openFiles);
 
 // Lock / Unlock flips each selected markup on its own (a missing or non-boolean value is unlocked).
 Json toggledLock(const Json& markup);

@@ -110,7 +110,7 @@ const std::string_view devScript =
     "const all = window.quova.model.all();"
     "const placed = all.find((m) => m.id === id);"
     "const parts = all.filter((m) => m.id === id || (placed.group && m.group === placed.group));"
-    "if (flatten) window.quova.flatten(parts.map((m) => m.id));"
+    "if (flatten) await window.quova.flatten(parts.map((m) => m.id));"
     "await window.quova.save();"
     "const rect = placed.geometry.rect.map((v) => v.toFixed(1)).join(',');"
     "return id + ' ' + rect + ' ' + parts.map((m) => m.type + ':' + (m.type === 'text' ? m.contents : m.subject))"

@@ -154,7 +154,8 @@ TEST_F(MenuBarOnTheApp, EnabledStatesFollowTheFocusedDocument) {
            // Comparing wants a file.
            EnabledCase{"compareWith", false, false, true},
            EnabledCase{"compareDocuments", false, false, true},
-           EnabledCase{"flattenAll", false, false, false},
+           // Flattening is offered as Save is, now that the engine flattens.
+           EnabledCase{"flattenAll", false, true, true},
            EnabledCase{"zoomIn", true, true, true},
            EnabledCase{"goToSheet", true, true, true},
            EnabledCase{"quit", true, true, true},

@@ -270,8 +270,7 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
                            "goToSheet", "setScale", "toggleList", "undo"})
     EXPECT_NE(std::find(walked.begin(), walked.end(), item), walked.end()) << item;
   // Items whose feature or engine call is not built are not offered.
-  for (const Command* off : {&Commands::flattenAll, &Commands::unflatten, &Commands::exportFlattened,
-                             &Commands::cutOutFromArea})
+  for (const Command* off : {&Commands::cutOutFromArea})
     EXPECT_FALSE(bar->enabled(off->id)) << off->id;
   EXPECT_NE(std::find(walked.begin(), walked.end(), "chooseTool(stamp)"), walked.end()) << "the Stamp tool places stamps";
 }

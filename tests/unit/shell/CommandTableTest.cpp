@@ -431,7 +431,8 @@ TEST_F(CommandTable, ACommandWhoseEngineCallIsNotBuiltCannotAct) {
         EXPECT_EQ(registry.available(c->id), !waits) << c->id;
       }
     }
-  EXPECT_TRUE(waiting.contains(Commands::flattenAll.id));
+  EXPECT_FALSE(waiting.contains(Commands::flattenAll.id)) << "the engine flattens markups";
+  EXPECT_FALSE(waiting.contains(Commands::exportFlattened.id));
   EXPECT_FALSE(waiting.contains(Commands::contextAddLink.id)) << "the engine draws a link's area for a markup";
   EXPECT_TRUE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine cannot cut out yet";
   EXPECT_FALSE(waiting.contains(Commands::zoomIn.id));

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "core/shell/MenuActions.hpp"
 
@@ -62,6 +66,37 @@ TEST(MenuActions, EditsAndNames) {
   EXPECT_EQ(summaryExportName("A-101 plan.pdf"), "A-101 plan markups summary.pdf");
   EXPECT_EQ(flattenedExportName("plan.v2.pdf"), "plan.v2 flattened.pdf");
   EXPECT_EQ(toolId(std::nullopt), "select");
+}
+
+// An export over the file of an open document is refused however the path names it: through "..", a
+// symbolic link to it or its folder; a sibling name and a file of no open document are free.
+TEST(ExportTarget, TheFileOfAnOpenDocumentIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quova-export-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "plan.pdf") << "%PDF-1.7";
+  std::ofstream(dir / "other.pdf") << "%PDF-1.7";
+  std::error_code ec;
+  fs::create_symlink(dir / "plan.pdf", dir / "link.pdf", ec);
+  fs::create_directory_symlink(dir, dir / "sub" / "up", ec);
+  const std::vector<std::string> open{(dir / "plan.pdf").string(), (dir / "third.pdf").string()};
+  struct Case {
+    fs::path target;
+    bool refused;
+  };
+  for (const auto& c : std::vector<Case>{{dir / "plan.pdf", true},
+                                         {dir / "sub" / ".." / "plan.pdf", true},
+                                         {dir / "link.pdf", true},
+                                         {dir / "sub" / "up" / "plan.pdf", true},
+                                         {dir / "third.pdf", true},
+                                         {dir / "plan flattened.pdf", false},
+                                         {dir / "other.pdf", false}}) {
+    auto refusal = exportRefusal(c.target.string(), open);
+    EXPECT_EQ(refusal.has_value(), c.refused) << c.target;
+    if (refusal) EXPECT_NE(refusal->text.find(c.target.filename() == "third.pdf" ? "third.pdf" : "plan.pdf"), std::string::npos);
+  }
+  EXPECT_FALSE(exportRefusal((dir / "plan.pdf").string(), {}));
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
