@@ -174,6 +174,53 @@ TEST_F(CropPagesWindow, EscapeInTheCropToolBringsTheDialogBackAsItWas) {
   capture(dialog->window(), "crop-pages-back-after-escape.png");
 }
 
+TEST_F(CropPagesWindow, DrawCropBoxIsCheckedWhileTheCropToolIsArmedAndChosenAgainGoesBackToSelect) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  auto doc = open(2);
+  auto* bar = delegate->menus().bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->checked("drawCropBox"), false);
+  openItem(input, *doc, "Draw Crop Box");
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "crop"; }, 20)) << doc->tool();
+  EXPECT_TRUE(test::runUntil([&] { return bar->checked("drawCropBox") == true; }, 5)) << "the check mark follows the tool";
+  openItem(input, *doc, "Draw Crop Box");
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "select"; }, 20)) << doc->tool();
+  EXPECT_TRUE(test::runUntil([&] { return bar->checked("drawCropBox") == false; }, 5));
+  EXPECT_EQ(PageToolSheet::current(), nullptr);
+}
+
+TEST_F(CropPagesWindow, AUnitChangeConvertsTheExactLengthsAndCropSendsThem) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  // The margins remembered from an earlier crop: 9 points shows as a rounded length in inches.
+  const CropPages::Fields margins{9, 18, 27, 45, 0, 0};
+  stored[CropPages::kOptionsKey] = CropPages::options(0, CropPages::unitIndex("in"), "this", margins);
+  auto doc = open(2);
+  const Json frame = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json::array({Json::object()}))[0];
+  const double w = frame["w"].get<double>();
+  auto* dialog = openCrop(input, *doc);
+  ASSERT_NE(dialog, nullptr);
+  const int mm = CropPages::unitIndex("mm");
+  EXPECT_EQ(dialog->field(0).get_text().raw(), CropPages::show(9, CropPages::unitIndex("in")));
+  pick(input, dialog->units(), "mm");
+  const auto shown = texts(*dialog);
+  EXPECT_EQ(shown[0], CropPages::show(9, mm)) << "from 9 points, not from the inches shown";
+  EXPECT_EQ(shown[2], CropPages::show(27, mm));
+  EXPECT_EQ(shown[3], CropPages::show(45, mm));
+  pick(input, dialog->units(), "pt");
+  EXPECT_EQ(dialog->field(0).get_text().raw(), "9");
+  EXPECT_EQ(dialog->field(2).get_text().raw(), "27");
+  pick(input, dialog->units(), "in");
+  ASSERT_TRUE(test::clickUntil(input, dialog->cropButton(), [] { return PageToolSheet::current() == nullptr; }, 15));
+  Json frames;
+  ASSERT_TRUE(test::runUntil([&] {
+    frames = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json());
+    return frames.is_array() && frames.size() == 2 && frames[0]["w"].get<double>() > 0 && frames[0]["w"].get<double>() < w;
+  }, 60)) << frames.dump();
+  EXPECT_NEAR(frames[0]["w"].get<double>(), w - 27 - 45, 1e-6) << "the exact margins are cropped";
+}
+
 TEST_F(CropPagesWindow, ALibraryStampGoesOnEverySheetOnce) {
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
