@@ -115,6 +115,12 @@ TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropI
   EXPECT_NEAR(got.left, 72, 2.5);
   EXPECT_NEAR(got.right, 108, 2.5);
   EXPECT_FALSE(CropPages::drawPending()) << "the dialog used the saved choices up";
+  // Crop sends the margins the rectangle left, not their rounded texts.
+  const Json sent = dialog->spec()["margins"];
+  for (const char* side : {"top", "bottom", "left", "right"})
+    EXPECT_NEAR(sent[side].get<double>(), CropPages::marginsJson(got)[side].get<double>(), 0.03) << side;
+  const CropPages::Fields exact{sent["top"].get<double>(), sent["bottom"].get<double>(), sent["left"].get<double>(),
+                                sent["right"].get<double>(), 0, 0};
 
   ASSERT_TRUE(test::clickUntil(input, dialog->cropButton(), [] { return PageToolSheet::current() == nullptr; }, 15))
       << "Crop closes the dialog";
@@ -125,7 +131,7 @@ TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropI
     return frames.is_array() && frames.size() == 2 && frames[0]["w"].get<double>() > 0 && frames[0]["w"].get<double>() < w &&
            frames[1]["w"].get<double>() > 0;
   }, 60)) << frames.dump();
-  EXPECT_NEAR(frames[0]["w"].get<double>(), w - got.left - got.right, 0.01);
+  EXPECT_NEAR(frames[0]["w"].get<double>(), w - exact.left - exact.right, 0.01);
   EXPECT_EQ(frames[1]["w"].get<double>(), w) << "this sheet alone";
   EXPECT_EQ(stored["cropOptions"]["units"], "mm");
   ASSERT_TRUE(doc->save());
@@ -134,10 +140,10 @@ TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropI
   ASSERT_TRUE(info);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(*info, m, std::regex(R"(CropBox:\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+))"))) << *info;
-  EXPECT_NEAR(std::stod(m[1].str()), got.left, 0.01);
-  EXPECT_NEAR(std::stod(m[2].str()), got.bottom, 0.01);
-  EXPECT_NEAR(std::stod(m[3].str()), w - got.right, 0.01);
-  EXPECT_NEAR(std::stod(m[4].str()), h - got.top, 0.01);
+  EXPECT_NEAR(std::stod(m[1].str()), exact.left, 0.01);
+  EXPECT_NEAR(std::stod(m[2].str()), exact.bottom, 0.01);
+  EXPECT_NEAR(std::stod(m[3].str()), w - exact.right, 0.01);
+  EXPECT_NEAR(std::stod(m[4].str()), h - exact.top, 0.01);
   EXPECT_EQ(test::commandOutput("qpdf --check '" + (folder.path() / "Plans.pdf").string() + "' >/dev/null 2>&1 && echo sound"),
             std::optional<std::string>("sound\n"));
 }

@@ -13,6 +13,7 @@
 #include "tests/support/Capture.hpp"
 #include "tests/ui/pagetools/PlansWindow.hpp"
 #include "tests/ui/shell/MenuWidgets.hpp"
+#include "tests/ui/sync/SyncTestServer.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -51,6 +52,11 @@ class SheetToolsWhileSynced : public test::PlansWindow {
     delegate->openIn(*doc, drawing);
     EXPECT_TRUE(test::runUntil([&] { return doc->pageCount() == 2 && doc->isReady(); }, 60));
     EXPECT_TRUE(test::runUntil([&] { return doc->sync().link().has_value(); }, 20)) << "the drawing connects";
+    // No server answers there: the engine reports the drawing offline first, then the server is live.
+    EXPECT_TRUE(test::runUntil([&] {
+      const auto& status = doc->sync().status();
+      return status && json::str(*status, "state") == "offline";
+    }, 20));
     doc->receive({{"type", "syncStatus"}, {"state", "live"}, {"pending", 0}});
     EXPECT_FALSE(doc->sync().sheetsAllowed());
     doc->window().present();
@@ -87,7 +93,8 @@ TEST_F(SheetToolsWhileSynced, EachSheetChangingToolIsRefusedWithTheReason) {
     ASSERT_NE(entry, nullptr);
     test::clickWidget(input, *Glib::wrap(entry));
     auto* dialog = refusal();
-    ASSERT_NE(dialog, nullptr) << "the refusal says why";
+    ASSERT_NE(dialog, nullptr) << "the refusal says why; sheets allowed: " << doc->sync().sheetsAllowed()
+                               << ", a dialog up: " << (PageToolSheet::current() != nullptr) << ", tool " << doc->tool();
     EXPECT_EQ(dialog->property_secondary_text().get_value().raw(), SheetCommands::refusedDetail);
     if (item == "Crop Pages\u2026")
       if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
