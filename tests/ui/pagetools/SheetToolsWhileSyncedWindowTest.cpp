@@ -100,6 +100,7 @@ TEST_F(SheetToolsWhileSynced, EachSheetChangingToolIsRefusedWithTheReason) {
       if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
         test::pump(0.5);
         EXPECT_TRUE(test::capturePng(*dialog, fs::path(captures) / "crop-pages-refused-while-synced.png", 10));
+        EXPECT_TRUE(test::capturePng(doc->window(), fs::path(captures) / "crop-pages-refused-synced-window.png", 10));
       }
     dialog->response(Gtk::ResponseType::OK);
     test::pump(0.5);
