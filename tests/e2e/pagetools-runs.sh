@@ -1,7 +1,8 @@
 # The page tools from the command line: blank sheets inserted, undone, redone and saved report their
 # sheet counts step by step; pictures given on the command line become named sheets, a file that is no
 # picture named on its line; a page-ops script turns and deletes sheets, and one whose words do not read
-# sends nothing and leaves the sheets as they were. Every saved copy is sound for qpdf.
+# sends nothing and leaves the sheets as they were; the page-ops script of a capture (QUOVA_SCREENSHOT_PAGEOPS)
+# runs and saves nothing. Every saved copy is sound for qpdf.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 command -v qpdf >/dev/null || fail "qpdf is missing (scripts/install-deps installs it)"
@@ -47,6 +48,13 @@ expect_status 0
 grep -qF '[pageops] bad step “rotate 0]”' "$E2E_TMP/err" || fail "no bad-step line"
 grep -qF '[page] pageops {"pages":2,"rotate":[270,270]' "$E2E_TMP/err" || fail "the sheets changed: $(grep pageops "$E2E_TMP/err")"
 sound "$ops"
+# A capture's page-ops script runs on the launch's drawing and saves nothing.
+shot="$E2E_TMP/Shot.pdf"
+cp "$three" "$shot"
+before=$(md5sum <"$shot")
+QUOVA_SCREENSHOT_PAGEOPS='rotate 0 90' quova "$shot" --screenshot "$E2E_TMP/shot.png"
+grep -qF '[page] pageops {"pages":3,"rotate":[90,0,0]' "$E2E_TMP/err" || fail "capture pageops line: $(grep pageops "$E2E_TMP/err")"
+[ "$(md5sum <"$shot")" = "$before" ] || fail "the capture's page-ops script saved the drawing"
 # Split every two sheets into a folder made for it: the plan is printed, then the result; both files
 # are sound and hold two and one sheets.
 split="$E2E_TMP/split/out"

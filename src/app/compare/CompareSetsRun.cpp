@@ -135,6 +135,9 @@ void run(Doc& doc, const fs::path& previous, const Json& options, const std::opt
            [weak, previous, report, style, done](std::vector<Json>, Json info) {
              auto doc = weak.lock();
              if (!doc) return;
+             // A run that ended before writing its report lets go of the target: a later export goes
+             // where it asks, not into this report's file.
+             if (report && doc->schemes().exportTarget == *report) doc->schemes().exportTarget.reset();
              std::optional<std::string> error;
              if (const Json* e = json::member(info, "error"); e && e->is_string()) error = e->get<std::string>();
              info.erase("ms");

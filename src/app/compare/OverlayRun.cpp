@@ -30,6 +30,8 @@ void run(Doc& doc, Json spec, const std::optional<std::filesystem::path>& saveTo
                   progress->close();
                   auto held = weak.lock();
                   if (!held) return;
+                  // A render that ended before writing lets go of the target it set.
+                  if (saveTo && held->schemes().exportTarget == *saveTo) held->schemes().exportTarget.reset();
                   if (CompareDocuments::overlayPanel(*held) == progress) CompareDocuments::endOverlay(*held);
                   std::optional<Json> result;
                   if (value && value->is_string()) {

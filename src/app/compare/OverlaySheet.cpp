@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "app/commands/PopUpChoice.hpp"
+#include "app/doctools/DocToolsFrame.hpp"
+#include "app/shell/AppServices.hpp"
+#include "core/doctools/CombineList.hpp"
 #include "app/compare/OverlayPointsWindow.hpp"
 #include "app/compare/OverlayRun.hpp"
 #include "app/document/Doc.hpp"
@@ -417,6 +420,13 @@ void OverlaySheet::ok() {
 void OverlaySheet::saveTo(const fs::path& file) {
   auto doc = doc_.lock();
   if (!doc) return;
+  // The overlay never replaces a document that is open, under whatever name it is reached.
+  CombineList::Files open;
+  if (doc->url()) open.push_back(*doc->url());
+  for (const auto& d : doc->app().docs())
+    if (d->url()) open.push_back(*d->url());
+  if (auto taken = CombineList::inputAsOutput(open, file))
+    return DocTools::alert(*doc, std::string(OverlayPages::openFileTitle), OverlayPages::openFileMessage(taken->filename().string()));
   Json made = spec();
   close();
   Glib::signal_idle().connect_once([weak = std::weak_ptr<Doc>(doc), made, file] {

@@ -27,6 +27,7 @@
 #include "app/keyboard/ShortcutsSheet.hpp"
 #include "app/layout/SplitScreenshot.hpp"
 #include "app/palette/PaletteCapture.hpp"
+#include "app/pagetools/PageToolsRun.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
 #include "app/redaction/RedactionApplyFlow.hpp"
 #include "app/sheetindex/SheetIndexFlow.hpp"
@@ -72,6 +73,9 @@ DevEntries DevEntries::built() {
   e.document(LaunchStep::CommonHooks).add("OverlayMenu.devLaunch", [](Doc& doc) { return OverlaySelfTestRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("SearchController.devLaunch", [](Doc& doc) { return SearchLaunch::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("OCR.devLaunch", [](Doc& doc) { return OcrSelfTestRun::devLaunch(doc); });
+  // The page tools' flag runs start on the first sheet (LaunchHooks); the launch starts the page-ops
+  // script of a capture.
+  e.document(LaunchStep::CommonHooks).add("PageTools.devLaunch", [](Doc& doc) { return PageToolsRun::screenshotPageOps(doc); });
   e.document(LaunchStep::CommonHooks).add("BugReport.devLaunch", [](Doc& doc) { return BugReportRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("BatchCompare.devLaunch", [](Doc& doc) { return CompareSetsRun::devLaunch(doc); });
   e.document(LaunchStep::DocumentHooks).add("DetectRevisionsMenu.devLaunch", [](Doc& doc) { return DetectRevisionsRun::devLaunch(doc); });

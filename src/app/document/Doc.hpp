@@ -149,8 +149,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   // Saving.
   bool save();
   void saveAs(bool allowSignedRewrite = false, std::optional<std::filesystem::path> to = std::nullopt);
-  // Saves when there are unsaved changes, then runs `work` (not when the save does not happen).
-  void saveThen(Work work);
+  // Saves when there are unsaved changes, then runs `work`; when the save does not happen (it failed
+  // or was cancelled), runs `notSaved` instead.
+  void saveThen(Work work, Work notSaved = {});
   void fileMoved(const std::filesystem::path& to);
   // The engine changed the file itself: it counts as edited and the model is read again.
   void engineEdited();
@@ -309,6 +310,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   std::optional<Work> afterOpen_;
   bool awaitingFirstPage_ = false;
   std::optional<Work> afterSave_;
+  Work afterSaveFailed_;
+  // The save the work waits for did not happen: the work is dropped and told.
+  void saveNotDone();
   bool closeAfterSave_ = false;
   // Save As in progress: what to restore when the bytes are not written.
   struct SaveAsUndo {

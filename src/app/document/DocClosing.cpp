@@ -133,6 +133,7 @@ void Doc::windowWillClose() {
 void Doc::releaseAfterClose() {
   afterOpen_.reset();
   afterSave_.reset();
+  afterSaveFailed_ = nullptr;
 }
 
 }  // namespace quova

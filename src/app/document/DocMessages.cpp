@@ -224,6 +224,7 @@ void Doc::onSaved(const Json& body) {
       close();
     }
   }
+  afterSaveFailed_ = nullptr;
   if (afterSave_) {
     auto work = std::move(*afterSave_);
     afterSave_.reset();
@@ -243,7 +244,7 @@ void Doc::onSaveFailed(const Json& body) {
     Work onCancel = [weak] {
       if (auto doc = weak.lock()) {
         doc->abandonClose();
-        doc->afterSave_.reset();
+        doc->saveNotDone();
         doc->finishSaveAs(false);
       }
     };
@@ -252,7 +253,7 @@ void Doc::onSaveFailed(const Json& body) {
     return;
   }
   abandonClose();
-  afterSave_.reset();
+  saveNotDone();
   finishSaveAs(false);
   std::string message = json::str(body, "message").value_or("");
   std::string status = textForm(json::member(body, "status"), "0");

@@ -2,6 +2,7 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/document/Doc.hpp"
 #include "app/foundation/PdfFilter.hpp"
@@ -20,7 +21,7 @@ bool Doc::save() {
   saveCheckingSignature(false, [weak] {
     if (auto doc = weak.lock()) {
       doc->abandonClose();
-      doc->afterSave_.reset();
+      doc->saveNotDone();
     }
   });
   return true;
@@ -45,7 +46,7 @@ void Doc::saveAs(bool allowSignedRewrite, std::optional<fs::path> to) {
       doc->saveCheckingSignature(true, [weak] {
         if (auto d = weak.lock()) {
           d->abandonClose();
-          d->afterSave_.reset();
+          d->saveNotDone();
           d->finishSaveAs(false);
         }
       });
@@ -75,10 +76,16 @@ void Doc::finishSaveAs(bool written) {
   updateTitle();
 }
 
-void Doc::saveThen(Work work) {
+void Doc::saveThen(Work work, Work notSaved) {
   if (!dirty_) return work();
   afterSave_ = std::move(work);
-  if (!save()) afterSave_.reset();
+  afterSaveFailed_ = std::move(notSaved);
+  if (!save()) saveNotDone();
+}
+
+void Doc::saveNotDone() {
+  afterSave_.reset();
+  if (auto told = std::exchange(afterSaveFailed_, nullptr)) told();
 }
 
 void Doc::engineEdited() {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "app/document/Doc.hpp"
@@ -19,6 +20,7 @@
 #include "core/document/DiskFile.hpp"
 #include "core/forms/FieldSummary.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "platform/loop/MainLoop.hpp"
 
 namespace quova {
 
@@ -240,22 +242,20 @@ void DocForms::importData() {
 }
 
 void DocForms::readData(const std::filesystem::path& file) {
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  if (in) bytes << in.rdbuf();
-  if (!in || in.bad()) {
-    std::error_code why(errno ? errno : EIO, std::generic_category());
-    auto notice = forms::readFailed(formsFileName(file), why.message());
-    doc_.alert(notice.message, notice.detail);
-    return;
-  }
-  Json arguments{{"text", forms::fileText(bytes.str())}};
-  auto done = [name = formsFileName(file)](Doc& doc, std::optional<Json> value, std::optional<std::string> error) {
-    if (error) std::fprintf(stderr, "[form] import failed: %s\n", error->c_str());
-    if (auto notice = forms::importNotice(value, name)) doc.alert(notice->message, notice->detail);
-  };
-  doc_.pageAsync(std::string(forms::importScript), arguments, whileAlive(doc_.weak_from_this(), done));
+  // The file is read off the main thread; its text comes back to the window, if it is still open.
+  std::thread([weak = std::weak_ptr<Doc>(doc_.weak_from_this()), file] {
+    auto text = forms::readDataFile(file);
+    runOnMain([weak, file, text = std::move(text)] {
+      auto doc = weak.lock();
+      if (!doc) return;
+      if (!text) return doc->alert(text.error().message, text.error().detail);
+      auto done = [name = formsFileName(file)](Doc& d, std::optional<Json> value, std::optional<std::string> error) {
+        if (error) std::fprintf(stderr, "[form] import failed: %s\n", error->c_str());
+        if (auto notice = forms::importNotice(value, name)) d.alert(notice->message, notice->detail);
+      };
+      doc->pageAsync(std::string(forms::importScript), Json{{"text", *text}}, whileAlive(doc->weak_from_this(), done));
+    });
+  }).detach();
 }
 
 }  // namespace quova

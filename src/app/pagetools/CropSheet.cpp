@@ -79,7 +79,8 @@ void CropSheet::build(Doc& doc, std::optional<Json> margins, std::optional<long 
   for (const auto& u : CropPages::units()) unitItems.push_back({std::string(u.name), std::string(u.name)});
   units_ = Gtk::make_managed<PopUpChoice>(std::move(unitItems), static_cast<std::size_t>(open.unit));
   units_->setAccessibleLabel("Units");
-  const auto shown = CropPages::texts(open.fields, unit_);
+  lengths_ = CropPages::FieldLengths(open.fields, unit_);
+  const auto& shown = lengths_.shown();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     fields_[i].set_text(shown[i]);
     axLabel(fields_[i], std::string(kCropFieldNames[i]));
@@ -126,7 +127,7 @@ std::array<std::string, 6> CropSheet::texts() const {
   return out;
 }
 
-CropPages::Fields CropSheet::read() const { return CropPages::readTexts(texts(), unit_); }
+CropPages::Fields CropSheet::read() const { return lengths_.read(texts()); }
 
 Json CropSheet::spec() const { return CropPages::spec(mode(), read()); }
 
@@ -139,7 +140,7 @@ void CropSheet::changed() {
 
 void CropSheet::unitsChanged() {
   const int to = static_cast<int>(units_->selectedIndex().value_or(0));
-  const auto converted = CropPages::convert(texts(), unit_, to);
+  const auto converted = lengths_.convert(texts(), to);
   unit_ = to;
   for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i].set_text(converted[i]);
   refresh();
@@ -207,7 +208,8 @@ void CropSheet::cancelled(Doc& doc) {
 
 void CropSheet::drawBox(Doc& doc) {
   CropPages::forgetDraw();
-  doc.call("window.quova.setTool('crop', {sticky: false})");
+  // Chosen again while the crop tool is armed, it goes back to Select.
+  doc.call(doc.tool() == "crop" ? "window.quova.setTool('select', {sticky: false})" : "window.quova.setTool('crop', {sticky: false})");
 }
 
 }  // namespace quova

@@ -36,7 +36,8 @@ class CropSheet : public PageToolSheet {
   // The engine's "cropCancelled": the dialog comes back as it was when Draw on Sheet closed it, unless
   // nothing was saved or the window shows another sheet.
   static void cancelled(Doc& doc);
-  // Document ▸ Draw Crop Box: earlier choices forgotten, the crop tool on.
+  // Document ▸ Draw Crop Box: earlier choices forgotten, the crop tool on (off again, back to Select,
+  // while it is on).
   static void drawBox(Doc& doc);
 
   PopUpChoice& scope() { return *scope_; }
@@ -64,6 +65,7 @@ class CropSheet : public PageToolSheet {
   std::vector<PageTools::Frame> frames_;
   PageTools::SheetScope sheets_;
   int unit_ = 0;
+  CropPages::FieldLengths lengths_;
   PopUpChoice* scope_ = nullptr;
   PopUpChoice* how_ = nullptr;
   PopUpChoice* units_ = nullptr;

@@ -21,11 +21,16 @@ namespace quova::PageToolsActions {
 void run(Doc& doc, const std::string& command) {
   // A tool works on a document with a file, a ready engine and sheets.
   if (!doc.url() || !doc.isReady() || doc.pageCount() <= 0) return;
+  // The tools that change the sheets are refused while the drawing's sync link can't send them (Draw
+  // Crop Box only when it arms the crop tool, not when it puts it down).
+  const bool changesSheets = command == "insertBlankPage" || command == "cropPages" || command == "resizePages" ||
+                             command == "insertImagePages" || (command == "drawCropBox" && doc.tool() != "crop");
+  if (changesSheets && ImagePages::refusedWhileSynced(doc)) return;
   if (command == "splitDocument") SplitSheet::make(doc)->show();
   if (command == "exportImages")
     prepare(doc, [](Doc& d, std::vector<PageTools::Frame> frames) { ImagesSheet::make(d, std::move(frames))->show(); });
   // Insert Image Pages asks for the pictures first, then shows its dialog with them.
-  if (command == "insertImagePages" && !ImagePages::refusedWhileSynced(doc))
+  if (command == "insertImagePages")
     ImagePagesSheet::choosePictures(&doc.window(), whileAlive(doc.weak_from_this(), [](Doc& d, std::vector<std::filesystem::path> files) {
       prepare(d, [files = std::move(files)](Doc& again, std::vector<PageTools::Frame> frames) {
         ImagePagesSheet::make(again, std::move(frames), files)->show();

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned kPageToolsRunEndMs = 500;
+constexpr unsigned kScreenshotPageOpsMs = 1500;
 
 void pageToolsLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
@@ -150,8 +151,20 @@ void pageOps(Doc& doc, const std::string& steps, bool save) {
                 [app](std::optional<Json>, std::optional<std::string> error) {
                   if (!error) return;
                   pageToolsLine("[page] pageops failed: " + *error);
-                  app->terminate(1);
+                  if (app->args().has("--pageops")) app->terminate(1);
                 });
+}
+
+bool screenshotPageOps(Doc& doc) {
+  const char* steps = g_getenv("QUOVA_SCREENSHOT_PAGEOPS");
+  if (!steps) return false;
+  Glib::signal_timeout().connect_once(
+      [weak = doc.weak_from_this(), script = std::string(steps)] {
+        if (auto d = weak.lock())
+          DocTools::whenOpened(*d, whileAlive(d->weak_from_this(), [script](Doc& opened) { pageOps(opened, script, false); }));
+      },
+      kScreenshotPageOpsMs);
+  return false;
 }
 
 }  // namespace quova::PageToolsRun

@@ -17,5 +17,8 @@ namespace quova::PageToolsRun {
 bool run(Doc& doc);
 // Runs the page-ops script `steps` on `doc`, saving at the end when `save`.
 void pageOps(Doc& doc, const std::string& steps, bool save);
+// With QUOVA_SCREENSHOT_PAGEOPS set, its script runs on `doc` 1.5 s after the launch (once the
+// document is open), without saving; false without the variable.
+bool screenshotPageOps(Doc& doc);
 
 }  // namespace quova::PageToolsRun

@@ -330,7 +330,7 @@ void ManageProfilesWindow::remove() {
   if (!entry) return beep();
   question(ProfileLibrary::deleteQuestion(entry->name), std::string(ProfileLibrary::deleteDetail), "Delete",
            [this, entry = *entry] {
-             ProfileLibrary::remove(AppProfileHost::shared(), entry, manageTrash);
+             if (!ProfileLibrary::remove(AppProfileHost::shared(), entry, manageTrash)) beep();
              reload();
            });
 }

@@ -111,8 +111,8 @@ void DocRevisions::detectRevisions() {
     auto doc = weak.lock();
     if (!doc) return;
     if (!set) return doc->pageAsync(DetectRevisions::findBody, Json::object(), std::move(done));
-    // A save that does not happen leaves the sheet reading until it is cancelled.
-    doc->saveThen([weak, done = std::move(done)] {
+    // The set is read from the saved files: a save that does not happen ends the reading with why.
+    doc->saveThen([weak, done] {
       auto doc = weak.lock();
       if (!doc) return;
       doc->set().jobs().enqueue([weak, done](std::function<void()> finish) {
@@ -125,7 +125,7 @@ void DocRevisions::detectRevisions() {
                          finish();
                        });
       });
-    });
+    }, [done] { done(std::nullopt, std::string(DetectRevisions::notSavedError)); });
   };
   host.apply = [weak, set](const Json& args) {
     if (auto doc = weak.lock()) doc->revisions().applyDetected(args, set);

@@ -53,6 +53,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.overlayRunning = OverlayRun::running(doc);
   s.overlayShown = OverlaySheet::current() != nullptr;
   s.showsSheet = doc.showsSheet();
+  s.tool = doc.tool();
   s.formFieldCount = doc.forms().state().fieldCount;
   s.formFieldFocused = doc.forms().state().focusedField.has_value();
   s.spacesOnSheet = static_cast<long long>(doc.linkEditing().editing().state().spaces.size());

@@ -4,6 +4,7 @@
 
 #include "core/foundation/UnicodeText.hpp"
 #include "core/inspector/Legend.hpp"
+#include "core/standards/Standards.hpp"
 
 namespace quova::LegendInsert {
 
@@ -50,7 +51,8 @@ Json record(const Controls& controls) {
 
 Templates templates(const std::optional<Json>& standard, bool legendsLocked) {
   Templates t;
-  if (const Json* list = standard ? json::array(*standard, "legendTemplates") : nullptr)
+  const Json* legends = standard ? Standards::item(StandardItem::legends, *standard) : nullptr;
+  if (const Json* list = legends ? json::array(*legends, "templates") : nullptr)
     for (const auto& entry : *list)
       if (entry.is_object()) t.list.push_back(entry);
   t.locked = legendsLocked && !t.list.empty();

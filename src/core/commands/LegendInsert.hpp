@@ -27,8 +27,9 @@ Controls load(const Json& options);
 // then the others in check-box order.
 Json record(const Controls& controls);
 
-// The firm's legend templates of the installed standard ("legendTemplates", records only) and whether
-// they lock the sheet: the standard locks its "legends" item and there is at least one template.
+// The firm's legend templates of the installed standard (the "templates" of its "legends" item, records
+// only) and whether they lock the sheet: the standard locks its "legends" item and there is at least
+// one template.
 struct Templates {
   std::vector<Json> list;
   bool locked = false;

@@ -246,6 +246,10 @@ std::string saveName(const std::string& label) {
 
 std::string savedLine(const fs::path& file) { return "[overlay] saved " + file.string(); }
 
+std::string openFileMessage(const std::string& name) {
+  return "\u201C" + name + "\u201D is open: the overlay can\u2019t replace a document that is open.";
+}
+
 std::string_view previewBody() { return "return await window.quova.overlayPages.preview(spec)"; }
 std::string_view renderBody() { return "return await window.quova.overlayPages.render(spec)"; }
 std::string_view closeCall() { return "window.quova.overlayPages.cancel(); window.quova.overlayPages.release()"; }

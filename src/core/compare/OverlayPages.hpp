@@ -149,6 +149,9 @@ std::string saveName(const std::string& label);
 // The render's answer: the line printed for a saved overlay, the alert of a failure.
 std::string savedLine(const fs::path& file);
 inline constexpr std::string_view failureMessage = "Couldn\u2019t make the overlay";
+// Save as PDF… chose the file of a document that is open: "Choose another name", and why.
+inline constexpr std::string_view openFileTitle = "Choose another name";
+std::string openFileMessage(const std::string& name);
 
 // The engine bodies, of the named argument "spec" (JSON text).
 std::string_view previewBody();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/chest/ToolSetImport.hpp"
+#include "core/document/DiskFile.hpp"
 #include "core/foundation/Utf8.hpp"
 #include "core/shell/ProductName.hpp"
 
@@ -105,6 +106,21 @@ Notice writeFailed(std::string_view fileName, std::string_view reason) {
 
 Notice readFailed(std::string_view fileName, std::string_view reason) {
   return {"Couldn't read \u201C" + std::string(fileName) + "\u201D", std::string(reason) + "."};
+}
+
+std::expected<std::string, Notice> readDataFile(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  const Notice tooLarge = readFailed(name, "It is larger than 64 MB, more than a form's data can be");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    return std::unexpected(readFailed(name, ec ? ec.message() : std::string("It is not a file")));
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return std::unexpected(readFailed(name, ec.message()));
+  if (size > kMaxDataBytes) return std::unexpected(tooLarge);
+  auto bytes = DiskFile::read(file);
+  if (!bytes) return std::unexpected(readFailed(name, bytes.error().message()));
+  if (bytes->size() > kMaxDataBytes) return std::unexpected(tooLarge);
+  return fileText(*bytes);
 }
 
 bool isPageCommand(std::string_view command) {

@@ -2,6 +2,8 @@
 // The form commands' plain parts: the data file's format and name in the export panel, the file's
 // bytes on disk, the engine scripts, the confirmations and the messages. No GTK.
 #include <filesystem>
+#include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +68,13 @@ Notice flattenFailed(std::string_view error);
 Notice exportFailed(std::string_view error);
 Notice writeFailed(std::string_view fileName, std::string_view reason);
 Notice readFailed(std::string_view fileName, std::string_view reason);
+
+// Form data files larger than this are refused before they are read, as the other imports refuse theirs.
+inline constexpr std::uintmax_t kMaxDataBytes = std::uintmax_t{64} << 20;
+// A data file's text (fileText of its bytes), or the alert that says why it was not read: larger than
+// kMaxDataBytes (before the read, and again after it for a file that grew), not a file, or unreadable.
+// Reads the disk: callers run it off the main thread.
+std::expected<std::string, Notice> readDataFile(const std::filesystem::path& file);
 
 // The page commands that a field being edited on the sheet disables (its own keys edit the field).
 bool isPageCommand(std::string_view command);

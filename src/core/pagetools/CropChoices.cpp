@@ -89,6 +89,24 @@ Fields readTexts(const std::array<std::string, 6>& t, int unit) {
 
 std::array<std::string, 6> convert(const std::array<std::string, 6>& t, int from, int to) { return texts(readTexts(t, from), to); }
 
+namespace {
+std::array<double, 6> cropFieldValues(const Fields& f) { return {f.top, f.bottom, f.left, f.right, f.width, f.height}; }
+}  // namespace
+
+FieldLengths::FieldLengths(const Fields& points, int unit) : points_(points), unit_(unit), shown_(texts(points, unit)) {}
+
+Fields FieldLengths::read(const std::array<std::string, 6>& now) const {
+  const auto exact = cropFieldValues(points_);
+  std::array<double, 6> v{};
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = now[i] == shown_[i] ? exact[i] : CropPages::read(now[i], unit_);
+  return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+const std::array<std::string, 6>& FieldLengths::convert(const std::array<std::string, 6>& now, int to) {
+  *this = FieldLengths(read(now), to);
+  return shown_;
+}
+
 Json marginsJson(const Fields& f) { return Json{{"top", f.top}, {"bottom", f.bottom}, {"left", f.left}, {"right", f.right}}; }
 
 Json spec(int mode, const Fields& f) {

@@ -51,6 +51,25 @@ std::array<std::string, 6> texts(const Fields& fields, int unit);
 Fields readTexts(const std::array<std::string, 6>& texts, int unit);
 // The texts written again in another unit (a unit change converts, it does not reset).
 std::array<std::string, 6> convert(const std::array<std::string, 6>& texts, int from, int to);
+// The lengths behind the fields as a dialog shows them: a field that still shows the text written for
+// its length keeps that length exactly (9 pt, shown "0.13" in, is 9 pt again in mm, not 0.13 in); a
+// field typed in reads as its text. A unit change writes the lengths again in the new unit.
+class FieldLengths {
+ public:
+  FieldLengths() = default;
+  FieldLengths(const Fields& points, int unit);
+  int unit() const { return unit_; }
+  const std::array<std::string, 6>& shown() const { return shown_; }
+  // The lengths of fields that read `now`.
+  Fields read(const std::array<std::string, 6>& now) const;
+  // The fields reading `now` in the unit `to`: the texts they show then.
+  const std::array<std::string, 6>& convert(const std::array<std::string, 6>& now, int to);
+
+ private:
+  Fields points_;
+  int unit_ = 0;
+  std::array<std::string, 6> shown_;
+};
 // {"top", "bottom", "left", "right"}.
 Json marginsJson(const Fields& fields);
 

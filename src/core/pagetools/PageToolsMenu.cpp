@@ -24,6 +24,12 @@ const Command cropPages = pageToolsCommand("cropPages", "Crop Pages\u2026", true
 const Command drawCropBox = [] {
   Command c = pageToolsCommand("drawCropBox", "Draw Crop Box", true);
   c.checkable = true;
+  // Checked while the crop tool is armed.
+  c.validate = [](const MenuState& s) {
+    Validation v = validate(s);
+    v.checked = s.doc && s.doc->tool == "crop";
+    return v;
+  };
   return c;
 }();
 const Command resizePages = pageToolsCommand("resizePages", "Resize Pages\u2026", true);

@@ -64,7 +64,8 @@ bool saveCurrent(ProfileHost& host, const fs::path& folder, const std::string& n
   options.documentColumns = documentColumns;
   options.includeStandards = true;
   const bool written = Profiles::write(Profiles::capture(host, options), folder / ProfileFile::fileName(name)).has_value();
-  Profiles::setActiveName(host, name);
+  // A profile that was not written is not made the active one.
+  if (written) Profiles::setActiveName(host, name);
   return written;
 }
 
@@ -94,9 +95,11 @@ bool beeps(RenameOutcome outcome) {
   return outcome != RenameOutcome::unchanged && outcome != RenameOutcome::renamed;
 }
 
-void remove(ProfileHost& host, const Profiles::Entry& entry, const std::function<bool(const fs::path&)>& trash) {
-  if (trash) (void)trash(entry.url);
+bool remove(ProfileHost& host, const Profiles::Entry& entry, const std::function<bool(const fs::path&)>& trash) {
+  // A file that stayed where it was is still the active profile.
+  if (!trash || !trash(entry.url)) return false;
   if (Profiles::activeName(host.store()) == entry.name) Profiles::setActiveName(host, std::nullopt);
+  return true;
 }
 
 }  // namespace quova::ProfileLibrary

@@ -53,7 +53,8 @@ std::string activeMark(const Profiles::Entry& entry, const std::optional<std::st
 std::optional<std::size_t> activeRow(const std::vector<Profiles::Entry>& entries, const std::optional<std::string>& active);
 
 // Captures the current setup (no signature pictures, with the firm standard) under `name`, writes it
-// over any library file of that name and makes it the active profile. Nothing is applied.
+// over any library file of that name and, once written, makes it the active profile; false, the active
+// profile as it was, when the file could not be written. Nothing is applied.
 bool saveCurrent(ProfileHost& host, const std::filesystem::path& folder, const std::string& name,
                  const std::vector<Json>& documentColumns);
 // Writes a copy of the entry's profile as "<name> copy" made unique; the copy's name, none when the
@@ -75,9 +76,9 @@ RenameOutcome rename(ProfileHost& host, const std::filesystem::path& folder, con
 // Whether the outcome sounds the beep.
 bool beeps(RenameOutcome outcome);
 
-// Moves the entry's file away with `trash` (its failure is ignored) and, when it was the active
-// profile, leaves no profile active.
-void remove(ProfileHost& host, const Profiles::Entry& entry,
+// Moves the entry's file away with `trash` and, when it was the active profile, leaves no profile
+// active; false, the active profile kept, when the file could not be moved.
+bool remove(ProfileHost& host, const Profiles::Entry& entry,
             const std::function<bool(const std::filesystem::path&)>& trash);
 
 }  // namespace quova::ProfileLibrary

@@ -152,5 +152,8 @@ inline constexpr const char* findBody = "return JSON.parse(await window.quova.de
 inline constexpr const char* setFindBody = "return JSON.parse(await window.quova.batch.detectRevisions(files))";
 inline constexpr const char* applyBody = "return JSON.parse(window.quova.applyDetectedRevisions(o))";
 inline constexpr const char* setApplyBody = "return await window.quova.batch.applyDetectedRevisions(args, files)";
+// Why a set's reading ended at once: the open drawing is saved first, and that save did not happen.
+inline constexpr const char* notSavedError =
+    "the open drawing couldn't be saved, and the set's files are read as they are saved. Save it, then try again.";
 
 }  // namespace quova::DetectRevisions

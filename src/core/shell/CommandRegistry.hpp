@@ -50,6 +50,7 @@ struct DocSnapshot {
   bool overlayRunning = false;       // an overlay of the document renders
   bool overlayShown = false;         // an Overlay Pages sheet is shown in some window
   bool showsSheet = false;           // the window shows a modal dialog of its own
+  std::string tool = "select";       // the engine's current tool
   long long formFieldCount = 0;      // the fields of the document's PDF form
   bool formFieldFocused = false;     // a form field is being edited on the sheet
   long long markupCount = 0;         // the document's markup records

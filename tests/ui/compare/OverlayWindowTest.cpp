@@ -245,5 +245,52 @@ TEST_F(OverlayWindow, ARenderStartedUnderAnotherSheetShowsItsProgressAndCancelOn
   other.end(0);
 }
 
+TEST_F(OverlayWindow, SaveAsPdfRefusesTheOpenDocumentsFileUnderAnyName) {
+  OverlaySheet::show(*doc, OverlayPages::presetSources({0, 3}, 0, 4, std::nullopt, doc->url()));
+  OverlaySheet* sheet = previewed();
+  ASSERT_NE(sheet, nullptr);
+  const auto own = *doc->url();
+  std::filesystem::create_directories(dir / "sub");
+  std::filesystem::create_symlink(own, dir / "alias.pdf");
+  const auto size = std::filesystem::file_size(own);
+  const auto written = std::filesystem::last_write_time(own);
+  for (const auto& chosen : {own, dir / "alias.pdf", dir / "sub" / ".." / own.filename()}) {
+    SCOPED_TRACE(chosen.string());
+    sheet->saveTo(chosen);
+    Gtk::MessageDialog* refusal = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+      for (auto* w : Gtk::Window::list_toplevels())
+        if (auto* d = dynamic_cast<Gtk::MessageDialog*>(w);
+            d && d->get_visible() && d->property_text().get_value().raw() == OverlayPages::openFileTitle)
+          refusal = d;
+      return refusal != nullptr;
+    }, 10)) << "the refusal says why";
+    EXPECT_EQ(refusal->property_secondary_text().get_value().raw(), OverlayPages::openFileMessage(own.filename().string()));
+    refusal->response(Gtk::ResponseType::OK);
+    pump(0.3);
+    EXPECT_EQ(OverlaySheet::current(), sheet) << "the sheet stays up for another name";
+    EXPECT_FALSE(OverlayRun::running(*doc));
+  }
+  EXPECT_EQ(std::filesystem::file_size(own), size);
+  EXPECT_EQ(std::filesystem::last_write_time(own), written);
+  EXPECT_EQ(doc->pageCount(), 4);
+}
+
+TEST_F(OverlayWindow, ARenderThatFailsBeforeWritingLetsGoOfItsExportTarget) {
+  Json spec = OverlayPages::spec(OverlayPages::presetSources({0, 3}, 0, 4, std::nullopt, doc->url()), "auto", std::nullopt, nullptr);
+  spec["sources"][1]["page"] = 99;
+  const auto out = dir / "never-written.pdf";
+  std::optional<std::string> failed;
+  bool ended = false;
+  OverlayRun::run(*doc, spec, out, [&](std::optional<Json>, std::optional<std::string> error) {
+    failed = error;
+    ended = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return ended; }, 60));
+  ASSERT_TRUE(failed) << "the engine refuses a sheet the document does not have";
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(doc->schemes().exportTarget) << "a later export does not land in the overlay's file";
+}
+
 }  // namespace
 }  // namespace quova::test

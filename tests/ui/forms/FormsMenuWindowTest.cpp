@@ -14,6 +14,7 @@
 #include "app/document/Doc.hpp"
 #include "app/forms/DocForms.hpp"
 #include "app/foundation/WidgetCapture.hpp"
+#include "core/forms/FormData.hpp"
 #include "core/forms/FormState.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -258,6 +259,34 @@ TEST_F(FormsMenuWindow, FormDataGoesOutAsFdfAndJsonComesBackAfterClearAndFlatten
   EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' >/dev/null").c_str()), 0);
   EXPECT_EQ(formsMenuPopplerFields(file), 0);
   EXPECT_EQ(std::system(("pdftotext '" + file.string() + "' - | grep -q ada").c_str()), 0) << "the value is part of the sheet";
+}
+
+TEST_F(FormsMenuWindow, ADataFileOverTheCapIsRefusedWithWhyAndFillsNothing) {
+  test::TempFolder dir{"quova-forms-menu"};
+  const fs::path file = dir / "Transmittal.pdf";
+  ASSERT_TRUE(formsMenuMakeForm(file));
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  delegate->openIn(*doc, file);
+  ASSERT_TRUE(loaded(*doc));
+  ASSERT_TRUE(test::runUntil([&] { return doc->forms().state().fieldCount == 14; }, 30));
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && app->get_action_enabled("importFormData"); }, 10));
+  const Json before = formsMenuValues(*doc);
+  // Values for the form's own field, followed by enough blanks to pass the cap.
+  const fs::path big = dir / "Huge values.json";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << R"({"Name": "ada"})";
+  }
+  fs::resize_file(big, forms::kMaxDataBytes + 1);
+  importFrom(big);
+  Gtk::MessageDialog* refused = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (refused = formsMenuDialog("Couldn't read “Huge values.json”")) != nullptr; }, 20));
+  EXPECT_EQ(std::string(refused->property_secondary_text().get_value()), "It is larger than 64 MB, more than a form's data can be.");
+  refused->response(Gtk::ResponseType::OK);
+  test::pump(0.3);
+  EXPECT_EQ(formsMenuValues(*doc), before) << "nothing is filled in";
 }
 
 TEST_F(FormsMenuWindow, HighlightFieldsIsKeptAndReachesEveryOpenWindow) {

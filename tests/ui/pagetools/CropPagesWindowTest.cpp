@@ -115,6 +115,12 @@ TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropI
   EXPECT_NEAR(got.left, 72, 2.5);
   EXPECT_NEAR(got.right, 108, 2.5);
   EXPECT_FALSE(CropPages::drawPending()) << "the dialog used the saved choices up";
+  // Crop sends the margins the rectangle left, not their rounded texts.
+  const Json sent = dialog->spec()["margins"];
+  for (const char* side : {"top", "bottom", "left", "right"})
+    EXPECT_NEAR(sent[side].get<double>(), CropPages::marginsJson(got)[side].get<double>(), 0.03) << side;
+  const CropPages::Fields exact{sent["top"].get<double>(), sent["bottom"].get<double>(), sent["left"].get<double>(),
+                                sent["right"].get<double>(), 0, 0};
 
   ASSERT_TRUE(test::clickUntil(input, dialog->cropButton(), [] { return PageToolSheet::current() == nullptr; }, 15))
       << "Crop closes the dialog";
@@ -125,7 +131,7 @@ TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropI
     return frames.is_array() && frames.size() == 2 && frames[0]["w"].get<double>() > 0 && frames[0]["w"].get<double>() < w &&
            frames[1]["w"].get<double>() > 0;
   }, 60)) << frames.dump();
-  EXPECT_NEAR(frames[0]["w"].get<double>(), w - got.left - got.right, 0.01);
+  EXPECT_NEAR(frames[0]["w"].get<double>(), w - exact.left - exact.right, 0.01);
   EXPECT_EQ(frames[1]["w"].get<double>(), w) << "this sheet alone";
   EXPECT_EQ(stored["cropOptions"]["units"], "mm");
   ASSERT_TRUE(doc->save());
@@ -134,10 +140,10 @@ TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropI
   ASSERT_TRUE(info);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(*info, m, std::regex(R"(CropBox:\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+))"))) << *info;
-  EXPECT_NEAR(std::stod(m[1].str()), got.left, 0.01);
-  EXPECT_NEAR(std::stod(m[2].str()), got.bottom, 0.01);
-  EXPECT_NEAR(std::stod(m[3].str()), w - got.right, 0.01);
-  EXPECT_NEAR(std::stod(m[4].str()), h - got.top, 0.01);
+  EXPECT_NEAR(std::stod(m[1].str()), exact.left, 0.01);
+  EXPECT_NEAR(std::stod(m[2].str()), exact.bottom, 0.01);
+  EXPECT_NEAR(std::stod(m[3].str()), w - exact.right, 0.01);
+  EXPECT_NEAR(std::stod(m[4].str()), h - exact.top, 0.01);
   EXPECT_EQ(test::commandOutput("qpdf --check '" + (folder.path() / "Plans.pdf").string() + "' >/dev/null 2>&1 && echo sound"),
             std::optional<std::string>("sound\n"));
 }
@@ -172,6 +178,53 @@ TEST_F(CropPagesWindow, EscapeInTheCropToolBringsTheDialogBackAsItWas) {
   EXPECT_FALSE(dialog->field(0).get_mapped()) << "the margins are hidden while cropping to a size";
   EXPECT_EQ(doc->tool(), "select");
   capture(dialog->window(), "crop-pages-back-after-escape.png");
+}
+
+TEST_F(CropPagesWindow, DrawCropBoxIsCheckedWhileTheCropToolIsArmedAndChosenAgainGoesBackToSelect) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  auto doc = open(2);
+  auto* bar = delegate->menus().bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->checked("drawCropBox"), false);
+  openItem(input, *doc, "Draw Crop Box");
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "crop"; }, 20)) << doc->tool();
+  EXPECT_TRUE(test::runUntil([&] { return bar->checked("drawCropBox") == true; }, 5)) << "the check mark follows the tool";
+  openItem(input, *doc, "Draw Crop Box");
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "select"; }, 20)) << doc->tool();
+  EXPECT_TRUE(test::runUntil([&] { return bar->checked("drawCropBox") == false; }, 5));
+  EXPECT_EQ(PageToolSheet::current(), nullptr);
+}
+
+TEST_F(CropPagesWindow, AUnitChangeConvertsTheExactLengthsAndCropSendsThem) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  // The margins remembered from an earlier crop: 9 points shows as a rounded length in inches.
+  const CropPages::Fields margins{9, 18, 27, 45, 0, 0};
+  stored[CropPages::kOptionsKey] = CropPages::options(0, CropPages::unitIndex("in"), "this", margins);
+  auto doc = open(2);
+  const Json frame = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json::array({Json::object()}))[0];
+  const double w = frame["w"].get<double>();
+  auto* dialog = openCrop(input, *doc);
+  ASSERT_NE(dialog, nullptr);
+  const int mm = CropPages::unitIndex("mm");
+  EXPECT_EQ(dialog->field(0).get_text().raw(), CropPages::show(9, CropPages::unitIndex("in")));
+  pick(input, dialog->units(), "mm");
+  const auto shown = texts(*dialog);
+  EXPECT_EQ(shown[0], CropPages::show(9, mm)) << "from 9 points, not from the inches shown";
+  EXPECT_EQ(shown[2], CropPages::show(27, mm));
+  EXPECT_EQ(shown[3], CropPages::show(45, mm));
+  pick(input, dialog->units(), "pt");
+  EXPECT_EQ(dialog->field(0).get_text().raw(), "9");
+  EXPECT_EQ(dialog->field(2).get_text().raw(), "27");
+  pick(input, dialog->units(), "in");
+  ASSERT_TRUE(test::clickUntil(input, dialog->cropButton(), [] { return PageToolSheet::current() == nullptr; }, 15));
+  Json frames;
+  ASSERT_TRUE(test::runUntil([&] {
+    frames = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json());
+    return frames.is_array() && frames.size() == 2 && frames[0]["w"].get<double>() > 0 && frames[0]["w"].get<double>() < w;
+  }, 60)) << frames.dump();
+  EXPECT_NEAR(frames[0]["w"].get<double>(), w - 27 - 45, 1e-6) << "the exact margins are cropped";
 }
 
 TEST_F(CropPagesWindow, ALibraryStampGoesOnEverySheetOnce) {

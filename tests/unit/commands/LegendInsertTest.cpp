@@ -1,5 +1,7 @@
 // The Insert Legend sheet's controls, the record Insert sends and the firm's templates.
 #include "core/commands/LegendInsert.hpp"
+#include "core/standards/Standards.hpp"
+#include "core/standards/StandardsEditor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,19 +45,27 @@ TEST(LegendInsert, StoredOptionsFallBackKeyByKey) {
 }
 
 TEST(LegendInsert, FirmTemplatesWithAndWithoutTheLock) {
-  const Json standard = {{"legendTemplates", {{{"name", "Doors"}, {"groupBy", "status"}}, {{"title", "Plain"}}, "not a record"}}};
+  // The standard as its editor writes the legends item.
+  auto withTemplates = [](const std::vector<Json>& list, bool locked) {
+    const Json value = StandardsEditor::finished(StandardItem::legends,
+                                                 StandardsEditor::withPresets(StandardItem::legends, Json::object(), list), locked);
+    return StandardsEditor::withItem(Json::object(), StandardItem::legends, value);
+  };
+  const Json standard = withTemplates({{{"name", "Doors"}, {"groupBy", "status"}}, {{"title", "Plain"}}, "not a record"}, false);
+  EXPECT_FALSE(Standards::isLocked(StandardItem::legends, standard));
   const auto open = LegendInsert::templates(standard, false);
   EXPECT_FALSE(open.locked);
   EXPECT_EQ(LegendInsert::templateTitles(open), (std::vector<std::string>{"Custom", "Doors", "Template"}));
   EXPECT_EQ(LegendInsert::picked(open, 0), nullptr);
   EXPECT_EQ(json::str(*LegendInsert::picked(open, 1), "name"), "Doors");
 
-  const auto locked = LegendInsert::templates(standard, true);
+  const Json lockedStandard = withTemplates({{{"name", "Doors"}, {"groupBy", "status"}}, {{"title", "Plain"}}}, true);
+  const auto locked = LegendInsert::templates(lockedStandard, Standards::isLocked(StandardItem::legends, lockedStandard));
   EXPECT_TRUE(locked.locked);
   EXPECT_EQ(LegendInsert::templateTitles(locked), (std::vector<std::string>{"Doors", "Template"}));
   EXPECT_EQ(json::str(*LegendInsert::picked(locked, 0), "name"), "Doors");
 
-  const auto none = LegendInsert::templates(Json::object(), true);
+  const auto none = LegendInsert::templates(withTemplates({}, true), true);
   EXPECT_FALSE(none.locked) << "a lock without templates locks nothing";
   EXPECT_TRUE(none.list.empty());
 }

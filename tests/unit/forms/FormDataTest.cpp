@@ -2,9 +2,12 @@
 // import's answer, the Forms menu's items and rules, and the page commands a focused field disables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/forms/FormData.hpp"
 #include "core/forms/FormsMenu.hpp"
 #include "core/shell/CommandRegistry.hpp"
+#include "tests/support/TempFolder.hpp"
 
 using namespace quova;
 using forms::DataFormat;
@@ -78,6 +81,25 @@ TEST(FormData, AnImportThatFilledNothingSaysSoWithTheFileName) {
   }
   EXPECT_NE(forms::flattenConfirmation(1).detail.find("The 1 field become part"), std::string::npos);
   EXPECT_NE(forms::flattenConfirmation(14).detail.find("The 14 fields become part"), std::string::npos);
+}
+
+TEST(FormData, ADataFileIsReadUpToTheCapAndAnythingElseSaysWhy) {
+  test::TempFolder folder("quova-form-data");
+  folder.write("values.json", "{\"Name\": \"ada\"}");
+  EXPECT_EQ(forms::readDataFile(folder / "values.json"), std::string("{\"Name\": \"ada\"}"));
+  // Sparse files: the size is what counts, not what was written.
+  std::filesystem::resize_file(folder.write("at-cap.json", ""), forms::kMaxDataBytes);
+  EXPECT_TRUE(forms::readDataFile(folder / "at-cap.json").has_value());
+  std::filesystem::resize_file(folder.write("huge.json", ""), forms::kMaxDataBytes + 1);
+  const auto huge = forms::readDataFile(folder / "huge.json");
+  ASSERT_FALSE(huge.has_value());
+  EXPECT_EQ(huge.error().message, "Couldn't read \u201Chuge.json\u201D");
+  EXPECT_EQ(huge.error().detail, "It is larger than 64 MB, more than a form's data can be.");
+  for (const char* name : {"missing.json", ""}) {
+    const auto failed = forms::readDataFile(folder / name);
+    ASSERT_FALSE(failed.has_value()) << name;
+    EXPECT_EQ(failed.error().message.rfind("Couldn't read", 0), 0u) << name;
+  }
 }
 
 TEST(FormsMenu, ItsItemsFollowTheFieldsAndAFocusedFieldDisablesThePageCommands) {

@@ -38,6 +38,23 @@ TEST(CropChoices, AUnitChangeConvertsTheFields) {
   EXPECT_EQ(t, (std::array<std::string, 6>{"36", "0", "72", "0", "792", "612"}));
 }
 
+TEST(CropChoices, FieldsStillShowingTheirLengthKeepItExactlyAndTypedFieldsReadTheirText) {
+  const int in = CropPages::unitIndex("in"), mm = CropPages::unitIndex("mm"), pt = CropPages::unitIndex("pt");
+  CropPages::FieldLengths lengths(Fields{9, 18, 0.5, 72, 612, 792}, in);
+  auto t = lengths.shown();
+  EXPECT_EQ(t[0], CropPages::show(9, in));
+  t[3] = "2";  // typed: 2 in
+  t = lengths.convert(t, mm);
+  EXPECT_EQ(t[0], CropPages::show(9, mm)) << "9 pt in mm, not the rounded inches";
+  EXPECT_EQ(t[2], CropPages::show(0.5, mm));
+  EXPECT_EQ(t[3], "50.80");
+  EXPECT_EQ(lengths.read(t), (Fields{9, 18, 0.5, 144, 612, 792}));
+  t = lengths.convert(t, pt);
+  EXPECT_EQ(t, (std::array<std::string, 6>{"9", "18", CropPages::show(0.5, pt), "144", "612", "792"}));
+  t[1] = "letters";
+  EXPECT_EQ(lengths.read(t).bottom, 0) << "text that is no number counts as nothing";
+}
+
 TEST(CropChoices, EachModeSendsItsCropAndRemembersTheMargins) {
   const Fields f{36, 18, 9, 72, 396, 306};
   const std::pair<int, const char*> cases[] = {

@@ -85,6 +85,18 @@ TEST(ProfileLibraryCommands, SaveCurrentWritesTheSetupAndMakesItActiveWithoutApp
   EXPECT_EQ(host.events, (std::vector<std::string>{"post QuovaProfileChanged"}));
 }
 
+TEST(ProfileLibraryCommands, SaveCurrentThatCannotWriteKeepsTheActiveProfile) {
+  test::TempFolder folder("quova-library-commands");
+  test::FakeProfileHost host;
+  Profiles::setActiveName(host, "Tower");
+  host.events.clear();
+  // The library's place is a file, so nothing can be written in it.
+  folder.write("library", "not a folder");
+  EXPECT_FALSE(ProfileLibrary::saveCurrent(host, folder / "library", "Work", {}));
+  EXPECT_EQ(Profiles::activeName(host.store()), "Tower");
+  EXPECT_TRUE(host.events.empty()) << "nothing tells of a new active profile";
+}
+
 TEST(ProfileLibraryCommands, DuplicateNamesTheCopyAfterTheProfileAndKeepsTheActiveOne) {
   test::TempFolder folder("quova-library-commands");
   libraryCommandsWrite(folder, "Work", "Acme");
@@ -146,7 +158,7 @@ TEST(ProfileLibraryCommands, ARenameThatCannotBeWrittenKeepsTheActiveName) {
             Outcome::unreadable);
 }
 
-TEST(ProfileLibraryCommands, DeleteTrashesTheFileAndForgetsTheActiveName) {
+TEST(ProfileLibraryCommands, DeleteTrashesTheFileAndForgetsTheActiveNameOnlyOnceMoved) {
   test::TempFolder folder("quova-library-commands");
   test::FakeProfileHost host;
   libraryCommandsWrite(folder, "Work");
@@ -157,18 +169,19 @@ TEST(ProfileLibraryCommands, DeleteTrashesTheFileAndForgetsTheActiveName) {
     trashed.push_back(file);
     return fs::remove(file);
   };
-  ProfileLibrary::remove(host, libraryCommandsEntry(folder, "Site"), trash);
+  EXPECT_TRUE(ProfileLibrary::remove(host, libraryCommandsEntry(folder, "Site"), trash));
   EXPECT_EQ(Profiles::activeName(host.store()), "Work");
-  ProfileLibrary::remove(host, libraryCommandsEntry(folder, "Work"), trash);
+  EXPECT_TRUE(ProfileLibrary::remove(host, libraryCommandsEntry(folder, "Work"), trash));
   EXPECT_EQ(Profiles::activeName(host.store()), std::nullopt);
   EXPECT_EQ(ProfileLibrary::statusLine(host.store(), "/lib"), "Active: none  ·  /lib");
   EXPECT_EQ(trashed, (std::vector<fs::path>{folder / "Site.quova-profile.json", folder / "Work.quova-profile.json"}));
   EXPECT_TRUE(libraryCommandsNames(folder).empty());
-  // A file that cannot be trashed still forgets nothing else.
+  // A file that could not be moved to the Trash stays the active profile.
   libraryCommandsWrite(folder, "Yard");
   Profiles::setActiveName(host, "Yard");
-  ProfileLibrary::remove(host, libraryCommandsEntry(folder, "Yard"), [](const fs::path&) { return false; });
-  EXPECT_EQ(Profiles::activeName(host.store()), std::nullopt);
+  EXPECT_FALSE(ProfileLibrary::remove(host, libraryCommandsEntry(folder, "Yard"), [](const fs::path&) { return false; }));
+  EXPECT_EQ(Profiles::activeName(host.store()), "Yard");
+  EXPECT_EQ(libraryCommandsNames(folder), (std::vector<std::string>{"Yard"}));
 }
 
 }  // namespace
