@@ -14,7 +14,7 @@
 // node main.mjs --data DIR [--listen HOST:PORT] [--max-seconds N]
 import { Server } from '@hocuspocus/server';
 import { digest, openStore, PROTOCOL } from './store.mjs';
-import { announceIssue, liveHooks } from './live.mjs';
+import { announceIssue, liveHooks, liveRenaming } from './live.mjs';
 
 const MAX_UPLOAD = 512 * 1024 * 1024;
 
@@ -176,6 +176,8 @@ export async function start(options) {
       if (handled) throw null; // eslint-disable-line no-throw-literal
     },
   });
+  // Each member's socket speaks of a drawing by its canonical name inside the server.
+  server.webSocketServer.prependListener('connection', (websocket) => liveRenaming(websocket));
   // Hocuspocus's own listen ignores the host, so the HTTP server is started here on the one asked for.
   await new Promise((resolve, reject) => {
     server.httpServer.once('error', reject);

@@ -8,6 +8,13 @@ import { join } from 'node:path';
 
 export const PROTOCOL = 1;
 
+// A drawing's path as the project knows it, whatever the spelling a member gave: Unicode composed,
+// blanks at either end gone, "\" as "/", no empty folder and no leading "/", any case alike. Uploads,
+// issues and live documents all compare paths in this form.
+export function livePath(path) {
+  return String(path ?? '').normalize('NFC').trim().replace(/\\/g, '/').split('/').filter(Boolean).join('/').toLowerCase();
+}
+
 export const digest = (text) => createHash('sha256').update(String(text), 'utf8').digest('hex');
 
 // A code of three groups of four upper-case letters and digits ("7KQ2-M9XD-4RTP"), without the look-alikes.
@@ -131,13 +138,13 @@ export function openStore(dataDir) {
       return p ? p.documents.map(({ path, rev, size, by, at }) => ({ path, rev, size, by, at })) : [];
     },
 
-    // Keeps a new issue of the document at `path` (a path compared without regard to case).
+    // Keeps a new issue of the document at `path` (paths compared in their normal form).
     upload(projectId, path, bytes, by) {
       const dir = documentsDir(projectId);
       mkdirSync(dir, { recursive: true });
       return change((s) => {
         const p = s.projects.find((x) => x.id === projectId);
-        let doc = p.documents.find((d) => d.path.toLowerCase() === path.toLowerCase());
+        let doc = p.documents.find((d) => livePath(d.path) === livePath(path));
         if (!doc) {
           doc = { path, id: randomUUID(), rev: 0 };
           p.documents.push(doc);
@@ -151,10 +158,10 @@ export function openStore(dataDir) {
       });
     },
 
-    // The newest issue of the document at `path` (compared without regard to case): { rev, bytes }, or none.
+    // The newest issue of the document at `path` (compared in its normal form): { rev, bytes }, or none.
     newestIssue(projectId, path) {
       const p = read().projects.find((x) => x.id === projectId);
-      const doc = p && p.documents.find((d) => d.path.toLowerCase() === String(path).toLowerCase());
+      const doc = p && p.documents.find((d) => livePath(d.path) === livePath(path));
       if (!doc) return null;
       const file = join(documentsDir(projectId), `${doc.id}-${doc.rev}.pdf`);
       return existsSync(file) ? { rev: doc.rev, bytes: readFileSync(file) } : null;

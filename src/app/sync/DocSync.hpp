@@ -35,6 +35,9 @@ class DocSync {
   void connect(const SyncLink& link, const std::string& token);
   // Another file is loaded into the window: the engine disconnects; the link file stays on disk.
   void fileChanged();
+  // Sync ▸ Disconnect Document: the engine disconnects, and the link file and the offline sheets beside
+  // the drawing go; the drawing is no longer part of the project.
+  void disconnect();
 
   const std::optional<SyncLink>& link() const { return link_; }
   const std::optional<Json>& status() const { return status_; }
