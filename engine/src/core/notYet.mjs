@@ -15,8 +15,6 @@ export const NOT_YET = [
   { call: 'unflatten', what: 'Unflattening markups' },
   { call: 'exportSummary', what: 'Exporting a markup summary' },
   { call: 'exportFlattened', what: 'Exporting a flattened copy' },
-  { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
-  { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
   { call: 'viewsync.status', what: 'Counting the split panes\' relayed edits' },
   { call: 'sequence.place', what: 'Placing a label by a numbering sequence' },
   { call: 'model.linkStore.replaceSheet', what: 'Links arriving by sync' },

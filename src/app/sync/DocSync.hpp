@@ -41,7 +41,9 @@ class DocSync {
 
   const std::optional<SyncLink>& link() const { return link_; }
   const std::optional<Json>& status() const { return status_; }
+  // The tools shared in the drawing's project (from the last "projectTools" message); none unless linked.
   const Json& projectTools() const { return projectTools_; }
+  std::vector<Json> projectToolList() const { return {projectTools_.begin(), projectTools_.end()}; }
   // Who else has the drawing open, and a markup's history.
   DocPresence& presence() { return *presence_; }
   // The status band's sync text; none without a link.

@@ -2,12 +2,18 @@
 // a loopback port): Update Sheets from Project asks about the project's issue and is enabled only while
 // the drawing is linked; Disconnect Document unlinks it (no link file, no offline folder, no more of the
 // project's markups); Forget This Computer's Servers leaves no token in the keyring, asked with the
-// keyring's own tool.
+// keyring's own tool. Tools shared through the Tool Chest window's Project Tools pull-down reach the other
+// member's Tool Chest, toolbar and command palette, and leave them when removed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/chest/ToolChestWindow.hpp"
 #include "app/document/Doc.hpp"
+#include "app/layout/ToolbarView.hpp"
+#include "app/palette/CommandPalette.hpp"
+#include "core/foundation/Settings.hpp"
+#include "core/layout/ToolChestMenu.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
@@ -174,4 +180,107 @@ TEST_F(SyncMenuWindow, ForgetThisComputersServersLeavesNoTokenInTheKeyring) {
     EXPECT_FALSE(SyncStore::token(s)) << s;
   }
   SyncStore::forget(other);
+}
+
+namespace {
+
+// The Project Tools pull-down's rows as text, "(off)" after a disabled one.
+std::vector<std::string> projectMenuRows(ToolChestWindow& window) {
+  std::vector<std::string> rows;
+  for (auto* row = window.projectMenu().get_first_child(); row; row = row->get_next_sibling()) {
+    if (auto* button = dynamic_cast<Gtk::Button*>(row)) rows.push_back(button->get_label() + (row->get_sensitive() ? "" : " (off)"));
+    else if (auto* label = dynamic_cast<Gtk::Label*>(row)) rows.push_back(label->get_text() + " (off)");
+  }
+  return rows;
+}
+
+Gtk::Button* projectMenuButton(ToolChestWindow& window, const std::string& title) {
+  for (auto* row = window.projectMenu().get_first_child(); row; row = row->get_next_sibling())
+    if (auto* button = dynamic_cast<Gtk::Button*>(row); button && button->get_label() == title) return button;
+  return nullptr;
+}
+
+std::vector<std::string> paletteToolIds(Doc& doc) {
+  std::vector<std::string> ids;
+  CommandPalette::toggle(doc);
+  if (!test::runUntil([&] { return CommandPalette::shown(doc) != nullptr; }, 10)) return ids;
+  for (const auto& entry : CommandPalette::shown(doc)->catalog())
+    if (entry.id.starts_with("project:")) ids.push_back(entry.id);
+  CommandPalette::shown(doc)->close(false);
+  test::runUntil([&] { return CommandPalette::shown(doc) == nullptr; }, 10);
+  return ids;
+}
+
+}  // namespace
+
+TEST_F(SyncMenuWindow, ToolsSharedThroughTheToolChestReachTheOtherMemberAndLeaveWhenRemoved) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  delegate->buildMenu();
+  Settings::setToolChest({{{"name", "Red box"}, {"type", "rect"}, {"set", "Walls"}, {"style", {{"stroke", "#FF0000"}}}},
+                          {{"name", "Door cloud"}, {"type", "cloud"}, {"set", "Walls"}, {"style", {{"stroke", "#E00000"}}}}});
+  const auto [token, project] = sync.member("Ann");
+  ASSERT_FALSE(token.empty());
+  ASSERT_TRUE(SyncStore::setToken(token, server));
+  auto b = openActive(linkedCopy("b", project));
+  ASSERT_TRUE(b);
+  auto a = openActive(linkedCopy("a", project));
+  ASSERT_TRUE(a);
+  for (auto* doc : {a.get(), b.get()}) ASSERT_TRUE(test::runUntil([&] { return live(*doc); }, 30)) << doc->statusRightText();
+
+  ToolChestWindow::show(*a, false);
+  auto* window = ToolChestWindow::open();
+  ASSERT_NE(window, nullptr);
+  std::vector<std::string> asked;
+  window->alertShown = [&](Gtk::MessageDialog& d) {
+    asked.push_back(d.property_text().get_value());
+    d.response(Gtk::ResponseType::ACCEPT);
+  };
+  ToolChestModel::SetRef walls;
+  for (const auto& set : window->model().sets())
+    if (set->name == "Walls") walls = set;
+  ASSERT_TRUE(walls);
+  window->select(ToolChestModel::ofSet(walls));
+  test::pump(0.3);
+  test::clickWidget(input, window->projectButton());
+  ASSERT_TRUE(test::runUntil([&] { return window->projectMenu().get_mapped(); }, 10));
+  EXPECT_EQ(projectMenuRows(*window), std::vector<std::string>{"Share \u201CWalls\u201D with Project\u2026"});
+  auto* share = projectMenuButton(*window, "Share \u201CWalls\u201D with Project\u2026");
+  ASSERT_NE(share, nullptr);
+  test::clickWidget(input, *share);
+  ASSERT_TRUE(test::runUntil([&] { return !asked.empty(); }, 10));
+  EXPECT_EQ(asked.front(), "Share 2 tools with Tower A?");
+
+  // B's Tool Chest menu of the toolbar, its palette and (once B shows it) the Tool Chest window list them.
+  ASSERT_TRUE(test::runUntil([&] { return b->sync().projectTools().size() == 2; }, 30));
+  const std::string listing = ToolChestMenu::listing(b->toolbar().chestItems());
+  EXPECT_NE(listing.find("Project Tools"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Walls \u25B8 Door cloud"), std::string::npos) << listing;
+  EXPECT_EQ(paletteToolIds(*b), (std::vector<std::string>{"project:Walls/Red box", "project:Walls/Door cloud"}));
+
+  // A's pull-down lists them for removal; Remove All Project Tools takes them from B as well.
+  ASSERT_TRUE(test::runUntil([&] { return a->sync().projectTools().size() == 2; }, 30));
+  test::pump(0.3);
+  test::clickWidget(input, window->projectButton());
+  ASSERT_TRUE(test::runUntil([&] { return window->projectMenu().get_mapped() && projectMenuRows(*window).size() > 1; }, 10));
+  EXPECT_EQ(projectMenuRows(*window),
+            (std::vector<std::string>{"Share \u201CWalls\u201D with Project\u2026", "Walls \u25B8 Red box",
+                                      "Walls \u25B8 Door cloud", "Remove All Project Tools"}));
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(0.5);
+    for (auto* up = window->projectMenu().get_parent(); up; up = up->get_parent())
+      if (dynamic_cast<Gtk::Popover*>(up)) {
+        EXPECT_TRUE(test::capturePng(*up, fs::path(captures) / "sync-toolchest-project-tools.png"));
+        break;
+      }
+  }
+  auto* removeAll = projectMenuButton(*window, "Remove All Project Tools");
+  ASSERT_NE(removeAll, nullptr);
+  test::clickWidget(input, *removeAll);
+  EXPECT_TRUE(test::runUntil([&] { return b->sync().projectTools().empty(); }, 30)) << "the tools leave B";
+  EXPECT_TRUE(paletteToolIds(*b).empty());
+  EXPECT_EQ(ToolChestMenu::listing(b->toolbar().chestItems()).find("Project Tools"), std::string::npos);
+  window->sheet().end(0);
+  test::pump(0.2);
+  Settings::setToolChest({});
 }
