@@ -3,7 +3,8 @@
 // The drawing's markups are a shared map, "markups", keyed by markup id, in the server's document
 // "<project>/<path>"; that document's "meta" map tells of the project's newest issue of the PDF
 // ("issue": {rev, by, at}). The project's own document (named by the project) shares its tools ("shared"
-// map, "tools": {tools, pseq, by, at}).
+// map, "tools": {tools, pseq, by, at}, checked as liveTools.mjs says): projectTools.share and
+// projectTools.remove change them there, for every member connected to the project.
 //
 // What the shell keeps for the engine (the link file beside the drawing, given back at connect):
 //   head      how many of this drawing's changes the server has confirmed

@@ -43,7 +43,7 @@ class DocSync {
   const std::optional<Json>& status() const { return status_; }
   // The tools shared in the drawing's project (from the last "projectTools" message); none unless linked.
   const Json& projectTools() const { return projectTools_; }
-  std::vector<Json> projectToolList() const { return {projectTools_.begin(), projectTools_.end()}; }
+  std::vector<Json> projectToolList() const { return std::vector<Json>(projectTools_.begin(), projectTools_.end()); }
   // Who else has the drawing open, and a markup's history.
   DocPresence& presence() { return *presence_; }
   // The status band's sync text; none without a link.
