@@ -188,15 +188,15 @@ namespace {
 std::vector<std::string> projectMenuRows(ToolChestWindow& window) {
   std::vector<std::string> rows;
   for (auto* row = window.projectMenu().get_first_child(); row; row = row->get_next_sibling()) {
-    if (auto* button = dynamic_cast<Gtk::Button*>(row)) rows.push_back(button->get_label() + (row->get_sensitive() ? "" : " (off)"));
-    else if (auto* label = dynamic_cast<Gtk::Label*>(row)) rows.push_back(label->get_text() + " (off)");
+    if (auto* button = dynamic_cast<Gtk::Button*>(row)) rows.push_back(button->get_label().raw() + (row->get_sensitive() ? "" : " (off)"));
+    else if (auto* label = dynamic_cast<Gtk::Label*>(row)) rows.push_back(label->get_text().raw() + " (off)");
   }
   return rows;
 }
 
 Gtk::Button* projectMenuButton(ToolChestWindow& window, const std::string& title) {
   for (auto* row = window.projectMenu().get_first_child(); row; row = row->get_next_sibling())
-    if (auto* button = dynamic_cast<Gtk::Button*>(row); button && button->get_label() == title) return button;
+    if (auto* button = dynamic_cast<Gtk::Button*>(row); button && button->get_label().raw() == title) return button;
   return nullptr;
 }
 
