@@ -15,6 +15,9 @@ export function livePath(path) {
   return String(path ?? '').normalize('NFC').trim().replace(/\\/g, '/').split('/').filter(Boolean).join('/').toLowerCase();
 }
 
+// An insert's identifier as a drawing names it: letters, digits, "_" and "-", at most 100.
+export const INSERT_ID = /^[A-Za-z0-9_-]{1,100}$/;
+
 export const digest = (text) => createHash('sha256').update(String(text), 'utf8').digest('hex');
 
 // A code of three groups of four upper-case letters and digits ("7KQ2-M9XD-4RTP"), without the look-alikes.
@@ -56,6 +59,8 @@ export function openStore(dataDir) {
   }
 
   const documentsDir = (projectId) => join(dataDir, 'projects', projectId, 'documents');
+  const insertFile = (projectId, path, id) =>
+    join(dataDir, 'projects', projectId, 'live', `${digest(livePath(path))}.inserts`, `${id}.pdf`);
 
   return {
     dataDir,
@@ -165,6 +170,24 @@ export function openStore(dataDir) {
       if (!doc) return null;
       const file = join(documentsDir(projectId), `${doc.id}-${doc.rev}.pdf`);
       return existsSync(file) ? { rev: doc.rev, bytes: readFileSync(file) } : null;
+    },
+
+    // A sheet a connected drawing inserted (a PDF of its own), kept beside the drawing's live document
+    // under the insert's identifier: "projects/<id>/live/<digest of the path>.inserts/<insert>.pdf".
+    // The same identifier again replaces it (a drawing sends an insert again until it is told it arrived).
+    putInsert(projectId, path, id, bytes) {
+      const file = insertFile(projectId, path, id);
+      mkdirSync(join(file, '..'), { recursive: true });
+      const temp = `${file}.${process.pid}.tmp`;
+      writeFileSync(temp, bytes);
+      renameSync(temp, file);
+      return { path, id, size: bytes.length };
+    },
+
+    // The bytes of an insert, or none.
+    insertBytes(projectId, path, id) {
+      const file = insertFile(projectId, path, id);
+      return existsSync(file) ? readFileSync(file) : null;
     },
 
     issueFiles(projectId) {
