@@ -1,5 +1,6 @@
 // The live channel's documents (Hocuspocus, Yjs). A drawing's markups live in the document named
-// "<project id>/<path>" (the path compared without regard to case, as uploads are); the project's own
+// "<project id>/<path>" (the path in its normal form, as uploads compare it: two spellings of one path are
+// one document, see liveRenaming); the project's own
 // document, named by the project id alone, holds what the project shares, such as its tools. A member's
 // access token is the connection's token: an unknown or revoked token, or a project the member is not in,
 // is refused; a read-only member connects read-only. Each document is kept in the data folder as its
@@ -13,8 +14,10 @@
 // the stateless message {type: "history", id, ask} and is answered {type: "history", ask, entries}.
 import { appendFileSync, existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import * as decoding from 'lib0/decoding';
+import * as encoding from 'lib0/encoding';
 import * as Y from 'yjs';
-import { digest, markupChanges, openChangeLog } from './store.mjs';
+import { digest, livePath, markupChanges, openChangeLog } from './store.mjs';
 
 // { project, path } of a document name; path is null for the project's own document.
 export function liveDocumentName(name) {
@@ -26,10 +29,58 @@ export function liveDocumentName(name) {
   return { project, path };
 }
 
+// The name the server keeps a live document by: the project, then the drawing's path in its normal form.
+// A name that is no document is returned as it came (it is refused when it connects).
+export function liveCanonicalName(name) {
+  const parsed = liveDocumentName(name);
+  if (!parsed || parsed.path === null) return String(name ?? '');
+  const path = livePath(parsed.path);
+  return path ? `${parsed.project}/${path}` : String(name);
+}
+
+// Every message of the live channel begins with the name of the document it is for. A member's socket
+// is made to speak of each drawing by its canonical name inside the server, so that two spellings of one
+// path meet in one document, while the member goes on hearing the name it asked for.
+export function liveRenaming(websocket) {
+  const asked = new Map(); // canonical name → the name this member used
+  const rewrite = (data, rename) => {
+    let bytes;
+    let name;
+    let rest;
+    try {
+      bytes = data instanceof Uint8Array ? data : new Uint8Array(Array.isArray(data) ? Buffer.concat(data) : data);
+      const decoder = decoding.createDecoder(bytes);
+      name = decoding.readVarString(decoder);
+      rest = bytes.subarray(decoder.pos);
+    } catch {
+      return data; // not a message of the channel: Hocuspocus refuses it as it is
+    }
+    const renamed = rename(name);
+    if (renamed === name) return data;
+    const encoder = encoding.createEncoder();
+    encoding.writeVarString(encoder, renamed);
+    encoding.writeUint8Array(encoder, rest);
+    return Buffer.from(encoding.toUint8Array(encoder));
+  };
+  const emit = websocket.emit.bind(websocket);
+  websocket.emit = (event, ...args) => {
+    if (event !== 'message') return emit(event, ...args);
+    const [data, ...more] = args;
+    return emit('message', rewrite(data, (name) => {
+      const canonical = liveCanonicalName(name);
+      if (canonical !== name) asked.set(canonical, name);
+      return canonical;
+    }), ...more);
+  };
+  const send = websocket.send.bind(websocket);
+  websocket.send = (data, ...more) => send(rewrite(data, (name) => asked.get(name) ?? name), ...more);
+  return websocket;
+}
+
 export function liveFile(dataDir, name) {
   const parsed = liveDocumentName(name);
   if (!parsed || /[/\\]|^\.\.?$/.test(parsed.project)) return null;
-  const file = parsed.path === null ? 'project.yjs' : `${digest(parsed.path.toLowerCase())}.yjs`;
+  const file = parsed.path === null ? 'project.yjs' : `${digest(livePath(parsed.path))}.yjs`;
   return join(dataDir, 'projects', parsed.project, 'live', file);
 }
 
@@ -146,7 +197,7 @@ export function liveHooks(store) {
 
 // Tells a drawing's document of a new issue (after an upload).
 export async function announceIssue(hocuspocus, projectId, issue) {
-  const connection = await hocuspocus.openDirectConnection(`${projectId}/${issue.path}`, {});
+  const connection = await hocuspocus.openDirectConnection(liveCanonicalName(`${projectId}/${issue.path}`), {});
   try {
     await connection.transact((document) => {
       document.getMap('meta').set('issue', { rev: issue.rev, by: issue.by || '', at: issue.at || '', uploader: issue.uploader || '' });

@@ -7,16 +7,19 @@
 //   GET  /api/v1/projects/ID/documents         the project's documents: [{path, rev, size, by, at}]
 //   PUT  /api/v1/projects/ID/documents?path=P  a new issue of the document at P (the PDF is the body)
 //   GET  /api/v1/projects/ID/documents/file?path=P  the newest issue of the document at P (its number in X-Quova-Rev)
+//   PUT  /api/v1/projects/ID/inserts?path=P&id=I    a sheet a connected drawing inserted (not from a reader)
+//   GET  /api/v1/projects/ID/inserts/file?path=P&id=I  that sheet's PDF
 //   the live channel (WebSocket) at /api/v1/live: the members' markups (live.mjs)
 // The application's page has its own origin, so the routes answer CORS preflights. It speaks plain HTTP:
 // an office puts it behind its own HTTPS proxy.
 //
 // node main.mjs --data DIR [--listen HOST:PORT] [--max-seconds N]
 import { Server } from '@hocuspocus/server';
-import { digest, openStore, PROTOCOL } from './store.mjs';
-import { announceIssue, liveHooks } from './live.mjs';
+import { digest, INSERT_ID, openStore, PROTOCOL } from './store.mjs';
+import { announceIssue, liveHooks, liveRenaming } from './live.mjs';
 
 const MAX_UPLOAD = 512 * 1024 * 1024;
+const MAX_INSERT = 64 * 1024 * 1024;
 
 export function parseArgs(argv) {
   const options = { data: null, host: '127.0.0.1', port: 8787, maxSeconds: 0 };
@@ -122,6 +125,7 @@ export async function route(store, request, response, onIssue = async () => {}) 
     response.end(issue.bytes);
     return true;
   }
+  if (access && parts[2] === 'inserts') return routeInsert(store, request, response, url, projectId, access, parts);
   if (!access || parts[2] !== 'documents' || parts.length !== 3) {
     reply(request, response, 404, { error: 'No such project.' });
     return true;
@@ -154,6 +158,43 @@ export async function route(store, request, response, onIssue = async () => {}) 
   return true;
 }
 
+// The sheets a connected drawing inserted, each a PDF of its own:
+//   PUT /api/v1/projects/ID/inserts?path=P&id=I        the insert's PDF as body → {path, id, size}
+//   GET /api/v1/projects/ID/inserts/file?path=P&id=I   the insert's PDF
+async function routeInsert(store, request, response, url, projectId, access, parts) {
+  const path = url.searchParams.get('path') || '';
+  const id = url.searchParams.get('id') || '';
+  if (!path.trim() || !INSERT_ID.test(id)) {
+    reply(request, response, 400, { error: 'An inserted sheet needs the document\'s path and the insert\'s identifier.' });
+    return true;
+  }
+  if (parts.length === 4 && parts[3] === 'file' && request.method === 'GET') {
+    const bytes = store.insertBytes(projectId, path, id);
+    if (!bytes) { reply(request, response, 404, { error: 'The project has no such inserted sheet.' }); return true; }
+    response.writeHead(200, { ...corsHeaders(request), 'Content-Type': 'application/pdf' });
+    response.end(bytes);
+    return true;
+  }
+  if (parts.length !== 3 || request.method !== 'PUT') {
+    reply(request, response, 405, { error: 'Not allowed.' });
+    return true;
+  }
+  if (access.readOnly) { reply(request, response, 403, { error: 'Your membership of this project is read-only.' }); return true; }
+  let bytes;
+  try {
+    bytes = await readBody(request, MAX_INSERT);
+  } catch {
+    reply(request, response, 413, { error: 'The inserted sheet is too large.' });
+    return true;
+  }
+  if (bytes.subarray(0, 5).toString('latin1') !== '%PDF-') {
+    reply(request, response, 415, { error: 'The inserted sheet is not a PDF file.' });
+    return true;
+  }
+  reply(request, response, 200, store.putInsert(projectId, path, id, bytes));
+  return true;
+}
+
 export async function start(options) {
   const store = openStore(options.data);
   const server = new Server({
@@ -176,6 +217,8 @@ export async function start(options) {
       if (handled) throw null; // eslint-disable-line no-throw-literal
     },
   });
+  // Each member's socket speaks of a drawing by its canonical name inside the server.
+  server.webSocketServer.prependListener('connection', (websocket) => liveRenaming(websocket));
   // Hocuspocus's own listen ignores the host, so the HTTP server is started here on the one asked for.
   await new Promise((resolve, reject) => {
     server.httpServer.once('error', reject);

@@ -8,6 +8,16 @@ import { join } from 'node:path';
 
 export const PROTOCOL = 1;
 
+// A drawing's path as the project knows it, whatever the spelling a member gave: Unicode composed,
+// blanks at either end gone, "\" as "/", no empty folder and no leading "/", any case alike. Uploads,
+// issues and live documents all compare paths in this form.
+export function livePath(path) {
+  return String(path ?? '').normalize('NFC').trim().replace(/\\/g, '/').split('/').filter(Boolean).join('/').toLowerCase();
+}
+
+// An insert's identifier as a drawing names it: letters, digits, "_" and "-", at most 100.
+export const INSERT_ID = /^[A-Za-z0-9_-]{1,100}$/;
+
 export const digest = (text) => createHash('sha256').update(String(text), 'utf8').digest('hex');
 
 // A code of three groups of four upper-case letters and digits ("7KQ2-M9XD-4RTP"), without the look-alikes.
@@ -49,6 +59,8 @@ export function openStore(dataDir) {
   }
 
   const documentsDir = (projectId) => join(dataDir, 'projects', projectId, 'documents');
+  const insertFile = (projectId, path, id) =>
+    join(dataDir, 'projects', projectId, 'live', `${digest(livePath(path))}.inserts`, `${id}.pdf`);
 
   return {
     dataDir,
@@ -131,13 +143,13 @@ export function openStore(dataDir) {
       return p ? p.documents.map(({ path, rev, size, by, at }) => ({ path, rev, size, by, at })) : [];
     },
 
-    // Keeps a new issue of the document at `path` (a path compared without regard to case).
+    // Keeps a new issue of the document at `path` (paths compared in their normal form).
     upload(projectId, path, bytes, by) {
       const dir = documentsDir(projectId);
       mkdirSync(dir, { recursive: true });
       return change((s) => {
         const p = s.projects.find((x) => x.id === projectId);
-        let doc = p.documents.find((d) => d.path.toLowerCase() === path.toLowerCase());
+        let doc = p.documents.find((d) => livePath(d.path) === livePath(path));
         if (!doc) {
           doc = { path, id: randomUUID(), rev: 0 };
           p.documents.push(doc);
@@ -151,13 +163,31 @@ export function openStore(dataDir) {
       });
     },
 
-    // The newest issue of the document at `path` (compared without regard to case): { rev, bytes }, or none.
+    // The newest issue of the document at `path` (compared in its normal form): { rev, bytes }, or none.
     newestIssue(projectId, path) {
       const p = read().projects.find((x) => x.id === projectId);
-      const doc = p && p.documents.find((d) => d.path.toLowerCase() === String(path).toLowerCase());
+      const doc = p && p.documents.find((d) => livePath(d.path) === livePath(path));
       if (!doc) return null;
       const file = join(documentsDir(projectId), `${doc.id}-${doc.rev}.pdf`);
       return existsSync(file) ? { rev: doc.rev, bytes: readFileSync(file) } : null;
+    },
+
+    // A sheet a connected drawing inserted (a PDF of its own), kept beside the drawing's live document
+    // under the insert's identifier: "projects/<id>/live/<digest of the path>.inserts/<insert>.pdf".
+    // The same identifier again replaces it (a drawing sends an insert again until it is told it arrived).
+    putInsert(projectId, path, id, bytes) {
+      const file = insertFile(projectId, path, id);
+      mkdirSync(join(file, '..'), { recursive: true });
+      const temp = `${file}.${process.pid}.tmp`;
+      writeFileSync(temp, bytes);
+      renameSync(temp, file);
+      return { path, id, size: bytes.length };
+    },
+
+    // The bytes of an insert, or none.
+    insertBytes(projectId, path, id) {
+      const file = insertFile(projectId, path, id);
+      return existsSync(file) ? readFileSync(file) : null;
     },
 
     issueFiles(projectId) {

@@ -315,9 +315,6 @@ test('calls that the engine cannot do yet fail with a plain sentence', async () 
     () => quova.viewsync.status(),
   ];
   for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
-  for (const call of [() => quova.projectTools.share({})]) {
-    await assert.rejects(call(), /isn't available in this version of the drawing engine\./);
-  }
 });
 
 test('edits that do not fit the document are refused as a whole', async () => {

@@ -49,6 +49,7 @@ test('the connect options are checked, and the live channel is the server\'s own
   const good = { server: 'http://127.0.0.1:8787/', token: 't', project: 'p', path: 'A.pdf', head: 3, queue: ['AAA=', 7], docRev: null };
   assert.deepEqual(liveSyncOptions(JSON.stringify(good)), {
     server: 'http://127.0.0.1:8787', token: 't', project: 'p', path: 'A.pdf', client: '', head: 3, queue: ['AAA='], docRev: null, protocol: null,
+    projectTools: null,
   });
   for (const key of ['server', 'token', 'project', 'path']) {
     assert.throws(() => liveSyncOptions({ ...good, [key]: '' }), new RegExp(`link's ${key}`), key);

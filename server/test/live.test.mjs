@@ -1,9 +1,18 @@
-// The live channel's document names and where each document is kept in the data folder.
+// The live channel's document names, where each document is kept in the data folder, and one document for
+// the spellings of one path.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { liveDocumentName, liveFile } from '../live.mjs';
+import { WebSocket } from 'ws';
+import { liveCanonicalName, liveDocumentName, liveFile } from '../live.mjs';
+import { livePath } from '../store.mjs';
+import { start } from '../main.mjs';
+// A member's side of the live channel, as the application's engine has it.
+import * as Y from '../../engine/node_modules/yjs/dist/yjs.mjs';
+import { HocuspocusProvider } from '../../engine/node_modules/@hocuspocus/provider/dist/hocuspocus-provider.esm.js';
 
 test('a document name is a project, then the drawing\'s path; the project alone is the project\'s own', () => {
   const cases = [
@@ -22,4 +31,36 @@ test('a drawing is kept under its path\'s digest, any case alike; a name that wo
   assert.equal(liveFile('/data', 'p1/ARCH/a-101.PDF'), liveFile('/data', 'p1/Arch/A-101.pdf'));
   assert.equal(liveFile('/data', 'p1'), join('/data', 'projects', 'p1', 'live', 'project.yjs'));
   for (const name of ['..', '../x', '.', 'p\\1/x', '']) assert.equal(liveFile('/data', name), null, name);
+});
+
+test('a path is compared in its normal form: case, blanks, backslashes and doubled slashes alike', () => {
+  const cases = [
+    ['Arch/A-101.pdf', 'arch/a-101.pdf'],
+    ['  Arch\\A-101.pdf ', 'arch/a-101.pdf'],
+    ['/Arch//A-101.pdf', 'arch/a-101.pdf'],
+    ['Cafe\u0301.pdf', 'caf\u00e9.pdf'],
+  ];
+  for (const [path, want] of cases) assert.equal(livePath(path), want, path);
+  assert.equal(liveCanonicalName('p1/ARCH//A-101.PDF'), 'p1/arch/a-101.pdf');
+  assert.equal(liveCanonicalName('p1'), 'p1');
+});
+
+test('two members who spell one drawing\'s path differently share one live document', async (t) => {
+  const data = mkdtempSync(join(tmpdir(), 'quova-live-names-'));
+  const { server, store, port } = await start({ data, host: '127.0.0.1', port: 0 });
+  t.after(async () => { await server.destroy(); rmSync(data, { recursive: true, force: true }); });
+  const { code } = store.invite('Tower A');
+  const { token, project } = store.redeem({ code, name: 'Ann', email: '' });
+  const clients = ['Arch/A-101.pdf', 'arch\\a-101.PDF'].map((path) => {
+    const doc = new Y.Doc();
+    const provider = new HocuspocusProvider({ url: `ws://127.0.0.1:${port}/api/v1/live`, name: `${project.id}/${path}`, document: doc, token,
+      WebSocketPolyfill: WebSocket });
+    t.after(() => provider.destroy());
+    return { doc, provider, synced: new Promise((resolve) => provider.on('synced', resolve)) };
+  });
+  await Promise.all(clients.map((c) => c.synced));
+  clients[0].doc.getMap('markups').set('r1', { id: 'r1', contents: 'from the first spelling' });
+  for (let i = 0; i < 200 && !clients[1].doc.getMap('markups').has('r1'); i++) await new Promise((r) => setTimeout(r, 20));
+  assert.equal(clients[1].doc.getMap('markups').get('r1')?.contents, 'from the first spelling');
+  assert.deepEqual([...server.hocuspocus.documents.keys()], [`${project.id}/arch/a-101.pdf`]);
 });

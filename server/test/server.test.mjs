@@ -3,6 +3,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
@@ -113,4 +114,30 @@ test('the page\'s origin is answered before it asks with a token', async (t) => 
   const refused = await fetch(`${s.base}/api/v1/projects`, { headers: { Origin: 'quova-res://app' } });
   assert.equal(refused.status, 401);
   assert.equal(refused.headers.get('access-control-allow-origin'), 'quova-res://app');
+});
+
+test('a connected drawing\'s inserted sheet is kept beside its live document and read back; a reader may not insert', async (t) => {
+  const s = await startServer(t);
+  const { token, project } = await (await s.redeem(s.admin('invite', '--project', 'Tower A'))).json();
+  const reader = await (await s.redeem(s.admin('invite', '--project', 'Tower A', '--read-only'))).json();
+  const inserts = `${s.base}/api/v1/projects/${project.id}/inserts`;
+  const put = (query, body, bearer = token) => fetch(`${inserts}?${query}`, {
+    method: 'PUT', headers: { Authorization: `Bearer ${bearer}`, 'Content-Type': 'application/pdf' }, body,
+  });
+  assert.deepEqual(await (await put('path=Arch/A-101.pdf&id=linux-1-ab', PDF)).json(), { path: 'Arch/A-101.pdf', id: 'linux-1-ab', size: PDF.length });
+  const got = await s.get(`/api/v1/projects/${project.id}/inserts/file?path=${encodeURIComponent('arch//a-101.PDF')}&id=linux-1-ab`, token);
+  assert.equal(got.status, 200, 'found under another spelling of the path');
+  assert.deepEqual(Buffer.from(await got.arrayBuffer()), PDF);
+  const live = join(s.data, 'projects', project.id, 'live');
+  assert.deepEqual(readdirSync(live), [`${createHash('sha256').update('arch/a-101.pdf').digest('hex')}.inserts`]);
+
+  const refused = [
+    ['a reader', () => put('path=A.pdf&id=x1', PDF, reader.token), 403],
+    ['an identifier that would leave the folder', () => put('path=A.pdf&id=../x', PDF), 400],
+    ['no path', () => put('id=x1', PDF), 400],
+    ['no PDF', () => put('path=A.pdf&id=x1', Buffer.from('hello')), 415],
+    ['no such insert', () => s.get(`/api/v1/projects/${project.id}/inserts/file?path=A.pdf&id=nope`, token), 404],
+    ['a stranger', () => put('path=A.pdf&id=x1', PDF, 'not-a-token'), 401],
+  ];
+  for (const [what, ask, status] of refused) assert.equal((await ask()).status, status, what);
 });

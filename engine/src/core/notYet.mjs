@@ -11,8 +11,6 @@ function notAvailable(what) {
 // Calls not built yet. Each fails with its sentence: at once, or as a rejected promise (`rejects`) where
 // callers await the call's answer.
 export const NOT_YET = [
-  { call: 'projectTools.share', what: 'Sharing tools with a sync project', rejects: true },
-  { call: 'projectTools.remove', what: 'Removing tools shared with a sync project', rejects: true },
   { call: 'viewsync.status', what: 'Counting the split panes\' relayed edits' },
   { call: 'sequence.place', what: 'Placing a label by a numbering sequence' },
   { call: 'model.linkStore.replaceSheet', what: 'Links arriving by sync' },

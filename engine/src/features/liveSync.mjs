@@ -3,7 +3,8 @@
 // The drawing's markups are a shared map, "markups", keyed by markup id, in the server's document
 // "<project>/<path>"; that document's "meta" map tells of the project's newest issue of the PDF
 // ("issue": {rev, by, at}). The project's own document (named by the project) shares its tools ("shared"
-// map, "tools": {tools, pseq, by, at}).
+// map, "tools": {tools, pseq, by, at}, checked as liveTools.mjs says): projectTools.share and
+// projectTools.remove change them there, for every member connected to the project.
 //
 // What the shell keeps for the engine (the link file beside the drawing, given back at connect):
 //   head      how many of this drawing's changes the server has confirmed
@@ -18,6 +19,7 @@
 // The server takes markup changes only ("pageOps" false): sheet commands wait while the drawing is live.
 
 import { liveChannelOf } from './liveChannel.mjs';
+import { liveToolsKept, liveToolsRemoved, liveToolsShared } from './liveTools.mjs';
 
 const PROTOCOL = 1;
 const FROM_HERE = Symbol('this drawing');
@@ -71,6 +73,7 @@ export function liveSyncOptions(value) {
     queue: Array.isArray(options.queue) ? options.queue.filter((q) => typeof q === 'string') : [],
     docRev: whole(options.docRev),
     protocol: whole(options.protocol),
+    projectTools: options.projectTools && typeof options.projectTools === 'object' ? options.projectTools : null,
   };
 }
 
@@ -191,19 +194,43 @@ export function install(ctx) {
     if (known !== null && issue.rev > known && issue.uploader !== c.uploader) ctx.post({ type: 'syncVersion', by: String(issue.by || ''), docRev: issue.rev });
   }
 
-  function takeTools(c) {
-    const kept = c.shared.get('tools');
-    const available = !!kept && Array.isArray(kept.tools);
+  function postTools(c, kept) {
     ctx.post({
       type: 'projectTools',
-      available,
-      tools: available ? kept.tools : [],
+      available: !!kept,
+      tools: kept ? kept.tools : [],
       server: c.options.server,
       project: c.options.project,
-      pseq: available && Number.isInteger(kept.pseq) ? kept.pseq : 0,
-      by: available && typeof kept.by === 'string' ? kept.by : '',
-      at: available && typeof kept.at === 'string' ? kept.at : '',
+      pseq: kept ? kept.pseq : 0,
+      by: kept ? kept.by : '',
+      at: kept ? kept.at : '',
     });
+  }
+
+  function takeTools(c) {
+    c.toolsTaken = true;
+    postTools(c, liveToolsKept(c.shared.get('tools')));
+  }
+
+  // Shares or removes project tools: the project's own document takes the new list, and every member
+  // connected to the project hears of it ("projectTools").
+  async function changeTools(operation, arg) {
+    const c = live;
+    if (!c) throw new Error('This drawing isn\'t connected to a sync project.');
+    // The project's own document answers a moment after the drawing's.
+    if (!c.toolsSynced && c.state !== 'offline') {
+      let timer;
+      await Promise.race([c.toolsReady, new Promise((resolve) => { timer = setTimeout(resolve, 5000); })]);
+      clearTimeout(timer);
+    }
+    if (live !== c) throw new Error('This drawing isn\'t connected to a sync project.');
+    if (c.readOnly) throw new Error('Your membership of this project is read-only: you can use its tools but not change them.');
+    if (c.state !== 'live' || !c.toolsSynced) throw new Error('The sync server can\'t be reached now; try again once the drawing is live.');
+    const kept = liveToolsKept(c.shared.get('tools'));
+    const tools = kept ? kept.tools : [];
+    const next = operation === 'share' ? liveToolsShared(tools, arg) : liveToolsRemoved(tools, arg);
+    c.shared.set('tools', { tools: next, pseq: (kept ? kept.pseq : 0) + 1, by: c.options.client, at: new Date().toISOString() });
+    return null;
   }
 
   async function connect(value) {
@@ -295,6 +322,7 @@ export function install(ctx) {
       },
     });
     c.provider.attach();
+    c.toolsReady = new Promise((resolve) => { c.markToolsReady = resolve; });
     const projectDoc = new Y.Doc();
     c.shared = projectDoc.getMap('shared');
     c.projectProvider = new HocuspocusProvider({
@@ -302,13 +330,23 @@ export function install(ctx) {
       name: options.project,
       document: projectDoc,
       token: options.token,
-      onSynced() { if (!c.ended) takeTools(c); },
+      onSynced() {
+        if (c.ended) return;
+        c.toolsSynced = true;
+        c.markToolsReady();
+        takeTools(c);
+      },
     });
     c.projectProvider.attach();
     c.shared.observe(() => { if (!c.ended) takeTools(c); });
     liveChannelOf(ctx).attach(c);
     status(c);
     persist(c);
+    // The tools this computer kept from the project's last message, until the project answers.
+    if (options.projectTools && !c.toolsTaken) {
+      const kept = liveToolsKept(options.projectTools);
+      if (kept) postTools(c, kept);
+    }
     return null;
   }
 
@@ -385,6 +423,8 @@ export function install(ctx) {
         end();
         return null;
       },
+      async 'projectTools.share'(entries) { return changeTools('share', entries); },
+      async 'projectTools.remove'(keys) { return changeTools('remove', keys); },
     },
     messages: ['syncStatus', 'syncPersist', 'syncVersion', 'syncNotice', 'projectTools'],
   };

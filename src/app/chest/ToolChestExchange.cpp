@@ -8,6 +8,7 @@
 #include "app/document/Doc.hpp"
 #include "app/foundation/Tooltip.hpp"
 #include "core/chest/ProjectTools.hpp"
+#include "app/sync/DocSync.hpp"
 #include "core/chest/ToolChestFile.hpp"
 #include "core/chest/ToolChestTransfer.hpp"
 #include "core/chest/ToolSetExport.hpp"
@@ -243,10 +244,22 @@ void ToolChestWindow::showProject(std::optional<std::string> projectName, std::v
   projectTools_ = std::move(tools);
 }
 
+ToolChestWindow::Project ToolChestWindow::project() const {
+  auto doc = doc_.lock();
+  if (!doc) return {};
+  if (const auto& link = doc->sync().link()) {
+    const Json& tools = doc->sync().projectTools();
+    return {link->projectName, std::vector<Json>(tools.begin(), tools.end())};
+  }
+  if (projectName_) return {projectName_, projectTools_};
+  return {};
+}
+
 void ToolChestWindow::fillProjectMenu() {
   while (auto* child = projectBox_.get_first_child()) projectBox_.remove(*child);
-  const bool linked = !doc_.expired() && projectName_.has_value();
-  auto items = ProjectTools::menu(ProjectTools::subject(selected()), linked, linked ? projectTools_ : std::vector<Json>{});
+  const auto shown = project();
+  const bool linked = shown.name.has_value();
+  auto items = ProjectTools::menu(ProjectTools::subject(selected()), linked, linked ? shown.tools : std::vector<Json>{});
   bool removals = false;
   for (const auto& item : items) {
     if (item.kind == ProjectTools::Item::Kind::remove && !removals) {
@@ -300,7 +313,7 @@ void ToolChestWindow::shareWithProject() {
     beep();
     return;
   }
-  auto question = ProjectTools::shareQuestion(shared, projectName_);
+  auto question = ProjectTools::shareQuestion(shared, project().name);
   auto dialog = std::make_shared<Gtk::MessageDialog>(*sheet_, question.title, false, Gtk::MessageType::QUESTION,
                                                      Gtk::ButtonsType::NONE, true);
   dialog->set_secondary_text(question.detail);

@@ -93,8 +93,8 @@ class ToolChestWindow {
   // Merges the entries into the outline, stores the chest (a persisting window) and reports.
   void mergeIncoming(const std::vector<Json>& incoming, const std::vector<std::string>& failures);
 
-  // The document's sync project, as the Project Tools pull-down shows it: the project's name when the
-  // document is connected, and the tools shared in it. Documents are not connected until sync links them.
+  // A sample sync project for a document that is not connected (the capture aid): the project's name and
+  // the tools shared in it. A connected document's own link and project tools come first.
   void showProject(std::optional<std::string> projectName, std::vector<Json> tools);
   void shareWithProject();
   void removeFromProject(const Json& keys);
@@ -119,6 +119,13 @@ class ToolChestWindow {
   ToolChestModel::Fields fields() const;
   void fillMoveMenu();
   void fillProjectMenu();
+  // The project the Project Tools pull-down speaks of: its name (none when the document is not
+  // connected) and the tools shared in it, read from the document each time.
+  struct Project {
+    std::optional<std::string> name;
+    std::vector<Json> tools;
+  };
+  Project project() const;
   void sendProject(const std::string& operation, const Json& arg);
   // Writes the entries as a Revu tool set to `file`; `done` gets what was written, once.
   void writeBTX(const std::vector<Json>& entries, const std::string& title, const std::filesystem::path& file,
@@ -162,7 +169,7 @@ class ToolChestWindow {
   Gtk::MenuButton project_;
   Gtk::Popover projectPopover_;
   Gtk::Box projectBox_{Gtk::Orientation::VERTICAL, 0};
-  std::optional<std::string> projectName_;  // set while the document is connected
+  std::optional<std::string> projectName_;  // the capture aid's sample project
   std::vector<Json> projectTools_;
   Glib::RefPtr<Gtk::FileChooserNative> chooser_;
   Gtk::Button* done_ = nullptr;

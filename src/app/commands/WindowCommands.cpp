@@ -356,6 +356,8 @@ void WindowCommands::syncCommand(const std::string& command) {
   if (command == "syncJoin") SyncSheets::showJoin(doc_);
   else if (command == "syncConnectDoc") SyncSheets::showConnect(doc_);
   else if (command == "syncHistory") doc_.sync().presence().showSyncHistory();
+  else if (command == "syncPull") doc_.sync().pullVersion();
+  else if (command == "syncDisconnectDoc") doc_.sync().disconnect();
 }
 
 void WindowCommands::revisions(RevisionCommand command) {

@@ -123,6 +123,10 @@ void Doc::buildLayout() {
     host.addSelection = [weak] {
       if (auto doc = weak.lock()) AddToToolChest::addSelection(*doc);
     };
+    host.projectTools = [weak] {
+      auto doc = weak.lock();
+      return doc ? doc->sync().projectToolList() : std::vector<Json>{};
+    };
     host.importSet = [weak] {
       if (auto doc = weak.lock()) ToolSetImporter::importToolSet(*doc);
     };

@@ -10,6 +10,7 @@
 
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/sync/DocSync.hpp"
 #include "app/foundation/MotionLoop.hpp"
 #include "app/foundation/Symbols.hpp"
 #include "app/foundation/Tooltip.hpp"
@@ -176,6 +177,7 @@ std::vector<PaletteEntry> paletteCatalogFor(Doc& doc) {
   s.currentTool = doc.tool();
   s.toolChest = Settings::toolChest();
   if (auto project = paletteProjectToolsOverride()) s.projectTools = *project;
+  else s.projectTools = doc.sync().projectToolList();
   s.stampLibrary = Stamps::library();
   s.pages = &doc.pages();
   s.markups = &doc.markups();

@@ -23,6 +23,7 @@
 #include "core/commands/EditOps.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/shell/MenuActions.hpp"
+#include "platform/sync/SyncStore.hpp"
 #include "app/welcome/Welcome.hpp"
 
 namespace quova {
@@ -152,6 +153,10 @@ void AppCommands::toggleCollaborators() {
   DocPresence::setShowCollaborators(on);
   for (const auto& doc : app_.docs()) doc->sync().presence().applyPresenceVisibility();
   setChecked("toggleCollaborators", on);
+}
+
+void AppCommands::forgetSyncServers() {
+  for (const auto& server : SyncStore::servers()) SyncStore::forget(server);
 }
 
 void AppCommands::toggleFormHighlight() { setChecked("toggleFormHighlight", DocForms::toggleHighlight(app_)); }

@@ -39,6 +39,7 @@ class AppCommands : public CommandApp {
   void tabs(TabAction action) override;
   void toggleFormHighlight() override;
   void toggleCollaborators() override;
+  void forgetSyncServers() override;
 
  private:
   AppDelegate& app_;

@@ -16,6 +16,7 @@
 #include "app/compare/OverlaySheet.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "app/redaction/RedactionCommands.hpp"
+#include "app/sync/DocSync.hpp"
 #include "core/redaction/Redaction.hpp"
 
 namespace quova::MenuValidation {
@@ -59,6 +60,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.spacesOnSheet = static_cast<long long>(doc.linkEditing().editing().state().spaces.size());
   s.redactionSearchHits = RedactionCommands::searchHits(doc);
   s.redactionMarks = static_cast<long long>(Redaction::marks(doc.mirror().markups()).size());
+  s.syncLinked = doc.sync().link().has_value();
   return s;
 }
 

@@ -83,6 +83,18 @@ void DocSync::fileChanged() {
   doc_.updateStatus();
 }
 
+void DocSync::disconnect() {
+  doc_.call("window.quova.sync.disconnect()");
+  link_.reset();
+  if (const auto& file = doc_.url()) SyncStore::unlink(*file);
+  status_.reset();
+  if (!projectTools_.empty()) {
+    projectTools_ = Json::array();
+    NotificationCenter::defaultCenter().post(Settings::didChange);
+  }
+  doc_.updateStatus();
+}
+
 void DocSync::devSync(const Json& message) {
   if (!doc_.app().devMode() || !doc_.app().args().has("--sync-shell-test") || !doc_.url() || !message.is_object()) return;
   const fs::path file = *doc_.url();

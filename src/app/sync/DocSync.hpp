@@ -35,10 +35,15 @@ class DocSync {
   void connect(const SyncLink& link, const std::string& token);
   // Another file is loaded into the window: the engine disconnects; the link file stays on disk.
   void fileChanged();
+  // Sync ▸ Disconnect Document: the engine disconnects, and the link file and the offline sheets beside
+  // the drawing go; the drawing is no longer part of the project.
+  void disconnect();
 
   const std::optional<SyncLink>& link() const { return link_; }
   const std::optional<Json>& status() const { return status_; }
+  // The tools shared in the drawing's project (from the last "projectTools" message); none unless linked.
   const Json& projectTools() const { return projectTools_; }
+  std::vector<Json> projectToolList() const { return std::vector<Json>(projectTools_.begin(), projectTools_.end()); }
   // Who else has the drawing open, and a markup's history.
   DocPresence& presence() { return *presence_; }
   // The status band's sync text; none without a link.

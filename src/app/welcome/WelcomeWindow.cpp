@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "app/document/Doc.hpp"
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/foundation/ThemeText.hpp"
@@ -13,6 +14,7 @@
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/WindowPlacement.hpp"
 #include "app/support/BugReportSheet.hpp"
+#include "app/sync/SyncSheets.hpp"
 #include "app/welcome/Welcome.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
@@ -37,7 +39,6 @@ namespace {
 
 constexpr std::string_view welcomeBetaHiddenKey = "betaCardHidden";
 constexpr const char* welcomeReleaseNotesPage = "https://www.brenmoor.com/software/quova/#whats-new";
-constexpr const char* welcomeJoinNotBuilt = "Joining a sync server isn't available in this version yet.";
 
 // A label of plain text in the system font at `size` and `weight`, in `colour`, cut at the tail.
 Gtk::Label* welcomeLabel(const std::string& text, double size, Pango::Weight weight, const Colour& colour,
@@ -292,9 +293,7 @@ void WelcomeWindow::addSurface() {
     return std::ceil(w);
   };
   place(join, 20);
-  // Joining a server comes with the sync window's join dialog.
-  join->set_sensitive(false);
-  setTooltipText(*join, welcomeJoinNotBuilt);
+  join->signalClicked().connect([this](Gdk::ModifierType) { joinSyncServer(); });
   const double notesWidth = std::ceil(releaseNotes->naturalSize().first);
   place(releaseNotes, W - 20 - notesWidth);
   place(guide, W - 20 - notesWidth - 4 - std::ceil(guide->naturalSize().first));
@@ -303,6 +302,15 @@ void WelcomeWindow::addSurface() {
 
   if (beta) addBetaCard(*surface);
   if (sample) addSampleCard(*surface, R::sampleCardTop(beta));
+}
+
+void WelcomeWindow::joinSyncServer() {
+  auto doc = app_.focusedDoc();
+  if (!doc) doc = app_.newDoc();
+  if (!doc) return;
+  doc->present();
+  if (window_.get_visible()) window_.close();
+  SyncSheets::showJoin(*doc);
 }
 
 void WelcomeWindow::addBetaCard(Gtk::Fixed& surface) {

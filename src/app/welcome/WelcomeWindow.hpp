@@ -60,6 +60,8 @@ class WelcomeWindow {
   void openSample(bool set);
   void updateFades();
   void releaseNotes();
+  // The focused document window (a new one when none is open) comes forward with the join dialog.
+  void joinSyncServer();
   void alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons,
              std::function<void(int)> answered = {});
   template <typename View, typename... Args>

@@ -209,6 +209,8 @@ class CommandApp {
   virtual void toggleFormHighlight() {}
   // Turns Show Collaborators over and applies it to every open document.
   virtual void toggleCollaborators() {}
+  // Removes every remembered sync server and its token from the keyring, without asking.
+  virtual void forgetSyncServers() {}
   // Opens the command palette over the focused document, or closes it; beeps without a document.
   virtual void toggleCommandPalette() {}
   // Shows the shortcut card over the focused document, or hides it; beeps without a document.

@@ -522,13 +522,17 @@ const Command syncJoin{.id = "syncJoin", .title = "Join Server\u2026", .validate
                        .perform = onWindow([](CommandWindow& w) { w.syncCommand("syncJoin"); })};
 const Command syncConnectDoc{.id = "syncConnectDoc", .title = "Connect Document to Project\u2026", .validate = needsDocument,
                              .perform = onWindow([](CommandWindow& w) { w.syncCommand("syncConnectDoc"); })};
-const Command syncPull{.id = "syncPull", .title = "Update Sheets from Project", .validate = linked};
+const Command syncPull{.id = "syncPull", .title = "Update Sheets from Project", .validate = linked,
+                       .perform = onWindow([](CommandWindow& w) { w.syncCommand("syncPull"); })};
 const Command syncHistory{
     .id = "syncHistory", .title = "Show Markup History\u2026",
     .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->syncLinked && s.doc->selectedMarkups == 1}; },
     .perform = onWindow([](CommandWindow& w) { w.syncCommand("syncHistory"); })};
-const Command syncDisconnectDoc{.id = "syncDisconnectDoc", .title = "Disconnect Document", .validate = linked};
-const Command syncForget{.id = "syncForget", .title = "Forget This Computer's Servers"};
+// Also a drawing whose link file names a server this computer holds no token for is unlinked by it.
+const Command syncDisconnectDoc{.id = "syncDisconnectDoc", .title = "Disconnect Document", .validate = needsDocument,
+                                .perform = onWindow([](CommandWindow& w) { w.syncCommand("syncDisconnectDoc"); })};
+const Command syncForget{.id = "syncForget", .title = "Forget This Computer's Servers",
+                         .perform = onApp([](CommandApp& app, CommandWindow*) { app.forgetSyncServers(); })};
 
 // --- Window -------------------------------------------------------------------------------------------
 const Command minimize{.id = "minimize", .title = "Minimize", .key = key("m"), .perform = windowChange(WindowChange::minimize)};

@@ -188,6 +188,8 @@ const std::map<std::string, std::string>& withoutVisibleEffect() {
       {Commands::selectAll.id, "with the find field focused it selects the field's text"},
       {Commands::arrangeInFront.id, "the walk's window is in front already"},
       {Commands::findPrevious.id, "with no search shown it rings the bell"},
+      {Commands::syncDisconnectDoc.id, "the walk's drawing is linked to no sync project"},
+      {Commands::syncForget.id, "the walk's process remembers no sync server"},
   };
   return ids;
 }

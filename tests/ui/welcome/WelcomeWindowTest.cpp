@@ -1,8 +1,10 @@
 // The welcome window in a running application: the sample set opened with a real click, Escape, and
-// Window ▸ Welcome's shortcut bringing it back reloaded.
+// Window ▸ Welcome's shortcut bringing it back reloaded; the join link's dialog.
 #include <filesystem>
 
 #include "app/document/Doc.hpp"
+#include "app/markups/ListAlert.hpp"
+#include "app/sync/SyncSheets.hpp"
 #include "app/welcome/Welcome.hpp"
 #include "app/welcome/WelcomeWindow.hpp"
 #include "core/foundation/Settings.hpp"
@@ -117,6 +119,27 @@ TEST_F(WelcomeWindowTest, ASampleThatCannotBeCopiedKeepsTheCardAndSaysWhy) {
   EXPECT_FALSE(Settings::store().boolean(SettingsKey::sampleCardHidden));
   EXPECT_TRUE(delegate->docs().empty());
   EXPECT_TRUE(Welcome::isVisible());
+}
+
+// "Join a sync server…" at the foot of the window, clicked with no document open: a document window comes
+// forward with the join dialog, and the welcome window goes.
+TEST_F(WelcomeWindowTest, TheJoinLinkOpensTheJoinDialogOnADocumentWindow) {
+  Welcome::show(*delegate);
+  WelcomeWindow* welcome = Welcome::window();
+  ASSERT_NE(welcome, nullptr);
+  ASSERT_TRUE(runUntil([&] { return welcome->window().is_active(); }));
+  auto* link = welcome->control("Join a sync server\u2026");
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->get_sensitive());
+  pump(0.2);
+  test::Input input;
+  test::clickWidget(input, *link);
+  ASSERT_TRUE(runUntil([] { return SyncSheets::joinForm().server != nullptr; }, 20));
+  ASSERT_EQ(delegate->docs().size(), 1u);
+  EXPECT_TRUE(runUntil([] { return !Welcome::isVisible(); }));
+  ASSERT_NE(SyncSheets::shown(), nullptr);
+  SyncSheets::shown()->answer(-1);
+  EXPECT_TRUE(runUntil([] { return SyncSheets::shown() == nullptr; }));
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuEnabled,
                                          EnabledCase{"comparePrev", false, false, false},
                                          EnabledCase{"batchSlipSheet", false, false, false},
                                          EnabledCase{"syncPull", false, false, false},
+                                         EnabledCase{"syncDisconnectDoc", false, true, true},
                                          EnabledCase{"markupSelectedText", false, false, false},
                                          EnabledCase{"addBookmark", false, false, true},
                                          EnabledCase{"bookmarksFromSheetLabels", false, false, true},
@@ -141,7 +142,7 @@ TEST(MenuValidation, ItemsThatWouldDoNothingAreDisabled) {
 TEST(CommandRegistry, ACommandThatCannotActSaysWhy) {
   auto r = CommandRegistry::standard();
   EXPECT_EQ(r.unavailableReason("toggleSnap"), std::nullopt) << "snapping acts";
-  EXPECT_EQ(r.unavailableReason("syncDisconnectDoc"), "Disconnect Document isn\u2019t available in this version.");
+  EXPECT_EQ(r.unavailableReason("syncDisconnectDoc"), std::nullopt) << "disconnecting acts";
   EXPECT_EQ(r.unavailableReason("toggleCollaborators"), std::nullopt) << "showing collaborators acts";
   EXPECT_EQ(r.unavailableReason("printDocument"), std::nullopt);
   EXPECT_EQ(r.unavailableReason("zoomIn"), std::nullopt);
