@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { Worker } from 'node:worker_threads';
 import * as pdflib from 'pdf-lib';
 import { openedEngine } from '../testkit/support.mjs';
-import { patternOf, findMatches, patternRunner, snippetOf } from '../src/features/search.mjs';
+import { patternOf, findMatches, patternRunner, snippetOf, PATTERN_TOO_COMPLEX } from '../src/features/search.mjs';
 import { TEXT_IDLE_MS } from '../src/core/document.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
@@ -111,6 +111,12 @@ test('a pattern that backtracks without end is stopped by cancelling, with its w
   const endless = runner.run([`${'a'.repeat(40)}!`], '(a+)+$', 'g');
   setTimeout(() => runner.cancel(), 200);
   await assert.rejects(endless, /cancelled/);
+});
+
+test('a pattern still matching at the time limit is stopped and said to be too complex; the next one runs', async () => {
+  const runner = patternRunner(nodeWorker, { limitMs: 300 });
+  await assert.rejects(runner.run([`${'a'.repeat(40)}!`], '(a+)+$', 'g'), (e) => e.message === PATTERN_TOO_COMPLEX);
+  assert.deepEqual(await runner.run(['door'], 'door', 'g'), [[[0, 4]]]);
 });
 
 test('a search after the text worker was let go for want of work starts it again and finds the same hits', async () => {

@@ -56,9 +56,15 @@ function pageWorker() {
   }
 }
 
+// How long one matching may run before the pattern counts as too complex to search, and what is said then.
+export const PATTERN_TIME_LIMIT_MS = 5000;
+export const PATTERN_TOO_COMPLEX = 'The pattern is too complex: matching it was stopped after 5 seconds. '
+  + 'Nested repeats such as (a+)+ make it try without end; simplify it and search again.';
+
 // Runs one matching at a time: in a worker when `spawn` gives one, else here. `cancel` ends the one
-// running (its worker with it) and rejects it with "cancelled".
-export function patternRunner(spawn = pageWorker) {
+// running (its worker with it) and rejects it with "cancelled"; one that runs past `limitMs` is ended
+// the same way and rejected with PATTERN_TOO_COMPLEX.
+export function patternRunner(spawn = pageWorker, { limitMs = PATTERN_TIME_LIMIT_MS } = {}) {
   let running = null;
   return {
     run(texts, source, flags) {
@@ -66,13 +72,16 @@ export function patternRunner(spawn = pageWorker) {
       const worker = spawn();
       if (!worker) return Promise.resolve(findMatches(texts, source, flags));
       return new Promise((resolve, reject) => {
+        let limit = null;
         const finish = (fn, value) => {
           if (running?.worker !== worker) return;
           running = null;
+          clearTimeout(limit);
           worker.terminate();
           fn(value);
         };
-        running = { worker, reject };
+        running = { worker, reject, stop: () => clearTimeout(limit) };
+        limit = setTimeout(() => finish(reject, new Error(PATTERN_TOO_COMPLEX)), limitMs);
         worker.onmessage = (e) => finish(resolve, e.data);
         worker.onerror = (e) => finish(reject, new Error(e?.message || 'The search stopped.'));
         worker.postMessage({ texts, source, flags });
@@ -80,8 +89,9 @@ export function patternRunner(spawn = pageWorker) {
     },
     cancel() {
       if (!running) return;
-      const { worker, reject } = running;
+      const { worker, reject, stop } = running;
       running = null;
+      stop();
       worker.terminate();
       reject(new Error('cancelled'));
     },
