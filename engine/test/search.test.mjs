@@ -99,6 +99,7 @@ function nodeWorker() {
 ${findMatches.toString()}
 parentPort.on('message', (d) => parentPort.postMessage(findMatches(d.texts, d.source, d.flags)));`;
   const w = new Worker(source, { eval: true });
+  w.unref();  // a worker kept for the next matching does not hold the tests open
   const shaped = { onmessage: null, onerror: null, postMessage: (d) => w.postMessage(d), terminate: () => w.terminate() };
   w.on('message', (data) => shaped.onmessage?.({ data }));
   w.on('error', (e) => shaped.onerror?.(e));
@@ -106,7 +107,7 @@ parentPort.on('message', (d) => parentPort.postMessage(findMatches(d.texts, d.so
 }
 
 test('a pattern that backtracks without end is stopped by cancelling, with its worker', async () => {
-  const runner = patternRunner(nodeWorker);
+  const runner = patternRunner(nodeWorker, { idleMs: 50 });
   assert.deepEqual(await runner.run(['DOOR door'], 'door', 'gi'), [[[0, 4], [5, 9]]]);
   const endless = runner.run([`${'a'.repeat(40)}!`], '(a+)+$', 'g');
   setTimeout(() => runner.cancel(), 200);
@@ -114,9 +115,12 @@ test('a pattern that backtracks without end is stopped by cancelling, with its w
 });
 
 test('a pattern still matching at the time limit is stopped and said to be too complex; the next one runs', async () => {
-  const runner = patternRunner(nodeWorker, { limitMs: 300 });
+  let spawned = 0;
+  const runner = patternRunner(() => { spawned += 1; return nodeWorker(); }, { limitMs: 300, idleMs: 50 });
   await assert.rejects(runner.run([`${'a'.repeat(40)}!`], '(a+)+$', 'g'), (e) => e.message === PATTERN_TOO_COMPLEX);
   assert.deepEqual(await runner.run(['door'], 'door', 'g'), [[[0, 4]]]);
+  assert.deepEqual(await runner.run(['a door'], 'door', 'g'), [[[2, 6]]]);
+  assert.equal(spawned, 2, 'the stopped worker goes; the one that answered serves again');
 });
 
 test('a search after the text worker was let go for want of work starts it again and finds the same hits', async () => {
