@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { Worker } from 'node:worker_threads';
 import * as pdflib from 'pdf-lib';
 import { openedEngine } from '../testkit/support.mjs';
-import { patternOf, findMatches, patternRunner, snippetOf } from '../src/features/search.mjs';
+import { patternOf, findMatches, patternRunner, snippetOf, PATTERN_TOO_COMPLEX } from '../src/features/search.mjs';
 import { TEXT_IDLE_MS } from '../src/core/document.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
@@ -99,6 +99,7 @@ function nodeWorker() {
 ${findMatches.toString()}
 parentPort.on('message', (d) => parentPort.postMessage(findMatches(d.texts, d.source, d.flags)));`;
   const w = new Worker(source, { eval: true });
+  w.unref();  // a worker kept for the next matching does not hold the tests open
   const shaped = { onmessage: null, onerror: null, postMessage: (d) => w.postMessage(d), terminate: () => w.terminate() };
   w.on('message', (data) => shaped.onmessage?.({ data }));
   w.on('error', (e) => shaped.onerror?.(e));
@@ -106,11 +107,20 @@ parentPort.on('message', (d) => parentPort.postMessage(findMatches(d.texts, d.so
 }
 
 test('a pattern that backtracks without end is stopped by cancelling, with its worker', async () => {
-  const runner = patternRunner(nodeWorker);
+  const runner = patternRunner(nodeWorker, { idleMs: 50 });
   assert.deepEqual(await runner.run(['DOOR door'], 'door', 'gi'), [[[0, 4], [5, 9]]]);
   const endless = runner.run([`${'a'.repeat(40)}!`], '(a+)+$', 'g');
   setTimeout(() => runner.cancel(), 200);
   await assert.rejects(endless, /cancelled/);
+});
+
+test('a pattern still matching at the time limit is stopped and said to be too complex; the next one runs', async () => {
+  let spawned = 0;
+  const runner = patternRunner(() => { spawned += 1; return nodeWorker(); }, { limitMs: 300, idleMs: 50 });
+  await assert.rejects(runner.run([`${'a'.repeat(40)}!`], '(a+)+$', 'g'), (e) => e.message === PATTERN_TOO_COMPLEX);
+  assert.deepEqual(await runner.run(['door'], 'door', 'g'), [[[0, 4]]]);
+  assert.deepEqual(await runner.run(['a door'], 'door', 'g'), [[[2, 6]]]);
+  assert.equal(spawned, 2, 'the stopped worker goes; the one that answered serves again');
 });
 
 test('a search after the text worker was let go for want of work starts it again and finds the same hits', async () => {

@@ -4,6 +4,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { indexOfSheets, hitsInIndex, storedIndex, isTextIndex, setSearchOf } from '../src/features/textIndex.mjs';
+import { PATTERN_TOO_COMPLEX } from '../src/features/search.mjs';
 import { patternOf } from '../src/features/search.mjs';
 
 // A pdf.js text item at (x, y), 12 points high, 6 points per character.
@@ -49,10 +50,11 @@ test('a stored index file gives back its index; anything else gives none', () =>
   }
 });
 
-function fakeSet() {
+function fakeSet(runner) {
   const posted = [];
   const reads = [];
   const set = setSearchOf({
+    ...(runner ? { runner } : {}),
     readSheets: async (url) => {
       reads.push(url);
       if (!SHEETS[url]) throw new Error('The other file could not be read (status 404).');
@@ -64,7 +66,9 @@ function fakeSet() {
   return { set, posted, reads };
 }
 const files = (extra = {}) => ['a', 'b', 'c'].map((n) => ({ url: `doc://${n}`, key: `/set/${n}.pdf`, name: `${n}.pdf`, stamp: `${n}.000:1`, ...extra[n] }));
-const hitsByKey = (posted) => Object.fromEntries(posted.filter((m) => m.type === 'searchResults' && m.key).map((m) => [m.key, m.hits.length]));
+// Each file's answer: alone, or among those answered together.
+const answers = (posted) => posted.filter((m) => m.type === 'searchResults').flatMap((m) => m.files || (m.key ? [m] : []));
+const hitsByKey = (posted) => Object.fromEntries(answers(posted).map((m) => [m.key, m.hits.length]));
 
 test('a set search reads the open document first, indexes the others once and reports each index', async () => {
   const { set, posted, reads } = fakeSet();
@@ -86,6 +90,23 @@ test('a set search reads the open document first, indexes the others once and re
   await set.searchSet(files({ b: { stamp: 'b.000:2' } }), 'door', {}, '/set/c.pdf');
   assert.deepEqual(reads, ['doc://b']);
   assert.deepEqual(posted.filter((m) => m.type === 'searchIndex').map((m) => m.stamp), ['b.000:2']);
+
+  // With every index at hand the files are answered together: one message, one progress before it.
+  posted.length = 0;
+  await set.searchSet(files({ b: { stamp: 'b.000:2' } }), 'door', {}, '/set/c.pdf');
+  const batch = posted.filter((m) => m.type === 'searchResults' && m.files);
+  assert.equal(batch.length, 1);
+  assert.deepEqual(batch[0].files.map((f) => [f.key, f.file, f.fileIndex, f.hits.length]),
+    [['/set/a.pdf', 'a.pdf', 0, 1], ['/set/b.pdf', 'b.pdf', 1, 1]]);
+  assert.equal(posted.filter((m) => m.type === 'searchResults').length, 3, 'the open file, the batch, the end');
+  assert.deepEqual(posted.filter((m) => m.type === 'searchProgress').map((m) => m.finished ? 'end' : m.done), [0, 1, 'end']);
+});
+
+test('a pattern too complex to match ends the set search with that error and no end of results', async () => {
+  const { set, posted } = fakeSet({ run: async () => { throw new Error(PATTERN_TOO_COMPLEX); }, cancel() {} });
+  await assert.rejects(set.searchSet(files(), '(a+)+$', { regex: true }), (e) => e.message === PATTERN_TOO_COMPLEX);
+  assert.equal(posted.some((m) => m.type === 'searchResults' && m.done), false);
+  assert.equal(posted.some((m) => m.error), false, 'no file is said to be unreadable');
 });
 
 test('stored indexes are used without reading, skipped files are counted without hits, and forgetting reads again', async () => {

@@ -61,6 +61,20 @@ print(f'pixels: {inside_bad} under the marks not the fill, {outside_bad} elsewhe
 sys.exit(1 if inside_bad or outside_bad else 0)
 EOF
 
+# A "select" description selects the text between its two points, as a drag would, and marks it.
+quova --redact '[{"select":[[101,412],[245,412]],"fill":"#000000"},{"select":[[700,100],[710,100]]}]' --out "$E2E_TMP/s.pdf" "$drawing"
+expect_status 0
+line=$(grep -E '^\[redact\] \{' "$E2E_TMP/err") || fail "no [redact] line for the selection"
+printf '%s' "${line#\[redact\] }" | /usr/bin/python3 -c '
+import json, sys
+r = json.load(sys.stdin)
+assert r["selected"] == ["SECRET", ""], r["selected"]
+assert r["marks"] == 1 and r["report"]["glyphs"] == 6, r
+' || fail "the selection was not marked as asked: $line"
+text=$(pdftotext "$E2E_TMP/s.pdf" -) || fail "pdftotext can't read the selection's copy"
+grep -q SECRET <<<"$text" && fail "pdftotext still finds the selected SECRET"
+grep -q KEEP <<<"$text" || fail "pdftotext no longer finds KEEP beside the selection"
+
 # Replacing the original: the file itself is redacted, its text index and autosave copy go, its save log
 # keeps no removed text, and the backup stays.
 mkdir -p "$E2E_TMP/set"

@@ -1284,6 +1284,41 @@ export function makeDomView(host, { stage, pagesEl }) {
       return input ? { text: input.value } : null;
     },
     clearTextSelection() { win.getSelection()?.removeAllRanges(); },
+    // Selects the text of sheet `index` from PDF point `a` to `b`, as a drag between them would: from
+    // the character at or after `a` in the run under it to the character before `b` in the run under
+    // that. Answers the text selected ('' when either point is on no upright run).
+    async selectTextBetween(index, a, b) {
+      const s = sheets[index];
+      if (!s) throw new Error(`There is no sheet ${index}.`);
+      await s.read;
+      if (!s.page) return '';
+      await s.text.render(textOf(s.page, s.index), viewportOf(s));
+      const runs = s.text.runs;
+      const spans = [...s.text.el.children];
+      if (spans.length !== runs.length) return '';
+      const place = ([x, y], end) => {
+        for (let i = 0; i < runs.length; i++) {
+          const run = runs[i];
+          const [x1, y1, x2, y2] = run.rect;
+          if (Math.abs(Math.sin(run.angle)) > 0.01 || x < x1 || x > x2 || y < y1 || y > y2) continue;
+          const n = run.text.length;
+          const at = ((x - x1) / Math.max(1e-6, x2 - x1)) * n;
+          return { span: spans[i], offset: Math.max(0, Math.min(n, end ? Math.round(at) : Math.floor(at))) };
+        }
+        return null;
+      };
+      const from = Array.isArray(a) ? place(a, false) : null;
+      const to = Array.isArray(b) ? place(b, true) : null;
+      if (!from || !to || !from.span.firstChild || !to.span.firstChild) return '';
+      const range = doc.createRange();
+      range.setStart(from.span.firstChild, from.offset);
+      range.setEnd(to.span.firstChild, to.offset);
+      if (range.collapsed) return '';
+      const sel = win.getSelection();
+      sel.removeAllRanges();
+      sel.addRange(range);
+      return sel.toString();
+    },
     // Calls `fn` with the selected text of the sheets whenever it changes.
     onTextSelection(fn) {
       let timer = null;

@@ -88,6 +88,23 @@ export function install(ctx) {
         if (records.length && !searched.includes(q)) searched = [...searched, q];
         return records.length;
       },
+      // Marks the find pane's hits as they were found: a symbol's box for a visual hit, the matched
+      // words for a text hit; hits of markups, of another file or without a box are passed over. One
+      // undo step; answers JSON text of the new marks' ids.
+      'redact.markHits'(hits, s) {
+        ctx.document.requireEditable();
+        const records = (Array.isArray(hits) ? hits : [])
+          .filter((h) => isObject(h) && (h.kind === 'visual' || h.kind === 'text') && Number.isInteger(h.page) &&
+            h.page >= 0 && h.page < ctx.document.pageCount && isRect(h.rect))
+          .map((h) => {
+            const r = normRect(h.rect);
+            if (h.kind === 'visual') return markRecord(h.page, { rect: r }, s);
+            const words = typeof h.snippet === 'string' && Array.isArray(h.match) ? h.snippet.slice(h.match[0], h.match[1]) : '';
+            return markRecord(h.page, { rect: r, lines: [r] }, s, words);
+          });
+        commitMarks(records);
+        return JSON.stringify(records.map((r) => r.id));
+      },
       // Marks an area given in sheet space: its rectangle, or the quadrilaterals' bounds.
       'redact.mark'(m) {
         ctx.document.requireEditable();

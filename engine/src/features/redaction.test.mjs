@@ -57,6 +57,28 @@ test('search hits of the text are marked, one mark each, in one undo step, and t
   assert.deepEqual(JSON.parse(quova.redact.embeddedFiles()), [{ name: 'costs.txt', where: 'document' }]);
 });
 
+test('the find pane\'s hits become marks: symbols by their box, text by its words, the rest passed over, in one undo step', async () => {
+  const { quova } = await openedEngine(DOC, await secretPdf());
+  const text = await quova.search('secret', { markups: false, text: true });
+  assert.equal(text.length, 3);
+  const hits = [
+    { kind: 'visual', page: 1, rect: [300, 300, 340, 260], score: 0.9 },
+    text[0],
+    { kind: 'markup', page: 0, rect: [0, 0, 10, 10] },
+    { kind: 'visual', page: 7, rect: [0, 0, 10, 10] },
+    { kind: 'visual', page: 0 },
+    null,
+  ];
+  const ids = JSON.parse(quova.visualSearch.markForRedaction(hits, { fill: '#E00000' }));
+  assert.equal(ids.length, 2);
+  const made = marks(quova);
+  assert.deepEqual(made.map((m) => [m.page, m.geometry.rect, m.contents, m.style.fill]),
+    [[0, text[0].rect, 'SECRET', '#E00000'], [1, [300, 260, 340, 300], '', '#E00000']]);
+  assert.deepEqual(JSON.parse(quova.redact.markHits([], {})), []);
+  quova.undo();
+  assert.equal(quova.redact.count(), 0, 'both marks go back together');
+});
+
 test('selected text and an area are marked, and the file keeps them as Redact annotations', async () => {
   const { quova, view, server } = await openedEngine(DOC, await secretPdf());
   assert.throws(() => quova.redact.markText({}), /No text/);

@@ -56,32 +56,64 @@ function pageWorker() {
   }
 }
 
+// How long one matching may run before the pattern counts as too complex to search, and what is said then.
+export const PATTERN_TIME_LIMIT_MS = 5000;
+export const PATTERN_TOO_COMPLEX = 'The pattern is too complex: matching it was stopped after 5 seconds. '
+  + 'Nested repeats such as (a+)+ make it try without end; simplify it and search again.';
+
+// A worker that finished its matching is kept this long for the next one: starting one costs more than
+// a search of the set's indexes.
+const PATTERN_WORKER_IDLE_MS = 30000;
+
 // Runs one matching at a time: in a worker when `spawn` gives one, else here. `cancel` ends the one
-// running (its worker with it) and rejects it with "cancelled".
-export function patternRunner(spawn = pageWorker) {
+// running (its worker with it) and rejects it with "cancelled"; one that runs past `limitMs` is ended
+// the same way and rejected with PATTERN_TOO_COMPLEX. A worker that answered serves the next matching.
+export function patternRunner(spawn = pageWorker, { limitMs = PATTERN_TIME_LIMIT_MS, idleMs = PATTERN_WORKER_IDLE_MS } = {}) {
   let running = null;
+  let idle = null;  // { worker, timer }: the worker kept after its answer
+  const take = () => {
+    if (!idle) return spawn();
+    clearTimeout(idle.timer);
+    const { worker } = idle;
+    idle = null;
+    return worker;
+  };
+  const keep = (worker) => {
+    const timer = setTimeout(() => {
+      if (idle?.worker !== worker) return;
+      idle = null;
+      worker.terminate();
+    }, idleMs);
+    timer?.unref?.();
+    idle = { worker, timer };
+  };
   return {
     run(texts, source, flags) {
       this.cancel();
-      const worker = spawn();
+      const worker = take();
       if (!worker) return Promise.resolve(findMatches(texts, source, flags));
       return new Promise((resolve, reject) => {
-        const finish = (fn, value) => {
+        let limit = null;
+        const finish = (fn, value, reuse = false) => {
           if (running?.worker !== worker) return;
           running = null;
-          worker.terminate();
+          clearTimeout(limit);
+          if (reuse) keep(worker);
+          else worker.terminate();
           fn(value);
         };
-        running = { worker, reject };
-        worker.onmessage = (e) => finish(resolve, e.data);
+        running = { worker, reject, stop: () => clearTimeout(limit) };
+        limit = setTimeout(() => finish(reject, new Error(PATTERN_TOO_COMPLEX)), limitMs);
+        worker.onmessage = (e) => finish(resolve, e.data, true);
         worker.onerror = (e) => finish(reject, new Error(e?.message || 'The search stopped.'));
         worker.postMessage({ texts, source, flags });
       });
     },
     cancel() {
       if (!running) return;
-      const { worker, reject } = running;
+      const { worker, reject, stop } = running;
       running = null;
+      stop();
       worker.terminate();
       reject(new Error('cancelled'));
     },

@@ -8,7 +8,7 @@
 import * as G from '../geometry.mjs';
 import { textLines, boxOf } from '../textLines.mjs';
 import { readOtherPdf } from '../sheetPicture.mjs';
-import { patternOf, findMatches, snippetOf } from './search.mjs';
+import { patternOf, findMatches, patternRunner, snippetOf, PATTERN_TOO_COMPLEX } from './search.mjs';
 
 export const TEXT_INDEX_VERSION = 1;
 
@@ -60,8 +60,12 @@ export function isTextIndex(index) {
 // The hits of a pattern in an index, as the find pane lists them: per match its sheet, the snippet of
 // its line and its box.
 export function hitsInIndex(index, source, flags) {
+  return hitsOfMatches(index, findMatches(index.sheets.map((s) => s.text), source, flags));
+}
+
+// The same hits from the matches of the pattern in each of the index's sheets' texts, found elsewhere.
+export function hitsOfMatches(index, matches) {
   const sheets = index.sheets;
-  const matches = findMatches(sheets.map((s) => s.text), source, flags);
   const hits = [];
   sheets.forEach((sheet, i) => {
     for (const [s, e] of matches[i]) {
@@ -90,10 +94,15 @@ export function storedIndex(fileText) {
   }
 }
 
+// Matching in this thread, for where no worker can be started.
+const HERE = { run: async (texts, source, flags) => findMatches(texts, source, flags), cancel() {} };
+
 // The set search over `readSheets(url)` (a file's sheets, as indexOfSheets takes them), `post` (a message
-// to the shell) and `searchOpen(q, o)` (the open document's hits). Indexes built or handed over are kept by
-// file key with their stamps until forgotten.
-export function setSearchOf({ readSheets, post, searchOpen }) {
+// to the shell), `searchOpen(q, o)` (the open document's hits) and `runner` (patternRunner's: where the
+// user's pattern is matched, stopped when it runs too long). Indexes built or handed over are kept by
+// file key with their stamps until forgotten. The files whose index is at hand are matched together,
+// in one run, and answered in one message; the others are read and matched one by one.
+export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
   const held = new Map();  // key → { stamp, index }
   let generation = 0;
 
@@ -123,31 +132,101 @@ export function setSearchOf({ readSheets, post, searchOpen }) {
     // The open document first: its hits show while the other files are read.
     const order = [...list.filter((f) => f.key === openKey), ...list.filter((f) => f.key !== openKey)];
     const summary = { files: order.length, searched: 0, skipped: 0, built: 0, stored: 0, held: 0, hits: 0, failed: 0 };
-    const results = (f, body) => post({ type: 'searchResults', query: q, scope: 'set', key: f.key, file: f.name || f.key, fileIndex: f.fileIndex, ...body });
-    for (const [done, f] of order.entries()) {
-      if (generation !== mine) throw new Error('cancelled');
-      post({ type: 'searchProgress', query: q, done, total: order.length });
-      let hits = [];
-      try {
-        if (f.key === openKey && openKey) {
-          hits = await searchOpen(q, options);
-        } else if (f.skip === true && !options.regex && !f.ocr) {
-          summary.skipped += 1;
-        } else {
-          const { index, how } = await indexOf(f);
-          summary[how] += 1;
-          hits = options.text === false ? [] : hitsInIndex(index, source, flags);
+    const entry = (f, body) => ({ key: f.key, file: f.name || f.key, fileIndex: f.fileIndex, ...body });
+    const results = (f, body) => post({ type: 'searchResults', query: q, scope: 'set', ...entry(f, body) });
+    const live = () => { if (generation !== mine) throw new Error('cancelled'); };
+    const skipped = (f) => f.skip === true && !options.regex && !f.ocr;
+    // A pattern too complex to match ends the whole search: every file would stop the same way.
+    const match = async (texts) => {
+      const found = await runner.run(texts, source, flags);
+      live();
+      return found;
+    };
+    let done = 0;
+    const progress = () => post({ type: 'searchProgress', query: q, done, total: order.length });
+    const failed = (f, e) => {
+      live();
+      summary.failed += 1;
+      results(f, { hits: [], error: e?.message || String(e) });
+    };
+    const rest = [];
+    const atHand = [];
+    for (const f of order) {
+      if (f.key === openKey && openKey) {
+        live();
+        progress();
+        try {
+          const hits = await searchOpen(q, options);
+          live();
+          summary.searched += 1;
+          summary.hits += hits.length;
+          results(f, { hits });
+        } catch (e) {
+          failed(f, e);
         }
-      } catch (e) {
-        if (generation !== mine) throw new Error('cancelled');
-        summary.failed += 1;
-        results(f, { hits: [], error: e?.message || String(e) });
+        done += 1;
         continue;
       }
-      if (generation !== mine) throw new Error('cancelled');
+      if (skipped(f)) {
+        atHand.push({ f, index: null });
+        continue;
+      }
+      const mineIndex = held.get(f.key);
+      if (mineIndex && mineIndex.stamp === f.stamp) {
+        summary.held += 1;
+        atHand.push({ f, index: mineIndex.index });
+        continue;
+      }
+      const stored = storedIndex(f.index);
+      if (stored) {
+        held.set(f.key, { stamp: f.stamp, index: stored });
+        summary.stored += 1;
+        atHand.push({ f, index: stored });
+        continue;
+      }
+      rest.push(f);
+    }
+    // The indexes at hand: one matching over all their sheets, one answer.
+    if (atHand.length) {
+      live();
+      progress();
+      const texts = options.text === false ? [] : atHand.flatMap(({ index }) => (index ? index.sheets.map((s) => s.text) : []));
+      const matches = texts.length ? await match(texts) : [];
+      let at = 0;
+      const answers = atHand.map(({ f, index }) => {
+        summary.searched += 1;
+        if (!index) {
+          summary.skipped += 1;
+          return entry(f, { hits: [] });
+        }
+        const n = index.sheets.length;
+        const hits = options.text === false ? [] : hitsOfMatches(index, matches.slice(at, at + n));
+        at += options.text === false ? 0 : n;
+        summary.hits += hits.length;
+        return entry(f, { hits });
+      });
+      post({ type: 'searchResults', query: q, scope: 'set', files: answers });
+      done += atHand.length;
+    }
+    for (const f of rest) {
+      live();
+      progress();
+      let hits = [];
+      try {
+        const { index, how } = await indexOf(f);
+        summary[how] += 1;
+        hits = options.text === false ? [] : hitsOfMatches(index, await match(index.sheets.map((s) => s.text)));
+      } catch (e) {
+        if (e?.message === PATTERN_TOO_COMPLEX) throw e;
+        failed(f, e);
+        done += 1;
+        continue;
+      }
+      live();
       summary.searched += 1;
       summary.hits += hits.length;
       results(f, { hits });
+      done += 1;
     }
     post({ type: 'searchResults', query: q, scope: 'set', done: true });
     post({ type: 'searchProgress', query: q, finished: true, done: order.length, total: order.length });
@@ -156,7 +235,7 @@ export function setSearchOf({ readSheets, post, searchOpen }) {
 
   return {
     searchSet,
-    cancel() { generation += 1; },
+    cancel() { generation += 1; runner.cancel(); },
     forgetSearchIndex(key) { if (typeof key === 'string') held.delete(key); },
   };
 }
@@ -184,6 +263,7 @@ export function install(ctx) {
     readSheets: (url) => textIndexSheetsOf(ctx.fetch, url),
     post: (message) => ctx.post(message),
     searchOpen: (q, o) => ctx.api.search(q, o),
+    runner: patternRunner(),
   });
   return {
     calls: { searchSet: set.searchSet, forgetSearchIndex: set.forgetSearchIndex },

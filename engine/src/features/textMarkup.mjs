@@ -12,6 +12,17 @@ export function install(ctx) {
 
   return {
     calls: {
+      // Selects the text of the sheet shown between two points of it ([x, y] in PDF units), as a drag
+      // from one to the other does; answers the text selected.
+      async selectText(a, b) {
+        if (!ctx.view.selectTextBetween) return '';
+        return ctx.view.selectTextBetween(ctx.view.current(), a, b);
+      },
+      // The text selected on the sheets, lines apart.
+      selectedText() {
+        const parts = ctx.view.textSelection ? ctx.view.textSelection() : [];
+        return parts.map((p) => p.text).join('\n');
+      },
       markupTextSelection(kind, style) {
         ctx.document.requireEditable();
         if (!KINDS.has(kind)) throw new Error('Selected text is marked up with "highlight", "underline" or "strikeout".');

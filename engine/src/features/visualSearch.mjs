@@ -350,6 +350,8 @@ export function visualCalls(ctx, { begin, live }) {
 
   return {
     'visualSearch.placeCounts': placeCounts,
+    // The finds become redaction marks through the redaction feature's own call.
+    'visualSearch.markForRedaction': (hits, style) => ctx.api.redact.markHits(hits, style),
     'visualSearch.run': run,
     'visualSearch.pick': pick,
     'visualSearch.last': () => JSON.stringify(source ? { source } : {}),

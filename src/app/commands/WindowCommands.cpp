@@ -378,7 +378,11 @@ void WindowCommands::findInWindow() {
 }
 bool WindowCommands::stepSearch(int delta) { return doc_.search().step(delta); }
 void WindowCommands::searchSelectedText() {
-  doc_.search().searchFor(MenuActions::searchQuery(doc_.commands().selectedText()));
+  const std::string query = MenuActions::searchQuery(doc_.commands().selectedText());
+  if (query.empty()) return;
+  // The results show in the sidebar: a hidden one opens first.
+  doc_.layout().revealSheetSearch();
+  doc_.search().searchFor(query);
 }
 void WindowCommands::bell() { gtk_widget_error_bell(GTK_WIDGET(doc_.window().gobj())); }
 SplitControl* WindowCommands::split() { return &doc_.split(); }

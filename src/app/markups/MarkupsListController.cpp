@@ -262,7 +262,9 @@ void MarkupsListController::build() {
   wholeSet_.set_visible(false);
   wholeSet_.signal_toggled().connect(lifetime_.guard([this] {
     if (settingScope_) return;
-    setScope(wholeSet_.get_active() ? MarkupRowModel::Scope::set : MarkupRowModel::Scope::file);
+    const auto scope = wholeSet_.get_active() ? MarkupRowModel::Scope::set : MarkupRowModel::Scope::file;
+    setScope(scope);
+    if (onUserScope) onUserScope(scope);
   }));
   head_.append(wholeSet_);
   // The window lays the pane's pop-out button over the caption row, left of the Filter and actions

@@ -7,6 +7,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/layout/LayoutController.hpp"
 #include "app/markups/ListAlert.hpp"
+#include "app/redaction/RedactionCommands.hpp"
 #include "app/search/SearchCells.hpp"
 #include "app/search/SearchOptionsBar.hpp"
 #include "app/search/SetSearch.hpp"
@@ -61,6 +62,11 @@ DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_u
   messages_.push_back(doc_.messages().add({"searchProgress"}, [this](const Json& body, const std::string&) { controller_.progress(body); }));
   messages_.push_back(doc_.messages().add({"visualSearchPicked", "visualSearchProgress"},
                                           [this](const Json& body, const std::string& type) { controller_.visualProgress(type, body); }));
+  bar_->onMarkForRedaction = [this] { controller_.markForRedaction(RedactionCommands::style(doc_)); };
+  doc_.list().onUserScope = [this](MarkupRowModel::Scope scope) {
+    controller_.listScopeChanged(scope == MarkupRowModel::Scope::set ? SearchController::Scope::set
+                                                                     : SearchController::Scope::file);
+  };
   // Sheets moved, inserted or deleted leave the hits' sheets behind: the search ends.
   messages_.push_back(doc_.messages().add({"pages"}, [this](const Json& body, const std::string&) {
     if (json::str(body, "reason") != "rotated") doc_.sidebar().clearSearch();
@@ -69,6 +75,7 @@ DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_u
 
 DocSearch::~DocSearch() {
   if (alert_) alert_->onEnd = nullptr;
+  doc_.list().onUserScope = nullptr;
   auto& sidebar = doc_.sidebar();
   sidebar.showSearch(nullptr);
   sidebar.onSearch = nullptr;

@@ -9,10 +9,10 @@
 namespace quova {
 
 namespace {
-constexpr const char* kSearchNotBuiltTip = " isn\u2019t available in this version.";
 constexpr unsigned kSearchThresholdRestMs = 350;
 constexpr const char* kSearchNoSymbolsTip = "Pick Symbol\u2026 first: there are no symbols found yet";
 constexpr const char* kSearchCountsTip = "A Count markup on every symbol found, with the Count tool\u2019s symbol";
+constexpr const char* kSearchRedactTip = "A redaction mark over every symbol found, as one step that Undo puts back";
 
 // The threshold as the bar shows it: per cent, rounded half away from zero ("85 %").
 std::string searchThresholdText(double threshold) {
@@ -85,11 +85,13 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   for (const char* title : {"This File", "Whole Set"})
     scopes_.push_back(segment(scopeRow_, title, scopes_.empty() ? nullptr : scopes_.front()));
   scopes_[0]->set_active(true);
-  // Searching every file of a set is not part of this build.
-  scopes_[1]->set_sensitive(false);
-  setTooltipText(*scopes_[1], std::string("Searching every file of the set") + kSearchNotBuiltTip);
+  setTooltipText(*scopes_[0], "Search the open file");
+  setTooltipText(*scopes_[1], "Search every file of the set");
   scopes_[0]->signal_toggled().connect([this] {
     if (!syncing_ && scopes_[0]->get_active()) controller_.scopeChanged(SearchController::Scope::file);
+  });
+  scopes_[1]->signal_toggled().connect([this] {
+    if (!syncing_ && scopes_[1]->get_active()) controller_.scopeChanged(SearchController::Scope::set);
   });
   append(scopeRow_);
 
@@ -130,10 +132,12 @@ SearchOptionsBar::SearchOptionsBar(SearchController& controller)
   setTooltipText(placeCounts_, "One Count markup per sheet, with a point on every symbol found there and the Count tool\u2019s symbol");
   axLabel(placeCounts_, std::string("Place Counts"));
   placeCounts_.signal_clicked().connect([this] { controller_.placeCounts(); });
-  // Text hits are marked from Edit ▸ Mark Search Results for Redaction; symbols found are not marked yet.
   markRedaction_.set_sensitive(false);
-  setTooltipText(markRedaction_, std::string("Marking the symbols found for redaction") + kSearchNotBuiltTip);
+  setTooltipText(markRedaction_, kSearchNoSymbolsTip);
   axLabel(markRedaction_, std::string("Mark for Redaction"));
+  markRedaction_.signal_clicked().connect([this] {
+    if (onMarkForRedaction) onMarkForRedaction();
+  });
   auto row = [this](int spacing, std::initializer_list<Gtk::Widget*> widgets) {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, spacing);
     for (auto* w : widgets) box->append(*w);
@@ -174,6 +178,7 @@ void SearchOptionsBar::sync(bool setOpen) {
   modes_[static_cast<std::size_t>(mode)]->set_active(true);
   scopes_[controller_.scope() == SearchController::Scope::set ? 1 : 0]->set_active(true);
   scopeRow_.set_visible(setOpen && mode != SearchController::Mode::visual);
+  scopes_[1]->set_sensitive(setOpen);
   textRow_.set_visible(mode != SearchController::Mode::visual);
   markups().set_visible(mode != SearchController::Mode::markups);
   const auto& v = controller_.visual();
@@ -186,6 +191,8 @@ void SearchOptionsBar::sync(bool setOpen) {
   const bool visualHits = controller_.showsVisual() && !controller_.hits().empty();
   placeCounts_.set_sensitive(visualHits);
   setTooltipText(placeCounts_, visualHits ? kSearchCountsTip : kSearchNoSymbolsTip);
+  markRedaction_.set_sensitive(visualHits);
+  setTooltipText(markRedaction_, visualHits ? kSearchRedactTip : kSearchNoSymbolsTip);
   syncing_ = false;
 }
 

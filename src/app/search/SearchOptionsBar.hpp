@@ -2,7 +2,8 @@
 // The find pane's options bar, in the sidebar's search-bar slot under the search field: what to search
 // (Text, Markups, a boxed symbol), the text options as small two-state toggles ("Aa", "W", ".*" and
 // markups), Replace…, and the scope (this file or the whole set, shown while a set is open); in visual
-// mode, Pick Symbol…, the match threshold, Rotations, Size ±10 % and All Sheets, and Place Counts. It
+// mode, Pick Symbol…, the match threshold, Rotations, Size ±10 % and All Sheets, Place Counts and Mark for
+// Redaction. It
 // keeps no search state: each control tells the controller, and sync() puts the controller's state back.
 // Main thread only.
 #include <gtkmm.h>
@@ -21,6 +22,8 @@ class SearchOptionsBar : public Gtk::Box {
   ~SearchOptionsBar() override { thresholdRest_.disconnect(); }
 
   void sync(bool setOpen);
+  // Mark for Redaction was clicked: the window marks the hits in its redaction style.
+  std::function<void()> onMarkForRedaction;
 
   // For tests: the controls.
   Gtk::ToggleButton& matchCase() { return *toggles_[0]; }

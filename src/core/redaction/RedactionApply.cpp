@@ -291,9 +291,9 @@ Json devArguments(const DevRun& run) {
   return Json{{"marks", run.marks}, {"meta", run.meta}, {"files", run.files}, {"replace", run.replace}, {"marksOnly", run.marksOnly}};
 }
 
-// The engine reads the document before it answers a call on it, so the script needs no wait of its own; it
-// has no call that selects text between two places, so a "select" description answers null and marks
-// nothing.
+// The engine reads the document before it answers a call on it, so the script needs no wait of its own. A
+// "select" description selects the text of its sheet between its two points, as a drag would, and marks
+// the selection; nothing selected marks nothing.
 const std::string_view devScript = R"JS(
 // The file's own markups come into the model after its first sheet.
 for (let t = 0; JSON.parse(window.quova.getModel()).loading && t < 600; t++) await new Promise((r) => setTimeout(r, 50));
@@ -309,7 +309,10 @@ for (const d of (Array.isArray(marks) ? marks : [])) {
   if (typeof d.search === 'string') {
     out.searched.push(await window.quova.redact.markSearch(d.search, d.options && typeof d.options === 'object' ? d.options : {}, style));
   } else if (Array.isArray(d.select)) {
-    out.selected.push(null);
+    if (window.quova.goTo) await window.quova.goTo(d.page ?? 0);
+    const selected = await window.quova.selectText(d.select[0], d.select[1]);
+    out.selected.push(selected);
+    if (selected) window.quova.redact.markText(style);
   } else {
     window.quova.redact.mark({ page: d.page ?? 0, rect: d.rect, quads: d.quads, style });
   }

@@ -37,7 +37,8 @@ Json SearchController::engineOptions() const {
 void SearchController::run(const std::string& asked, std::optional<Scope> scope, Done done) {
   // A copy: `asked` may be the shown query itself, which endShown() ends.
   const std::string query = asked;
-  const Scope in = scope.value_or(scope_);
+  // The whole set only while the window is a set.
+  const Scope in = scope.value_or(host_.isSet() ? scope_ : Scope::file);
   if (host_.fieldText() != query) host_.setFieldText(query);
   endShown();
   shownQuery_ = query;
@@ -81,20 +82,36 @@ void SearchController::results(const Json& message) {
   if (auto error = json::str(message, "error"); error && !error->empty() && !json::member(message, "file")) error_ = *error;
   if (json::str(message, "scope") == "set") {
     if (shownScope_ != Scope::set) return;
-    if (auto key = json::str(message, "key")) {
-      auto hits = searchHitsOf(message);
-      const std::string name = json::str(message, "file").value_or(*key);
+    // One file's answer, or ("files") those of many files answered together; whether it changes what is shown.
+    auto take = [this](const Json& answer) {
+      const auto key = json::str(answer, "key");
+      if (!key) return false;
+      auto hits = searchHitsOf(answer);
+      const std::string name = json::str(answer, "file").value_or(*key);
       for (auto& h : hits) {
         h["key"] = *key;
         h["file"] = name;
       }
-      const long long index = json::integer(message, "fileIndex").value_or(static_cast<long long>(byFile_.size()));
+      const long long index = json::integer(answer, "fileIndex").value_or(static_cast<long long>(byFile_.size()));
+      std::optional<std::string> failed;
+      if (auto error = json::str(answer, "error"); error && !error->empty()) failed = *error;
       auto& file = byFile_[*key];
-      // A file without hits, as it was before, changes nothing shown: the pane is left as it is, so that a
-      // large set's many files without hits cost no redrawing.
-      const bool unchanged = hits.empty() && file.hits.empty() && json::boolean(message, "done") != true;
-      file = FileHits{index, std::move(hits)};
-      if (unchanged) return;
+      const bool unchanged = hits.empty() && file.hits.empty() && !failed && !file.error;
+      file = FileHits{index, std::move(hits), name, std::move(failed)};
+      return !unchanged;
+    };
+    const Json* batch = json::array(message, "files");
+    if (batch || json::member(message, "key")) {
+      bool changed = false;
+      if (batch) {
+        for (const auto& answer : *batch)
+          if (answer.is_object()) changed = take(answer) || changed;
+      } else {
+        changed = take(message);
+      }
+      // Files without hits, as they were before, change nothing shown: the pane is left as it is, so that
+      // a large set's many files without hits cost no redrawing.
+      if (!changed && json::boolean(message, "done") != true) return;
     }
     if (json::boolean(message, "done") == true) {
       done_ = true;
@@ -175,7 +192,20 @@ std::string SearchController::statusText() const {
   in.pagesSearched = pagesSearched_;
   in.markupsOption = shownOptions_.markups;
   in.setScope = shownScope_ == Scope::set;
-  return SearchHits::statusText(in, hits_);
+  std::string text = SearchHits::statusText(in, hits_);
+  // The files a set search could not read are named: their hits are missing.
+  if (!error_ && in.setScope && done_) {
+    std::vector<std::pair<long long, std::string>> failed;
+    for (const auto& [key, f] : byFile_)
+      if (f.error) failed.emplace_back(f.index, f.name);
+    std::sort(failed.begin(), failed.end());
+    if (!failed.empty()) {
+      text += " \u00B7 " + std::to_string(failed.size()) + (failed.size() == 1 ? " file" : " files") + " couldn\u2019t be read: ";
+      for (std::size_t k = 0; k < failed.size(); ++k) text += (k ? ", " : "") + failed[k].second;
+    }
+  }
+  if (markedText_.empty() || error_ || running_) return text;
+  return text + " \u00B7 " + markedText_;
 }
 
 bool SearchController::sameSearchShown(const std::string& query) const {
@@ -212,6 +242,11 @@ void SearchController::scopeChanged(Scope scope) {
   host_.setListScope(scope);
 }
 
+void SearchController::listScopeChanged(Scope scope) {
+  scope_ = scope;
+  host_.syncBar();
+}
+
 void SearchController::modeChanged(Mode mode) {
   const Mode was = mode_;
   mode_ = mode;
@@ -237,6 +272,7 @@ void SearchController::endShown() {
   jumped_.reset();
   error_.reset();
   progressText_.clear();
+  markedText_.clear();
   shownProgress_.reset();
 }
 
@@ -452,6 +488,38 @@ void SearchController::placeCounts(std::function<void(long long)> done) {
                       if (auto made = json::parse(value->get<std::string>()); made && made->is_array())
                         placed = static_cast<long long>(made->size());
                     done(placed);
+                  });
+}
+
+void SearchController::markForRedaction(const Json& style, std::function<void(long long)> done) {
+  // Only this file's hits can be marked here.
+  Json hits = Json::array();
+  const std::string open = host_.openKey().value_or("");
+  for (const auto& h : hits_) {
+    const std::string key = SearchHits::keyOf(h);
+    if (key.empty() || key == open) hits.push_back(h);
+  }
+  if (!shownQuery_ || hits.empty()) {
+    host_.beep();
+    return;
+  }
+  const auto generation = generation_;
+  host_.pageAsync("return window.quova.visualSearch.markForRedaction(h, s)", Json{{"h", hits}, {"s", style}},
+                  [this, alive = lifetime_.witness(), generation, done = std::move(done)](std::optional<Json> value,
+                                                                                          std::optional<std::string> error) {
+                    if (!alive) return;
+                    long long marked = 0;
+                    if (!error && value && value->is_string())
+                      if (auto made = json::parse(value->get<std::string>()); made && made->is_array())
+                        marked = static_cast<long long>(made->size());
+                    if (marked == 0) host_.beep();
+                    if (generation == generation_ && shownQuery_) {
+                      markedText_ = marked > 0 ? std::to_string(marked) + " marked for redaction"
+                                               : "Nothing could be marked for redaction" +
+                                                     (error ? ": " + *error : std::string());
+                      refresh();
+                    }
+                    if (done) done(marked);
                   });
 }
 

@@ -105,6 +105,9 @@ class SearchController {
   // Options for this window alone, not kept in the user's defaults (the capture aid's).
   void useOptions(const SearchOptions& options);
   void scopeChanged(Scope scope);
+  // The Markups List's Whole Set switch: the search and the list share one scope. The shown search stays
+  // as it is; the next one runs in the new scope.
+  void listScopeChanged(Scope scope);
   void modeChanged(Mode mode);
   // Ends the search shown.
   void clear();
@@ -120,6 +123,10 @@ class SearchController {
   // Place Counts: one Count markup per sheet on the visual hits, made by the engine as one undo step;
   // `done` hears how many. Without visual hits only the beep sounds.
   void placeCounts(std::function<void(long long placed)> done = {});
+  // Mark for Redaction: the hits shown in this file become redaction marks in the mark `style`, made by
+  // the engine as one undo step; the status line then tells how many, and `done` hears it (0 when the
+  // engine refused). Without hits only the beep sounds.
+  void markForRedaction(const Json& style, std::function<void(long long marked)> done = {});
   const VisualOptions& visual() const { return visual_; }
   struct VisualSource {
     long long page = 0;
@@ -182,6 +189,8 @@ class SearchController {
   struct FileHits {
     long long index = 0;
     std::vector<Json> hits;
+    std::string name;
+    std::optional<std::string> error;  // the file could not be searched
   };
 
   Host& host_;
@@ -200,6 +209,7 @@ class SearchController {
   std::optional<std::string> error_;
   std::map<std::string, FileHits> byFile_;
   std::string progressText_;
+  std::string markedText_;  // "3 marked for redaction" once the shown hits were marked
   std::optional<std::chrono::steady_clock::time_point> shownProgress_;  // when a set search's pane was last redrawn
   bool running_ = false;
   unsigned long long generation_ = 0;

@@ -564,7 +564,8 @@ const Command contextMarkupText{.id = "ctxMarkupText", .title = "Highlight", .li
                                 })};
 const Command contextMarkForRedaction{.id = "markText", .title = "Mark for Redaction", .listed = false,
                                       .perform = [](CommandContext&) { Redaction::runMarkText(); }};
-const Command contextSearchText{.id = "ctxSearchText", .title = "Search for Selected Text", .listed = false};
+const Command contextSearchText{.id = "ctxSearchText", .title = "Search for Selected Text", .listed = false,
+                                .perform = onWindow([](CommandWindow& w) { w.searchSelectedText(); })};
 const Command contextFollowLink{.id = "ctxFollowLink", .title = "Follow Link", .listed = false,
                                 .perform = onWindow([](CommandWindow& w) { w.selectedLink(SelectedLinkAction::follow); })};
 const Command contextEditLink{.id = "ctxEditLink", .title = "Edit Link\u2026", .listed = false,

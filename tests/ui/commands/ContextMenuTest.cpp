@@ -1,6 +1,9 @@
 // The drawing's context menu over the real web view and engine.
 #include "app/commands/ContextMenu.hpp"
 #include "app/commands/ScaleSheet.hpp"
+#include "app/layout/LayoutController.hpp"
+#include "app/navigation/SidebarController.hpp"
+#include "core/foundation/Settings.hpp"
 #include "SampleDoc.hpp"
 #include "tests/support/EngineRecord.hpp"
 
@@ -111,8 +114,7 @@ TEST_F(ContextMenuTest, SelectedTextIsCopiedAndMarkedUpInItsStyle) {
   EXPECT_EQ(doc->commands().selectedText(), "  \nFIRST FLOOR PLAN\nA-101");
   ContextMenu* menu = commands().contextMenu();
   ASSERT_NE(menu, nullptr);
-  // Searching is not built yet: its item is shown, disabled.
-  EXPECT_FALSE(menu->isEnabled("Search for \u201CFIRST FLOOR PLAN\u201D"));
+  EXPECT_TRUE(menu->isEnabled("Search for \u201CFIRST FLOOR PLAN\u201D"));
 
   ASSERT_TRUE(menu->activate("Copy"));
   auto clipboard = doc->window().get_display()->get_clipboard();
@@ -158,4 +160,35 @@ TEST_F(ContextMenuTest, OneMarkupGoesToTheToolChest) {
     return alert != nullptr;
   }));
   alert->close();
+}
+
+// Search for “…” on selected text: the find pane opens (with the sidebar, when it was hidden) and shows
+// the search of the selection's first line.
+TEST_F(ContextMenuTest, SearchForTheSelectedTextFillsTheFindPane) {
+  const std::string placementWas = Settings::sheetsPlacement();
+  Settings::setSheetsPlacement("left");
+  const bool sidebarWas = Settings::sidebarVisible();
+  if (sidebarWas) doc->layout().togglePanel(layout::Pane::sidebar);
+  ASSERT_FALSE(Settings::sidebarVisible());
+  commands().contextMessage({{"type", "context"}, {"x", 50}, {"y", 60}, {"text", "  \nFIRST FLOOR PLAN\nA-101"}});
+  ContextMenu* menu = commands().contextMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->activate("Search for \u201CFIRST FLOOR PLAN\u201D"));
+  auto& sidebar = doc->sidebar();
+  EXPECT_TRUE(Settings::sidebarVisible());
+  EXPECT_EQ(std::string(sidebar.filter().get_text()), "FIRST FLOOR PLAN");
+  EXPECT_TRUE(test::runUntil([&] {
+    return sidebar.searchShown() && sidebar.searchStatus().get_text().find("hit") != Glib::ustring::npos;
+  }, 30)) << sidebar.searchStatus().get_text();
+  EXPECT_TRUE(sidebar.searchBar().get_visible());
+
+  // Blank lines only: nothing is searched and the pane stays as it is.
+  commands().contextMessage({{"type", "context"}, {"x", 50}, {"y", 60}, {"text", " \n\t\n"}});
+  menu = commands().contextMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->activate("Search for \u201C\u201D"));
+  test::pump(0.2);
+  EXPECT_EQ(std::string(sidebar.filter().get_text()), "FIRST FLOOR PLAN");
+  if (!sidebarWas) doc->layout().togglePanel(layout::Pane::sidebar);
+  Settings::setSheetsPlacement(placementWas);
 }

@@ -1,6 +1,8 @@
-// Searching the whole set in a real window: the hits of every file, the text index of each file other
-// than the open one written beside it, a new window that finds the same hits from those indexes
-// without rebuilding them, and the files the user's cache knows cannot hold a plain query skipped.
+// Searching the whole set in a real window: the find pane's Whole Set and the Markups List's switch as
+// one scope, the hits of every file grouped by file, a hit of a file not open opening it at the hit; the
+// text index of each file other than the open one written beside it, a new window that finds the same
+// hits from those indexes without rebuilding them, and the files the user's cache knows cannot hold a
+// plain query skipped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,13 @@
 #include <set>
 #include <sstream>
 
+#include "app/layout/LayoutController.hpp"
+#include "app/markups/MarkupsListController.hpp"
+#include "app/navigation/SidebarController.hpp"
 #include "app/search/DocSearch.hpp"
+#include "app/search/SearchOptionsBar.hpp"
+#include "core/foundation/Settings.hpp"
+#include "tests/ui/document/PointerSheet.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "core/search/TextIndex.hpp"
 #include "core/search/TextIndexCache.hpp"
@@ -45,6 +53,89 @@ class SetSearchWindow : public test::SetsUiTest {
     ASSERT_TRUE(test::runUntil([&] { return doc->url() == first && doc->isReady() && doc->mirror().modelRev(); }, 60));
   }
 };
+
+TEST_F(SetSearchWindow, WholeSetFromTheBarFindsAWordInAFileNotOpenAndOpensItAtTheHit) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  // A window laid out with the sheets and the find pane on the left and the Markups List shown.
+  Settings::setSheetsPlacement("left");
+  Settings::setSidebarVisible(true);
+  Settings::setListVisible(true);
+  doc->window().destroy();
+  test::pump(0.1);
+  doc = Doc::create(1200, 800);
+  doc->window().present();
+  ASSERT_TRUE(waitReady());
+  const fs::path set = dir / "Tower";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + set.string() +
+                                  "' 'A-101.pdf=A-101:ISSUE-1:DOOR 1' 'A-201.pdf=A-201:ISSUE-1:STAIR 2' "
+                                  "'S/S-201.pdf=S-201:ISSUE-1:STAIR 3'"));
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  auto& search = doc->search();
+  auto& controller = search.controller();
+  auto& bar = search.bar();
+  auto& sidebar = doc->sidebar();
+  doc->layout().revealSheetSearch();
+  search.focus();
+  auto& wholeSet = bar.scopeButton(SearchController::Scope::set);
+  ASSERT_TRUE(test::runUntil([&] { return wholeSet.get_mapped(); }, 10)) << "the scope shows while a set is open";
+  EXPECT_TRUE(wholeSet.get_sensitive());
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  test::pump(0.3);
+
+  // The Markups List's switch and the bar's are one scope.
+  auto& listSwitch = doc->list().wholeSetButton();
+  ASSERT_TRUE(test::runUntil([&] { return listSwitch.get_mapped(); }, 10));
+  test::clickWidget(input, listSwitch);
+  ASSERT_TRUE(test::runUntil([&] { return controller.scope() == SearchController::Scope::set; }, 10));
+  EXPECT_TRUE(wholeSet.get_active());
+  test::pump(0.6);  // past the double-click time
+  test::clickWidget(input, listSwitch);
+  ASSERT_TRUE(test::runUntil([&] { return controller.scope() == SearchController::Scope::file; }, 10));
+  EXPECT_TRUE(bar.scopeButton(SearchController::Scope::file).get_active());
+  test::pump(0.6);
+  test::clickWidget(input, wholeSet);
+  ASSERT_TRUE(test::runUntil([&] { return controller.scope() == SearchController::Scope::set && listSwitch.get_active(); }, 10));
+
+  // A word only the files not open hold: typed in the field, Return.
+  sidebar.setFilterText("STAIR");
+  sidebar.filter().grab_focus();
+  test::pump(0.2);
+  input.type(GDK_KEY_Return);
+  ASSERT_TRUE(test::runUntil([&] { return controller.shownQuery() == "STAIR" && controller.done() && !controller.running(); }, 60));
+  EXPECT_TRUE(test::runUntil([&] { return sidebar.searchStatus().get_text() == "2 hits in 2 files"; }, 10))
+      << sidebar.searchStatus().get_text();
+  // Grouped by file: a file's header before its hits, in the set's order.
+  std::vector<std::string> headers;
+  for (const auto& r : controller.rows())
+    if (r.type == SearchHits::Row::Type::file) headers.push_back(r.title);
+  EXPECT_EQ(headers, (std::vector<std::string>{"A-201.pdf", "S/S-201.pdf"}));
+  test::pump(0.5);
+  const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+  fs::create_directories(captures);
+  EXPECT_TRUE(ScreenshotRun::capture(doc->window(), (captures / "search-whole-set.png").string()));
+
+  // A click on S-201's hit opens that file and shows the hit there.
+  std::optional<long long> row;
+  for (std::size_t r = 0; r < controller.rows().size(); ++r) {
+    const auto& item = controller.rows()[r];
+    if (item.type == SearchHits::Row::Type::hit && json::str(controller.hits()[item.hit], "file") == "S/S-201.pdf")
+      row = static_cast<long long>(r);
+  }
+  ASSERT_TRUE(row);
+  auto* cell = sidebar.cell(*row);
+  ASSERT_NE(cell, nullptr);
+  test::clickWidget(input, *cell);
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() == set / "S/S-201.pdf" && doc->isReady(); }, 60));
+  EXPECT_TRUE(test::runUntil([&] {
+    for (const auto& call : recordedCalls())
+      if (json::str(call, "name") == "goToHit" && json::str(call["args"][0], "file") == "S/S-201.pdf") return true;
+    return false;
+  }, 20));
+  EXPECT_TRUE(test::runUntil([&] { return controller.hits().size() == 2 && controller.selected().has_value(); }, 10))
+      << "the set's hits stay listed";
+  Settings::setSheetsPlacement("bottom");
+}
 
 TEST_F(SetSearchWindow, FindsEveryFilesHitsAndKeepsTheirIndexesForTheNextWindow) {
   ASSERT_TRUE(waitReady());

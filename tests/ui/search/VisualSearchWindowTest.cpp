@@ -12,6 +12,8 @@
 #include "app/foundation/WidgetCapture.hpp"
 #include "tests/support/Capture.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "app/markups/ListAlert.hpp"
+#include "app/redaction/RedactionApplyFlow.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/search/SearchOptionsBar.hpp"
 #include "core/foundation/Settings.hpp"
@@ -91,6 +93,70 @@ TEST(VisualSearchWindow, ABoxDraggedRoundATagFindsEveryTagAndPlaceCountsMarksEac
   ASSERT_TRUE(test::runUntil([&] { return visualCountMarkups(*doc) == 2; }, 20)) << visualCountMarkups(*doc);
 
   Settings::setSnap(snapWas);
+  Settings::setSheetsPlacement("bottom");
+  doc->close();
+  test::pump(0.3);
+}
+
+long long visualRedactMarks(Doc& doc) {
+  long long n = 0;
+  for (const auto& m : doc.markups()) n += m.value("type", std::string()) == "redact";
+  return n;
+}
+
+// Mark for Redaction on the symbols found: disabled until there are finds, then one click makes a mark on
+// each find as one undo step, the status line tells how many, and applying the marks takes the tags'
+// words out of the copy written while the word beside them stays.
+TEST(VisualSearchWindow, MarkForRedactionMarksEveryFindAndApplyingTheMarksRemovesWhatIsUnder) {
+  test::startGtk();
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  test::TempFolder folder("quova-visual-redact");
+  const fs::path& dir = folder.path();
+  fs::path file = dir / "Tags.pdf";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-symbol-drawing.mjs' '" + file.string() +
+                                  "' --labels"));
+  Settings::setSheetsPlacement("left");
+  Settings::setSidebarVisible(true);
+  auto doc = test::openWindow(file, 1300, 850);
+  ASSERT_TRUE(test::drawingRead(*doc, 2));
+  auto& search = doc->search();
+  auto& bar = search.bar();
+  doc->layout().revealSheetSearch();
+  search.focus();
+  ASSERT_TRUE(test::runUntil([&] { return bar.modeButton(SearchController::Mode::visual).get_mapped(); }, 10));
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  test::pump(0.3);
+  test::clickWidget(input, bar.modeButton(SearchController::Mode::visual));
+  ASSERT_TRUE(test::runUntil([&] { return bar.markRedactionButton().get_mapped(); }, 10));
+  EXPECT_FALSE(bar.markRedactionButton().get_sensitive()) << "nothing found yet";
+  EXPECT_EQ(std::string(bar.markRedactionButton().get_tooltip_text()), "Pick Symbol\u2026 first: there are no symbols found yet");
+
+  search.controller().visualChanged({0.8, false, false, true});
+  search.controller().pickSymbol(std::vector<double>{180, 280, 220, 320}, 0);
+  ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().searchStatus().get_text() == "6 symbols on 2 sheets"; }, 60))
+      << doc->sidebar().searchStatus().get_text();
+  ASSERT_TRUE(test::runUntil([&] { return bar.markRedactionButton().get_sensitive(); }, 10));
+  test::pump(0.6);  // past the double-click time
+  test::clickWidget(input, bar.markRedactionButton());
+  ASSERT_TRUE(test::runUntil([&] { return visualRedactMarks(*doc) == 6; }, 20)) << visualRedactMarks(*doc);
+  EXPECT_TRUE(test::runUntil([&] {
+    return doc->sidebar().searchStatus().get_text() == "6 symbols on 2 sheets \u00B7 6 marked for redaction";
+  }, 10)) << doc->sidebar().searchStatus().get_text();
+  // One step: Undo takes all six away together.
+  doc->call("window.quova.undo()");
+  ASSERT_TRUE(test::runUntil([&] { return visualRedactMarks(*doc) == 0; }, 20)) << visualRedactMarks(*doc);
+  test::pump(0.6);
+  test::clickWidget(input, bar.markRedactionButton());
+  ASSERT_TRUE(test::runUntil([&] { return visualRedactMarks(*doc) == 6; }, 20)) << visualRedactMarks(*doc);
+
+  const fs::path out = dir / "Tags redacted.pdf";
+  RedactionApplyFlow::run(*doc, Json::object(), out);
+  ASSERT_TRUE(test::runUntil([&] { return RedactionApplyFlow::shownAlert() != nullptr && fs::exists(out); }, 60));
+  const std::string text = test::commandOutput("pdftotext '" + out.string() + "' -").value_or("?");
+  EXPECT_EQ(text.find("TAG"), std::string::npos) << text;
+  EXPECT_NE(text.find("KEEP"), std::string::npos) << text;
+  if (auto* alert = RedactionApplyFlow::shownAlert()) alert->window().close();
   Settings::setSheetsPlacement("bottom");
   doc->close();
   test::pump(0.3);

@@ -74,7 +74,7 @@ TEST_F(ContextMenuTest, TextAndLinkForms) {
   auto text = ContextMenuModel::build({{}, "\n   \nA-101 FIRST FLOOR PLAN AND REFLECTED CEILING\nmore", true, {}});
   EXPECT_EQ(outline(text),
             (std::vector<std::string>{"Copy", "-", "Highlight", "Underline", "Strikeout", "Mark for Redaction", "-",
-                                      "(Search for \u201CA-101 FIRST FLOOR PLAN AND \u2026\u201D)", "-", "Fit Page"}));
+                                      "Search for \u201CA-101 FIRST FLOOR PLAN AND \u2026\u201D", "-", "Fit Page"}));
   EXPECT_EQ(text[2].value, "highlight");
   EXPECT_EQ(text[3].value, "underline");
   EXPECT_EQ(text[4].value, "strikeout");

@@ -297,6 +297,98 @@ TEST(SearchControllerMessages, SetFilesWithoutHitsRedrawNothingAndTheEndShowsEve
   EXPECT_EQ(search.rowCount(), SearchHits::rows(search.hits(), true, host.key).size());
 }
 
+// Files answered together come as one message; a file that could not be searched is named in the status.
+TEST(SearchControllerMessages, FilesAnsweredTogetherAreTakenAndUnreadableFilesAreNamed) {
+  FakeSearchHost host;
+  SearchController search(host);
+  search.run("DOOR", Scope::set);
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/A.pdf"}, {"file", "A.pdf"}, {"fileIndex", 0}, {"hits", doorHits()}});
+  const int before = host.refreshes;
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"},
+                      {"files", Json::array({Json{{"key", "/s/C.pdf"}, {"file", "C.pdf"}, {"fileIndex", 2}, {"hits", Json::array()}},
+                                             Json{{"key", "/s/B.pdf"}, {"file", "B.pdf"}, {"fileIndex", 1},
+                                                  {"hits", Json::array({Json{{"kind", "text"}, {"page", 1}}})}}})}});
+  ASSERT_EQ(search.hits().size(), 4u);
+  EXPECT_EQ(search.hits()[3].value("file", ""), "B.pdf");
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"files", Json::array({Json{{"key", "/s/D.pdf"}, {"hits", Json::array()}}})}});
+  EXPECT_EQ(search.hits().size(), 4u);
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/X.pdf"}, {"file", "X.pdf"}, {"fileIndex", 5},
+                      {"hits", Json::array()}, {"error", "The other file could not be read (status 404)."}});
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/W.pdf"}, {"file", "W.pdf"}, {"fileIndex", 4},
+                      {"hits", Json::array()}, {"error", "Invalid PDF structure."}});
+  EXPECT_EQ(search.error(), std::nullopt) << "a file's error is not the search's";
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"done", true}});
+  search.progress(Json{{"query", "DOOR"}, {"finished", true}});
+  EXPECT_GT(host.refreshes, before);
+  EXPECT_EQ(search.statusText(), "4 hits \u00B7 1 in markups in 2 files \u00B7 2 files couldn\u2019t be read: W.pdf, X.pdf");
+}
+
+// The Markups List's switch sets the scope the next search runs in; the one shown stays.
+TEST(SearchControllerScope, TheListsSwitchSetsTheScopeOfTheNextSearch) {
+  FakeSearchHost host;
+  host.setFiles = {"/plans/A.pdf", "/plans/B.pdf"};
+  SearchController search(host);
+  search.returnPressed("DOOR");
+  ASSERT_EQ(host.pending.size(), 1u);
+  search.listScopeChanged(Scope::set);
+  EXPECT_EQ(search.scope(), Scope::set);
+  EXPECT_TRUE(host.setSearches.empty()) << "the shown search is left as it is";
+  EXPECT_EQ(host.listScope, std::nullopt) << "the list is not told back";
+  search.returnPressed("DOOR");
+  EXPECT_EQ(host.setSearches, std::vector<std::string>{"DOOR"});
+  search.listScopeChanged(Scope::file);
+  search.returnPressed("DOOR");
+  EXPECT_EQ(host.pending.size(), 2u);
+
+  // A window that is no set searches its file, whatever the scope was.
+  FakeSearchHost single;
+  SearchController alone(single);
+  alone.listScopeChanged(Scope::set);
+  alone.returnPressed("DOOR");
+  EXPECT_EQ(single.pending.size(), 1u);
+  EXPECT_TRUE(single.setSearches.empty());
+}
+
+TEST(SearchControllerRedaction, MarkForRedactionSendsThisFilesHitsAndTellsHowManyWereMarked) {
+  FakeSearchHost host;
+  SearchController search(host);
+  search.markForRedaction(Json::object());
+  EXPECT_EQ(host.beeps, 1) << "nothing shown, nothing to mark";
+  EXPECT_TRUE(host.scripts.empty());
+
+  search.pickSymbol(std::vector<double>{1, 2, 3, 4}, 0);
+  ASSERT_EQ(host.scripts.size(), 1u);
+  const Json hits = Json::array({Json{{"kind", "visual"}, {"page", 0}, {"rect", {1, 2, 3, 4}}},
+                                 Json{{"kind", "visual"}, {"page", 1}, {"rect", {5, 6, 7, 8}}}});
+  host.scripts[0].done(Json(Json{{"hits", hits}}.dump()), std::nullopt);
+  ASSERT_EQ(search.statusText(), "2 symbols on 2 sheets");
+  struct Case {
+    std::optional<Json> value;
+    std::optional<std::string> error;
+    long long marked;
+    const char* status;
+  };
+  const Case cases[] = {
+      {Json(R"(["r1","r2"])"), std::nullopt, 2, "2 symbols on 2 sheets \u00B7 2 marked for redaction"},
+      {std::nullopt, "The document can't be changed.", 0,
+       "2 symbols on 2 sheets \u00B7 Nothing could be marked for redaction: The document can't be changed."},
+  };
+  for (const auto& c : cases) {
+    std::optional<long long> heard;
+    const int beeps = host.beeps;
+    search.markForRedaction(Json{{"fill", "#000000"}}, [&](long long n) { heard = n; });
+    auto& sent = host.scripts.back();
+    EXPECT_NE(sent.script.find("visualSearch.markForRedaction(h, s)"), std::string::npos);
+    ASSERT_EQ(sent.arguments["h"].size(), 2u);
+    EXPECT_EQ(sent.arguments["h"][0]["key"], "/plans/A.pdf");
+    EXPECT_EQ(sent.arguments["s"], (Json{{"fill", "#000000"}}));
+    sent.done(c.value, c.error);
+    EXPECT_EQ(heard, c.marked);
+    EXPECT_EQ(search.statusText(), c.status);
+    EXPECT_EQ(host.beeps - beeps, c.marked ? 0 : 1);
+  }
+}
+
 TEST(SearchControllerOptions, TogglesAreKeptInTheDefaultsExceptInADeveloperRun) {
   FakeSearchHost host;
   {
