@@ -14,6 +14,7 @@
 #include "app/sets/SetProgress.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "platform/web/DocumentSchemeHandler.hpp"
 #include "tests/support/Capture.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -148,6 +149,7 @@ TEST_F(CompareSetsWindow, CompareSetsAsksTheIssueTheOptionsAndTheReportThenCance
   EXPECT_EQ(test::detail(alert), "Nothing was changed: no clouds were added and no report was written.");
   capture(*alert, "compare-sets-stopped.png");
   EXPECT_FALSE(fs::exists(report)) << "no report after a cancel";
+  EXPECT_FALSE(doc->schemes().exportTarget) << "a later export does not land in the report's file";
   EXPECT_FALSE(fs::exists(newer / ".quova" / "A-002.pdf.bak")) << "no file was clouded";
   EXPECT_EQ(compareSetsShownProgress(), nullptr);
 }

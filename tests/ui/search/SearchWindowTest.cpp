@@ -225,6 +225,33 @@ TEST_F(SearchWindow, AnEndlessPatternIsStoppedByCancel) {
   EXPECT_EQ(*outcome, "cancelled");
 }
 
+// A pattern that backtracks without end: the page's search, Replace's count and the replacement each end
+// after a while with the pattern said to be too complex, and no markup changes.
+TEST_F(SearchWindow, APatternTooComplexEndsTheSearchAndTheReplaceWithThatSaidAndNothingChanged) {
+  auto doc = openDrawing();
+  ASSERT_TRUE(doc);
+  const char* calls[] = {"window.quova.search('^(a|aa)+$', { regex: true, text: false, markups: true })",
+                         "window.quova.replaceInMarkups('^(a|aa)+$', 'b', { regex: true, dryRun: true })",
+                         "window.quova.replaceInMarkups('^(a|aa)+$', 'b', { regex: true })"};
+  for (const char* call : calls) {
+    std::optional<std::string> outcome;
+    // The page's own matcher gives up on one such text after a while: many of them make the search long.
+    doc->pageAsync(std::string("window.quova.applyEdits(Array.from({ length: 12 }, (_, k) => ({ op: 'put', markup: { id: "
+                               "k ? `slow${k}` : 'slow', type: 'rect', page: 0, contents: 'a'.repeat(60) + '!', geometry: "
+                               "{ rect: [10, 10, 40, 40] } } }))); const p = ") +
+                       call + "; try { await p; return 'finished'; } catch (e) { return String(e.message); }",
+                   Json::object(), [&](std::optional<Json> value, std::optional<std::string> error) {
+                     outcome = value && value->is_string() ? value->get<std::string>() : error.value_or("?");
+                   });
+    ASSERT_TRUE(test::runUntil([&] { return outcome.has_value(); }, 30)) << call;
+    EXPECT_TRUE(outcome->starts_with("The pattern is too complex")) << call << ": " << *outcome;
+  }
+  bool unchanged = false;
+  for (const auto& m : doc->markups())
+    if (m.value("id", std::string()) == "slow") unchanged = m.value("contents", std::string()) == std::string(60, 'a') + "!";
+  EXPECT_TRUE(unchanged);
+}
+
 // Replace… through the X server: the replacement typed into the first question, the second question
 // answered with Replace; the markup's comment changes, the shown search follows, and Undo puts it back.
 TEST_F(SearchWindow, ReplacesInTheMarkupsThroughBothQuestionsAndUndoPutsItBack) {
