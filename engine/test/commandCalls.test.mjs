@@ -38,7 +38,7 @@ test('the calls of the not-yet table and the tools the stage cannot draw with ar
   const built = builtCalls();
   assert.ok(built.has('zoomBy') && built.has('setTool'));
   assert.ok(!built.has('flatten') && !built.has('unflatten'));
-  assert.ok(builtTools().includes('rect') && !builtTools().includes('cutout'));
+  assert.ok(builtTools().includes('rect') && builtTools().includes('cutout') && !builtTools().includes('place'));
 });
 
 test('the command table names only calls the engine builds, or its entries wait for them', () => {
