@@ -65,6 +65,14 @@ function sameSecond(iso, date) {
   return Number.isFinite(t) && date && Math.floor(t / 1000) === Math.floor(date.getTime() / 1000);
 }
 
+// A geometry without its cut-outs.
+function outlineOf(g) {
+  if (!g || typeof g !== 'object' || !('holes' in g)) return g;
+  const { holes, ...outline } = g;
+  void holes;
+  return outline;
+}
+
 function closeNumbers(a, b, eps) {
   if (typeof a === 'number' && typeof b === 'number') return Math.abs(a - b) <= eps;
   if (Array.isArray(a) && Array.isArray(b)) return a.length === b.length && a.every((x, i) => closeNumbers(x, b[i], eps));
@@ -377,7 +385,9 @@ function readMarkup(rd, dict, subtype, pageIndex) {
     default:
       geometry = { rect: normRect(rect) };
   }
-  if (priv.geometry && closeNumbers(priv.geometry, geometry, 0.01)) geometry = priv.geometry;
+  // The private copy keeps what the annotation cannot say (an area's cut-outs): it stands when its
+  // outline is the annotation's.
+  if (priv.geometry && closeNumbers(outlineOf(priv.geometry), geometry, 0.01)) geometry = priv.geometry;
 
   // Style: the standard keys, with the private style's own spelling where it says the same.
   const style = { ...(priv.style && typeof priv.style === 'object' ? priv.style : {}) };

@@ -136,6 +136,14 @@ export function polygonArea(pts) {
   return Math.abs(a) / 2;
 }
 
+// The area of a closed geometry less its cut-outs ("holes", polygons inside it), never below nothing.
+export function netArea(geometry) {
+  const outline = polygonArea(geometry.points || []);
+  const holes = Array.isArray(geometry.holes) ? geometry.holes : [];
+  const cut = holes.reduce((sum, h) => sum + (Array.isArray(h) && h.length >= 3 ? polygonArea(h) : 0), 0);
+  return Math.max(0, outline - cut);
+}
+
 const MEASURE_KIND = {
   measureLength: 'length',
   measurePolylength: 'length',
@@ -192,7 +200,7 @@ export function measureOf(type, geometry, scale, { depth = null, diameter = fals
     };
   }
   if (kind === 'volume') {
-    const world = polygonArea(pts) * scale.perPoint * scale.perPoint;
+    const world = netArea(geometry) * scale.perPoint * scale.perPoint;
     const f = convert(1, scale.worldUnit, unit);
     const d = depth && Number(depth.depth) > 0 && METRES[depth.unit] ? convert(Number(depth.depth), depth.unit, unit) : 0;
     const value = world * f * f * d;
@@ -202,7 +210,7 @@ export function measureOf(type, geometry, scale, { depth = null, diameter = fals
     };
   }
   if (kind === 'area') {
-    const world = polygonArea(pts) * scale.perPoint * scale.perPoint;
+    const world = netArea(geometry) * scale.perPoint * scale.perPoint;
     const f = convert(1, scale.worldUnit, unit);
     return { measure: { kind, value: world * f * f, unit: `sq ${unit}`, scale: scale.name }, measureText: formatArea(world, scale) };
   }

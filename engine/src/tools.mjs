@@ -37,7 +37,9 @@ export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', symbol: 'box'
   // A stamp or a picture is placed where the click was.
   stamp: 'point', snapshot: 'point',
   // The crop tool's rectangle goes back to the shell, which asks for the margins it leaves.
-  crop: 'box' };
+  crop: 'box',
+  // A cut-out's corners are clicked like a polygon's; the polygon becomes a hole of an area.
+  cutout: 'clicks' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;

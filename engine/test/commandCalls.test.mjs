@@ -39,7 +39,7 @@ test('the calls of the not-yet table and the tools the stage cannot draw with ar
   assert.ok(built.has('zoomBy') && built.has('setTool'));
   assert.ok(!built.has('sequence.place') && !built.has('viewsync.status'));
   assert.ok(built.has('flatten') && built.has('unflatten') && built.has('exportSummary') && built.has('exportFlattened'));
-  assert.ok(builtTools().includes('rect') && !builtTools().includes('cutout'));
+  assert.ok(builtTools().includes('rect') && builtTools().includes('cutout') && !builtTools().includes('place'));
 });
 
 test('the command table names only calls the engine builds, or its entries wait for them', () => {

@@ -279,3 +279,42 @@ test('Edit Text replaces a run of the sheet\'s text, and refuses where there is 
   await saved.destroy();
   assert.deepEqual(annots.map((a) => [a.subtype, a.hasAppearance]), [['FreeText', true]]);
 });
+
+test('a cut-out drawn inside an area measurement takes its area off, as one undo step, and stays through a save', async () => {
+  const { quova, engine, server, of } = await opened(await makePdf({ count: 1 }));
+  quova.setScale(0, QUARTER);
+  // A room of 180 × 180 points (10 × 10 ft at 18 points a foot), and a 36 × 36 point column (2 × 2 ft).
+  quova.applyEdits([{ op: 'put', markup: { id: 'room', page: 0, type: 'measureArea', geometry: { points: [[100, 100], [280, 100], [280, 280], [100, 280]] } } }]);
+  const room = () => model(quova).markups.find((m) => m.id === 'room');
+  assert.equal(room().measureText, '100.00 sq ft');
+  quova.select(['room']);
+  quova.setTool('cutout', { sticky: false });
+  const cut = await engine.host.picked('cutout', 0, [[150, 150], [186, 150], [186, 186], [150, 186]]);
+  assert.ok(cut);
+  assert.equal(room().measureText, '96.00 sq ft');
+  assert.deepEqual(room().geometry.holes, [[[150, 150], [186, 150], [186, 186], [150, 186]]]);
+  assert.deepEqual(of('cutout').at(-1), { type: 'cutout', ok: true });
+  assert.equal(engine.host.tool, 'select', 'the tool gives way once the cut-out is made');
+
+  // Refused: a polygon that leaves the area, and one drawn with no area there.
+  for (const [points, reason] of [
+    [[[250, 250], [320, 250], [320, 320]], /inside the measurement/],
+    [[[400, 400], [450, 400], [450, 450]], /inside the measurement|select an area/],
+  ]) {
+    quova.select(points[0][0] === 400 ? [] : ['room']);
+    assert.equal(await engine.host.picked('cutout', 0, points), null);
+    assert.match(of('cutout').at(-1).reason, reason);
+    assert.equal(of('cutout').at(-1).ok, false);
+  }
+  assert.equal(room().measureText, '96.00 sq ft');
+
+  await quova.save();
+  const again = await opened(server.store.get(DOC));
+  const back = model(again.quova).markups.find((m) => m.id === 'room');
+  assert.equal(back.geometry.holes.length, 1, 'the cut-out is read back');
+  assert.equal(back.measureText, '96.00 sq ft');
+
+  quova.undo();
+  assert.equal(room().measureText, '100.00 sq ft', 'undo takes the cut-out back');
+  assert.equal(room().geometry.holes, undefined);
+});

@@ -506,7 +506,9 @@ export function makeDomView(host, { stage, pagesEl }) {
     return G.shapeOf({ type, style, geometry: G.toolGeometry(type, geometry), contents: '', measureText: '' }, measure);
   }
 
-  function showPreview(s, type, geometry) {
+  function showPreview(s, tool, geometry) {
+    // A cut-out is drawn as the polygon it cuts.
+    const type = PICK_TOOLS[tool] === 'clicks' ? 'polygon' : tool;
     s.tools.textContent = '';
     if (!geometry) return;
     const kind = G.geometryKind(type);
@@ -524,8 +526,12 @@ export function makeDomView(host, { stage, pagesEl }) {
     const { s, type, points, paths } = drawing;
     drawing = null;
     s.tools.textContent = '';
-    const how = DRAW_TOOLS[type];
+    const how = DRAW_TOOLS[type] || PICK_TOOLS[type];
     let geometry = null;
+    if (PICK_TOOLS[type] === 'clicks') {
+      host.picked(type, s.index, points.length >= 3 ? points : null);
+      return;
+    }
     if (how === 'clicks') {
       const closed = G.geometryKind(type) === 'closed';
       if (points.length >= (closed ? 3 : 2)) geometry = { points };

@@ -9,7 +9,7 @@
 import { libs } from '../core/libs.mjs';
 import { readDocument, signOrigin, writeDocument } from '../annotations.mjs';
 import { textOf } from '../core/pdfText.mjs';
-import { totalsOf } from '../measure.mjs';
+import { totalsOf, measureOf } from '../measure.mjs';
 import { fileRevisions } from './revisions.mjs';
 import { applyFileOp, batchProposal, detectFileOp } from '../revisionTables.mjs';
 import { buildSave } from '../core/saving.mjs';
@@ -92,6 +92,16 @@ async function markupsOp({ lib, doc, read }) {
       revision: revisions.current,
     },
   };
+}
+
+// A file's markups as read, each measurement with its figure in the file's own scale (a read keeps
+// none), for the set's totals.
+function measuredIn(records, scaleFor) {
+  return records.map((r) => {
+    if (isObject(r.measure)) return r;
+    const m = measureOf(r.type, r.geometry, scaleFor(r));
+    return m ? { ...r, measure: m.measure, measureText: m.measureText } : r;
+  });
 }
 
 // The scale a file's markup is measured in, from the file alone: its scale region's, its sheet's, or paper.
@@ -214,7 +224,7 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
       const lib = await pdfLib();
       const doc = await lib.PDFDocument.load(bytes, { updateMetadata: false, ignoreEncryption: true });
       const read = readDocument(lib, doc);
-      reads.set(key, read.markups.filter(isListed));
+      reads.set(key, measuredIn(read.markups.filter(isListed), batchScaleFor(read.scales)));
       const write = (markups, columns) => batchWrite(lib, doc, bytes, read, markups, columns);
       const out = await op({ lib, doc, read, bytes, file, fetch, write, author: author(), args: isObject(file.args) ? file.args : {} }, args);
       const entry = { key, name, ok: true, result: isObject(out?.result) ? out.result : {} };

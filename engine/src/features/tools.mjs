@@ -6,7 +6,7 @@ import { toolAvailable, toolTitle, toolBaseStyle } from '../tools.mjs';
 import { notYetPart } from '../core/notYet.mjs';
 import { isObject } from '../core/bridge.mjs';
 import { fillRegion } from '../fill.mjs';
-import { round2, hits } from '../geometry.mjs';
+import { round2, hits, insidePolygon } from '../geometry.mjs';
 
 export function install(ctx) {
   let tool = 'select';
@@ -114,6 +114,31 @@ export function install(ctx) {
     return record;
   }
 
+  // A cut-out drawn on sheet `page`: the polygon becomes a hole of the selected area or volume
+  // measurement (or of the one there that holds it), so that its figure drops by the hole's area; one
+  // undo step. A polygon that is not inside such a measurement is refused with the reason.
+  function cutOut(page, points) {
+    const refuse = (reason) => { ctx.post({ type: 'cutout', ok: false, reason }); return null; };
+    if (!Array.isArray(points) || points.length < 3) return refuse('a cut-out needs three corners or more');
+    const measuring = (m) => m.page === page && (m.type === 'measureArea' || m.type === 'measureVolume')
+      && Array.isArray(m.geometry?.points) && m.geometry.points.length >= 3;
+    const holds = (m) => points.every((p) => insidePolygon(p, m.geometry.points));
+    const chosen = new Set(ctx.selection);
+    const selected = ctx.model.markups.filter((m) => chosen.has(m.id) && measuring(m));
+    const target = selected.length === 1 ? selected[0]
+      : ctx.model.markups.filter(measuring).reverse().find(holds);
+    if (!target) return refuse('select an area or volume measurement on this sheet, then draw the cut-out inside it');
+    if (target.locked) return refuse('the measurement is locked');
+    if (!holds(target)) return refuse('draw the cut-out inside the measurement\'s outline');
+    const holes = Array.isArray(target.geometry.holes) ? target.geometry.holes : [];
+    const hole = points.map(([x, y]) => [round2(x), round2(y)]);
+    const record = ctx.derive(ctx.touched({ ...target, geometry: { ...target.geometry, holes: [...holes, hole] } }));
+    ctx.commit([record], [], 'Cut Out');
+    ctx.select([target.id]);
+    ctx.post({ type: 'cutout', ok: true });
+    return record;
+  }
+
   const pointer = {
     get tool() { return tool; },
     style,
@@ -149,6 +174,11 @@ export function install(ctx) {
       if (kind === 'stamp' || kind === 'snapshot') {
         const done = ctx.api.stamps.placeArmed(kind, page, data, preset, style(kind));
         if (!sticky) setTool('select');
+        return done;
+      }
+      if (kind === 'cutout') {
+        const done = cutOut(page, data);
+        setTool('select');
         return done;
       }
       if (kind === 'crop') {
@@ -232,6 +262,6 @@ export function install(ctx) {
         return JSON.stringify({ name: m.subject || toolTitle(m.type), type: m.type, style: m.style || {}, preset: entry });
       },
     },
-    messages: ['tool', 'calibrate', 'viewport', 'dynamicFill', 'editText'],
+    messages: ['tool', 'calibrate', 'viewport', 'dynamicFill', 'editText', 'cutout'],
   };
 }

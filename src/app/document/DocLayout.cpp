@@ -178,6 +178,20 @@ void Doc::buildLayout() {
                                                                 MarkupsListController::TotalsDone done) {
     if (auto doc = weak.lock()) doc->commands().totals(batches, std::move(done));
   };
+  list_->setTotals = [weak = std::weak_ptr<Doc>(weak_from_this())](const Json& fileBatches,
+                                                                   MarkupsListController::TotalsDone done) {
+    auto doc = weak.lock();
+    if (!doc) return;
+    std::vector<std::string> files;
+    for (const auto& batch : fileBatches)
+      for (const auto& [file, ids] : batch.items())
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    doc->set().jobs().totals(fileBatches, files, [done = std::move(done)](std::vector<std::vector<Json>> answers) {
+      Json out = Json::array();
+      for (auto& rows : answers) out.push_back(Json(std::move(rows)));
+      done(std::move(out));
+    });
+  };
   list_->pageAsync = [weak = std::weak_ptr<Doc>(weak_from_this())](const std::string& body, const Json& arguments,
                                                                     MarkupsListController::AsyncDone done) {
     if (auto doc = weak.lock()) doc->pageAsync(body, arguments, std::move(done));

@@ -342,6 +342,7 @@ void MarkupsListController::buildActions() {
   actionGroup_->add_action("exportExcel", [alive] {
     if (auto* self = alive()) self->exportExcel();
   });
+  addScopeActions();
   view_->insert_action_group("list", actionGroup_);
   viewsMenu();
 
@@ -381,6 +382,7 @@ void MarkupsListController::rebuildActions() {
     actionsMenu_->append_section(views);
   }
   while (actionsMenu_->get_n_items() > 1) actionsMenu_->remove(actionsMenu_->get_n_items() - 1);
+  if (auto scope = scopeSection()) actionsMenu_->append_section(scope);
   auto sorts = Gio::Menu::create();
   const bool wholeSet = model_.scope() == MarkupRowModel::Scope::set;
   for (const auto& [title, key] : sortItems()) {
@@ -402,6 +404,7 @@ void MarkupsListController::rebuildActions() {
   more->append("Export CSV\u2026", "list.exportCSV");
   more->append("Export to Excel\u2026", "list.exportExcel");
   actionsMenu_->append_section(more);
+  actionsMenu_->append_section(dockSection());
 }
 
 void MarkupsListController::updateRowFilter() {
@@ -494,15 +497,18 @@ void MarkupsListController::refreshTotals() {
   if (loading_) return;
   const std::uint64_t generation = ++totalsGeneration_;
   auto request = model_.totalsRequest();
-  if (!request || !totals) {
+  const bool bySet = request && request->fileBatches && setTotals;
+  if (!request || (!totals && !bySet)) {
     showFooter("");
     return;
   }
-  totals(request->batches, lifetime_.guard([this, generation, keys = std::move(request->groupKeys)](Json answers) {
+  auto answered = lifetime_.guard([this, generation, keys = std::move(request->groupKeys)](Json answers) {
     if (totalsGeneration_ != generation) return;
     showFooter(model_.takeTotals(answers, keys));
     redrawHeaders();
-  }));
+  });
+  if (bySet) setTotals(*request->fileBatches, std::move(answered));
+  else totals(request->batches, std::move(answered));
 }
 
 void MarkupsListController::showFooter(const std::string& text) {

@@ -83,6 +83,8 @@ class MarkupsListController {
   // with one array of totals entries per batch.
   using TotalsDone = std::function<void(Json answers)>;
   std::function<void(const std::vector<std::vector<std::string>>& batches, TotalsDone done)> totals;
+  // The same for a whole-set list: each batch an object of file key to the ids of that file's markups.
+  std::function<void(const Json& fileBatches, TotalsDone done)> setTotals;
   // Asks again for the footer's and the groups' totals, in one request; nothing while loading. Only
   // the answer to the latest request is shown.
   void refreshTotals();
@@ -177,6 +179,12 @@ class MarkupsListController {
   // The label of the document's current sheet, else its number from 1.
   std::string currentSheetName() const;
   bool setOpen() const { return inSet && inSet(); }
+  // The actions menu's This File / Whole Set items and its Pop Out / Dock item, with their actions
+  // (MarkupsListScopeItems.cpp).
+  void addScopeActions();
+  Glib::RefPtr<Gio::Menu> scopeSection() const;
+  Glib::RefPtr<Gio::Menu> dockSection() const;
+  Glib::RefPtr<Gio::SimpleAction> scopeAction_;
   ListViewsMenu& viewsMenu();
   ListFilterMenu& filterMenu();
   // Rebuilds the actions menu from the state of the moment.

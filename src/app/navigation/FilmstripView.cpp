@@ -218,7 +218,32 @@ void FilmstripView::clickAt(double x) {
 void FilmstripView::setHover(std::optional<long long> index) {
   if (index == hover_) return;
   hover_ = index;
+  if (hover_) lifts_.try_emplace(*hover_, 0.0);
+  // The lift follows the pointer over a few frames rather than at once.
+  if (!liftTick_) {
+    liftFrame_ = 0;
+    liftTick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>& clock) {
+      const bool more = stepLifts(clock->get_frame_time());
+      if (!more) liftTick_ = 0;
+      return more;
+    });
+  }
   queue_draw();
+}
+
+bool FilmstripView::stepLifts(gint64 frameTime) {
+  const double seconds = liftFrame_ ? static_cast<double>(frameTime - liftFrame_) / 1e6 : 0.0;
+  liftFrame_ = frameTime;
+  bool moving = false;
+  for (auto it = lifts_.begin(); it != lifts_.end();) {
+    const double target = hover_ && *hover_ == it->first ? 1.0 : 0.0;
+    it->second = FilmstripLayout::liftToward(it->second, target, seconds);
+    if (it->second != target) moving = true;
+    if (it->second == 0.0 && target == 0.0) it = lifts_.erase(it);
+    else ++it;
+  }
+  queue_draw();
+  return moving;
 }
 
 bool FilmstripView::keyPressed(guint keyval, Gdk::ModifierType state) {
@@ -301,7 +326,8 @@ void FilmstripView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) 
 void FilmstripView::drawTile(cairo_t* cr, const FilmstripLayout::Tile& t, double top, double s) {
   const SheetRow& row = rows_[t.row];
   const bool isCurrent = t.index == current_;
-  const double lift = hover_ && *hover_ == t.index ? 1.0 : 0.0;
+  const auto lifted = lifts_.find(t.index);
+  const double lift = lifted != lifts_.end() ? lifted->second : 0.0;
   const ThumbRect p = FilmstripLayout::paper(t, top, paperHeight_);
   cairo_save(cr);
   cairo_translate(cr, 0, -std::round(lift * s) / s);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -84,6 +85,11 @@ class FilmstripView : public Gtk::Widget {
   double paperHeight_ = 72;
   bool hasTitles_ = false;
   std::optional<long long> hover_;
+  // The tiles' lifts while they move or stay lifted, by sheet index, and the frame the animation last ran.
+  std::map<long long, double> lifts_;
+  guint liftTick_ = 0;
+  gint64 liftFrame_ = 0;
+  bool stepLifts(gint64 frameTime);
   int lastHeight_ = 0;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -355,6 +355,10 @@ void SidebarController::build() {
   scroller_.set_vexpand(true);
   scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroller_.set_has_frame(false);
+  scroller_.get_vadjustment()->signal_value_changed().connect([this] {
+    if (!onVisibleSheets) return;
+    if (auto sheets = visibleSheets(); !sheets.empty()) onVisibleSheets(sheets);
+  });
   view_.append(scroller_);
 
   bookmarks_ = std::make_unique<BookmarksPane>();

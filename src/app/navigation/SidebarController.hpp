@@ -56,6 +56,8 @@ class SidebarController {
 
   // A sheet row was clicked (also the current one) or became the only selection: go to that sheet.
   std::function<void(long long index)> onSelect;
+  // The sheets list scrolled: the sheets it shows now, top to bottom (their thumbnails come first).
+  std::function<void(const std::vector<long long>& sheets)> onVisibleSheets;
   // A file row was clicked or became the only selection: open that file.
   std::function<void(const std::filesystem::path&)> onSelectFile;
   // Return in the filter field with text in it; Escape in it.

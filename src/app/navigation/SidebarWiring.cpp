@@ -10,6 +10,7 @@
 #include "app/document/Doc.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/navigation/FilmstripController.hpp"
+#include "app/navigation/SheetThumbnails.hpp"
 #include "app/pagetools/ImagePages.hpp"
 #include "app/sets/SheetQuestion.hpp"
 #include "app/shell/AppServices.hpp"
@@ -250,6 +251,10 @@ void install(Doc& doc) {
   std::weak_ptr<Doc> weak = doc.weak_from_this();
   sidebar.onSelect = [weak](long long index) {
     if (auto d = weak.lock()) d->call(MenuActions::goToScript(index));
+  };
+  // As the strip does, the sheets scrolled into view have their thumbnails made first.
+  sidebar.onVisibleSheets = [weak](const std::vector<long long>& sheets) {
+    if (auto d = weak.lock()) d->thumbnails().requests().prioritize(sheets);
   };
   sidebar.onSelectFile = [weak](const fs::path& file) {
     auto d = weak.lock();

@@ -1,4 +1,5 @@
 #include "app/palette/CommandPalette.hpp"
+#include "core/chest/ProjectTools.hpp"
 
 #include <glib.h>
 
@@ -607,8 +608,9 @@ void CommandPalette::runSelected() {
         if (!activate("chooseTool", run.command)) d->commands().chooseTool(run.command, false);
         break;
       case PaletteRun::Kind::preset: {
-        auto type = json::str(run.toolEntry, "type");
-        if (!type || (*type != "stamp" && *type != "signature" && !Tool::by(*type))) {
+        // The tool chest's own check: a saved signature, a stamp, a placed drawing or group, or a tool
+        // the drawing has.
+        if (!ProjectTools::armable(run.toolEntry)) {
           if (auto display = Gdk::Display::get_default()) display->beep();
           break;
         }

@@ -19,6 +19,7 @@
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/devtools/ExportFlatRun.hpp"
+#include "app/devtools/LaunchFlagRuns.hpp"
 #include "app/shell/Tabs.hpp"
 #include "app/keyboard/KeyboardNavigation.hpp"
 #include "app/shell/ToolKeyMonitor.hpp"
@@ -249,12 +250,6 @@ int AppDelegate::run(int argc, char** argv) {
     std::fprintf(stderr, "quova: unknown option %s (quova --help lists the options)\n", flag->c_str());
     return 2;
   }
-  // A launch that asks for a step not built yet ends here, before GTK starts and before a running
-  // instance could be handed the launch instead.
-  if (auto plan = planLaunch(args_, launchContext()); plan.has(LaunchStep::NotAvailable)) {
-    std::fprintf(stderr, "%s\n", plan.notAvailableLine.c_str());
-    return 2;
-  }
   DevMode::install([this] { return devMode(); });
   SignatureKeys::installVault(devMode());
   // A developer run is a separate instance; otherwise a second launch hands its files to the first.
@@ -432,11 +427,6 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
       terminate(2);
       endLaunch = true;
       break;
-    case LaunchStep::NotAvailable:
-      std::fprintf(stderr, "%s\n", plan.notAvailableLine.c_str());
-      terminate(2);
-      endLaunch = true;
-      break;
     case LaunchStep::OpenSet: {
       auto doc = newDoc();
       launchDoc_ = doc;
@@ -459,11 +449,16 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
     case LaunchStep::FlagRuns:
       for (const auto& run : plan.flagRuns) {
         auto doc = launchDoc_.lock();
-        if (doc && run.flag == "--screenshot") ScreenshotRun::start(*this, doc, run.value);
-        if (doc && run.flag == "--exportflat") ExportFlatRun::start(*this, doc, run.value, run.delaySeconds);
+        if (!doc) continue;
+        if (run.flag == "--screenshot") ScreenshotRun::start(*this, doc, run.value);
+        else if (run.flag == "--exportflat") ExportFlatRun::start(*this, doc, run.value, run.delaySeconds);
+        else LaunchFlagRuns::start(doc, run);
       }
       break;
     case LaunchStep::UnattendedRun: {
+      // QUOVA_SHOW_WINDOWS: the unattended window comes to the front and takes the focus, for a person
+      // watching the run.
+      if (auto doc = launchDoc_.lock(); doc && plan.unattended && plan.unattended->showWindows) doc->present();
       // An unattended run that never finished has failed; the application ends normally.
       Watchdog::Arming arming;
       arming.seconds = plan.unattended ? plan.unattended->seconds : Watchdog::benchSeconds(false);
@@ -504,8 +499,7 @@ void AppDelegate::runStep(LaunchStep step, const LaunchPlan& plan, bool& endLaun
         endLaunch = true;
       }
       break;
-    // Keyboard navigation comes with the menu. A launch that asks for a step not built ends with
-    // NotAvailable instead.
+    // Keyboard navigation comes with the menu.
     default:
       break;
   }

@@ -4,6 +4,7 @@
 
 #include "app/layout/MenuItemTips.hpp"
 #include "core/shell/Commands.hpp"
+#include "core/shell/RecentMenu.hpp"
 #include "core/shell/SnapMenu.hpp"
 #include "platform/glib/GLibPtr.hpp"
 
@@ -59,7 +60,8 @@ void collect(const MenuNode& node, std::map<std::string, std::pair<bool, std::op
 // disabled item until a feature fills it.
 bool filledLater(std::string_view role) {
   return role == "layers" || role == "status" || role == "chest" || role == "previousReports" ||
-         role == "stamps" || role == "signatures" || role == "profiles";
+         role == "stamps" || role == "signatures" || role == "profiles" || role == "recent" ||
+         role == RecentMenu::windowsRole;
 }
 
 constexpr const char* disabledAction = "app.disabled-line";
@@ -174,6 +176,12 @@ Glib::RefPtr<Gio::Menu> MainMenuBar::makeMenu(const MenuNode& menu) {
         flush();
         break;
       case MenuNode::Kind::Submenu:
+        // A filled part of a menu without a title of its own: a section of it (the Window menu's windows).
+        if (child.title.empty() && filledLater(child.role)) {
+          flush();
+          out->append_section(makeMenu(child));
+          break;
+        }
         if (disabledUntilFilled(child)) {
           section->append_item(makeItem(MenuNode::header(child.title)));
           break;

@@ -154,6 +154,7 @@ void MenuRefresh::build(MainMenuBar::Perform perform) {
                           onFocusedDoc(RedactionCommands::markArea), onFocusedDoc(RedactionApplyFlow::apply)});
   searchHitsObserver_ = NotificationCenter::defaultCenter().observe(
       std::string(Redaction::searchHitsChanged), lifetime_.guard([this](const Notification&) { schedule(); }));
+  installRecentMenus();
   bar_ = std::make_unique<MainMenuBar>(CommandRegistry::standard(tools), tools, seams);
   auto application = app_.application();
   if (!application) return;
@@ -204,6 +205,7 @@ void MenuRefresh::refresh() {
   bar_->apply(state, doc ? &layers : nullptr);
   bar_->fill("status", statusItems());
   fillChest(doc);
+  fillRecentMenus(doc);
   // The stamps (the engine's library, then the user's) and the saved signatures follow the tool chest.
   bar_->fill("stamps", Stamps::menuNodes(Stamps::menu(Stamps::library(), Stamps::custom(Settings::toolChest()))));
   bar_->fill("signatures", SignatureMenu::nodes(SignatureMenu::items(Signatures::saved(), state.signatureDateBeside,

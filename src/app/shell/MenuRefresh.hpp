@@ -41,6 +41,10 @@ class MenuRefresh {
   static std::vector<MenuNode> statusItems();
   void fillChest(const std::shared_ptr<Doc>& doc);
   void runChest(const std::string& parameter);
+  // File ▸ Open Recent from the recents store, and the Window menu's list of the open windows and tabs
+  // (MenuRecent.cpp).
+  void installRecentMenus();
+  void fillRecentMenus(const std::shared_ptr<Doc>& focused);
 
   AppDelegate& app_;
   std::unique_ptr<MainMenuBar> bar_;
@@ -49,6 +53,9 @@ class MenuRefresh {
   // The Tool Chest menu's items that act, by their place, and the window they act on.
   std::vector<ToolChestMenu::Item> chestItems_;
   std::weak_ptr<Doc> chestDoc_;
+  // The documents of the Window menu's list, by their place.
+  std::vector<std::weak_ptr<Doc>> listedWindows_;
+  NotificationCenter::Observation recentsObserver_;
   NotificationCenter::Observation settingsObserver_;
   NotificationCenter::Observation searchHitsObserver_;
   Lifetime lifetime_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/foundation/SettingsValue.hpp"
 #include "core/foundation/Tool.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/layout/ToolChestMenu.hpp"
@@ -98,7 +99,9 @@ bool ToolChestModel::store() {
 bool ToolChestModel::changedElsewhere() {
   if (writing_ || !persist_ || !read_) return false;
   auto stored = read_();
-  if (stored == flattened()) return false;
+  // The store keeps no nulls, which the model's entries may hold: the two are compared as stored.
+  auto asStored = [](const std::vector<Json>& entries) { return SettingsValue::plistSafe(Json(entries)); };
+  if (asStored(stored) == asStored(flattened())) return false;
   load(stored);
   return true;
 }

@@ -164,9 +164,7 @@ const std::vector<Option>& revisionShapes() {
 std::string revisionCloudTitle(const std::string& number) { return Revisions::cloudTitle(number); }
 
 const std::vector<NotYet>& notYetControls() {
-  static const std::vector<NotYet> controls{
-      {"restamp", "Stamps aren't available yet: their fields can't be filled in again"},
-  };
+  static const std::vector<NotYet> controls{};
   return controls;
 }
 

@@ -174,12 +174,17 @@ class MarkupRowModel {
   std::vector<Json> totalled(const std::vector<std::size_t>& rows) const;
   // The ids of the totalled rows that belong to this document (the set's other files left out).
   std::vector<std::string> totalledIds(const std::vector<std::size_t>& rows) const;
+  // The totalled rows of every file of a whole-set list: file key (the row's "_file", else this
+  // document's path) to the ids of its rows, in row order.
+  Json totalledByFile(const std::vector<std::size_t>& rows) const;
   // One request for the footer and the groups: the ids of the whole list, then of each group that
   // holds a measurement (every group when custom columns are summed), by group key; none when nothing
-  // counts. Rows of the set's other files are left out.
+  // counts. A single document's list asks by ids (`batches`); a whole-set list asks for every file's
+  // rows (`fileBatches`, one object of file key to ids per batch).
   struct TotalsRequest {
     std::vector<std::vector<std::string>> batches;
     std::vector<std::string> groupKeys;
+    std::optional<Json> fileBatches;
   };
   std::optional<TotalsRequest> totalsRequest() const;
   // Takes the engine's answers (one array of entries per batch; a short answer counts as none) into

@@ -453,15 +453,41 @@ std::vector<std::string> MarkupRowModel::totalledIds(const std::vector<std::size
   return out;
 }
 
+Json MarkupRowModel::totalledByFile(const std::vector<std::size_t>& rows) const {
+  Json out = Json::object();
+  for (const auto& row : totalled(rows)) {
+    auto* id = json::text(row, "id");
+    if (!id) continue;
+    auto* file = json::text(row, "_file");
+    const std::string key = file ? *file : documentPath_.value_or("");
+    if (!out.contains(key)) out[key] = Json::array();
+    out[key].push_back(*id);
+  }
+  return out;
+}
+
 std::optional<MarkupRowModel::TotalsRequest> MarkupRowModel::totalsRequest() const {
-  auto ids = [&](const std::vector<std::size_t>& rows) { return totalledIds(rows); };
+  const bool set = scope_ == Scope::set;
   TotalsRequest request;
-  request.batches.push_back(ids(rows_));
+  if (set) request.fileBatches = Json::array();
+  auto add = [&](const std::vector<std::size_t>& rows) {
+    if (set) {
+      Json group = totalledByFile(rows);
+      request.fileBatches->push_back(group);
+      std::vector<std::string> ids;
+      for (const auto& [file, list] : group.items())
+        for (const auto& id : list) ids.push_back(id.get<std::string>());
+      request.batches.push_back(std::move(ids));
+    } else {
+      request.batches.push_back(totalledIds(rows));
+    }
+  };
+  add(rows_);
   if (request.batches.front().empty()) return std::nullopt;
   const bool all = !summableKeys().empty();
   for (const auto& g : groups_) {
     if (!all && !g.hasMeasure) continue;
-    request.batches.push_back(ids(g.members));
+    add(g.members);
     request.groupKeys.push_back(g.key);
   }
   return request;

@@ -121,4 +121,10 @@ std::string accessibleDetail(const SheetRow& row, std::size_t position, std::siz
   return text;
 }
 
+double liftToward(double lift, double target, double seconds) {
+  const double step = std::max(0.0, seconds) / kLiftSeconds;
+  if (lift < target) return std::min(target, lift + step);
+  return std::max(target, lift - step);
+}
+
 }  // namespace quova::FilmstripLayout

@@ -63,6 +63,11 @@ double scrollMargin(double visibleWidth, double tileWidth);
 // in a window): content − 310 within 104…352.
 double maxHeight(std::optional<double> contentHeight);
 
+// A hovered tile lifts by a point, and settles back, over this long.
+inline constexpr double kLiftSeconds = 0.09;
+// A tile's lift (0 resting … 1 lifted) after `seconds` more of its animation toward `target`.
+double liftToward(double lift, double target, double seconds);
+
 std::string tooltip(const SheetRow& row);
 std::string accessibleName(const SheetRow& row, bool current);
 std::string accessibleDetail(const SheetRow& row, std::size_t position, std::size_t count);

@@ -6,6 +6,7 @@
 #include "core/foundation/KeyGlyphs.hpp"
 #include "core/foundation/Tool.hpp"
 #include "core/foundation/UnicodeText.hpp"
+#include "core/shell/EngineReadiness.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/signatures/Stamps.hpp"
 
@@ -131,6 +132,8 @@ void catalogTools(const PaletteSources& s, std::vector<PaletteEntry>& out) {
 void catalogPresets(const std::vector<Json>& entries, bool project, std::vector<PaletteEntry>& out) {
   for (const auto& e : entries) {
     if (!e.is_object() || json::str(e, "type") == std::optional<std::string>("stamp")) continue;
+    // A placed drawing or group is listed once the drawing can place one.
+    if (json::str(e, "type") == std::optional<std::string>("place") && !EngineReadiness::toolBuilt("place")) continue;
     auto name = json::str(e, "name").value_or(project ? "Tool" : "Preset");
     auto set = json::str(e, "set");
     PaletteEntry p;

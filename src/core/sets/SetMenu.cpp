@@ -84,7 +84,13 @@ Validation setMenuRule(const MenuState& s) {
 Validation setMenuApplyColumnsRule(const MenuState& s) {
   return {setMenuRule(s).enabled && s.doc->columnDefs > 0 && s.doc->setFiles >= 2};
 }
-Validation setMenuUndoRenameRule(const MenuState& s) { return {setMenuRule(s).enabled && s.doc->canUndoRename}; }
+// With a set open and no rename of it to undo, the item says so.
+Validation setMenuUndoRenameRule(const MenuState& s) {
+  const bool inSet = setMenuRule(s).enabled;
+  Validation v{inSet && s.doc->canUndoRename};
+  if (inSet && !v.enabled) v.tip = "No rename to undo in this set";
+  return v;
+}
 }  // namespace
 
 const std::vector<const Command*>& commands() {

@@ -15,6 +15,7 @@
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "core/shell/MenuActions.hpp"
 #include "core/shell/ProductName.hpp"
+#include "core/shell/RecentMenu.hpp"
 #include "core/sets/BatchSlipText.hpp"
 #include "core/sets/SetMenu.hpp"
 #include "core/compare/CompareSetsMenu.hpp"
@@ -169,7 +170,9 @@ const Command openDocument{.id = "openDocument", .title = "Open\u2026", .key = k
                            .perform = onApp([](CommandApp& app, CommandWindow*) { app.openDocument(); })};
 const Command openFolder{.id = "openFolder", .title = "Open Folder as Set\u2026", .key = key("o", M::Ctrl | M::Shift),
                          .perform = onApp([](CommandApp& app, CommandWindow*) { app.openFolder(); })};
-const Command clearRecentDocuments{.id = "clearRecentDocuments", .title = "Clear Menu"};
+const Command clearRecentDocuments{.id = "clearRecentDocuments", .title = "Clear Menu",
+                                   .validate = [](const MenuState&) { return Validation{RecentMenu::clearEnabled()}; },
+                                   .perform = [](CommandContext&) { RecentMenu::clear(); }};
 const Command closeWindow{.id = "closeWindow", .title = "Close", .key = key("w"),
                           .perform = windowChange(WindowChange::close)};
 // The bookmark commands need a document with a file.
@@ -624,6 +627,7 @@ const std::vector<const Command*>& menuBar() {
     std::vector<const Command*> all = entries;
     all.insert(all.end(), EditOps::commands().begin(), EditOps::commands().end());
     all.insert(all.end(), TabCommands::commands().begin(), TabCommands::commands().end());
+    all.insert(all.end(), RecentMenu::commands().begin(), RecentMenu::commands().end());
     all.insert(all.end(), SequenceMenus::commands().begin(), SequenceMenus::commands().end());
     all.insert(all.end(), HistoryMenus::commands().begin(), HistoryMenus::commands().end());
     all.insert(all.end(), LinkMenus::commands().begin(), LinkMenus::commands().end());

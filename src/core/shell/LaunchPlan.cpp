@@ -24,7 +24,6 @@ bool endsLaunchWhenTrue(LaunchStep step) {
 
 std::string_view stepName(LaunchStep step) {
   switch (step) {
-    case LaunchStep::NotAvailable: return "NotAvailable";
     case LaunchStep::BuildMenu: return "BuildMenu";
     case LaunchStep::KeyboardNavigation: return "KeyboardNavigation";
     case LaunchStep::Profiles: return "Profiles";
@@ -107,50 +106,20 @@ bool LaunchPlan::has(LaunchStep s) const { return std::find(steps.begin(), steps
 
 namespace {
 
-// The launch steps whose features are not built yet, in the order they would run.
-constexpr std::string_view kNotBuilt[] = {"--importbtx", "--textsel", "--printtest"};
-
 std::vector<FlagRun> flagRuns(const LaunchArgs& args) {
   std::vector<FlagRun> out;
   // A flag whose value is missing does nothing.
   if (auto v = args.values("--screenshot"); v && !v->empty()) out.push_back({"--screenshot", v->front(), 4.0});
-  // The flattened copy (or, with "--summary", the markups summary) of the document with a cloud added.
-  if (auto v = args.values("--exportflat"); v && !v->empty()) out.push_back({"--exportflat", v->front(), 3.0});
+  for (std::string_view flag : {"--exportflat", "--importbtx"})
+    if (auto v = args.values(flag); v && !v->empty()) out.push_back({std::string(flag), v->front(), 3.0});
+  for (std::string_view flag : {"--textsel", "--printtest"})
+    if (args.has(flag)) out.push_back({std::string(flag), "", 3.0});
   return out;
 }
 
 }  // namespace
 
-std::string notAvailableLine(std::string_view flagOrVariable) {
-  return "quova: " + std::string(flagOrVariable) + " is not available yet";
-}
-
-namespace {
-
-// The plan of a launch that ends at once because it asks for a step that is not built.
-LaunchPlan notAvailable(LaunchPlan plan, std::string_view what) {
-  plan.steps = {LaunchStep::NotAvailable};
-  plan.notAvailableLine = notAvailableLine(what);
-  plan.flagRuns.clear();
-  plan.unattended.reset();
-  return plan;
-}
-
-LaunchPlan planAll(const LaunchArgs& args, const LaunchContext& context);
-
-}  // namespace
-
 LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context) {
-  LaunchPlan plan = planAll(args, context);
-  for (std::string_view flag : kNotBuilt)
-    if (args.has(flag)) return notAvailable(std::move(plan), flag);
-  if (plan.unattended && plan.unattended->showWindows) return notAvailable(std::move(plan), "QUOVA_SHOW_WINDOWS");
-  return plan;
-}
-
-namespace {
-
-LaunchPlan planAll(const LaunchArgs& args, const LaunchContext& context) {
   LaunchPlan plan;
   plan.hardTimeoutFlag = args.hardTimeoutFlag();
   auto& s = plan.steps;
@@ -187,8 +156,6 @@ LaunchPlan planAll(const LaunchArgs& args, const LaunchContext& context) {
   s.insert(s.end(), {LaunchStep::ToolKeyMonitor, LaunchStep::AfterLaunchAids});
   return plan;
 }
-
-}  // namespace
 
 WhenNothingOpen whenNothingIsOpen(bool anyDocumentOpen, bool showWelcomeAtLaunch) {
   if (anyDocumentOpen) return WhenNothingOpen::Nothing;

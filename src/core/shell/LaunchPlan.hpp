@@ -17,7 +17,6 @@
 namespace quova {
 
 enum class LaunchStep {
-  NotAvailable,           // write LaunchPlan::notAvailableLine and exit with status 2; nothing follows
   BuildMenu,              // the main menu, then the shortcut catalogue
   KeyboardNavigation,     // shortcuts and focus navigation (before the tool-key monitor)
   Profiles,               // ends the launch when a profile flag ran
@@ -85,18 +84,13 @@ struct LaunchPlan {
   std::vector<FlagRun> flagRuns;
   std::optional<UnattendedTimer> unattended;
   std::string noSuchFileLine;                       // with LaunchStep::NoSuchFile
-  std::string notAvailableLine;                     // with LaunchStep::NotAvailable
 
   bool has(LaunchStep s) const;
 };
 
-// A launch that asks for a step the application cannot take yet ends at once with status 2 and the
-// line "quova: <flag or variable> is not available yet", instead of opening windows that would wait
-// for the step until a timer ends them: "--importbtx", "--textsel",
-// "--printtest", "--printcompose" and "--printjob" wherever they stand, and "QUOVA_SHOW_WINDOWS" for a launch that
-// runs its window unattended.
+// The flag runs, after the document window opened, in this order: "--screenshot" (after 4 s),
+// "--exportflat", "--importbtx", "--textsel" and "--printtest" (each after 3 s).
 LaunchPlan planLaunch(const LaunchArgs& args, const LaunchContext& context);
-std::string notAvailableLine(std::string_view flagOrVariable);
 
 // What shows when no document is open: at the end of the launch, and when the application is
 // activated again with no visible window.

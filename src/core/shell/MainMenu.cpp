@@ -6,6 +6,7 @@
 #include "core/shell/Commands.hpp"
 #include "core/shell/EngineReadiness.hpp"
 #include "core/shell/ProductName.hpp"
+#include "core/shell/RecentMenu.hpp"
 
 namespace quova {
 
@@ -232,6 +233,7 @@ MenuNode buildMainMenu(const CommandRegistry& commands, const std::vector<KeyedT
   MenuNode window = MenuNode::submenu("Window", {b.cmd(Commands::minimize), b.cmd(Commands::zoom)}, "windows");
   b.seam(MenuSeam::TabsWindow, window);
   for (auto n : {sep(), b.cmd(Commands::arrangeInFront), sep(), b.cmd(Commands::showWelcome)}) window.children.push_back(std::move(n));
+  RecentMenu::addWindowList(window);
   bar.children.push_back(std::move(window));
 
   MenuNode help = MenuNode::submenu("Help", {b.cmd(Commands::showHelp), b.cmd(Commands::toggleKeyboardShortcuts),
@@ -300,7 +302,7 @@ void list(const MenuNode& node, int depth, std::string& out) {
 
 namespace {
 void collectEntries(const MenuNode& menu, const std::string& path, std::vector<MenuEntry>& out) {
-  static const std::vector<std::string_view> filledFromFiles = {"recent", "stamps", "layers", "chest"};
+  static const std::vector<std::string_view> filledFromFiles = {"recent", "stamps", "layers", "chest", RecentMenu::windowsRole};
   if (std::find(filledFromFiles.begin(), filledFromFiles.end(), menu.role) != filledFromFiles.end()) return;
   for (const auto& node : menu.children) {
     if (node.kind == MenuNode::Kind::Submenu) collectEntries(node, path + " \u25B8 " + node.title, out);

@@ -155,17 +155,20 @@ TEST_F(InspectorPaneTest, ARevisionTagOffersTheScheduleAndUpdateFieldsRowsSayThe
   const Json stamp = {{"id", "s"}, {"type", "stamp"}, {"stamp", {{"title", "DRAFT"}, {"fields", {"date"}}}}};
   pane.show({stamp}, "select", Json::object(), "");
   EXPECT_TRUE(pane.rowShown("restamp"));
-  EXPECT_FALSE(pane.enabled("restamp"));
-  EXPECT_EQ(pane.tooltip("restamp"), "Stamps aren't available yet: their fields can't be filled in again");
+  EXPECT_TRUE(pane.enabled("restamp"));
+  EXPECT_EQ(pane.tooltip("restamp"), "Fill the stamp's date, time, author and other fields in again, now");
   EXPECT_TRUE(pane.enabled("stampTitle")) << "the stamp's own edits go through the model";
   EXPECT_TRUE(pane.enabled("stampShape"));
   pump(0.3);
   EXPECT_TRUE(test::capturePng(pane.view(), captures / "properties-stamp.png"));
 
-  // Every showing enables the form's controls again, but not these.
-  pane.show({{{"id", "r"}, {"type", "rect"}}}, "select", Json::object(), "");
+  // Update Fields asks the engine to fill the fields in again.
+  int restamped = 0;
+  host.restamp = [&] { ++restamped; };
+  pane.setHost(host);
   pane.show({stamp}, "select", Json::object(), "");
-  EXPECT_FALSE(pane.enabled("restamp"));
+  g_signal_emit_by_name(pane.control("restamp")->gobj(), "clicked");
+  EXPECT_EQ(restamped, 1);
   pane.show({tag}, "select", Json::object(), "");
   EXPECT_TRUE(pane.enabled("revShape"));
 }

@@ -8,6 +8,7 @@
 #include "app/document/Doc.hpp"
 #include "app/palette/CommandPalette.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/signatures/SignaturePictures.hpp"
 #include "tests/support/XTest.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
@@ -180,6 +181,38 @@ TEST_F(PaletteWindow, ADisabledEntryStaysOpenAndTabOutCloses) {
   // Tab takes the focus out of the field: the palette closes.
   press({GDK_KEY_Tab});
   EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
+}
+
+// A saved signature of the tool chest, found by its name and run with Return, arms the picture tool with
+// it; the drawing has the keyboard for the click that places it.
+TEST_F(PaletteWindow, ReturnOnASavedSignatureArmsIt) {
+  ASSERT_TRUE(XTest::get().usable()) << "the X server's test extension is needed";
+  // A signature saved as the signature sheet saves one: a small picture of ink, written as PNG.
+  auto ink = Gdk::Pixbuf::create(Gdk::Colorspace::RGB, true, 8, 12, 4);
+  ink->fill(0x1A2B6BFF);
+  gchar* bytes = nullptr;
+  gsize size = 0;
+  ink->save_to_buffer(bytes, size, "png");
+  const std::string png(bytes, size);
+  g_free(bytes);
+  const auto saved = Settings::toolChest();
+  Settings::setToolChest({});
+  Signatures::save({Signatures::entry("Robin Quill", png, 3.0, "drawn", false, "#1A2B6B")});
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  press({GDK_KEY_Control_L, GDK_KEY_k});
+  ASSERT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) != nullptr; }, 10));
+  auto* palette = CommandPalette::shown(*doc);
+  ASSERT_TRUE(runUntil([&] { return palette->fieldFocused(); }, 5));
+  type("robin");
+  ASSERT_TRUE(runUntil([&] { return palette->field().get_text() == "robin"; }, 5));
+  ASSERT_NE(palette->selectedEntry(), nullptr);
+  EXPECT_EQ(palette->selectedEntry()->title, "Robin Quill");
+  press({GDK_KEY_Return});
+  EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
+  EXPECT_TRUE(runUntil([&] { return doc->tool() == "snapshot"; }, 20)) << doc->tool();
+  EXPECT_TRUE(runUntil([&] { return drawingHasFocus(*doc); }, 5));
+  Settings::setToolChest(saved);
 }
 
 }  // namespace

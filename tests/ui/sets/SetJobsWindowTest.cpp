@@ -20,6 +20,7 @@
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/MessageDialogs.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
 
 using namespace quova;
 namespace fs = std::filesystem;
@@ -174,4 +175,62 @@ TEST_F(SetJobsWindowTest, ARunShowsItsSheetAndCancelStopsItAfterTheFileInHand) {
   EXPECT_EQ(test::title(report), "Reading the set stopped");
   EXPECT_EQ(test::detail(report), "3000 files in the run.");
   capture(*report, "set-cancelled-report.png");
+}
+
+// A whole-set list counts every file's rows in its totals: two take-off sheets of two 10 × 10 ft areas
+// each total 400 sq ft across the set, 200 sq ft for the open file alone. The actions menu switches the
+// scope with its This File / Whole Set items and offers Pop Out.
+TEST(SetTotalsWindowTest, WholeSetTotalsCountEveryFilesRowsAndTheActionsMenuSwitchesTheScope) {
+  g_setenv("QUOVA_ENGINE_RECORD", "1", TRUE);
+  test::startGtk();
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  test::TempFolder dir;
+  const fs::path set = dir.path() / "Kitchens";
+  fs::create_directories(set);
+  for (const char* name : {"K-101.pdf", "K-102.pdf"}) {
+    const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/support/make-takeoff-sheet.mjs' '" +
+                             (set / name).string() + "' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << name;
+  }
+  Settings::setListVisible(true);
+  auto doc = Doc::create(1280, 900);
+  doc->window().present();
+  doc->set().open(set);
+  auto& list = doc->list();
+  ASSERT_TRUE(test::runUntil([&] { return list.model().all().size() == 4; }, 60)) << "K-101's markups";
+  ASSERT_TRUE(test::runUntil([&] { return list.footerText().find("200.00 sq ft") != std::string::npos; }, 30))
+      << list.footerText();
+
+  // The actions menu, opened with the pointer: Whole Set lists and totals every file.
+  ASSERT_TRUE(test::runUntil([&] { return list.actions().get_mapped(); }, 10));
+  GtkWidget* menu = test::openPopUp(input, list.actions());
+  ASSERT_NE(menu, nullptr);
+  GtkWidget* whole = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (whole = test::menuItem(menu, "Whole Set")) && gtk_widget_get_mapped(whole); }, 5));
+  EXPECT_TRUE(test::menuItem(menu, "This File"));
+  EXPECT_TRUE(test::menuItem(menu, "Pop Out Markups List"));
+  test::pump(0.3);
+  const auto captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+  fs::create_directories(captures);
+  EXPECT_TRUE(test::capturePng(*Glib::wrap(menu), captures / "markups-list-actions-menu.png"));
+  test::clickWidget(input, *Glib::wrap(whole));
+  ASSERT_TRUE(test::runUntil([&] { return list.model().all().size() == 8; }, 30));
+  EXPECT_EQ(list.model().scope(), MarkupRowModel::Scope::set);
+  EXPECT_TRUE(list.wholeSetButton().get_active());
+  ASSERT_TRUE(test::runUntil([&] { return list.footerText().find("400.00 sq ft") != std::string::npos; }, 30))
+      << list.footerText();
+
+  // This File goes back to the open file's rows and totals.
+  menu = test::openPopUp(input, list.actions());
+  ASSERT_NE(menu, nullptr);
+  GtkWidget* file = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (file = test::menuItem(menu, "This File")) && gtk_widget_get_mapped(file); }, 5));
+  test::clickWidget(input, *Glib::wrap(file));
+  ASSERT_TRUE(test::runUntil([&] { return list.model().all().size() == 4; }, 30));
+  EXPECT_TRUE(test::runUntil([&] { return list.footerText().find("200.00 sq ft") != std::string::npos; }, 30))
+      << list.footerText();
+  doc->window().destroy();
+  doc.reset();
+  test::pump(0.05);
 }

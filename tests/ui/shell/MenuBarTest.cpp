@@ -65,6 +65,11 @@ void listTree(const MenuNode& menu, int depth, std::string& out) {
       out += indent + c.title + "  [app.disabled-line]\n";
       continue;
     }
+    // A part of the menu without a title is a section of it, filled while the application runs.
+    if (c.kind == MenuNode::Kind::Submenu && c.title.empty()) {
+      listTree(c, depth, out);
+      continue;
+    }
     if (c.kind == MenuNode::Kind::Submenu) {
       out += indent + c.title + " >\n";
       listTree(c, depth + 1, out);

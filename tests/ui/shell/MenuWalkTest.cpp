@@ -113,7 +113,7 @@ class MenuWalk : public test::ShellTest {
   struct Observed {
     size_t engineCalls = 0;             // the calls the engine received
     std::set<GtkWidget*> windows;       // the visible windows: dialogs, panels, palettes
-    std::string checks;                 // the check marks and choices of the menu bar
+    std::string checks;                 // the check marks and choices of the menu bar, and Open Recent's list
     std::string window;                 // the window's state and the widgets it shows
     std::string settings;               // the stored settings, and how often a change was announced
   };
@@ -126,6 +126,7 @@ class MenuWalk : public test::ShellTest {
       if (auto on = bar.checked(c.id)) o.checks += c.id + (*on ? "+" : "-");
       if (auto value = bar.choice(c.id)) o.checks += c.id + "=" + *value;
     }
+    o.checks += bar.filled("recent");
     Gtk::Window& window = doc.window();
     auto surface = window.get_surface();
     auto toplevel = std::dynamic_pointer_cast<Gdk::Toplevel>(surface);
@@ -271,9 +272,6 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
   for (std::string item : {"zoomIn", "nextSheet", "chooseTool(rect)", "toggleMarkups", "toggleInvertDrawing",
                            "goToSheet", "setScale", "toggleList", "undo"})
     EXPECT_NE(std::find(walked.begin(), walked.end(), item), walked.end()) << item;
-  // Items whose feature or engine call is not built are not offered.
-  for (const Command* off : {&Commands::cutOutFromArea})
-    EXPECT_FALSE(bar->enabled(off->id)) << off->id;
   EXPECT_NE(std::find(walked.begin(), walked.end(), "chooseTool(stamp)"), walked.end()) << "the Stamp tool places stamps";
 }
 

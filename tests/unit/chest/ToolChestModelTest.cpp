@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/chest/ToolChestModel.hpp"
+#include "core/foundation/SettingsValue.hpp"
 
 using namespace quova;
 
@@ -252,6 +253,20 @@ TEST(ToolChestModel, OutsideChangesReloadOnlyWhenTheListDiffers) {
   rig.stored.push_back(chestTool("C", "Takeoff"));
   EXPECT_TRUE(rig.model.changedElsewhere());
   EXPECT_EQ(rig.outline(), (std::vector<std::string>{"My Tools: A", "Takeoff: B2 C"}));
+}
+
+TEST(ToolChestModel, AnEntryHoldingANullIsNotChangedElsewhereWhenTheStoreDropsTheNull) {
+  Json withNull = chestTool("A");
+  withNull["preset"] = {{"contents", nullptr}, {"subject", "Door"}};
+  ChestRig rig(ChestEntries{withNull, chestTool("B")});
+  const auto before = rig.tool(0, 0);
+  // The store keeps what it can: the entry without its null.
+  rig.stored = {*SettingsValue::plistSafe(withNull), chestTool("B")};
+  EXPECT_FALSE(rig.model.changedElsewhere());
+  EXPECT_EQ(rig.tool(0, 0), before) << "the same node: the window keeps its selection";
+  // A real change still reloads.
+  rig.stored[1]["name"] = "B2";
+  EXPECT_TRUE(rig.model.changedElsewhere());
 }
 
 TEST(ToolChestModel, ADemoModelNeverWritesNorReloads) {

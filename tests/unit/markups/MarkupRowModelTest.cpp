@@ -254,6 +254,37 @@ TEST(MarkupRowModel, WholeSetRowsComeFileByFileWithOneListOfColumns) {
   EXPECT_EQ(model.groups()[1].key, "000001");
 }
 
+TEST(MarkupRowModel, AWholeSetListAsksForTheTotalsOfEveryFilesMeasurements) {
+  SetListData set;
+  set.files.push_back({"/set/A-101.pdf", "A-101.pdf", {}, {{0, "A-101"}}, {}});
+  set.files.push_back({"/set/A-102.pdf",
+                       "A-102.pdf",
+                       {{{"id", "b1"}, {"type", "measureArea"}, {"subject", "Floor"}},
+                        {{"id", "b2"}, {"type", "rect"}, {"subject", "Floor"}}},
+                       {{0, "A-102"}},
+                       {}});
+  MarkupRowModel model;
+  model.takeMarkups({{{"id", "a1"}, {"type", "measureArea"}, {"subject", "Floor"}}, {{"id", "a2"}, {"type", "measureLength"}, {"subject", "Wall"}}},
+                    {"A-101"}, {}, std::string("/set/A-101.pdf"));
+  // This file alone: its own measurements, by id.
+  auto single = model.totalsRequest();
+  ASSERT_TRUE(single);
+  EXPECT_EQ(single->batches.front(), (std::vector<std::string>{"a1", "a2"}));
+  EXPECT_FALSE(single->fileBatches);
+
+  model.setScope(MarkupRowModel::Scope::set);
+  model.setSetData(set);
+  model.compose();
+  model.setSortKey("subject");
+  model.applyFilter();
+  auto whole = model.totalsRequest();
+  ASSERT_TRUE(whole && whole->fileBatches);
+  EXPECT_EQ((*whole->fileBatches)[0], (Json{{"/set/A-101.pdf", {"a1", "a2"}}, {"/set/A-102.pdf", {"b1"}}}));
+  EXPECT_EQ(whole->groupKeys.size(), 2u);
+  EXPECT_EQ(whole->fileBatches->size(), 3u) << "the whole list, then each group that measures";
+  EXPECT_EQ((*whole->fileBatches)[1], (Json{{"/set/A-101.pdf", {"a1"}}, {"/set/A-102.pdf", {"b1"}}})) << whole->groupKeys[0];
+}
+
 TEST(MarkupRowModel, CustomColumnsNamedFirstThenKeysInUse) {
   auto model = modelOf(
       {

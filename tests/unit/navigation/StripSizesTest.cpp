@@ -263,3 +263,20 @@ TEST(FilmstripLayout, PicturesDroppedGoBeforeOrAfterTheTileUnderThePointer) {
 }
 
 }  // namespace quova
+
+// A hovered tile lifts over 0.09 s, frame by frame, and settles back as fast; it never overshoots.
+TEST(FilmstripLift, RisesAndSettlesOverNinetyMilliseconds) {
+  struct Case {
+    double from, target, seconds, expected;
+  };
+  for (const auto& c : std::vector<Case>{{0, 1, 0, 0},
+                                         {0, 1, 0.045, 0.5},
+                                         {0.5, 1, 0.045, 1},
+                                         {0.9, 1, 0.5, 1},
+                                         {1, 0, 0.018, 0.8},
+                                         {0.1, 0, 0.09, 0},
+                                         {0.3, 0.3, 0.1, 0.3},
+                                         {0.4, 1, -1, 0.4}})
+    EXPECT_NEAR(quova::FilmstripLayout::liftToward(c.from, c.target, c.seconds), c.expected, 1e-9)
+        << c.from << " to " << c.target << " in " << c.seconds;
+}

@@ -74,5 +74,8 @@ TEST(SetMenuTest, SetCommandsNeedASetWithFilesAndNoRunShowingItsSheet) {
       EXPECT_EQ(SetMenu::validate(*command, state).enabled, expected) << command->id;
     }
     EXPECT_EQ(SetMenu::validateSheetIndex(state).enabled, c.sheetIndex);
+    // Undo Rename says why it cannot act in a set with nothing to undo; elsewhere it says nothing.
+    const auto undo = SetMenu::validate(SetMenu::undoRename, state);
+    EXPECT_EQ(undo.tip, !undo.enabled && c.plain ? std::optional<std::string>("No rename to undo in this set") : std::nullopt);
   }
 }

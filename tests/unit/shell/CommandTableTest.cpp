@@ -434,7 +434,7 @@ TEST_F(CommandTable, ACommandWhoseEngineCallIsNotBuiltCannotAct) {
   EXPECT_FALSE(waiting.contains(Commands::flattenAll.id)) << "the engine flattens markups";
   EXPECT_FALSE(waiting.contains(Commands::exportFlattened.id));
   EXPECT_FALSE(waiting.contains(Commands::contextAddLink.id)) << "the engine draws a link's area for a markup";
-  EXPECT_TRUE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine cannot cut out yet";
+  EXPECT_FALSE(waiting.contains(Commands::cutOutFromArea.id)) << "the engine arms its cut-out tool";
   EXPECT_FALSE(waiting.contains(Commands::zoomIn.id));
   EXPECT_TRUE(registry.available(Commands::printDocument.id)) << "Print… opens the Print sheet";
 }

@@ -74,31 +74,43 @@ TEST(LaunchPlan, AMissingPathWithADoubleDashFlagEndsWithStatusTwo) {
   EXPECT_FALSE(plain.has(S::NoSuchFile));
 }
 
-TEST(LaunchPlan, AStepNotBuiltYetEndsTheLaunchAtOnceNamingIt) {
+TEST(LaunchPlan, TheHarnessFlagsRunInTheirOrderAfterTheWindowOpened) {
   auto disk = std::map<std::string, PathKind>{{"p.pdf", PathKind::File}};
   struct Case {
     std::vector<std::string> args;
-    std::map<std::string, std::string> env;
-    std::string line;
+    std::vector<std::pair<std::string, std::string>> runs;  // flag, value
   };
   for (const auto& c : std::vector<Case>{
-           {{"p.pdf", "--importbtx", "tools.btx"}, {}, "quova: --importbtx is not available yet"},
-           {{"p.pdf", "--textsel"}, {}, "quova: --textsel is not available yet"},
-           {{"p.pdf", "--printtest"}, {}, "quova: --printtest is not available yet"},
-           // Before a missing path is looked at, and before the other runs.
-           {{"gone.pdf", "--textsel"}, {}, "quova: --textsel is not available yet"},
-           {{"p.pdf", "--screenshot", "/tmp/o.png", "--printtest"}, {}, "quova: --printtest is not available yet"},
-           {{"p.pdf", "--bench"}, {{"QUOVA_SHOW_WINDOWS", "1"}}, "quova: QUOVA_SHOW_WINDOWS is not available yet"},
+           {{"p.pdf", "--importbtx", "tools.btx"}, {{"--importbtx", "tools.btx"}}},
+           {{"p.pdf", "--exportflat", "/tmp/f.pdf", "--summary"}, {{"--exportflat", "/tmp/f.pdf"}}},
+           {{"p.pdf", "--textsel"}, {{"--textsel", ""}}},
+           {{"p.pdf", "--printtest"}, {{"--printtest", ""}}},
+           // In the table's order, whatever the order of the arguments.
+           {{"p.pdf", "--printtest", "--textsel", "--screenshot", "/tmp/o.png", "--importbtx", "t.btx"},
+            {{"--screenshot", "/tmp/o.png"}, {"--importbtx", "t.btx"}, {"--textsel", ""}, {"--printtest", ""}}},
        }) {
-    auto plan = planLaunch(LaunchArgs(c.args), context(disk, c.env));
-    EXPECT_EQ(plan.steps, std::vector<S>{S::NotAvailable}) << c.line;
-    EXPECT_EQ(plan.notAvailableLine, c.line);
-    EXPECT_TRUE(plan.flagRuns.empty()) << c.line;
-    EXPECT_FALSE(plan.unattended) << c.line;
+    auto plan = planLaunch(LaunchArgs(c.args), context(disk));
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (const auto& run : plan.flagRuns) {
+      runs.emplace_back(run.flag, run.value);
+      EXPECT_EQ(run.delaySeconds, run.flag == "--screenshot" ? 4 : 3) << run.flag;
+    }
+    EXPECT_EQ(runs, c.runs) << c.args[1];
+    EXPECT_TRUE(plan.has(S::OpenDocument)) << c.args[1];
+    EXPECT_TRUE(plan.has(S::FlagRuns)) << c.args[1];
+    ASSERT_TRUE(plan.unattended) << c.args[1];
+    EXPECT_FALSE(plan.unattended->showWindows);
   }
-  // The variable matters only to a window that runs unattended.
+  // A missing path still ends the launch before any run.
+  auto gone = planLaunch(LaunchArgs({"gone.pdf", "--textsel"}), context(disk));
+  EXPECT_EQ(gone.steps.back(), S::NoSuchFile);
+  EXPECT_TRUE(gone.flagRuns.empty());
+  // QUOVA_SHOW_WINDOWS shows the unattended window; it matters only to a window that runs unattended.
+  auto shown = planLaunch(LaunchArgs({"p.pdf", "--bench"}), context(disk, {{"QUOVA_SHOW_WINDOWS", "1"}}));
+  ASSERT_TRUE(shown.unattended);
+  EXPECT_TRUE(shown.unattended->showWindows);
   auto plain = planLaunch(LaunchArgs({"p.pdf"}), context(disk, {{"QUOVA_SHOW_WINDOWS", "1"}}));
-  EXPECT_FALSE(plain.has(S::NotAvailable));
+  EXPECT_FALSE(plain.unattended);
   EXPECT_TRUE(plain.has(S::OpenDocument));
 }
 
@@ -111,7 +123,6 @@ TEST(LaunchPlan, ASyncTokenIsStoredAfterTheSignatureVaultAndBeforeTheEarlyExits)
     ASSERT_NE(at, plan.steps.end()) << args.size();
     EXPECT_EQ(at[-1], S::SignatureVault);
     EXPECT_EQ(at[1], S::SampleDry);
-    EXPECT_FALSE(plan.has(S::NotAvailable));
   }
   EXPECT_FALSE(planLaunch(LaunchArgs({"p.pdf"}), context(disk)).has(S::StoreSyncToken));
 }
@@ -150,7 +161,7 @@ TEST(LaunchPlan, FlagRunsAndTheUnattendedTimer) {
 TEST(LaunchPlan, EarlyExitStepsEndTheLaunchWhenTheyAnswerTrue) {
   for (S s : {S::Profiles, S::SignatureVault, S::SampleDry, S::WelcomeForDevelopment, S::Corpus, S::DocToolsLaunch})
     EXPECT_TRUE(endsLaunchWhenTrue(s)) << stepName(s);
-  for (S s : {S::NotAvailable, S::BuildMenu, S::OpenDocument, S::ReopenSession, S::WelcomeOrOpenPanel})
+  for (S s : {S::BuildMenu, S::OpenDocument, S::ReopenSession, S::WelcomeOrOpenPanel})
     EXPECT_FALSE(endsLaunchWhenTrue(s)) << stepName(s);
 }
 
