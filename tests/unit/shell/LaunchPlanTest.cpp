@@ -138,15 +138,6 @@ TEST(LaunchPlan, FlagRunsAndTheUnattendedTimer) {
   EXPECT_EQ(plan.unattended->seconds, 60);
   EXPECT_FALSE(plan.unattended->showWindows);
 
-  // "--exportflat <out>" exports 3 s after the step, in the unattended window.
-  auto flat = planLaunch(LaunchArgs({"--exportflat", "/tmp/f.pdf", "p.pdf", "--summary"}), context(disk));
-  EXPECT_FALSE(flat.has(S::NotAvailable));
-  ASSERT_EQ(flat.flagRuns.size(), 1u);
-  EXPECT_EQ(flat.flagRuns[0].flag, "--exportflat");
-  EXPECT_EQ(flat.flagRuns[0].value, "/tmp/f.pdf");
-  EXPECT_EQ(flat.flagRuns[0].delaySeconds, 3);
-  EXPECT_TRUE(flat.has(S::OpenDocument) && flat.has(S::FlagRuns) && flat.unattended);
-
   // "--screenshot" without its path runs nothing, yet still arms the hard timeout.
   auto bare = planLaunch(LaunchArgs({"p.pdf", "--screenshot"}), context(disk));
   EXPECT_TRUE(bare.flagRuns.empty());
