@@ -113,6 +113,10 @@ test('a member shares and removes project tools; every member hears of it, and a
   b.quova.sync.disconnect();
   const kept = last(b, 'projectTools');
   const before = b.of('projectTools').length;
-  await b.quova.sync.connect({ ...link, token: 'not-a-member', projectTools: { tools: kept.tools, pseq: kept.pseq, by: kept.by, at: kept.at } });
-  assert.deepEqual(b.of('projectTools').slice(before).map((m) => m.tools.map((x) => x.name)), [['Note']]);
+  await b.quova.sync.connect({ ...link, token: reader.token, client: 'linux-B',
+    projectTools: { tools: kept.tools, pseq: kept.pseq, by: kept.by, at: kept.at } });
+  assert.deepEqual(b.of('projectTools')[before]?.tools.map((x) => x.name), ['Note']);
+  await until('B live again', () => last(b, 'syncStatus')?.state === 'live');
+  a.quova.sync.disconnect();
+  b.quova.sync.disconnect();
 });
