@@ -164,10 +164,12 @@ test('a form field beside markups stays a field; an empty choice or an unknown i
 });
 
 test('a hidden annotation stays an annotation, undrawn; a locked markup is flattened and comes back locked', async () => {
-  // Another program's square, hidden, with an appearance of its own.
+  // Another program's square, hidden, with an appearance of its own and its dates (an annotation without
+  // them is given the time of each read, which may fall in another second).
   const pdf = await PDFDocument.load(await makePdf({ count: 2 }));
   const ap = pdf.context.register(pdf.context.stream('1 0 0 RG 4 w 0 0 100 100 re S', { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 100, 100] }));
-  const hidden = pdf.context.register(pdf.context.obj({ Type: 'Annot', Subtype: 'Square', Rect: [500, 300, 600, 400], F: 2, NM: lib.PDFString.of('hidden-1'), AP: { N: ap } }));
+  const date = lib.PDFString.of('D:20260101120000Z');
+  const hidden = pdf.context.register(pdf.context.obj({ Type: 'Annot', Subtype: 'Square', Rect: [500, 300, 600, 400], F: 2, NM: lib.PDFString.of('hidden-1'), AP: { N: ap }, M: date, CreationDate: date }));
   pdf.getPages()[0].node.set(PDFName.of('Annots'), pdf.context.obj([hidden]));
   const { e, cloud } = await drawn(await pdf.save({ useObjectStreams: false }));
   const record = markups(e).find((m) => m.id === cloud.id);
