@@ -123,8 +123,17 @@ inline GtkWidget* openBarMenu(Input& input, GtkWidget* window, const std::string
 
 // Clicks a menu's item of this title and answers its submenu's popover once it shows, or none.
 inline GtkWidget* openSubmenu(Input& input, GtkWidget* menu, const std::string& title) {
-  GtkWidget* item = menuItem(menu, title);
-  if (!item || !runUntil([&] { return gtk_widget_get_mapped(item); }, 5)) return nullptr;
+  // The item shown in this menu: a closed submenu may hold an entry of the same title (File ▸ Open Recent
+  // lists a set named "Set" above File ▸ Set).
+  GtkWidget* item = nullptr;
+  if (!runUntil([&] {
+        item = nullptr;
+        eachMenuItem(menu, [&](GtkWidget* w, const std::string& text) {
+          if (!item && text == title && gtk_widget_get_mapped(w)) item = w;
+        });
+        return item != nullptr;
+      }, 5))
+    return nullptr;
   // A long menu scrolls: the item with the keyboard focus is scrolled into view.
   gtk_widget_grab_focus(item);
   pump(0.5);
