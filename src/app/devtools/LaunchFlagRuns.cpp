@@ -1,7 +1,5 @@
 #include "app/devtools/LaunchFlagRuns.hpp"
 
-#include <poppler.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -9,6 +7,7 @@
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
 #include "app/document/Doc.hpp"
+#include "app/print/PrintDevAid.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/chest/ToolSetImport.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -18,10 +17,6 @@ namespace fs = std::filesystem;
 namespace quova::LaunchFlagRuns {
 
 namespace {
-
-constexpr const char* kFlagRunCloud =
-    "window.quova.applyEdits([{ op: 'put', markup: { id: 'flag-run-cloud', page: 0, type: 'cloud', "
-    "geometry: { points: [[300,300],[900,300],[900,700],[300,700]] }, style: { stroke: '#E00000', width: 4 } } }]);";
 
 // Runs `work` once `doc` is read and `delay` seconds have passed; nothing when the window closes first.
 void whenRead(const std::shared_ptr<Doc>& doc, double delay, std::function<void(Doc&)> work) {
@@ -145,42 +140,13 @@ void textSel(Doc& doc) {
   });
 }
 
-// The pages of a PDF file as poppler reads them; -1 when it does not open.
-int pagesOf(const fs::path& file) {
-  GCharPtr uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
-  if (!uri) return -1;
-  PopplerDocument* document = poppler_document_new_from_file(uri.get(), nullptr, nullptr);
-  if (!document) return -1;
-  const int pages = poppler_document_get_n_pages(document);
-  g_object_unref(document);
-  return pages;
-}
-
-void printTest(Doc& doc) {
-  AppServices& app = doc.app();
-  doc.printCopyReady = [&app](const fs::path& copy) {
-    std::error_code ec;
-    const auto size = fs::file_size(copy, ec);
-    std::fprintf(stderr, "[print] copy at %s: %d pages, %llu bytes\n", copy.c_str(), pagesOf(copy),
-                 static_cast<unsigned long long>(ec ? 0 : size));
-    endSoon(app, 0);
-  };
-  doc.call(kFlagRunCloud);
-  doc.pageAsync("return await window.quova.exportForPrint({ pages: [...Array(window.quova.state.pageCount).keys()] });",
-                Json::object(), [&app](std::optional<Json>, std::optional<std::string> error) {
-                  if (!error) return;
-                  std::fprintf(stderr, "[print] failed %s\n", error->c_str());
-                  endSoon(app, 1);
-                });
-}
-
 }  // namespace
 
 bool start(const std::shared_ptr<Doc>& doc, const FlagRun& run) {
   std::function<void(Doc&)> work;
   if (run.flag == "--importbtx") work = [file = run.value](Doc& d) { importBtx(d, file); };
   else if (run.flag == "--textsel") work = textSel;
-  else if (run.flag == "--printtest") work = printTest;
+  else if (run.flag == "--printtest") work = PrintDevAid::printTest;
   else return false;
   whenRead(doc, run.delaySeconds, std::move(work));
   return true;

@@ -48,6 +48,25 @@ void printDevQuit(AppServices& app, int status) {
 
 }  // namespace
 
+void printTest(Doc& doc) {
+  AppServices& app = doc.app();
+  doc.printCopyReady = [&app](const fs::path& copy) {
+    std::error_code ec;
+    const auto size = fs::file_size(copy, ec);
+    const auto pages = printDevPages(copy);
+    std::fprintf(stderr, "[print] copy at %s: %d pages, %llu bytes\n", copy.c_str(),
+                 pages.empty() ? -1 : static_cast<int>(pages.size()), static_cast<unsigned long long>(ec ? 0 : size));
+    printDevQuit(app, 0);
+  };
+  doc.call(kPrintDevCloud);
+  doc.pageAsync("return await window.quova.exportForPrint({ pages: [...Array(window.quova.state.pageCount).keys()] });",
+                Json::object(), [&app](std::optional<Json>, std::optional<std::string> error) {
+                  if (!error) return;
+                  std::fprintf(stderr, "[print] failed %s\n", error->c_str());
+                  printDevQuit(app, 1);
+                });
+}
+
 bool run(Doc& doc) {
   const auto& args = doc.app().args();
   if (!args.has("--printcompose") && !args.has("--printjob")) return false;

@@ -12,6 +12,9 @@ namespace PrintDevAid {
 
 // Starts the run when the launch asks for one with "--out"; whether it did.
 bool run(Doc& doc);
+// "--printtest": the red cloud is put on sheet 1 and the engine makes the print copy of every sheet;
+// "[print] copy at <path>: <n> pages, <size> bytes" (or "[print] failed <error>"), then the application quits.
+void printTest(Doc& doc);
 
 }  // namespace PrintDevAid
 
