@@ -226,7 +226,9 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
     std::string item = c.command + (c.parameter ? "(" + *c.parameter + ")" : "");
     if (skipped().contains(c.command) || !seen.insert(item).second) continue;
     // A dialog an earlier item brought up late (once the engine answered it) goes before this item is
-    // chosen, and the walk's window is the focused one with the menu's enabling current.
+    // chosen, and a sheet closed just now may still be on its way out (longer on a loaded machine): this
+    // item, which may open one, waits for it. The walk's window is then the focused one with the menu's
+    // enabling current.
     closeDialogs();
     test::runUntil([&] { return !doc->showsSheet(); }, 15);
     doc->window().present();
@@ -257,9 +259,6 @@ TEST_F(MenuWalk, EveryEnabledMenuItemHasAnEffectAndNoFailedEngineCall) {
     // window is active again after a dialog or alert of the item went.
     test::runUntil([&] { return engineState(*doc).value("pageCount", 0) > 0; }, 20);
     test::runUntil([&] { return doc->window().is_active(); }, 5);
-    // A sheet closed just now may still be on its way out (longer on a loaded machine): the next item,
-    // which may open one, waits for it.
-    test::runUntil([&] { return !doc->showsSheet(); }, 15);
   }
   // The answers of the last calls.
   test::pump(1.5);
