@@ -98,7 +98,7 @@ static void on_doc(WebKitURISchemeRequest *req, gpointer data) {
         finish(req, 409, "text/plain; charset=utf-8", why, strlen(why), NULL);
         return;
       }
-      g_byte_array_prepend(all, doc_bytes, (guint)doc_len);
+      g_byte_array_prepend(all, (const guint8*)doc_bytes, (guint)doc_len);
     }
     char name[64];
     g_snprintf(name, sizeof name, "put-%d.pdf", ++puts_count);

@@ -16,10 +16,6 @@ bool overlaySameFile(const std::optional<fs::path>& a, const std::optional<fs::p
   return a && b && a->lexically_normal() == b->lexically_normal();
 }
 
-long long overlayClamp(long long page, long long count) {
-  return std::max(0LL, std::min(page, std::max(count - 1, 0LL)));
-}
-
 }  // namespace
 
 const std::vector<NamedColour>& colors() {

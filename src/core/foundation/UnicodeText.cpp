@@ -365,7 +365,7 @@ std::string internetTimeText(double millis) {
   const auto day = floor<days>(at);
   const year_month_day date{day};
   const hh_mm_ss<std::chrono::seconds> time{at - day};
-  char out[32];
+  char out[64];
   std::snprintf(out, sizeof out, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),

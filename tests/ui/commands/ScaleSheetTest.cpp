@@ -27,7 +27,9 @@ class ScaleSheetTest : public test::SampleDoc {
     sheet->distance().set_text(distance);
     const auto& units = sheet->unit().items();
     for (std::size_t i = 0; i < units.size(); ++i)
-      if (units[i].title == unit) ASSERT_TRUE(sheet->unit().choose(i));
+      if (units[i].title == unit) {
+        ASSERT_TRUE(sheet->unit().choose(i));
+      }
     click(sheet->calibrateButton());
     ASSERT_TRUE(test::runUntil([&] { return commands().calibrateSheet() == nullptr; }));
   }

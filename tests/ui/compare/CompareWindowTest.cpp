@@ -147,7 +147,9 @@ TEST_F(CompareWindow, ViewCompareDocumentsFindsTheChangesCloudsThemAndRemoveTake
             Json::parse(R"({"sheets":"all","newer":"open","sensitivity":"medium","minSide":3.0,"stroke":"#2563C9","cloud":true})"));
   ASSERT_TRUE(test::runUntil([&] { return compareClouds(*doc) == 3; }, 10));
   for (const auto& m : doc->mirror().markups())
-    if (json::str(m, "layer") == "Compare") EXPECT_EQ(json::integer(m, "page"), 0) << m.dump();
+    if (json::str(m, "layer") == "Compare") {
+      EXPECT_EQ(json::integer(m, "page"), 0) << m.dump();
+    }
   EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 0; }, 10)) << "the window moves to the changed sheet";
   EXPECT_EQ(std::string(doc->list().filterField().get_text()), "Compare");
   capture(*alert, "compare-result.png");

@@ -115,12 +115,14 @@ TEST_F(SetCompareWindow, CompareSetWithFolderAsksTheFolderAndTheOptionsThenCloud
       if (test::title(d) == "Set compared") return true;
     return false;
   }, 120)) << "no report";
-  for (auto* d : test::dialogs())
-    if (test::title(d) == "Set compared")
+  for (auto* d : test::dialogs()) {
+    if (test::title(d) == "Set compared") {
       EXPECT_TRUE(test::detail(d).starts_with(
           "2 files compared with \u201cIssue 1\u201d (4 sheets): 6 changes clouded on layer Compare in 2 files: A-101.pdf (3), "
           "A-201.pdf (3). 1 file had no counterpart. Changed files were saved."))
           << test::detail(d);
+    }
+  }
   EXPECT_EQ(stored["compareOptions"], remembered) << "the choices are not remembered";
   ASSERT_TRUE(test::runUntil([&] {
     std::size_t clouds = 0;

@@ -63,8 +63,11 @@ TEST_F(ChromeKeysTest, ArrowsModifiersAndPressKeys) {
     pump(0.05);
     EXPECT_EQ(consumed, c.consumed) << c.what;
     EXPECT_EQ(presses, c.presses) << c.what;
-    if (c.focusedAfter >= 0) EXPECT_TRUE(row[static_cast<size_t>(c.focusedAfter)]->has_focus()) << c.what;
-    else for (size_t i = 1; i < row.size(); ++i) EXPECT_FALSE(row[i]->has_focus()) << c.what;
+    if (c.focusedAfter >= 0) {
+      EXPECT_TRUE(row[static_cast<size_t>(c.focusedAfter)]->has_focus()) << c.what;
+    } else {
+      for (size_t i = 1; i < row.size(); ++i) EXPECT_FALSE(row[i]->has_focus()) << c.what;
+    }
   }
 }
 

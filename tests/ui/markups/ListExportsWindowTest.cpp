@@ -118,8 +118,9 @@ TEST_F(ListExportsWindowTest, ATakeoffAsCSVBesideACSVOfTheSameNameAsksBeforeRepl
     auto* question = TakeoffExportDialog::replaceQuestion();
     EXPECT_EQ(question->title(), "A file named \u201CA-101 take-off.csv\u201D already exists. Do you want to replace it?");
     test::pump(0.2);
-    if (answer == ListAlert::first)
+    if (answer == ListAlert::first) {
       EXPECT_TRUE(test::capturePng(question->window(), captures() / "takeoff-replace-question.png"));
+    }
     question->answer(answer);
   };
 

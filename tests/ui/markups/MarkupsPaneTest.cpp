@@ -58,7 +58,7 @@ TEST_F(MarkupsPaneTest, TheFilterSitsInTheHeaderRowFrom340PointsAndKeepsTheTypin
 // A widget's bounds in another's coordinates.
 graphene_rect_t boundsIn(Gtk::Widget& widget, Gtk::Widget& in) {
   graphene_rect_t out = GRAPHENE_RECT_INIT(0, 0, 0, 0);
-  gtk_widget_compute_bounds(widget.gobj(), in.gobj(), &out);
+  if (!gtk_widget_compute_bounds(widget.gobj(), in.gobj(), &out)) out = GRAPHENE_RECT_INIT(0, 0, 0, 0);
   return out;
 }
 

@@ -49,7 +49,9 @@ class MarkupsWindow : public ::testing::Test {
     doc->window().present();
     doc->open(drawing);
     ASSERT_TRUE(test::runUntil([&] { return doc->list().model().all().size() == 40; }, 60));
-    if (listShown_) ASSERT_TRUE(test::runUntil([&] { return doc->list().table().get_height() > 100; }));
+    if (listShown_) {
+      ASSERT_TRUE(test::runUntil([&] { return doc->list().table().get_height() > 100; }));
+    }
     test::pump(0.3);
   }
   void TearDown() override {

@@ -331,7 +331,9 @@ TEST_F(OcrWindow, CancelStopsTheRunAfterThePartBeingReadAndWritesNoTextLayer) {
     test::runUntil([&] { return !panelLive() || !panel->cancelButton().get_sensitive(); }, 3);
   }
   // The run may already have ended with the part being read; while it goes, the panel says it stops.
-  if (panelLive()) EXPECT_EQ(panel->label().get_text(), "Stopping after this part of the sheet\u2026");
+  if (panelLive()) {
+    EXPECT_EQ(panel->label().get_text(), "Stopping after this part of the sheet\u2026");
+  }
 
   Gtk::MessageDialog* closing = nullptr;
   ASSERT_TRUE(test::runUntil([&] {

@@ -334,8 +334,11 @@ TEST_F(Schemes, TheFileAsReadIsAnsweredOnlyWhileItIsUnchanged) {
     const fs::path doc = folder / (c.name + ".pdf");
     writeFile(doc, asRead);
     const std::string id = documents->registerFile(doc);
-    if (c.readWhole) ASSERT_EQ(request(docURL(id))["size"], asRead.size());
-    else ASSERT_EQ(request(docURL(id), {{"headers", {{"Range", "bytes=0-7"}}}})["status"], 206);
+    if (c.readWhole) {
+      ASSERT_EQ(request(docURL(id))["size"], asRead.size());
+    } else {
+      ASSERT_EQ(request(docURL(id), {{"headers", {{"Range", "bytes=0-7"}}}})["status"], 206);
+    }
     c.change(doc);
 
     Json whole = request(docURL(id, "asread=1"));

@@ -256,7 +256,9 @@ TEST_F(SetSearchWindow, AFileTheCacheKnowsCannotHoldAPlainQueryIsSkippedAndTheHi
     EXPECT_EQ(searchSet(c.query), c.hits) << c.query;
     const Json sent = sentForStair();
     EXPECT_EQ(json::boolean(sent, "skip").value_or(false), c.skipped) << c.query << " " << sent.dump();
-    if (c.skipped) EXPECT_EQ(json::member(sent, "index"), nullptr) << "a skipped file's index is not read";
+    if (c.skipped) {
+      EXPECT_EQ(json::member(sent, "index"), nullptr) << "a skipped file's index is not read";
+    }
   }
 }
 

@@ -74,7 +74,9 @@ TEST_F(SetChangeWindow, SetStatusForSelectionAsksForASelectionFirstThenSetsTheCh
     return false;
   }, 60)) << "no report";
   for (auto* d : test::dialogs())
-    if (test::title(d) == "Status set") EXPECT_TRUE(test::detail(d).starts_with("Accepted on 2 markups in 1 file, each saved."));
+    if (test::title(d) == "Status set") {
+      EXPECT_TRUE(test::detail(d).starts_with("Accepted on 2 markups in 1 file, each saved."));
+    }
   EXPECT_NE(fs::last_write_time(set / "A-101.pdf"), before) << "the file was saved";
   ASSERT_TRUE(test::runUntil([&] {
     std::size_t accepted = 0;

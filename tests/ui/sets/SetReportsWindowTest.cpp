@@ -89,8 +89,10 @@ TEST_F(SetReportsWindow, ExportSetSummaryWritesTheReportWhereTheSavePanelSays) {
   }, 60)) << "no report";
   for (auto* d : test::dialogs())
     if (test::title(d) == "Set summary exported") capture(*d, "set-summary-report.png");
-  for (auto* d : test::dialogs())
-    if (test::title(d) == "Set summary exported")
+  for (auto* d : test::dialogs()) {
+    if (test::title(d) == "Set summary exported") {
       EXPECT_TRUE(test::detail(d).starts_with("2 files and 3 markups in \u201cTower set summary.pdf\u201d")) << test::detail(d);
+    }
+  }
   EXPECT_GT(fs::file_size(written), 1000u);
 }

@@ -165,7 +165,9 @@ TEST_F(ShortcutKeys, TheCatalogueKnowsEveryItemItBindsWithTheCommandTablesKeys) 
     const auto& key = items[it->second].key;
     const auto wanted = command.defaultKey();
     EXPECT_EQ(key.has_value(), wanted.has_value()) << command.id;
-    if (key && wanted) EXPECT_EQ(key->spec(), wanted->spec()) << command.id;
+    if (key && wanted) {
+      EXPECT_EQ(key->spec(), wanted->spec()) << command.id;
+    }
   }
   // Every tool's default is its key in the tool catalogue.
   for (const auto& t : Tool::all()) {
@@ -176,8 +178,9 @@ TEST_F(ShortcutKeys, TheCatalogueKnowsEveryItemItBindsWithTheCommandTablesKeys) 
   }
   // No default key of a menu command is refused or shared.
   for (const auto& command : catalog.commands()) {
-    if (auto key = command.defaultKey(); key && !command.fixed)
+    if (auto key = command.defaultKey(); key && !command.fixed) {
       EXPECT_EQ(catalog.refusal(*key, command, items), std::nullopt) << command.id << " " << key->spec();
+    }
   }
   for (const auto& pair : catalog.conflicts({})) ADD_FAILURE() << pair.first << " and " << pair.later << " share a key";
 }

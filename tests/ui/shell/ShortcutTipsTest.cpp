@@ -47,7 +47,9 @@ TEST_F(ShortcutTips, KeyPressesReadAsSpecs) {
        }) {
     auto spec = KeyEvents::spec(c.keyval, GdkModifierType(c.state), c.unshifted);
     ASSERT_EQ(spec.has_value(), c.spec.has_value()) << c.keyval;
-    if (spec) EXPECT_EQ(spec->spec(), *c.spec) << c.keyval;
+    if (spec) {
+      EXPECT_EQ(spec->spec(), *c.spec) << c.keyval;
+    }
   }
   // Shift with "/" equals the catalogue's "cmd+?".
   EXPECT_EQ(*KeyEvents::spec(GDK_KEY_question, GdkModifierType(GDK_SHIFT_MASK | GDK_CONTROL_MASK), GDK_KEY_slash),

@@ -136,7 +136,9 @@ TEST(BugReportSendWindow, TheAttachAlertIsApplicationModalOverASheetOrWithoutAWi
     ASSERT_EQ(alert->buttonCount(), 2u);
     EXPECT_EQ(alert->button(0).get_label(), "Reveal");
     EXPECT_EQ(alert->button(1).get_label(), "OK");
-    if (c.sheetShown) EXPECT_TRUE(test::capturePng(alert->window(), sendWindowCaptures() / "bugreport-attach.png"));
+    if (c.sheetShown) {
+      EXPECT_TRUE(test::capturePng(alert->window(), sendWindowCaptures() / "bugreport-attach.png"));
+    }
     test::runUntil([&] { return fs::exists(record); }, 10);
     std::ifstream in(record);
     std::string link;

@@ -104,7 +104,9 @@ TEST_F(ContextMenuTest, LinkFormOnlyForALinkWithNoMarkupOrTextConcerned) {
     auto menu = ContextMenuModel::build({c.ids, c.text, c.linkSelected, {}});
     ASSERT_FALSE(menu.empty()) << c.name;
     EXPECT_EQ(outline(menu).front(), c.first) << c.name;
-    if (c.first == "Follow Link") EXPECT_EQ(outline(menu), linkForm) << c.name;
+    if (c.first == "Follow Link") {
+      EXPECT_EQ(outline(menu), linkForm) << c.name;
+    }
   }
   auto link = ContextMenuModel::build({{}, "", true, {}});
   EXPECT_EQ(link[0].command, &Commands::contextFollowLink);

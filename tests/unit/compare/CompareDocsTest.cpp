@@ -240,7 +240,9 @@ TEST(CompareProgressPanel, MessagesCountTheSheetsAndTheChanges) {
     auto v = CompareCore::compareProgress(compareJson(c.message));
     EXPECT_EQ(v.label, c.label) << c.message;
     EXPECT_EQ(v.value, c.value) << c.message;
-    if (c.value) EXPECT_EQ(v.maximum, c.maximum) << c.message;
+    if (c.value) {
+      EXPECT_EQ(v.maximum, c.maximum) << c.message;
+    }
   }
   EXPECT_TRUE(CompareCore::indeterminateFor(1));
   EXPECT_FALSE(CompareCore::indeterminateFor(2));

@@ -99,7 +99,9 @@ TEST_F(FolderRunFiles, RefusesAnOutputFolderThatIsTheFolderItself) {
   for (const auto& c : cases) {
     auto line = FolderRun::refusal(root_ / "c", c.out);
     EXPECT_EQ(line.has_value(), c.refused) << c.name;
-    if (line) EXPECT_TRUE(line->starts_with("[corpus] ")) << *line;
+    if (line) {
+      EXPECT_TRUE(line->starts_with("[corpus] ")) << *line;
+    }
   }
 }
 

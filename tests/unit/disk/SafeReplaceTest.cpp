@@ -116,7 +116,9 @@ TEST(SafeReplace, TheBackupIsThePreviousFileItselfUnlessItHasAnotherName) {
     const fs::path doc = dir / "A-101.pdf";
     const fs::path other = dir / "linked.pdf";
     writeFile(doc, kOld);
-    if (c.otherName) ASSERT_EQ(::link(doc.c_str(), other.c_str()), 0);
+    if (c.otherName) {
+      ASSERT_EQ(::link(doc.c_str(), other.c_str()), 0);
+    }
     struct stat before {};
     ASSERT_EQ(::stat(doc.c_str(), &before), 0);
 

@@ -147,7 +147,9 @@ TEST(FormsMenu, ItsItemsFollowTheFieldsAndAFocusedFieldDisablesThePageCommands) 
     MenuState unfocused = state;
     if (unfocused.doc) unfocused.doc->formFieldFocused = false;
     for (const char* id : {"undo", "redo", "selectAll", "deselect", "deleteSelection", "duplicateSelection"}) {
-      if (c.fields) EXPECT_TRUE(registry.validate(id, unfocused).enabled) << c.name << " " << id;
+      if (c.fields) {
+        EXPECT_TRUE(registry.validate(id, unfocused).enabled) << c.name << " " << id;
+      }
       EXPECT_EQ(registry.validate(id, state).enabled, !c.focused && registry.validate(id, unfocused).enabled) << c.name << " " << id;
     }
     EXPECT_EQ(registry.validate("zoomIn", state), registry.validate("zoomIn", unfocused)) << "other commands keep their rules";

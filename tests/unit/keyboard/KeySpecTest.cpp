@@ -44,7 +44,9 @@ TEST(KeySpec, ParsesAndPrintsCanonically) {
        }) {
     auto spec = KeySpec::parse(c.text);
     ASSERT_EQ(spec.has_value(), c.printed.has_value()) << c.text;
-    if (spec) EXPECT_EQ(spec->spec(), *c.printed) << c.text;
+    if (spec) {
+      EXPECT_EQ(spec->spec(), *c.printed) << c.text;
+    }
   }
 }
 
@@ -67,7 +69,9 @@ TEST(KeySpec, EqualityFoldsShiftedCharacters) {
     auto a = KeySpec::parse(c.a), b = KeySpec::parse(c.b);
     ASSERT_TRUE(a && b) << c.a << " " << c.b;
     EXPECT_EQ(*a == *b, c.equal) << c.a << " " << c.b;
-    if (c.equal) EXPECT_EQ(a->matchKey(), b->matchKey());
+    if (c.equal) {
+      EXPECT_EQ(a->matchKey(), b->matchKey());
+    }
   }
   EXPECT_EQ(KeySpec::parse("cmd+?")->matchKey(), "shift+cmd+/");
 }

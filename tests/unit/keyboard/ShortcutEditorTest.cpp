@@ -156,7 +156,9 @@ TEST(ShortcutEditorSteps, OutcomesOfARecordedKey) {
     EXPECT_EQ(outcome.beep, c.beep) << c.what;
     auto it = editor.notes().find(c.id);
     EXPECT_EQ(it != editor.notes().end() ? std::optional(it->second.text) : std::nullopt, c.note) << c.what;
-    if (it != editor.notes().end()) EXPECT_TRUE(it->second.warning) << c.what;
+    if (it != editor.notes().end()) {
+      EXPECT_TRUE(it->second.warning) << c.what;
+    }
     EXPECT_TRUE(editor.pending().empty()) << c.what;
   }
 }

@@ -72,7 +72,9 @@ struct Rig {
     const Lines now = model.snapshot();
     EXPECT_EQ(table.size(), now.size());
     for (std::size_t i = 0; i < std::min(table.size(), now.size()); ++i)
-      if (table[i] != "NEW") EXPECT_EQ(table[i], now[i]) << "row " << i << " was not redrawn";
+      if (table[i] != "NEW") {
+        EXPECT_EQ(table[i], now[i]) << "row " << i << " was not redrawn";
+      }
     EXPECT_EQ(model.positionProblems(), Lines{});
 
     MarkupRowModel rebuilt;

@@ -73,7 +73,9 @@ TEST(OcrMenu, ShowRecognizedTextFollowsShowSpacesOrEndsTheViewMenu) {
     std::vector<std::string> titles;
     for (const auto& n : bar.findSubmenu("View")->children) {
       titles.push_back(n.title);
-      if (n.title == "Show Recognized Text") EXPECT_EQ(n.command, OcrMenu::showRecognized.id) << c.what;
+      if (n.title == "Show Recognized Text") {
+        EXPECT_EQ(n.command, OcrMenu::showRecognized.id) << c.what;
+      }
     }
     EXPECT_EQ(titles, c.titles) << c.what;
   }

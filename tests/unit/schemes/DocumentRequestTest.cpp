@@ -148,6 +148,8 @@ TEST(DocumentRequest, FilesWrittenBesidesTheDocumentStayInTheirFolder) {
   for (const auto& c : cases) {
     auto file = DocumentRequest::inFolder("/Out", c.name);
     EXPECT_EQ(file.has_value(), c.accepted) << c.name;
-    if (file) EXPECT_EQ(file->parent_path(), fs::path("/Out"));
+    if (file) {
+      EXPECT_EQ(file->parent_path(), fs::path("/Out"));
+    }
   }
 }

@@ -707,7 +707,9 @@ TEST(SearchControllerVisual, OnlyTheLaterOfTwoPicksIsTakenAndUnreadableAnswersCl
     search.pickSymbol(std::vector<double>{1, 2, 30, 40}, 0);
     host.scripts.back().done(c.value, c.error);
     EXPECT_EQ(search.shownQuery().has_value(), c.shown) << c.status;
-    if (c.shown) EXPECT_NE(search.statusText().find(c.status), std::string::npos) << search.statusText();
+    if (c.shown) {
+      EXPECT_NE(search.statusText().find(c.status), std::string::npos) << search.statusText();
+    }
     EXPECT_FALSE(search.running());
   }
 }

@@ -250,7 +250,9 @@ TEST(LaunchPlan, HarnessLaunchesArmOneHardTimeoutAndAskTheEntriesBeforeThePathIs
     EXPECT_EQ(plan.has(S::NoSuchFile), c.noSuchFile) << name;
     // The launch entries (the corpus runner among them) come before a missing path ends the launch.
     auto at = [&](S s) { return std::find(plan.steps.begin(), plan.steps.end(), s) - plan.steps.begin(); };
-    if (c.noSuchFile) EXPECT_LT(at(S::Corpus), at(S::NoSuchFile)) << name;
+    if (c.noSuchFile) {
+      EXPECT_LT(at(S::Corpus), at(S::NoSuchFile)) << name;
+    }
   }
 }
 

@@ -93,7 +93,9 @@ TEST(ExportTarget, TheFileOfAnOpenDocumentIsRefused) {
                                          {dir / "other.pdf", false}}) {
     auto refusal = exportRefusal(c.target.string(), open);
     EXPECT_EQ(refusal.has_value(), c.refused) << c.target;
-    if (refusal) EXPECT_NE(refusal->text.find(c.target.filename() == "third.pdf" ? "third.pdf" : "plan.pdf"), std::string::npos);
+    if (refusal) {
+      EXPECT_NE(refusal->text.find(c.target.filename() == "third.pdf" ? "third.pdf" : "plan.pdf"), std::string::npos);
+    }
   }
   EXPECT_FALSE(exportRefusal((dir / "plan.pdf").string(), {}));
   fs::remove_all(dir, ec);

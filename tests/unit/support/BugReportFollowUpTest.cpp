@@ -55,7 +55,9 @@ TEST(BugReportFollowUpTest, ALaunchOffersARecentCrashOnceAndKeepsItsDate) {
     InMemorySettingsStore settings(c.settings);
     auto crash = BugReportFollowUp::crashToOffer(settings, c.run, now, folder.path());
     EXPECT_EQ(crash.has_value(), c.offered) << c.what;
-    if (crash) EXPECT_EQ(crash->url, file) << c.what;
+    if (crash) {
+      EXPECT_EQ(crash->url, file) << c.what;
+    }
     EXPECT_EQ(settings.values.contains("bugReportCrashOffered"), c.kept) << c.what;
     if (c.kept) {
       EXPECT_NEAR(settings.number("bugReportCrashOffered"), followUpTestSeconds(now - c.age), 1.0) << c.what;

@@ -68,7 +68,9 @@ TEST(CrashWriterTest, TheProgramDiesByItsSignalAndLeavesAReportWithABacktrace) {
     const std::string report = DiskFile::read(reports[0]).value_or("");
     EXPECT_TRUE(report.starts_with("Quova PDF crash report\nVersion: probe-1.0\nTime: ")) << report;
     EXPECT_NE(report.find(c.signalLine), std::string::npos) << report;
-    if (c.reason) EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+    if (c.reason) {
+      EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+    }
     auto backtrace = report.find("Backtrace:\n");
     ASSERT_NE(backtrace, std::string::npos) << report;
     EXPECT_NE(report.find("crash_writer_probe", backtrace), std::string::npos) << report;
