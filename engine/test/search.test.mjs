@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { Worker } from 'node:worker_threads';
 import * as pdflib from 'pdf-lib';
 import { openedEngine } from '../testkit/support.mjs';
-import { patternOf, findMatches, patternRunner, snippetOf, PATTERN_TOO_COMPLEX } from '../src/features/search.mjs';
+import { patternOf, findMatches, patternRunner, answerMatching, snippetOf, PATTERN_TOO_COMPLEX } from '../src/features/search.mjs';
 import { TEXT_IDLE_MS } from '../src/core/document.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
@@ -97,7 +97,8 @@ test('matches and snippets count UTF-16 units, and a long text is cut around the
 function nodeWorker() {
   const source = `const { parentPort } = require('node:worker_threads');
 ${findMatches.toString()}
-parentPort.on('message', (d) => parentPort.postMessage(findMatches(d.texts, d.source, d.flags)));`;
+${answerMatching.toString()}
+parentPort.on('message', (d) => answerMatching(d, (m) => parentPort.postMessage(m)));`;
   const w = new Worker(source, { eval: true });
   w.unref();  // a worker kept for the next matching does not hold the tests open
   const shaped = { onmessage: null, onerror: null, postMessage: (d) => w.postMessage(d), terminate: () => w.terminate() };

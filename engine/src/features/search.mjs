@@ -42,8 +42,16 @@ export function findMatches(texts, source, flags) {
   });
 }
 
+// A matching worker's answer to one job: first that it has started (a worker's own start, slow on a loaded
+// machine, is not the pattern's time), then the matches.
+export function answerMatching(job, post) {
+  post({ matching: true });
+  post({ matches: findMatches(job.texts, job.source, job.flags) });
+}
+
 const WORKER_SOURCE = `${findMatches.toString()}
-onmessage = (e) => postMessage(findMatches(e.data.texts, e.data.source, e.data.flags));`;
+${answerMatching.toString()}
+onmessage = (e) => answerMatching(e.data, postMessage);`;
 
 // Starts a worker that runs findMatches, where the page can: { postMessage, terminate, onmessage, onerror }.
 function pageWorker() {
@@ -65,9 +73,13 @@ export const PATTERN_TOO_COMPLEX = 'The pattern is too complex: matching it was 
 // a search of the set's indexes.
 const PATTERN_WORKER_IDLE_MS = 30000;
 
+// How long a worker may take to start its matching, beyond the pattern's own limit.
+const PATTERN_WORKER_START_MS = 30000;
+
 // Runs one matching at a time: in a worker when `spawn` gives one, else here. `cancel` ends the one
 // running (its worker with it) and rejects it with "cancelled"; one that runs past `limitMs` is ended
-// the same way and rejected with PATTERN_TOO_COMPLEX. A worker that answered serves the next matching.
+// the same way and rejected with PATTERN_TOO_COMPLEX; the limit counts from the worker's start of the
+// matching. A worker that answered serves the next matching.
 export function patternRunner(spawn = pageWorker, { limitMs = PATTERN_TIME_LIMIT_MS, idleMs = PATTERN_WORKER_IDLE_MS } = {}) {
   let running = null;
   let idle = null;  // { worker, timer }: the worker kept after its answer
@@ -103,8 +115,15 @@ export function patternRunner(spawn = pageWorker, { limitMs = PATTERN_TIME_LIMIT
           fn(value);
         };
         running = { worker, reject, stop: () => clearTimeout(limit) };
-        limit = setTimeout(() => finish(reject, new Error(PATTERN_TOO_COMPLEX)), limitMs);
-        worker.onmessage = (e) => finish(resolve, e.data, true);
+        const stopAfter = (ms) => {
+          clearTimeout(limit);
+          limit = setTimeout(() => finish(reject, new Error(PATTERN_TOO_COMPLEX)), ms);
+        };
+        stopAfter(PATTERN_WORKER_START_MS + limitMs);
+        worker.onmessage = (e) => {
+          if (e.data?.matching) stopAfter(limitMs);
+          else finish(resolve, e.data?.matches, true);
+        };
         worker.onerror = (e) => finish(reject, new Error(e?.message || 'The search stopped.'));
         worker.postMessage({ texts, source, flags });
       });
