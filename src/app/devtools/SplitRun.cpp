@@ -34,6 +34,10 @@ constexpr const char* kSplitAdd =
 // A link by id, from the list of its sheet (in an async body).
 constexpr const char* kSplitLink =
     "const qLink = async (page, id) => JSON.parse(await window.quova.links.list(page)).find((x) => x.id === id) || null; ";
+// Waits in a pane, a few seconds at most, until what the other pane did has been handed over to it.
+constexpr const char* kSplitSoon =
+    "const qSoon = async (f) => { for (let i = 0; i < 40; i++) { if (await f()) return true; "
+    "await new Promise((r) => setTimeout(r, 125)); } return false; }; ";
 // A sheet's name in a pane, as the shell names it: its label, else its 1-based number.
 constexpr const char* kSplitSheetName =
     "const qSheets = JSON.parse(window.quova.getModel()).pages; "
@@ -347,6 +351,8 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
          const Json before = memberOf(started, "next");
          self->after(0.6, [self, before] {
            self->in(SplitPane::second,
+                    std::string(kSplitSoon) +
+                    "await qSoon(() => JSON.parse(window.quova.sequence.list()).Doors); "
                     "const known = JSON.parse(window.quova.sequence.list()).Doors; "
                     "const id = window.quova.sequence.place({ at: [600, 600], type: 'text', sequence: { key: 'Doors' } }); "
                     "return { id, label: (window.quova.model.all().find((x) => x.id === id) || {}).contents ?? null, "
@@ -399,7 +405,8 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
   void sheetDataInSecond() {
     auto self = shared_from_this();
     in(SplitPane::second,
-       std::string(kSplitFind) + kSplitLink +
+       std::string(kSplitFind) + kSplitLink + kSplitSoon +
+           "await qSoon(async () => (await qLink(P, L)) && window.quova.ocr.words(P).length); "
            "const l = await qLink(P, L), sc = JSON.parse(await window.quova.sheetScale(P)); "
            "const m = window.quova.applyEdits([{ op: 'put', markup: { id: 'q-split-measure', page: P, type: 'measureLength', "
            "geometry: { points: [[100, 300], [172, 300]] }, style: { stroke: '#E00000', width: 1 }, subject: 'Split measure', measure: {} } }]); "
@@ -424,7 +431,9 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     arguments["M"] = measure_;
     arguments["S"] = space_;
     in(SplitPane::first,
-       std::string(kSplitFind) + kSplitLink +
+       std::string(kSplitFind) + kSplitLink + kSplitSoon +
+           "await qSoon(async () => { const l = await qLink(P, L); return l && l.rect[0] === R[0] && qFind(M) && "
+           "(JSON.parse(window.quova.getModel()).pages[P].viewports || []).length; }); "
            "const l = await qLink(P, L), spaces = window.quova.spaces.list(P).map((s) => s.name); "
            "const vp = (JSON.parse(window.quova.getModel()).pages[P].viewports || []).length; "
            "const total1 = qFind(M) ? JSON.parse(window.quova.totals([M])) : null; const space1 = (qFind(id) || {}).space || null; "
@@ -443,7 +452,8 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     Json arguments = sheetArguments();
     arguments["M"] = measure_;
     in(SplitPane::second,
-       std::string(kSplitFind) + kSplitLink +
+       std::string(kSplitFind) + kSplitLink + kSplitSoon +
+           "await qSoon(async () => !(await qLink(P, L)) && !qFind(M) && !window.quova.ocr.words(P).length); "
            "return { link: !!(await qLink(P, L)), spaces: window.quova.spaces.list(P).map((s) => s.name), measure: !!qFind(M), "
            "vp: (JSON.parse(window.quova.getModel()).pages[P].viewports || []).length, "
            "words: window.quova.ocr.words(P).length, space2: (qFind(id) || {}).space || null }",
@@ -461,11 +471,14 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     in(SplitPane::first, replace, Json{{"P", page_}, {"list", Json::array({link})}}, [self, replace](Json) {
       self->after(0.6, [self, replace] {
         self->in(SplitPane::second,
-                 std::string(kSplitLink) + "const l = await qLink(P, 'l_SYNCIN'); return l ? l.action.url : null",
+                 std::string(kSplitLink) + kSplitSoon +
+                     "await qSoon(() => qLink(P, 'l_SYNCIN')); const l = await qLink(P, 'l_SYNCIN'); return l ? l.action.url : null",
                  Json{{"P", self->page_}}, [self, replace](Json url2) {
                    self->in(SplitPane::first, replace, Json{{"P", self->page_}, {"list", Json::array()}}, [self, url2](Json) {
                      self->after(0.6, [self, url2] {
-                       self->in(SplitPane::second, std::string(kSplitLink) + "return !!(await qLink(P, 'l_SYNCIN'))",
+                       self->in(SplitPane::second,
+                                std::string(kSplitLink) + kSplitSoon +
+                                    "await qSoon(async () => !(await qLink(P, 'l_SYNCIN'))); return !!(await qLink(P, 'l_SYNCIN'))",
                                 Json{{"P", self->page_}},
                                 [self, url2](Json there) {
                                   self->sheet_["syncIn"] = SplitRunReport::syncInReport(url2, there);
