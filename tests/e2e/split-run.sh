@@ -86,4 +86,21 @@ expect_status 0
 expect_line "[split] pass"
 check_report 3 horizontal 1
 check_saved "$E2E_TMP/three.pdf" 0
+# The sample drawing, one sheet: moving its last sheet to the front moves nothing, and every other step
+# holds as on the sets.
+cp "$SAMPLES/A-101 First Floor Plan.pdf" "$E2E_TMP/sample.pdf"
+quova --split "$E2E_TMP/sample.pdf"
+expect_status 0
+expect_line "[split] pass"
+report=$(grep '^\[split\] {' "$E2E_TMP/err") || fail "no [split] report for the sample"
+python3 - "${report#\[split\] }" <<'PY' || fail "unexpected report for the sample: $report"
+import json, sys
+r = json.loads(sys.argv[1])
+assert r["stale"]["held"] is False and r["stale"]["pane2HasStale"] is True and r["stale"]["order"] == ["1"], r
+assert r["sequences"]["placedLabel"] == "D-02" and r["dedupe"]["ghost"] is False, r
+d = r["sheetData"]
+assert d["pane2"]["linkTo"] == 0 and d["pane1"]["rect"] == [300, 300, 420, 340], r
+assert d["syncIn"] == {"url2": "https://example.com/rfi/42", "goneFrom2": True}, r
+PY
+check_saved "$E2E_TMP/sample.pdf" 0
 echo "split-run: ok"

@@ -146,10 +146,19 @@ std::vector<std::string> failures(const Json& report) {
   // A second pane gone before the sheets were moved leaves nothing to judge there.
   const Json stale = memberOf(report, "stale");
   if (!stale.is_object() || !stale.empty()) {
-    expect(splitReportIs(stale, "held", true), "the second pane is held while its sheets are reloaded");
-    expect(splitReportIs(stale, "pane2ReadOnly", true), "an edit in the held second pane is refused");
+    // Moving the last sheet to the front of a document of one sheet moves nothing: nothing is held, and
+    // the second pane's edit is taken as any other.
+    const Json* order = json::member(stale, "order");
+    if (order && order->is_array() && order->size() == 1) {
+      expect(splitReportIs(stale, "held", false) && splitReportIs(stale, "pane1HasStale", true) &&
+                 splitReportIs(stale, "pane2HasStale", true),
+             "with one sheet, nothing is moved and the second pane's edit reaches the first");
+    } else {
+      expect(splitReportIs(stale, "held", true), "the second pane is held while its sheets are reloaded");
+      expect(splitReportIs(stale, "pane2ReadOnly", true), "an edit in the held second pane is refused");
+      expect(splitReportIs(stale, "pane2HasStale", false), "the edit refused in the held second pane is not there after its reload");
+    }
     expect(splitReportIs(stale, "pane2ReadOnlyAfter", false), "the second pane takes edits again after its reload");
-    expect(splitReportIs(stale, "pane2HasStale", false), "the edit refused in the held second pane is not there after its reload");
     expect(!memberOf(stale, "freshSheet1").is_null(), "a markup drawn after the reload reaches the first pane");
     expect(!memberOf(stale, "layout1").is_null() && memberOf(stale, "layout1") == memberOf(stale, "layout2"),
            "the panes agree on the sheets' layout after the reload");

@@ -181,6 +181,22 @@ TEST(SplitRunReport, EachBrokenCheckIsNamedInTheVerdict) {
   EXPECT_EQ(SplitRunReport::verdictLine({"a", "b"}), "[split] failed: a; b;");
 }
 
+TEST(SplitRunReport, ADocumentOfOneSheetHasNothingMovedAndTheStaleEditTaken) {
+  Json report = splitPassingReport();
+  report["stale"] = Json::parse(R"({"order": ["1"], "held": false, "pane2ReadOnly": false, "pane1HasStale": true,
+    "pane2HasStale": true, "pane2ReadOnlyAfter": false, "freshSheet1": "1", "layout1": "1/0", "layout2": "1/0"})");
+  EXPECT_TRUE(SplitRunReport::failures(report).empty());
+  const std::vector<std::string> taken{"with one sheet, nothing is moved and the second pane's edit reaches the first"};
+  for (const char* pointer : {"/stale/held", "/stale/pane1HasStale", "/stale/pane2HasStale"}) {
+    Json broken = report;
+    broken[Json::json_pointer(pointer)] = !broken[Json::json_pointer(pointer)].get<bool>();
+    EXPECT_EQ(SplitRunReport::failures(broken), taken) << pointer;
+  }
+  // With more sheets the same answers say the second pane was never held.
+  report["stale"]["order"] = Json::array({"A-102", "A-101"});
+  EXPECT_EQ(SplitRunReport::failures(report).size(), 3u);
+}
+
 TEST(SplitRunReport, AStandardPushedToBothPanesMustDifferFromTheTestOne) {
   // The application's standard, when one is installed, is held by both panes in place of the test one.
   Json report = splitPassingReport();
