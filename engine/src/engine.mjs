@@ -1,9 +1,8 @@
-// The engine behind window.quova, assembled in this one place: the core, the feature modules in the
-// order they install, and the calls not built yet; then the recorder wraps what was assembled.
+// The engine behind window.quova, assembled in this one place: the core and the feature modules in the
+// order they install; then the recorder wraps what was assembled.
 // Options: those of createCore (core/core.mjs), and `recording` to note every call received.
 
 import { createCore } from './core/core.mjs';
-import { notYetCalls } from './core/notYet.mjs';
 import { recordCalls } from './core/recorder.mjs';
 import * as scales from './features/scales.mjs';
 import * as tools from './features/tools.mjs';
@@ -138,8 +137,6 @@ export function createEngine({ recording = false, ...options }) {
   const core = createCore(options);
   const owners = [{ owner: 'core', calls: core.calls, values: core.values, messages: core.messages }];
   for (const [owner, feature] of Object.entries(FEATURES)) owners.push({ owner, ...feature.install(core.context) });
-  const notYet = notYetCalls();
-  owners.push({ owner: 'not yet', calls: notYet.unavailable }, { owner: 'not yet, taken quietly', calls: notYet.quiet });
   const { api, owned, messages } = assemble(owners);
   core.useInterface(api);
 

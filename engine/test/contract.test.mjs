@@ -1,6 +1,6 @@
-// The engine's contract against the native side: every engine call the C++ sources name is built or
-// listed as not built yet, every message a module posts is one it declares, and only the not-yet table
-// says that something "isn't available".
+// The engine's contract against the native side: every engine call the C++ sources name is built by a
+// module, every message a module posts is one it declares, and nothing in the engine answers that
+// something "isn't available".
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -42,7 +42,7 @@ export function namedInSource(text) {
   return out;
 }
 
-test('the native side finds every engine call it names built or listed as not built yet', () => {
+test('the native side finds every engine call it names built', () => {
   const c = contract();
   const calls = new Set(c.calls.map((x) => x.name));
   const values = new Set(c.values.map((x) => x.name));
@@ -55,7 +55,7 @@ test('the native side finds every engine call it names built or listed as not bu
       const where = `${relative(join(engineDir, '..'), file)}:${text.slice(0, at).split('\n').length}`;
       named += 1;
       if (path === null) problems.push(`${where}: window.quova without a written call name`);
-      else if (call && !calls.has(path)) problems.push(`${where}: window.quova.${path}() is neither built nor in src/core/notYet.mjs`);
+      else if (call && !calls.has(path)) problems.push(`${where}: window.quova.${path}() is built by no module of the engine`);
       else if (!call && !known(path)) problems.push(`${where}: window.quova.${path} is no call or value of the engine`);
     }
   }
@@ -101,11 +101,13 @@ test('every message a module posts is one it declares', () => {
   assert.equal(ownerOf.get('markups'), 'core');
 });
 
-test('only the not-yet table answers that something is not available', () => {
+test('every call of the engine is owned by a module, and nothing answers that it is not available', () => {
+  const c = contract();
+  assert.deepEqual(c.calls.filter((x) => x.owner !== 'core' && !Object.hasOwn(FEATURES, x.owner)), []);
   const saying = filesUnder(srcDir, /\.mjs$/)
     .filter((file) => /isn't available|not available/i.test(readFileSync(file, 'utf8')))
     .map((file) => relative(srcDir, file));
-  assert.deepEqual(saying, [join('core', 'notYet.mjs')]);
+  assert.deepEqual(saying, []);
 });
 
 test('the contract listing prints every call, value and message with its owner', async () => {

@@ -307,14 +307,11 @@ test('a certified file is not saved without leave', async () => {
   assert.equal(of('saved').length, 1);
 });
 
-test('calls that the engine cannot do yet fail with a plain sentence', async () => {
-  const { quova } = await opened(await makePdf({ count: 1 }));
-  const cases = [
-    () => quova.setTool('place', { sticky: false }),
-    () => quova.sequence.place(),
-    () => quova.viewsync.status(),
-  ];
-  for (const call of cases) assert.throws(call, /isn't available in this version of the drawing engine\./);
+test('a tool the stage has not is refused as the caller\'s mistake, naming the tool', async () => {
+  const { quova, of } = await opened(await makePdf({ count: 1 }));
+  for (const id of ['place', '', 'Rect']) assert.throws(() => quova.setTool(id, { sticky: false }), new RegExp(`^Error: There is no tool "${id}"\\.$`));
+  assert.throws(() => quova.setTool(7), /^Error: There is no tool "7"\.$/);
+  assert.deepEqual(of('tool'), [], 'the tool stays as it was');
 });
 
 test('edits that do not fit the document are refused as a whole', async () => {

@@ -104,3 +104,31 @@ test('count.selectAll selects the Count and answers its points', async () => {
   assert.deepEqual(of('selection').at(-1).ids, ['n']);
   assert.throws(() => quova.count.selectAll('nothing'), /No Count/);
 });
+
+test('a box placed by its sequence takes the next label, starting a new sequence with what it is given', async () => {
+  const { quova } = await opened(await makePdf({ count: 2 }));
+  // A new sequence starts from the settings the call gives.
+  const first = quova.sequence.place({ at: [600, 600], type: 'text', sequence: { key: 'Doors', prefix: 'D-', padding: 2, start: 1, step: 1 } });
+  const m = record(quova, first);
+  assert.deepEqual([m.type, m.page, m.contents, m.geometry.rect], ['text', 0, 'D-01', [600, 576, 672, 600]]);
+  assert.deepEqual(JSON.parse(quova.sequence.list()).Doors.nextLabel, 'D-02');
+  // A sequence with members goes on as they have it, whatever else the call gives; `page` picks the sheet.
+  const second = quova.sequence.place({ at: [100, 100], page: 1, sequence: { key: 'Doors', prefix: 'X-', start: 40 } });
+  assert.deepEqual([record(quova, second).page, record(quova, second).contents], [1, 'D-02']);
+  const callout = quova.sequence.place({ at: [300, 300], type: 'callout', sequence: { key: 'Doors' } });
+  assert.equal(record(quova, callout).contents, 'D-03');
+  assert.deepEqual(JSON.parse(quova.sequence.members('Doors')), [first, second, callout]);
+  // Each placing is one undo step.
+  quova.undo();
+  assert.equal(record(quova, callout), undefined);
+  assert.equal(JSON.parse(quova.sequence.list()).Doors.next, 3);
+
+  const refused = [
+    [{ at: [1, 2], type: 'rect', sequence: { key: 'Doors' } }, /text box or a callout/],
+    [{ at: [1], sequence: { key: 'Doors' } }, /"at" a point/],
+    [{ at: [1, 2], sequence: {} }, /"key"/],
+    [{ at: [1, 2], page: 5, sequence: { key: 'Doors' } }, /sheet|page/i],
+    [null, /an object/],
+  ];
+  for (const [spec, why] of refused) assert.throws(() => quova.sequence.place(spec), why, JSON.stringify(spec));
+});

@@ -210,3 +210,113 @@ test('announce posts the sheet, the zoom and the selection again', async () => {
   assert.deepEqual(first.posted.map((m) => m.type), ['page', 'view', 'selection']);
   assert.deepEqual([first.posted[0].index, first.posted[2].ids], [1, ['saved']]);
 });
+
+// The window's relay as it is: the metadata carries the edit's number and the layout it was made on.
+function relayAll(from, to) {
+  const taken = from.of('mirror').map((m) => to.quova.viewsync.receive(m.ops, { reason: 'mirror', from: m.from, seq: m.seq, layout: m.layout }));
+  from.posted.length = 0;
+  return taken;
+}
+
+test('the status counts what a pane handed on and took in; a relayed edit under a used number is dropped', async () => {
+  const { first, second } = await panes();
+  assert.deepEqual(second.quova.viewsync.status(), { pane: 2, role: 'secondary', sent: 0, received: 0, dropped: 0, layout: '3/0' });
+  second.quova.applyEdits([rect('a')]);
+  second.quova.applyEdits([rect('b')]);
+  assert.deepEqual(relayAll(second, first), [1, 1]);
+  assert.equal(second.quova.viewsync.status().sent, 2);
+  assert.deepEqual(first.quova.viewsync.status(), { pane: 1, role: 'primary', sent: 0, received: 2, dropped: 0, layout: '3/0' });
+  // Handed the same number again (a relay repeated), or an older one, the pane takes nothing.
+  const ghost = { op: 'put', markup: { id: 'ghost', page: 0, type: 'rect', geometry: { rect: [10, 10, 20, 20] }, style: {} } };
+  for (const seq of [2, 1]) assert.equal(first.quova.viewsync.receive([ghost], { reason: 'mirror', from: 2, seq }), 0);
+  assert.ok(!ids(first.quova).includes('ghost'));
+  assert.equal(first.quova.viewsync.status().dropped, 2);
+  // A newer number, or an edit without one, is taken.
+  assert.equal(first.quova.viewsync.receive([ghost], { reason: 'mirror', from: 2, seq: 3 }), 1);
+  assert.equal(first.quova.viewsync.receive([{ op: 'remove', id: 'ghost' }], { reason: 'mirror' }), 1);
+  // Seeded again, the second pane numbers from 1: the first pane takes its edits from the start again.
+  first.quova.viewsync.setRole({ pane: 1, role: 'primary', mirror: true });
+  assert.equal(first.quova.viewsync.receive([rect('c')], { reason: 'mirror', from: 2, seq: 1 }), 1);
+});
+
+test('an edit made on another layout of the sheets is dropped, and the panes agree again after the seed', async () => {
+  const { first, second } = await panes();
+  await first.quova.movePages([2], 0);
+  assert.equal(first.quova.viewsync.status().layout, '3/1');
+  // The second pane has not reloaded: its edit would land on another sheet.
+  second.quova.applyEdits([rect('stale', 0)]);
+  assert.deepEqual(relayAll(second, first), [0]);
+  assert.ok(!ids(first.quova).includes('stale'));
+  assert.equal(first.quova.viewsync.status().dropped, 1);
+  // Nor does the second pane take the first pane's edits on the new layout.
+  first.quova.applyEdits([rect('new', 0)]);
+  assert.deepEqual(relayAll(first, second), [0]);
+  // Reloaded and seeded, the second pane has the first's layout and their edits pass again.
+  await second.quova.viewsync.seed(await first.quova.viewsync.seedData());
+  assert.equal(second.quova.viewsync.status().layout, '3/1');
+  second.quova.applyEdits([rect('fresh', 0)]);
+  assert.deepEqual(relayAll(second, first), [1]);
+  assert.ok(ids(first.quova).includes('fresh'));
+});
+
+test('links, scales and recognised words of a sheet reach the other pane, and are not handed back', async () => {
+  const { first, second } = await panes();
+  const link = first.quova.links.add({ page: 1, rect: [100, 100, 220, 140], action: { kind: 'sheet', page: 2, view: { fit: 'page' } } });
+  first.quova.setScale(1, { name: '1:50', kind: 'metric', paperUnit: 'mm', paperValue: 1, worldUnit: 'mm', worldValue: 50 });
+  await first.quova.ocr.setWords(1, [{ text: 'SPLITWORD', quad: [100, 700, 180, 700, 180, 716, 100, 716], conf: 0.9 }], {});
+  assert.ok(relayAll(first, second).every((n) => n >= 1));
+  assert.deepEqual(JSON.parse(await second.quova.links.list(1)).map((l) => [l.id, l.rect, l.action.page]), [[link, [100, 100, 220, 140], 2]]);
+  assert.equal(JSON.parse(await second.quova.sheetScale(1)).name, '1:50');
+  assert.deepEqual(second.quova.ocr.words(1).map((w) => w.text), ['SPLITWORD']);
+  assert.deepEqual(second.of('mirror'), [], 'what was taken in is not handed back');
+
+  // The second pane moves the link and adds a scale region; the first pane has both.
+  second.quova.links.update(link, { rect: [300, 300, 420, 340] });
+  second.quova.addViewport(1, [0, 0, 300, 300], { name: '1:20', kind: 'metric', paperUnit: 'mm', paperValue: 1, worldUnit: 'mm', worldValue: 20 });
+  relayAll(second, first);
+  assert.deepEqual(JSON.parse(await first.quova.links.list(1))[0].rect, [300, 300, 420, 340]);
+  assert.deepEqual(JSON.parse(first.quova.getModel()).pages[1].viewports.map((v) => v.scaleName), ['1:20']);
+  assert.equal(first.engine.dirty, true);
+  // Cleared in the first pane, gone from the second.
+  first.quova.removeViewports(1);
+  await first.quova.ocr.setWords(1, [], {});
+  relayAll(first, second);
+  assert.equal(JSON.parse(second.quova.getModel()).pages[1].viewports, undefined);
+  assert.deepEqual(second.quova.ocr.words(1), []);
+});
+
+test('a sheet\'s links replaced by another copy of it are kept with their ids and re-pointed', async () => {
+  const { first, second } = await panes();
+  const own = first.quova.links.add({ page: 0, rect: [10, 10, 50, 50], action: { kind: 'url', url: 'https://example.com/a' } });
+  const other = first.quova.links.add({ page: 1, rect: [10, 10, 50, 50], action: { kind: 'url', url: 'https://example.com/b' } });
+  first.posted.length = 0;
+  const list = [
+    { id: 'l_SYNCIN', rect: [10, 10, 60, 40], action: { kind: 'url', url: 'https://example.com/rfi/42' } },
+    // The copy's sheet 0 is this document's sheet 2.
+    { id: 'l_TO', rect: [70, 10, 90, 40], action: { kind: 'sheet', page: 0, view: { fit: 'page' } } },
+    // A link to a sheet the copy has and this document has not is left out, as is one that is no link.
+    { id: 'l_FAR', rect: [70, 50, 90, 80], action: { kind: 'sheet', page: 7 } },
+    { id: other, rect: [0, 0, 0, 0], action: { kind: 'url', url: 'https://example.com/c' } },
+    'not a link',
+  ];
+  assert.equal(first.quova.model.linkStore.replaceSheet(0, list, (page) => (page === 0 ? 2 : -1), 'sync'), 2);
+  const now = JSON.parse(await first.quova.links.list());
+  assert.deepEqual(now.map((l) => [l.id, l.page, l.action.page ?? l.action.url]).sort(),
+    [[other, 1, 'https://example.com/b'], ['l_SYNCIN', 0, 'https://example.com/rfi/42'], ['l_TO', 0, 2]].sort());
+  assert.ok(!now.some((l) => l.id === own), 'the sheet\'s own links were replaced');
+  assert.equal(first.engine.dirty, true);
+  // The other pane has them too; an empty list takes them away there as well.
+  relayAll(first, second);
+  assert.equal(JSON.parse(await second.quova.links.list(0)).find((l) => l.id === 'l_SYNCIN').action.url, 'https://example.com/rfi/42');
+  assert.equal(first.quova.model.linkStore.replaceSheet(0, [], () => -1, 'sync'), 0);
+  relayAll(first, second);
+  assert.deepEqual(JSON.parse(await second.quova.links.list(0)), []);
+  // An id used on another sheet is not taken twice.
+  first.quova.model.linkStore.replaceSheet(0, [{ id: other, rect: [1, 1, 9, 9], action: { kind: 'url', url: 'https://example.com/d' } }], null, 'slip');
+  const ids0 = JSON.parse(await first.quova.links.list()).map((l) => l.id);
+  assert.equal(new Set(ids0).size, ids0.length);
+  assert.throws(() => first.quova.model.linkStore.replaceSheet(5, [], null, 'sync'), /sheet|page/i);
+  assert.throws(() => first.quova.model.linkStore.replaceSheet(0, 'x', null, 'sync'), /list/);
+  second.quova.setReadOnly(true);
+  assert.throws(() => second.quova.model.linkStore.replaceSheet(0, [], null, 'sync'), /read-only/);
+});

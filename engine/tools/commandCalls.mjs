@@ -90,9 +90,9 @@ export function builtTools() {
   return ['select', 'pan', ...Object.keys(TOOL_TITLES)].filter((id, i, all) => all.indexOf(id) === i && toolAvailable(id));
 }
 
-// The calls some module builds; those of the not-yet table (also the ones taken quietly) are not.
+// The calls the engine builds.
 export function builtCalls() {
-  const calls = contract().calls.filter((c) => !c.owner.startsWith('not yet')).map((c) => c.name);
+  const calls = contract().calls.map((c) => c.name);
   return new Set([...calls, ...builtTools().map((id) => `setTool('${id}')`)]);
 }
 

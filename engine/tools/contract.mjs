@@ -1,6 +1,6 @@
 // The engine's contract: every call and value of window.quova and every message type the engine posts,
-// each with the area that owns it: "core", a feature module (src/features), or "not yet" (the calls of
-// src/core/notYet.mjs). Run: node engine/tools/contract.mjs [--json]
+// each with the area that owns it: "core" or a feature module (src/features).
+// Run: node engine/tools/contract.mjs [--json]
 import { pathToFileURL } from 'node:url';
 import { createEngine } from '../src/engine.mjs';
 

@@ -31,6 +31,9 @@ const HOOKS = ['reset', 'opened', 'read', 'record', 'page', 'write', 'reorder', 
   'shown',
   // The stage draws with another tool (its id).
   'tool',
+  // A module's data of one sheet besides its markups changed by an edit of this stage (kind, page,
+  // data): the split view hands it to the other pane.
+  'share',
 ];
 
 // What the stage draws with until a module provides the tools: selection only.
@@ -46,6 +49,7 @@ const NO_TOOLS = {
 export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, init), makeView, timers = globalThis, now = () => new Date() }) {
   const model = new MarkupModel();
   const hooks = Object.fromEntries(HOOKS.map((name) => [name, []]));
+  const sheetTakers = new Map();
   const state = {
     pageCount: 0,
     // The sheet shown in the stage.
@@ -365,6 +369,18 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     provideTools(tools) { core.pointer = tools; },
     // The tools' provider tells of a new tool, for the modules that draw differently with it.
     toolChanged(id) { for (const hook of hooks.tool) hook(id); },
+    // What a module keeps of a sheet besides its markups (links, scales, recognised words) is shared
+    // with a second stage on the document: the module tells of an edit of sheet `page` with
+    // `shareSheet(kind, page, data)`, and takes the other stage's with the function it provides
+    // (take(page, data)); `takeSheet` hands data of that kind to it and answers whether anyone took it.
+    shareSheet(kind, page, data) { for (const hook of hooks.share) hook(kind, page, data); },
+    provideSheetTaker(kind, take) { sheetTakers.set(kind, take); },
+    takeSheet(kind, page, data) {
+      const take = sheetTakers.get(kind);
+      if (!take) return false;
+      take(page, data);
+      return true;
+    },
     // Where the stage's drawing tools put a point: fn(page, point, { scale, free }) → { x, y, kind,
     // guides?, gaps? } or null (the snapping module provides it).
     provideSnap(fn) { core.snap = fn; },

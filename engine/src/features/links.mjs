@@ -445,8 +445,12 @@ export function install(ctx) {
     redraw();
   }
 
-  // The links changed: the stage redraws, the document counts as edited, the shell is told.
-  function edited() {
+  // The links changed: the stage redraws, the document counts as edited, the shell is told, and a second
+  // stage on the document is handed the links of the sheets `pages` that changed.
+  function edited(pages = []) {
+    for (const page of new Set(pages)) {
+      if (Number.isInteger(page)) ctx.shareSheet('links', page, links.filter((l) => l.page === page).map((l) => structuredClone(l)));
+    }
     ctx.changed([]);
     ctx.post({ type: 'links', dirty: true, count: links.length });
     if (selectedId && !get(selectedId)) select(null);
@@ -537,8 +541,50 @@ export function install(ctx) {
   });
   ctx.on('write', () => (unreadable ? {} : { writeLinks: (w, doc) => writeLinks(w, doc, links) }));
 
+  // The links of sheet `page` become those of `list`, as another copy of the document has them: a peer
+  // of a synced drawing, a newer issue of the sheet, or the split view's other pane (`reason` "sync",
+  // "slip" or "mirror"). A link keeps its id unless a link of another sheet has it. A link to a sheet is
+  // re-pointed by `pageOf` (the copy's sheet index → this document's); an answer naming no sheet here
+  // (-1, say) leaves the index as the copy has it. A link that does not fit this document is left out.
+  // Answers how many links the sheet holds now.
+  function replaceSheet(page, list, pageOf, reason) {
+    if (reason === 'mirror') ctx.document.requireOpen();
+    else requireEditable();
+    ctx.document.requirePage(page);
+    if (!Array.isArray(list)) throw new Error('The links of a sheet are a list.');
+    const taken = new Set(links.filter((l) => l.page !== page).map((l) => l.id));
+    const made = [];
+    for (const entry of list) {
+      if (!isObject(entry)) continue;
+      let action = entry.action;
+      if (isObject(action) && (action.kind === 'sheet' || action.kind === 'view') && typeof pageOf === 'function') {
+        const to = pageOf(action.page);
+        if (Number.isInteger(to) && to >= 0 && to < pageCount()) action = { ...action, page: to };
+      }
+      let record;
+      try {
+        record = fromSpec({ ...entry, page, action });
+      } catch {
+        continue;
+      }
+      const id = typeof entry.id === 'string' && entry.id && !taken.has(entry.id) ? entry.id
+        : `lnk-${Date.now().toString(36)}-${(++counter).toString(36)}`;
+      taken.add(id);
+      made.push({ id, ...record });
+    }
+    const before = links.filter((l) => l.page === page);
+    if (!made.length && !before.length) return 0;
+    links = [...links.filter((l) => l.page !== page), ...made];
+    for (const l of before) anchors.delete(l.id);
+    for (const l of made) anchor(l);
+    edited([page]);
+    return made.length;
+  }
+  ctx.provideSheetTaker('links', (page, list) => replaceSheet(page, list, null, 'mirror'));
+
   return {
     calls: {
+      'model.linkStore.replaceSheet': replaceSheet,
       // Adds a link: { page, rect, border, colour, markup?, action }. Answers its id.
       'links.add'(spec) {
         requireEditable();
@@ -546,7 +592,7 @@ export function install(ctx) {
         const id = `lnk-${Date.now().toString(36)}-${(++counter).toString(36)}`;
         links.push({ id, ...record });
         anchor(links.at(-1));
-        edited();
+        edited([record.page]);
         return id;
       },
       // Changes a link; keys not given stay as they are.
@@ -556,21 +602,23 @@ export function install(ctx) {
         if (!l) throw new Error('There is no such link.');
         // A link the user changes is the user's: a new run of the sheet references leaves it alone.
         const changed = fromSpec(spec, l);
+        const was = l.page;
         if (spec.auto !== true) delete changed.auto;
         Object.assign(l, { markup: undefined, colour: undefined, auto: undefined }, changed);
         for (const k of ['markup', 'colour', 'auto']) if (l[k] === undefined) delete l[k];
         anchor(l);
-        edited();
+        edited([was, l.page]);
         if (selectedId === id) ctx.post({ type: 'linkSelection', link: recordOf(l) });
       },
       // Removes the selected link.
       'links.remove'() {
         requireEditable();
         if (!selectedId) return false;
+        const gone = get(selectedId);
         links = links.filter((l) => l.id !== selectedId);
         selectedId = null;
         ctx.post({ type: 'linkSelection' });
-        edited();
+        edited(gone ? [gone.page] : []);
         return true;
       },
       // Replaces every link the sheet references made with the links of `specs` (made as theirs); answers
@@ -580,10 +628,11 @@ export function install(ctx) {
         if (!Array.isArray(specs)) throw new Error('links.replaceAuto needs a list of links.');
         const made = specs.map((spec) => fromSpec({ ...spec, auto: true }));
         const before = links.length;
+        const pages = [...links.filter((l) => l.auto), ...made].map((l) => l.page);
         links = links.filter((l) => !l.auto);
         if (!made.length && links.length === before) return 0;
         for (const record of made) links.push({ id: `lnk-${Date.now().toString(36)}-${(++counter).toString(36)}`, ...record });
-        edited();
+        edited(pages);
         return made.length;
       },
       'links.follow'(id) {

@@ -142,6 +142,15 @@ export function install(ctx) {
     return i;
   };
 
+  // One sheet's words and corrections as kept beside the drawing or handed on by the other pane.
+  function sheetWordsOf(v) {
+    const words = (Array.isArray(v.words) ? v.words : []).map(ocrWord).filter(Boolean);
+    const corrections = (Array.isArray(v.corrections) ? v.corrections : [])
+      .filter((c) => c && ocrIsQuad(c.quad) && (c.text === null || typeof c.text === 'string'))
+      .map((c) => ({ quad: c.quad.slice(), text: c.text }));
+    return { words, corrections };
+  }
+
   function readSidecar(text) {
     if (typeof text !== 'string' || !text) return null;
     try {
@@ -150,11 +159,7 @@ export function install(ctx) {
       const out = {};
       for (const [k, v] of Object.entries(parsed.sheets)) {
         if (!/^\d+$/.test(k) || !v || typeof v !== 'object') continue;
-        const words = (Array.isArray(v.words) ? v.words : []).map(ocrWord).filter(Boolean);
-        const corrections = (Array.isArray(v.corrections) ? v.corrections : [])
-          .filter((c) => c && ocrIsQuad(c.quad) && (c.text === null || typeof c.text === 'string'))
-          .map((c) => ({ quad: c.quad.slice(), text: c.text }));
-        out[k] = { words, corrections };
+        out[k] = sheetWordsOf(v);
       }
       return out;
     } catch {
@@ -184,10 +189,17 @@ export function install(ctx) {
   };
   ctx.view?.setWordLayer?.(wordLayer);
   const redraw = (i) => ctx.view?.wordsChanged?.(i);
+  // A second stage on the document is handed a sheet's words when they change, and takes the other's.
+  const share = (i) => ctx.shareSheet('words', i, sheets[i] || { words: [], corrections: [] });
+  ctx.provideSheetTaker('words', (i, data) => {
+    sheets[i] = sheetWordsOf(data && typeof data === 'object' ? data : {});
+    redraw(i);
+  });
 
   function correct(i, k, text) {
     sheets[i] = correctWord(sheets[i] || { words: [], corrections: [] }, k, text);
     redraw(i);
+    share(i);
     ctx.post({ type: 'ocrEdited', sheet: String(i) });
   }
 
@@ -302,6 +314,7 @@ export function install(ctx) {
         const region = Array.isArray(options.region) && options.region.length === 4 && options.region.every(Number.isFinite) ? options.region : null;
         sheets[i] = mergeWords(sheets[i], fresh, { keep: options.keep === true, region });
         redraw(i);
+        share(i);
         return sheets[i].words.length;
       },
       // The words of a sheet: [{ text, quad, conf }].

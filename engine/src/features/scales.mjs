@@ -68,6 +68,20 @@ export function install(ctx) {
   });
   ctx.on('write', () => ({ scales, scaleFor }));
 
+  // A second stage on the document is handed the scales of sheets an edit changed, and takes the other's.
+  const share = (indices) => {
+    for (const i of indices) ctx.shareSheet('scales', i, scales[i] || { scale: null, viewports: [] });
+  };
+  ctx.provideSheetTaker('scales', (i, data) => {
+    const d = data && typeof data === 'object' ? data : {};
+    const rectOf = (r) => (Array.isArray(r) && r.length === 4 && r.every(Number.isFinite) ? G.normRect(r) : null);
+    const viewports = (Array.isArray(d.viewports) ? d.viewports : [])
+      .map((v) => ({ rect: rectOf(v?.rect), scale: M.scaleFrom(v?.scale) }))
+      .filter((v) => v.rect && v.scale);
+    scales[i] = { scale: M.scaleFrom(d.scale), viewports };
+    rescale([i]);
+  });
+
   // Measurements on these sheets follow their scales again; one revision.
   function rescale(indices, { dirty = true } = {}) {
     const set = new Set(indices);
@@ -98,6 +112,7 @@ export function install(ctx) {
       scales[i].scale = scale;
     }
     rescale(indices);
+    share(indices);
   }
 
   function requireScale(preset) {
@@ -135,6 +150,7 @@ export function install(ctx) {
         if (!scales[p]) scales[p] = { scale: null, viewports: [] };
         scales[p].viewports.push({ rect: G.normRect(rect), scale });
         rescale([p]);
+        share([p]);
       },
       // Removes the scale regions of sheet `p`: its measurements follow the sheet's scale again.
       removeViewports(p) {
@@ -143,6 +159,7 @@ export function install(ctx) {
         if (!scales[p]?.viewports?.length) return;
         scales[p].viewports = [];
         rescale([p]);
+        share([p]);
       },
       setScale(p, preset) {
         requireEditable();

@@ -13,6 +13,8 @@ import { bbox } from '../geometry.mjs';
 const NUMBERED = new Set(['text', 'callout']);
 const FORMATS = new Set(['number', 'upper', 'lower']);
 export const MAX_PADDING = 8;
+// The size of a box placed by its sequence (points): wide enough for a label of a few characters.
+const PLACED_BOX = [72, 24];
 
 const intOr = (v, fallback) => (Number.isSafeInteger(v) ? v : fallback);
 
@@ -221,9 +223,36 @@ export function install(ctx) {
       const seq = seqOf(m);
       if (!seq || Object.hasOwn(out, seq.key)) continue;
       const s = settled(membersOf(seq.key).at(-1).sequence);
-      out[seq.key] = { next: nextOf(seq.key), format: s.format, padding: s.padding, prefix: s.prefix, suffix: s.suffix, step: s.step, start: s.start, count: membersOf(seq.key).length };
+      const next = nextOf(seq.key);
+      out[seq.key] = { next, nextLabel: labelOf({ ...s, value: next }), format: s.format, padding: s.padding, prefix: s.prefix, suffix: s.suffix, step: s.step, start: s.start, count: membersOf(seq.key).length };
     }
     return out;
+  }
+
+  // A numbered box placed without the tool: a text box (or a callout) on sheet `page` (the shown one
+  // when none is given) whose top left corner is `at`, numbered by the sequence `sequence.key`. It joins
+  // the sequence as its members have it; a sequence without members starts with the rest of `sequence`
+  // (prefix, suffix, start, step, padding, format). Answers the new box's id.
+  function place(spec) {
+    ctx.document.requireEditable();
+    if (!isObject(spec)) throw new Error('A numbered box to place is an object with "at" and "sequence".');
+    const type = spec.type ?? 'text';
+    if (!NUMBERED.has(type)) throw new Error('A numbered box is a text box or a callout.');
+    const at = spec.at;
+    if (!Array.isArray(at) || at.length !== 2 || !at.every(Number.isFinite)) throw new Error('A numbered box is placed "at" a point [x, y].');
+    const page = spec.page ?? ctx.api.state.pageIndex;
+    ctx.document.requirePage(page);
+    const given = spec.sequence;
+    if (!isObject(given) || typeof given.key !== 'string' || !given.key) throw new Error('A numbered box names its sequence\'s "key".');
+    const members = membersOf(given.key);
+    const { value, order, label, ...template } = settled(members.length ? members.at(-1).sequence : given);
+    const [x, y] = at;
+    const rect = [x, y - PLACED_BOX[1], x + PLACED_BOX[0], y];
+    // A callout's leader points up and to the left of its box: its tip, then its knee.
+    const geometry = type === 'text' ? { rect } : { rect, points: [[x - PLACED_BOX[1], y + PLACED_BOX[1]], [x, y - PLACED_BOX[1] / 2]] };
+    const record = ctx.newRecord(type, page, geometry, { sequence: { ...template, key: given.key } });
+    ctx.commit([record], [], 'Number');
+    return record.id;
   }
 
   function set(key, change) {
@@ -242,6 +271,7 @@ export function install(ctx) {
       'sequence.detach': detach,
       'sequence.list': () => JSON.stringify(list()),
       'sequence.set': set,
+      'sequence.place': place,
       'sequence.members': (key) => JSON.stringify(typeof key === 'string' ? membersOf(key).map((m) => m.id) : []),
       renumber,
       // The stage selects whole markups: selecting the Count selects every one of its points. Answers

@@ -3,7 +3,6 @@
 // shell as its message.
 
 import { toolAvailable, toolTitle, toolBaseStyle } from '../tools.mjs';
-import { notYetPart } from '../core/notYet.mjs';
 import { isObject } from '../core/bridge.mjs';
 import { fillRegion } from '../fill.mjs';
 import { round2, hits, insidePolygon } from '../geometry.mjs';
@@ -55,7 +54,8 @@ export function install(ctx) {
   });
 
   function setTool(id, opts) {
-    if (typeof id !== 'string' || !toolAvailable(id)) throw notYetPart.tool(toolTitle(String(id)));
+    // The shell names only the tools the stage has: any other id is the caller's mistake.
+    if (typeof id !== 'string' || !toolAvailable(id)) throw new Error(`There is no tool "${String(id)}".`);
     if (id !== 'symbol') endSymbolPick(null);
     tool = id;
     sticky = !!(opts && opts.sticky);

@@ -1,7 +1,13 @@
 // Two stages on one document, as the split view shows them: which pane this stage is and what it shows
 // (its role), its edits handed to the other pane as "mirror" messages and the other pane's edits taken
 // in without handing them back, a copy of the document and of its markups to start the other pane with,
-// and the view (sheet, zoom, place on the sheet) followed from the other pane.
+// and the view (sheet, zoom, place on the sheet) followed from the other pane. Besides the markups, the
+// sheets' other data that modules share (links, scales, recognised words) is handed on the same way.
+//
+// Every edit handed on carries its number (`seq`, growing per stage) and the layout of the sheets it was
+// made on. An edit received again under a number already taken from that pane (a relay repeated) is
+// dropped, and so is one made on another layout of the sheets (a pane that has not reloaded since the
+// sheets were moved, whose sheet numbers name other sheets): `viewsync.status()` counts them.
 //
 // Roles: "primary" is the window's own stage (it hands its edits on only when told `mirror: true`),
 // "secondary" a second stage on the same document (it always hands its edits on), "other" a second stage
@@ -37,31 +43,63 @@ export function install(ctx) {
   let settling = 0;
   let given = 0;     // views this stage gave
   let followed = 0;  // the newest view of the other stage shown here
+  let received = 0;  // edits taken in from the other pane
+  let dropped = 0;   // edits of the other pane refused: repeated, or made on another layout
+  let lastTaken = new Map();  // pane → the newest number taken from it
+  let reorders = 0;  // how often the sheets were put in another order since the document was opened
 
   const handsOn = () => (role.role === 'primary' && role.mirror) || role.role === 'secondary';
 
-  ctx.on('reorder', () => { reordered = true; });
-  ctx.on('reset', () => { lastView = null; });
+  // The layout of the sheets: how many there are and which order of them this is. A second stage takes
+  // the first's count of orders with its seed, so both agree once the second has reloaded.
+  const layout = () => `${ctx.document.pageCount}/${reorders}`;
+
+  ctx.on('reorder', () => { reordered = true; reorders += 1; });
+  ctx.on('reset', () => { lastView = null; lastTaken = new Map(); reorders = 0; });
+
+  function handOn(ops) {
+    seq += 1;
+    ctx.post({ type: 'mirror', ops, from: role.pane, seq, layout: layout() });
+  }
+
   ctx.on('changed', (ids) => {
     if (reordered) { reordered = false; return; }
     if (receiving || !handsOn() || !ids.length) return;
-    const ops = [...new Set(ids)].map((id) => {
+    handOn([...new Set(ids)].map((id) => {
       const m = model.get(id);
       return m ? { op: 'put', markup: copy(m) } : { op: 'remove', id };
-    });
-    seq += 1;
-    ctx.post({ type: 'mirror', ops, from: role.pane, seq });
+    }));
+  });
+  ctx.on('share', (kind, page, data) => {
+    if (receiving || !handsOn()) return;
+    handOn([{ op: 'sheet', kind, page, data: copy(data) }]);
   });
 
   // Changes from the other pane: the model takes them as they are, outside this pane's undo history.
-  function takeIn(puts, removes) {
+  function takeIn(puts, removes, sheets) {
     receiving = true;
     try {
-      model.commit({ puts: puts.map((record) => ({ record })), removes, label: 'Mirror', undoable: false });
-      ctx.changed([...puts.map((r) => r.id), ...removes]);
+      if (puts.length || removes.length) {
+        model.commit({ puts: puts.map((record) => ({ record })), removes, label: 'Mirror', undoable: false });
+        ctx.changed([...puts.map((r) => r.id), ...removes]);
+      }
+      return sheets.filter(({ kind, page, data }) => ctx.takeSheet(kind, page, data)).length;
     } finally {
       receiving = false;
     }
+  }
+
+  // Whether an edit of the other pane numbered `meta.seq` and made on `meta.layout` is one to take: not
+  // one taken already, and made on this layout of the sheets. A refused one is counted.
+  function fresh(meta) {
+    const m = isObject(meta) ? meta : {};
+    const numbered = Number.isInteger(m.from) && Number.isInteger(m.seq) && m.seq > 0;
+    if ((numbered && m.seq <= (lastTaken.get(m.from) ?? 0)) || (typeof m.layout === 'string' && m.layout !== layout())) {
+      dropped += 1;
+      return false;
+    }
+    if (numbered) lastTaken.set(m.from, m.seq);
+    return true;
   }
 
   // A markup record from the other pane, when this document has its sheet.
@@ -110,6 +148,14 @@ export function install(ctx) {
         if (o.pane !== 1 && o.pane !== 2) throw new Error('A split pane is pane 1 or pane 2.');
         if (!ROLES.includes(o.role)) throw new Error(`A split pane's role is one of ${ROLES.join(', ')}.`);
         role = { pane: o.pane, role: o.role, mirror: o.mirror === true };
+        // A new role starts a new pairing (the first pane is told it again each time the second is
+        // seeded): the other pane numbers its edits from the start again.
+        lastTaken = new Map();
+      },
+      // What this stage handed on and took in: { pane, role, sent (the number of the last edit handed
+      // on, 0 before the first), received, dropped, layout }.
+      'viewsync.status'() {
+        return { pane: role.pane, role: role.role, sent: seq, received, dropped, layout: layout() };
       },
       // The document as a save would write it now, as Base64.
       async 'viewsync.snapshot'() {
@@ -120,7 +166,7 @@ export function install(ctx) {
       async 'viewsync.seedData'() {
         ctx.document.requireOpen();
         await ctx.document.loaded;
-        return JSON.stringify({ markups: model.markups, pages: model.pages, columns: model.columns });
+        return JSON.stringify({ markups: model.markups, pages: model.pages, columns: model.columns, reorders });
       },
       // Replaces this pane's markups with those of `data` (from `seedData`); answers how many it holds.
       async 'viewsync.seed'(data) {
@@ -141,6 +187,8 @@ export function install(ctx) {
           model.place(records.map((record, at) => ({ record, at })), []);
           if (Array.isArray(seed.pages) && seed.pages.length === model.pages.length) model.setPages(copy(seed.pages));
           if (Array.isArray(seed.columns)) model.setColumns(copy(seed.columns));
+          if (Number.isSafeInteger(seed.reorders) && seed.reorders >= 0) reorders = seed.reorders;
+          lastTaken = new Map();
           model.note([...old, ...records.map((r) => r.id)], true, true);
           ctx.changed([...new Set([...old, ...records.map((r) => r.id)])], { dirty: false });
         } finally {
@@ -154,8 +202,10 @@ export function install(ctx) {
         ctx.document.requireOpen();
         if (!Array.isArray(ops)) throw new Error('viewsync.receive needs a list of edits.');
         if (isObject(meta) && meta.reason !== undefined && meta.reason !== 'mirror') throw new Error('Only mirrored edits are received.');
+        if (!fresh(meta)) return 0;
         const puts = [];
         const removes = [];
+        const sheets = [];
         for (const op of ops) {
           if (!isObject(op)) continue;
           if (op.op === 'put') {
@@ -163,10 +213,14 @@ export function install(ctx) {
             if (record) puts.push(record);
           } else if ((op.op === 'remove' || op.op === 'delete') && typeof op.id === 'string' && model.has(op.id)) {
             removes.push(op.id);
+          } else if (op.op === 'sheet' && typeof op.kind === 'string' && Number.isInteger(op.page) &&
+                     op.page >= 0 && op.page < ctx.document.pageCount) {
+            sheets.push({ kind: op.kind, page: op.page, data: op.data });
           }
         }
-        if (puts.length || removes.length) takeIn(puts, removes);
-        return puts.length + removes.length;
+        const taken = puts.length + removes.length + takeIn(puts, removes, sheets);
+        if (taken) received += 1;
+        return taken;
       },
       'viewsync.current'() { return current(); },
       // Shows `view` shifted by `shift` ({ dx, dy }, PDF units; dy upward on the screen); the sheet

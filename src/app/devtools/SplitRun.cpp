@@ -11,9 +11,9 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/SplitView.hpp"
 #include "app/shell/AppServices.hpp"
+#include "app/standards/StandardsLaunch.hpp"
 #include "core/devtools/SplitRunReport.hpp"
 #include "core/document/EngineText.hpp"
-#include "core/standards/Standards.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/WatchdogTimer.hpp"
 #include "platform/web/WebViewScripts.hpp"
@@ -34,6 +34,14 @@ constexpr const char* kSplitAdd =
 // A link by id, from the list of its sheet (in an async body).
 constexpr const char* kSplitLink =
     "const qLink = async (page, id) => JSON.parse(await window.quova.links.list(page)).find((x) => x.id === id) || null; ";
+// Waits in a pane, a few seconds at most, until what the other pane did has been handed over to it.
+constexpr const char* kSplitSoon =
+    "const qSoon = async (f) => { for (let i = 0; i < 40; i++) { if (await f()) return true; "
+    "await new Promise((r) => setTimeout(r, 125)); } return false; }; ";
+// A sheet's name in a pane, as the shell names it: its label, else its 1-based number.
+constexpr const char* kSplitSheetName =
+    "const qSheets = JSON.parse(window.quova.getModel()).pages; "
+    "const qSheet = (i) => (qSheets[i] ? (qSheets[i].label || String(i + 1)) : null); ";
 // The measurement the second pane draws in the sheet-data check.
 constexpr const char* kSplitMeasureId = "q-split-measure";
 constexpr const char* kSplitViewStatus = "return window.quova.viewsync.status()";
@@ -176,8 +184,8 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     in(SplitPane::first,
        std::string(kSplitFind) +
            "const ghost = { id: 'm_SPLITGHOST', page: 0, type: 'rect', geometry: { rect: [10, 10, 20, 20] }, style: {} }; "
-           "const a = window.quova.applyEdits([{ op: 'put', markup: ghost }], { reason: 'mirror', from: 2, seq: seq }); "
-           "return { replay: a === undefined ? null : a, ghost: !!qFind('m_SPLITGHOST') }",
+           "const a = window.quova.viewsync.receive([{ op: 'put', markup: ghost }], { reason: 'mirror', from: 2, seq: seq }); "
+           "return { replay: a, ghost: !!qFind('m_SPLITGHOST') }",
        Json{{"seq", seq}}, [self](Json dedupe) {
          self->report_["dedupe"] = dedupe;
          if (auto doc = self->weak_.lock()) doc->split().setSync(true);
@@ -244,9 +252,10 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
   void afterRotation() {
     auto self = shared_from_this();
     in(SplitPane::second,
-       std::string(kSplitFind) + "return { has: !!qFind(id), n: window.quova.model.all().length }", Json{{"id", id_}},
-       [self](Json reload) {
-         if (reload.is_object()) reload["rotate"] = nullptr;  // the second pane's sheet records are not read yet
+       std::string(kSplitFind) +
+           "return { rotate: (JSON.parse(window.quova.getModel()).pages[0] || {}).rotate ?? null, has: !!qFind(id), "
+           "n: window.quova.model.all().length }",
+       Json{{"id", id_}}, [self](Json reload) {
          self->report_["reload"] = reload;
          auto doc = self->weak_.lock();
          if (!doc) return;
@@ -269,13 +278,14 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
            self->stale_["order"] = SplitRunReport::sheetOrder(doc->pages());
            self->stale_["held"] = doc->split().state().reloadPending;
            self->in(SplitPane::second,
-                    std::string(kSplitAdd) +
+                    std::string(kSplitAdd) + kSplitSheetName +
                         "try { const m = qAdd({ page: 0, type: 'rect', geometry: { rect: [100, 100, 300, 300] }, "
-                        "style: { stroke: '#E5007D', width: 3 }, subject: 'Stale check' }); return { id: m.id, readOnly: false }; } "
-                        "catch (e) { return { id: null, readOnly: true }; }",
+                        "style: { stroke: '#E5007D', width: 3 }, subject: 'Stale check' }); "
+                        "return { id: m.id, sheet: qSheet(0), readOnly: false }; } "
+                        "catch (e) { return { id: null, sheet: qSheet(0), readOnly: true }; }",
                     Json::object(), [self](Json d) {
                       self->staleId_ = json::str(d, "id").value_or("");
-                      self->stale_["staleSheet"] = nullptr;  // the second pane's sheet records are not read yet
+                      self->stale_["staleSheet"] = memberOf(d, "sheet");
                       self->stale_["pane2ReadOnly"] = memberOf(d, "readOnly");
                       self->after(0.6, [self] { self->staleInFirst(); });
                     });
@@ -294,15 +304,15 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
   void freshInSecond() {
     auto self = shared_from_this();
     in(SplitPane::second,
-       std::string(kSplitFind) + kSplitAdd +
+       std::string(kSplitFind) + kSplitAdd + kSplitSheetName +
            "const stale = !!qFind(id); try { const m = qAdd({ page: 0, type: 'rect', geometry: { rect: [100, 100, 300, 300] }, "
-           "style: { stroke: '#E5007D', width: 3 }, subject: 'Fresh check' }); return { stale, id: m.id, readOnly: false }; } "
-           "catch (e) { return { stale, id: null, readOnly: true }; }",
+           "style: { stroke: '#E5007D', width: 3 }, subject: 'Fresh check' }); return { stale, id: m.id, sheet: qSheet(0), readOnly: false }; } "
+           "catch (e) { return { stale, id: null, sheet: qSheet(0), readOnly: true }; }",
        Json{{"id", staleId_}}, [self](Json f) {
          self->freshId_ = json::str(f, "id").value_or("");
          self->stale_["pane2HasStale"] = memberOf(f, "stale");
          self->stale_["pane2ReadOnlyAfter"] = memberOf(f, "readOnly");
-         self->stale_["freshSheet2"] = nullptr;  // the second pane's sheet records are not read yet
+         self->stale_["freshSheet2"] = memberOf(f, "sheet");
          self->in(SplitPane::second, kSplitViewStatus, Json::object(), [self](Json status) {
            self->stale_["layout2"] = memberOf(status, "layout");
            self->after(0.6, [self] { self->freshInFirst(); });
@@ -328,15 +338,21 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
        });
   }
 
-  // 11. A numbering sequence defined in the first pane, a label placed by it in the second.
+  // 11. A numbering sequence started in the first pane by its first label, a label placed by it in the
+  // second.
   void sequences() {
     auto self = shared_from_this();
     in(SplitPane::first,
-       "const e = JSON.parse(window.quova.sequence.set('Doors', JSON.stringify({ prefix: 'D-', padding: 2, start: 1, step: 1 }))); "
-       "return e.next",
-       Json::object(), [self](Json before) {
+       "const first = window.quova.sequence.place({ at: [600, 660], type: 'text', "
+       "sequence: { key: 'Doors', prefix: 'D-', padding: 2, start: 1, step: 1 } }); "
+       "const e = JSON.parse(window.quova.sequence.list()).Doors; return { first, next: e ? e.next : null }",
+       Json::object(), [self](Json started) {
+         self->firstLabel_ = json::str(started, "first").value_or("");
+         const Json before = memberOf(started, "next");
          self->after(0.6, [self, before] {
            self->in(SplitPane::second,
+                    std::string(kSplitSoon) +
+                    "await qSoon(() => JSON.parse(window.quova.sequence.list()).Doors); "
                     "const known = JSON.parse(window.quova.sequence.list()).Doors; "
                     "const id = window.quova.sequence.place({ at: [600, 600], type: 'text', sequence: { key: 'Doors' } }); "
                     "return { id, label: (window.quova.model.all().find((x) => x.id === id) || {}).contents ?? null, "
@@ -353,9 +369,9 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     in(SplitPane::first,
        std::string(kSplitFind) +
            "const e = JSON.parse(window.quova.sequence.list()).Doors; const has = !!qFind(id); "
-           "if (has) window.quova.deleteMarkups([id]); "
+           "window.quova.deleteMarkups([id, first].filter((x) => qFind(x))); "
            "return { next: e ? e.next : null, nextLabel: e && e.nextLabel !== undefined ? e.nextLabel : null, has }",
-       Json{{"id", json::str(placed, "id").value_or("")}}, [self, before, placed](Json answer) {
+       Json{{"id", json::str(placed, "id").value_or("")}, {"first", firstLabel_}}, [self, before, placed](Json answer) {
          Json report = answer.is_object() ? answer : Json::object();
          report["before"] = before;
          report["placedLabel"] = memberOf(placed, "label");
@@ -384,20 +400,21 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
        });
   }
 
-  Json sheetArguments() const { return Json{{"L", link_}, {"P", page_}, {"id", id_}}; }
+  Json sheetArguments() const { return Json{{"L", link_}, {"P", page_}, {"id", id_}, {"R", SplitRunReport::movedLinkRect()}}; }
 
   void sheetDataInSecond() {
     auto self = shared_from_this();
     in(SplitPane::second,
-       std::string(kSplitFind) + kSplitLink +
-           "const l = await qLink(P, L); "
+       std::string(kSplitFind) + kSplitLink + kSplitSoon +
+           "await qSoon(async () => (await qLink(P, L)) && window.quova.ocr.words(P).length); "
+           "const l = await qLink(P, L), sc = JSON.parse(await window.quova.sheetScale(P)); "
            "const m = window.quova.applyEdits([{ op: 'put', markup: { id: 'q-split-measure', page: P, type: 'measureLength', "
            "geometry: { points: [[100, 300], [172, 300]] }, style: { stroke: '#E00000', width: 1 }, subject: 'Split measure', measure: {} } }]); "
            "const words = window.quova.ocr.words(P).map((w) => w.text); "
-           "const moved = window.quova.links.update(L, { rect: [300, 300, 420, 340] }); "
+           "const moved = window.quova.links.update(L, { rect: R }); "
            "const S = window.quova.spaces.addMany([{ page: P, name: 'Split Room', points: [[350, 350], [950, 350], [950, 820], [350, 820]] }])[0] ?? null; "
            "window.quova.addViewport(P, [0, 0, 300, 300], { name: '1:20', kind: 'metric', paperUnit: 'mm', paperValue: 1, worldUnit: 'mm', worldValue: 20 }); "
-           "return { linkPage: l ? l.page : null, linkTo: l ? l.action.page : null, measure: 'q-split-measure', "
+           "return { linkPage: l ? l.page : null, linkTo: l ? l.action.page : null, scale: sc ? sc.name : null, measure: 'q-split-measure', "
            "total2: JSON.parse(window.quova.totals(['q-split-measure'])), words, moved: moved === undefined ? null : moved, S, "
            "space2: (qFind(id) || {}).space || null }",
        sheetArguments(), [self](Json pane2) {
@@ -414,14 +431,17 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     arguments["M"] = measure_;
     arguments["S"] = space_;
     in(SplitPane::first,
-       std::string(kSplitFind) + kSplitLink +
+       std::string(kSplitFind) + kSplitLink + kSplitSoon +
+           "await qSoon(async () => { const l = await qLink(P, L); return l && l.rect[0] === R[0] && qFind(M) && "
+           "(JSON.parse(window.quova.getModel()).pages[P].viewports || []).length; }); "
            "const l = await qLink(P, L), spaces = window.quova.spaces.list(P).map((s) => s.name); "
+           "const vp = (JSON.parse(window.quova.getModel()).pages[P].viewports || []).length; "
            "const total1 = qFind(M) ? JSON.parse(window.quova.totals([M])) : null; const space1 = (qFind(id) || {}).space || null; "
-           "window.quova.undo(); const undone = !(await qLink(P, L)); window.quova.spaces.remove([S]); "
-           "window.quova.removeViewports(P); window.quova.deleteMarkups([M]); await window.quova.ocr.setWords(P, [], {}); "
-           "return { rect: l ? l.rect : null, spaces, total1, space1, space1After: (qFind(id) || {}).space || null, undone }",
+           "window.quova.links.select(L); const linkRemoved = window.quova.links.remove() && !(await qLink(P, L)); "
+           "window.quova.spaces.remove([S]); window.quova.removeViewports(P); window.quova.deleteMarkups([M]); "
+           "await window.quova.ocr.setWords(P, [], {}); "
+           "return { rect: l ? l.rect : null, spaces, vp, total1, space1, space1After: (qFind(id) || {}).space || null, linkRemoved }",
        arguments, [self](Json pane1) {
-         if (pane1.is_object()) pane1["vp"] = nullptr;  // the sheets' viewports are not read yet
          self->sheet_["pane1"] = pane1;
          self->after(0.8, [self] { self->sheetDataAfter(); });
        });
@@ -432,11 +452,12 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     Json arguments = sheetArguments();
     arguments["M"] = measure_;
     in(SplitPane::second,
-       std::string(kSplitFind) + kSplitLink +
-           "return { link: !!(await qLink(P, L)), spaces: window.quova.spaces.list(P).length, measure: !!qFind(M), "
+       std::string(kSplitFind) + kSplitLink + kSplitSoon +
+           "await qSoon(async () => !(await qLink(P, L)) && !qFind(M) && !window.quova.ocr.words(P).length); "
+           "return { link: !!(await qLink(P, L)), spaces: window.quova.spaces.list(P).map((s) => s.name), measure: !!qFind(M), "
+           "vp: (JSON.parse(window.quova.getModel()).pages[P].viewports || []).length, "
            "words: window.quova.ocr.words(P).length, space2: (qFind(id) || {}).space || null }",
        arguments, [self](Json after) {
-         if (after.is_object()) after["vp"] = nullptr;
          self->sheet_["pane2After"] = after;
          self->syncIn();
        });
@@ -445,16 +466,19 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
   // Links that arrive by sync, and go the same way.
   void syncIn() {
     auto self = shared_from_this();
-    const Json link{{"id", "l_SYNCIN"}, {"rect", {10, 10, 60, 40}}, {"action", {{"kind", "url"}, {"url", "https://example.com/rfi/42"}}}};
+    const Json link{{"id", "l_SYNCIN"}, {"rect", {10, 10, 60, 40}}, {"action", {{"kind", "url"}, {"url", std::string(SplitRunReport::kSplitSyncURL)}}}};
     const std::string replace = "window.quova.model.linkStore.replaceSheet(P, list, () => -1, 'sync'); return true";
     in(SplitPane::first, replace, Json{{"P", page_}, {"list", Json::array({link})}}, [self, replace](Json) {
       self->after(0.6, [self, replace] {
         self->in(SplitPane::second,
-                 std::string(kSplitLink) + "const l = await qLink(P, 'l_SYNCIN'); return l ? l.action.url : null",
+                 std::string(kSplitLink) + kSplitSoon +
+                     "await qSoon(() => qLink(P, 'l_SYNCIN')); const l = await qLink(P, 'l_SYNCIN'); return l ? l.action.url : null",
                  Json{{"P", self->page_}}, [self, replace](Json url2) {
                    self->in(SplitPane::first, replace, Json{{"P", self->page_}, {"list", Json::array()}}, [self, url2](Json) {
                      self->after(0.6, [self, url2] {
-                       self->in(SplitPane::second, std::string(kSplitLink) + "return !!(await qLink(P, 'l_SYNCIN'))",
+                       self->in(SplitPane::second,
+                                std::string(kSplitLink) + kSplitSoon +
+                                    "await qSoon(async () => !(await qLink(P, 'l_SYNCIN'))); return !!(await qLink(P, 'l_SYNCIN'))",
                                 Json{{"P", self->page_}},
                                 [self, url2](Json there) {
                                   self->sheet_["syncIn"] = SplitRunReport::syncInReport(url2, there);
@@ -471,7 +495,7 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
   void standards() {
     auto doc = weak_.lock();
     if (!doc) return;
-    const Json standard{{"name", "Split Std"},
+    const Json standard{{"name", std::string(SplitRunReport::kSplitStandardName)},
                         {"author", {{"rule", "initials"}}},
                         {"toolStyles", {{"cloud", {{"style", {{"stroke", "#00AA00"}}}, {"locked", true}}}}}};
     doc->call("window.quova.standards?.set(" + Doc::json(standard) + ")");
@@ -481,8 +505,7 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
         self->sheet_["standard2"] = standard2;
         auto doc = self->weak_.lock();
         if (!doc) return;
-        const auto own = Standards::installed();
-        doc->call("window.quova.standards?.set(" + Doc::json(own ? *own : Json(nullptr)) + ")");
+        StandardsLaunch::push(*doc);
         self->after(0.5, [self] {
           self->in(SplitPane::first, kSplitStandard, Json::object(), [self](Json back1) {
             self->sheet_["standardBack1"] = back1;
@@ -515,7 +538,7 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
        std::string(kSplitFind) +
            "const gone = ids.filter((id) => id && qFind(id)); "
            "if (gone.length) window.quova.applyEdits(gone.map((id) => ({ op: 'delete', id }))); return gone.length",
-       Json{{"ids", Json::array({staleId_, freshId_, kSplitMeasureId})}}, [self](Json) { self->save(); });
+       Json{{"ids", Json::array({staleId_, freshId_, firstLabel_, kSplitMeasureId})}}, [self](Json) { self->save(); });
   }
 
   // 14. The report once the document is saved, and the verdict.
@@ -535,7 +558,7 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
   std::weak_ptr<Doc> weak_;
   AppServices* app_;
   GObjectPtr<WebKitWebView> captured_;
-  std::string id_, staleId_, freshId_, link_, measure_, space_;
+  std::string id_, staleId_, freshId_, link_, measure_, space_, firstLabel_;
   long long page_ = 0;
   Json report_ = Json::object();
   Json stale_ = Json::object();

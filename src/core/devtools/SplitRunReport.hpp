@@ -1,8 +1,8 @@
 #pragma once
 // What the split view's developer run ("--split", app/devtools/SplitRun) makes of the panes' answers:
 // the values it carries from one step to the next, the parts of its report built from more than one
-// answer, and the verdict it prints after the report. An answer that is missing (its script failed, or
-// the engine has no such call yet) is JSON null; the report then holds null in its place.
+// answer, and the verdict it prints after the report. An answer that is missing (its script failed) is
+// JSON null; the report then holds null in its place, and the verdict names the checks it leaves open.
 //
 // Pure functions.
 #include <optional>
@@ -16,6 +16,18 @@ namespace quova::SplitRunReport {
 
 // The markups the run draws and edits are known by these subjects and texts.
 inline constexpr std::string_view kSplitEditedText = "edited in pane 1";
+// The numbering sequence the first pane starts: its labels are the prefix and two digits.
+inline constexpr std::string_view kSplitSequencePrefix = "D-";
+// What the first pane puts on the sheet and the second pane changes in the sheet-data check.
+inline constexpr std::string_view kSplitScaleName = "1:50";
+inline constexpr std::string_view kSplitWord = "SPLITWORD";
+inline constexpr std::string_view kSplitSpaceName = "Split Room";
+// The address of the link that arrives by sync, and the name of the test standard sent to the window.
+inline constexpr std::string_view kSplitSyncURL = "https://example.com/rfi/42";
+inline constexpr std::string_view kSplitStandardName = "Split Std";
+
+// The rectangle the second pane moves the first pane's link to.
+Json movedLinkRect();
 
 // The sequence number under which the first pane is handed a relayed edit again: the second pane's
 // "sent" when it is an integer, else 1.
@@ -46,10 +58,12 @@ Json syncInReport(const Json& url2, const Json& stillThere);
 // "pane2Save": the second pane's answer to its save, or its refusal {"refused": true, "error": message}.
 Json pane2Save(const std::optional<Json>& answer, const std::optional<std::string>& error);
 
-// What the report shows to have failed, one phrase each; empty when every judged check passed. Judged
-// are the checks whose engine calls are built: the markup mirrored both ways, the zoom followed, the
-// same sheet shown, the second pane held read-only while its sheets reload and in step again after,
-// its save refused and the document saved.
+// What the report shows to have failed, one phrase each; empty when every check held: the markup
+// mirrored both ways, a repeated relay dropped, the zoom followed, the same sheet shown, the second pane
+// held read-only while its sheets reload and in step again after, the sequence shared both ways, the
+// sheets' links, scales, words, spaces, scale regions and measurements shared both ways and cleared
+// from both, links arriving and going by sync, the standard reaching both panes, the second pane's
+// save refused and the document saved.
 std::vector<std::string> failures(const Json& report);
 // "[split] pass", or "[split] failed: <phrase>; …".
 std::string verdictLine(const std::vector<std::string>& failed);

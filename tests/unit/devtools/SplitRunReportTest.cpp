@@ -97,12 +97,23 @@ Json splitPassingReport() {
   return Json::parse(R"({
     "orientation": "vertical", "id": "q-split-1",
     "mirror": {"has": true, "n": 1, "dirty": true}, "back": "edited in pane 1", "pane2Count": 1,
-    "dedupe": null,
+    "dedupe": {"replay": 0, "ghost": false},
     "sync": {"zoom1": 2.5, "zoom2": 2.5, "zoomDiff": 0.0, "centreDiffX": 0.01, "centreDiffY": 0.0, "page1": 0, "page2": 0},
     "sheets": {"page2": 2, "last": 2},
     "reload": {"rotate": 90, "has": true, "n": 2},
-    "stale": {"held": true, "pane2ReadOnly": true, "pane2ReadOnlyAfter": false, "freshSheet1": "A-103"},
-    "sequences": {"next": null}, "sheetData": null,
+    "stale": {"held": true, "pane2ReadOnly": true, "pane2HasStale": false, "pane2ReadOnlyAfter": false,
+              "freshSheet1": "A-103", "layout1": "3/1", "layout2": "3/1", "dropped": 0},
+    "sequences": {"next": 3, "nextLabel": "D-03", "has": true, "before": 2, "placedLabel": "D-02", "pane2Knew": 2},
+    "sheetData": {
+      "page": 0, "last": 2, "link": "lnk-1",
+      "pane2": {"linkPage": 0, "linkTo": 2, "scale": "1:50", "words": ["SPLITWORD"], "measure": "q-split-measure",
+                "total2": {}, "S": "q-s", "space2": "Split Room"},
+      "pane1": {"rect": [300, 300, 420, 340], "spaces": ["Split Room"], "vp": 1, "total1": {"length": 1},
+                "space1": "Split Room", "space1After": null, "linkRemoved": true},
+      "pane2After": {"link": false, "spaces": [], "measure": false, "vp": 0, "words": 0, "space2": null},
+      "syncIn": {"url2": "https://example.com/rfi/42", "goneFrom2": true},
+      "standard2": {"name": "Split Std"}, "standardBack1": null, "standardBack2": null
+    },
     "pane2Save": {"refused": true, "error": "403"}, "mirrored": 4, "saved": true
   })");
 }
@@ -131,6 +142,29 @@ TEST(SplitRunReport, EachBrokenCheckIsNamedInTheVerdict) {
       {"/sheets/page2", nullptr, "the second pane shows the same sheet"},
       {"/sheets/page2", 0, "the second pane shows the same sheet"},
       {"/reload", nullptr, "the second pane keeps the markup after it reloads"},
+      {"/dedupe/ghost", true, "a relayed edit handed again under its number is dropped"},
+      {"/dedupe", nullptr, "a relayed edit handed again under its number is dropped"},
+      {"/stale/pane2HasStale", true, "the edit refused in the held second pane is not there after its reload"},
+      {"/stale/layout2", "3/0", "the panes agree on the sheets' layout after the reload"},
+      {"/stale/layout1", nullptr, "the panes agree on the sheets' layout after the reload"},
+      {"/sequences/pane2Knew", nullptr, "the second pane knows the first pane's sequence"},
+      {"/sequences/placedLabel", "D-2", "the second pane places the sequence's next label"},
+      {"/sequences/next", 2, "the first pane's sequence goes on after the second pane's label"},
+      {"/sequences/has", false, "the first pane's sequence goes on after the second pane's label"},
+      {"/sheetData/pane2/linkTo", nullptr, "the second pane has the first pane's link"},
+      {"/sheetData/pane2/scale", nullptr, "the second pane has the first pane's scale"},
+      {"/sheetData/pane2/words", Json::array(), "the second pane has the first pane's recognised words"},
+      {"/sheetData/pane1/rect", Json::array({100, 100, 220, 140}), "the first pane has the link as the second pane moved it"},
+      {"/sheetData/pane1/spaces", Json::array(), "the first pane has the second pane's space"},
+      {"/sheetData/pane1/vp", 0, "the first pane has the second pane's scale region"},
+      {"/sheetData/pane1/total1", nullptr, "the first pane has the second pane's measurement"},
+      {"/sheetData/pane2After/words", 1, "what the first pane cleared is gone from the second"},
+      {"/sheetData/pane2After/spaces", Json::array({"Split Room"}), "what the first pane cleared is gone from the second"},
+      {"/sheetData/pane1/linkRemoved", false, "what the first pane cleared is gone from the second"},
+      {"/sheetData/syncIn/url2", nullptr, "a link arriving by sync reaches the second pane"},
+      {"/sheetData/syncIn/goneFrom2", false, "a link taken away by sync goes from the second pane"},
+      {"/sheetData/standard2", Json{{"name", "Other"}}, "the second pane holds the standard sent to the window"},
+      {"/sheetData/standardBack2", Json{{"name", "Firm"}}, "both panes hold the application's standard once it is pushed"},
       {"/stale/held", false, "the second pane is held while its sheets are reloaded"},
       {"/stale/pane2ReadOnly", false, "an edit in the held second pane is refused"},
       {"/stale/pane2ReadOnlyAfter", true, "the second pane takes edits again after its reload"},
@@ -145,6 +179,42 @@ TEST(SplitRunReport, EachBrokenCheckIsNamedInTheVerdict) {
     EXPECT_EQ(failed, std::vector<std::string>{c.failure}) << c.pointer;
   }
   EXPECT_EQ(SplitRunReport::verdictLine({"a", "b"}), "[split] failed: a; b;");
+}
+
+TEST(SplitRunReport, ADocumentOfOneSheetHasNothingMovedAndTheStaleEditTaken) {
+  Json report = splitPassingReport();
+  report["stale"] = Json::parse(R"({"order": ["1"], "held": false, "pane2ReadOnly": false, "pane1HasStale": true,
+    "pane2HasStale": true, "pane2ReadOnlyAfter": false, "freshSheet1": "1", "layout1": "1/0", "layout2": "1/0"})");
+  EXPECT_TRUE(SplitRunReport::failures(report).empty());
+  const std::vector<std::string> taken{"with one sheet, nothing is moved and the second pane's edit reaches the first"};
+  for (const char* pointer : {"/stale/held", "/stale/pane1HasStale", "/stale/pane2HasStale"}) {
+    Json broken = report;
+    broken[Json::json_pointer(pointer)] = !broken[Json::json_pointer(pointer)].get<bool>();
+    EXPECT_EQ(SplitRunReport::failures(broken), taken) << pointer;
+  }
+  // With more sheets the same answers say the second pane was never held.
+  report["stale"]["order"] = Json::array({"A-102", "A-101"});
+  EXPECT_EQ(SplitRunReport::failures(report).size(), 3u);
+}
+
+TEST(SplitRunReport, AStandardPushedToBothPanesMustDifferFromTheTestOne) {
+  // The application's standard, when one is installed, is held by both panes in place of the test one.
+  Json report = splitPassingReport();
+  report["sheetData"]["standardBack1"] = report["sheetData"]["standardBack2"] = Json{{"name", "Firm"}};
+  EXPECT_TRUE(SplitRunReport::failures(report).empty());
+  report["sheetData"]["standardBack1"] = report["sheetData"]["standardBack2"] = Json{{"name", "Split Std"}};
+  EXPECT_EQ(SplitRunReport::failures(report),
+            std::vector<std::string>{"both panes hold the application's standard once it is pushed"});
+}
+
+TEST(SplitRunReport, AReportWithoutSheetDataFailsEveryOneOfItsChecks) {
+  Json report = splitPassingReport();
+  report["sheetData"] = nullptr;
+  report["sequences"] = nullptr;
+  const auto failed = SplitRunReport::failures(report);
+  EXPECT_EQ(failed.size(), 15u);
+  EXPECT_NE(std::find(failed.begin(), failed.end(), "the second pane knows the first pane's sequence"), failed.end());
+  EXPECT_NE(std::find(failed.begin(), failed.end(), "a link arriving by sync reaches the second pane"), failed.end());
 }
 
 }  // namespace
