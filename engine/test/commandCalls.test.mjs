@@ -34,12 +34,12 @@ const Command f{.id = "cut", .perform = onWindow([](CommandWindow& w) { w.call("
   assert.deepEqual(waiting(table, built, helpers).map((w) => w.id), ['comparePrev', 'ctxLink', 'cut']);
 });
 
-test('the calls of the not-yet table and the tools the stage cannot draw with are not built', () => {
+test('the calls of the not-yet table are not built, and every tool the stage draws with is', () => {
   const built = builtCalls();
   assert.ok(built.has('zoomBy') && built.has('setTool'));
   assert.ok(!built.has('sequence.place') && !built.has('viewsync.status'));
   assert.ok(built.has('flatten') && built.has('unflatten') && built.has('exportSummary') && built.has('exportFlattened'));
-  assert.ok(builtTools().includes('rect') && builtTools().includes('cutout') && !builtTools().includes('place'));
+  assert.ok(builtTools().includes('rect') && builtTools().includes('cutout') && builtTools().includes('place'));
 });
 
 test('the command table names only calls the engine builds, or its entries wait for them', () => {

@@ -310,7 +310,6 @@ test('a certified file is not saved without leave', async () => {
 test('calls that the engine cannot do yet fail with a plain sentence', async () => {
   const { quova } = await opened(await makePdf({ count: 1 }));
   const cases = [
-    () => quova.setTool('place', { sticky: false }),
     () => quova.sequence.place(),
     () => quova.viewsync.status(),
   ];
