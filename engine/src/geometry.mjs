@@ -198,7 +198,12 @@ export function hits(record, p, tol) {
   }
   if (kind === 'paths') return g.paths.some((path) => (path.length === 1 ? Math.hypot(p[0] - path[0][0], p[1] - path[0][1]) <= tol : nearPolyline(p, path, false, tol)));
   if (kind === 'marks') return g.points.some((q) => Math.hypot(p[0] - q[0], p[1] - q[1]) <= tol + 6);
-  if (kind === 'closed') return nearPolyline(p, g.points, true, tol) || insidePolygon(p, g.points);
+  if (kind === 'closed') {
+    // A cut-out is open: a point inside it touches the markup only on the hole's edge.
+    const holes = holeRings(g);
+    if (nearPolyline(p, g.points, true, tol) || holes.some((h) => nearPolyline(p, h, true, tol))) return true;
+    return insidePolygon(p, g.points) && !holes.some((h) => insidePolygon(p, h));
+  }
   return nearPolyline(p, g.points, false, tol);
 }
 

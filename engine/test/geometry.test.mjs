@@ -92,3 +92,9 @@ test('an area\'s cut-outs move, flip and resize with it', () => {
   assert.deepEqual(fitTo(g, [0, 0, 100, 100], [0, 0, 200, 100]).holes[0][1], [80, 20]);
   assert.deepEqual(g.holes, [[[20, 20], [40, 20], [40, 40]]], 'the geometry itself is left as it was');
 });
+
+test('a point inside a cut-out does not touch the area, but the hole\'s edge does', () => {
+  const area = { type: 'measureArea', geometry: { points: [[0, 0], [100, 0], [100, 100], [0, 100]], holes: [[[20, 20], [40, 20], [40, 40], [20, 40]]] } };
+  const cases = [[[10, 10], true], [[30, 30], false], [[20.5, 30], true], [[60, 60], true], [[150, 50], false]];
+  for (const [p, touches] of cases) assert.equal(hits(area, p, 1), touches, JSON.stringify(p));
+});
