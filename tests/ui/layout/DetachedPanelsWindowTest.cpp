@@ -225,14 +225,19 @@ TEST_F(DetachedPanelsWindow, DraggingTheCaptionPast24PointsOutsideTheWindowTears
   DetachablePane& properties = pane(*doc, Section::properties);
   Gtk::Window& window = doc->window();
   ASSERT_TRUE(inColumn(*doc, Section::properties));
-  ASSERT_FALSE(properties.hint().get_visible());
 
   // From the caption's middle out past the window's right edge (the window manager places the window
   // with room to its right on the test display).
   double ox = 0, oy = 0;
   ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(window.gobj()), GTK_WIDGET(properties.gobj()), 0, 0, &ox,
                                                &oy));
-  const double startX = properties.get_width() / 2.0, startY = DetachablePane::captionHeight / 2.0;
+  // The caption lies under the one-run pop-out hint while that shows.
+  double hintBottom = 0;
+  graphene_rect_t hint;
+  if (properties.hint().get_visible() &&
+      gtk_widget_compute_bounds(GTK_WIDGET(properties.hint().gobj()), GTK_WIDGET(properties.gobj()), &hint))
+    hintBottom = hint.origin.y + hint.size.height;
+  const double startX = properties.get_width() / 2.0, startY = hintBottom + DetachablePane::captionHeight / 2.0;
   auto past = [&](double beyond) -> std::pair<double, double> { return {ox + window.get_width() + beyond, startY}; };
 
   auto [nearX, nearY] = past(20);
