@@ -10,6 +10,7 @@
 #include "core/foundation/Settings.hpp"
 #include "core/signatures/SignaturePictures.hpp"
 #include "tests/support/Capture.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/XTest.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
@@ -264,6 +265,16 @@ TEST_F(PaletteWindow, ReturnOnAPlacedGroupArmsItAndAClickOnTheSheetPlacesItsMark
   const auto& rect = (*geometry)["rect"];
   EXPECT_NEAR((rect[0].get<double>() + rect[2].get<double>()) / 2, 300, 2);
   EXPECT_NEAR(rect[3].get<double>() - rect[1].get<double>(), 30, 1e-6);
+  // Both parts are drawn on the stage.
+  const std::string drawn = "JSON.stringify({ n: document.querySelectorAll('g.markup[data-id=\"" + json::str(box, "id").value_or("") +
+                            "\"] path, g.markup[data-id=\"" + json::str(line, "id").value_or("") +
+                            "\"] path').length })";
+  auto paths = [&] {
+    const auto answer = evaluate(*doc, drawn);
+    return answer && answer->is_object() ? json::integer(*answer, "n").value_or(0) : 0;
+  };
+  EXPECT_TRUE(runUntil([&] { return paths() >= 2; }, 10)) << paths();
+  pump(0.5);
   const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
   std::filesystem::create_directories(captures);
   EXPECT_TRUE(capturePng(doc->window(), captures / "palette-placed-group.png"));
