@@ -592,7 +592,9 @@ export function appearanceOps(shape, embedder, fonts = {}) {
     }
     if (doFill) ops += colorOps(it.fill, false);
     ops += pathOps(it.path);
-    ops += doStroke && doFill ? 'B\n' : doStroke ? 'S\n' : 'f\n';
+    // A shape with cut-outs fills by the even-odd rule, so that its holes stay open.
+    const star = it.evenOdd ? '*' : '';
+    ops += doStroke && doFill ? `B${star}\n` : doStroke ? 'S\n' : `f${star}\n`;
     ops += 'Q\n';
   }
   for (const t of shape.texts) {

@@ -128,6 +128,8 @@ export function mapPoints(g, f) {
     });
   }
   if (Array.isArray(g.paths)) out.paths = g.paths.map((p) => p.map(f));
+  // An area's cut-outs go with it.
+  if (Array.isArray(g.holes)) out.holes = g.holes.map((h) => (Array.isArray(h) ? h.map((p) => (isPoint(p) ? f(p) : p)) : h));
   return out;
 }
 
@@ -196,7 +198,12 @@ export function hits(record, p, tol) {
   }
   if (kind === 'paths') return g.paths.some((path) => (path.length === 1 ? Math.hypot(p[0] - path[0][0], p[1] - path[0][1]) <= tol : nearPolyline(p, path, false, tol)));
   if (kind === 'marks') return g.points.some((q) => Math.hypot(p[0] - q[0], p[1] - q[1]) <= tol + 6);
-  if (kind === 'closed') return nearPolyline(p, g.points, true, tol) || insidePolygon(p, g.points);
+  if (kind === 'closed') {
+    // A cut-out is open: a point inside it touches the markup only on the hole's edge.
+    const holes = holeRings(g);
+    if (nearPolyline(p, g.points, true, tol) || holes.some((h) => nearPolyline(p, h, true, tol))) return true;
+    return insidePolygon(p, g.points) && !holes.some((h) => insidePolygon(p, h));
+  }
   return nearPolyline(p, g.points, false, tol);
 }
 
@@ -417,6 +424,13 @@ function alignedX(left, room, lineWidth, align) {
 // Everything a markup draws: stroked or filled paths and text runs, all in PDF units.
 // `measureText(s, size, font)` gives the width of a run in a standard font (Helvetica when none is
 // named), needed for text boxes and labels.
+// The cut-outs of a closed geometry that can be drawn: polygons of three points or more.
+export function holeRings(g) {
+  const holes = g && Array.isArray(g.holes) ? g.holes : [];
+  return holes.filter((h) => Array.isArray(h) && h.length >= 3
+    && h.every((p) => Array.isArray(p) && Number.isFinite(p[0]) && Number.isFinite(p[1])));
+}
+
 export function shapeOf(record, measureText) {
   const g = record.geometry || {};
   const st = record.style || {};
@@ -579,7 +593,15 @@ export function shapeOf(record, measureText) {
       if (kind === 'line' || kind === 'open' || kind === 'closed') {
         const pts = g.points;
         const cloudy = record.type === 'polygon' && st.cloud === true && pts.length >= 3;
-        items.push({ ...body, fill: kind === 'closed' ? fill : null, path: cloudy ? cloudPath(pts, cloudBump(width)) : polyPath(pts, kind === 'closed') });
+        const outline = cloudy ? cloudPath(pts, cloudBump(width)) : polyPath(pts, kind === 'closed');
+        const holes = kind === 'closed' ? holeRings(g) : [];
+        if (holes.length) {
+          // Cut-outs are drawn as rings of their own inside the outline, filled by the even-odd rule so
+          // that they show as holes, and stroked like the outline.
+          items.push({ ...body, fill, evenOdd: true, path: [...outline, ...holes.flatMap((h) => polyPath(h, true))] });
+        } else {
+          items.push({ ...body, fill: kind === 'closed' ? fill : null, path: outline });
+        }
         if (kind !== 'closed') {
           const defaults = record.type === 'arrow' ? 'openArrow' : 'none';
           const end = lineEnding(st.lineEnd && st.lineEnd !== 'none' ? st.lineEnd : defaults, pts[pts.length - 1], pts[pts.length - 2], width);

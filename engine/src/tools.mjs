@@ -8,7 +8,7 @@ export const TOOL_TITLES = {
   measureArea: 'Area', measurePerimeter: 'Perimeter', measureCount: 'Count', measureVolume: 'Volume',
   dynamicfill: 'Dynamic Fill', measureAngle: 'Angle', measureRadius: 'Radius', calibrate: 'Calibrate',
   viewport: 'Scale Region', snapshot: 'Picture', link: 'Link', space: 'Space', crop: 'Draw Crop Box', cutout: 'Cut-out',
-  redact: 'Redaction',
+  redact: 'Redaction', place: 'Place',
 };
 
 // Tools that draw a markup, by how they are drawn on the stage.
@@ -39,7 +39,9 @@ export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', symbol: 'box'
   // The crop tool's rectangle goes back to the shell, which asks for the margins it leaves.
   crop: 'box',
   // A cut-out's corners are clicked like a polygon's; the polygon becomes a hole of an area.
-  cutout: 'clicks' };
+  cutout: 'clicks',
+  // A placed drawing or group from the tool chest is put down where the click was.
+  place: 'point' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;

@@ -175,3 +175,22 @@ test('every style key of the options bar shows in the saved appearance and reads
   assert.doesNotMatch(appearanceOf(doc, 'rp').text, / c\n/, 'a plain rectangle has straight sides');
   assert.match(appearanceOf(doc, 'rp').text, /\n3 w\n/);
 });
+
+test('an area with a cut-out is saved with the hole in its appearance, filled by the even-odd rule', async () => {
+  const outline = [[300, 400], [372, 400], [372, 472], [300, 472]];
+  const hole = [[320, 420], [340, 420], [340, 440], [320, 440]];
+  const records = [
+    { ...RECORDS.find((r) => r.id === 'ma'), id: 'cut', geometry: { points: outline, holes: [hole] } },
+    { ...RECORDS.find((r) => r.id === 'ma'), id: 'whole', geometry: { points: outline } },
+  ];
+  const { bytes, read } = await roundTrip(records);
+  const doc = await PDFDocument.load(bytes);
+  const cut = appearanceOf(doc, 'cut').text;
+  const whole = appearanceOf(doc, 'whole').text;
+  // Two rings in one path (the outline and the hole), filled and stroked by the even-odd rule.
+  assert.equal((cut.match(/ m\n/g) || []).length, 2, cut);
+  assert.match(cut, /\nB\*\n/);
+  assert.doesNotMatch(whole, /B\*|f\*/);
+  assert.match(whole, /\nB\n/);
+  assert.deepEqual(read.markups.find((m) => m.id === 'cut').geometry.holes, [hole]);
+});

@@ -34,13 +34,13 @@ const Command f{.id = "cut", .perform = onWindow([](CommandWindow& w) { w.call("
   assert.deepEqual(waiting(table, built, helpers).map((w) => w.id), ['comparePrev', 'ctxLink', 'cut']);
 });
 
-test('the calls the modules build are built, and the tools the stage cannot draw with are not', () => {
+test('the calls the modules build are built, and so is every tool the stage draws with', () => {
   const built = builtCalls();
   assert.ok(built.has('zoomBy') && built.has('setTool'));
   assert.ok(built.has('sequence.place') && built.has('viewsync.status') && built.has('model.linkStore.replaceSheet'));
   assert.ok(!built.has('nothing.builtHere'));
   assert.ok(built.has('flatten') && built.has('unflatten') && built.has('exportSummary') && built.has('exportFlattened'));
-  assert.ok(builtTools().includes('rect') && builtTools().includes('cutout') && !builtTools().includes('place'));
+  assert.ok(builtTools().includes('rect') && builtTools().includes('cutout') && builtTools().includes('place'));
 });
 
 test('the command table names only calls the engine builds, or its entries wait for them', () => {

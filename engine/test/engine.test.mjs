@@ -309,7 +309,7 @@ test('a certified file is not saved without leave', async () => {
 
 test('a tool the stage has not is refused as the caller\'s mistake, naming the tool', async () => {
   const { quova, of } = await opened(await makePdf({ count: 1 }));
-  for (const id of ['place', '', 'Rect']) assert.throws(() => quova.setTool(id, { sticky: false }), new RegExp(`^Error: There is no tool "${id}"\\.$`));
+  for (const id of ['placed', '', 'Rect']) assert.throws(() => quova.setTool(id, { sticky: false }), new RegExp(`^Error: There is no tool "${id}"\\.$`));
   assert.throws(() => quova.setTool(7), /^Error: There is no tool "7"\.$/);
   assert.deepEqual(of('tool'), [], 'the tool stays as it was');
 });

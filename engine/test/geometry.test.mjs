@@ -62,3 +62,39 @@ test('text boxes wrap their contents to the box', () => {
   assert.deepEqual(shape.texts.map((t) => t.text), ['Check this', 'detail']);
   assert.ok(shape.texts[0].y > shape.texts[1].y, 'lines run downwards');
 });
+
+test('a closed shape draws its cut-outs as rings of its own path, filled by the even-odd rule', () => {
+  const measure = (s, size) => s.length * size * 0.5;
+  const points = [[0, 0], [100, 0], [100, 100], [0, 100]];
+  const hole = [[20, 20], [40, 20], [40, 40]];
+  const style = { stroke: '#0050E0', fill: '#0050E0', width: 1 };
+  const cases = [
+    { holes: [hole], rings: 2, evenOdd: true },
+    { holes: [hole, [[60, 60], [80, 60], [80, 80], [60, 80]]], rings: 3, evenOdd: true },
+    // Nothing drawable: no hole, a ring of two points, points that are not numbers.
+    { holes: undefined, rings: 1, evenOdd: undefined },
+    { holes: [[[1, 1], [2, 2]]], rings: 1, evenOdd: undefined },
+    { holes: [[[1, 1], ['a', 2], [3, 3]]], rings: 1, evenOdd: undefined },
+  ];
+  for (const c of cases) {
+    const shape = shapeOf({ type: 'measureArea', style, geometry: { points, holes: c.holes } }, measure);
+    const body = shape.items[0];
+    assert.equal(body.path.filter((s) => s[0] === 'M').length, c.rings, JSON.stringify(c.holes));
+    assert.equal(body.path.filter((s) => s[0] === 'Z').length, c.rings);
+    assert.equal(body.evenOdd, c.evenOdd);
+    assert.equal(body.fill, '#0050E0');
+  }
+});
+
+test('an area\'s cut-outs move, flip and resize with it', () => {
+  const g = { points: [[0, 0], [100, 0], [100, 100], [0, 100]], holes: [[[20, 20], [40, 20], [40, 40]]] };
+  assert.deepEqual(translate(g, 10, -5).holes, [[[30, 15], [50, 15], [50, 35]]]);
+  assert.deepEqual(fitTo(g, [0, 0, 100, 100], [0, 0, 200, 100]).holes[0][1], [80, 20]);
+  assert.deepEqual(g.holes, [[[20, 20], [40, 20], [40, 40]]], 'the geometry itself is left as it was');
+});
+
+test('a point inside a cut-out does not touch the area, but the hole\'s edge does', () => {
+  const area = { type: 'measureArea', geometry: { points: [[0, 0], [100, 0], [100, 100], [0, 100]], holes: [[[20, 20], [40, 20], [40, 40], [20, 40]]] } };
+  const cases = [[[10, 10], true], [[30, 30], false], [[20.5, 30], true], [[60, 60], true], [[150, 50], false]];
+  for (const [p, touches] of cases) assert.equal(hits(area, p, 1), touches, JSON.stringify(p));
+});

@@ -40,6 +40,7 @@ export function svgForShape(doc, shape, cls = 'markup') {
       if (Array.isArray(it.dash) && it.dash.length) path.setAttribute('stroke-dasharray', it.dash.join(' '));
     }
     path.setAttribute('fill', it.fill || 'none');
+    if (it.evenOdd) path.setAttribute('fill-rule', 'evenodd');
     if (it.fill) path.setAttribute('fill-opacity', String(it.fillOpacity ?? it.opacity ?? 1));
     if (it.multiply) path.style.mixBlendMode = 'multiply';
     g.appendChild(path);
@@ -91,7 +92,7 @@ export function drawShapeOnCanvas(ctx, shape) {
     if (it.fill) {
       ctx.globalAlpha = it.fillOpacity ?? it.opacity ?? 1;
       ctx.fillStyle = it.fill;
-      ctx.fill();
+      ctx.fill(it.evenOdd ? 'evenodd' : 'nonzero');
     }
     if (it.stroke && it.width > 0) {
       ctx.globalAlpha = it.opacity ?? 1;

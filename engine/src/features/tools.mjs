@@ -6,6 +6,7 @@ import { toolAvailable, toolTitle, toolBaseStyle } from '../tools.mjs';
 import { isObject } from '../core/bridge.mjs';
 import { fillRegion } from '../fill.mjs';
 import { round2, hits, insidePolygon } from '../geometry.mjs';
+import { placeGroup } from '../placeParts.mjs';
 
 export function install(ctx) {
   let tool = 'select';
@@ -176,6 +177,11 @@ export function install(ctx) {
         if (!sticky) setTool('select');
         return done;
       }
+      if (kind === 'place') {
+        const done = placeGroup(ctx, page, data, preset);
+        if (!sticky) setTool('select');
+        return done;
+      }
       if (kind === 'cutout') {
         const done = cutOut(page, data);
         setTool('select');
@@ -201,7 +207,7 @@ export function install(ctx) {
       // draw take no such press.
       'overlay.pointerDown'(point, opts) {
         if (!Array.isArray(point) || point.length !== 2 || !point.every(Number.isFinite)) throw new Error('A press needs a point [x, y].');
-        if (tool !== 'edittext' && tool !== 'dynamicfill' && tool !== 'stamp' && tool !== 'snapshot') return null;
+        if (tool !== 'edittext' && tool !== 'dynamicfill' && tool !== 'stamp' && tool !== 'snapshot' && tool !== 'place') return null;
         void opts;
         const done = pointer.picked(tool, ctx.view.current(), point);
         return done && typeof done.then === 'function' ? null : done;

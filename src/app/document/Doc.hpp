@@ -115,6 +115,9 @@ class Doc : public std::enable_shared_from_this<Doc> {
   const std::optional<std::string>& docID() const { return docID_; }
   // Whether the engine page has posted "ready".
   bool isReady() const { return ready_; }
+  // Whether the drawing takes no markups: a file encrypted without a user password shows its sheets,
+  // but its markups can be neither read nor saved. Set when the engine says so, cleared by the next file.
+  bool readOnly() const { return readOnly_; }
   long long pageIndex() const { return pageIndex_; }
   long long pageCount() const { return pageCount_; }
   // The engine changed the sheets: their new number and the sheet shown, each when known.
@@ -295,6 +298,7 @@ class Doc : public std::enable_shared_from_this<Doc> {
   bool editingText_ = false;
   bool recoveredFromAutosave_ = false;
   bool dirty_ = false;
+  bool readOnly_ = false;
   std::optional<std::filesystem::path> pendingURL_;
   // Page work asked for while the engine's page was still loading: its functions exist only once it
   // said "ready", and then the work runs, in the order asked.

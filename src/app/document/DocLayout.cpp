@@ -443,9 +443,9 @@ void Doc::connectInspector() {
     auto doc = weak.lock();
     return doc && doc->linkEditing_ ? doc->linkEditing_->editing().state().spaces : std::vector<Json>{};
   };
-  // The drawing is never read-only in its own window: the panel's edits stay on.
+  // A read-only drawing lists its spaces without the edits.
   host.showSpaces = [weak](Gtk::Box& holder) {
-    if (auto doc = weak.lock()) doc->linkEditing().spaces().showPanel(holder, false);
+    if (auto doc = weak.lock()) doc->linkEditing().spaces().showPanel(holder, doc->readOnly());
   };
   host.evaluateText = [weak](const std::string& js, std::function<void(std::optional<std::string>)> done) {
     auto doc = weak.lock();

@@ -127,8 +127,13 @@ void Doc::handleCoreMessages() {
       {{"protected"},
        [this](const Json& body) {
          std::fprintf(stderr, "[protected] %s\n", textForm(json::member(body, "message")).c_str());
-         // A file encrypted without a user password is shown: only its markups are out of reach.
+         // A file encrypted without a user password is shown: only its markups are out of reach, so the
+         // panes that edit them show it read-only.
          if (json::boolean(body, "viewable") != true) ScreenshotRun::openFailed(*this);
+         else if (!readOnly_) {
+           readOnly_ = true;
+           updateInspector();
+         }
          if (app_.devMode() || showsSheet()) return;
          std::string name = url_ ? displayName(*url_) : std::string("This PDF");
          alert("\u201C" + name + "\u201D is protected", json::str(body, "message").value_or(""));

@@ -132,6 +132,7 @@ void Doc::load(const fs::path& file, std::optional<fs::path> recoveredFrom) {
   forgetRecoveryCopy();
   if (sync_) sync_->fileChanged();
   url_ = file;
+  readOnly_ = false;
   recoveredFromAutosave_ = recoveredFrom.has_value();
   sidebar_->clearThumbnails();
   sidebar_->setCurrentFile(file);

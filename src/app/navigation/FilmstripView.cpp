@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Painter.hpp"
 #include "app/navigation/PictureDrop.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
@@ -59,6 +60,10 @@ FilmstripView::FilmstripView()
   set_can_focus(true);
   set_has_tooltip(true);
   add_css_class("filmstrip-view");
+  axRole(*this, Gtk::Accessible::Role::LIST);
+  g_object_set_data(G_OBJECT(gobj()), "quova-filmstrip-view", this);
+  // The class is this view's own (gtkmm derives one for it), so its focus step is this view's alone.
+  GTK_WIDGET_GET_CLASS(gobj())->focus = &FilmstripView::focusStep;
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Sheets strip",
                                  GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
                                  "Left and right arrows change the sheet; Home and End go to the first and last", -1);
@@ -100,6 +105,11 @@ FilmstripView::FilmstripView()
       false);
   add_controller(drop);
 
+  auto focus = Gtk::EventControllerFocus::create();
+  focus->signal_enter().connect([this] { queue_draw(); });
+  focus->signal_leave().connect([this] { queue_draw(); });
+  add_controller(focus);
+
   auto motion = Gtk::EventControllerMotion::create();
   motion->signal_motion().connect([this](double x, double) {
     const auto* t = FilmstripLayout::hit(tiles_, x);
@@ -119,7 +129,9 @@ FilmstripView::FilmstripView()
       false);
 }
 
-FilmstripView::~FilmstripView() = default;
+FilmstripView::~FilmstripView() {
+  for (auto& button : tileButtons_) button->unparent();
+}
 
 double FilmstripView::scale() const {
   auto* native = const_cast<FilmstripView*>(this)->get_native();
@@ -139,6 +151,7 @@ void FilmstripView::layoutTiles() {
   });
   hasTitles_ = std::any_of(rows_.begin(), rows_.end(), [](const SheetRow& r) { return !r.title.empty(); });
   if (hover_ && *hover_ >= static_cast<long long>(tiles_.size())) hover_.reset();
+  rebuildTileButtons();
   queue_resize();
   if (onLayout) onLayout();
   std::weak_ptr<char> alive = alive_;
@@ -151,8 +164,67 @@ void FilmstripView::layoutTiles() {
 
 void FilmstripView::setCurrent(long long index) {
   if (index == current_) return;
+  const bool focused = get_focus_child() != nullptr;
   current_ = index;
+  describeTileButtons();
+  if (focused) grab_focus();
   queue_draw();
+}
+
+Gtk::Button* FilmstripView::tileButton(long long index) const {
+  for (std::size_t k = 0; k < tiles_.size() && k < tileButtons_.size(); ++k)
+    if (tiles_[k].index == index) return tileButtons_[k].get();
+  return nullptr;
+}
+
+void FilmstripView::rebuildTileButtons() {
+  const bool focused = get_focus_child() != nullptr;
+  while (tileButtons_.size() > tiles_.size()) {
+    tileButtons_.back()->unparent();
+    tileButtons_.pop_back();
+  }
+  std::weak_ptr<char> alive = alive_;
+  while (tileButtons_.size() < tiles_.size()) {
+    auto button = std::make_unique<Gtk::Button>();
+    button->set_has_frame(false);
+    button->set_can_target(false);
+    button->set_focus_on_click(false);
+    const std::size_t position = tileButtons_.size();
+    // A press from the keyboard or an assistive technology chooses the tile's sheet.
+    button->signal_clicked().connect([this, alive, position] {
+      if (!alive.expired() && position < tiles_.size()) pressTile(tiles_[position].index);
+    });
+    button->set_parent(*this);
+    tileButtons_.push_back(std::move(button));
+  }
+  describeTileButtons();
+  if (focused) grab_focus();
+}
+
+void FilmstripView::describeTileButtons() {
+  for (std::size_t k = 0; k < tiles_.size() && k < tileButtons_.size(); ++k) {
+    const auto& row = rows_[tiles_[k].row];
+    Gtk::Button& button = *tileButtons_[k];
+    const bool isCurrent = tiles_[k].index == current_;
+    axLabel(button, FilmstripLayout::accessibleName(row, isCurrent));
+    axHelp(button, FilmstripLayout::accessibleDetail(row, k, tiles_.size()));
+    gtk_accessible_update_state(GTK_ACCESSIBLE(button.gobj()), GTK_ACCESSIBLE_STATE_SELECTED, isCurrent, -1);
+  }
+}
+
+bool FilmstripView::grab_focus_vfunc() {
+  // The keyboard stands on the current tile.
+  if (Gtk::Button* button = tileButton(current_)) return button->grab_focus();
+  return Gtk::Widget::grab_focus_vfunc();
+}
+
+gboolean FilmstripView::focusStep(GtkWidget* widget, GtkDirectionType) {
+  // Tab comes into the strip once, at the current tile, and the next Tab leaves it: the arrows move
+  // between the tiles.
+  auto* self = static_cast<FilmstripView*>(g_object_get_data(G_OBJECT(widget), "quova-filmstrip-view"));
+  if (!self) return FALSE;
+  if (self->has_focus() || self->get_focus_child()) return FALSE;
+  return self->grab_focus();
 }
 
 void FilmstripView::setPaperHeight(double paper) {
@@ -198,8 +270,7 @@ std::optional<ThumbSize> FilmstripView::tilePixels(long long index, ThumbSize sh
 
 void FilmstripView::pressTile(long long index) {
   if (index == current_) return;
-  current_ = index;
-  queue_draw();
+  setCurrent(index);
   if (onSelect) onSelect(index);
 }
 
@@ -292,6 +363,16 @@ void FilmstripView::measure_vfunc(Gtk::Orientation orientation, int, int& minimu
 
 void FilmstripView::size_allocate_vfunc(int width, int height, int baseline) {
   Gtk::Widget::size_allocate_vfunc(width, height, baseline);
+  // Each tile's button covers its tile, so that its frame is where the tile is.
+  for (std::size_t k = 0; k < tiles_.size() && k < tileButtons_.size(); ++k) {
+    Gtk::Button& button = *tileButtons_[k];
+    int minW = 0, natW = 0, minH = 0, natH = 0, b1 = 0, b2 = 0;
+    button.measure(Gtk::Orientation::HORIZONTAL, -1, minW, natW, b1, b2);
+    button.measure(Gtk::Orientation::VERTICAL, -1, minH, natH, b1, b2);
+    const int w = std::max(minW, static_cast<int>(std::ceil(tiles_[k].width)));
+    const int h = std::max(minH, std::max(0, height - 4));
+    button.size_allocate(Gdk::Rectangle(static_cast<int>(std::floor(tiles_[k].x)), 2, w, h), -1);
+  }
   if (height != lastHeight_) {
     lastHeight_ = height;
     // Pictures that came before the strip had its size take it now.
@@ -320,6 +401,14 @@ void FilmstripView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) 
     if (t.x + t.width < span.first || t.x > span.second) continue;
     drawTile(cr, t, top, s);
   }
+  // While the keyboard is on the strip a ring surrounds the whole current tile, labels included.
+  if (get_focus_child())
+    if (auto r = tileRect(current_)) {
+      roundedRect(cr, r->get_x() + 1, r->get_y() + 1, r->get_width() - 2, r->get_height() - 2, kRadius);
+      Painter::source(cr, Theme::accent(), 0.6);
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
   cairo_destroy(cr);
 }
 

@@ -5,6 +5,11 @@
 // click, Left, Right, Home and End choose a sheet; Ctrl+= and Ctrl+- step the thumbnail size. The
 // thumbnails live in the strip's own cache, resampled to the tiles' device pixels.
 //
+// To assistive technologies the strip is a list of buttons, one per tile, each named for its sheet and
+// selected when it is the current one. The keyboard lands on the current tile's button (Tab reaches it
+// once; the arrows move it), and pressing a button chooses its sheet. The buttons draw nothing and take
+// no pointer input: the strip paints and hit-tests the tiles itself.
+//
 // Made and placed by FilmstripController; main thread only.
 #include <gtkmm.h>
 
@@ -63,12 +68,15 @@ class FilmstripView : public Gtk::Widget {
   bool dropFiles(const std::vector<std::filesystem::path>& files, double x);
   // The strip's height for its paper.
   int stripHeight() const { return static_cast<int>(paperHeight_ + 31); }
+  // The accessible button of a sheet's tile, or none.
+  Gtk::Button* tileButton(long long index) const;
 
  protected:
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
   void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                      int& naturalBaseline) const override;
   void size_allocate_vfunc(int width, int height, int baseline) override;
+  bool grab_focus_vfunc() override;
 
  private:
   void layoutTiles();
@@ -76,6 +84,10 @@ class FilmstripView : public Gtk::Widget {
   double scale() const;
   bool keyPressed(guint keyval, Gdk::ModifierType state);
   void setHover(std::optional<long long> index);
+  void rebuildTileButtons();
+  // The keyboard moving through the window (Tab): gtkmm does not wrap the widget's focus step.
+  static gboolean focusStep(GtkWidget* widget, GtkDirectionType direction);
+  void describeTileButtons();
 
   std::vector<SheetRow> rows_;
   std::vector<double> aspects_;
@@ -91,6 +103,8 @@ class FilmstripView : public Gtk::Widget {
   gint64 liftFrame_ = 0;
   bool stepLifts(gint64 frameTime);
   int lastHeight_ = 0;
+  // One per tile, in tile order; children of the strip.
+  std::vector<std::unique_ptr<Gtk::Button>> tileButtons_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

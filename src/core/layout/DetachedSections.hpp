@@ -98,7 +98,7 @@ std::string panelsDescription(SectionState properties, SectionState list);
 
 // How far beyond the window's edge, on any side, the pointer must go before a dragged caption tears its
 // pane off; and where the panel's top-left corner then stands against the pointer.
-inline constexpr double tearDistance = 30;
+inline constexpr double tearDistance = 24;
 inline constexpr double tearGripX = 40;
 inline constexpr double tearGripY = 18;
 // `x`, `y`: the pointer from the window's top-left corner; the window is `width` × `height`.

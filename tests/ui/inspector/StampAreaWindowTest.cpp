@@ -123,6 +123,20 @@ TEST_F(StampAreaWindow, CutOutTakesThePolygonDrawnInsideAnAreaOffItsFigureAndUnd
   EXPECT_TRUE(test::runUntil([&] { return doc->inspector().text("cutoutCount") == "1"; }, 10))
       << doc->inspector().text("cutoutCount");
   EXPECT_TRUE(test::runUntil([&] { return doc->tool() == "select"; }, 10));
+  // The stage draws the hole: inside the column the area's fill is open, beside it the area is filled.
+  std::optional<std::string> fills;
+  bool answered = false;
+  doc->evaluateText(
+      "(() => { const p = document.querySelector('g.markup[data-id=\"' + " + Json(id).dump() +
+          " + '\"] path'); if (!p) return 'no path';"
+          " const at = (x, y) => { const q = new DOMPoint(x, y); return p.isPointInFill(q) ? 'filled' : 'open'; };"
+          " return [p.getAttribute('fill-rule'), at(245, 295), at(150, 200)].join(' '); })()",
+      [&](std::optional<std::string> text) {
+        fills = text;
+        answered = true;
+      });
+  ASSERT_TRUE(test::runUntil([&] { return answered; }, 10));
+  EXPECT_EQ(fills, "evenodd open filled");
   const auto captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
   fs::create_directories(captures);
   EXPECT_TRUE(test::capturePng(doc->window(), captures / "cut-out-area.png"));

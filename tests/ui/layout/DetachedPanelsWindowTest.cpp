@@ -14,6 +14,8 @@
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
+// Last: it brings in the X11 headers, whose macros the headers above must not see.
+#include "tests/support/UiTest.hpp"
 
 using namespace quova;
 using layout::Section;
@@ -212,6 +214,44 @@ TEST_F(DetachedPanelsWindow, TheFitCellTellsItsKeysAndCompactModeKeepsAWellPerGr
   test::pump(0.2);
   EXPECT_EQ(row.fullWidth(), full);
   row.setCompact(was);
+}
+
+// Dragging the Properties caption with the pointer: 20 points past the window's edge leaves the pane
+// docked, 30 points tears it off into its panel.
+TEST_F(DetachedPanelsWindow, DraggingTheCaptionPast24PointsOutsideTheWindowTearsThePaneOff) {
+  auto& input = uitest::XInput::get();
+  if (!input.available()) GTEST_SKIP() << "no XTest";
+  auto doc = keyWindow(test::kSample);
+  DetachablePane& properties = pane(*doc, Section::properties);
+  Gtk::Window& window = doc->window();
+  ASSERT_TRUE(inColumn(*doc, Section::properties));
+
+  // From the caption's middle out past the window's right edge (the window manager places the window
+  // with room to its right on the test display).
+  double ox = 0, oy = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(GTK_WIDGET(window.gobj()), GTK_WIDGET(properties.gobj()), 0, 0, &ox,
+                                               &oy));
+  // The caption lies under the one-run pop-out hint while that shows.
+  double hintBottom = 0;
+  graphene_rect_t hint;
+  if (properties.hint().get_visible() &&
+      gtk_widget_compute_bounds(GTK_WIDGET(properties.hint().gobj()), GTK_WIDGET(properties.gobj()), &hint))
+    hintBottom = hint.origin.y + hint.size.height;
+  const double startX = properties.get_width() / 2.0, startY = hintBottom + DetachablePane::captionHeight / 2.0;
+  auto past = [&](double beyond) -> std::pair<double, double> { return {ox + window.get_width() + beyond, startY}; };
+
+  auto [nearX, nearY] = past(20);
+  input.drag(properties, startX, startY, nearX, nearY, 12);
+  test::pump(0.3);
+  EXPECT_FALSE(DetachedPanels::isDetached(Section::properties));
+  EXPECT_TRUE(inColumn(*doc, Section::properties));
+
+  auto [farX, farY] = past(30);
+  input.drag(properties, startX, startY, farX, farY, 12);
+  ASSERT_TRUE(test::runUntil([&] { return panels.window(Section::properties) != nullptr; }, 5));
+  EXPECT_TRUE(DetachedPanels::isDetached(Section::properties));
+  EXPECT_EQ(panels.window(Section::properties)->get_child(), &properties);
+  EXPECT_FALSE(inColumn(*doc, Section::properties));
 }
 
 }  // namespace

@@ -13,13 +13,17 @@
 #include <vector>
 
 #include "app/document/Doc.hpp"
+#include "app/foundation/Accessibility.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/navigation/ThumbnailPicture.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/SettingsKey.hpp"
+#include "core/navigation/FilmstripLayout.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
 #include "tests/support/DrawingWindow.hpp"
 #include "tests/support/UiTestSupport.hpp"
+// Last: it brings in the X11 headers, whose macros the headers above must not see.
+#include "tests/support/UiTest.hpp"
 
 namespace quova::test {
 namespace {
@@ -149,4 +153,61 @@ TEST_F(FilmstripWindow, ASizeStepRelaysTheStripAndAsksForEverySheetAgain) {
 }
 
 }  // namespace
+// Every tile is an accessible button named for its sheet, the current one selected; a click puts the
+// keyboard on the current tile, the arrows, Home and End move it with the sheet, and pressing a tile's
+// button (as an assistive technology does) chooses its sheet.
+TEST_F(FilmstripWindow, EveryTileIsANamedButtonAndTheKeyboardStandsOnTheCurrentOne) {
+  auto& input = uitest::XInput::get();
+  if (!input.available()) GTEST_SKIP() << "no XTest";
+  auto& strip = doc->filmstrip().strip();
+  ASSERT_TRUE(test::runUntil([&] { return strip.get_width() > 0 && strip.tileButton(0); }, 20));
+  test::pump(0.3);
+  EXPECT_EQ(strip.get_accessible_role(), Gtk::Accessible::Role::LIST);
+  auto named = [&](long long index) {
+    const auto& row = strip.rows()[static_cast<std::size_t>(index)];
+    return FilmstripLayout::accessibleName(row, index == strip.current());
+  };
+  for (long long i = 0; i < 12; ++i) {
+    Gtk::Button* button = strip.tileButton(i);
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ(button->get_accessible_role(), Gtk::Accessible::Role::BUTTON);
+    EXPECT_EQ(axLabelOf(*button), named(i)) << i;
+    EXPECT_TRUE(axLabelOf(*button)->starts_with("Sheet ")) << *axLabelOf(*button);
+    EXPECT_EQ(axHelpOf(*button), std::to_string(i + 1) + " of 12") << i;
+  }
+  EXPECT_TRUE(axLabelOf(*strip.tileButton(0))->ends_with(", current"));
+
+  // A real click on the second tile: that sheet is current and the keyboard is on its button.
+  const auto& second = strip.tiles()[1];
+  input.click(strip, second.x + second.width / 2, strip.get_height() / 2.0);
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 1; }, 20));
+  EXPECT_EQ(doc->window().get_focus(), strip.tileButton(1));
+  EXPECT_TRUE(axLabelOf(*strip.tileButton(1))->ends_with(", current"));
+  EXPECT_FALSE(axLabelOf(*strip.tileButton(0))->ends_with(", current"));
+
+  struct Step {
+    guint key;
+    long long sheet;
+  } steps[] = {{GDK_KEY_Right, 2}, {GDK_KEY_End, 11}, {GDK_KEY_Left, 10}, {GDK_KEY_Home, 0}};
+  for (const auto& step : steps) {
+    input.tap(step.key);
+    ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == step.sheet; }, 20)) << step.sheet;
+    EXPECT_EQ(strip.current(), step.sheet);
+    EXPECT_EQ(doc->window().get_focus(), strip.tileButton(step.sheet)) << step.sheet;
+    EXPECT_EQ(axLabelOf(*strip.tileButton(step.sheet)), named(step.sheet));
+  }
+
+  // The press an assistive technology sends to a tile's button.
+  strip.tileButton(6)->activate();
+  ASSERT_TRUE(test::runUntil([&] { return doc->pageIndex() == 6; }, 20));
+  EXPECT_EQ(strip.current(), 6);
+  EXPECT_EQ(doc->window().get_focus(), strip.tileButton(6));
+
+  test::pump(0.2);
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  // The ring around the current tile while the keyboard is on the strip, for checking by eye.
+  WidgetCapture::savePng(doc->filmstrip().view(), captures / "filmstrip-keyboard.png");
+}
+
 }  // namespace quova::test

@@ -9,6 +9,8 @@
 #include "app/palette/CommandPalette.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/signatures/SignaturePictures.hpp"
+#include "tests/support/Capture.hpp"
+#include "tests/support/EngineRecord.hpp"
 #include "tests/support/XTest.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
@@ -212,6 +214,70 @@ TEST_F(PaletteWindow, ReturnOnASavedSignatureArmsIt) {
   EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
   EXPECT_TRUE(runUntil([&] { return doc->tool() == "snapshot"; }, 20)) << doc->tool();
   EXPECT_TRUE(runUntil([&] { return drawingHasFocus(*doc); }, 5));
+  Settings::setToolChest(saved);
+}
+
+// A placed group kept in the tool chest: Return on its row arms the place tool with it, and a click on
+// the sheet puts the group's markups down there, together.
+TEST_F(PaletteWindow, ReturnOnAPlacedGroupArmsItAndAClickOnTheSheetPlacesItsMarkups) {
+  Input pointer;
+  ASSERT_TRUE(pointer.usable()) << "the X server's test extension is needed";
+  const auto saved = Settings::toolChest();
+  const Json door = {{"name", "Door Tag"},
+                     {"type", "place"},
+                     {"style", Json::object()},
+                     {"preset",
+                      {{"parts",
+                        {{{"type", "rect"}, {"geometry", {{"rect", {0, 0, 60, 30}}}},
+                          {"style", {{"stroke", "#00A000"}, {"width", 2}}}, {"contents", "D1"}},
+                         {{"type", "line"}, {"geometry", {{"points", {{0, -10}, {60, -10}}}}},
+                          {"style", {{"stroke", "#00A000"}, {"width", 1}}}}}}}}};
+  Settings::setToolChest({door});
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  const std::size_t before = doc->markups().size();
+  press({GDK_KEY_Control_L, GDK_KEY_k});
+  ASSERT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) != nullptr; }, 10));
+  auto* palette = CommandPalette::shown(*doc);
+  ASSERT_TRUE(runUntil([&] { return palette->fieldFocused(); }, 5));
+  type("door tag");
+  ASSERT_TRUE(runUntil([&] { return palette->field().get_text() == "door tag"; }, 5));
+  ASSERT_NE(palette->selectedEntry(), nullptr);
+  EXPECT_EQ(palette->selectedEntry()->title, "Door Tag");
+  press({GDK_KEY_Return});
+  EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
+  ASSERT_TRUE(runUntil([&] { return doc->tool() == "place"; }, 20)) << doc->tool();
+
+  PointerSheet sheet(*doc, pointer);
+  ASSERT_TRUE(sheet.calibrate());
+  sheet.click(300, 300);
+  ASSERT_TRUE(runUntil([&] { return doc->markups().size() == before + 2; }, 20)) << doc->markups().size();
+  const Json& box = doc->markups()[before];
+  const Json& line = doc->markups()[before + 1];
+  EXPECT_EQ(json::str(box, "type"), "rect");
+  EXPECT_EQ(json::str(line, "type"), "line");
+  EXPECT_EQ(json::str(box, "contents"), "D1");
+  EXPECT_EQ(json::str(box, "group"), json::str(line, "group"));
+  EXPECT_TRUE(json::str(box, "group").has_value());
+  // The group's middle lands on the click, within the pointer's pixels.
+  const auto geometry = json::parse(json::str(box, "geometryText").value_or("{}"));
+  ASSERT_TRUE(geometry && geometry->contains("rect")) << box.dump();
+  const auto& rect = (*geometry)["rect"];
+  EXPECT_NEAR((rect[0].get<double>() + rect[2].get<double>()) / 2, 300, 2);
+  EXPECT_NEAR(rect[3].get<double>() - rect[1].get<double>(), 30, 1e-6);
+  // Both parts are drawn on the stage.
+  const std::string drawn = "JSON.stringify({ n: document.querySelectorAll('g.markup[data-id=\"" + json::str(box, "id").value_or("") +
+                            "\"] path, g.markup[data-id=\"" + json::str(line, "id").value_or("") +
+                            "\"] path').length })";
+  auto paths = [&] {
+    const auto answer = evaluate(*doc, drawn);
+    return answer && answer->is_object() ? json::integer(*answer, "n").value_or(0) : 0;
+  };
+  EXPECT_TRUE(runUntil([&] { return paths() >= 2; }, 10)) << paths();
+  pump(0.5);
+  const auto captures = std::filesystem::path(QUOVA_BINARY_DIR) / "test-captures";
+  std::filesystem::create_directories(captures);
+  EXPECT_TRUE(capturePng(doc->window(), captures / "palette-placed-group.png"));
   Settings::setToolChest(saved);
 }
 

@@ -113,13 +113,14 @@ TEST(DetachedSections, Description) {
             "properties detached list detached hidden");
 }
 
-TEST(DetachedSections, ACaptionTearsOffOnlyPast30PointsOutsideTheWindow) {
+TEST(DetachedSections, ACaptionTearsOffOnlyPast24PointsOutsideTheWindow) {
   struct Case {
     double x, y;
     bool tears;
   } cases[] = {
       {500, 300, false},  {-20, 300, false}, {1020, 300, false}, {500, -20, false}, {500, 820, false},
-      {-30, 300, false},  {-31, 300, true},  {1031, 300, true},  {500, -31, true},  {500, 831, true},
+      {-24, 300, false},  {1024, 300, false}, {500, -24, false}, {500, 824, false},
+      {-25, 300, true},   {1025, 300, true},  {500, -25, true},  {500, 825, true},  {-30, 300, true},
   };
   for (const auto& c : cases) EXPECT_EQ(tearsOff(c.x, c.y, 1000, 800), c.tears) << c.x << "," << c.y;
 }
