@@ -2,7 +2,7 @@
 // The sheet strip's capture aid: with QUOVA_SCREENSHOT_THUMBS, a screenshot run drives the strip through
 // the steps the variable lists (StripCaptureSteps), 0.4 s apart from 1.6 s on, each timed from the one
 // before, printing the strip's size and zoom after each ("[thumbs] …") and, 0.3 s later, where it is
-// scrolled and which arrows show ("[strip] after …"). The run's capture waits for the last step's lines.
+// scrolled and which arrows show ("[strip] after …"). The run ends once the last step's lines are out.
 //
 // Main thread.
 #include <memory>
