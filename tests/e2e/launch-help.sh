@@ -9,6 +9,9 @@ for flag in --outline --labels --batchslip --screenshot --modeldelta --sync-toke
   --shortcuts-catalog --help; do
   grep -qF -- "$flag" "$E2E_TMP/out" || fail "the usage does not list $flag"
 done
+# Every flag on a line of its own, with what it does.
+[ "$(grep -cE '^  --[a-z]' "$E2E_TMP/out")" -gt 100 ] || fail "the usage lists few flags"
+grep -E '^  --bugreport-dry OUT.zip +write a bug report' "$E2E_TMP/out" >/dev/null || fail "no line for --bugreport-dry"
 
 timeout 30 "$QUOVA_BIN" --no-such-flag "$SAMPLES/A-101 First Floor Plan.pdf" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
 STATUS=$?

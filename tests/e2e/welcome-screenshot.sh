@@ -1,5 +1,6 @@
 # The welcome window's capture: with a copy of a seven-entry recents file (one of its drawings gone), the
-# grid scrolled to its end, light and dark; the two report lines and the capture line; a 760 × 480 PNG.
+# grid scrolled to its end, light and dark; the window's accessibility audit, the two report lines and the
+# capture line; a 760 × 480 PNG.
 # Then the window's other developer modes: QUOVA_WELCOME_OPEN handing it a set and a file it leaves, and
 # the sample set's dry run before and after the samples are in place.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
@@ -29,6 +30,16 @@ for appearance in light dark; do
   expect_line "[welcome] sample card shown"
   expect_line "[welcome] beta card Beta guide | Report a Bug… | What’s new | Don’t show again"
   expect_line "[screenshot] $E2E_TMP/w-$appearance.png 760x480 welcome: 7 recents"
+  # The window's accessibility audit, before the report lines: every control named, a tab chain.
+  grep -E '^\[dialog-ax\] welcome ax elements [0-9]+, named [0-9]+, unlabeled 0$' "$E2E_TMP/err" >/dev/null ||
+    fail "no clean audit of the welcome window"
+  grep -F "[dialog-ax] welcome unlabeled:" "$E2E_TMP/err" >/dev/null && fail "the audit found unlabeled controls"
+  expect_line "[dialog-ax] welcome first responder "
+  grep -E '^\[dialog-ax\] welcome tab order .+ > ' "$E2E_TMP/err" >/dev/null || fail "no tab chain in the audit"
+  expect_line "[dialog-ax] welcome tab order out of order "
+  audit=$(grep -n '^\[dialog-ax\] welcome ax elements' "$E2E_TMP/err" | cut -d: -f1)
+  shot=$(grep -n '^\[screenshot\] ' "$E2E_TMP/err" | cut -d: -f1)
+  [ "$audit" -lt "$shot" ] || fail "the audit came after the capture line"
   [ "$(png_size "$E2E_TMP/w-$appearance.png")" = 760x480 ] || fail "the capture is $(png_size "$E2E_TMP/w-$appearance.png")"
 done
 # The capture mode leaves the recents file as it was.

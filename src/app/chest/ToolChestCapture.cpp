@@ -7,6 +7,7 @@
 #include "app/chest/ToolChestWindow.hpp"
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/devtools/QAShots.hpp"
+#include "core/devtools/AXAudit.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 #include "app/document/Doc.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -79,19 +80,23 @@ void chestCaptureProjectMenu(std::string out) {
       [out] {
         if (auto* window = ToolChestWindow::open()) {
           auto& menu = window->projectMenu();
-          long long items = 0, named = 0;
+          // The pull-down's buttons are its items; its note is a disabled item; a section's heading
+          // is no item.
+          std::vector<AXAudit::MenuItemFacts> items;
           for (auto* row = menu.get_first_child(); row; row = row->get_next_sibling()) {
-            std::string text;
-            if (auto* button = dynamic_cast<Gtk::Button*>(row)) text = button->get_label();
-            else if (auto* label = dynamic_cast<Gtk::Label*>(row)) text = label->get_text();
+            AXAudit::MenuItemFacts item;
+            if (auto* button = dynamic_cast<Gtk::Button*>(row)) item.title = button->get_label();
+            else if (auto* label = dynamic_cast<Gtk::Label*>(row); label && !label->has_css_class("dim-label"))
+              item.title = label->get_text();
+            else if (dynamic_cast<Gtk::Separator*>(row)) item.separator = true;
             else continue;
-            ++items;
-            if (!text.empty()) ++named;
-            std::fprintf(stderr, "[menu-ax] toolchest project tools item \"%s\" %s tooltip \"%s\"\n", text.c_str(),
-                         row->get_sensitive() ? "enabled" : "disabled", row->get_tooltip_text().c_str());
+            item.hidden = !row->get_visible();
+            item.enabled = row->get_sensitive() && dynamic_cast<Gtk::Button*>(row) != nullptr;
+            item.hasTip = !row->get_tooltip_text().empty();
+            items.push_back(std::move(item));
           }
-          std::fprintf(stderr, "[menu-ax] toolchest project tools items %lld, named %lld, unlabeled %lld\n", items, named,
-                       items - named);
+          for (const auto& line : AXAudit::menuLines("toolchest project tools", items))
+            std::fprintf(stderr, "%s\n", line.c_str());
           auto* popover = menu.get_parent();
           while (popover && !dynamic_cast<Gtk::Popover*>(popover)) popover = popover->get_parent();
           const std::string path = QAShots::picturePath(out, "toolchestproject");

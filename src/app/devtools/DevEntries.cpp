@@ -41,7 +41,9 @@
 #include "app/signatures/SignatureCapture.hpp"
 #include "app/signatures/SignatureVaultRun.hpp"
 #include "app/support/BugReportRun.hpp"
+#include "app/foundation/InvertDrawingBand.hpp"
 #include "app/foundation/SnapBand.hpp"
+#include "app/navigation/FilmstripCaptureAid.hpp"
 #include "app/welcome/Welcome.hpp"
 
 namespace quova {
@@ -94,6 +96,14 @@ DevEntries DevEntries::built() {
   aids.add("Doc.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     CompareDocuments::screenshotAid(*doc, out);
     return ScreenshotRun::scriptAid(doc);
+  });
+  aids.add("InvertDrawing.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>&, const std::string&) {
+    InvertDrawingBand::screenshotAid();
+    return false;
+  });
+  aids.add("FilmstripController.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    FilmstripCaptureAid::screenshotAid(doc);
+    return false;
   });
   aids.add("Doc.printScreenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     doc->print().screenshotAid(out);

@@ -7,7 +7,7 @@ namespace quova {
 
 ListAlert::ListAlert(Gtk::Window* parent, const std::string& title, const std::string& text, Gtk::Widget* accessory,
                      const std::vector<std::string>& buttons, std::optional<std::size_t> cancel)
-    : title_(title) {
+    : title_(title), text_(text) {
   const FormStyle style = FormStyle::sheet();
   for (std::size_t i = 0; i < buttons.size(); ++i)
     buttons_.push_back(FormKit::button(style, buttons[i], [this, i] { sheet_->end(first + static_cast<int>(i)); }));

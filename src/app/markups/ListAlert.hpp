@@ -34,11 +34,13 @@ class ListAlert {
   void answer(int response) { sheet_->end(response); }
   Sheet& window() { return *sheet_; }
   const std::string& title() const { return title_; }
+  const std::string& text() const { return text_; }
   Gtk::Button& button(std::size_t index) { return *buttons_.at(index); }
   std::size_t buttonCount() const { return buttons_.size(); }
 
  private:
   std::string title_;
+  std::string text_;
   std::vector<Gtk::Button*> buttons_;
   std::unique_ptr<Sheet> sheet_;
 };

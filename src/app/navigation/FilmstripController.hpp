@@ -84,6 +84,7 @@ class FilmstripController {
   FilmstripView& strip() { return strip_; }
   FilmstripArrow& earlier() { return earlier_; }
   FilmstripArrow& later() { return later_; }
+  FilmstripGrip& grip() { return *grip_; }
 
   std::function<void(long long index)> onSelect;
   // The visible sheets after every scroll or resize of the visible area.

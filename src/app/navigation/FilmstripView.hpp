@@ -35,6 +35,8 @@ class FilmstripView : public Gtk::Widget {
   std::function<void(long long index)> onSelect;
   std::function<void()> onLayout;
   std::function<void(int direction)> onStep;
+  // A key pressed while the strip has the focus, as its key controller takes it: true when taken.
+  bool keyPressed(guint keyval, Gdk::ModifierType state);
   // Picture files dropped on the strip, with the sheet they go after (-1: first; none: last); answers
   // whether they were taken. Without it the strip takes no drops.
   std::function<bool(const std::vector<std::filesystem::path>& files, std::optional<long long> after)> onDropPictures;
@@ -82,7 +84,6 @@ class FilmstripView : public Gtk::Widget {
   void layoutTiles();
   void drawTile(cairo_t* cr, const FilmstripLayout::Tile& tile, double top, double scale);
   double scale() const;
-  bool keyPressed(guint keyval, Gdk::ModifierType state);
   void setHover(std::optional<long long> index);
   void rebuildTileButtons();
   // The keyboard moving through the window (Tab): gtkmm does not wrap the widget's focus step.

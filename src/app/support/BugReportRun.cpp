@@ -4,8 +4,10 @@
 #include <gtkmm.h>
 
 #include <cstdio>
+#include <set>
 #include <thread>
 
+#include "app/devtools/AXAudit.hpp"
 #include "app/devtools/QAShots.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/Sheet.hpp"
@@ -89,14 +91,24 @@ Glib::RefPtr<Gdk::Pixbuf> aidPixbuf(const std::optional<std::string>& png) {
   }
 }
 
+// A picture that cannot be written says so; its size is printed only for a file that is there.
 void aidSave(const Glib::RefPtr<Gdk::Pixbuf>& picture, const std::string& path) {
   if (!picture) return;
   try {
     picture->save(path, "png");
   } catch (const Glib::Error&) {
-    // A picture that cannot be written is passed over; its line still says what was taken.
+    std::fprintf(stderr, "[screenshot] %s write failed\n", path.c_str());
+    return;
   }
   std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), picture->get_width(), picture->get_height());
+}
+
+// The sheet's accessibility: what its walk found unlabeled, and its counts.
+void aidAudit(Gtk::Window& sheet) {
+  AXAudit::Result result;
+  std::set<const void*> seen;
+  AXAudit::walkWidget(sheet, result, 0, seen, "");
+  for (const auto& line : AXAudit::taggedLines("[bugreport] ", result)) dryLine(line);
 }
 
 // The sheet alone, and the window with the sheet over it, centred at its top edge as it is attached.
@@ -120,6 +132,7 @@ bool aidCapture(Doc& doc, const std::string& out, bool last) {
     aidSave(report, QAShots::picturePath(out, "report"));
   }
   aidSave(sheetPicture, QAShots::picturePath(out, "sheet"));
+  aidAudit(*sheet);
   return true;
 }
 

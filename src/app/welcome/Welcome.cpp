@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/devtools/AXAudit.hpp"
 #include "app/document/Doc.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/shell/AppDelegate.hpp"
@@ -59,6 +60,7 @@ void welcomeCapture(AppDelegate* app, std::string out, int attempt) {
     if (auto captured = ScreenshotRun::capture(w->window(), out)) size = *captured;
   }
   if (size) {
+    AXAudit::dialog("welcome", w->window());
     report();
     std::fprintf(stderr, "%s\n", R::screenshotLine(out, size->first, size->second, w->cardCount(), attempt).c_str());
     app->quitAfterCapture();

@@ -175,6 +175,7 @@ void WelcomeWindow::addLeftColumn() {
   close->add_css_class("flat");
   close->add_css_class("circular");
   setTooltipText(*close, "Close");
+  axLabel(*close, "Close");
   close->set_focus_on_click(false);
   close->signal_clicked().connect([this] { window_.close(); });
 
@@ -212,6 +213,7 @@ void WelcomeWindow::addLeftColumn() {
   auto* atLaunch = Gtk::make_managed<Gtk::CheckButton>();
   gtk_check_button_set_child(atLaunch->gobj(),
                              GTK_WIDGET(welcomeLabel("Show this window at launch", 11, Pango::Weight::NORMAL, Theme::text(), false)->gobj()));
+  axLabel(*atLaunch, "Show this window at launch");
   atLaunch->set_active(Welcome::showAtLaunch());
   atLaunch->signal_toggled().connect([atLaunch] { Welcome::setShowAtLaunch(atLaunch->get_active()); });
   root_->put(*atLaunch, 26, 436);
@@ -350,6 +352,7 @@ void WelcomeWindow::addBetaCard(Gtk::Fixed& surface) {
   auto* hide = Gtk::make_managed<Gtk::CheckButton>();
   gtk_check_button_set_child(hide->gobj(),
                              GTK_WIDGET(welcomeLabel("Don\u2019t show again", 11, Pango::Weight::NORMAL, Theme::text(), false)->gobj()));
+  axLabel(*hide, "Don\u2019t show again");
   int minimum = 0, natural = 0, b1 = 0, b2 = 0;
   hide->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, b1, b2);
   card->put(*hide, C - natural - 10, 50);

@@ -142,6 +142,14 @@ std::vector<std::string> reportLines(const Result& result) {
   return out;
 }
 
+std::vector<std::string> taggedLines(const std::string& tag, const Result& result) {
+  std::vector<std::string> out;
+  for (const auto& u : result.unlabeled) out.push_back(tag + "ax unlabeled: " + u);
+  out.push_back(tag + "ax elements " + std::to_string(result.elements) + ", named " + std::to_string(result.named) +
+                ", unlabeled " + std::to_string(result.unlabeled.size()));
+  return out;
+}
+
 int outOfOrder(const std::vector<ChainView>& chain) {
   std::vector<std::size_t> order(chain.size());
   std::iota(order.begin(), order.end(), 0);

@@ -77,6 +77,9 @@ void walk(const AxSource& source, const void* node, Result& result, int depth, s
 // then the "[axdump] elements …" summary.
 std::vector<std::string> reportLines(const Result& result);
 std::string summary(const Result& result);
+// The walk of a sheet as another harness reports it under its own tag (such as "[bugreport] "): each
+// unlabeled entry with "<tag>ax unlabeled: ", then "<tag>ax elements N, named M, unlabeled K".
+std::vector<std::string> taggedLines(const std::string& tag, const Result& result);
 
 // The dialog audit, from what the window side gathered.
 struct ChainView {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/shell/LaunchFlagHelp.hpp"
+
 namespace quova::LaunchFlags {
 
 namespace {
@@ -173,38 +175,6 @@ constexpr std::array<std::string_view, 36> kOtherSwitches{
     "--summary",
 };
 
-constexpr std::string_view kUsage =
-    "Usage: quova [FILE.pdf | FOLDER ...]\n"
-    "\n"
-    "Opens PDF drawings (or a folder of drawings as a set) for review and markup.\n"
-    "With no file, the welcome window offers recent and new work.\n"
-    "\n"
-    "Developer runs (each ends with a non-zero status when it fails, and after 120 s at most):\n"
-    "  --outline FILE                print the document's bookmarks as [outline] <JSON> and exit\n"
-    "  --labels '{\"0\":\"A-101\"}' FILE   rename sheets through the engine, save, and exit\n"
-    "  --batchslip NEWER-FOLDER SET-FOLDER\n"
-    "                                slip-sheet the newer issues into a set, unattended\n"
-    "  --screenshot OUT.png FILE     capture the window once the first sheet is drawn, and exit\n"
-    "  --welcome                     show the welcome window; with --screenshot OUT.png and\n"
-    "                                QUOVA_SCREENSHOT_WELCOME=1|hover|bottom, capture it and exit\n"
-    "  --sample-dry                  print what installing the sample set would copy, and exit\n"
-    "  --modeldelta FILE             edit the markups step by step, check the Markups List's rows\n"
-    "                                kept in place against a rebuild, print [modeldelta] <JSON>\n"
-    "  --corpus FOLDER [--out OUT] [--reuse-window] [--leakcheck]\n"
-    "                                open, save into OUT (FOLDER/out) and reopen every PDF of the\n"
-    "                                folder, print a [corpus] line for each, and exit\n"
-    "  --autosavetest crash|recover|launch FILE\n"
-    "                                check that an edit is autosaved, recovered and removed on saving\n"
-    "                                (needs QUOVA_AUTOSAVE_SECONDS; QUOVA_RECOVER=recover to recover)\n"
-    "  --sync-token SERVER -         keep a sync server's token, read from standard input, in the\n"
-    "                                keyring and remember the server (a token given instead of \"-\"\n"
-    "                                is visible to other users of the computer)\n"
-    "  --shortcuts-dry [MAP|FILE] [--confirm]\n"
-    "                                print what a map of overrides (command id to key, \"\" for none)\n"
-    "                                would do to the keys as [shortcuts] lines, and exit; with\n"
-    "                                --confirm a key in use moves instead of asking\n"
-    "  --shortcuts-catalog           print the menu bar's items as catalogue records (JSON), and exit\n"
-    "  --help                        print this text and exit\n";
 }  // namespace
 
 bool known(std::string_view flag) {
@@ -214,7 +184,26 @@ bool known(std::string_view flag) {
          flag == compareSetsFlag || flag == benchFullFlag;
 }
 
-std::string_view usage() { return kUsage; }
+std::vector<std::string_view> knownFlags() {
+  std::vector<std::string_view> out;
+  auto add = [&out](std::string_view f) {
+    if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+  };
+  for (const auto& a : kArities) add(a.flag);
+  for (auto list : {std::span<const std::string_view>(kDeveloper), std::span<const std::string_view>(kHardTimeout),
+                    std::span<const std::string_view>(kUnattended), std::span<const std::string_view>(kExchange),
+                    std::span<const std::string_view>(kSet), std::span<const std::string_view>(kDocTools),
+                    std::span<const std::string_view>(kPageTools), std::span<const std::string_view>(kProfiles),
+                    std::span<const std::string_view>(kOtherSwitches)})
+    for (auto f : list) add(f);
+  for (auto f : {bugReportFlag, compareSetsFlag, benchFullFlag}) add(f);
+  return out;
+}
+
+std::string_view usage() {
+  static const std::string text = helpText();
+  return text;
+}
 
 std::optional<std::string> unknownFlag(std::span<const std::string> args) {
   for (const auto& a : args)

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quova {
 
@@ -55,7 +56,9 @@ inline constexpr std::string_view benchFullFlag = "--benchfull";
 bool known(std::string_view flag);
 // The first "--" argument of a command line (without the program name) the application does not know.
 std::optional<std::string> unknownFlag(std::span<const std::string> args);
-// What "quova --help" prints: how to start the application and the developer flags users may meet.
+// Every flag `known` accepts, each once.
+std::vector<std::string_view> knownFlags();
+// What "quova --help" prints: how to start the application and every flag it reads (LaunchFlagHelp).
 std::string_view usage();
 
 }  // namespace LaunchFlags

@@ -14,8 +14,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A date kept as seconds in a double comes back within a fraction of a microsecond of the one stored
+// (a crash report's date has nanoseconds); a crash that long after the kept date is the same crash.
+constexpr std::chrono::microseconds kKeptDateSlack{1};
+
 Clock::time_point followUpDate(double seconds) {
   return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+}
+
+// The moment after which a crash counts as newer than a kept date; the start of time for none.
+Clock::time_point followUpAfter(double seconds) {
+  return seconds > 0 ? followUpDate(seconds) + kKeptDateSlack : Clock::time_point{};
 }
 
 std::size_t followUpCharCount(std::string_view text) {
@@ -38,8 +47,8 @@ std::string followUpName(const Json& report) {
 std::optional<BugReport::Crash> crashToOffer(SettingsStore& settings, const OfferRun& run, Clock::time_point now,
                                              const fs::path& folder) {
   if ((run.devRun && !run.crashDirSet) || settings.boolean(BugReport::kNeverAskCrashKey)) return std::nullopt;
-  const auto threshold = std::max({followUpDate(settings.number(BugReport::kCrashOfferedKey)),
-                                   followUpDate(settings.number(BugReport::kLastSentKey)), now - BugReport::kCrashAge});
+  const auto threshold = std::max({followUpAfter(settings.number(BugReport::kCrashOfferedKey)),
+                                   followUpAfter(settings.number(BugReport::kLastSentKey)), now - BugReport::kCrashAge});
   auto crash = BugReport::latestCrash(threshold, folder);
   if (crash && !run.devRun)
     settings.set(BugReport::kCrashOfferedKey,

@@ -136,6 +136,14 @@ TEST(AXAudit, SummaryGivesTheRolesInRoleOrderOnlyWhenSomethingIsUnlabeled) {
   EXPECT_EQ(AXAudit::reportLines(some), (std::vector<std::string>{
                                             "[ax] window", "[ax] unlabeled: a", "[ax] unlabeled: b",
                                             "[ax] unlabeled: c", "[ax] unlabeled: d", AXAudit::summary(some)}));
+
+  // Under another harness's tag: the unlabeled entries, then the counts.
+  some.unlabeled = {"a", "b"};
+  EXPECT_EQ(AXAudit::taggedLines("[bugreport] ", some),
+            (std::vector<std::string>{"[bugreport] ax unlabeled: a", "[bugreport] ax unlabeled: b",
+                                      "[bugreport] ax elements 40, named 12, unlabeled 2"}));
+  EXPECT_EQ(AXAudit::taggedLines("[bugreport] ", clean),
+            (std::vector<std::string>{"[bugreport] ax elements 40, named 12, unlabeled 0"}));
 }
 
 TEST(AXAudit, TabOrderIsCountedAgainstRowsOfSixPoints) {

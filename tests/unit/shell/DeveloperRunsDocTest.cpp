@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/shell/LaunchFlagHelp.hpp"
 #include "core/shell/LaunchFlags.hpp"
 
 namespace quova {
@@ -66,6 +67,45 @@ TEST(DeveloperRunsDoc, EveryFlagThatMakesADeveloperRunIsOnThePage) {
   const std::set<std::string> flags = quovaFlags(readText(kSource / "docs" / "developer-runs.md"));
   for (std::string_view f : LaunchFlags::developerFlags())
     EXPECT_TRUE(flags.contains(std::string(f))) << f << " makes a developer run but the page does not tell of it";
+}
+
+// The flags "quova --help" lists: the first word of each of its indented lines.
+std::set<std::string> helpFlags(std::string_view text) {
+  static const std::regex line(R"(\n  (--[a-z][a-z0-9-]*))");
+  const std::string all = "\n" + std::string(text);
+  std::set<std::string> flags;
+  for (std::sregex_iterator m(all.begin(), all.end(), line), end; m != end; ++m) flags.insert((*m)[1].str());
+  return flags;
+}
+
+// --help and the page name the same flags, each with a line of what it does, and --help lists every
+// flag the launch reads.
+TEST(DeveloperRunsDoc, HelpListsEveryFlagThePageNamesAndNoOther) {
+  const std::set<std::string> page = quovaFlags(readText(kSource / "docs" / "developer-runs.md"));
+  const std::set<std::string> help = helpFlags(LaunchFlags::usage());
+  ASSERT_GT(help.size(), 100u) << LaunchFlags::usage();
+  for (const auto& f : page) EXPECT_TRUE(help.contains(f)) << f << " is on the page but --help does not list it";
+  for (const auto& f : help) EXPECT_TRUE(page.contains(f)) << f << " is listed by --help but the page does not tell of it";
+  for (std::string_view f : LaunchFlags::knownFlags())
+    EXPECT_TRUE(help.contains(std::string(f))) << f << " is read by the launch but --help does not list it";
+  std::set<std::string_view> seen;
+  for (const auto& entry : LaunchFlags::help()) {
+    EXPECT_TRUE(LaunchFlags::known(entry.flag)) << entry.flag << " is listed but the launch does not read it";
+    EXPECT_FALSE(entry.does.empty()) << entry.flag;
+    EXPECT_TRUE(seen.insert(entry.flag).second) << entry.flag << " is listed twice";
+  }
+}
+
+TEST(DeveloperRunsDoc, HelpLinesGiveTheValuesAndWhatTheFlagDoes) {
+  const std::string_view text = LaunchFlags::usage();
+  EXPECT_TRUE(text.starts_with("Usage: quova [FILE.pdf | FOLDER ...]\n"));
+  const std::string head = "  --screenshot OUT.png";
+  EXPECT_NE(text.find("\n" + head + std::string(34 - head.size(), ' ') +
+                      "capture the window once the first sheet is drawn, and exit\n"),
+            std::string_view::npos);
+  // A flag and values too long for the column: what it does is on the next line, in the column.
+  EXPECT_NE(text.find("\n  --signed-answer save|copy|copy=PATH|cancel\n" + std::string(34, ' ') + "answer the save"),
+            std::string_view::npos);
 }
 
 TEST(DeveloperRunsDoc, TheReadingOfCommandLinesLeavesOtherProgramsFlagsAlone) {

@@ -79,6 +79,23 @@ TEST(BugReportFollowUpTest, ANewerCrashIsOfferedAfterAnOlderOne) {
   EXPECT_EQ(crash->url, newer);
 }
 
+// A crash report written by a crashing run has a date to the nanosecond, which the kept seconds do not
+// hold exactly: offered once, it is not offered again.
+TEST(BugReportFollowUpTest, ACrashDatedToTheNanosecondIsOfferedOnce) {
+  const auto now = Clock::now();
+  test::TempFolder folder("bugreport-offer");
+  for (long long nanos : {1LL, 123456789LL, 999999999LL}) {
+    auto file = followUpTestCrash(folder, "Quova-2026-12-15-183000.crash", now, std::chrono::hours(1));
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::nanoseconds(nanos));
+    InMemorySettingsStore settings;
+    ASSERT_TRUE(BugReportFollowUp::crashToOffer(settings, {}, now, folder.path())) << nanos;
+    EXPECT_FALSE(BugReportFollowUp::crashToOffer(settings, {}, now, folder.path())) << nanos << " ns: offered again";
+    // The same through the settings text, as the next launch reads it.
+    InMemorySettingsStore reread(Json::parse(Json(settings.values).dump()).get<Json::object_t>());
+    EXPECT_FALSE(BugReportFollowUp::crashToOffer(reread, {}, now, folder.path())) << nanos << " ns: offered again";
+  }
+}
+
 TEST(BugReportFollowUpTest, TheOfferWaitsForASheetTwentyTimesThenShowsOnItsOwn) {
   struct Case {
     bool focused, sheet;
