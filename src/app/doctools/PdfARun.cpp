@@ -37,15 +37,15 @@ bool devLaunch(Doc& doc) {
   Watchdog::arm(Watchdog::Kind::DocTools, {});
   std::error_code ec;
   const fs::path target = fs::absolute(*out, ec);
-  if (PdfAReport::isOwnFile(target, doc.url())) {
-    line("[pdfa] refused: the PDF/A copy can't replace the open document");
-    end(doc, 1);
-    return true;
-  }
   std::weak_ptr<Doc> weak = doc.weak_from_this();
   DocTools::whenOpened(doc, [weak, target] {
     auto d = weak.lock();
     if (!d) return;
+    // The document's file is known once it is open.
+    if (PdfAReport::isOwnFile(target, d->url())) {
+      line("[pdfa] refused: the PDF/A copy can't replace the open document");
+      return end(*d, 1);
+    }
     d->pageAsync("return await window.quova.pdfa.run(options)", Json{{"options", Json{{"attachments", false}}}},
                  whileAlive(d->weak_from_this(), [target](Doc& d, std::optional<Json> value, std::optional<std::string> error) {
                    const PdfAReport::Shown shown = error ? PdfAReport::fromEngine(std::nullopt) : PdfAReport::fromEngine(value);
