@@ -4,7 +4,8 @@
 // that poppler (pdfinfo) and qpdf --check accept (complete), else it counts as corrupt; a file the
 // writer's own unkilled run does not leave is a leftover (a temporary file, a half-made output), and
 // one that is still there after the next, unkilled run of the same writer in the same folder persists.
-// Each writer's unkilled run is timed first; the kills fall between 5% and 100% of that time.
+// Each writer's unkilled run is timed first; the kills fall between 5% and 100% of that time. A rename
+// writes no bytes: after it the drawing must be whole under exactly one of its two names.
 //
 //   node bench/kill_writers.mjs     QUOVA_KILLS (20 kills per writer and drawing), QUOVA_KILL_WRITERS (names or their
 //                                   beginnings, comma-separated; every writer), QUOVA_KILL_DRAWINGS=sample|large (both),
@@ -63,7 +64,7 @@ const writers = [
   { name: 'set flatten', args: (d, f) => ['--setflatten', join(f, 'Set'), join(f, 'Flat')], writes: ['Flat/drawing.pdf'], source: setDrawing, once: true, inSet: 'Set' },
   // A rename moves the drawing: it is whole under its old name or under its new one, never both or
   // neither, and its bytes are its own.
-  { name: 'Rename Files from Sheets', args: (d, f) => ['--renamefiles', f], writes: ['drawing.pdf'], source: setDrawing, once: true, renames: true },
+  { name: 'Rename Files from Sheets', args: (d, f) => ['--renamefiles', f], writes: ['drawing.pdf'], source: labelledDrawing, once: true, renames: true },
 ].filter((w) => !only.size || only.has(w.name) || [...only].some((o) => w.name.startsWith(o)));
 
 const which = process.env.QUOVA_KILL_DRAWINGS || '';
@@ -89,6 +90,14 @@ async function form() {
     const file = join(work, 'form.pdf');
     execFileSync(process.execPath, [join(repo, 'engine', 'testkit', 'formPdf.mjs'), file], { stdio: 'ignore' });
     return file;
+  });
+}
+// A drawing whose first sheet is numbered (its page label), for a rename from its sheets.
+async function labelledDrawing() {
+  return preparedOnce('labelled', async () => {
+    const folder = join(work, 'labelled-source');
+    execFileSync(process.execPath, [join(repo, 'tests', 'support', 'make-labelled-set.mjs'), folder, 'drawing.pdf=A-101'], { stdio: 'ignore' });
+    return join(folder, 'drawing.pdf');
   });
 }
 async function setDrawing() {
