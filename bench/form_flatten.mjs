@@ -57,4 +57,8 @@ const wall = median(runs.map((x) => x.wall));
 console.log(`  qpdf --generate-appearances --flatten-annotations=all: ${Math.round(q)} ms`);
 console.log(`  quova --flattenform: ${Math.round(run)} ms from the first sheet to the saved flattened form, ${Math.round(wall)} ms from the process start`);
 console.log(`  ratio to qpdf: ${(run / q).toFixed(2)} (aim: at most 10), from the process start ${(wall / q).toFixed(2)}`);
+// Each run's own ratio too: the aim holds for every run, not only for the medians.
+const worst = Math.max(...runs.map((x, r) => x.run / anchor[r]));
+console.log(`  the runs' ratios: ${runs.map((x, r) => (x.run / anchor[r]).toFixed(2)).join(', ')}`);
+console.log(`[bench] name=form_flatten figure=${Math.round(run)}ms reference=${Math.round(q)}ms ratio=${(run / q).toFixed(2)} aim=10 met=${worst <= 10 ? 'yes' : 'no'}`);
 rmSync(out, { recursive: true, force: true });

@@ -4,7 +4,8 @@
 // that poppler (pdfinfo) and qpdf --check accept (complete), else it counts as corrupt; a file the
 // writer's own unkilled run does not leave is a leftover (a temporary file, a half-made output), and
 // one that is still there after the next, unkilled run of the same writer in the same folder persists.
-// Each writer's unkilled run is timed first; the kills fall between 5% and 100% of that time.
+// Each writer's unkilled run is timed first; the kills fall between 5% and 100% of that time. A rename
+// writes no bytes: after it the drawing must be whole under exactly one of its two names.
 //
 //   node bench/kill_writers.mjs     QUOVA_KILLS (20 kills per writer and drawing), QUOVA_KILL_WRITERS (names or their
 //                                   beginnings, comma-separated; every writer), QUOVA_KILL_DRAWINGS=sample|large (both),
@@ -56,6 +57,14 @@ const writers = [
   // The form and the set are drawings of their own kind, made here; one size only.
   { name: 'form flattening', args: (d) => ['--flattenform', d], writes: ['drawing.pdf'], done: /^\[form\]/m, source: form, once: true },
   { name: 'set edits (status)', args: (d, f) => ['--setstatus', f, 'Rejected'], writes: ['drawing.pdf'], source: setDrawing, once: true },
+  { name: 'PDF/A export', args: (d, f) => [d, '--pdfa', join(f, 'drawing PDF-A.pdf')], writes: ['drawing PDF-A.pdf'] },
+  // The flattened copy with a cloud added first; its run ends once the copy is written.
+  { name: 'flatten (flattened copy)', args: (d, f) => ['--exportflat', join(f, 'flat.pdf'), d], writes: ['flat.pdf'] },
+  // The set in "Set" and its flattened copies in "Flat", beside it: a destination inside the set is refused.
+  { name: 'set flatten', args: (d, f) => ['--setflatten', join(f, 'Set'), join(f, 'Flat')], writes: ['Flat/drawing.pdf'], source: setDrawing, once: true, inSet: 'Set' },
+  // A rename moves the drawing: it is whole under its old name or under its new one, never both or
+  // neither, and its bytes are its own.
+  { name: 'Rename Files from Sheets', args: (d, f) => ['--renamefiles', f], writes: ['drawing.pdf'], source: labelledDrawing, once: true, renames: true },
 ].filter((w) => !only.size || only.has(w.name) || [...only].some((o) => w.name.startsWith(o)));
 
 const which = process.env.QUOVA_KILL_DRAWINGS || '';
@@ -81,6 +90,14 @@ async function form() {
     const file = join(work, 'form.pdf');
     execFileSync(process.execPath, [join(repo, 'engine', 'testkit', 'formPdf.mjs'), file], { stdio: 'ignore' });
     return file;
+  });
+}
+// A drawing whose first sheet is numbered (its page label), for a rename from its sheets.
+async function labelledDrawing() {
+  return preparedOnce('labelled', async () => {
+    const folder = join(work, 'labelled-source');
+    execFileSync(process.execPath, [join(repo, 'tests', 'support', 'make-labelled-set.mjs'), folder, 'drawing.pdf=A-101'], { stdio: 'ignore' });
+    return join(folder, 'drawing.pdf');
   });
 }
 async function setDrawing() {
@@ -109,13 +126,22 @@ function filesIn(folder) {
   return out.sort();
 }
 
-// A fresh folder with the drawing as "drawing.pdf", its own settings and autosave folders.
+// A fresh folder with the drawing as "drawing.pdf" (in the sub-folder `inSet` when given), its own
+// settings and autosave folders.
 let made = 0;
-function fresh(source) {
+function fresh(source, inSet = '') {
   const folder = join(work, `run-${++made}`);
-  mkdirSync(folder, { recursive: true });
-  copyFileSync(source, join(folder, 'drawing.pdf'));
+  mkdirSync(join(folder, inSet), { recursive: true });
+  copyFileSync(source, join(folder, inSet, 'drawing.pdf'));
   return folder;
+}
+
+// What a kill left of a rename: the drawing whole under exactly one of its names (`names`: the old,
+// then the new), with its own bytes: 'intact' under the old, 'complete' under the new, else 'corrupt'.
+function renameLeft(folder, names, bytes) {
+  const present = names.filter((n) => existsSync(join(folder, n)));
+  if (present.length !== 1 || digest(join(folder, present[0])) !== bytes) return 'corrupt';
+  return present[0] === names[0] ? 'intact' : 'complete';
 }
 
 const environment = (folder) => ({
@@ -165,41 +191,55 @@ for (const writer of writers) {
     const source = writer.source ? await writer.source(drawing) : drawing;
     const row = { writer: writer.name, drawing: drawingName, kills: 0, killedWhileRunning: 0, intact: 0, complete: 0, corrupt: 0, leftovers: 0, persisting: 0, note: '' };
     rows.push(row);
-    const base = fresh(source);
+    const base = fresh(source, writer.inSet);
     const before = Object.fromEntries(writer.writes.map((w) => [w, digest(join(base, w))]));
+    const drawingBytes = digest(join(base, writer.inSet || '', 'drawing.pdf'));
     const clean = await run(writer, base);
-    const written = writer.writes.filter((w) => digest(join(base, w)) !== before[w]);
+    // A rename's new name is the one its unkilled run gave the drawing.
+    const renamed = writer.renames ? filesIn(base).filter((f) => f.endsWith('.pdf') && !f.includes('/') && f !== 'drawing.pdf') : [];
+    const names = ['drawing.pdf', ...renamed];
+    const written = writer.renames ? (renamed.length === 1 && renameLeft(base, names, drawingBytes) === 'complete' ? renamed : [])
+      : writer.writes.filter((w) => digest(join(base, w)) !== before[w]);
     if (clean.code !== 0 || !written.length || !written.every((w) => sound(join(base, w)))) {
       row.note = `its unkilled run did not write (status ${clean.code}): ${clean.err.trim().split('\n').slice(-1)[0] || ''}`.slice(0, 160);
       console.log(`${writer.name} on ${drawingName}: ${row.note}`);
       continue;
     }
     const expected = new Set(filesIn(base));
+    // The files a run may leave: those it writes (for a rename, the drawing under either name).
+    const its = writer.renames ? names : writer.writes;
     for (let k = 0; k < KILLS; k++) {
-      const folder = fresh(source);
+      const folder = fresh(source, writer.inSet);
       const old = Object.fromEntries(writer.writes.map((w) => [w, digest(join(folder, w))]));
       const at = Math.round(clean.ms * (0.05 + 0.95 * Math.random()));
       const result = await run(writer, folder, at);
       row.kills += 1;
       if (result.signal === 'SIGKILL') row.killedWhileRunning += 1;
       let bad = false;
-      for (const w of writer.writes) {
-        const file = join(folder, w);
-        if (digest(file) === old[w]) continue;
-        if (sound(file)) continue;
-        bad = true;
+      let changed = false;
+      if (writer.renames) {
+        const left = renameLeft(folder, names, drawingBytes);
+        bad = left === 'corrupt';
+        changed = left === 'complete';
+      } else {
+        for (const w of writer.writes) {
+          const file = join(folder, w);
+          if (digest(file) === old[w]) continue;
+          if (sound(file)) continue;
+          bad = true;
+        }
+        changed = writer.writes.some((w) => digest(join(folder, w)) !== old[w]);
       }
-      const changed = writer.writes.some((w) => digest(join(folder, w)) !== old[w]);
       if (bad) row.corrupt += 1;
       else if (changed) row.complete += 1;
       else row.intact += 1;
-      const extra = filesIn(folder).filter((f) => !expected.has(f) && !writer.writes.includes(f));
+      const extra = filesIn(folder).filter((f) => !expected.has(f) && !its.includes(f));
       if (extra.length) {
         row.leftovers += 1;
         if (!row.note) row.note = `left after a kill: ${extra.join(', ')}`.slice(0, 160);
         // The next, unkilled run in the same folder.
         await run(writer, folder);
-        const still = filesIn(folder).filter((f) => !expected.has(f) && !writer.writes.includes(f) && extra.includes(f));
+        const still = filesIn(folder).filter((f) => !expected.has(f) && !its.includes(f) && extra.includes(f));
         if (still.length) {
           row.persisting += 1;
           row.note = `still left after the next run: ${still.join(', ')}`.slice(0, 160);

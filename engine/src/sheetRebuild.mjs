@@ -30,6 +30,7 @@ export function pageTreeRefs(lib, pdf) {
 // The file after `edit` (on pdf-lib's document `pdf` of the bytes `before`): the file as it was with
 // an update appended, which holds the page tree, the objects `edit` answers it changed and what it
 // added, as the document's saves append theirs; the file written whole when it can't take an update.
+// Answers { bytes, appended }.
 export async function editedFile(before, pdf, edit) {
   const lib = await libs.pdfLib();
   const file = FileBytes.of(before);
@@ -40,23 +41,24 @@ export async function editedFile(before, pdf, edit) {
     if (!(e instanceof NotAppendable)) throw e;
   }
   const changed = (await edit(pdf, lib)) || [];
-  if (!tail) return pdf.save({ useObjectStreams: false });
-  return file.followedBy(appendUpdate(lib, file, pdf, [...pageTreeRefs(lib, pdf), ...changed], tail)).whole();
+  if (!tail) return { bytes: await pdf.save({ useObjectStreams: false }), appended: false };
+  return { bytes: file.followedBy(appendUpdate(lib, file, pdf, [...pageTreeRefs(lib, pdf), ...changed], tail)).whole(), appended: true };
 }
 
 // One undo step `label` whose edit is `edit(pdf, lib)` (answering the existing objects it changed).
-// `how`: { order, current, reason, resized } of the "pages" message, and undoOrder, undoReason and
-// undoResized for the way back.
+// `how`: { order, current, reason, resized } of the "pages" message, undoOrder, undoReason and
+// undoResized for the way back, and inPlace when the edit leaves the page tree as it was.
 export async function rebuildSheets(ctx, label, edit, how) {
   const { model } = ctx;
   const { bytes: before, pdf } = await ctx.document.nextFile();
-  const after = await editedFile(before, pdf, edit);
+  const edited = await editedFile(before, pdf, edit);
+  const after = edited.bytes;
   const beforeCurrent = ctx.view.current();
   const step = { label };
   const failed = (e) => ctx.post({ type: 'log', text: `sheets could not be changed back: ${messageOf(e)}` });
-  const reopen = async (bytes, order, current, reason, resized, stacks) => {
+  const reopen = async (bytes, order, current, reason, resized, stacks, parsed = null) => {
     const url = ctx.document.url;
-    await ctx.document.open(url, { bytes, recovered: true });
+    await ctx.document.open(url, { bytes, recovered: true, parsed });
     await ctx.document.loaded;
     model.undoStack = stacks.undo;
     model.redoStack = stacks.redo;
@@ -70,5 +72,12 @@ export async function rebuildSheets(ctx, label, edit, how) {
   step.redo = () => reopen(after, how.order, how.current, how.reason, how.resized, { undo: [stepEntry], redo: [] }).catch(failed);
   model.pushStep(step);
   const stepEntry = model.undoStack[model.undoStack.length - 1];
-  await reopen(after, how.order, how.current, how.reason, how.resized, { undo: [stepEntry], redo: [] });
+  // An edit that changes sheets in place (how.inPlace: their own objects changed and new ones added,
+  // the page tree as it was) leaves, once appended as an update, the document that reading the new file
+  // gives, as an appended save does: it is taken as the new file's parse rather than reading the whole
+  // file again (a resize of many sheets spent most of its time there). Edits of the page tree are read
+  // again: pdf-lib keeps a list of the pages that its removals leave stale. Undo and redo read their
+  // files.
+  const parsed = edited.appended && how.inPlace === true ? pdf : null;
+  await reopen(after, how.order, how.current, how.reason, how.resized, { undo: [stepEntry], redo: [] }, parsed);
 }

@@ -97,6 +97,36 @@ test('a sheet resized to ARCH D carries its markups and keeps a length measureme
   await assert.rejects(e.quova.resizePages([0], { paper: 'archZ' }), /no paper “archZ”/);
 });
 
+test('after a resize the document is the file it would save: edited further and saved, it reads back the same', async () => {
+  const e = await openedEngine(DOC, await makePdf({ count: 3 }));
+  await e.quova.setScale(1, { name: '1/4" = 1\'-0"', paperValue: 0.25, paperUnit: 'in', worldValue: 1, worldUnit: 'ft' });
+  e.quova.applyEdits([
+    { op: 'put', markup: { id: 'box', type: 'rect', page: 0, geometry: { rect: [20, 20, 60, 60] } } },
+    { op: 'put', markup: { id: 'len', type: 'measureLength', page: 1, geometry: { points: [[100, 300], [244, 300]] } } },
+  ]);
+  await e.quova.save();
+  await e.quova.resizePages('all', { paper: 'archD' });
+  // Edited after the resize: a markup moved, one added on a resized sheet, then saved.
+  e.quova.applyEdits([
+    { op: 'put', markup: { id: 'box', type: 'rect', page: 0, geometry: { rect: [100, 100, 300, 200] } } },
+    { op: 'put', markup: { id: 'late', type: 'ellipse', page: 2, geometry: { rect: [400, 400, 600, 500] } } },
+  ]);
+  await e.quova.save();
+  const saved = e.server.store.get(DOC);
+  assert.equal(qpdfCheck(saved).status, 0, qpdfCheck(saved).output);
+  const shown = (quova) => {
+    const m = model(quova);
+    return {
+      pages: m.pages.map((p) => [Math.round(p.width), Math.round(p.height), p.scaleName]),
+      markups: m.markups.map((x) => [x.id, x.page, x.type, JSON.stringify(x.geometry), x.measureText ?? null]).sort(),
+    };
+  };
+  const again = await openedEngine(`${DOC}-again`, saved);
+  assert.deepEqual(shown(again.quova), shown(e.quova));
+  assert.deepEqual(await sizes(saved), [[2592, 1728, 0], [2592, 1728, 0], [2592, 1728, 0]]);
+  assert.equal(shown(e.quova).markups.length, 3);
+});
+
 test('a sheet with a scale region but no scale of its own gets the scale its other measurements read in', async () => {
   const e = await openedEngine(DOC, await makePdf({ count: 1 }));
   await e.quova.setDefaultScale({ name: '1:100', paperValue: 1, paperUnit: 'mm', worldValue: 100, worldUnit: 'mm' });

@@ -192,7 +192,8 @@ export function documentOf(core) {
   // Opens the document at `url`; answers once its first sheet is shown (or its failure was told to
   // the shell). `options.recovered`: the file is a recovered copy, so the document starts changed.
   // `options.bytes` (a Uint8Array): the document's new content, held in memory until it is saved to
-  // `url`; the file itself is not read.
+  // `url`; the file itself is not read. `options.parsed`, with bytes: pdf-lib's document of exactly
+  // those bytes, taken as their parse instead of reading them again.
   async function open(url, options = {}) {
     if (typeof url !== 'string' || !url) throw new Error('open needs the document URL.');
     const held = options && options.bytes instanceof Uint8Array ? options.bytes : null;
@@ -422,7 +423,8 @@ export function documentOf(core) {
       try {
         // The file's bytes are kept for as long as its parse (saves follow them), so the parse's
         // streams are views of them rather than a second copy of the file.
-        pdfDoc = await PDFLib.PDFDocument.load(libs.parseInPlace(bytes), { updateMetadata: false, objectsPerTick: PARSE_OBJECTS_PER_TICK });
+        const given = options && options.bytes === bytes ? options.parsed : null;
+        pdfDoc = given || await PDFLib.PDFDocument.load(libs.parseInPlace(bytes), { updateMetadata: false, objectsPerTick: PARSE_OBJECTS_PER_TICK });
       } catch (e) {
         if (e && (e.name === 'EncryptedPDFError' || /encrypted/i.test(messageOf(e)))) {
           doc.file.encrypted = true;

@@ -306,7 +306,7 @@ export function install(ctx) {
             changed.push(page.ref, ...carry(lib, pdf, page, at, own[k], i));
           }
           return changed;
-        }, { order, current, reason: 'resize', resized: list, undoOrder: order, undoReason: 'resize', undoResized: list });
+        }, { order, current, reason: 'resize', resized: list, undoOrder: order, undoReason: 'resize', undoResized: list, inPlace: true });
         return JSON.stringify({ resized: list.length });
       },
     },

@@ -15,6 +15,7 @@
 #include "app/doctools/DocToolsFrame.hpp"
 #include "app/doctools/HeaderFooterAbove.hpp"
 #include "app/doctools/HeaderFooterSheet.hpp"
+#include "app/doctools/PdfARun.hpp"
 #include "app/doctools/ReduceSheet.hpp"
 #include "app/document/Doc.hpp"
 #include "app/document/DocWindow.hpp"
@@ -210,7 +211,7 @@ bool launch(AppDelegate& app) {
 
 bool devLaunch(Doc& doc) {
   const bool captured = hfCaptureAid(doc);
-  return hfHeadersRun(doc) || captured;
+  return hfHeadersRun(doc) || PdfARun::devLaunch(doc) || captured;
 }
 
 }  // namespace quova::DocToolsRuns

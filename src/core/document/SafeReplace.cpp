@@ -1,6 +1,7 @@
 #include "core/document/SafeReplace.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,23 +29,53 @@ std::unexpected<SaveError> fail(std::string message) { return std::unexpected(Sa
 
 // The temporary file of a save, open and locked in the document's folder: removed on every way out
 // unless it was put in place; closing it releases the lock.
+// A file without a name in the open folder `folderFd` (O_TMPFILE), made with `mode` as
+// DiskFile::createLocked makes its files and locked the same way, with the path that reaches it
+// ("/proc/self/fd/N": it reads the file and links it into a folder); nothing where the file system or
+// the system has no such files. A process that ends before it is linked in leaves nothing behind.
+struct Unnamed {
+  int fd = -1;
+  fs::path path;
+};
+
+std::optional<Unnamed> createUnnamed(int folderFd, std::optional<mode_t> mode) {
+  int fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode ? 0600 : 0666);
+  if (fd < 0) return std::nullopt;
+  Unnamed file{fd, fs::path("/proc/self/fd") / std::to_string(fd)};
+  // Without /proc the file could neither be checked by its path nor linked in.
+  if (::flock(fd, LOCK_EX) != 0 || (mode && ::fchmod(fd, *mode & 07777) != 0) || ::access(file.path.c_str(), R_OK) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return file;
+}
+
+// Gives the unnamed file the name `name` in `folderFd`, where it must not exist.
+int linkIn(const Unnamed& file, int folderFd, const std::string& name) {
+  return ::linkat(AT_FDCWD, file.path.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// The new file of a save: unnamed until it is moved over the document where the file system allows
+// (nothing is left of it when the process ends before), else under its temporary name from the start.
 class TemporaryFile {
  public:
-  TemporaryFile(int folderFd, std::string name, int fd) : folderFd_(folderFd), name_(std::move(name)), fd_(fd) {}
+  TemporaryFile(int folderFd, std::string name, int fd, bool named) : folderFd_(folderFd), name_(std::move(name)), fd_(fd), named_(named) {}
   ~TemporaryFile() {
-    if (!placed_) ::unlinkat(folderFd_, name_.c_str(), 0);
+    if (named_ && !placed_) ::unlinkat(folderFd_, name_.c_str(), 0);
     ::close(fd_);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   const std::string& name() const { return name_; }
   int fd() const { return fd_; }
+  void named() { named_ = true; }
   void placed() { placed_ = true; }
 
  private:
   int folderFd_;
   std::string name_;
   int fd_;
+  bool named_;
   bool placed_ = false;
 };
 
@@ -245,9 +276,14 @@ std::expected<void, SaveError> SafeReplace::write(const fs::path& given, const s
   std::optional<mode_t> mode;
   if (existed) mode = st.st_mode & 07777;
   const std::string tempName = "." + targetName + ".quova-" + DiskFile::uuid().substr(0, 8) + ".tmp";
-  auto fd = DiskFile::createLocked(folderFd.get(), tempName, mode);
+  const fs::path tempPath = folder / tempName;
+  // Written and checked without a name, the new file is linked in under its temporary name only to be
+  // moved over the document: a process killed meanwhile leaves no temporary file.
+  const auto unnamed = createUnnamed(folderFd.get(), mode);
+  std::expected<int, std::error_code> fd = unnamed ? unnamed->fd : DiskFile::createLocked(folderFd.get(), tempName, mode);
   if (!fd) return std::unexpected(SaveError::describe(fd.error(), url));
-  TemporaryFile temp(folderFd.get(), tempName, *fd);
+  TemporaryFile temp(folderFd.get(), tempName, *fd, !unnamed);
+  const fs::path checked = unnamed ? unnamed->path : tempPath;
 
   auto filled = fill(temp.fd(), url, existed ? &st : nullptr);
   if (!filled) return std::unexpected(filled.error());
@@ -268,10 +304,14 @@ std::expected<void, SaveError> SafeReplace::write(const fs::path& given, const s
   if (!readBack || *readBack != filled->digest)
     return fail("The saved copy of " + inQuotes(name) + " didn't read back the same; the original is unchanged.");
 
-  if (!opensWithPages_ || !opensWithPages_(folder / tempName))
+  if (!opensWithPages_ || !opensWithPages_(checked))
     return fail("The saved copy of " + inQuotes(name) + " didn't open as a PDF; the original is unchanged.");
 
-  const fs::path tempPath = folder / tempName;
+  if (unnamed) {
+    if (linkIn(*unnamed, folderFd.get(), tempName) != 0)
+      return std::unexpected(SaveError::describe(std::error_code(errno, std::system_category()), url));
+    temp.named();
+  }
   const int moved = existed ? ::rename(tempPath.c_str(), target.c_str()) : moveToNewName(tempPath, target);
   if (moved != 0) return std::unexpected(SaveError::describe(std::error_code(errno, std::system_category()), url));
   temp.placed();

@@ -70,6 +70,7 @@ constexpr std::array kArities{
     FlagArity{"--reduce-options", 1},
     FlagArity{"--headers-steps", 1},
     FlagArity{"--headers", 1},
+    FlagArity{"--pdfa", 1},
     FlagArity{"--exportbax", 1},
     FlagArity{"--importbax", 1},
     FlagArity{"--exportbtx", 1},

@@ -269,20 +269,22 @@ TEST(SafeReplace, ASymbolicLinkStaysAndItsTargetIsReplaced) {
   EXPECT_FALSE(hasTemporaryFiles(dir / "store"));
 }
 
-TEST(SafeReplace, TheTemporaryFileIsRemovedWhenTheCheckFails) {
+TEST(SafeReplace, TheNewFileHasNoNameWhileItIsWrittenAndCheckedAndNothingStaysWhenTheCheckFails) {
   TempFolder dir;
   const fs::path doc = dir / "A.pdf";
   writeFile(doc, kOld);
   fs::path seen;
+  bool temporaryWhileChecked = true;
   SafeReplace replace([&](const fs::path& temp) {
     seen = temp;
     EXPECT_EQ(readFile(temp), kNew) << "the check sees the complete new bytes";
+    temporaryWhileChecked = hasTemporaryFiles(dir.path());
     return false;
   });
   ASSERT_FALSE(replace.replace(doc, kNew, "id"));
-  EXPECT_EQ(seen.parent_path(), dir.path()) << "the temporary file lies beside the document";
-  EXPECT_TRUE(seen.filename().string().starts_with(".A.pdf.quova-"));
+  EXPECT_FALSE(temporaryWhileChecked) << "a process killed while it checks would leave nothing in the folder";
   EXPECT_FALSE(fs::exists(seen));
+  EXPECT_FALSE(hasTemporaryFiles(dir.path()));
   EXPECT_EQ(readFile(doc), kOld);
 }
 
@@ -406,6 +408,7 @@ TEST(SafeReplace, AProcessKilledBeforeTheMoveLeavesTheOldDocument) {
   }));
   EXPECT_EQ(readFile(doc), kOld);
   EXPECT_EQ(readFile(dir / ".quova" / "A.pdf.bak"), kOld);
+  EXPECT_FALSE(hasTemporaryFiles(dir.path())) << "the killed save's new file had no name yet";
 }
 
 TEST(SafeReplace, AProcessKilledAtAnyMomentOfRepeatedSavesLeavesAWholeDocument) {

@@ -167,6 +167,14 @@ TEST(LeftoversOfStoppedSaves, GoAtTheNextSaveOfTheSameDrawing) {
     (void)replace.replace(doc, kSharedNew, "id");
   }));
   const fs::path hidden = dir / ".quova";
+  {
+    auto names = namesIn(dir.path());
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".tmp"); }), 0)
+        << "the killed save's new file had no name yet";
+  }
+  // The temporary file of a save stopped where files without a name can't be made (or by an older
+  // version), and its backup copy.
+  writeFile(dir / ".A.pdf.quova-1A2B3C4D.tmp", kSharedNew);
   writeFile(hidden / ".A.pdf.bak-copy-0B4C3D2E-1F6A-4B7C-8D9E-A0B1C2D3E4F5", kSharedOld);
   // Others that are no leftovers of this drawing's saves.
   const std::vector<std::string> kept{".A.pdf.quova-zz.tmp", ".B.pdf.quova-0A1B2C3D.tmp", "A.pdf.quova-0A1B2C3D.tmp"};
@@ -181,7 +189,7 @@ TEST(LeftoversOfStoppedSaves, GoAtTheNextSaveOfTheSameDrawing) {
   for (const auto& entry : fs::directory_iterator(hidden)) fs::last_write_time(entry.path(), past);
   auto before = namesIn(dir.path());
   EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const std::string& n) { return n.starts_with(".A.pdf.quova-"); }), 3)
-      << "the killed save left its temporary file";
+      << "the stopped save's temporary file is there";
 
   SafeReplace replace([](const fs::path&) { return true; });
   ASSERT_TRUE(replace.replace(doc, kSharedNew, "id"));

@@ -1,0 +1,62 @@
+// Resizing every sheet of a drawing of 500 sheets to ARCH D and saving it, in the engine as the
+// application runs it (Document ▸ Resize Pages… sends the same call). The figure runs from the engine
+// call to the saved file in the document store. The reference, in the same run: `qpdf IN OUT` on the
+// same file, a whole rewrite (the floor of a save). The median of RUNS runs each, taken in turn; every
+// file written passes qpdf --check and has every sheet on ARCH D. The aim: at most 3 times qpdf. Run
+// with `make bench` or `node bench/resize_save.mjs` (QUOVA_BENCH_RUNS=… for more or fewer runs).
+import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { tmpdir } from 'node:os';
+import { kept, sheetsBytes } from './support/drawings.mjs';
+import { loadAverage, median, now, timed } from './support/app.mjs';
+import { openedEngine } from '../engine/testkit/support.mjs';
+import { qpdfCheck } from '../engine/testkit/pdfCheck.mjs';
+import { libs } from '../engine/src/core/libs.mjs';
+
+const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 5;
+const SHEETS = 500;
+const AIM = 3;
+const DOC = 'quova-doc://doc/bench-resize-save';
+const drawing = await kept(`sheets-${SHEETS}.pdf`, () => sheetsBytes(SHEETS));
+const bytes = new Uint8Array(readFileSync(drawing));
+const work = mkdtempSync(join(tmpdir(), 'quova-resize-save-'));
+
+// ARCH D, 36 × 24 in, whichever way the sheet turns.
+const onArchD = (p) => {
+  const { width, height } = p.getMediaBox();
+  const [a, b] = [Math.max(width, height), Math.min(width, height)];
+  return Math.abs(a - 2592) < 0.01 && Math.abs(b - 1728) < 0.01;
+};
+
+async function engineRun() {
+  const { quova, server, engine } = await openedEngine(DOC, bytes);
+  await engine.loaded;
+  const t0 = now();
+  const answer = JSON.parse(await quova.resizePages('all', { paper: 'archD' }));
+  await quova.save();
+  const ms = now() - t0;
+  if (answer.resized !== SHEETS) throw new Error(`resized ${answer.resized} of ${SHEETS} sheets`);
+  const saved = server.store.get(DOC);
+  const sound = qpdfCheck(saved);
+  if (sound.status !== 0) throw new Error(`the saved file fails qpdf --check:\n${sound.output}`);
+  const pages = (await libs.PDFLib.PDFDocument.load(saved, { updateMetadata: false })).getPages();
+  if (pages.length !== SHEETS || !pages.every(onArchD)) throw new Error('the saved file does not have every sheet on ARCH D');
+  return ms;
+}
+
+console.log(`resize_save: ${SHEETS} sheets (${(bytes.length / 1e6).toFixed(1)} MB), ${RUNS} runs; load average ${loadAverage()} at the start`);
+const figures = { resize: [], ref: [] };
+try {
+  for (let r = 0; r < RUNS; r++) {
+    figures.ref.push(await timed('qpdf', [drawing, join(work, 'rewritten.pdf')]));
+    figures.resize.push(await engineRun());
+  }
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}
+const ms = median(figures.resize);
+const ref = median(figures.ref);
+const ratio = ms / ref;
+console.log(`  every sheet resized to ARCH D, saved ${ms.toFixed(0)} ms  qpdf IN OUT ${ref.toFixed(0)} ms  ratio ${ratio.toFixed(2)}×`);
+console.log(`[bench] name=resize_save figure=${ms.toFixed(0)}ms reference=${ref.toFixed(0)}ms ratio=${ratio.toFixed(2)} aim=${AIM} met=${ratio <= AIM ? 'yes' : 'no'}`);
+console.log(`  load average ${loadAverage()} at the end`);
