@@ -125,8 +125,7 @@ TEST_F(EngineCrashWindow, BothTabsComeBackWithTheUnsavedMarkupAndAnotherWindowGo
   fs::create_directories(captures);
   plan->present();
   plan->call("window.quova.select(['crash-1'])");
-  test::pump(1.0);
-  EXPECT_TRUE(plan->statusRight().get_visible()) << "the band has room for the note";
+  EXPECT_TRUE(test::runUntil([&] { return plan->statusRight().get_visible(); }, 20)) << "the band has room for the note";
   EXPECT_TRUE(test::capturePng(plan->window(), captures / "engine-crash-reloaded.png"));
 
   EXPECT_FALSE(otherEnded) << "the other window's process went on";
