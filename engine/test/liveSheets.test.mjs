@@ -10,6 +10,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { PDFDocument, PDFName } from 'pdf-lib';
 import { openedEngine, makePdf, tick } from '../testkit/support.mjs';
 import { liveSheetEntry, liveSheetInserts, liveSheetBytesFit } from '../src/features/liveSheets.mjs';
 
@@ -97,12 +98,13 @@ test('a sheet inserted live and one inserted offline reach the other copy, with 
   const options = { server: server.base, token: ann.token, project: ann.project.id, path: 'A-101.pdf', head: 0, queue: [] };
   const bytes = await makePdf({ count: 2 });
   const a = await copy(DOC_A, bytes, 'mac-A');
-  const b = await copy(DOC_B, bytes, 'mac-B');
+  const b = await copy(DOC_B, bytes, 'mac-A');
   let again = null;
   t.after(() => { for (const e of [a, b, again]) e?.quova.sync.disconnect(); });
   a.quova.applyEdits([rect('on-second', 1)]);
   await a.quova.sync.connect({ ...options, client: 'mac-A' });
-  await b.quova.sync.connect({ ...options, client: 'mac-B' });
+  // Both copies on one computer: the same client.
+  await b.quova.sync.connect({ ...options, client: 'mac-A' });
   await until('both live', () => last(a, 'syncStatus')?.state === 'live' && last(b, 'syncStatus')?.state === 'live' && b.engine.model.has('on-second'));
   assert.equal(last(a, 'syncStatus').pageOps, true, 'a member who may change the project may change its sheets');
 
@@ -142,8 +144,23 @@ test('a sheet inserted live and one inserted offline reach the other copy, with 
   await until('the new A sent it', () => Object.keys(last(again, 'syncPersist').inserts).length === 0);
   await until('B\'s markups follow', () => b.engine.model.get('on-second')?.page === 3 && b.engine.model.get('late')?.page === 0);
   assert.equal(codes(b).filter((c) => c !== 'insert_retrying').length, 0);
-  again.quova.sync.disconnect();
+
+  // B saved each sheet it took; opened again, it knows it has them and takes only what is new.
   b.quova.sync.disconnect();
+  await until('B saved', () => b.of('saved').length >= 2);
+  const b2 = await copy(DOC_B, b.server.store.get(DOC_B), 'mac-A');
+  t.after(() => b2.quova.sync.disconnect());
+  await b2.quova.sync.connect({ ...options, client: 'mac-A' });
+  await until('B again live', () => last(b2, 'syncStatus')?.state === 'live');
+  await again.quova.insertPages(INSERT, { after: 3 });
+  await until('B again took a sheet and saved', () => b2.of('pages').some((m) => m.count === 5) && b2.of('saved').length >= 1);
+  const file = await PDFDocument.load(b2.server.store.get(DOC_B));
+  const marks = file.getPages().map((p) => p.node.get(PDFName.of('QuovaInsert'))?.decodeText() ?? null);
+  assert.equal(marks.length, 5);
+  assert.equal(new Set(marks.filter(Boolean)).size, 3, `the sheets it had are not taken twice: ${marks}`);
+  assert.equal(marks[0] && marks[2] && marks[4] && !marks[1] && !marks[3], true, `${marks}`);
+  again.quova.sync.disconnect();
+  b2.quova.sync.disconnect();
 });
 
 test('a read-only member\'s offline insert is refused when it goes live', async (t) => {

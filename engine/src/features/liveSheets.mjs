@@ -4,7 +4,8 @@
 // reached waits in `inserts` (the shell keeps their bytes in the queue folder beside the drawing, and
 // its entry travels in the queue of shared-document changes) and is sent once the drawing is live.
 // Another member's entry is taken once it says "sent": its PDF is read from the server and inserted
-// here, and "sheetsTaken" remembers that this copy has it ("<client>|<id>").
+// here. Every sheet of such an insert carries the insert's id in its page dictionary (INSERT_KEY), so a
+// copy knows which of the project's inserts it has, also after it was closed and opened again.
 //
 // What the map holds was written by any member, and the inserts given back at connect were read from
 // files beside the drawing: both are checked as outside input, and a bad one is dropped alone with a line.
@@ -15,6 +16,9 @@
 // undone here).
 
 import { liveChannelOf } from './liveChannel.mjs';
+import { libs } from '../core/libs.mjs';
+
+export const INSERT_KEY = 'QuovaInsert';
 
 export const LIVE_INSERT_MAX_BYTES = 64 * 1024 * 1024;
 export const LIVE_INSERTS_MAX = 500;
@@ -60,13 +64,12 @@ export function liveSheetBytesFit(bytes) {
 // take() and persisted() for live sync. `h`: { Y, FROM_HERE, notice, persist, base64, bytes }.
 export function liveSheetsOf(ctx, c, h) {
   const sheets = c.doc.getMap('sheets');
-  const taken = c.doc.getMap('sheetsTaken');
   const client = c.options.client || 'copy';
-  const mine = (id) => `${client}|${id}`;
   const pending = new Map();    // id → { bytes, written }: inserts not on the server yet
   const cancelled = new Map();  // id → { entry, bytes }: pending inserts undone here, for redo
   const tries = new Map();      // id → failed reads of another member's insert
-  const done = new Set();       // ids taken here (or given up) during this connection
+  const done = new Set();       // ids this copy has: made or taken here during this connection, given up
+  let inFile = null;            // a promise of the ids the file's sheets carry
   const droppedIds = new Set();
   let sending = false;
   let taking = false;
@@ -88,6 +91,27 @@ export function liveSheetsOf(ctx, c, h) {
   function later(fn, ms) {
     if (retry) return;
     retry = setTimeout(() => { retry = null; if (!c.ended) fn(); }, ms);
+  }
+
+  // The inserts the file's sheets came with, as last read or saved.
+  function fileInserts() {
+    if (!inFile) {
+      inFile = (async () => {
+        const ids = new Set();
+        try {
+          const lib = await libs.pdfLib();
+          const pdf = await lib.PDFDocument.load(await ctx.document.savedBytes(), { updateMetadata: false, ignoreEncryption: true });
+          for (const page of pdf.getPages()) {
+            const value = page.node.get(lib.PDFName.of(INSERT_KEY));
+            if (value && typeof value.decodeText === 'function') ids.add(value.decodeText());
+          }
+        } catch (e) {
+          log(`[sync] the drawing's inserted sheets could not be read: ${(e && e.message) || e}`);
+        }
+        return ids;
+      })();
+    }
+    return inFile;
   }
 
   function drop(id) {
@@ -157,14 +181,16 @@ export function liveSheetsOf(ctx, c, h) {
         }
         return;
       }
-      if (entry.sent && !taken.get(mine(id)) && !pending.has(id) && !done.has(id)) wanted.push(entry);
+      if (entry.sent && !pending.has(id) && !done.has(id)) wanted.push(entry);
     });
     if (!wanted.length) return;
     wanted.sort((a, b) => a.at - b.at || a.n - b.n || (a.id < b.id ? -1 : 1));
     taking = true;
     let wait = 0;
     try {
+      const has = await fileInserts();
       for (const entry of wanted) {
+        if (has.has(entry.id)) { done.add(entry.id); continue; }
         if (c.ended || c.state !== 'live') break;
         let bytes = null;
         try {
@@ -197,7 +223,6 @@ export function liveSheetsOf(ctx, c, h) {
           continue;
         }
         if (c.ended) return;
-        c.doc.transact(() => taken.set(mine(entry.id), true), h.FROM_HERE);
         // The copy keeps the project's sheet as its own.
         try { await ctx.api.save(); } catch (e) { log(`[sync] the drawing could not be saved after taking a sheet: ${(e && e.message) || e}`); }
       }
@@ -231,9 +256,9 @@ export function liveSheetsOf(ctx, c, h) {
       return {
         id,
         done() {
+          done.add(id);
           c.doc.transact(() => {
             sheets.set(id, { id, after, pages, by: client, docRev: Number.isInteger(c.docRev) ? c.docRev : null, sent: false, at: Date.now(), n: counter });
-            taken.set(mine(id), true);
           }, h.FROM_HERE);
           pending.set(id, { bytes, written: false });
           h.persist();
@@ -251,7 +276,7 @@ export function liveSheetsOf(ctx, c, h) {
         h.persist();
         return true;
       }
-      if (sheets.has(id) || taken.get(mine(id))) {
+      if (sheets.has(id) || done.has(id)) {
         h.notice('undo_skipped', 'These sheets have reached the project: everyone in it has them, so undoing here would leave this copy out of step. The sheets stay.');
         return false;
       }

@@ -7,6 +7,7 @@ import { libs } from '../core/libs.mjs';
 import { readWhole } from '../core/rangeSource.mjs';
 import { rebuildSheets } from '../sheetRebuild.mjs';
 import { liveChannelOf } from './liveChannel.mjs';
+import { INSERT_KEY } from './liveSheets.mjs';
 
 export function install(ctx) {
   const { model } = ctx;
@@ -123,9 +124,11 @@ export function install(ctx) {
     const sync = liveChannelOf(ctx).current?.sheets || null;
     const ticket = sync ? sync.inserting({ bytes, after: position - 1, pages: added, fromProject }) : null;
     try {
-      await rebuild('Insert Pages', async (pdf) => {
+      await rebuild('Insert Pages', async (pdf, pdfLib) => {
         const copies = await pdf.copyPages(other, other.getPageIndices());
         copies.forEach((page, k) => pdf.insertPage(position + k, page));
+        // A sheet that came with a project's insert says which, so that the copy knows it has it.
+        if (ticket) for (const page of copies) page.node.set(pdfLib.PDFName.of(INSERT_KEY), pdfLib.PDFString.of(ticket.id));
       }, {
         order, current: position, reason: 'insert',
         undoOrder: order.map((k, i) => i).filter((i) => order[i] !== null), undoReason: 'delete',
