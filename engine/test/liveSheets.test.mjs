@@ -186,3 +186,61 @@ test('a read-only member\'s offline insert is refused when it goes live', async 
   assert.deepEqual(last(r, 'syncPersist').inserts, {});
   r.quova.sync.disconnect();
 });
+
+test('an insert that waited while a new issue was uploaded is not sent', async (t) => {
+  const data = mkdtempSync(join(tmpdir(), 'quova-sheets-'));
+  const server = await runServer(data);
+  t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
+  const ann = await member(server, data);
+  const bytes = await makePdf({ count: 1 });
+  const a = await copy(DOC_A, bytes, 'mac-A');
+  t.after(() => a.quova.sync.disconnect());
+  const link = { server: server.base, token: ann.token, project: ann.project.id, path: 'A-101.pdf', head: 0, queue: [], client: 'mac-A' };
+  await a.quova.sync.upload(server.base, ann.token, link.project, link.path);
+  // Issue 1 is the one this copy knows; it inserts a sheet where the server can't be reached.
+  await a.quova.sync.connect({ ...link, server: 'http://127.0.0.1:9', docRev: 1 });
+  await until('offline', () => last(a, 'syncStatus')?.state === 'offline');
+  await a.quova.insertPages(INSERT, { after: 0 });
+  await until('kept', () => Object.keys(last(a, 'syncPersist').inserts).length === 1);
+  const kept = last(a, 'syncPersist');
+  a.quova.sync.disconnect();
+  // Meanwhile issue 2 is uploaded.
+  await a.quova.sync.upload(server.base, ann.token, link.project, link.path);
+  await a.quova.sync.connect({ ...link, head: kept.head, queue: kept.queue, docRev: kept.docRev, inserts: kept.inserts });
+  await until('superseded', () => codes(a).includes('sheets_superseded'));
+  assert.deepEqual(last(a, 'syncPersist').inserts, {});
+  const listed = await (await fetch(`${server.base}/api/v1/projects/${link.project}/inserts/file?path=A-101.pdf&id=${Object.keys(kept.inserts)[0]}`, {
+    headers: { Authorization: `Bearer ${ann.token}` },
+  })).status;
+  assert.equal(listed, 404, 'the server never got it');
+  a.quova.sync.disconnect();
+});
+
+test('another member\'s sheet that can\'t be read yet is tried again, and the user told once', async (t) => {
+  const data = mkdtempSync(join(tmpdir(), 'quova-sheets-'));
+  const server = await runServer(data);
+  t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
+  const ann = await member(server, data);
+  const options = { server: server.base, token: ann.token, project: ann.project.id, path: 'A-101.pdf', head: 0, queue: [] };
+  const bytes = await makePdf({ count: 1 });
+  const a = await copy(DOC_A, bytes, 'mac-A');
+  const b = await copy(DOC_B, bytes, 'mac-B');
+  t.after(() => { for (const e of [a, b]) e.quova.sync.disconnect(); });
+  // B's reads of inserted sheets fail three times (the network drops them), then get through.
+  let refused = 0;
+  const through = b.server.fetch;
+  b.server.fetch = (url, init) => {
+    if (String(url).includes('/inserts/file') && refused < 3) { refused += 1; return Promise.reject(new TypeError('Load failed')); }
+    return through(url, init);
+  };
+  await a.quova.sync.connect({ ...options, client: 'mac-A' });
+  await b.quova.sync.connect({ ...options, client: 'mac-B' });
+  await until('both live', () => last(a, 'syncStatus')?.state === 'live' && last(b, 'syncStatus')?.state === 'live');
+  await a.quova.insertPages(INSERT, { after: 0 });
+  await until('B has the sheet', () => b.of('pages').some((m) => m.count === 2), 30);
+  assert.equal(refused, 3);
+  assert.deepEqual(codes(b), ['insert_retrying']);
+  assert.match(b.of('syncNotice')[0].notice.message, /mac-A inserted into A-101\.pdf can't be read from the sync server yet/);
+  a.quova.sync.disconnect();
+  b.quova.sync.disconnect();
+});
