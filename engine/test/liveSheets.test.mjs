@@ -244,3 +244,19 @@ test('another member\'s sheet that can\'t be read yet is tried again, and the us
   a.quova.sync.disconnect();
   b.quova.sync.disconnect();
 });
+
+test('undoing an insert that waits to be sent cancels it, and redo queues it again', async (t) => {
+  const a = await copy(DOC_A, await makePdf({ count: 1 }), 'mac-A');
+  t.after(() => a.quova.sync.disconnect());
+  await a.quova.sync.connect({ server: 'http://127.0.0.1:9', token: 't', project: 'p', path: 'A-101.pdf', head: 0, queue: [], client: 'mac-A' });
+  await until('offline', () => last(a, 'syncStatus')?.state === 'offline');
+  await a.quova.insertPages(INSERT, { after: 0 });
+  await until('kept', () => Object.keys(last(a, 'syncPersist').inserts).length === 1);
+  a.quova.undo();
+  await until('cancelled', () => Object.keys(last(a, 'syncPersist').inserts).length === 0 && a.of('pages').at(-1).count === 1);
+  a.quova.redo();
+  await until('queued again', () => Object.keys(last(a, 'syncPersist').inserts).length === 1 && a.of('pages').at(-1).count === 2);
+  assert.equal(typeof Object.values(last(a, 'syncPersist').inserts)[0], 'string', 'its bytes are given again: the folder lost them');
+  assert.deepEqual(codes(a), []);
+  a.quova.sync.disconnect();
+});
