@@ -240,7 +240,7 @@ test('another member\'s sheet that can\'t be read yet is tried again, and the us
   await until('B has the sheet', () => b.of('pages').some((m) => m.count === 2), 30);
   assert.equal(refused, 3);
   assert.deepEqual(codes(b), ['insert_retrying']);
-  assert.match(b.of('syncNotice')[0].notice.message, /mac-A inserted into A-101\.pdf can't be read from the sync server yet/);
+  assert.match(b.of('syncNotice')[0].notice.message, /inserted into A-101\.pdf can't be read from the sync server yet; this copy keeps trying/);
   a.quova.sync.disconnect();
   b.quova.sync.disconnect();
 });

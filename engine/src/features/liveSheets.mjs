@@ -204,7 +204,7 @@ export function liveSheetsOf(ctx, c, h) {
           const n = (tries.get(entry.id) || 0) + 1;
           tries.set(entry.id, n);
           if (n === 2) {
-            h.notice('insert_retrying', `The sheet ${entry.by || 'someone'} inserted into ${c.options.path} can't be read from the sync server yet; this copy keeps trying and shows it once it has arrived.`);
+            h.notice('insert_retrying', `The sheet ${entry.by || 'someone in the project'} inserted into ${c.options.path} can't be read from the sync server yet; this copy keeps trying and shows it once it has arrived.`);
           }
           wait = Math.min(5000, 250 * 2 ** Math.min(n, 5));
           break;
@@ -258,7 +258,7 @@ export function liveSheetsOf(ctx, c, h) {
         done() {
           done.add(id);
           c.doc.transact(() => {
-            sheets.set(id, { id, after, pages, by: client, docRev: Number.isInteger(c.docRev) ? c.docRev : null, sent: false, at: Date.now(), n: counter });
+            sheets.set(id, { id, after, pages, by: String(ctx.author || '').slice(0, 200), docRev: Number.isInteger(c.docRev) ? c.docRev : null, sent: false, at: Date.now(), n: counter });
           }, h.FROM_HERE);
           pending.set(id, { bytes, written: false });
           h.persist();
