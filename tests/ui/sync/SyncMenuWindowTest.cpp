@@ -209,7 +209,7 @@ TEST_F(SyncMenuWindow, ASheetInsertedWhileTheServerIsDownReachesTheOtherMemberOn
 
   // The server goes: A is offline.
   sync.stop();
-  ASSERT_TRUE(test::runUntil([&] { return a->statusRightText().find("○ Tower A") != std::string::npos; }, 30))
+  ASSERT_TRUE(test::runUntil([&] { return a->statusRightText().find("\u25CB Tower A") != std::string::npos; }, 30))
       << a->statusRightText();
 
   // Sheets ▸ Insert Pages… on A, a one-sheet PDF chosen in the open panel.
@@ -227,14 +227,30 @@ TEST_F(SyncMenuWindow, ASheetInsertedWhileTheServerIsDownReachesTheOtherMemberOn
   ASSERT_TRUE(test::runUntil([&] { return a->pageCount() == 2; }, 60));
   // The insert waits beside the drawing, and the status counts it.
   ASSERT_TRUE(test::runUntil([&] { return queuedInserts(fileA) == 1; }, 20)) << "the offline folder keeps the sheet";
-  EXPECT_NE(a->statusRightText().find("pending · offline"), std::string::npos) << a->statusRightText();
+  EXPECT_NE(a->statusRightText().find("pending \u00B7 offline"), std::string::npos) << a->statusRightText();
   EXPECT_EQ(b->pageCount(), 1);
+  const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
+  if (captures) {
+    test::pump(0.5);
+    EXPECT_TRUE(test::capturePng(a->window(), fs::path(captures) / "sync-sheet-inserted-offline.png"));
+  }
 
-  // The server is back on its port: B gets the sheet and keeps it in its file; A's folder empties.
+  // The server is back on its port, and the user turns to B: B gets the sheet and keeps it in its file;
+  // A's folder empties. (A drawing that isn't shown draws nothing, so it finishes taking the sheet,
+  // drawn and saved, once it shows.)
   sync.start(sync.port());
+  b->window().tabs().select(*b);
+  b->window().present();
   ASSERT_TRUE(test::runUntil([&] { return b->pageCount() == 2; }, 60)) << "B has the sheet";
   EXPECT_TRUE(test::runUntil([&] { return !fs::exists(SyncQueueStore::folder(fileA)); }, 30)) << "A's offline folder goes";
-  EXPECT_TRUE(test::runUntil([&] { return !b->isDirty(); }, 30)) << "B saved the sheet it took";
+  const std::string pagesOfB = "qpdf --show-npages '" + fileB.string() + "'";
+  EXPECT_TRUE(test::runUntil([&] { return test::trimmedOutput(test::commandOutput(pagesOfB)) == "2"; }, 60))
+      << "B saved the sheet it took";
+  EXPECT_TRUE(test::runUntil([&] { return !b->isDirty(); }, 10));
+  if (captures) {
+    test::pump(0.5);
+    EXPECT_TRUE(test::capturePng(b->window(), fs::path(captures) / "sync-sheet-taken.png"));
+  }
   EXPECT_TRUE(test::runUntil([&] { return live(*a) && a->statusRightText().find("pending") == std::string::npos; }, 30))
       << a->statusRightText();
 }
