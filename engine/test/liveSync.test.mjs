@@ -49,7 +49,7 @@ test('the connect options are checked, and the live channel is the server\'s own
   const good = { server: 'http://127.0.0.1:8787/', token: 't', project: 'p', path: 'A.pdf', head: 3, queue: ['AAA=', 7], docRev: null };
   assert.deepEqual(liveSyncOptions(JSON.stringify(good)), {
     server: 'http://127.0.0.1:8787', token: 't', project: 'p', path: 'A.pdf', client: '', head: 3, queue: ['AAA='], docRev: null, protocol: null,
-    projectTools: null,
+    projectTools: null, inserts: {},
   });
   for (const key of ['server', 'token', 'project', 'path']) {
     assert.throws(() => liveSyncOptions({ ...good, [key]: '' }), new RegExp(`link's ${key}`), key);
@@ -92,7 +92,7 @@ test('two drawings stay in step, and offline work waits in the queue until the s
   await until('A live', () => last(a, 'syncStatus')?.state === 'live');
   await b.quova.sync.connect(options);
   await until('B live with the markups A had', () => last(b, 'syncStatus')?.state === 'live' && b.engine.model.has('from-file'));
-  assert.deepEqual(last(b, 'syncStatus'), { type: 'syncStatus', state: 'live', pending: 0, pageOps: false, readOnly: false });
+  assert.deepEqual(last(b, 'syncStatus'), { type: 'syncStatus', state: 'live', pending: 0, pageOps: true, readOnly: false });
   assert.equal(b.engine.dirty, false, 'markups from the project are no edit of this drawing');
   await until('the project\'s tools told', () => b.of('projectTools').length > 0);
   assert.deepEqual(b.of('projectTools')[0], {

@@ -9,6 +9,9 @@ export function liveChannelOf(ctx) {
     channel = {
       // The connection now ({ provider, options, … }), or null.
       current: null,
+      // The sheets module's insert of a PDF's bytes after a sheet, for inserts another member made:
+      // (bytes, after, id) → a promise.
+      insertSheets: null,
       listen(fn) { listeners.push(fn); },
       attach(connection) {
         channel.current = connection;

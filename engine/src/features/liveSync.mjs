@@ -12,14 +12,18 @@
 //             that work done offline survives quitting and is sent at the next connection
 //   docRev    the issue of the PDF the drawing was last told of
 //   protocol  the live protocol (1)
+//   inserts   the sheets inserted here that the server hasn't got yet: insert id → the PDF as base64
+//             text (or `true` for one the shell already keeps), see liveSheets.mjs
 // Messages: "syncStatus" {state: "connecting" | "live" | "offline", pending, pageOps, readOnly},
-// "syncPersist" {head, queue, docRev, protocol}, "syncVersion" {by, docRev}, "syncNotice" {notice:
-// {code, message, level?}}, "projectTools" {available, tools, server, project, pseq, by, at}.
+// "syncPersist" {head, queue, docRev, protocol, inserts}, "syncVersion" {by, docRev}, "syncNotice"
+// {notice: {code, message, level?}}, "projectTools" {available, tools, server, project, pseq, by, at}.
 //
-// The server takes markup changes only ("pageOps" false): sheet commands wait while the drawing is live.
+// While live, a member who may change the project may insert sheets ("pageOps"); a read-only member's
+// sheet commands wait.
 
 import { liveChannelOf } from './liveChannel.mjs';
 import { liveToolsKept, liveToolsRemoved, liveToolsShared } from './liveTools.mjs';
+import { liveSheetInserts, liveSheetsOf } from './liveSheets.mjs';
 
 const PROTOCOL = 1;
 const FROM_HERE = Symbol('this drawing');
@@ -74,6 +78,7 @@ export function liveSyncOptions(value) {
     docRev: whole(options.docRev),
     protocol: whole(options.protocol),
     projectTools: options.projectTools && typeof options.projectTools === 'object' ? options.projectTools : null,
+    inserts: liveSheetInserts(options.inserts),
   };
 }
 
@@ -110,13 +115,14 @@ export function install(ctx) {
     live = null;
     was.ended = true;
     liveChannelOf(ctx).detach(was);
+    was.sheets.end();
     for (const p of [was.provider, was.projectProvider]) p.destroy();
     was.socket.destroy();
     was.doc.destroy();
   }
 
   function status(c) {
-    const message = { type: 'syncStatus', state: c.state, pending: c.queue.length, pageOps: false, readOnly: c.readOnly };
+    const message = { type: 'syncStatus', state: c.state, pending: c.queue.length + c.sheets.pending, pageOps: c.state === 'live' && !c.readOnly, readOnly: c.readOnly };
     const text = JSON.stringify(message);
     if (text === c.lastStatus) return;
     c.lastStatus = text;
@@ -124,7 +130,7 @@ export function install(ctx) {
   }
 
   function persist(c) {
-    ctx.post({ type: 'syncPersist', head: c.head, queue: [...c.queue], docRev: c.docRev, protocol: PROTOCOL });
+    ctx.post({ type: 'syncPersist', head: c.head, queue: [...c.queue], docRev: c.docRev, protocol: PROTOCOL, inserts: c.sheets.persisted() });
   }
 
   function notice(code, message, level) {
@@ -172,6 +178,18 @@ export function install(ctx) {
       if (record && !sameRecord(ctx.model.get(id), record)) out.push(record);
     });
     return out;
+  }
+
+  // The model's markups into the shared map where they differ from it.
+  function writeMarkups(c) {
+    const changed = ctx.model.markups.filter((m) => !sameRecord(c.markups.get(m.id), m));
+    if (!changed.length) return;
+    c.doc.transact(() => {
+      for (const m of changed) {
+        c.markups.set(m.id, structuredClone(m));
+        c.unconfirmed.add(m.id);
+      }
+    }, FROM_HERE);
   }
 
   function confirmAll(c) {
@@ -249,6 +267,10 @@ export function install(ctx) {
       uploader: [...sha256.digest(new TextEncoder().encode(options.token))].map((b) => b.toString(16).padStart(2, '0')).join('').slice(0, 32),
     };
     liveSyncApplyQueue(Y, doc, c.queue, FROM_QUEUE);
+    c.sheets = liveSheetsOf(ctx, c, {
+      FROM_HERE, notice, base64: liveSyncBase64, bytes: liveSyncBytes,
+      persist() { if (!c.ended) { persist(c); status(c); } },
+    });
     live = c;
 
     doc.on('update', (update, origin) => {
@@ -272,6 +294,9 @@ export function install(ctx) {
       takeRemote(c, puts, removes);
     });
     c.meta.observe(() => takeIssue(c));
+    doc.getMap('sheets').observe((event, transaction) => {
+      if (transaction.origin !== FROM_HERE) c.sheets.take();
+    });
 
     c.socket = new HocuspocusProviderWebsocket({
       url: liveSyncSocketUrl(options.server),
@@ -316,6 +341,8 @@ export function install(ctx) {
         seed(c);
         takeIssue(c);
         status(c);
+        c.sheets.send();
+        c.sheets.take();
       },
       onUnsyncedChanges({ number }) {
         if (!c.ended && number === 0) confirmAll(c);
@@ -380,8 +407,15 @@ export function install(ctx) {
     const settle = () => {
       if (live !== c || ctx.document.loaded !== loaded) return;
       c.reloading = false;
-      if (!c.seeded) return;
-      takeRemote(c, sharedRecords(c), ctx.model.markups.filter((m) => !c.markups.has(m.id)).map((m) => m.id));
+      const byHere = c.sheetsByHere;
+      c.sheetsByHere = false;
+      if (c.seeded) {
+        // Sheets inserted here moved the markups after them: the project takes their new places.
+        // Otherwise the shared map is taken as it stands.
+        if (byHere) writeMarkups(c);
+        else takeRemote(c, sharedRecords(c), ctx.model.markups.filter((m) => !c.markups.has(m.id)).map((m) => m.id));
+      }
+      c.sheets.take();
     };
     loaded.then(settle, settle);
   });

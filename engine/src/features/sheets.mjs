@@ -6,6 +6,8 @@ import { isObject, messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
 import { readWhole } from '../core/rangeSource.mjs';
 import { rebuildSheets } from '../sheetRebuild.mjs';
+import { liveChannelOf } from './liveChannel.mjs';
+import { INSERT_KEY } from './liveSheets.mjs';
 
 export function install(ctx) {
   const { model } = ctx;
@@ -102,6 +104,71 @@ export function install(ctx) {
     return numbers;
   }
 
+  // Inserts every page of the PDF `bytes` after sheet `after` (-1: before the first) as one undo step.
+  // While the drawing is connected to a sync project the insert travels to it (`fromProject`: an insert
+  // another member made, taken here); the connection decides whether undoing it may run.
+  async function insertBytes(bytes, after, fromProject) {
+    const lib = await libs.pdfLib();
+    let other;
+    try {
+      other = await lib.PDFDocument.load(bytes, { updateMetadata: false });
+    } catch (e) {
+      throw new Error(`The chosen file could not be read as a PDF: ${messageOf(e)}`);
+    }
+    const added = other.getPageCount();
+    if (!added) throw new Error('The chosen PDF has no pages.');
+    const n = model.pages.length;
+    const position = Math.max(0, Math.min(n, after + 1));
+    const order = [...Array.from({ length: position }, (x, i) => i), ...Array(added).fill(null),
+      ...Array.from({ length: n - position }, (x, i) => position + i)];
+    const sync = liveChannelOf(ctx).current?.sheets || null;
+    const ticket = sync ? sync.inserting({ bytes, after: position - 1, pages: added, fromProject }) : null;
+    try {
+      await rebuild('Insert Pages', async (pdf, pdfLib) => {
+        const copies = await pdf.copyPages(other, other.getPageIndices());
+        copies.forEach((page, k) => pdf.insertPage(position + k, page));
+        // A sheet that came with a project's insert says which, so that the copy knows it has it.
+        if (ticket) for (const page of copies) page.node.set(pdfLib.PDFName.of(INSERT_KEY), pdfLib.PDFString.of(ticket.id));
+      }, {
+        order, current: position, reason: 'insert',
+        undoOrder: order.map((k, i) => i).filter((i) => order[i] !== null), undoReason: 'delete',
+      });
+    } catch (e) {
+      ticket?.failed();
+      throw e;
+    }
+    if (!ticket) return;
+    ticket.done();
+    // Undo and redo ask the connection of the time first: it may keep the sheets (they reached the
+    // project), or cancel or repeat the insert that waits to be sent.
+    const step = model.undoStack[model.undoStack.length - 1];
+    const undo = step.undoStep;
+    const redo = step.redoStep;
+    step.undoStep = () => {
+      const now = liveChannelOf(ctx).current?.sheets;
+      if (now && !now.undoing(ticket.id)) {
+        model.redoStack.pop();
+        model.undoStack.push(step);
+        return;
+      }
+      undo();
+    };
+    step.redoStep = () => {
+      liveChannelOf(ctx).current?.sheets?.redoing(ticket.id);
+      redo();
+    };
+  }
+
+  // The sheets' positions are what a connected drawing's markups are shared by: while it is connected
+  // they may be added to, not moved or taken out.
+  function requireNotConnected(what) {
+    if (liveChannelOf(ctx).current) {
+      throw new Error(`While this drawing is connected to a sync project its sheets can be inserted or turned, not ${what}: disconnect it first.`);
+    }
+  }
+
+  liveChannelOf(ctx).insertSheets = (bytes, after, id) => insertBytes(bytes, after, id);
+
   return {
     calls: {
       setPageLabel(sheetOrIndex, label) {
@@ -145,6 +212,7 @@ export function install(ctx) {
       // Answers whether anything moved.
       async movePages(indexes, to) {
         requireEditable();
+        requireNotConnected('moved');
         const dest = placeOf(to);
         if (!Array.isArray(indexes) || !indexes.length || !dest) throw new Error('movePages needs sheet indexes and a destination.');
         // Every sheet's page is read before the sheets are put in another order.
@@ -176,6 +244,7 @@ export function install(ctx) {
       // Deletes sheets (indexes or references) with their markups; one undo step. At least one sheet stays.
       async deletePages(indexes) {
         requireEditable();
+        requireNotConnected('deleted');
         if (!Array.isArray(indexes) || !indexes.length) throw new Error('deletePages needs the sheets to delete.');
         await settledDocument();
         const gone = [...new Set(indexes.map(findSheet))].sort((a, b) => a - b);
@@ -202,26 +271,13 @@ export function install(ctx) {
         if (where === undefined || where === null) after = ctx.view.current();
         else if (where === -1) after = -1;
         else after = findSheet(where);
-        const lib = await libs.pdfLib();
-        let other;
+        let bytes;
         try {
-          other = await lib.PDFDocument.load(await readWhole(source, ctx.fetch), { updateMetadata: false });
+          bytes = await readWhole(source, ctx.fetch);
         } catch (e) {
           throw new Error(`The chosen file could not be read as a PDF: ${messageOf(e)}`);
         }
-        const added = other.getPageCount();
-        if (!added) throw new Error('The chosen PDF has no pages.');
-        const n = model.pages.length;
-        const position = after + 1;
-        const order = [...Array.from({ length: position }, (x, i) => i), ...Array(added).fill(null),
-          ...Array.from({ length: n - position }, (x, i) => position + i)];
-        await rebuild('Insert Pages', async (pdf) => {
-          const copies = await pdf.copyPages(other, other.getPageIndices());
-          copies.forEach((page, k) => pdf.insertPage(position + k, page));
-        }, {
-          order, current: position, reason: 'insert',
-          undoOrder: order.map((k, i) => i).filter((i) => order[i] !== null), undoReason: 'delete',
-        });
+        await insertBytes(bytes, after, null);
       },
       // Writes a new PDF of the sheets `indexes` (indexes or references) with their markups, sent with the
       // export flag (to the file the shell chose), then posts "exported". The document stays as it is.

@@ -3,7 +3,9 @@
 // the drawing is linked; Disconnect Document unlinks it (no link file, no offline folder, no more of the
 // project's markups); Forget This Computer's Servers leaves no token in the keyring, asked with the
 // keyring's own tool. Tools shared through the Tool Chest window's Project Tools pull-down reach the other
-// member's Tool Chest, toolbar and command palette, and leave them when removed.
+// member's Tool Chest, toolbar and command palette, and leave them when removed. A sheet inserted through
+// Sheets ▸ Insert Pages… while the server is down waits beside the drawing and reaches the other member
+// once the server is back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -169,6 +171,88 @@ TEST_F(SyncMenuWindow, ForgetThisComputersServersLeavesNoTokenInTheKeyring) {
     EXPECT_FALSE(SyncStore::token(s)) << s;
   }
   SyncStore::forget(other);
+}
+
+namespace {
+
+GtkFileChooser* shownFilePanel() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (window->get_visible() && GTK_IS_FILE_CHOOSER(window->gobj())) return GTK_FILE_CHOOSER(window->gobj());
+  return nullptr;
+}
+
+// The inserts the queue folder's index lists.
+std::size_t queuedInserts(const fs::path& file) {
+  const auto text = test::readFile(SyncQueueStore::folder(file) / "index.json");
+  if (!text) return 0;
+  const auto index = Json::parse(*text, nullptr, false);
+  return index.is_object() && index.contains("inserts") && index["inserts"].is_object() ? index["inserts"].size() : 0;
+}
+
+}  // namespace
+
+TEST_F(SyncMenuWindow, ASheetInsertedWhileTheServerIsDownReachesTheOtherMemberOnceItIsBack) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  delegate->buildMenu();
+  const auto [token, project] = sync.member("Ann");
+  ASSERT_FALSE(token.empty());
+  ASSERT_TRUE(SyncStore::setToken(token, server));
+  const fs::path fileA = linkedCopy("a", project);
+  const fs::path fileB = linkedCopy("b", project);
+  auto b = openActive(fileB);
+  ASSERT_TRUE(b);
+  auto a = openActive(fileA);
+  ASSERT_TRUE(a);
+  for (auto* doc : {a.get(), b.get()}) ASSERT_TRUE(test::runUntil([&] { return live(*doc); }, 30)) << doc->statusRightText();
+  EXPECT_TRUE(a->sync().sheetsAllowed()) << "a member who may change the project may change its sheets while live";
+
+  // The server goes: A is offline.
+  sync.stop();
+  ASSERT_TRUE(test::runUntil([&] { return a->statusRightText().find("\u25CB Tower A") != std::string::npos; }, 30))
+      << a->statusRightText();
+
+  // Sheets ▸ Insert Pages… on A, a one-sheet PDF chosen in the open panel.
+  const fs::path other = folder.path() / "S-001.pdf";
+  ASSERT_TRUE(test::makeSheets(other, 1));
+  GtkWidget* menu = test::openBarMenu(input, GTK_WIDGET(a->window().gobj()), "Sheets");
+  ASSERT_NE(menu, nullptr);
+  GtkWidget* item = test::menuItem(menu, "Insert Pages…");
+  ASSERT_NE(item, nullptr);
+  test::clickWidget(input, *Glib::wrap(item));
+  GtkFileChooser* panel = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (panel = shownFilePanel()) != nullptr; }, 10)) << "the open panel";
+  ASSERT_TRUE(test::chooseInDialog(panel, other));
+  gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([&] { return a->pageCount() == 2; }, 60));
+  // The insert waits beside the drawing, and the status counts it.
+  ASSERT_TRUE(test::runUntil([&] { return queuedInserts(fileA) == 1; }, 20)) << "the offline folder keeps the sheet";
+  EXPECT_NE(a->statusRightText().find("pending \u00B7 offline"), std::string::npos) << a->statusRightText();
+  EXPECT_EQ(b->pageCount(), 1);
+  const char* captures = g_getenv("QUOVA_CAPTURE_DIR");
+  if (captures) {
+    test::pump(0.5);
+    EXPECT_TRUE(test::capturePng(a->window(), fs::path(captures) / "sync-sheet-inserted-offline.png"));
+  }
+
+  // The server is back on its port, and the user turns to B: B gets the sheet and keeps it in its file;
+  // A's folder empties. (A drawing that isn't shown draws nothing, so it finishes taking the sheet,
+  // drawn and saved, once it shows.)
+  sync.start(sync.port());
+  b->window().tabs().select(*b);
+  b->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return b->pageCount() == 2; }, 60)) << "B has the sheet";
+  EXPECT_TRUE(test::runUntil([&] { return !fs::exists(SyncQueueStore::folder(fileA)); }, 30)) << "A's offline folder goes";
+  const std::string pagesOfB = "qpdf --show-npages '" + fileB.string() + "'";
+  EXPECT_TRUE(test::runUntil([&] { return test::trimmedOutput(test::commandOutput(pagesOfB)) == "2"; }, 60))
+      << "B saved the sheet it took";
+  EXPECT_TRUE(test::runUntil([&] { return !b->isDirty(); }, 10));
+  if (captures) {
+    test::pump(0.5);
+    EXPECT_TRUE(test::capturePng(b->window(), fs::path(captures) / "sync-sheet-taken.png"));
+  }
+  EXPECT_TRUE(test::runUntil([&] { return live(*a) && a->statusRightText().find("pending") == std::string::npos; }, 30))
+      << a->statusRightText();
 }
 
 namespace {
