@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/DrawingRendererStart.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "tests/support/MainLoop.hpp"
 
@@ -18,13 +19,17 @@ namespace quova::test {
 // The test fixtures of the source tree.
 inline const std::filesystem::path kFixtures = std::filesystem::path(QUOVA_SOURCE_DIR) / "tests" / "fixtures";
 
-// Starts GTK once for the process.
+// Starts GTK once for the process. Windows and web views then draw as the application's own launch on this
+// display draws them: on the private display's software rasterizer, windows with cairo and web views without
+// hardware acceleration (GTK's OpenGL renderer there would draw every frame on the processor, at about twice
+// the processor time of a whole test).
 inline void startGtk() {
   static bool started = false;
   if (started) return;
   started = true;
   gtk_init();
   Gtk::init_gtkmm_internals();
+  DrawingRendererStart::choose();
 }
 
 // Turns the main loop until `window` is the active window, presenting it again every 2 s while it is

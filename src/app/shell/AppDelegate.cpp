@@ -17,6 +17,7 @@
 #include "core/foundation/FileSettingsStore.hpp"
 #include "app/settings/Updater.hpp"
 #include "app/shell/MenuValidation.hpp"
+#include "app/shell/DrawingRendererStart.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/devtools/ExportFlatRun.hpp"
 #include "app/devtools/LaunchFlagRuns.hpp"
@@ -64,123 +65,6 @@ PathKind probe(const std::string& path) {
 std::optional<std::string> environment(std::string_view name) {
   const char* v = g_getenv(std::string(name).c_str());
   return v ? std::optional<std::string>(v) : std::nullopt;
-}
-
-// The drawing renderers: decided before GTK starts from the OpenGL renderer remembered for this display
-// and these drivers, or else found as GTK starts, from a context made for the purpose.
-struct RendererStart {
-  std::string identity;  // empty: the launch did not go through run()
-  std::optional<DrawingRenderer::RememberedGl> remembered;
-  DrawingRenderer::StartChoice choice;
-  bool gdkDebugChanged = false;
-  std::optional<std::string> userGdkDebug;
-  std::optional<std::string> found;  // what the probe at start found, when it ran
-};
-
-RendererStart& rendererStart() {
-  static auto& start = *new RendererStart;
-  return start;
-}
-
-// Before GTK starts. With the renderer remembered to be a software rasterizer nothing in the process
-// draws with OpenGL, and GDK is started without it: loading and starting the rasterizer was most of
-// GTK's start.
-void prepareDrawingRenderer() {
-  auto& start = rendererStart();
-  start.identity = GlRenderer::identity();
-  start.remembered =
-      DrawingRenderer::rememberedGlFrom(FileSettingsStore::standard().object(DrawingRenderer::rememberedGlKey));
-  start.choice = DrawingRenderer::startChoice(environment("GSK_RENDERER"), start.remembered, start.identity);
-  if (!start.choice.gdkWithoutGl) return;
-  start.userGdkDebug = environment("GDK_DEBUG");
-  g_setenv("GDK_DEBUG", DrawingRenderer::gdkDebugWithoutGl(start.userGdkDebug).c_str(), TRUE);
-  start.gdkDebugChanged = true;
-}
-
-// The web views draw without hardware acceleration, and WebKit's processes start GDK without OpenGL. With
-// GDK's OpenGL off in this process too, the web context is made without EGL.
-void drawWebViewsWithoutAcceleration(bool gdkWithoutGl) {
-  EngineWebContext::drawWithoutAcceleration(true);
-  EngineWebContext::startWebProcessesWith("GDK_DEBUG", DrawingRenderer::webProcessGdkDebug(true, environment("GDK_DEBUG")));
-  EngineWebContext::makeContextWith(DrawingRenderer::eglVendorsVariable,
-                                    DrawingRenderer::eglVendorsForTheWebContext(gdkWithoutGl, environment(DrawingRenderer::eglVendorsVariable)));
-  StartupTiming::mark("web views drawn without hardware acceleration");
-}
-
-// Before the first window is shown: GTK picks its renderer once, as it shows the first window. A
-// renderer the user has chosen stands. The web views made from now on draw as the OpenGL allows.
-void chooseDrawingRenderer() {
-  auto& start = rendererStart();
-  // GDK has read its variable: the processes started from now on see the user's own.
-  if (start.gdkDebugChanged) {
-    if (start.userGdkDebug)
-      g_setenv("GDK_DEBUG", start.userGdkDebug->c_str(), TRUE);
-    else
-      g_unsetenv("GDK_DEBUG");
-  }
-  if (!start.identity.empty() && !start.choice.probeNow) {
-    const auto gl = start.choice.gl.value_or("not available");
-    if (start.choice.renderer) {
-      g_setenv("GSK_RENDERER", start.choice.renderer->c_str(), TRUE);
-      StartupTiming::mark("windows drawn with " + *start.choice.renderer + " (OpenGL is " + gl + ", as remembered)");
-    } else {
-      StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl + ", as remembered)");
-    }
-    if (start.choice.webViewsWithoutAcceleration) drawWebViewsWithoutAcceleration(start.choice.gdkWithoutGl);
-    return;
-  }
-  // The OpenGL renderer's name is read once, from a context made for the purpose, and only when asked.
-  bool probed = false;
-  std::optional<std::string> gl;
-  const auto probe = [&] {
-    if (!probed) gl = GlRenderer::nameOn(gdk_display_get_default());
-    probed = true;
-    return gl;
-  };
-  const auto renderer = DrawingRenderer::rendererFor(environment("GSK_RENDERER"), probe);
-  if (renderer) {
-    g_setenv("GSK_RENDERER", renderer->c_str(), TRUE);
-    StartupTiming::mark("windows drawn with " + *renderer + " (OpenGL is " + gl.value_or("") + ")");
-  } else if (probed) {
-    StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl.value_or("not available") + ")");
-  }
-  if (DrawingRenderer::webViewsWithoutAcceleration(probe())) drawWebViewsWithoutAcceleration(false);
-  start.found = gl;
-}
-
-void storeDrawingRenderer(const std::optional<std::string>& found) {
-  auto& start = rendererStart();
-  if (auto entry = DrawingRenderer::toRemember(start.remembered, start.identity, found)) {
-    FileSettingsStore::standard().set(DrawingRenderer::rememberedGlKey, DrawingRenderer::toJson(*entry));
-    start.remembered = entry;
-  }
-}
-
-// Once the launch's window is on screen and the engine has started, the renderer is found again for the
-// next launch: a driver changed since the entry was made is then taken into account. In this process
-// while GDK has OpenGL, else by the probe program beside this one, on a thread of its own.
-void rememberDrawingRenderer() {
-  auto& start = rendererStart();
-  if (start.identity.empty()) return;
-  if (start.choice.probeNow) return storeDrawingRenderer(start.found);
-  if (!start.choice.gdkWithoutGl) return storeDrawingRenderer(GlRenderer::nameOn(gdk_display_get_default()));
-  std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec).parent_path() / GlRenderer::probeProgramName;
-  if (ec || !fs::exists(program, ec)) return;
-  std::thread([program] {
-    ChildRequest request;
-    request.argv = {program.string()};
-    request.outputLimit = 4096;
-    auto out = ChildProcess::run(request);
-    if (!out) return;
-    std::string name = *out;
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-    std::optional<std::string> found = name.empty() ? std::nullopt : std::optional<std::string>(name);
-    Glib::MainContext::get_default()->invoke([found] {
-      storeDrawingRenderer(found);
-      return false;
-    });
-  }).detach();
 }
 
 LaunchContext launchContext() {
@@ -262,12 +146,12 @@ int AppDelegate::run(int argc, char** argv) {
         LaunchForward::instanceFilePath(g_get_user_runtime_dir(), ProductName::applicationId));
     (void)instance;
   }
-  prepareDrawingRenderer();
+  DrawingRendererStart::prepare();
   auto app = Gtk::Application::create(std::string(ProductName::applicationId), flags);
   // Windows show the icon the desktop entry names.
   app->signal_startup().connect([] {
     StartupTiming::mark("GTK started");
-    chooseDrawingRenderer();
+    DrawingRendererStart::choose();
     Gtk::Window::set_default_icon_name(std::string(ProductName::applicationId));
   });
   attach(app, args_);
@@ -361,7 +245,7 @@ void AppDelegate::launch() {
   Updater::shared().launch(devMode());
   // Out of the way of the first sheet and the engine's start. A developer run leaves the user's settings
   // as they were.
-  if (!devMode()) Glib::signal_timeout().connect_once([] { rememberDrawingRenderer(); }, 5000, Glib::PRIORITY_LOW);
+  if (!devMode()) Glib::signal_timeout().connect_once([] { DrawingRendererStart::remember(); }, 5000, Glib::PRIORITY_LOW);
   bool end = false;
   for (LaunchStep step : plan.steps) {
     // The start-up breakdown names the steps that take a noticeable time.
