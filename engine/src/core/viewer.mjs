@@ -250,8 +250,8 @@ export function makeDomView(host, { stage, pagesEl }) {
   // one frame to the next: a drawing started there would only wait, until its limit stopped it and the
   // sheet counted as one that cannot be drawn. So nothing is drawn while the page is hidden; what is
   // asked meanwhile is drawn once it shows. Hidden, the sheets other than the one shown let their
-  // drawings go, the workers that draw them and read their text go too when they have nothing to do,
-  // and pdf.js lets go of its page caches; the model stays. Shown again, what is in view is drawn again.
+  // drawings go, and the workers that draw them and read their text go too when they have nothing to
+  // do; shown again, what is in view is drawn again.
   const hidden = () => doc.visibilityState === 'hidden';
   let shownAgain = null;
   function whenShown() {
@@ -276,10 +276,6 @@ export function makeDomView(host, { stage, pagesEl }) {
     for (const s of sheets) if (s.index !== current) dropCanvas(s);
     drawer?.letGo?.();
     texts?.letGo?.();
-    // What pdf.js keeps of the document's pages besides (fonts, pictures, drawing instructions, on the
-    // page's thread and its reading worker) is read again when it is needed. Nothing draws while the
-    // page is hidden; should pdf.js find a page still drawing, it keeps everything.
-    try { pdf?.cleanup?.()?.catch?.(() => {}); } catch { /* a page still drawing */ }
   });
 
   function queueRender(s) {
