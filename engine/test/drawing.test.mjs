@@ -80,31 +80,6 @@ test('a drawing past the limit stops its worker; the next sheet is drawn on a fr
   assert.equal(sessions.length, 2, 'the sheet that ran past the limit is not drawn again');
 });
 
-test('a drawing under way in a hidden page is not stopped at the limit; it is once the page shows', async () => {
-  const timers = timersByHand();
-  const { open, sessions } = fakeOpen();
-  let hidden = true;
-  const drawing = makeDrawing(open, { budgetMs: 15000, timers, hidden: () => hidden });
-  const waiting = drawing.draw(1, { tag: 'behind' });
-  await turn();
-  for (let k = 0; k < 3; k++) timers.run();
-  assert.equal(sessions[0].tasks.get(1).cancelled, false, 'hidden, the drawing waits');
-  assert.equal(timers.pending, 1, 'its limit runs again');
-  hidden = false;
-  sessions[0].tasks.get(1).finish();
-  await waiting;
-  assert.equal(drawing.overBudget(1), false);
-
-  hidden = true;
-  const stuck = drawing.draw(2, {});
-  await turn();
-  timers.run();
-  hidden = false;
-  timers.run();
-  await assert.rejects(stuck, DrawOverBudget);
-  assert.equal(sessions[0].ended, true, 'shown, a drawing past the limit is stopped');
-});
-
 test('the limit counts a sheet from its own start, not the wait behind the one before', async () => {
   const timers = timersByHand();
   const { open, sessions } = fakeOpen();

@@ -34,14 +34,7 @@ export const RELEASED_IDLE_MS = 1000;
 // parts of the file it no longer holds (every 8 thumbnails: about 30 MB more, every 20: the same; every
 // one: the same memory and four times as slow). Closing the document on the same worker instead gives
 // nothing back either, since the worker frees the parts it read only in a full collection.
-// `hidden()`: whether the page is hidden now (its tab in the back, its window minimised). A hidden page
-// paints no frames and pdf.js draws from one frame to the next, so a drawing under way when the page was
-// hidden waits there: the limit is not reached while the page is hidden, and the drawing goes on when it
-// shows. (A tab put in the back while its sheet or a thumbnail was being drawn had that sheet shown as
-// one that cannot be drawn, for good.)
-const pageHidden = () => globalThis.document?.visibilityState === 'hidden';
-
-export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, releasedIdleMs = RELEASED_IDLE_MS, timers = globalThis, hidden: isHidden = pageHidden } = {}) {
+export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, releasedIdleMs = RELEASED_IDLE_MS, timers = globalThis } = {}) {
   let session = null;
   let chain = Promise.resolve();
   let waiting = 0;
@@ -81,14 +74,10 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
     let over = false;
     let timer = null;
     const limit = new Promise((resolve, reject) => {
-      const arm = () => {
-        timer = timers.setTimeout(() => {
-          if (isHidden()) return arm();
-          over = true;
-          reject(new DrawOverBudget(budgetMs, doing));
-        }, budgetMs);
-      };
-      arm();
+      timer = timers.setTimeout(() => {
+        over = true;
+        reject(new DrawOverBudget(budgetMs, doing));
+      }, budgetMs);
     });
     limit.catch(() => {});
     const done = (async () => {
@@ -157,8 +146,6 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
       idle = null;
       end(session);
     },
-    // Whether a worker has the document open for drawing now.
-    get holding() { return !!session; },
     // Whether the page ran past the limit once.
     overBudget: (pageNumber) => overBudget.has(pageNumber),
     // Annotations pdf.js leaves out of its drawings: the stage draws them.
