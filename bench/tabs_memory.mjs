@@ -1,5 +1,7 @@
-// The memory of ten drawings in one window: copies of the sample opened one after another as tabs of the
-// same window (a second launch hands its file to the running application), the proportional set size
+// The memory of ten drawings in one window: the sample, a drawing of 500 sheets, the 50 MB drawing and
+// seven more copies of the sample, opened one after another as tabs of the same window (a second launch
+// hands its file to the running application; each tab goes to the back as the next opens), the
+// proportional set size
 // (PSS) of the application's processes read once the memory has settled after the first, the second
 // and the tenth, and where each added drawing's share goes: the main process, the web process (the
 // tabs of a window share one; by kind of mapping: JavaScript and other anonymous memory, the malloc
@@ -10,16 +12,17 @@ import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'no
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { sample } from './support/drawings.mjs';
+import { kept, largeBytes, sample, sheetsBytes } from './support/drawings.mjs';
 import { descendants, loadAverage, nameOf, onPrivateDisplay, program, settledMemory, startApp } from './support/app.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
 const COUNT = 10;
 const work = mkdtempSync(join(tmpdir(), 'quova-bench-'));
+const sources = [sample, await kept('sheets-500.pdf', () => sheetsBytes(500)), await kept('drawing-50mb.pdf', () => largeBytes())];
 const files = Array.from({ length: COUNT }, (x, i) => {
   const file = join(work, `drawing-${i + 1}.pdf`);
-  copyFileSync(sample, file);
+  copyFileSync(sources[i] ?? sample, file);
   return file;
 });
 const env = {
@@ -61,7 +64,7 @@ const workersOf = (pids) => pids.reduce((n, pid) => {
   return n + tasks.filter((t) => { try { return readFileSync(`/proc/${pid}/task/${t}/comm`, 'utf8').startsWith('WebCore: Worker'); } catch { return false; } }).length;
 }, 0);
 
-console.log(`tabs_memory: ${COUNT} copies of the sample in one window; load average ${loadAverage()} at the start`);
+console.log(`tabs_memory: ${COUNT} drawings in one window (the sample, 500 sheets, the 50 MB drawing, ${COUNT - 3} more copies of the sample); load average ${loadAverage()} at the start`);
 const { app } = await startApp([files[0]], /engine: sheet 1 drawn/, { env });
 const seen = [];
 for (let i = 0; i < COUNT; i++) {
@@ -82,7 +85,7 @@ for (let i = 0; i < COUNT; i++) {
 }
 const [first, , last] = seen;
 const each = (key) => (last.total[key] - first.total[key]) / (last.count - first.count);
-console.log(`  each added drawing: ${mb(each('total'))} in all: main ${mb(each('main'))}, the web process ${mb(each('web'))}, ` +
+console.log(`  each added drawing: ${mb(each('total'))} in all (aim 50 MB): main ${mb(each('main'))}, the web process ${mb(each('web'))}, ` +
             `other ${mb(each('other'))}; load average ${loadAverage()} at the end`);
 await app.stop();
 rmSync(work, { recursive: true, force: true });

@@ -141,6 +141,21 @@ test('a large model arrives in parts that the mirror follows', async () => {
   assert.equal(model(quova).loading, undefined);
 });
 
+test('a model in parts of the size the shell asked for, else parts that double after the first', async () => {
+  const bytes = await savedWith(Array.from({ length: 1600 }, (_, i) => rect(`m${i}`)));
+  for (const [chunkSize, sizes] of [[undefined, [500, 1000, 100]], [700, [700, 700, 200]], [2000, [1600]]]) {
+    const caps = { modelDeltas: true, geometryText: true, chunkedLoad: true, ...(chunkSize ? { chunkSize } : {}) };
+    const { of } = await opened(bytes, { caps });
+    const parts = of('markups').map((p) => JSON.parse(p.delta));
+    const counted = parts.map((p) => (p.full ? p.markups.length : p.changed.length));
+    assert.deepEqual(counted, sizes, `chunkSize ${chunkSize}`);
+    assert.deepEqual(parts.map((p) => p.loading), sizes.map((_, i) => i < sizes.length - 1), `chunkSize ${chunkSize}`);
+    const mirror = new Mirror();
+    for (const p of of('markups')) assert.ok(mirror.push(p));
+    assert.deepEqual(mirror.markups.map((m) => m.id), Array.from({ length: 1600 }, (_, i) => `m${i}`));
+  }
+});
+
 test('saving PUTs the file with the changes appended to the document URL and reports it', async () => {
   const original = await makePdf({ count: 1 });
   const { quova, server, of } = await opened(original);

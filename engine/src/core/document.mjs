@@ -4,6 +4,7 @@
 // "superseded" at once, whatever pdf.js is still doing.
 
 import { libs, pdfjsDataOptions, drawWorker, startWorkers } from './libs.mjs';
+import { dropDrawWorker } from './pdfWorker.mjs';
 import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../annotations.mjs';
 import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK, FileChangedError } from './rangeSource.mjs';
@@ -53,6 +54,24 @@ export function documentOf(core) {
   // Promises of the workers that draw the sheets and read their text (libs.drawWorker), kept between
   // documents.
   const workers = { draw: null, text: null };
+  // A page in the back (its tab behind another, its window minimised) keeps no drawing worker waiting
+  // for sheets: each holds pdf.js's worker module, compiled, and what it read of the file, about 20 MB,
+  // and such a page draws nothing until it shows. One is started again as the page shows, while its
+  // drawings of the sheets in view are kept from before.
+  const page = globalThis.document;
+  const pageHidden = () => page?.visibilityState === 'hidden';
+  page?.addEventListener?.('visibilitychange', () => {
+    if (!pageHidden()) {
+      workers.draw ??= drawWorker();
+      return;
+    }
+    // A worker that no drawing has open goes now (one that draws goes once it is done, drawing.mjs).
+    if (doc.drawing?.holding) return;
+    const idle = workers.draw;
+    workers.draw = null;
+    idle?.then((w) => w.end(), () => {});
+    dropDrawWorker();
+  });
 
   class RangeTransport extends pdfjs.PDFDataRangeTransport {
     constructor(source, initialData = source.initialData) {
@@ -133,11 +152,11 @@ export function documentOf(core) {
     };
     return {
       pdf,
-      // Stops the worker with whatever it is doing. The drawing's is replaced at once, as sheets are
-      // asked for at any moment; the text's when its text is asked for next.
+      // Stops the worker with whatever it is doing. The drawing's is replaced at once while the page
+      // shows, as sheets are asked for at any moment; the text's when its text is asked for next.
       end() {
         moment(`${lane} worker ended`);
-        if (workers[lane] === worker) workers[lane] = lane === 'draw' ? drawWorker() : null;
+        if (workers[lane] === worker) workers[lane] = lane === 'draw' && !pageHidden() ? drawWorker() : null;
         worker.then((w) => w.end(), () => {});
         release();
       },

@@ -52,9 +52,14 @@ export function markupsOf(core) {
       schedulePush();
       return;
     }
-    const size = Number.isInteger(settings.caps.chunkSize) && settings.caps.chunkSize > 0 ? settings.caps.chunkSize : DEFAULT_CHUNK;
+    // A size the shell asked for is every part's. Otherwise the first part is small, so that the first
+    // rows show soon, and each part after it is twice the one before: the shell's list takes each part
+    // with work that grows with all the rows it holds, and with parts of one size that work grew with
+    // the square of the markups (5,000 in ten parts: the list built 27,500 rows to show 5,000; in
+    // doubling parts it builds 10,500 rows in four).
+    const asked = Number.isInteger(settings.caps.chunkSize) && settings.caps.chunkSize > 0 ? settings.caps.chunkSize : null;
     model.total = records.length;
-    for (let start = 0; start === 0 || start < records.length; start += size) {
+    for (let start = 0, size = asked ?? DEFAULT_CHUNK; start === 0 || start < records.length; start += size, size = asked ?? size * 2) {
       if (!current()) return;
       const part = records.slice(start, start + size);
       const more = start + size < records.length;

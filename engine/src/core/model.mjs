@@ -255,9 +255,12 @@ export class MarkupModel {
 
   // ---- Reading the model.
 
-  // How a record leaves the engine: a copy, with the geometry as text when the shell asked for it.
+  // How a record leaves the engine, with the geometry as text when the shell asked for it. Every
+  // reader of full() and delta() turns the answer into JSON text at once, so a shallow copy does: the
+  // record's own values are not changed, and a deep copy of each record before its JSON text was most
+  // of the time a large model took to leave.
   outward(record, geometryText) {
-    const out = clone(record);
+    const out = { ...record };
     if (geometryText && out.geometry !== undefined) {
       out.geometryText = JSON.stringify(out.geometry);
       delete out.geometry;

@@ -43,6 +43,13 @@ export function startPdfWorker() {
   return started;
 }
 
+// The drawing's worker started with the page and not taken yet is stopped: the page is hidden before it
+// drew anything. The next drawing starts a new one.
+export function dropDrawWorker() {
+  if (drawing) drawing.worker?.terminate();
+  if (drawing !== null) drawing = false;
+}
+
 // A worker for drawing: the one started with the page the first time, a new one after that.
 export function takeDrawWorker() {
   const taken = drawing || openPdfWorker();

@@ -47,6 +47,23 @@ size_t tabsWebProcessesSince(const std::set<int>& before) {
   return started;
 }
 
+// The web workers (pdf.js's, each a thread named "WebCore: Worker") running in the web processes that
+// were not running `before`.
+size_t tabsWorkersSince(const std::set<int>& before) {
+  size_t workers = 0;
+  for (int pid : test::webProcesses()) {
+    if (before.count(pid)) continue;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+      std::ifstream in(task.path() / "comm");
+      std::string name;
+      std::getline(in, name);
+      workers += name.rfind("WebCore: Worker", 0) == 0 ? 1 : 0;
+    }
+  }
+  return workers;
+}
+
 class TabsWindow : public test::ShellTest {
  protected:
   void SetUp() override {
@@ -282,6 +299,52 @@ TEST_F(TabsWindow, ASheetAskedForInATabInTheBackIsDrawnOnceTheTabShows) {
   ASSERT_TRUE(drawn->is_array());
   EXPECT_EQ((*drawn)[0].get<int>(), 1);
   EXPECT_EQ((*drawn)[1].get<int>(), 0);
+}
+
+// A tab in the back gives back its sheets' drawing worker (about 20 MB each) and keeps its model: with
+// both documents idle, the window's web process runs each document's reading worker and the front
+// tab's drawing worker only. Chosen again, the tab's sheet is drawn and its markups are the ones it had.
+TEST_F(TabsWindow, ATabInTheBackLetsItsDrawingWorkerGoAndKeepsItsModel) {
+  const auto before = test::webProcesses();
+  delegate->openFiles({test::kSample.string(), (test::kFixtures / "pdfa-mixed.pdf").string()});
+  ASSERT_EQ(delegate->docs().size(), 2u);
+  auto a = delegate->docs()[0], b = delegate->docs()[1];
+  ASSERT_TRUE(test::runUntil([&] { return a->mirror().modelRev() && b->mirror().modelRev() && !b->markups().empty(); }, 30));
+  std::optional<Json> drawn;
+  auto sheetDrawn = [&] {
+    drawn.reset();
+    b->evaluateJSON("JSON.stringify([document.querySelector('.sheet[data-index=\"0\"] canvas.paper') ? 1 : 0, "
+                    "document.querySelectorAll('.sheet-problem').length])",
+                    [&](std::optional<Json> v) { drawn = v.value_or(Json()); });
+    return test::runUntil([&] { return drawn.has_value(); }, 10) && drawn->is_array() && (*drawn)[0] == 1;
+  };
+  // Its sheet and its strip drawn: a drawing still under way when the tab goes to the back waits there
+  // with its worker until the tab shows.
+  ASSERT_TRUE(test::runUntil([&] { return b->filmstrip().visibleThumbnailsShown() && sheetDrawn(); }, 30));
+  delegate->buildMenu();
+  // The drawing with markups goes to the back.
+  app->activate_action("selectNextTab");
+  ASSERT_EQ(delegate->focusedDoc(), a);
+  const auto markups = b->markups().size();
+  const auto rev = b->mirror().modelRev();
+  ASSERT_GT(markups, 0u);
+  // The workers that read text and the front tab's drawing worker go after a few idle seconds; the front
+  // tab's drawing worker is replaced at once, the back tab's is not: three workers, for 6 s on end
+  // (longer than a worker's idle time, so a drawing worker of the back tab's would have come back).
+  double since = -1;
+  EXPECT_TRUE(test::runUntil([&] {
+    if (tabsWorkersSince(before) != 3) since = -1;
+    else if (since < 0) since = g_get_monotonic_time() / 1e6;
+    return since >= 0 && g_get_monotonic_time() / 1e6 - since > 6;
+  }, 60)) << tabsWorkersSince(before) << " workers";
+
+  app->activate_action("selectPreviousTab");
+  ASSERT_EQ(delegate->focusedDoc(), b);
+  EXPECT_TRUE(test::runUntil(sheetDrawn, 30));
+  ASSERT_TRUE(drawn && drawn->is_array());
+  EXPECT_EQ((*drawn)[1], 0);
+  EXPECT_EQ(b->markups().size(), markups);
+  EXPECT_EQ(b->mirror().modelRev(), rev);
 }
 
 // Documents in windows of their own run a web process each.
