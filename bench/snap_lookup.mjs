@@ -4,7 +4,7 @@
 // Beside it, the same look-ups done by scanning every segment (what the grid saves), and the time the
 // grid takes to build. Run with `node bench/snap_lookup.mjs` (QUOVA_BENCH_MOVES sets the moves).
 import { performance } from 'node:perf_hooks';
-import { SnapGrid, nearestOnSegment } from '../engine/src/snapGrid.mjs';
+import { SnapGrid, nearestOnSegment } from '../engine/src/geometry/snapGrid.mjs';
 
 const SEGMENTS = 50000;
 const MOVES = Number(process.env.QUOVA_BENCH_MOVES) || 5000;

@@ -2,8 +2,8 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
-import { readDocument, writeDocument } from '../src/annotations.mjs';
-import { scaleFrom, PRESETS } from '../src/measure.mjs';
+import { readDocument, writeDocument } from '../src/markup/annotations.mjs';
+import { scaleFrom, PRESETS } from '../src/markup/measure.mjs';
 import { makePdf } from '../testkit/support.mjs';
 
 const { PDFDocument, PDFName } = PDFLib;

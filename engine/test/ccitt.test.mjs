@@ -5,7 +5,7 @@ import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import * as PDFLib from 'pdf-lib';
-import { encodeG4 } from '../src/ccitt.mjs';
+import { encodeG4 } from '../src/pdf/ccitt.mjs';
 
 const { PDFDocument, PDFName } = PDFLib;
 

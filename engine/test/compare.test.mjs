@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import * as pdflib from 'pdf-lib';
 import { compareIssue } from '../../tests/support/make-compare-pair.mjs';
 import { openedEngine, settled } from '../testkit/support.mjs';
-import { alignShift, regionsOf, comparePictures, overlayColours, inkOf } from '../src/compareRaster.mjs';
+import { alignShift, regionsOf, comparePictures, overlayColours, inkOf } from '../src/compare/compareRaster.mjs';
 import { comparePairs, kindOf, reportOf } from '../src/features/compare.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;

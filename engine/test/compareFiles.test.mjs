@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import * as pdflib from 'pdf-lib';
 import { compareIssue } from '../../tests/support/make-compare-pair.mjs';
 import { batchOf } from '../src/features/batch.mjs';
-import { readDocument } from '../src/annotations.mjs';
+import { readDocument } from '../src/markup/annotations.mjs';
 import { documentServer } from '../testkit/support.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;

@@ -8,7 +8,7 @@ import * as pdflib from 'pdf-lib';
 import { compareIssue } from '../../tests/support/make-compare-pair.mjs';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
 import { batchOf } from '../src/features/batch.mjs';
-import { readDocument } from '../src/annotations.mjs';
+import { readDocument } from '../src/markup/annotations.mjs';
 import { documentServer } from '../testkit/support.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;

@@ -5,8 +5,8 @@ import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
-import { scaleFrom, PRESETS } from '../src/measure.mjs';
-import { aciOf, layerName, dxfText } from '../src/dxf.mjs';
+import { scaleFrom, PRESETS } from '../src/markup/measure.mjs';
+import { aciOf, layerName, dxfText } from '../src/markup/dxfWriter.mjs';
 
 const DXF_DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000D1';
 const dxfPut = (markup) => ({ op: 'put', markup });

@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import * as G from '../src/geometry.mjs';
-import { scaleFrom, PRESETS, PAPER_SCALE } from '../src/measure.mjs';
+import * as G from '../src/geometry/geometry.mjs';
+import { scaleFrom, PRESETS, PAPER_SCALE } from '../src/markup/measure.mjs';
 import { parseLength } from '../src/features/position.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 

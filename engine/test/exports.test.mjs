@@ -4,7 +4,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import ExcelJS from 'exceljs';
 import { csvField, sheetName, useExcel } from '../src/features/exports.mjs';
-import { scaleFrom, PRESETS } from '../src/measure.mjs';
+import { scaleFrom, PRESETS } from '../src/markup/measure.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 
 useExcel(ExcelJS);

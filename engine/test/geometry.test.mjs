@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { geometryProblem, hits, translate, fitTo, bbox, cloudPath, insidePolygon, shapeOf, wrapText } from '../src/geometry.mjs';
+import { geometryProblem, hits, translate, fitTo, bbox, cloudPath, insidePolygon, shapeOf, wrapText } from '../src/geometry/geometry.mjs';
 
 test('geometry must fit its markup type', () => {
   const cases = [

@@ -2,8 +2,8 @@
 // measurement survive a save, the slope texts and true 3D lengths, and the texts of formula columns.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { parseSlope, scaleFrom, PRESETS } from '../src/measure.mjs';
-import { evaluate } from '../src/formula.mjs';
+import { parseSlope, scaleFrom, PRESETS } from '../src/markup/measure.mjs';
+import { evaluate } from '../src/markup/formula.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E7';

@@ -2,7 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
-import { legendRows, legendColumns, legendLayout } from '../src/legendTable.mjs';
+import { legendRows, legendColumns, legendLayout } from '../src/geometry/legendTable.mjs';
 import { legendOptions } from '../src/features/legends.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E8';

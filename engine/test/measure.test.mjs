@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { formatFeetInches, measureOf, scaleFrom, calibratedScale, totalsOf, listTotals, PRESETS, PAPER_SCALE } from '../src/measure.mjs';
+import { formatFeetInches, measureOf, scaleFrom, calibratedScale, totalsOf, listTotals, PRESETS, PAPER_SCALE } from '../src/markup/measure.mjs';
 
 const preset = (name) => scaleFrom(PRESETS.find((p) => p.name === name));
 

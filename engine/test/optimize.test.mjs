@@ -4,7 +4,7 @@ import * as PDFLib from 'pdf-lib';
 import { documentServer, newEngine, openedEngine, makePdf, settled } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 import { photoDrawing } from '../testkit/photos.mjs';
-import { contentTokens } from '../src/optimizePdf.mjs';
+import { contentTokens } from '../src/pdf/optimizePdf.mjs';
 
 const { PDFDocument, PDFName, PDFRawStream } = PDFLib;
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';

@@ -8,7 +8,7 @@ import * as pdflib from 'pdf-lib';
 import { createCanvas, loadImage } from '@napi-rs/canvas';
 import { compareIssue } from '../../tests/support/make-compare-pair.mjs';
 import { openedEngine } from '../testkit/support.mjs';
-import { applyTransform } from '../src/overlayRaster.mjs';
+import { applyTransform } from '../src/compare/overlayRaster.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const PICK_DOC = 'quova-doc://doc/rev2';

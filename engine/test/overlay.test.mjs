@@ -7,7 +7,7 @@ import * as pdflib from 'pdf-lib';
 import { createCanvas, loadImage } from '@napi-rs/canvas';
 import { compareIssue } from '../../tests/support/make-compare-pair.mjs';
 import { openedEngine, settled } from '../testkit/support.mjs';
-import { readOverlaySpec, pointTransform, invertTransform, applyTransform, composeOverlay } from '../src/overlayRaster.mjs';
+import { readOverlaySpec, pointTransform, invertTransform, applyTransform, composeOverlay } from '../src/compare/overlayRaster.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const DOC = 'quova-doc://doc/rev2';

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { scaleFrom, PRESETS } from '../src/measure.mjs';
+import { scaleFrom, PRESETS } from '../src/markup/measure.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';

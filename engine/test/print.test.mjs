@@ -7,9 +7,9 @@ import { join } from 'node:path';
 import * as PDFLib from 'pdf-lib';
 import { openedEngine } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
-import { appearanceMatrix, flattenAnnotations } from '../src/flatten.mjs';
-import { composePrint, readPrintOptions, tileCount, TILE_OVERLAP } from '../src/printCompose.mjs';
-import { wrapText } from '../src/summaryPages.mjs';
+import { appearanceMatrix, flattenAnnotations } from '../src/pdf/flatten.mjs';
+import { composePrint, readPrintOptions, tileCount, TILE_OVERLAP } from '../src/print/printCompose.mjs';
+import { wrapText } from '../src/print/summaryPages.mjs';
 
 const { PDFDocument, PDFName, StandardFonts } = PDFLib;
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
@@ -280,7 +280,7 @@ test('a copy as pictures has one JPEG page per sheet, reported in the progress',
 });
 
 test('a picture past 400 megapixels is drawn at 300 dpi with a warning', async () => {
-  const { pageDpi, toGrey, greyDrawing } = await import('../src/printPictures.mjs');
+  const { pageDpi, toGrey, greyDrawing } = await import('../src/print/printPictures.mjs');
   const cases = [
     [[2592, 3456], 600, 300, true], // Arch E at 600 dpi: 622 megapixels
     [[2592, 3456], 300, 300, false],
@@ -315,7 +315,7 @@ test('unreadable picture options are refused', async () => {
 const pictureView = ({ colour, raster, pictureDpi }) => ({ colour, raster, pictureDpi });
 
 test('grey pictures of black ink on white go as CCITT G4, others as JPEG', async () => {
-  const { blackAndWhite } = await import('../src/printPictures.mjs');
+  const { blackAndWhite } = await import('../src/print/printPictures.mjs');
   const cases = [
     [[0, 255, 255, 0], [1, 0, 0, 1]],
     [[30, 220, 255, 255], [1, 0, 0, 0]],

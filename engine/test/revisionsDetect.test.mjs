@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import { openedEngine, documentServer } from '../testkit/support.mjs';
 import { titleBlocksPdf } from '../testkit/titleBlocks.mjs';
-import { readTable, propose, wordsOf } from '../src/revisionTables.mjs';
+import { readTable, propose, wordsOf } from '../src/sheetText/revisionTables.mjs';
 import { batchOf } from '../src/features/batch.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A7';

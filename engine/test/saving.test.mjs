@@ -10,7 +10,7 @@ import { makePdf, manualTimers, openedEngine } from '../testkit/support.mjs';
 import { qpdfCheck, xrefOf, appendedObjects } from '../testkit/pdfCheck.mjs';
 import { readTail } from '../src/core/incremental.mjs';
 import { ASKED_REWRITE } from '../src/core/saving.mjs';
-import { PRESETS } from '../src/measure.mjs';
+import { PRESETS } from '../src/markup/measure.mjs';
 
 const { PDFDocument, PDFName, PDFHexString, PDFRef } = PDFLib;
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000000002';

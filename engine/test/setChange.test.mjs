@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import * as pdflib from 'pdf-lib';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
 import { batchOf } from '../src/features/batch.mjs';
-import { readDocument } from '../src/annotations.mjs';
+import { readDocument } from '../src/markup/annotations.mjs';
 import { setColumnsOf } from '../src/features/columns.mjs';
 import { documentServer } from '../testkit/support.mjs';
 

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import * as pdflib from 'pdf-lib';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
 import { batchOf } from '../src/features/batch.mjs';
-import { filePages } from '../src/setOutputs.mjs';
-import { listingRows, pictureBox } from '../src/summaryPages.mjs';
+import { filePages } from '../src/print/setOutputs.mjs';
+import { listingRows, pictureBox } from '../src/print/summaryPages.mjs';
 import { documentServer } from '../testkit/support.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;

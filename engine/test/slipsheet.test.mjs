@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import * as pdflib from 'pdf-lib';
 import { drawingPdf } from '../../tests/support/make-sets.mjs';
-import { sheetNumberOf, readSheetNumbers } from '../src/sheetNumbers.mjs';
+import { sheetNumberOf, readSheetNumbers } from '../src/sheetText/sheetNumbers.mjs';
 import { pairSheets, usablePairs, slipPages, slipSheetCalls, reopeningHost } from '../src/features/slipsheet.mjs';
 import { openedEngine, settled } from '../testkit/support.mjs';
 

@@ -3,7 +3,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { PDFDocument, rgb } from 'pdf-lib';
-import { SnapGrid, lineworkOf, nearestOnSegment } from '../src/snapGrid.mjs';
+import { SnapGrid, lineworkOf, nearestOnSegment } from '../src/geometry/snapGrid.mjs';
 import { snapPoint, guideSnap, spacingSnap, markupSnapPoints } from '../src/features/snapping.mjs';
 import { documentServer, newEngine, settled } from '../testkit/support.mjs';
 

@@ -2,8 +2,8 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import { makePdf, openedEngine, tick } from '../testkit/support.mjs';
-import { closedRegions } from '../src/fill.mjs';
-import { scaleFrom, PRESETS } from '../src/measure.mjs';
+import { closedRegions } from '../src/geometry/fill.mjs';
+import { scaleFrom, PRESETS } from '../src/markup/measure.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
 const QUARTER = scaleFrom(PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));

@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { scaleFrom, PRESETS } from '../src/measure.mjs';
+import { scaleFrom, PRESETS } from '../src/markup/measure.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 import { initialsOf, labelsOf } from '../src/features/standards.mjs';
 

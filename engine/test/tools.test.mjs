@@ -2,11 +2,11 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
-import * as G from '../src/geometry.mjs';
-import { measureOf, scaleFrom, PRESETS, angleAt } from '../src/measure.mjs';
+import * as G from '../src/geometry/geometry.mjs';
+import { measureOf, scaleFrom, PRESETS, angleAt } from '../src/markup/measure.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 import { runsOf, textIn, linesOf } from '../src/core/textLayer.mjs';
-import { fillRegion } from '../src/fill.mjs';
+import { fillRegion } from '../src/geometry/fill.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
 const QUARTER = scaleFrom(PRESETS.find((p) => p.name === '1/4" = 1\'-0"'));

@@ -10,7 +10,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { contract } from './contract.mjs';
-import { TOOL_TITLES, toolAvailable } from '../src/tools.mjs';
+import { TOOL_TITLES, toolAvailable } from '../src/markup/toolCatalog.mjs';
 
 const callAt = /window\.quova((?:\.[A-Za-z_$][\w$]*)+)\s*\(\s*(?:'([\w-]*)')?/g;
 

@@ -10,8 +10,8 @@ import { join } from 'node:path';
 import { readFormData } from '../src/features/forms.mjs';
 import { parsePdfObject } from '../src/features/toolsets.mjs';
 import { readZipEntries } from '../src/features/revuProfile.mjs';
-import { parseContent, writeOp } from '../src/contentStream.mjs';
-import { rewriteContent } from '../src/redactApply.mjs';
+import { parseContent, writeOp } from '../src/pdf/contentStream.mjs';
+import { rewriteContent } from '../src/pdf/redactApply.mjs';
 import * as pdfLibModule from 'pdf-lib';
 
 const fuzzPdfLib = pdfLibModule.PDFDocument ? pdfLibModule : pdfLibModule.default;

@@ -11,7 +11,7 @@ read_back() {
     import { createRequire } from 'module';
     const require = createRequire('$QUOVA_SOURCE_DIR/engine/package.json');
     const lib = require('pdf-lib');
-    const { readDocument } = await import('$QUOVA_SOURCE_DIR/engine/src/annotations.mjs');
+    const { readDocument } = await import('$QUOVA_SOURCE_DIR/engine/src/markup/annotations.mjs');
     const bytes = require('fs').readFileSync(process.argv[1]);
     const read = readDocument(lib, await lib.PDFDocument.load(bytes));
     console.log(JSON.stringify([read.markups.map((m) => [m.id, m.status || null]), read.columns.map((c) => c.name)]));

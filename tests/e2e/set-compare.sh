@@ -21,7 +21,7 @@ clouds() {
     import { createRequire } from 'module';
     const require = createRequire('$QUOVA_SOURCE_DIR/engine/package.json');
     const lib = require('pdf-lib');
-    const { readDocument } = await import('$QUOVA_SOURCE_DIR/engine/src/annotations.mjs');
+    const { readDocument } = await import('$QUOVA_SOURCE_DIR/engine/src/markup/annotations.mjs');
     const read = readDocument(lib, await lib.PDFDocument.load(require('fs').readFileSync(process.argv[1])));
     console.log(JSON.stringify(read.markups.filter((m) => m.type === 'cloud').map((m) => [m.layer, m.contents]).sort()));
   " "$1"

@@ -3,7 +3,7 @@
 //   node tests/support/make-chest-drawing.mjs <out.pdf>
 import { writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { scaleFrom, PRESETS } from '../../engine/src/measure.mjs';
+import { scaleFrom, PRESETS } from '../../engine/src/markup/measure.mjs';
 import { documentServer, newEngine, settled, makePdf } from '../../engine/testkit/support.mjs';
 
 const MARKUPS = [

@@ -4,7 +4,7 @@
 // "A/101", "A:101", "A-103" … so that the first two give the same safe file name.
 //   node tests/support/make-dxf-drawing.mjs <out.pdf> [SHEETS] [MARKUPS] [--no-scale] [--labels]
 import { writeFileSync } from 'node:fs';
-import { scaleFrom, PRESETS } from '../../engine/src/measure.mjs';
+import { scaleFrom, PRESETS } from '../../engine/src/markup/measure.mjs';
 import { documentServer, newEngine, settled, makePdf } from '../../engine/testkit/support.mjs';
 
 const [out, sheetsArg = '1', markupsArg = '1', ...flags] = process.argv.slice(2);

@@ -5,7 +5,7 @@
 //   node tests/support/make-list-drawing.mjs <count> <out.pdf>
 import { writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { scaleFrom, PRESETS } from '../../engine/src/measure.mjs';
+import { scaleFrom, PRESETS } from '../../engine/src/markup/measure.mjs';
 import { documentServer, newEngine, settled, makePdf } from '../../engine/testkit/support.mjs';
 
 const SHEETS = 10;

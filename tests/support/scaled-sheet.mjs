@@ -1,7 +1,7 @@
 // Writes a one-sheet drawing (1224 × 792 points) at 1/4" = 1'-0" carrying the given markups. The engine
 // itself writes them, so that the file reads back the way the application saved it.
 import { writeFileSync } from 'node:fs';
-import { scaleFrom, PRESETS } from '../../engine/src/measure.mjs';
+import { scaleFrom, PRESETS } from '../../engine/src/markup/measure.mjs';
 import { documentServer, newEngine, settled, makePdf } from '../../engine/testkit/support.mjs';
 
 // `script` names the calling script in its usage line; the output path is its first argument.

@@ -12,8 +12,8 @@ import { markupsOf } from './markups.mjs';
 import { isObject } from './bridge.mjs';
 import { documentOf } from './document.mjs';
 import { savingOf } from './saving.mjs';
-import { toolBaseStyle, toolTitle } from '../tools.mjs';
-import * as G from '../geometry.mjs';
+import { toolBaseStyle, toolTitle } from '../markup/toolCatalog.mjs';
+import * as G from '../geometry/geometry.mjs';
 
 // The moments a feature module can add to (context.on): a new document replaces the open one
 // ("reset"); its first sheet is shown ({ pdf, current() }, "opened"); its file was read ("read", what

@@ -6,7 +6,7 @@
 import { libs, pdfjsDataOptions, drawWorker, startWorkers } from './libs.mjs';
 import { dropDrawWorker } from './pdfWorker.mjs';
 import { makeDrawing, DrawOverBudget } from './drawing.mjs';
-import { readDocument } from '../annotations.mjs';
+import { readDocument } from '../markup/annotations.mjs';
 import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK, FileChangedError } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
 import { LOADED_LET_GO_MS } from './heldBytes.mjs';

@@ -3,9 +3,9 @@
 
 import { withoutDisplayKeys } from './model.mjs';
 import { isObject } from './bridge.mjs';
-import { isDrawnType, isoNow } from '../annotations.mjs';
-import * as G from '../geometry.mjs';
-import { toolTitle, toolBaseStyle } from '../tools.mjs';
+import { isDrawnType, isoNow } from '../markup/annotations.mjs';
+import * as G from '../geometry/geometry.mjs';
+import { toolTitle, toolBaseStyle } from '../markup/toolCatalog.mjs';
 
 const DEFAULT_CHUNK = 500;
 

@@ -5,7 +5,7 @@
 // update, and then the plan says why.
 
 import { libs } from './libs.mjs';
-import { writeDocument, signOrigin } from '../annotations.mjs';
+import { writeDocument, signOrigin } from '../markup/annotations.mjs';
 import { readTail, fileTrailer, beginUpdate, appendUpdate, keepTrailer, withTrailer, NotAppendable, FileBytes, appendedSaves } from './incremental.mjs';
 import { messageOf, isObject } from './bridge.mjs';
 import { heldBytesOf } from './heldBytes.mjs';

@@ -1,7 +1,7 @@
 // The text of a sheet: its runs from pdf.js's text content, in PDF units for the tools that mark text up,
 // and as transparent, selectable spans laid over the rendered sheet for the user's text selection.
 
-import { normRect, round2 } from '../geometry.mjs';
+import { normRect, round2 } from '../geometry/geometry.mjs';
 
 // The standard font nearest to a run's font, from the family pdf.js gives it.
 export function standardFont(family) {

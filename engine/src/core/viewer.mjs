@@ -2,9 +2,9 @@
 // from the same shapes that the written annotations use, and the pointer work of the drawing tools.
 
 import { libs } from './libs.mjs';
-import * as G from '../geometry.mjs';
-import { helveticaMeasure } from '../annotations.mjs';
-import { DRAW_TOOLS, PICK_TOOLS } from '../tools.mjs';
+import * as G from '../geometry/geometry.mjs';
+import { helveticaMeasure } from '../markup/annotations.mjs';
+import { DRAW_TOOLS, PICK_TOOLS } from '../markup/toolCatalog.mjs';
 import { drawShapeOnCanvas, HAIRLINE, svgForShape, SVG } from './paint.mjs';
 import { drawFailureText } from './damage.mjs';
 import { makeTextLayer, textIn, textMarkupGeometry, linesOf, openRunEditor } from './textLayer.mjs';

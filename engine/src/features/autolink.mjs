@@ -4,9 +4,9 @@
 // here, so that a second run replaces them; a link the user made or edited is left alone.
 
 import { isObject } from '../core/bridge.mjs';
-import { looksLikeSheetNumber, sheetNumberOf } from '../sheetNumbers.mjs';
-import * as G from '../geometry.mjs';
-import { textLines, boxOf } from '../textLines.mjs';
+import { looksLikeSheetNumber, sheetNumberOf } from '../sheetText/sheetNumbers.mjs';
+import * as G from '../geometry/geometry.mjs';
+import { textLines, boxOf } from '../sheetText/textLines.mjs';
 
 export { textLines };
 

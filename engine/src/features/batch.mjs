@@ -7,18 +7,18 @@
 // the shell's rule (its set-job queue); `batch.cancel()` stops a run after the file in hand.
 
 import { libs } from '../core/libs.mjs';
-import { readDocument, signOrigin, writeDocument } from '../annotations.mjs';
+import { readDocument, signOrigin, writeDocument } from '../markup/annotations.mjs';
 import { textOf } from '../core/pdfText.mjs';
-import { totalsOf, measureOf } from '../measure.mjs';
+import { totalsOf, measureOf } from '../markup/measure.mjs';
 import { fileRevisions } from './revisions.mjs';
-import { applyFileOp, batchProposal, detectFileOp } from '../revisionTables.mjs';
+import { applyFileOp, batchProposal, detectFileOp } from '../sheetText/revisionTables.mjs';
 import { buildSave } from '../core/saving.mjs';
-import { flattenAnnotations } from '../flatten.mjs';
-import { PAPER_SCALE } from '../measure.mjs';
-import { pointsOf } from '../geometry.mjs';
+import { flattenAnnotations } from '../pdf/flatten.mjs';
+import { PAPER_SCALE } from '../markup/measure.mjs';
+import { pointsOf } from '../geometry/geometry.mjs';
 import { setColumnsOf } from './columns.mjs';
-import { setOutputsOf } from '../setOutputs.mjs';
-import { cloudsOp, compareFileOp, compareSetsOf } from '../compareFiles.mjs';
+import { setOutputsOf } from '../print/setOutputs.mjs';
+import { cloudsOp, compareFileOp, compareSetsOf } from '../compare/compareFiles.mjs';
 import { sheetInfoOp } from './sheetIndex.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);

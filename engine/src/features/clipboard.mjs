@@ -3,9 +3,9 @@
 // window, another program): what it holds is checked record by record and only the markup's drawing
 // and its own texts are taken; ids, authors, dates, groups and locks are the pasting document's own.
 
-import * as G from '../geometry.mjs';
+import * as G from '../geometry/geometry.mjs';
 import { isObject } from '../core/bridge.mjs';
-import { isDrawnType } from '../annotations.mjs';
+import { isDrawnType } from '../markup/annotations.mjs';
 import { withoutDisplayKeys } from '../core/model.mjs';
 
 // The most markups one paste takes, and the longest text a pasted markup keeps.

@@ -1,8 +1,8 @@
 // Custom columns as the markups show them: the display text of every formula column ("columnText"),
 // worked out from the markup's measurement and its other columns; "#ERR" when it cannot be.
 
-import { evaluate } from '../formula.mjs';
-import { columnText } from '../measure.mjs';
+import { evaluate } from '../markup/formula.mjs';
+import { columnText } from '../markup/measure.mjs';
 
 const ERROR = '#ERR';
 const MEASURES = { length: ['length', 'perimeter'], area: ['area'], volume: ['volume'], count: ['count'] };

@@ -8,8 +8,8 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { flattenAnnotations } from '../flatten.mjs';
-import { optimizeDocument } from '../optimizePdf.mjs';
+import { flattenAnnotations } from '../pdf/flatten.mjs';
+import { optimizeDocument } from '../pdf/optimizePdf.mjs';
 import { pageLabels } from './batch.mjs';
 import { writeBookmarks } from './pageTools.mjs';
 

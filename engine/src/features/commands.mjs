@@ -1,8 +1,8 @@
 // Markup commands on the selection: duplicate it, move it up or down the stack of its sheet;
 // and the markups of a sheet, for selecting them all.
 
-import * as G from '../geometry.mjs';
-import { isoNow } from '../annotations.mjs';
+import * as G from '../geometry/geometry.mjs';
+import { isoNow } from '../markup/annotations.mjs';
 
 export function install(ctx) {
   const { model } = ctx;

@@ -7,13 +7,13 @@
 // "backdrop" over the stage: the open sheet's own ink in red, the other's in blue, both in dark grey.
 
 import { isObject } from '../core/bridge.mjs';
-import { readSheetNumbers } from '../sheetNumbers.mjs';
-import { makeCanvas, readOtherPdf } from '../sheetPicture.mjs';
-import { inkOf, alignShift, shifted, unmatchedInk, overlayColours, SENSITIVITY } from '../compareRaster.mjs';
+import { readSheetNumbers } from '../sheetText/sheetNumbers.mjs';
+import { makeCanvas, readOtherPdf } from '../compare/sheetPicture.mjs';
+import { inkOf, alignShift, shifted, unmatchedInk, overlayColours, SENSITIVITY } from '../compare/compareRaster.mjs';
 import {
   COMPARE_DPI, COMPARE_MAX_PIXELS, COMPARE_LAYER, KIND_TEXT, PLOT_SHIFT_PT, cloudPoints, comparePairs, compareSheetPair,
   kindOf, pairPictures, tenths as ms,
-} from '../compareSheets.mjs';
+} from '../compare/compareSheets.mjs';
 
 export { COMPARE_DPI, COMPARE_LAYER, PLOT_SHIFT_PT, comparePairs, kindOf };
 // The compare view's picture: at most this many pixels across.

@@ -2,8 +2,8 @@
 // and custom columns when asked) and saves; the bench times the first sheet's drawing; the folder run
 // opens, saves and reopens each file of a folder.
 
-import * as M from '../measure.mjs';
-import * as G from '../geometry.mjs';
+import * as M from '../markup/measure.mjs';
+import * as G from '../geometry/geometry.mjs';
 import { messageOf } from '../core/bridge.mjs';
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
 

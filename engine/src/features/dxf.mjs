@@ -7,8 +7,8 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { helveticaMeasure } from '../annotations.mjs';
-import { dxfDrawing } from '../dxf.mjs';
+import { helveticaMeasure } from '../markup/annotations.mjs';
+import { dxfDrawing } from '../markup/dxfWriter.mjs';
 
 export function install(ctx) {
   const { model } = ctx;

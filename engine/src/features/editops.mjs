@@ -2,9 +2,9 @@
 // matching sizes, rotating and flipping, selecting alike markups, copying a style from one markup onto
 // others or into a tool's defaults, and markup layers. Each change is one undo step.
 
-import * as G from '../geometry.mjs';
+import * as G from '../geometry/geometry.mjs';
 import { isObject } from '../core/bridge.mjs';
-import { toolAvailable } from '../tools.mjs';
+import { toolAvailable } from '../markup/toolCatalog.mjs';
 
 const round2 = (v) => Math.round(v * 100) / 100;
 

@@ -16,10 +16,10 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { isDrawnType, isoNow } from '../annotations.mjs';
+import { isDrawnType, isoNow } from '../markup/annotations.mjs';
 import { withoutDisplayKeys } from '../core/model.mjs';
-import { bbox, geometryKind, geometryProblem, normRect } from '../geometry.mjs';
-import { toolTitle } from '../tools.mjs';
+import { bbox, geometryKind, geometryProblem, normRect } from '../geometry/geometry.mjs';
+import { toolTitle } from '../markup/toolCatalog.mjs';
 import { colourHex, latin1, MAX_FIELD_BYTES, parsePdfObject, parseXml, PdfName, PdfString, TOO_LARGE } from './toolsets.mjs';
 
 export const MARKUPS_FORMAT = 'quova-markups';

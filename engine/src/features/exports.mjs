@@ -5,7 +5,7 @@
 // Workbooks are made with exceljs. Every text goes into a string cell, never a formula; the take-off
 // CSV disarms text that a spreadsheet would run as a formula.
 
-import { evaluate } from '../formula.mjs';
+import { evaluate } from '../markup/formula.mjs';
 import { isObject } from '../core/bridge.mjs';
 import { loadScript } from '../core/libs.mjs';
 

@@ -15,10 +15,10 @@
 
 import { messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { flattenAnnotations, markOf } from '../flatten.mjs';
-import { rebuildSheets } from '../sheetRebuild.mjs';
-import { summaryMarkup } from '../setOutputs.mjs';
-import { addSectionPages } from '../summaryPages.mjs';
+import { flattenAnnotations, markOf } from '../pdf/flatten.mjs';
+import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
+import { summaryMarkup } from '../print/setOutputs.mjs';
+import { addSectionPages } from '../print/summaryPages.mjs';
 import { isListed, pageLabels } from './batch.mjs';
 
 export const FLAT_MARK = 'QuovaFlattened';

@@ -6,10 +6,10 @@
 // it drew is the content streams it marked. The preview draws the lines over the first sheet's picture.
 
 import { isObject, messageOf } from '../core/bridge.mjs';
-import { helveticaMeasure } from '../annotations.mjs';
+import { helveticaMeasure } from '../markup/annotations.mjs';
 import { libs } from '../core/libs.mjs';
-import { round2 } from '../geometry.mjs';
-import { rebuildSheets } from '../sheetRebuild.mjs';
+import { round2 } from '../geometry/geometry.mjs';
+import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 
 export const HEADER_FOOTER_LAYER = 'Header/Footer';
 export const HEADER_FOOTER_ZONES = ['headerLeft', 'headerCenter', 'headerRight', 'footerLeft', 'footerCenter', 'footerRight'];

@@ -9,9 +9,9 @@
 // Message: "changesShown" { count, since } after each showChanges that marks, or clears marks.
 
 import { isObject } from '../core/bridge.mjs';
-import { isoNow } from '../annotations.mjs';
+import { isoNow } from '../markup/annotations.mjs';
 import { DISPLAY_KEYS } from '../core/model.mjs';
-import * as G from '../geometry.mjs';
+import * as G from '../geometry/geometry.mjs';
 
 // Keys whose change is no event of its own: bookkeeping and what the engine works out again.
 const QUIET_KEYS = new Set(['modified', 'modifiedBy', 'history', 'changedAt', 'measure', ...DISPLAY_KEYS]);

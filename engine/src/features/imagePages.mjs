@@ -4,7 +4,7 @@
 // files only (it converts the others) through document addresses.
 
 import { isObject } from '../core/bridge.mjs';
-import { rebuildSheets } from '../sheetRebuild.mjs';
+import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 import { pageLabels } from './batch.mjs';
 
 export const IMAGE_PAGES_DEFAULT_DPI = 150;

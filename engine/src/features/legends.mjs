@@ -9,9 +9,9 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { helveticaMeasure } from '../annotations.mjs';
-import { normRect } from '../geometry.mjs';
-import { legendRows, legendLayout, legendColumns } from '../legendTable.mjs';
+import { helveticaMeasure } from '../markup/annotations.mjs';
+import { normRect } from '../geometry/geometry.mjs';
+import { legendRows, legendLayout, legendColumns } from '../geometry/legendTable.mjs';
 
 const GROUPS = ['subject', 'status', 'author', 'layer', 'space'];
 const MARGIN = 36;

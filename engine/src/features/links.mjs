@@ -8,8 +8,8 @@
 // and anything outside it (another file, a web or mail address) is handed to the shell as "openLink".
 
 import { isObject, messageOf } from '../core/bridge.mjs';
-import { hexToRgb, rgbToHex } from '../annotations.mjs';
-import * as G from '../geometry.mjs';
+import { hexToRgb, rgbToHex } from '../markup/annotations.mjs';
+import * as G from '../geometry/geometry.mjs';
 
 const PRIVATE = 'QuovaLink';
 const DEFAULT_COLOUR = '#2563C9';

@@ -2,8 +2,8 @@
 // and custom column values, stamped with the author and time like a drawn one, as one undo step. The
 // new markup's formula columns are worked out at once ("columnText"), so a caller can read them back.
 
-import * as G from '../geometry.mjs';
-import { isDrawnType } from '../annotations.mjs';
+import * as G from '../geometry/geometry.mjs';
+import { isDrawnType } from '../markup/annotations.mjs';
 
 const modelAddIsObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 

@@ -7,8 +7,8 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { flattenAnnotations } from '../flatten.mjs';
-import { optimizeDocument, OptimizeStopped } from '../optimizePdf.mjs';
+import { flattenAnnotations } from '../pdf/flatten.mjs';
+import { optimizeDocument, OptimizeStopped } from '../pdf/optimizePdf.mjs';
 
 // Why a document's own save writes the reduced file whole, for the save's line.
 const OPTIMIZE_REASON = 'The file was reduced in size.';

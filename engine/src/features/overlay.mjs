@@ -7,9 +7,9 @@
 // corners together) or by matching points picked on each.
 
 import { libs } from '../core/libs.mjs';
-import { inkOf, alignShift, SENSITIVITY } from '../compareRaster.mjs';
-import { makeCanvas, greyPicture, readOtherPdf } from '../sheetPicture.mjs';
-import { readOverlaySpec, pointTransform, invertTransform, composeOverlay, overlayLabel } from '../overlayRaster.mjs';
+import { inkOf, alignShift, SENSITIVITY } from '../compare/compareRaster.mjs';
+import { makeCanvas, greyPicture, readOtherPdf } from '../compare/sheetPicture.mjs';
+import { readOverlaySpec, pointTransform, invertTransform, composeOverlay, overlayLabel } from '../compare/overlayRaster.mjs';
 
 // The preview's longest side (pixels), the render's resolution and largest picture.
 const OVERLAY_PREVIEW_SIDE = 1000;

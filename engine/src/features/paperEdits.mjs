@@ -6,9 +6,9 @@
 // with the "pages" message ("insert", "resize").
 
 import { isObject } from '../core/bridge.mjs';
-import { mapPoints, normRect, pointsOf } from '../geometry.mjs';
-import { PAPER_SCALE, measureKind } from '../measure.mjs';
-import { rebuildSheets } from '../sheetRebuild.mjs';
+import { mapPoints, normRect, pointsOf } from '../geometry/geometry.mjs';
+import { PAPER_SCALE, measureKind } from '../markup/measure.mjs';
+import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 
 export const MAX_BLANK_SHEETS = 50;
 

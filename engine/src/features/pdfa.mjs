@@ -14,7 +14,7 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { flattenAnnotations } from '../flatten.mjs';
+import { flattenAnnotations } from '../pdf/flatten.mjs';
 
 const PDFA_FLAG_HIDDEN = 2;
 const PDFA_FLAG_PRINT = 4;

@@ -2,8 +2,8 @@
 // corner, and its size in the units of the scale each markup is measured in; and moving or sizing that
 // box from a typed value.
 
-import * as G from '../geometry.mjs';
-import * as M from '../measure.mjs';
+import * as G from '../geometry/geometry.mjs';
+import * as M from '../markup/measure.mjs';
 
 export function install(ctx) {
   const { model } = ctx;

@@ -4,8 +4,8 @@
 
 import { libs } from '../core/libs.mjs';
 import { messageOf } from '../core/bridge.mjs';
-import { composePrint, readPrintOptions } from '../printCompose.mjs';
-import { pictureCopy } from '../printPictures.mjs';
+import { composePrint, readPrintOptions } from '../print/printCompose.mjs';
+import { pictureCopy } from '../print/printPictures.mjs';
 
 // The summary's rows: the markups of the printed sheets, sheet by sheet in the order printed.
 export function summaryRows(model, pages) {

@@ -7,9 +7,9 @@
 import { isObject, messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
 import { textMarkupGeometry } from '../core/textLayer.mjs';
-import { normRect } from '../geometry.mjs';
-import { toolTitle } from '../tools.mjs';
-import { redactDocument, readableUnderMarks } from '../redactApply.mjs';
+import { normRect } from '../geometry/geometry.mjs';
+import { toolTitle } from '../markup/toolCatalog.mjs';
+import { redactDocument, readableUnderMarks } from '../pdf/redactApply.mjs';
 
 // The style keys a mark takes from the shell; anything else is the tool's own.
 const REDACT_STYLE_KEYS = ['fill', 'color', 'overlayText', 'stroke'];

@@ -19,12 +19,12 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { helveticaMeasure } from '../annotations.mjs';
+import { helveticaMeasure } from '../markup/annotations.mjs';
 import { textOf } from '../core/pdfText.mjs';
-import { normRect, bbox } from '../geometry.mjs';
-import { legendLayout } from '../legendTable.mjs';
-import { TAG_SHAPES, TAG_SIZE } from '../revisionTag.mjs';
-import { RECORD_KEY, detectedArgs, mergeDetected, propose, readTable, scheduleFrom, sheetRevsFrom, wordsOf } from '../revisionTables.mjs';
+import { normRect, bbox } from '../geometry/geometry.mjs';
+import { legendLayout } from '../geometry/legendTable.mjs';
+import { TAG_SHAPES, TAG_SIZE } from '../geometry/revisionTag.mjs';
+import { RECORD_KEY, detectedArgs, mergeDetected, propose, readTable, scheduleFrom, sheetRevsFrom, wordsOf } from '../sheetText/revisionTables.mjs';
 
 export { scheduleFrom };
 

@@ -1,8 +1,8 @@
 // Scales and measuring: each sheet's scale and scale regions, calibration, the default scale, and the
 // measurements of measuring markups, which follow their sheet's scale. Scales are kept in the file.
 
-import * as M from '../measure.mjs';
-import * as G from '../geometry.mjs';
+import * as M from '../markup/measure.mjs';
+import * as G from '../geometry/geometry.mjs';
 
 export function install(ctx) {
   const { model } = ctx;

@@ -5,8 +5,8 @@
 // shows (kind, page, sheet, snippet, match in UTF-16 units, fieldLabel, count, field) and what goToHit
 // needs to show it (rect in the page's coordinates, the markup's id).
 
-import * as G from '../geometry.mjs';
-import { textLines, boxOf } from '../textLines.mjs';
+import * as G from '../geometry/geometry.mjs';
+import { textLines, boxOf } from '../sheetText/textLines.mjs';
 import { visualCalls } from './visualSearch.mjs';
 
 // Snippets longer than this are cut around the match.

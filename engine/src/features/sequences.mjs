@@ -8,7 +8,7 @@
 // leaves a gap posts "sequenceGap" so that the shell can offer to renumber.
 
 import { isObject } from '../core/bridge.mjs';
-import { bbox } from '../geometry.mjs';
+import { bbox } from '../geometry/geometry.mjs';
 
 const NUMBERED = new Set(['text', 'callout']);
 const FORMATS = new Set(['number', 'upper', 'lower']);

@@ -4,8 +4,8 @@
 // is one undo step, told with the "pages" message (reason "crop").
 
 import { isObject } from '../core/bridge.mjs';
-import { normRect } from '../geometry.mjs';
-import { rebuildSheets } from '../sheetRebuild.mjs';
+import { normRect } from '../geometry/geometry.mjs';
+import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 
 const cropTurn = (rotate) => ((Math.round(Number(rotate) || 0) % 360) + 360) % 360;
 

@@ -5,8 +5,8 @@
 // lists the sheets in a PDF of its own. The batch operation 'sheetInfo' does the naming and titling for
 // a set file that is not open.
 
-import { looksLikeSheetNumber } from '../sheetNumbers.mjs';
-import { isDate, numberOf, wordsOf } from '../revisionTables.mjs';
+import { looksLikeSheetNumber } from '../sheetText/sheetNumbers.mjs';
+import { isDate, numberOf, wordsOf } from '../sheetText/revisionTables.mjs';
 import { textObject, textOf } from '../core/pdfText.mjs';
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';

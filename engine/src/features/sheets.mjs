@@ -1,7 +1,7 @@
 // Sheets: their labels, set by hand or read from the sheet numbers in the title blocks, their rotation
 // and their order. All are kept in the file's page tree.
 
-import { readSheetNumbers } from '../sheetNumbers.mjs';
+import { readSheetNumbers } from '../sheetText/sheetNumbers.mjs';
 import { isObject, messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
 import { readWhole } from '../core/rangeSource.mjs';

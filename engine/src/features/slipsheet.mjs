@@ -4,7 +4,7 @@
 // links, bookmarks and the markup model that point at it stay valid.
 
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
-import { readSheetNumbers, pairSheets } from '../sheetNumbers.mjs';
+import { readSheetNumbers, pairSheets } from '../sheetText/sheetNumbers.mjs';
 
 export { pairSheets };
 

@@ -5,9 +5,9 @@
 // equal spacing. Everything is found in page space within a fixed distance on screen. The sheet's line
 // work is read once from pdf.js's operator list into a grid per sheet; the stage asks for the sheet
 // when the pointer first needs it, and snaps to it from then on.
-import { SnapGrid, lineworkOf } from '../snapGrid.mjs';
+import { SnapGrid, lineworkOf } from '../geometry/snapGrid.mjs';
 import { runsOf } from '../core/textLayer.mjs';
-import { bbox } from '../geometry.mjs';
+import { bbox } from '../geometry/geometry.mjs';
 import { libs } from '../core/libs.mjs';
 
 // How near, in screen pixels, the pointer must come for a point to pull it.

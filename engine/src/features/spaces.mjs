@@ -4,9 +4,9 @@
 // the spaces change. The module reports the shown sheet's spaces to the shell ("spaces"), tells it of a
 // space just drawn ("spaceAdded"), and finds rooms on the sheets' drawing to propose as spaces.
 
-import * as G from '../geometry.mjs';
-import { convert } from '../measure.mjs';
-import { closedRegions } from '../fill.mjs';
+import * as G from '../geometry/geometry.mjs';
+import { convert } from '../markup/measure.mjs';
+import { closedRegions } from '../geometry/fill.mjs';
 
 // The colours new spaces take in turn.
 export const SPACE_COLOURS = ['#2563C9', '#E5007D', '#00A86B', '#FF6A00', '#7A3FD1', '#00A3C4'];

@@ -4,10 +4,10 @@
 // place or in a corner or the middle of the sheet. All the copies are one undo step.
 
 import { isObject } from '../core/bridge.mjs';
-import { helveticaMeasure } from '../annotations.mjs';
+import { helveticaMeasure } from '../markup/annotations.mjs';
 import { libs } from '../core/libs.mjs';
-import { round2 } from '../geometry.mjs';
-import { stampSize } from '../stampShape.mjs';
+import { round2 } from '../geometry/geometry.mjs';
+import { stampSize } from '../geometry/stampShape.mjs';
 import { fieldValues, filledLines } from './stamps.mjs';
 
 export const STAMP_ALL_POSITIONS = ['same', 'bottomRight', 'bottomLeft', 'topRight', 'topLeft', 'centre'];

@@ -6,9 +6,9 @@
 
 import { libs } from '../core/libs.mjs';
 import { isObject } from '../core/bridge.mjs';
-import { helveticaMeasure } from '../annotations.mjs';
-import { stampSize } from '../stampShape.mjs';
-import { round2 } from '../geometry.mjs';
+import { helveticaMeasure } from '../markup/annotations.mjs';
+import { stampSize } from '../geometry/stampShape.mjs';
+import { round2 } from '../geometry/geometry.mjs';
 
 const FIELD_TITLES = { date: 'Date', time: 'Time', author: 'Author', file: 'File', sheet: 'Sheet', page: 'Page' };
 

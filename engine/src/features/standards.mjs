@@ -7,7 +7,7 @@
 // The subject and status lists are kept for the shell; the native side refuses edits they forbid.
 
 import { isObject } from '../core/bridge.mjs';
-import * as M from '../measure.mjs';
+import * as M from '../markup/measure.mjs';
 
 const IMPERIAL_UNITS = new Set(['in', 'ft', 'yd', 'mi']);
 

@@ -5,9 +5,9 @@
 // unchanged; the shell may also mark a file "skip" when it knows the file cannot hold the query.
 // Hits come per file ("searchResults", scope "set"), with "searchProgress" before each file.
 
-import * as G from '../geometry.mjs';
-import { textLines, boxOf } from '../textLines.mjs';
-import { readOtherPdf } from '../sheetPicture.mjs';
+import * as G from '../geometry/geometry.mjs';
+import { textLines, boxOf } from '../sheetText/textLines.mjs';
+import { readOtherPdf } from '../compare/sheetPicture.mjs';
 import { patternOf, findMatches, patternRunner, snippetOf, PATTERN_TOO_COMPLEX } from './search.mjs';
 
 export const TEXT_INDEX_VERSION = 1;

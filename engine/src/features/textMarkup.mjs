@@ -3,7 +3,7 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { textMarkupGeometry } from '../core/textLayer.mjs';
-import { toolTitle } from '../tools.mjs';
+import { toolTitle } from '../markup/toolCatalog.mjs';
 
 const KINDS = new Set(['highlight', 'underline', 'strikeout']);
 

@@ -9,8 +9,8 @@
 //   copy:    the composed copy's bytes; plain: the same copy composed without markups (grayscaleDrawing)
 //   options: { colour: 'color' | 'gray' | 'grayDrawing', dpi, raster, progress(done, total) }
 
-import { libs, pdfjsDataOptions } from './core/libs.mjs';
-import { encodeG4 } from './ccitt.mjs';
+import { libs, pdfjsDataOptions } from '../core/libs.mjs';
+import { encodeG4 } from '../pdf/ccitt.mjs';
 
 export const GREY_MAX_DPI = 300;
 export const PICTURE_MAX_PIXELS = 400e6;

@@ -3,8 +3,8 @@
 // to 48 pt), and the regions where the ink of one has no counterpart in the other, in the first sheet's
 // PDF points and classed added, removed or changed by which issue is the newer. The compare of the open
 // document (features/compare.mjs) and the set's batch compare (compareFiles.mjs) both compare this way.
-import { libs } from './core/libs.mjs';
-import { pairSheets } from './sheetNumbers.mjs';
+import { libs } from '../core/libs.mjs';
+import { pairSheets } from '../sheetText/sheetNumbers.mjs';
 import { greyPicture } from './sheetPicture.mjs';
 import { comparePictures } from './compareRaster.mjs';
 

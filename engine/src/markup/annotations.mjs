@@ -2,11 +2,11 @@
 // appearance streams so that every PDF reader shows them as the engine draws them. What standard keys
 // cannot hold (the tool, label, status, columns ...) travels in the private key QuovaMarkup as JSON.
 
-import { geometryKind, shapeOf, shapeBounds, normRect, bbox, unionRect, calloutLeader } from './geometry.mjs';
-import { toolTitle } from './tools.mjs';
-import { DISPLAY_KEYS } from './core/model.mjs';
+import { geometryKind, shapeOf, shapeBounds, normRect, bbox, unionRect, calloutLeader } from '../geometry/geometry.mjs';
+import { toolTitle } from './toolCatalog.mjs';
+import { DISPLAY_KEYS } from '../core/model.mjs';
 import { scaleFrom, ownMeasure } from './measure.mjs';
-import { textObject, textOf, textOptions } from './core/pdfText.mjs';
+import { textObject, textOf, textOptions } from '../core/pdfText.mjs';
 
 const PRIVATE = 'QuovaMarkup';
 const PRIVATE_SCALE = 'QuovaScale';

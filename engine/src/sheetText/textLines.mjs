@@ -1,7 +1,7 @@
 // The text of a sheet as pdf.js reads it, put together in lines, and the box around a run of a line's
 // characters in the page's coordinates: what the sheet references and the search read.
 
-import * as G from './geometry.mjs';
+import * as G from '../geometry/geometry.mjs';
 
 // The pdf.js text items of one page as lines: { text, at } where at[k] locates character k of the text
 // ({ item, offset }) or is null for a space put between two items.

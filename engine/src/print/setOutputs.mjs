@@ -8,8 +8,8 @@
 //
 // setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) → { ops: { summary, print }, calls }
 
-import { flattenAnnotations } from './flatten.mjs';
-import { bbox } from './geometry.mjs';
+import { flattenAnnotations } from '../pdf/flatten.mjs';
+import { bbox } from '../geometry/geometry.mjs';
 import { composePrint, readPrintOptions } from './printCompose.mjs';
 import { addFlatOutline, addListingPage, addSectionPages } from './summaryPages.mjs';
 

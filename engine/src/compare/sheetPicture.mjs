@@ -1,7 +1,7 @@
 // Pictures of sheets drawn by pdf.js: a canvas in the page (or of @napi-rs/canvas under Node), and a
 // sheet's grey values on white. The comparison and the overlay draw their sheets through these.
-import { libs, pdfjsDataOptions } from './core/libs.mjs';
-import { messageOf } from './core/bridge.mjs';
+import { libs, pdfjsDataOptions } from '../core/libs.mjs';
+import { messageOf } from '../core/bridge.mjs';
 import { greyOf } from './compareRaster.mjs';
 
 // A canvas of the page, or of @napi-rs/canvas under Node.

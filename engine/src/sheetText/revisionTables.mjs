@@ -5,8 +5,8 @@
 // strips along the right and bottom edges) that holds a revision number (or a delta and a number), a
 // date and a description, in any order of columns.
 
-import { libs, pdfjsDataOptions } from './core/libs.mjs';
-import { textOf } from './core/pdfText.mjs';
+import { libs, pdfjsDataOptions } from '../core/libs.mjs';
+import { textOf } from '../core/pdfText.mjs';
 
 // The catalog key of a document's revision schedule (with each sheet's revision).
 export const RECORD_KEY = 'QuovaRevisions';

@@ -3,13 +3,13 @@
 // sheet number (page by page when either carries none), each pair is compared as the open document's
 // compare does (compareSheets.mjs), and every change found is clouded on the markup layer "Compare" of
 // the file, which is written back only when a cloud was added.
-import { libs, pdfjsDataOptions } from './core/libs.mjs';
-import { readSheetNumbers } from './sheetNumbers.mjs';
+import { libs, pdfjsDataOptions } from '../core/libs.mjs';
+import { readSheetNumbers } from '../sheetText/sheetNumbers.mjs';
 import { readOtherPdf } from './sheetPicture.mjs';
 import { SENSITIVITY } from './compareRaster.mjs';
 import { COMPARE_LAYER, KIND_TEXT, cloudPoints, comparePairs, startSheetPair } from './compareSheets.mjs';
-import { toolBaseStyle } from './tools.mjs';
-import { isoNow } from './annotations.mjs';
+import { toolBaseStyle } from '../markup/toolCatalog.mjs';
+import { isoNow } from '../markup/annotations.mjs';
 
 const compareFilesIsObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 // The clouds' colour and line width, as the open document's compare draws them by default.

@@ -2,9 +2,9 @@
 // would write it now is edited on pdf-lib's document and opened again from those bytes, held until the
 // next save. Undo opens the bytes from before with the undo history from before, redo those after.
 
-import { messageOf } from './core/bridge.mjs';
-import { libs } from './core/libs.mjs';
-import { FileBytes, beginUpdate, appendUpdate, NotAppendable } from './core/incremental.mjs';
+import { messageOf } from '../core/bridge.mjs';
+import { libs } from '../core/libs.mjs';
+import { FileBytes, beginUpdate, appendUpdate, NotAppendable } from '../core/incremental.mjs';
 
 // The nodes of the page tree (and their lists of kids, where those are objects of their own).
 export function pageTreeRefs(lib, pdf) {

@@ -11,7 +11,7 @@
 //   extra:   { rows: the summary's rows (summaryPages.mjs), labels: { index: label }, title, progress(phase, done, total) }
 // Errors are thrown as sentences for the user.
 
-import { flattenAnnotations } from './flatten.mjs';
+import { flattenAnnotations } from '../pdf/flatten.mjs';
 import { addSummaryPages } from './summaryPages.mjs';
 
 // The overlap of neighbouring tiles: half an inch.

@@ -7,7 +7,7 @@
 // LINE, POLYLINE (closed where the markup is; the bumps of clouds as bulges), CIRCLE, ARC and one TEXT
 // per line of text, in the ACI colour nearest to their own.
 
-import * as G from './geometry.mjs';
+import * as G from '../geometry/geometry.mjs';
 
 // $INSUNITS codes of the scales' world units; points have none (0: unitless).
 const INSUNITS = { in: 1, ft: 2, mm: 4, cm: 5, m: 6, yd: 10, pt: 0 };

@@ -13,7 +13,7 @@
 // pixel along each side), read from the pages' content streams and the forms they draw.
 
 import { encodeG4 } from './ccitt.mjs';
-import { pictureCanvas } from './printPictures.mjs';
+import { pictureCanvas } from '../print/printPictures.mjs';
 
 // A picture whose stream is smaller than this is left as it is.
 export const SMALL_PICTURE = 150 * 1000;

@@ -5,8 +5,8 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as pdflib from 'pdf-lib';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
-import { openedEngine } from '../../testkit/support.mjs';
-import { redactStyleOf } from './redaction.mjs';
+import { openedEngine } from '../testkit/support.mjs';
+import { redactStyleOf } from '../src/features/redaction.mjs';
 
 const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000D7';
