@@ -1,8 +1,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
-import { usableParts, placedAt } from '../src/placeParts.mjs';
-import { bbox } from '../src/geometry.mjs';
+import { usableParts, placedAt } from '../src/markup/placeParts.mjs';
+import { bbox } from '../src/geometry/geometry.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B7';
 const model = (quova) => JSON.parse(quova.getModel());

@@ -5,7 +5,7 @@ import { readSheetNumbers } from '../sheetText/sheetNumbers.mjs';
 import { isObject, messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
 import { readWhole } from '../core/rangeSource.mjs';
-import { rebuildSheets } from '../sheetRebuild.mjs';
+import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 import { liveChannelOf } from './liveChannel.mjs';
 import { INSERT_KEY } from './liveSheets.mjs';
 

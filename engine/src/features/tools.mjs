@@ -2,11 +2,11 @@
 // made from a drawn markup. The stage asks this module what to draw; a pick tool's find goes to the
 // shell as its message.
 
-import { toolAvailable, toolTitle, toolBaseStyle } from '../tools.mjs';
+import { toolAvailable, toolTitle, toolBaseStyle } from '../markup/toolCatalog.mjs';
 import { isObject } from '../core/bridge.mjs';
-import { fillRegion } from '../fill.mjs';
-import { round2, hits, insidePolygon } from '../geometry.mjs';
-import { placeGroup } from '../placeParts.mjs';
+import { fillRegion } from '../geometry/fill.mjs';
+import { round2, hits, insidePolygon } from '../geometry/geometry.mjs';
+import { placeGroup } from '../markup/placeParts.mjs';
 
 export function install(ctx) {
   let tool = 'select';

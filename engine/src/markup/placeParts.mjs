@@ -1,8 +1,8 @@
 // A placed drawing or group from the tool chest ("place" entries): the markups it holds, its "parts",
 // put down together so that the middle of their bounds lands where the sheet was clicked.
 
-import { DRAW_TOOLS } from './tools.mjs';
-import { bbox, geometryProblem, round2, translate, unionRect } from './geometry.mjs';
+import { DRAW_TOOLS } from './toolCatalog.mjs';
+import { bbox, geometryProblem, round2, translate, unionRect } from '../geometry/geometry.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
