@@ -77,7 +77,7 @@ test('a shared name, a module at the top of src, an unlisted folder and a circle
     [{ 'src/markup/tools.mjs': '', 'src/features/tools.mjs': '' }, ['src/features/tools.mjs and src/markup/tools.mjs share the name tools.mjs']],
     [{ 'testkit/webkit/checks/run.js': '', 'tools/run.mjs': '' }, []],
     [{ 'testkit/webkit/checks/run.js': '', 'tools/run.js': '' }, ['testkit/webkit/checks/run.js and tools/run.js share the name run.js']],
-    [{ 'src/geometry.mjs': '' }, ["src/geometry.mjs is not the page's entry: it belongs in a folder of src"]],
+    [{ 'src/helper.mjs': '' }, ["src/helper.mjs is not the page's entry: it belongs in a folder of src"]],
     [{ 'src/helpers/a.mjs': '' }, ['src/helpers is a folder the layout does not list']],
     [{ 'src/pdf/a.mjs': "import './b.mjs';", 'src/pdf/b.mjs': "import './a.mjs';" }, ['an import circle: src/pdf/a.mjs → src/pdf/b.mjs → src/pdf/a.mjs']],
   ];
