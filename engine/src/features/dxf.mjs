@@ -1,5 +1,5 @@
 // Export to DXF: the markups of the sheet shown, or of every sheet with markups, as one DXF drawing
-// each (dxf.mjs writes them) for the shell to name and write.
+// each (dxfWriter.mjs writes them) for the shell to name and write.
 //
 // Call: exportDxf(o), o = { sheets: "all" | "current", layerBy: "subject" | "layer", sheetNames:
 // { "<index>": label } }. Answers JSON text of { files: [{ text, sheet, page, units, markups, spaces,

@@ -10,7 +10,7 @@ import { isDate, numberOf, wordsOf } from '../sheetText/revisionTables.mjs';
 import { textObject, textOf } from '../core/pdfText.mjs';
 import { isObject } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { pageLabels } from './batch.mjs';
+import { pageLabels } from '../pdf/pageLabels.mjs';
 
 // The catalog key of the sheets' titles: JSON text of { titles: [text by sheet] }.
 export const TITLES_KEY = 'QuovaSheetTitles';

@@ -4,6 +4,9 @@
 import { legendShape } from './legendTable.mjs';
 import { revisionTagShape } from './revisionTag.mjs';
 import { stampShape, pictureShape } from './stampShape.mjs';
+import { ellipsePath, normRect, polyPath, rectPath } from './shapePaths.mjs';
+
+export { ellipsePath, normRect, polyPath, rectPath };
 
 // Which geometry form a markup type uses.
 // Text markups (highlight, underline, strikeout) keep their bounds in "rect" and, when they mark text, one
@@ -81,10 +84,6 @@ export function geometryProblem(type, g) {
   if (kind === 'line' && g.points.length !== 2) return 'The markup needs exactly 2 "points".';
   if (CLICKS[type] && g.points.length !== CLICKS[type]) return `The markup needs exactly ${CLICKS[type]} "points".`;
   return null;
-}
-
-export function normRect(r) {
-  return [Math.min(r[0], r[2]), Math.min(r[1], r[3]), Math.max(r[0], r[2]), Math.max(r[1], r[3])];
 }
 
 export function pointsOf(g) {
@@ -213,35 +212,7 @@ export function rectsOverlap(a, b) {
 
 // ---- Shapes: path segments in PDF units, drawn the same way on the stage and in written appearances.
 // A path is a list of segments: ['M', x, y], ['L', x, y], ['C', x1, y1, x2, y2, x, y], ['Z'].
-
-const K = 0.5522847498;
-
-export function ellipsePath(r) {
-  const [x1, y1, x2, y2] = normRect(r);
-  const cx = (x1 + x2) / 2;
-  const cy = (y1 + y2) / 2;
-  const rx = (x2 - x1) / 2;
-  const ry = (y2 - y1) / 2;
-  return [
-    ['M', cx + rx, cy],
-    ['C', cx + rx, cy + K * ry, cx + K * rx, cy + ry, cx, cy + ry],
-    ['C', cx - K * rx, cy + ry, cx - rx, cy + K * ry, cx - rx, cy],
-    ['C', cx - rx, cy - K * ry, cx - K * rx, cy - ry, cx, cy - ry],
-    ['C', cx + K * rx, cy - ry, cx + rx, cy - K * ry, cx + rx, cy],
-    ['Z'],
-  ];
-}
-
-export function rectPath(r) {
-  const [x1, y1, x2, y2] = normRect(r);
-  return [['M', x1, y1], ['L', x2, y1], ['L', x2, y2], ['L', x1, y2], ['Z']];
-}
-
-export function polyPath(pts, closed) {
-  const segs = pts.map(([x, y], i) => [i ? 'L' : 'M', x, y]);
-  if (closed) segs.push(['Z']);
-  return segs;
-}
+// The primitives (rectangles, ellipses, polygons) are shapePaths.mjs's.
 
 function signedArea(pts) {
   let a = 0;

@@ -1,9 +1,7 @@
 // A revision tag as it is drawn: the revision's number inside a triangle, a circle or a hexagon that
 // fills the tag's box. Both the stage and the written annotation draw it from the tag's record alone.
 
-// geometry.mjs draws a tag through this module and this module draws a circle as geometry.mjs does; the
-// two are called only once both are loaded.
-import { ellipsePath } from './geometry.mjs';
+import { ellipsePath } from './shapePaths.mjs';
 
 // The shapes a tag can take, in the order the shell offers them.
 export const TAG_SHAPES = ['triangle', 'circle', 'hexagon'];

@@ -2,7 +2,7 @@
 // A stamp is its framed title in bold capitals with the lines under it (the subtitle and the fields,
 // filled when it was placed); a picture ("snapshot") is its image filling its rectangle.
 
-import { normRect, rectPath, ellipsePath } from './geometry.mjs';
+import { normRect, rectPath, ellipsePath } from './shapePaths.mjs';
 
 const TITLE_SIZE = 18;
 const LINE_SIZE = 9;
