@@ -1,7 +1,7 @@
 // Which commands of the native command table cannot act yet because an engine call they make is not
 // built: each entry of the table (from one `.id = ` to the next) writes its engine calls in full, itself
 // or in the functions it calls (of the table's source and the helper sources named); an entry
-// naming a call that no module builds (one of the not-yet table, or one the engine does not know) waits.
+// naming a call that no module builds waits.
 // Run: node engine/tools/commandCalls.mjs COMMANDS.cpp [OUT-FOLDER [HELPER.cpp...]]
 // Prints a C++ list of the waiting entries' ids with the calls they wait for; with a folder, writes it
 // there as CommandsAwaitingEngine.inc beside EngineCallsBuilt.inc (the names of
