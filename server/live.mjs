@@ -98,8 +98,13 @@ export function liveChanges(markups, keysChanged, origin, at) {
     if (!markups.has(id)) return { id, at, by: member, op: 'delete', contents: '' };
     const value = markups.get(id);
     const contents = value && typeof value === 'object' && typeof value.contents === 'string' ? value.contents : '';
-    return { id, at, by: member, op: 'set', contents };
+    return { id, at, by: member, op: 'set', contents, sum: valueSum(value) };
   });
+}
+
+// A short digest of a markup's value as the document holds it, which the log keeps with each change.
+export function valueSum(value) {
+  return digest(JSON.stringify(value ?? null)).slice(0, 16);
 }
 
 // The updates a document took since it was last written whole, kept beside it as they come

@@ -214,13 +214,32 @@ export function readChangeLines(file) {
 }
 
 export function openChangeLog(file) {
-  let rev = readChangeLines(file).reduce((most, e) => (Number.isInteger(e.rev) && e.rev > most ? e.rev : most), 0);
+  const kept = readChangeLines(file);
+  let rev = kept.reduce((most, e) => (Number.isInteger(e.rev) && e.rev > most ? e.rev : most), 0);
+  // Each markup's last change as logged. A change is logged before the update that made it is kept beside
+  // the document, so a server ended between the two has the change in its log but not in its document; the
+  // member sends the same update again, and a change that only repeats the markup's last one (the same
+  // operation on the same value) is not logged twice.
+  const last = new Map();
+  for (const e of kept) last.set(e.id, e);
+  const repeats = (change) => {
+    const before = last.get(change.id);
+    if (!before || before.op !== change.op) return false;
+    return change.op === 'delete' || (typeof change.sum === 'string' && before.sum === change.sum);
+  };
   return {
-    // Appends the changes [{id, at, by, op, contents}], numbering them.
+    // Appends the changes [{id, at, by, op, contents, sum}], numbering them.
     append(changes) {
-      if (!changes.length) return;
+      const lines = [];
+      for (const change of changes) {
+        if (repeats(change)) continue;
+        rev += 1;
+        const entry = { rev, ...change };
+        last.set(change.id, entry);
+        lines.push(JSON.stringify(entry));
+      }
+      if (!lines.length) return;
       mkdirSync(join(file, '..'), { recursive: true });
-      const lines = changes.map((change) => { rev += 1; return JSON.stringify({ rev, ...change }); });
       appendFileSync(file, `${lines.join('\n')}\n`);
     },
   };

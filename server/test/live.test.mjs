@@ -7,8 +7,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WebSocket } from 'ws';
-import { liveCanonicalName, liveDocumentName, liveFile } from '../live.mjs';
-import { livePath } from '../store.mjs';
+import { liveCanonicalName, liveDocumentName, liveFile, valueSum } from '../live.mjs';
+import { livePath, openChangeLog, readChangeLines } from '../store.mjs';
 import { start } from '../main.mjs';
 // A member's side of the live channel, as the application's engine has it.
 import * as Y from '../../engine/node_modules/yjs/dist/yjs.mjs';
@@ -63,4 +63,30 @@ test('two members who spell one drawing\'s path differently share one live docum
   for (let i = 0; i < 200 && !clients[1].doc.getMap('markups').has('r1'); i++) await new Promise((r) => setTimeout(r, 20));
   assert.equal(clients[1].doc.getMap('markups').get('r1')?.contents, 'from the first spelling');
   assert.deepEqual([...server.hocuspocus.documents.keys()], [`${project.id}/arch/a-101.pdf`]);
+});
+
+test('a change that only repeats a markup\'s last logged change is not logged again, also by a server started later', (t) => {
+  const folder = mkdtempSync(join(tmpdir(), 'quova-log-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  const file = join(folder, 'A.changes.jsonl');
+  const put = (id, value) => ({ id, at: 'now', by: 'Ann', op: 'set', contents: value.contents, sum: valueSum(value) });
+  const gone = (id) => ({ id, at: 'now', by: 'Ann', op: 'delete', contents: '' });
+  const a = { contents: 'Door', x: 1 };
+  const moved = { contents: 'Door', x: 2 };
+  openChangeLog(file).append([put('m1', a), put('m2', a)]);
+  // A server started after one that ended before keeping the update: the member sends it again.
+  const log = openChangeLog(file);
+  const cases = [
+    [[put('m1', a)], 0, 'the same value again'],
+    [[put('m1', moved)], 1, 'moved: the same words, another value'],
+    [[put('m1', a)], 1, 'back to where it was'],
+    [[gone('m2'), gone('m2')], 1, 'deleted once'],
+    [[put('m2', a)], 1, 'put back after its deletion'],
+  ];
+  for (const [changes, logged, what] of cases) {
+    const before = readChangeLines(file).length;
+    log.append(changes);
+    assert.equal(readChangeLines(file).length - before, logged, what);
+  }
+  assert.deepEqual(readChangeLines(file).map((e) => e.rev), [1, 2, 3, 4, 5, 6], 'numbered in order');
 });
