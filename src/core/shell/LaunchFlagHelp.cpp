@@ -57,6 +57,7 @@ constexpr std::array kFlagHelp = {
     FlagHelp{kHelpDrawing, "--detectrevisions", "[SPEC]", "detect and apply the title blocks' revision tables"},
     FlagHelp{kHelpDrawing, "--sheetindex", "[JSON]", "read and apply the cover's sheet index"},
     FlagHelp{kHelpDrawing, "--compact", "", "write a file grown by appended saves whole"},
+    FlagHelp{kHelpDrawing, "--pdfa", "OUT.pdf", "check and write a PDF/A-2b copy, as Export PDF/A-2b Copy\u2026 does"},
     FlagHelp{kHelpDrawing, "--out", "PATH", "where a run saves or writes (the copy, a folder, a report)"},
 
     FlagHelp{kHelpScripts, "--selftest", "", "run the engine's self-test on the copy, save it and end"},
