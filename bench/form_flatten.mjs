@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { kept, repo } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -57,4 +58,6 @@ const wall = median(runs.map((x) => x.wall));
 console.log(`  qpdf --generate-appearances --flatten-annotations=all: ${Math.round(q)} ms`);
 console.log(`  quova --flattenform: ${Math.round(run)} ms from the first sheet to the saved flattened form, ${Math.round(wall)} ms from the process start`);
 console.log(`  ratio to qpdf: ${(run / q).toFixed(2)} (aim: at most 10), from the process start ${(wall / q).toFixed(2)}`);
+result({ name: 'form_flatten', figure: run, reference: 'qpdf --generate-appearances --flatten-annotations=all', referenceFigure: q, atMost: 10 });
+
 rmSync(out, { recursive: true, force: true });

@@ -37,5 +37,7 @@ writeFileSync(out, await doc.save({ useObjectStreams: false }));
 JS
 for query in zoomin '>a12' '#door'; do
   QUOVA_BENCH_PALETTE=1 QUOVA_SCREENSHOT_PALETTE="$query" "$build/quova" --screenshot "$tmp/p.png" "$tmp/big.pdf" 2>&1 |
-    grep -E '^\[palette\] [0-9]+ keystrokes' | sed "s/^/$query: /"
+    grep -E '^\[palette\] [0-9]+ keystrokes' | sed "s/^/$query: /" | tee "$tmp/line"
+  longest=$(sed -n 's/.*longest \([0-9.]*\) ms.*/\1/p' "$tmp/line")
+  node "$here/bench/support/result.mjs" name="palette_keys.$query" figure="${longest:-}" under=50 note="the longest keystroke to the rebuilt list"
 done

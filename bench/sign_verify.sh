@@ -3,7 +3,8 @@
 # made here by openssl) and checked with "--signatures", on a private display, beside openssl's own
 # "cms -sign" and "cms -verify" over the same signed ranges (the median of RUNS runs each). Printed:
 #   signing       from the sign request to the engine's answer: the update prepared, the ranges signed,
-#                 the file saved (goal: under 3 s);
+#                 the file saved (goal: at most 1.5 times openssl cms -sign of the same ranges plus a copy
+#                 of the file);
 #   verification  from the engine's list to the verified result: the file read, its ranges hashed and
 #                 the signature and its signer checked (goal: at most 1.5 times openssl cms -verify);
 #   openssl       cms -sign and cms -verify of the same ranges, each a process of its own.
@@ -55,10 +56,12 @@ moment() { grep -F "ms $2" "$1" | head -1 | awk '{ print $2 }'; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
 now_ms() { date +%s%3N; }
 
-signing=() verifying=() osign=() overify=()
+signing=() verifying=() osign=() overify=() copies=()
 for run in $(seq "$RUNS"); do
   copy="$work/run$run.pdf"
+  t=$(now_ms)
   cp "$work/drawing.pdf" "$copy"
+  copies+=("$(( $(now_ms) - t ))")
   QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --sign '{"identity":"bench","reason":"Bench"}' \
     --sign-keychain "$pki/signer.p12" "$copy" 2>"$work/sign$run.err" >/dev/null
   grep -E '^\[sign\] \{' "$work/sign$run.err" | grep -F '"ok":true' >/dev/null \
@@ -97,8 +100,13 @@ verify=$(printf '%s\n' "${verifying[@]}" | median)
 os=$(printf '%s\n' "${osign[@]}" | median)
 ov=$(printf '%s\n' "${overify[@]}" | median)
 echo "sign_verify: a drawing of 200 sheets, ${size} MB (median of $RUNS runs)"
-echo "  signing (request to the engine's answer, saved): ${sign} ms (goal: under 3,000 ms)"
+echo "  signing (request to the engine's answer, saved): ${sign} ms (goal: at most 1.5 x openssl cms -sign + cp)"
 echo "  verification (list to verified result):         ${verify} ms (goal: at most 1.5 x openssl cms -verify)"
 echo "  openssl cms -sign of the same ranges:            ${os} ms"
 echo "  openssl cms -verify of the same ranges:          ${ov} ms"
 awk -v v="$verify" -v o="$ov" 'BEGIN { printf "  verification / openssl cms -verify:             %.2f\n", (o > 0 ? v / o : 0) }'
+cps=$(printf '%s\n' "${copies[@]}" | median)
+echo "  cp of the drawing:                               ${cps} ms"
+node "$repo/bench/support/result.mjs" name=sign_verify.signing figure="$sign" reference="openssl cms -sign + cp" \
+  reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" atMost=1.5 note="${size} MB, request to the saved file"
+node "$repo/bench/support/result.mjs" name=sign_verify.verification figure="$verify" reference="openssl cms -verify" reference_figure="$ov" atMost=1.5

@@ -10,6 +10,7 @@ import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { openedEngine, makePdf, tick } from '../engine/testkit/support.mjs';
+import { result } from './support/result.mjs';
 
 const MARKUPS = 2000;
 const BOUND_MS = 3000;
@@ -60,7 +61,9 @@ try {
   const line = (what, ms) => `  ${what}: ${ms.toFixed(0)} ms (bound ${BOUND_MS} ms) ${ms < BOUND_MS ? 'ok' : 'OVER'}`;
   console.log(line('connect to an empty project until the server has them', sent));
   console.log(line('a second copy receives them', received));
-  if (sent >= BOUND_MS || received >= BOUND_MS) process.exitCode = 1;
+  result({ name: 'sync_connect.sent', figure: sent, under: BOUND_MS, note: 'connect to an empty project until the server has them' });
+  result({ name: 'sync_connect.received', figure: received, under: BOUND_MS, note: 'a second copy receives them' });
+
 } finally {
   for (const e of engines) e.quova.sync.disconnect();
   child.kill('SIGTERM');
