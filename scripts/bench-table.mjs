@@ -78,8 +78,10 @@ if (readme) {
     console.error(`bench-table: ${readme} has no "Benchmarks short of their aims" item`);
     process.exit(2);
   }
-  const next = text.slice(at + 2).search(/^(- |\S)/m);
-  const end = next < 0 ? text.length : at + 2 + next;
+  // The item runs to the next line that does not continue it (an indented line continues it).
+  const from = text.indexOf('\n', at) + 1;
+  const next = from > 0 ? text.slice(from).search(/^\S/m) : -1;
+  const end = from <= 0 ? text.length : next < 0 ? text.length : from + next;
   const wrapped = item.replace(/(.{1,110})(\s+|$)/g, '$1\n  ').trimEnd();
   writeFileSync(readme, `${text.slice(0, at)}${wrapped}\n${text.slice(end)}`);
 }
