@@ -56,7 +56,7 @@ moment() { grep -F "ms $2" "$1" | head -1 | awk '{ print $2 }'; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
 now_ms() { date +%s%3N; }
 
-signing=() verifying=() osign=() overify=() copies=()
+signing=() verifying=() osign=() overify=() copies=() afterRead=()
 for run in $(seq "$RUNS"); do
   copy="$work/run$run.pdf"
   t=$(now_ms)
@@ -67,6 +67,10 @@ for run in $(seq "$RUNS"); do
   grep -E '^\[sign\] \{' "$work/sign$run.err" | grep -F '"ok":true' >/dev/null \
     || { echo "sign_verify: run $run did not sign" >&2; grep -F '[sign]' "$work/sign$run.err" >&2; exit 1; }
   signing+=("$(echo "$(moment "$work/sign$run.err" 'sign answered') $(moment "$work/sign$run.err" 'sign asked')" | awk '{ printf "%.0f", $1 - $2 }')")
+  # The run asks once the first sheet is shown, while the engine still reads the file: the part of the
+  # signing after the markups are in the model, as when a drawing open for a while is signed.
+  afterRead+=("$(echo "$(moment "$work/sign$run.err" 'sign answered') $(moment "$work/sign$run.err" 'sign asked') $(moment "$work/sign$run.err" 'engine: markups in the model')" \
+    | awk '{ from = ($3 != "" && $3 > $2) ? $3 : $2; printf "%.0f", $1 - from }')")
   SSL_CERT_FILE="$pki/ca.pem" QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --signatures "$copy" \
     2>"$work/check$run.err" >/dev/null
   grep -F '"status":"valid"' "$work/check$run.err" >/dev/null || { echo "sign_verify: run $run is not valid" >&2; exit 1; }
@@ -106,7 +110,11 @@ echo "  openssl cms -sign of the same ranges:            ${os} ms"
 echo "  openssl cms -verify of the same ranges:          ${ov} ms"
 awk -v v="$verify" -v o="$ov" 'BEGIN { printf "  verification / openssl cms -verify:             %.2f\n", (o > 0 ? v / o : 0) }'
 cps=$(printf '%s\n' "${copies[@]}" | median)
+after=$(printf '%s\n' "${afterRead[@]}" | median)
 echo "  cp of the drawing:                               ${cps} ms"
+echo "  of the signing, after the markups are read:      ${after} ms"
 node "$repo/bench/support/result.mjs" name=sign_verify.signing figure="$sign" reference="openssl cms -sign + cp" \
   reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" atMost=1.5 note="${size} MB, request to the saved file"
+node "$repo/bench/support/result.mjs" name=sign_verify.signing_after_read figure="$after" reference="openssl cms -sign + cp" \
+  reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" note="from the markups in the model to the saved file"
 node "$repo/bench/support/result.mjs" name=sign_verify.verification figure="$verify" reference="openssl cms -verify" reference_figure="$ov" atMost=1.5
