@@ -28,12 +28,11 @@ run: build
 test: build
 	@scripts/run-tests $(BUILD) $(JOBS)
 
+# Runs every bench (BENCH="print_set sign_verify" only those) and ends with one table of their figures.
 bench: configure
 	@scripts/install-deps --bench
 	cmake --build $(BUILD) -j $(JOBS) --target quova_bare_webview $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[^:]*\):.*/\1/p')
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
-	@for b in bench/*.sh; do if [ -f "$$b" ]; then bash "$$b" || exit 1; fi; done
-	@for b in bench/*.mjs; do if [ -f "$$b" ]; then node "$$b" || exit 1; fi; done
+	@scripts/bench-run $(BUILD) $(BENCH)
 
 # Installs the program, its engine and resources, desktop entry, icon and metainfo under DESTDIR/PREFIX.
 install: build

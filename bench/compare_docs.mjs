@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { folder, repo } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -63,5 +64,8 @@ for (const s of answer.stats || []) {
 }
 console.log(`  ratio to pdftocairo: ${(run / cairo).toFixed(2)} (aim: at most 4), from the process start ${(wall / cairo).toFixed(2)}`);
 console.log(`  the three planted changes found and nothing else: ${found ? 'yes' : 'NO'}`);
+result({ name: 'compare_docs', figure: run, reference: 'pdftocairo -png -gray -r 100', referenceFigure: cairo, atMost: 4, ok: found,
+  note: found ? '' : 'the planted changes were not found exactly' });
+
 rmSync(out, { recursive: true, force: true });
 if (!found) process.exitCode = 1;

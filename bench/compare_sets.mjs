@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { folder, repo } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -72,6 +73,9 @@ const exact = runs.every((x) => JSON.stringify(x.changed) === JSON.stringify(pla
 console.log(`pdftocairo both folders: ${raster.toFixed(0)} ms; Compare Sets run: ${run} ms (wall ${median(runs.map((x) => x.wall)).toFixed(0)} ms)`);
 console.log(`ratio ${(run / raster).toFixed(2)} (aim at most 4); totals ${JSON.stringify(last.totals)}`);
 console.log(`planted changes ${exact ? 'all found, nothing else' : `NOT matched: ${JSON.stringify(last.changed)}`}`);
+result({ name: 'compare_sets', figure: run, reference: 'pdftocairo -png -gray -r 100', referenceFigure: raster, atMost: 4, ok: exact,
+  note: exact ? '' : 'the planted changes were not matched' });
+
 console.log(`load average ${loadAverage()} at the end`);
 rmSync(out, { recursive: true, force: true });
 process.exitCode = exact ? 0 : 1;

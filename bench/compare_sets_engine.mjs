@@ -10,6 +10,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { result } from './support/result.mjs';
 
 const repo = join(fileURLToPath(import.meta.url), '..', '..');
 const PDFLib = createRequire(join(repo, 'engine', 'package.json'))('pdf-lib');
@@ -68,5 +69,8 @@ const raster = median(rasters);
 console.log(`compare_sets_engine: ${FILES} one-sheet drawings a side: the engine ${Math.round(job)} ms, pdftocairo of both folders ${Math.round(raster)} ms, ` +
   `ratio ${(job / raster).toFixed(2)} (goal: at most 4); changed ${JSON.stringify(changedRows)}, new ${found.totals.new}, removed ${found.totals.removed}: ` +
   `${allFound ? 'every planted change found and nothing else' : 'NOT every planted change found'}`);
+result({ name: 'compare_sets_engine', figure: job, reference: 'pdftocairo -png -gray -r 100', referenceFigure: raster, atMost: 4, ok: allFound,
+  note: allFound ? '' : 'not every planted change found' });
+
 rmSync(work, { recursive: true, force: true });
 process.exit(allFound ? 0 : 1);

@@ -10,6 +10,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { result } from './support/result.mjs';
 import { writeSet } from '../tests/support/make-titleblocks.mjs';
 
 const repo = fileURLToPath(new URL('..', import.meta.url));
@@ -49,8 +50,11 @@ try {
     `${proposal.rows.length} proposed rows`);
   console.log(`detect_revisions: engine ${engine.toFixed(0)} ms, pdftotext -bbox-layout ${reader.toFixed(0)} ms ` +
     `(medians of ${RUNS}), ratio ${ratio.toFixed(2)} (aim: at most 3)`);
-  if (found !== planted || proposal.read !== FILES * PER_FILE) process.exitCode = 1;
-  if (ratio > 3) process.exitCode = 1;
+  const every = found === planted && proposal.read === FILES * PER_FILE;
+  result({ name: 'detect_revisions', figure: engine, reference: 'pdftotext -bbox-layout', referenceFigure: reader, atMost: 3, ok: every,
+    note: every ? '' : `${found} of ${planted} planted rows found` });
+  if (!every) process.exitCode = 1;
+
 } finally {
   rmSync(folder, { recursive: true, force: true });
 }

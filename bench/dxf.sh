@@ -56,3 +56,4 @@ echo "  export (engine asked to last file written): $(ms "${exports[@]}") ms (go
 echo "    of it, the engine's answer:              $(ms "${answers[@]}") ms"
 echo "  reading the drawing (first sheet to read):  $(ms "${readings[@]}") ms"
 echo "  engine exportDxf under Node:                ${engine} ms"
+node "$repo/bench/support/result.mjs" name=dxf.export figure="$(ms "${exports[@]}")" under=2000 note="engine asked to last file written"

@@ -16,6 +16,7 @@ node "$repo/tests/support/make-dxf-drawing.mjs" "$work/blank.pdf" 100 0 --labels
 cd "$repo/engine" && node --input-type=module -e "
 import { readFileSync } from 'node:fs';
 import { openedEngine } from './testkit/support.mjs';
+import { result } from '../bench/support/result.mjs';
 const source = await openedEngine('quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E7', readFileSync('$work/marked.pdf'));
 const target = await openedEngine('quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E8', readFileSync('$work/blank.pdf'));
 const median = (t) => Math.round([...t].sort((a, b) => a - b)[Math.floor(t.length / 2)]);
@@ -38,5 +39,7 @@ for (const format of ['bax', 'json']) {
   }
   console.log('  ' + format.padEnd(4) + ' export ' + String(median(exports)).padStart(5) + ' ms (goal: under 2,000 ms), import ' +
     String(median(imports)).padStart(5) + ' ms (goal: under 5,000 ms), file ' + (bytes / 1e6).toFixed(1) + ' MB');
+  result({ name: 'exchange.' + format + '.export', figure: median(exports), under: 2000 });
+  result({ name: 'exchange.' + format + '.import', figure: median(imports), under: 5000 });
 }
 "

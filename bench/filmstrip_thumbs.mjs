@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { kept, sheetsBytes } from './support/drawings.mjs';
 import { loadAverage, onPrivateDisplay, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -28,6 +29,7 @@ for (const pane of [104, 352]) {
   rmSync(home, { recursive: true, force: true });
   if (!match) {
     console.log(`  pane ${pane}: the strip did not report within 300 s`);
+    result({ name: `filmstrip_thumbs.pane${pane}`, figure: null, ok: false, note: 'the strip did not report within 300 s' });
     failed = true;
     continue;
   }
@@ -38,6 +40,9 @@ for (const pane of [104, 352]) {
               `(${Number(peak) <= Number(budget) ? 'within' : 'OVER'} the budget), ${mb(held)} MB in ${entries} at the end; ` +
               `engine ${engineMs} ms per thumbnail`);
   if (Number(peak) > Number(budget)) failed = true;
+  result({ name: `filmstrip_thumbs.paper${paper}.first20`, figure: first.match[1], ok: Number(peak) <= Number(budget),
+    note: `${thumbs}/${sheets} thumbnails, cache peak ${mb(peak)} of ${mb(budget)} MB` });
+
 }
 console.log(`  load average ${loadAverage()} at the end`);
 process.exit(failed ? 1 : 0);

@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { blankBytes, kept, repo, sample, sheetsBytes } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -61,6 +62,9 @@ for (const [name, file] of drawings) {
   console.log(`  ${name.padEnd(13)} ${String(sheets).padStart(5)} sheets ${mb.padStart(5)} MB  first sheet ${String(Math.round(figures[name].app)).padStart(5)} ms  ` +
               `drawn ${String(Math.round(figures[name].drawn)).padStart(5)} ms  ` +
               `pdftoppm ${String(Math.round(figures[name].anchor)).padStart(4)} ms  ratio ${(figures[name].app / figures[name].anchor).toFixed(1)}×`);
+  result({ name: `first_sheet.${name.replace(/[ ,]/g, '')}`, figure: figures[name].app, reference: 'pdftoppm -r 72 -f 1 -l 1',
+    referenceFigure: figures[name].anchor, note: `drawn at ${Math.round(figures[name].drawn)} ms` });
+
 }
 const many = figures['2,000 sheets'].app / figures['blank page'].app;
 console.log(`  2,000 sheets against the blank page: ${many.toFixed(2)}×; load average ${loadAverage()} at the end`);

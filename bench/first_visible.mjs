@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { kept, largeBytes, repo, sample, sheetsBytes } from './support/drawings.mjs';
 import { descendants, loadAverage, median, memoryUntil, now, onPrivateDisplay, program, settledMemory } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -110,10 +111,14 @@ for (const [name, file] of drawings) {
   }
   const mine = median(a);
   const line = `  ${name.padEnd(14)} ${(statSync(file).size / 1e6).toFixed(1).padStart(5)} MB  Quova PDF ${ms(mine)} ms`;
-  if (!evince) console.log(line);
-  else {
+  const row = `first_visible.${name.replace(/[ ,]/g, '')}`;
+  if (!evince) {
+    console.log(line);
+    result({ name: row, figure: mine, note: 'evince is not installed' });
+  } else {
     const other = median(e);
     console.log(`${line}  Evince ${ms(other)} ms  ratio ${(mine / other).toFixed(2)}×`);
+    result({ name: row, figure: mine, reference: 'evince', referenceFigure: other, atMost: 1 });
   }
 }
 
@@ -134,6 +139,7 @@ for (const [name, file] of drawings) {
     await first.stop();
   }
   console.log(`  a second drawing in the running application on screen after ${ms(median(times))} ms (${times.map((t) => ms(t).trim()).join(', ')})`);
+  result({ name: 'first_visible.second_drawing', figure: median(times) });
 }
 
 // The memory of the 50 MB drawing once it has settled.
@@ -151,6 +157,9 @@ for (const [name, file] of drawings) {
   const parts = (s) => `main ${mib(s.main)}, web ${mib(s.web)}, other ${mib(s.other)}`;
   console.log(`  50 MB drawing: PSS ${mib(m.total)} MiB in total (${parts(m)})`);
   console.log(`  50 MB drawing over ${REST_SECONDS} s: peak ${mib(over.peak.total)} MiB at ${(over.peak.at / 1000).toFixed(0)} s; ${mib(over.last.total)} MiB at ${(over.last.at / 1000).toFixed(0)} s (${parts(over.last)})`);
+  result({ name: 'first_visible.50MB_memory_peak', figure: over.peak.total / 1048576, unit: 'MiB', under: 450, note: 'PSS of every process while it opens' });
+  result({ name: 'first_visible.50MB_memory_settled', figure: m.total / 1048576, unit: 'MiB', note: `${parts(m)}` });
+
 }
 console.log(`  load average ${loadAverage()} at the end`);
 rmSync(home, { recursive: true, force: true });

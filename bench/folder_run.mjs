@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sheetsBytes } from './support/drawings.mjs';
 import { loadAverage, now, onPrivateDisplay, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 import { documentServer, newEngine } from '../engine/testkit/support.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
@@ -58,3 +59,5 @@ const fmt = (ms) => `${Math.round(ms)} ms`;
 console.log(`  the application: ${fmt(perFile)} per file (the first line after ${fmt(firstLine)}, the whole run ${fmt(firstLine + between)})`);
 console.log(`  the engine's corpusFile under Node: ${fmt(engine)} per file; the runner's share: ${fmt(Math.max(0, perFile - engine))}`);
 console.log(`  aim: under 1000 ms per file: ${perFile < 1000 ? 'met' : 'NOT met'}`);
+result({ name: 'folder_run.per_file', figure: perFile, under: 1000, note: `the engine alone ${Math.round(engine)} ms per file` });
+

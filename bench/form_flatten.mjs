@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { kept, repo } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -60,5 +61,7 @@ console.log(`  ratio to qpdf: ${(run / q).toFixed(2)} (aim: at most 10), from th
 // Each run's own ratio too: the aim holds for every run, not only for the medians.
 const worst = Math.max(...runs.map((x, r) => x.run / anchor[r]));
 console.log(`  the runs' ratios: ${runs.map((x, r) => (x.run / anchor[r]).toFixed(2)).join(', ')}`);
-console.log(`[bench] name=form_flatten figure=${Math.round(run)}ms reference=${Math.round(q)}ms ratio=${(run / q).toFixed(2)} aim=10 met=${worst <= 10 ? 'yes' : 'no'}`);
+result({ name: 'form_flatten', figure: run, reference: 'qpdf --generate-appearances --flatten-annotations=all', referenceFigure: q, atMost: 10,
+  ok: worst <= 10, note: `the worst run ${worst.toFixed(2)}x` });
+
 rmSync(out, { recursive: true, force: true });

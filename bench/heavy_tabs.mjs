@@ -13,6 +13,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { folder, repo, sample } from './support/drawings.mjs';
 import { loadAverage, median, now, onPrivateDisplay, program, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -80,4 +81,7 @@ console.log(`  plain, no heavy tab      first sheet ${ms(pick(alone, 1, 'drawn')
 const delay = (key) => pick(beside, 2, key) - pick(alone, 1, key);
 console.log(`  the heavy tab delays the plain drawing's first sheet by ${Math.round(delay('drawn'))} ms and its outline by ` +
             `${Math.round(delay('outline'))} ms (at most 200 ms wanted); load average ${loadAverage()} at the end`);
+result({ name: 'heavy_tabs.first_sheet_delay', figure: delay('drawn'), under: 200, note: 'a plain drawing beside a heavy tab' });
+result({ name: 'heavy_tabs.outline_delay', figure: delay('outline'), under: 200 });
+
 rmSync(work, { recursive: true, force: true });

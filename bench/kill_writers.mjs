@@ -19,7 +19,7 @@ import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { descendants, now, onPrivateDisplay, program } from './support/app.mjs';
-import { kept, largeBytes, repo, sample } from './support/drawings.mjs';
+import { kept, largeBytes, repo, sample } from './support/drawings.mjs';import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -257,4 +257,8 @@ console.log('\n| writer | drawing | kills (while running) | intact | complete | 
 console.log('|---|---|---|---|---|---|---|---|---|');
 for (const r of rows) {
   console.log(`| ${r.writer} | ${r.drawing} | ${r.kills} (${r.killedWhileRunning}) | ${r.intact} | ${r.complete} | ${r.corrupt} | ${r.leftovers} | ${r.persisting} | ${r.note} |`);
+}for (const r of rows) {
+  result({ name: `kill_writers.${r.writer}.${r.drawing}`.replace(/\s+/g, '_'), figure: r.corrupt + r.persisting, unit: 'files', under: 1,
+    ok: r.kills > 0, note: `corrupt or left behind after ${r.kills} kills${r.note ? `; ${r.note}` : ''}` });
 }
+

@@ -6,6 +6,7 @@
 import { fileURLToPath } from 'node:url';
 import { kept, largeBytes } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -39,5 +40,8 @@ for (const [name, env] of [['with the native first sheet', {}], ['engine alone',
   }
   const figures = MOMENTS.map(([label], i) => `${label} ${seen[i].length ? `${median(seen[i])} ms` : 'not told'}`);
   console.log(`  ${name.padEnd(28)} ${figures.join(' · ')}`);
+  MOMENTS.forEach(([label], i) => result({ name: `markups_after_sheet.${env.QUOVA_NATIVE_FIRST_SHEET ? 'engine' : 'native'}.${label.replace(/\W+/g, '_').replace(/^_|_$/g, '')}`,
+    figure: seen[i].length ? median(seen[i]) : null, note: seen[i].length ? 'from the process start' : 'not told' }));
+
 }
 console.log(`  load average ${loadAverage()} at the end`);

@@ -4,6 +4,7 @@
 import { fileURLToPath } from 'node:url';
 import { kept } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 import { listDrawingBytes } from '../tests/support/make-list-drawing.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
@@ -31,4 +32,7 @@ const list = runs[0].list;
 console.log(`  rows ${list.rows}, groups by subject ${list.groups}; totals of ${runs[0].totals.ids} ids in ${runs[0].totals.groups} groups`);
 for (const key of ['bySubjectMs', 'sameInputMs', 'filterMs', 'clearFilterMs', 'bySheetMs', 'inOrderMs'])
   console.log(`  list ${key.padEnd(14)} ${figure('list', key).toFixed(1)} ms`);
+for (const key of ['bySubjectMs', 'sameInputMs', 'filterMs', 'clearFilterMs', 'bySheetMs', 'inOrderMs'])
+  result({ name: `markups_list.${key}`, figure: figure('list', key) });
+
 console.log(`  totals ms         ${figure('totals', 'ms').toFixed(1)} ms`);

@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 import { statSync } from 'node:fs';
 import { kept, largeBytes, sample, sheetsBytes } from './support/drawings.mjs';
 import { loadAverage, onPrivateDisplay, settledMemory, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -23,5 +24,7 @@ for (const [name, file] of drawings) {
   await app.stop();
   console.log(`  ${name.padEnd(14)} ${String(match[1]).padStart(4)} sheets ${(statSync(file).size / 1e6).toFixed(1).padStart(5)} MB  ` +
               `main ${mb(m.main)}  web ${mb(m.web)}  other ${mb(m.other)}  total ${mb(m.total)}`);
+  result({ name: `memory.${name.trim().replace(/[ ,]+/g, '_')}`, figure: m.total / 1048576, unit: 'MiB', note: 'PSS of every process, settled' });
+
 }
 console.log(`  load average ${loadAverage()} at the end`);

@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { repo } from './support/drawings.mjs';
 import { loadAverage, median, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
 const build = process.env.QUOVA_BINARY_DIR || join(repo, 'build');
@@ -68,6 +69,9 @@ for (const c of cases) {
               `(${ratio.toFixed(2)}×, target ≤ ${c.target}×); ${read.tiles} tiles, ${read.words.length} words; ` +
               `${found.length} of tesseract's ${theirs.length} words found within 2 pt (${(share * 100).toFixed(1)} %)` +
               (ok ? '' : ' — OFF TARGET'));
+  result({ name: `ocr_vs_cli.${c.file.replace('.pdf', '')}`, figure: median(mine), reference: 'tesseract --psm 11 --oem 1', referenceFigure: median(cli),
+    atMost: c.target, ok: share >= 0.95, note: `${(share * 100).toFixed(1)} % of its words found` });
+
   const missed = theirs.filter((w) => !found.includes(w)).map((w) => w.text);
   if (missed.length) console.log(`[bench]   not found: ${missed.slice(0, 20).join(' ')}`);
 }

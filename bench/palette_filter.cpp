@@ -51,6 +51,7 @@ const PaletteBenchDoc& paletteBenchDoc() {
 void BM_PaletteBuild(benchmark::State& state) {
   const auto sources = paletteBenchDoc().sources();
   for (auto _ : state) benchmark::DoNotOptimize(PaletteCatalog::build(sources));
+  state.counters["aim_under"] = 50;  // ms; make bench's table reads it
 }
 BENCHMARK(BM_PaletteBuild)->Unit(benchmark::kMillisecond);
 
@@ -61,6 +62,7 @@ void BM_PaletteRefilter(benchmark::State& state) {
   const std::vector<std::string> recents = {"menu:saveDocument::", "tool:rect"};
   for (auto _ : state) benchmark::DoNotOptimize(refilterPalette(catalog, query, recents));
   state.SetLabel(query);
+  state.counters["aim_under"] = 5;  // ms
 }
 BENCHMARK(BM_PaletteRefilter)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 

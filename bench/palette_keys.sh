@@ -2,7 +2,7 @@
 # The command palette through the application: a drawing of 500 sheets and 2,000 markups, the palette
 # opened over it and "zoomin" then ">a12" typed one character at a time; the developer line reports the
 # median and the longest time from a change of the field to the rebuilt list (aim: under 50 ms).
-#   bench/palette_keys.sh [BUILD_DIR]     (run under tests/support/xrun without a display)
+#   bench/palette_keys.sh [BUILD_DIR]     (each run on a private display of tests/support/xrun)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
@@ -36,6 +36,8 @@ doc.catalog.set(PDFName.of('PageLabels'), doc.context.obj({ Nums: labels }));
 writeFileSync(out, await doc.save({ useObjectStreams: false }));
 JS
 for query in zoomin '>a12' '#door'; do
-  QUOVA_BENCH_PALETTE=1 QUOVA_SCREENSHOT_PALETTE="$query" "$build/quova" --screenshot "$tmp/p.png" "$tmp/big.pdf" 2>&1 |
-    grep -E '^\[palette\] [0-9]+ keystrokes' | sed "s/^/$query: /"
+  QUOVA_BENCH_PALETTE=1 QUOVA_SCREENSHOT_PALETTE="$query" "$here/tests/support/xrun" "$build/quova" --screenshot "$tmp/p.png" "$tmp/big.pdf" 2>&1 |
+    grep -E '^\[palette\] [0-9]+ keystrokes' | sed "s/^/$query: /" | tee "$tmp/line"
+  longest=$(sed -n 's/.*longest \([0-9.]*\) ms.*/\1/p' "$tmp/line")
+  node "$here/bench/support/result.mjs" name="palette_keys.$query" figure="${longest:-}" under=50 note="the longest keystroke to the rebuilt list"
 done

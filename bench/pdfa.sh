@@ -30,3 +30,4 @@ our=$(printf '%s\n' "${ours[@]}" | median)
 gs_ms=$(printf '%s\n' "${theirs[@]}" | median)
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / ($2 > 0 ? $2 : 1) }"; }
 echo "pdfa: $SHEETS sheets ($(stat -c %s "$work/drawing.pdf") bytes): engine ${our} ms ($(stat -c %s "$work/ours.pdf") bytes), gs ${gs_ms} ms ($(stat -c %s "$work/gs.pdf") bytes), ratio $(ratio "$our" "$gs_ms") (goal: at most 2)"
+node "$repo/bench/support/result.mjs" name=pdfa figure="$our" reference="gs -sDEVICE=pdfwrite" reference_figure="$gs_ms" atMost=2

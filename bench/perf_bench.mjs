@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { folder, kept, repo } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 import { readFileSync } from 'node:fs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
@@ -45,8 +46,13 @@ for (const count of [500, 5000]) {
   const goal = (value, limit) => (count === 5000 ? (value < limit ? ` (under ${limit})` : ` (OVER ${limit})`) : '');
   console.log(`  ${count} markups: firstModel loadedMs ${loaded.toFixed(1)}${goal(loaded, 1500)}, ` +
               `refreshEdit editToListMs ${edit.toFixed(1)}${goal(edit, 100)}`);
+  const aim = (limit) => (count === 5000 ? limit : undefined);
+  result({ name: `perf_bench.${count}.firstModel`, figure: loaded, under: aim(1500) });
+  result({ name: `perf_bench.${count}.editToList`, figure: edit, under: aim(100) });
   for (const key of RELOADS) {
     const value = of((run) => run.list[0][key]);
     console.log(`    list ${key.padEnd(14)} ${value.toFixed(1)} ms${goal(value, 50)}`);
+    result({ name: `perf_bench.${count}.list.${key}`, figure: value, under: aim(50) });
+
   }
 }

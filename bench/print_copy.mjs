@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { tmpdir } from 'node:os';
 import { folder, kept, sheetsBytes } from './support/drawings.mjs';
 import { loadAverage, median, now, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 import { documentServer, newEngine, settled } from '../engine/testkit/support.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
@@ -81,6 +82,8 @@ try {
   cases.forEach(([name], c) => {
     const ms = median(results[c]);
     console.log(`  ${name}: ${Math.round(ms)} ms for ${shape[c].pages} pages (${(shape[c].size / 1e6).toFixed(1)} MB)  ratio ${(ms / anchor).toFixed(2)}× (at most 2×)`);
+    result({ name: `print_copy.${name.replace(/\s+/g, '_')}`, figure: ms, reference: 'pdftocairo -pdf', referenceFigure: anchor, atMost: 2 });
+
   });
   console.log(`  load average ${loadAverage()} at the end; the drawing is kept in ${folder}`);
 } finally {

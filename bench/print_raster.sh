@@ -36,3 +36,4 @@ done
 compose=$(printf '%s\n' "${composes[@]}" | median)
 cairo=$(printf '%s\n' "${cairos[@]}" | median)
 echo "print_raster: $SHEETS Arch D sheets at 300 dpi: compose ${compose} ms, pdftocairo ${cairo} ms, ratio $(awk "BEGIN { printf \"%.2f\", $compose / $cairo }") (goal: at most 3)"
+node "$repo/bench/support/result.mjs" name=print_raster figure="$compose" reference="pdftocairo" reference_figure="$cairo" atMost=3

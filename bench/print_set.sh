@@ -56,3 +56,5 @@ cairo=$(printf '%s\n' "${cairos[@]}" | median)
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / ($2 > 0 ? $2 : 1) }"; }
 echo "print_set: $FILES files: quova --printset ${app} ms, qpdf --empty --pages ${qp} ms, ratio $(ratio "$app" "$qp") (goal: at most 5)"
 echo "print_set: $CAIRO_FILES files: quova --printset ${small} ms, pdftocairo -pdf one after the other ${cairo} ms, ratio $(ratio "$small" "$cairo") (goal: at most 2)"
+node "$repo/bench/support/result.mjs" name=print_set figure="$app" reference="qpdf --empty --pages" reference_figure="$qp" atMost=5 note="$FILES files, from launch to the written PDF"
+node "$repo/bench/support/result.mjs" name=print_set.small figure="$small" reference="pdftocairo -pdf one after the other" reference_figure="$cairo" atMost=2 note="$CAIRO_FILES files"

@@ -12,6 +12,7 @@ import { libs } from '../engine/src/core/libs.mjs';
 import { openedEngine } from '../engine/testkit/support.mjs';
 import { kept, plan } from './support/drawings.mjs';
 import { loadAverage, median, now, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 5;
 const SHEETS = 50;
@@ -75,3 +76,5 @@ const a = median(runs);
 console.log(`  qpdf --coalesce-contents --normalize-content=y: ${Math.round(q)} ms`);
 console.log(`  redact.apply: ${Math.round(a)} ms`);
 console.log(`  ratio to qpdf: ${(a / q).toFixed(2)} (aim: at most 8)`);
+result({ name: 'redact_apply', figure: a, reference: 'qpdf --coalesce-contents --normalize-content=y', referenceFigure: q, atMost: 8 });
+

@@ -49,7 +49,11 @@ if [ "$has_gs" = 1 ]; then
   gs_bytes=$(stat -c %s "$work/gs.pdf")
   echo "reduce: $SHEETS sheets ($in_bytes bytes): engine ${our} ms, gs /ebook ${gs_ms} ms, ratio $(ratio "$our" "$gs_ms") (goal: at most 2)"
   echo "reduce: bytes written: engine $our_bytes, gs /ebook $gs_bytes, ratio $(ratio "$our_bytes" "$gs_bytes") (goal: at most 1.25)"
+  node "$repo/bench/support/result.mjs" name=reduce figure="$our" reference="gs /ebook" reference_figure="$gs_ms" atMost=2
+  node "$repo/bench/support/result.mjs" name=reduce.bytes figure="$our_bytes" unit=bytes reference="gs /ebook" reference_figure="$gs_bytes" atMost=1.25
 else
   echo "reduce: $SHEETS sheets ($in_bytes bytes): engine ${our} ms, $our_bytes bytes written (no gs to compare with)"
+  node "$repo/bench/support/result.mjs" name=reduce figure="$our" note="no gs to compare with"
 fi
 echo "compact: 50 appended saves ($(stat -c %s "$work/grown.pdf") bytes): engine ${compact} ms, qpdf ${qp} ms, ratio $(ratio "$compact" "$qp") (goal: at most 3)"
+node "$repo/bench/support/result.mjs" name=compact figure="$compact" reference="qpdf IN OUT" reference_figure="$qp" atMost=3

@@ -58,6 +58,7 @@ void BM_RenamePlanOfTwoThousandFiles(benchmark::State& state) {
   }
   state.counters["files"] = kRenameBenchFiles;
   state.counters["conflicts"] = static_cast<double>(conflicts);
+  state.counters["aim_under"] = 20;  // ms; make bench's table reads it
 }
 BENCHMARK(BM_RenamePlanOfTwoThousandFiles)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { folder, kept, largeBytes } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -44,4 +45,6 @@ const save = median(saves);
 const anchor = median(anchors);
 console.log(`  save ${save} ms (${appended} bytes appended; ${Math.round(median(whole))} ms from the start of the application)  ` +
             `cp + sync ${Math.round(anchor)} ms  ratio ${(save / anchor).toFixed(1)}×`);
+result({ name: 'save_document', figure: save, reference: 'cp + sync', referenceFigure: anchor, note: `${appended} bytes appended` });
+
 console.log(`  load average ${loadAverage()} at the end`);

@@ -7,6 +7,7 @@
 import { libs } from '../engine/src/core/libs.mjs';
 import { documentServer, newEngine, settled } from '../engine/testkit/support.mjs';
 import { largeBytes } from './support/drawings.mjs';
+import { result } from './support/result.mjs';
 
 const { PDFLib } = libs;
 const SHEETS = 40;
@@ -53,4 +54,6 @@ for (const [name, options] of [['appended', {}], ['rewritten', { rewrite: true }
   const grew = runs[0].total - bytes.length;
   const written = name === 'appended' ? `${grew} bytes appended` : `${mb(runs[0].total)} MB written`;
   console.log(`  ${name.padEnd(9)} ${String(Math.round(median(runs.map((x) => x.ms)))).padStart(6)} ms  ${written} (mode ${runs[0].mode})`);
+  result({ name: `save_incremental.${name}`, figure: median(runs.map((x) => x.ms)), reference: 'pdf-lib read of the file', referenceFigure: median(reads), note: written });
+
 }

@@ -13,6 +13,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { folder, repo } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -88,4 +89,8 @@ console.log(`  cold set search (every index built): ${median(cold)} ms, ${seen.f
 console.log(`  repeated in the same window: ${median(repeated)} ms (${ratio(median(repeated))}x faster than pdfgrep; aim: at least 20)`);
 console.log(`  after a relaunch: ${median(relaunched)} ms, ${seen.again.summary.stored} indexes read back and ` +
             `${seen.again.summary.skipped} files skipped by the cache (${ratio(median(relaunched))}x faster than pdfgrep; aim: at least 20)`);
+result({ name: 'search_set.cold', figure: median(cold), reference: 'pdfgrep -c -i', referenceFigure: g });
+result({ name: 'search_set.repeated', figure: median(repeated), reference: 'pdfgrep -c -i', referenceFigure: g, faster: 20 });
+result({ name: 'search_set.relaunched', figure: median(relaunched), reference: 'pdfgrep -c -i', referenceFigure: g, faster: 20 });
+
 rmSync(out, { recursive: true, force: true });

@@ -10,6 +10,7 @@ import { openedEngine } from '../engine/testkit/support.mjs';
 import { drawingPdf } from '../tests/support/make-sets.mjs';
 import { kept, repo } from './support/drawings.mjs';
 import { loadAverage, median, now, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 5;
 const SHEETS = 100;
@@ -49,4 +50,6 @@ console.log(`search_text: ${SHEETS} sheets, ${MARKUPS} markups, ${hits} hits; lo
 console.log(`search_text: engine search median ${engineMs.toFixed(0)} ms (${engineRuns.map((v) => v.toFixed(0)).join(', ')})`);
 console.log(`search_text: pdftotext median ${referenceMs.toFixed(0)} ms (${referenceRuns.map((v) => v.toFixed(0)).join(', ')})`);
 console.log(`search_text: ratio ${(engineMs / referenceMs).toFixed(2)}`);
+result({ name: 'search_text', figure: engineMs, reference: 'pdftotext', referenceFigure: referenceMs });
+
 process.exit(0);

@@ -51,3 +51,4 @@ job=$(printf '%s\n' "${jobs[@]}" | median)
 whole=$(printf '%s\n' "${wholes[@]}" | median)
 raster=$(printf '%s\n' "${rasters[@]}" | median)
 echo "set_compare: $(plural "$PAIRS" pair) of two sheets: the job ${job} ms (the whole run ${whole} ms), pdftoppm of both issues ${raster} ms, ratio $(ratio "$job" "$raster") (goal: at most 3; whole run $(ratio "$whole" "$raster"))"
+node "$repo/bench/support/result.mjs" name=set_compare figure="$job" reference="pdftoppm -gray -r 100" reference_figure="$raster" atMost=3 note="the whole run ${whole} ms"

@@ -33,3 +33,4 @@ job=$(printf '%s\n' "${jobs[@]}" | median)
 whole=$(printf '%s\n' "${wholes[@]}" | median)
 qp=$(printf '%s\n' "${qpdfs[@]}" | median)
 echo "set_flatten: $(plural "$FILES" file): the job ${job} ms (the whole run ${whole} ms), qpdf ${qp} ms, ratio $(ratio "$job" "$qp") (goal: at most 6; whole run $(ratio "$whole" "$qp"))"
+node "$repo/bench/support/result.mjs" name=set_flatten figure="$job" reference="qpdf --flatten-annotations=all" reference_figure="$qp" atMost=6 note="the whole run ${whole} ms"

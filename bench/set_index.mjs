@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { folder, repo } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -68,6 +69,7 @@ console.log(`  pdftotext over the ${COUNT} files: ${Math.round(text)} ms`);
 console.log(`  --setindex: ${run} ms in the run (${read} ms the engine's batch read), ${Math.round(wall)} ms from the process start; ` +
             `${runs[0].files} files, ${runs[0].markups} markups`);
 console.log(`  ratio to pdftotext: ${(run / text).toFixed(2)} (aim: at most 4), from the process start ${(wall / text).toFixed(2)}`);
+result({ name: 'set_index', figure: run, reference: 'pdftotext', referenceFigure: text, atMost: 4 });
 const opened = [];
 let counted = 0;
 for (let r = 0; r < RUNS; r++) {
@@ -76,4 +78,6 @@ for (let r = 0; r < RUNS; r++) {
   counted = o.counted;
 }
 console.log(`  reopened: ${counted} counts from set-index.json ${median(opened)} ms after the set opened (aim: within 500 ms)`);
+result({ name: 'set_index.reopened_counts', figure: median(opened), under: 500 });
+
 rmSync(out, { recursive: true, force: true });

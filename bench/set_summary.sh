@@ -31,3 +31,4 @@ job=$(printf '%s\n' "${jobs[@]}" | median)
 whole=$(printf '%s\n' "${wholes[@]}" | median)
 anchor=$(printf '%s\n' "${anchors[@]}" | median)
 echo "set_summary: $(plural "$FILES" file) of $(plural "$MARKUPS" markup): the job ${job} ms (the whole run ${whole} ms), pdftoppm -r 72 ${anchor} ms, ratio $(ratio "$job" "$anchor") (goal: at most 3; whole run $(ratio "$whole" "$anchor"))"
+node "$repo/bench/support/result.mjs" name=set_summary figure="$job" reference="pdftoppm -r 72" reference_figure="$anchor" atMost=3 note="the whole run ${whole} ms"

@@ -13,6 +13,7 @@ import { loadAverage, median, now, timed } from './support/app.mjs';
 import { openedEngine } from '../engine/testkit/support.mjs';
 import { qpdfCheck } from '../engine/testkit/pdfCheck.mjs';
 import { libs } from '../engine/src/core/libs.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 5;
 const SHEETS = 500;
@@ -62,6 +63,8 @@ const line = (name, ours, ref, refName) => {
   const a = median(ours);
   const b = median(ref);
   console.log(`  ${name} ${a.toFixed(0)} ms  ${refName} ${b.toFixed(0)} ms  ratio ${(a / b).toFixed(1)}×`);
+  result({ name: `sheet_edits.${name.split(' ')[0]}`, figure: a, reference: refName, referenceFigure: b, note: name });
+
 };
 line('turn every sheet and save', figures.rotate, figures.rotateRef, 'qpdf --rotate=+90');
 line('delete half and save', figures.remove, figures.removeRef, 'qpdf --pages 1-250');

@@ -13,6 +13,7 @@ import { kept, sheetsBytes } from './support/drawings.mjs';
 import { loadAverage, median, now, timed } from './support/app.mjs';
 import { openedEngine } from '../engine/testkit/support.mjs';
 import { qpdfCheck } from '../engine/testkit/pdfCheck.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
 const PICTURES = 50;
@@ -86,5 +87,7 @@ try {
 }
 for (const [what, a, b, refName] of rows) {
   console.log(`  ${what} ${a.toFixed(0)} ms  ${refName} ${b.toFixed(0)} ms  ratio ${(a / b).toFixed(1)}× (aim: at most 3×)`);
+  result({ name: `sheet_images.${what.split(' ')[0]}`, figure: a, reference: refName, referenceFigure: b, atMost: 3, note: what });
+
 }
 console.log(`  load average ${loadAverage()} at the end`);

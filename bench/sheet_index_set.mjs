@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { indexPdf } from '../tests/support/make-index.mjs';
+import { result } from './support/result.mjs';
 
 const repo = fileURLToPath(new URL('..', import.meta.url));
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 5;
@@ -85,9 +86,12 @@ try {
   console.log(`  qpdf IN OUT of every file: ${Math.round(q)} ms`);
   console.log(`  'sheetInfo' over the set, each file saved: ${Math.round(e)} ms (${(e / q).toFixed(2)} x qpdf); ` +
               `${check.saved} of ${FILES} files labelled, titled and saved; the last reads "${check.label}"`);
-  const ok = e <= 3 * q && check.saved === FILES && check.label === names.at(-1).number;
-  console.log(ok ? '  within 3 x qpdf' : '  NOT within the aim');
-  process.exitCode = ok ? 0 : 1;
+  const every = check.saved === FILES && check.label === names.at(-1).number;
+  result({ name: 'sheet_index_set', figure: e, reference: 'qpdf IN OUT', referenceFigure: q, atMost: 3, ok: every,
+    note: every ? '' : `${check.saved} of ${FILES} files labelled` });
+  if (!every) process.exitCode = 1;
+  else process.exitCode = 0;
 } finally {
+
   rmSync(folder, { recursive: true, force: true });
 }

@@ -3,7 +3,8 @@
 # made here by openssl) and checked with "--signatures", on a private display, beside openssl's own
 # "cms -sign" and "cms -verify" over the same signed ranges (the median of RUNS runs each). Printed:
 #   signing       from the sign request to the engine's answer: the update prepared, the ranges signed,
-#                 the file saved (goal: under 3 s);
+#                 the file saved (goal: at most 1.5 times openssl cms -sign of the same ranges plus a copy
+#                 of the file);
 #   verification  from the engine's list to the verified result: the file read, its ranges hashed and
 #                 the signature and its signer checked (goal: at most 1.5 times openssl cms -verify);
 #   openssl       cms -sign and cms -verify of the same ranges, each a process of its own.
@@ -55,15 +56,21 @@ moment() { grep -F "ms $2" "$1" | head -1 | awk '{ print $2 }'; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
 now_ms() { date +%s%3N; }
 
-signing=() verifying=() osign=() overify=()
+signing=() verifying=() osign=() overify=() copies=() afterRead=()
 for run in $(seq "$RUNS"); do
   copy="$work/run$run.pdf"
+  t=$(now_ms)
   cp "$work/drawing.pdf" "$copy"
+  copies+=("$(( $(now_ms) - t ))")
   QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --sign '{"identity":"bench","reason":"Bench"}' \
     --sign-keychain "$pki/signer.p12" "$copy" 2>"$work/sign$run.err" >/dev/null
   grep -E '^\[sign\] \{' "$work/sign$run.err" | grep -F '"ok":true' >/dev/null \
     || { echo "sign_verify: run $run did not sign" >&2; grep -F '[sign]' "$work/sign$run.err" >&2; exit 1; }
   signing+=("$(echo "$(moment "$work/sign$run.err" 'sign answered') $(moment "$work/sign$run.err" 'sign asked')" | awk '{ printf "%.0f", $1 - $2 }')")
+  # The run asks once the first sheet is shown, while the engine still reads the file: the part of the
+  # signing after the markups are in the model, as when a drawing open for a while is signed.
+  afterRead+=("$(echo "$(moment "$work/sign$run.err" 'sign answered') $(moment "$work/sign$run.err" 'sign asked') $(moment "$work/sign$run.err" 'engine: markups in the model')" \
+    | awk '{ from = ($3 != "" && $3 > $2) ? $3 : $2; printf "%.0f", $1 - from }')")
   SSL_CERT_FILE="$pki/ca.pem" QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --signatures "$copy" \
     2>"$work/check$run.err" >/dev/null
   grep -F '"status":"valid"' "$work/check$run.err" >/dev/null || { echo "sign_verify: run $run is not valid" >&2; exit 1; }
@@ -97,8 +104,17 @@ verify=$(printf '%s\n' "${verifying[@]}" | median)
 os=$(printf '%s\n' "${osign[@]}" | median)
 ov=$(printf '%s\n' "${overify[@]}" | median)
 echo "sign_verify: a drawing of 200 sheets, ${size} MB (median of $RUNS runs)"
-echo "  signing (request to the engine's answer, saved): ${sign} ms (goal: under 3,000 ms)"
+echo "  signing (request to the engine's answer, saved): ${sign} ms (goal: at most 1.5 x openssl cms -sign + cp)"
 echo "  verification (list to verified result):         ${verify} ms (goal: at most 1.5 x openssl cms -verify)"
 echo "  openssl cms -sign of the same ranges:            ${os} ms"
 echo "  openssl cms -verify of the same ranges:          ${ov} ms"
 awk -v v="$verify" -v o="$ov" 'BEGIN { printf "  verification / openssl cms -verify:             %.2f\n", (o > 0 ? v / o : 0) }'
+cps=$(printf '%s\n' "${copies[@]}" | median)
+after=$(printf '%s\n' "${afterRead[@]}" | median)
+echo "  cp of the drawing:                               ${cps} ms"
+echo "  of the signing, after the markups are read:      ${after} ms"
+node "$repo/bench/support/result.mjs" name=sign_verify.signing figure="$sign" reference="openssl cms -sign + cp" \
+  reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" atMost=1.5 note="${size} MB, request to the saved file"
+node "$repo/bench/support/result.mjs" name=sign_verify.signing_after_read figure="$after" reference="openssl cms -sign + cp" \
+  reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" note="from the markups in the model to the saved file"
+node "$repo/bench/support/result.mjs" name=sign_verify.verification figure="$verify" reference="openssl cms -verify" reference_figure="$ov" atMost=1.5

@@ -5,6 +5,7 @@
 // grid takes to build. Run with `node bench/snap_lookup.mjs` (QUOVA_BENCH_MOVES sets the moves).
 import { performance } from 'node:perf_hooks';
 import { SnapGrid, nearestOnSegment } from '../engine/src/geometry/snapGrid.mjs';
+import { result } from './support/result.mjs';
 
 const SEGMENTS = 50000;
 const MOVES = Number(process.env.QUOVA_BENCH_MOVES) || 5000;
@@ -83,3 +84,6 @@ console.log(`snap_lookup: ${SEGMENTS} segments, ${MOVES} pointer moves, reach ${
 console.log(`look-up: median ${fmt(median)} ms, p99 ${fmt(p99)} ms, max ${fmt(times.at(-1))} ms; ${pulled} of ${MOVES} moves pulled`);
 console.log(`reference (scan of every segment): median ${fmt(scanMedian)} ms; the grid ${(scanMedian / median).toFixed(0)} times faster`);
 console.log(`aim: median < 2 ms ${median < 2 ? 'met' : 'MISSED'}, p99 < 8 ms ${p99 < 8 ? 'met' : 'MISSED'}`);
+result({ name: 'snap_lookup.median', figure: median, reference: 'a scan of every segment', referenceFigure: scanMedian, under: 2 });
+result({ name: 'snap_lookup.p99', figure: p99, under: 8 });
+

@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { loadAverage, median, now, onPrivateDisplay, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -43,8 +44,10 @@ try {
   console.log(`spaces_rooms: ${found.rooms} rooms on ${found.sheets} sheets (${found.names.join(', ')}), load ${loadAverage()}`);
   console.log(`spaces_rooms: fromRooms ${rooms.toFixed(0)} ms, pdftoppm -r 72 ${poppler.toFixed(0)} ms ` +
     `(medians of ${RUNS}), ratio ${ratio.toFixed(2)} (aim: at most 3)`);
+  result({ name: 'spaces_rooms', figure: rooms, reference: 'pdftoppm -r 72', referenceFigure: poppler, atMost: 3, ok: found.rooms === 4 * SHEETS,
+    note: `${found.rooms} of ${4 * SHEETS} rooms found` });
   if (found.rooms !== 4 * SHEETS) process.exitCode = 1;
-  if (ratio > 3) process.exitCode = 1;
+
 } finally {
   rmSync(folder, { recursive: true, force: true });
 }

@@ -13,6 +13,7 @@ import { loadAverage, median, now, timed } from './support/app.mjs';
 import { openedEngine } from '../engine/testkit/support.mjs';
 import { qpdfCheck } from '../engine/testkit/pdfCheck.mjs';
 import { libs } from '../engine/src/core/libs.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 5;
 const SHEETS = 500;
@@ -75,4 +76,6 @@ try {
 const a = median(ours);
 const b = median(ref);
 console.log(`  split by prefix ${a.toFixed(0)} ms  qpdf --pages ×${PREFIXES.length} ${b.toFixed(0)} ms  ratio ${(a / b).toFixed(1)}× (aim: at most 4×)`);
+result({ name: 'split_document', figure: a, reference: `qpdf --pages ×${PREFIXES.length}`, referenceFigure: b, atMost: 4 });
+
 console.log(`  load average ${loadAverage()} at the end`);

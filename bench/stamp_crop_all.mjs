@@ -13,6 +13,7 @@ import { openedEngine } from '../engine/testkit/support.mjs';
 import { qpdfCheck } from '../engine/testkit/pdfCheck.mjs';
 import { libs } from '../engine/src/core/libs.mjs';
 import { STAMP_LIBRARY } from '../engine/src/features/stamps.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 5;
 const SHEETS = 500;
@@ -57,5 +58,7 @@ const ref = median(figures.ref);
 for (const [name, list] of [['a stamp on every sheet, saved', figures.stamp], ['every sheet cropped, saved', figures.crop]]) {
   const ms = median(list);
   console.log(`  ${name} ${ms.toFixed(0)} ms  qpdf IN OUT ${ref.toFixed(0)} ms  ratio ${(ms / ref).toFixed(1)}×`);
+  result({ name: `stamp_crop_all.${name.includes('stamp') ? 'stamp' : 'crop'}`, figure: ms, reference: 'qpdf IN OUT', referenceFigure: ref, atMost: 3, note: name });
+
 }
 console.log(`  load average ${loadAverage()} at the end`);

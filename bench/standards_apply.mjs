@@ -7,6 +7,7 @@ import { readFileSync } from 'node:fs';
 import { kept, sheetsBytes } from './support/drawings.mjs';
 import { loadAverage, median, now } from './support/app.mjs';
 import { Mirror, openedEngine, tick } from '../engine/testkit/support.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 5;
 const SHEETS = 500;
@@ -49,5 +50,6 @@ const times = [];
 for (let r = 0; r < RUNS; r++) times.push(await run());
 const ms = median(times);
 console.log(`  every sheet scaled in the mirror ${ms.toFixed(0)} ms (goal under ${GOAL_MS} ms): ${ms < GOAL_MS ? 'met' : 'NOT MET'}`);
+result({ name: 'standards_apply', figure: ms, under: GOAL_MS, note: 'every sheet scaled in the mirror' });
 console.log(`  load average ${loadAverage()} at the end`);
-if (ms >= GOAL_MS) process.exit(1);
+

@@ -6,6 +6,7 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { blankBytes, kept, sample } from './support/drawings.mjs';
 import { descendants, loadAverage, onPrivateDisplay, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -43,6 +44,8 @@ for (const [name, file] of drawings) {
   }
   lines.sort((a, b) => a[0] - b[0]);
   console.log(`  ${name}: first "page" message after ${Math.round(ms)} ms`);
+  result({ name: `startup_breakdown.${name.replace(/[ ,]+/g, '_')}`, figure: ms, note: 'the first "page" message' });
+
   for (const [at, text] of lines) console.log(`    ${String(at).padStart(6)} ms  ${text}`);
   await app.stop();
 }

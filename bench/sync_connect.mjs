@@ -13,6 +13,7 @@ import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { openedEngine, makePdf, tick } from '../engine/testkit/support.mjs';
+import { result } from './support/result.mjs';
 
 const MARKUPS = 2000;
 const BOUND_MS = 3000;
@@ -119,7 +120,10 @@ try {
   console.log(line('a second copy receives them', received));
   console.log(line(`${SHEETS} sheets inserted offline reach a second copy after the first is live again (50 markups)`, sheets, SHEETS_BOUND_MS));
   console.log(`  the same on the drawing of ${MARKUPS} markups: ${sheetsBusy.toFixed(0)} ms (no bound: inserting sheets rewrites every markup of the copy)`);
-  if (sent >= BOUND_MS || received >= BOUND_MS || sheets >= SHEETS_BOUND_MS) process.exitCode = 1;
+  result({ name: 'sync_connect.sent', figure: sent, under: BOUND_MS, note: 'connect to an empty project until the server has them' });
+  result({ name: 'sync_connect.received', figure: received, under: BOUND_MS, note: 'a second copy receives them' });
+  result({ name: 'sync_connect.sheets', figure: sheets, under: SHEETS_BOUND_MS, note: `${SHEETS} sheets inserted offline reach a second copy (50 markups)` });
+  result({ name: 'sync_connect.sheets_2000', figure: sheetsBusy, note: `the same on the drawing of ${MARKUPS} markups` });
 } finally {
   for (const e of engines) e.quova.sync.disconnect();
   await stopServer();

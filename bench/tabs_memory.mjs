@@ -14,6 +14,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { kept, largeBytes, sample, sheetsBytes } from './support/drawings.mjs';
 import { descendants, loadAverage, nameOf, onPrivateDisplay, program, settledMemory, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -87,5 +88,7 @@ const [first, , last] = seen;
 const each = (key) => (last.total[key] - first.total[key]) / (last.count - first.count);
 console.log(`  each added drawing: ${mb(each('total'))} in all (aim 50 MB): main ${mb(each('main'))}, the web process ${mb(each('web'))}, ` +
             `other ${mb(each('other'))}; load average ${loadAverage()} at the end`);
+result({ name: 'tabs_memory.each_added_drawing', figure: each('total') / 1048576, unit: 'MiB', under: 50, note: `PSS of every process; ${COUNT} copies of the sample` });
+
 await app.stop();
 rmSync(work, { recursive: true, force: true });

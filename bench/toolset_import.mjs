@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { deflateSync } from 'node:zlib';
 import { loadAverage, median, onPrivateDisplay, startApp } from './support/app.mjs';
 import { sample } from './support/drawings.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -53,4 +54,6 @@ for (let r = 0; r < RUNS; r++) {
   await app.stop();
 }
 console.log(`  chosen to question: ${median(times)} ms (goal: under 2,000 ms); runs ${times.join(', ')} ms`);
+result({ name: 'toolset_import', figure: median(times), under: 2000, note: 'chosen to question' });
+
 console.log(`  question: ${question}`);

@@ -13,6 +13,7 @@ import { loadAverage, median, now, timed } from './support/app.mjs';
 import { libs } from '../engine/src/core/libs.mjs';
 import { openedEngine } from '../engine/testkit/support.mjs';
 import { VISUAL_DPI } from '../engine/src/features/visualSearch.mjs';
+import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
 const SHEETS = 50;
@@ -90,6 +91,9 @@ const extras = hits.filter((h) => !planted.some((p) => near(h, p)));
 console.log(`  pdftoppm -gray -r ${VISUAL_DPI}: ${Math.round(ppm)} ms`);
 console.log(`  visualSearch.run: ${Math.round(ms)} ms; ${hits.length} finds of ${planted.length} planted tags`);
 console.log(`  ratio to pdftoppm: ${(ms / ppm).toFixed(2)} (aim: at most 4)`);
+result({ name: 'visual_search', figure: ms, reference: `pdftoppm -gray -r ${VISUAL_DPI}`, referenceFigure: ppm, atMost: 4,
+  ok: !misses.length && !extras.length, note: `${misses.length} misses, ${extras.length} extra finds` });
+
 console.log(`  misses: ${misses.length}${misses.length ? ` (${misses.slice(0, 8).map((p) => `sheet ${p.page + 1} at ${p.x},${p.y}`).join('; ')})` : ''}`);
 console.log(`  extra finds: ${extras.length}${extras.length ? ` (${extras.slice(0, 8).map((h) => `sheet ${h.page + 1} at ${centre(h).map(Math.round).join(',')} ${h.score}`).join('; ')})` : ''}`);
 rmSync(out, { recursive: true, force: true });

@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { deflateSync } from 'node:zlib';
 import { sample } from './support/drawings.mjs';
 import { loadAverage, median, onPrivateDisplay, startApp } from './support/app.mjs';
+import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
 
@@ -73,5 +74,7 @@ for (let run = 0; run < 5; run++) {
 }
 console.log(`  first frame of the welcome window with 12 recents: median ${median(times)} ms ` +
   `(runs ${times.join(', ')} ms; aim under 1000 ms)`);
+result({ name: 'welcome_start', figure: median(times), under: 1000, note: 'first frame with 12 recents' });
+
 console.log(`  load average ${loadAverage()} at the end`);
 rmSync(work, { recursive: true, force: true });

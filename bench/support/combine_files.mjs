@@ -7,6 +7,7 @@ import { labelledSheetsBytes } from './drawings.mjs';
 import { loadAverage, median, now } from './app.mjs';
 import { newEngine, documentServer } from '../../engine/testkit/support.mjs';
 import { qpdfCheck } from '../../engine/testkit/pdfCheck.mjs';
+import { result } from './result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
 const FILES = 20;
@@ -53,6 +54,7 @@ try {
   const qp = median(theirs);
   console.log(`combine: ${FILES} files of ${SHEETS} Arch D sheets with markups: engine ${our.toFixed(0)} ms, qpdf --empty --pages ${qp.toFixed(0)} ms, ` +
     `ratio ${(our / qp).toFixed(2)} (aim: at most 4); ${written.length} bytes written; load ${loadAverage()}`);
+  result({ name: 'combine', figure: our, reference: 'qpdf --empty --pages', referenceFigure: qp, atMost: 4 });
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

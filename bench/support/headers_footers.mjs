@@ -9,6 +9,7 @@ import { loadAverage, median, now } from './app.mjs';
 import { openedEngine } from '../../engine/testkit/support.mjs';
 import { qpdfCheck } from '../../engine/testkit/pdfCheck.mjs';
 import { libs } from '../../engine/src/core/libs.mjs';
+import { result } from './result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
 const SHEETS = 500;
@@ -57,6 +58,7 @@ try {
   const qp = median(theirs);
   console.log(`headers: footers with Bates numbers drawn into ${SHEETS} Arch D sheets and saved: engine ${our.toFixed(0)} ms, ` +
     `qpdf --overlay ${qp.toFixed(0)} ms, ratio ${(our / qp).toFixed(2)} (aim: at most 3); ${written.length} bytes written; load ${loadAverage()}`);
+  result({ name: 'headers', figure: our, reference: 'qpdf --overlay', referenceFigure: qp, atMost: 3 });
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

@@ -167,6 +167,11 @@ int main() {
                 "(target at most 1.50)\n", files, sheets, c, p, c / p);
     std::printf("[bench-recents] longest main loop stall %.1f ms over five rounds (target at most 20), the call "
                 "itself at most %.2f ms\n", gap, *std::max_element(calls.begin(), calls.end()));
+    // The lines make bench gathers into its table (bench/support/result.mjs).
+    std::printf("[bench-result] name=recents_counts figure=%.1f unit=ms reference=pdfinfo reference_figure=%.1f "
+                "ratio=%.2f aim=\"at most 1.5x\" met=%s\n", c, p, c / p, c / p <= 1.5 ? "yes" : "no");
+    std::printf("[bench-result] name=recents_counts.stall figure=%.1f unit=ms reference=- reference_figure=- ratio=- "
+                "aim=\"at most 20 ms\" met=%s\n", gap, gap <= 20 ? "yes" : "no");
   }
   std::error_code ec;
   fs::remove_all(folder, ec);

@@ -134,6 +134,12 @@ int main() {
               "longest main loop stall %.1f ms, median %.1f ms (target at most 20), with an idle worker %.1f ms\n",
               o, t, o / t, *std::max_element(stalls.begin(), stalls.end()), benchMedian(stalls),
               *std::max_element(idle.begin(), idle.end()));
+  // The lines make bench gathers into its table (bench/support/result.mjs).
+  const double stall = *std::max_element(stalls.begin(), stalls.end());
+  std::printf("[bench-result] name=report_zip figure=%.0f unit=ms reference=\"zip -j -q -X\" reference_figure=%.0f "
+              "ratio=%.2f aim=\"at most 1.2x\" met=%s\n", o * 1000, t * 1000, o / t, o / t <= 1.2 ? "yes" : "no");
+  std::printf("[bench-result] name=report_zip.stall figure=%.1f unit=ms reference=- reference_figure=- ratio=- "
+              "aim=\"at most 20 ms\" met=%s\n", stall, stall <= 20 ? "yes" : "no");
   g_main_loop_unref(loop);
   fs::remove_all(dir);
   return 0;

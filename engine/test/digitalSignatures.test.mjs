@@ -110,6 +110,19 @@ test('a second signature is appended: the first signature\'s file stays byte for
   assert.equal((report.match(/Signature Validation: Signature is Valid\./g) || []).length, 2, report);
 });
 
+test('markups not saved yet are saved first, and the signature over that save verifies and keeps them', async () => {
+  const { quova, saved, engine } = await signingEngine();
+  quova.applyEdits([{ op: 'put', markup: { id: 'c1', type: 'cloud', page: 0, geometry: { points: [[100, 100], [200, 100], [200, 160], [100, 160]] } } }]);
+  const answer = JSON.parse(await quova.digitalSignatures.sign({ name: 'Sign Test Signer', appearance: 'box', page: 0 }));
+  assert.equal(answer.ok, true, answer.error);
+  const bytes = saved();
+  assert.equal(answer.bytes, bytes.length);
+  assert.match(pdfsig(bytes), /Signature Validation: Signature is Valid\./);
+  const reread = await openedEngine(`${DOC}0`, bytes);
+  assert.ok(reread.engine.model.markups.some((m) => m.type === 'cloud'), 'the cloud was saved before the signature');
+  assert.ok(engine.model.markups.some((m) => m.id === 'c1'));
+});
+
 test('a refused or oversized signature saves nothing and answers the sentence', async () => {
   const cases = [
     { answer: () => ({ status: 500, text: 'The private key could not sign (error -25293)' }), error: 'The private key could not sign (error -25293)' },

@@ -60,4 +60,13 @@ grep -E '^\[set\] printset done set\.pdf pages 0 files 0 cover 0 copies 0 in [0-
   || fail "no line of the failed run"
 [ "$(md5sum set.pdf)" = "$before" ] || fail "a failed run changed the output"
 ls -a | grep -F ".set.pdf." >/dev/null && fail "the failed run left its temporary file"
+# A set with one damaged file is printed around it, and the file is named.
+cp -r "$set_dir" "$E2E_TMP/Damaged"
+head -c 700 "$set_dir/A-201.pdf" >"$E2E_TMP/Damaged/A-201.pdf"
+quova --printset "$E2E_TMP/Damaged" damaged.pdf
+expect_status 0
+grep -E '^\[set\] printset done damaged\.pdf pages 2 files 2 cover 0 copies 0 in [0-9]+ ms$' "$E2E_TMP/err" >/dev/null \
+  || fail "the set was not printed around its damaged file"
+grep -E '^\[set\] printset A-201\.pdf null error .+' "$E2E_TMP/err" >/dev/null || fail "the damaged file is not named with its error"
+[ "$(pdfinfo damaged.pdf | sed -n 's/^Pages: *//p')" = 2 ] || fail "the PDF does not hold the other files' 2 sheets"
 echo "set print ok"

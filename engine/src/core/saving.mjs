@@ -365,7 +365,11 @@ export function savingOf(core) {
     if (!base) throw new Error('This PDF could not be read for saving.');
     const lib = await libs.pdfLib();
     const file = FileBytes.of(base);
-    const pdf = await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
+    // The save just before (of the changes not saved yet) left its parse of these bytes: a large file is
+    // not read again. Taken either way: the update changes it.
+    const reused = doc.parsed && doc.parsed.bytes === base ? doc.parsed.pdf : null;
+    doc.parsed = null;
+    const pdf = reused || await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
     const tail = beginUpdate(lib, file, pdf);
     const { update, signed = false, certified = false } = await build({ lib, file, pdf, tail });
     const whole = file.followedBy(update);

@@ -1,5 +1,7 @@
 #include "core/signatures/CmsSignature.hpp"
 
+#include <algorithm>
+
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
@@ -62,7 +64,7 @@ std::string openSslReason(unsigned long code) {
   return " (error " + std::to_string(static_cast<long>(code)) + ")";
 }
 
-std::expected<std::string, std::string> signDetached(std::string_view bytes, const SigningKey& key) {
+std::expected<DetachedSignature, std::string> signDetachedFeed(const ContentFeed& feed, const SigningKey& key) {
   ERR_clear_error();
   if (!key.key || !key.certificate) return failed("The certificate can't sign");
   CmsPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, CMS_PARTIAL | CMS_DETACHED | CMS_BINARY));
@@ -84,15 +86,47 @@ std::expected<std::string, std::string> signDetached(std::string_view bytes, con
   const int timeAdded = now ? CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_signingTime, now->type, now, -1) : 0;
   ASN1_TIME_free(now);
   if (timeAdded != 1) return failed("The signing time could not be added");
-  BioPtr content(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
-  if (!content || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return failed("The document could not be hashed");
-  if (CMS_final(cms.get(), content.get(), nullptr, CMS_BINARY) != 1) return failed("The private key could not sign");
+  // The pieces go through the signature's digest as they come (what CMS_final does with one buffer).
+  BioPtr digesting(CMS_dataInit(cms.get(), nullptr));
+  if (!digesting) return failed("The document could not be hashed");
+  const bool fed = feed([&](std::string_view piece) {
+    while (!piece.empty()) {
+      const int n = static_cast<int>(std::min<std::size_t>(piece.size(), 1U << 30));
+      if (BIO_write(digesting.get(), piece.data(), n) != n) return false;
+      piece.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  });
+  if (!fed) return std::unexpected(std::string("The document could not be read to sign it."));
+  (void)BIO_flush(digesting.get());
+  if (CMS_dataFinal(cms.get(), digesting.get()) != 1) return failed("The private key could not sign");
+  // The digest of what was signed, as the signed attributes hold it.
+  const auto* digest = static_cast<const ASN1_OCTET_STRING*>(
+      CMS_signed_get0_data_by_OBJ(signer, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
+  if (!digest) return std::unexpected(std::string("The signature holds no digest."));
+  DetachedSignature out;
+  static constexpr char hex[] = "0123456789abcdef";
+  for (int i = 0; i < ASN1_STRING_length(digest); ++i) {
+    const unsigned char c = ASN1_STRING_get0_data(digest)[i];
+    out.sha256 += hex[c >> 4];
+    out.sha256 += hex[c & 15];
+  }
   unsigned char* der = nullptr;
   const int length = i2d_CMS_ContentInfo(cms.get(), &der);
   if (length <= 0 || !der) return std::unexpected(std::string("The signature came back empty."));
-  std::string out(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
+  out.der.assign(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
   OPENSSL_free(der);
   return out;
+}
+
+ContentFeed feedOf(std::string_view bytes) {
+  return [bytes](const ContentWrite& write) { return bytes.empty() || write(bytes); };
+}
+
+std::expected<std::string, std::string> signDetached(std::string_view bytes, const SigningKey& key) {
+  auto signature = signDetachedFeed(feedOf(bytes), key);
+  if (!signature) return std::unexpected(signature.error());
+  return std::move(signature->der);
 }
 
 }  // namespace quova::signatures

@@ -13,7 +13,7 @@ Json signAnswer(const std::expected<std::string, std::string>& answer) {
 
 void requestSignature(SignTarget& target, SigningKey key, const std::string& name, const Json& options,
                       std::function<void(Json result)> done) {
-  target.setSigner([key = std::move(key)](const std::string& bytes) { return signDetached(bytes, key); });
+  target.setSigner([key = std::move(key)](const ContentFeed& bytes) { return signDetachedFeed(bytes, key); });
   Json sent = options.is_object() ? options : Json::object();
   sent["name"] = name;
   target.pageAsync(kSignScript, Json{{"options", sent}},

@@ -13,8 +13,9 @@
 
 namespace quova::signatures {
 
-// Bytes to sign in, the DER signature out, or the sentence of the failure (DocumentSchemeHandler::Signer).
-using SignerSlot = std::function<std::expected<std::string, std::string>(const std::string& bytes)>;
+// The bytes to sign in, as pieces, the DER signature and the digest of what it signed out, or the sentence
+// of the failure (DocumentSchemeHandler::Signer).
+using SignerSlot = std::function<std::expected<DetachedSignature, std::string>(const ContentFeed& bytes)>;
 
 // What a sign request needs of a document window.
 class SignTarget {

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -69,6 +70,22 @@ std::string signedBytes(std::string_view document, std::string_view update, cons
   out.append(update.substr(0, static_cast<std::size_t>(ranges.gapStart - base)));
   out.append(update.substr(static_cast<std::size_t>(ranges.gapEnd - base)));
   return out;
+}
+
+bool feedSignedBytes(const ReadAt& readDocument, std::uint64_t base, std::string_view update, const SignedRanges& ranges,
+                     const std::function<bool(std::string_view piece)>& write, std::size_t piece) {
+  if (ranges.gapStart < base || ranges.gapEnd < ranges.gapStart || ranges.gapEnd - base > update.size()) return false;
+  std::string buffer(std::max<std::size_t>(piece, 1), '\0');
+  for (std::uint64_t at = 0; at < base;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), base - at));
+    const long long got = readDocument(at, buffer.data(), want);
+    if (got <= 0 || static_cast<std::uint64_t>(got) > want) return false;
+    if (!write(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return false;
+    at += static_cast<std::uint64_t>(got);
+  }
+  const std::string_view before = update.substr(0, static_cast<std::size_t>(ranges.gapStart - base));
+  const std::string_view after = update.substr(static_cast<std::size_t>(ranges.gapEnd - base));
+  return (before.empty() || write(before)) && (after.empty() || write(after));
 }
 
 std::string sha256Hex(std::string_view bytes) {

@@ -7,7 +7,9 @@
 // The signature is made over those two ranges, of the document as read from disk and the update. Pure
 // functions of their arguments; any thread.
 #include <cstdint>
+#include <cstddef>
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,16 @@ std::expected<SignedRanges, std::string> signedRanges(std::string_view update, s
 
 // The bytes the ranges cover: `document` (the `base` bytes) followed by `update`, without the gap.
 std::string signedBytes(std::string_view document, std::string_view update, const SignedRanges& ranges);
+
+// Reads up to `count` bytes of the document at `offset` into `into`: the number read, 0 past its end,
+// negative on an error.
+using ReadAt = std::function<long long(std::uint64_t offset, char* into, std::size_t count)>;
+
+// Hands what signedBytes makes to `write`, in order, without holding the document whole: its `base`
+// bytes as `readDocument` reads them, at most `piece` bytes at a time, then the update without the gap.
+// False when the document reads short or fails, or `write` answers false.
+bool feedSignedBytes(const ReadAt& readDocument, std::uint64_t base, std::string_view update, const SignedRanges& ranges,
+                     const std::function<bool(std::string_view piece)>& write, std::size_t piece = std::size_t{1} << 20);
 
 // The SHA-256 digest of `bytes`, in lower-case hex (for the record of what was signed).
 std::string sha256Hex(std::string_view bytes);

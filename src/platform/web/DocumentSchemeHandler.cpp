@@ -419,21 +419,26 @@ void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request, const st
     } else if ((armedFor && *armedFor != id) || !base) {
       result = std::unexpected(refused);
     } else {
-      // The document as the engine holds it, read here from disk: the page's bytes are only the update.
+      // The document as the engine holds it, read here from disk as it is signed: the page's bytes are
+      // only the update.
       auto ranges = signatures::signedRanges(*update, *base);
-      auto document = ranges ? knownDocument(id, *base) : std::expected<std::string, std::string>(std::unexpected(ranges.error()));
-      if (!document) {
-        result = std::unexpected(document.error());
+      if (!ranges) {
+        result = std::unexpected(ranges.error());
       } else {
-        const std::string content = signatures::signedBytes(*document, *update, *ranges);
-        record = "bytes 0\u2013" + std::to_string(ranges->gapStart) + " and " + std::to_string(ranges->gapEnd) +
-                 "\u2013" + std::to_string(ranges->total) + ", SHA-256 " + signatures::sha256Hex(content);
+        std::expected<signatures::DetachedSignature, std::string> signature;
         try {
-          result = sign(content);
+          signature = signKnownDocument(id, *base, *update, *ranges, sign);
         } catch (const std::exception& e) {
-          result = std::unexpected(std::string(e.what()));
+          signature = std::unexpected(std::string(e.what()));
         } catch (...) {
-          result = std::unexpected(std::string("The signature could not be made."));
+          signature = std::unexpected(std::string("The signature could not be made."));
+        }
+        if (!signature) {
+          result = std::unexpected(signature.error());
+        } else {
+          record = "bytes 0\u2013" + std::to_string(ranges->gapStart) + " and " + std::to_string(ranges->gapEnd) +
+                   "\u2013" + std::to_string(ranges->total) + ", SHA-256 " + signature->sha256;
+          result = std::move(signature->der);
         }
       }
     }
@@ -453,31 +458,38 @@ void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request, const st
   });
 }
 
-std::expected<std::string, std::string> DocumentSchemeHandler::knownDocument(const std::string& id, std::uint64_t base) {
+std::expected<signatures::DetachedSignature, std::string> DocumentSchemeHandler::signKnownDocument(
+    const std::string& id, std::uint64_t base, std::string_view update, const signatures::SignedRanges& ranges,
+    const Signer& sign) {
   const std::string changed = "The document changed since the page read it; nothing was signed.";
   auto known = known_.find(id);
   if (known == known_.end() || known->second.identity.size != static_cast<std::int64_t>(base))
     return std::unexpected(changed);
+  const FileIdentity identity = known->second.identity;
   const int fd = ::open(known->second.file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(changed);
   struct stat st {};
-  std::string bytes;
-  bool same = ::fstat(fd, &st) == 0 && FileIdentity::of(st) == known->second.identity;
-  if (same) {
-    bytes.resize(static_cast<std::size_t>(base));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    struct stat after {};
-    same = got == bytes.size() && ::fstat(fd, &after) == 0 && FileIdentity::of(after) == known->second.identity;
+  if (::fstat(fd, &st) != 0 || FileIdentity::of(st) != identity) {
+    ::close(fd);
+    return std::unexpected(changed);
   }
+  bool unreadable = false;
+  const signatures::ReadAt readAt = [fd, &unreadable](std::uint64_t offset, char* into, std::size_t count) -> long long {
+    ssize_t n;
+    do n = ::pread(fd, into, count, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) unreadable = true;
+    return n;
+  };
+  // The bytes go to the signer's digest straight from the file, a piece at a time.
+  auto signature = sign([&](const signatures::ContentWrite& write) {
+    return signatures::feedSignedBytes(readAt, base, update, ranges, write);
+  });
+  struct stat after {};
+  const bool same = !unreadable && ::fstat(fd, &after) == 0 && FileIdentity::of(after) == identity;
   ::close(fd);
   if (!same) return std::unexpected(changed);
-  return bytes;
+  return signature;
 }
 
 }  // namespace quova

@@ -24,6 +24,8 @@
 #include "core/document/SafeReplace.hpp"
 #include "core/document/SaveError.hpp"
 #include "core/foundation/Lifetime.hpp"
+#include "core/signatures/SignRequest.hpp"
+#include "core/signatures/SignedRanges.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/web/RequestBody.hpp"
 
@@ -33,8 +35,9 @@ class DocumentSchemeHandler {
  public:
   static constexpr std::string_view scheme = "quova-doc";
   using SaveError = quova::SaveError;
-  // Bytes to sign in, the signature (CMS) out, or the sentence of the failure.
-  using Signer = std::function<std::expected<std::string, std::string>(const std::string& bytes)>;
+  // The bytes to sign in, as pieces, the signature (CMS) and the digest of what it signed out, or the
+  // sentence of the failure.
+  using Signer = signatures::SignerSlot;
   struct Move {
     std::filesystem::path from;
     std::filesystem::path to;
@@ -107,9 +110,12 @@ class DocumentSchemeHandler {
   void handleSave(WebKitURISchemeRequest* request, const std::string& id, const Registered& registered,
                   std::optional<std::string_view> query);
   void handleSign(WebKitURISchemeRequest* request, const std::string& id, std::optional<std::string_view> query);
-  // The bytes of the file the engine holds whole under `id`, when it is `base` bytes long and unchanged
-  // on disk (on the queue).
-  std::expected<std::string, std::string> knownDocument(const std::string& id, std::uint64_t base);
+  // Signs the `base` bytes of the registered file `id` (read from disk while it is signed, when it is
+  // `base` bytes long and unchanged on disk since the page read it) and `update` with `sign`, over
+  // `ranges` (on the queue).
+  std::expected<signatures::DetachedSignature, std::string> signKnownDocument(
+      const std::string& id, std::uint64_t base, std::string_view update, const signatures::SignedRanges& ranges,
+      const Signer& sign);
 
   // A file kept open across the ranged reads of it; reopened when the path names another file.
   struct OpenFile {

@@ -573,9 +573,13 @@ TEST_F(Schemes, AnArmedSignerSignsOnlyTheRangesOfTheSaveItWasArmedFor) {
     std::vector<std::string> asked;
     documents->signer = nullptr;
     if (c.armed)
-      documents->signer = [&asked](const std::string& bytes) -> std::expected<std::string, std::string> {
+      documents->signer = [&asked](const signatures::ContentFeed& feed)
+          -> std::expected<signatures::DetachedSignature, std::string> {
+        std::string bytes;
+        if (!feed([&bytes](std::string_view piece) { return bytes.append(piece), true; }))
+          return std::unexpected(std::string("unread"));
         asked.push_back(bytes);
-        return "CMS(" + std::to_string(bytes.size()) + ")";
+        return signatures::DetachedSignature{"CMS(" + std::to_string(bytes.size()) + ")", signatures::sha256Hex(bytes)};
       };
     documents->signerFor = c.armedFor;
     Json answer = page(kSignPut, Json{{"url", docURL(id)}, {"held", held.size()}, {"kind", c.kind}});
@@ -596,14 +600,16 @@ TEST_F(Schemes, AnArmedSignerSignsOnlyTheRangesOfTheSaveItWasArmedFor) {
   // A second request while the first one's signer would still be armed is not signed.
   ASSERT_EQ(request(docURL(id))["status"], 200);
   int signatures = 0;
-  documents->signer = [&](const std::string&) -> std::expected<std::string, std::string> { return std::to_string(++signatures); };
+  documents->signer = [&](const signatures::ContentFeed&) -> std::expected<signatures::DetachedSignature, std::string> {
+    return signatures::DetachedSignature{std::to_string(++signatures), ""};
+  };
   const Json args{{"url", docURL(id)}, {"held", readFile(doc).size()}, {"kind", ""}};
   EXPECT_EQ(page(kSignPut, args)["status"], 200);
   EXPECT_EQ(page(kSignPut, args)["text"], "No certificate was chosen for this signature.");
   EXPECT_EQ(signatures, 1);
 
   // The signer's own failure is the answer.
-  documents->signer = [](const std::string&) -> std::expected<std::string, std::string> {
+  documents->signer = [](const signatures::ContentFeed&) -> std::expected<signatures::DetachedSignature, std::string> {
     return std::unexpected("The certificate has expired.");
   };
   EXPECT_EQ(page(kSignPut, args)["text"], "The certificate has expired.");

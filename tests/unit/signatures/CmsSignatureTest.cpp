@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/signatures/CmsSignature.hpp"
+#include "core/signatures/SignedRanges.hpp"
 #include "tests/support/SigningCertificates.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -37,6 +38,34 @@ TEST(CmsSignature, opensslVerifiesTheDetachedSignatureAgainstTheRoot) {
   const std::string refused = "openssl cms -verify -binary -inform DER -in '" + sig.string() + "' -content '" + changed.string() +
                               "' -CAfile '" + ca.string() + "' -out /dev/null 2>/dev/null";
   EXPECT_NE(std::system(refused.c_str()), 0);
+}
+
+TEST(CmsSignature, aSignatureOfPiecesIsTheSignatureOfTheirBytesAndCarriesTheirDigest) {
+  test::MintedChain chain;
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += "object " + std::to_string(i) + " of a large drawing\n";
+  std::size_t pieces = 0;
+  const signatures::ContentFeed feed = [&](const signatures::ContentWrite& write) {
+    for (std::size_t at = 0; at < bytes.size(); at += 4096, ++pieces)
+      if (!write(std::string_view(bytes).substr(at, 4096))) return false;
+    return true;
+  };
+  auto signature = signatures::signDetachedFeed(feed, cmsTestKey(chain));
+  ASSERT_TRUE(signature) << signature.error();
+  EXPECT_GT(pieces, 20u);
+  EXPECT_EQ(signature->sha256, signatures::sha256Hex(bytes));
+  test::TempFolder folder("quova-cms-pieces");
+  auto sig = folder.write("sig.der", signature->der);
+  auto content = folder.write("content.bin", bytes);
+  auto ca = folder.write("ca.pem", test::pemOf(chain.root.cert.get()));
+  const std::string verify = "openssl cms -verify -binary -inform DER -in '" + sig.string() + "' -content '" + content.string() +
+                             "' -CAfile '" + ca.string() + "' -out /dev/null 2>/dev/null";
+  EXPECT_EQ(std::system(verify.c_str()), 0) << verify;
+
+  const signatures::ContentFeed unreadable = [](const signatures::ContentWrite& write) { return write("the first part") && false; };
+  auto refused = signatures::signDetachedFeed(unreadable, cmsTestKey(chain));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "The document could not be read to sign it.");
 }
 
 TEST(CmsSignature, holdsOneSha256SignerWithSigningTimeTheChainAndNoContent) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/signatures/SignRequest.hpp"
+#include "core/signatures/SignedRanges.hpp"
 #include "tests/support/SigningCertificates.hpp"
 
 using namespace quova;
@@ -47,8 +48,10 @@ TEST(SignRequest, armsTheSlotWhileTheEngineSignsAndEmptiesItAfterAnyAnswer) {
     EXPECT_EQ(target.body, "return await window.quova.digitalSignatures.sign(options)");
     EXPECT_EQ(target.arguments, (Json{{"options", {{"reason", "QA"}, {"name", "Test Signer"}}}}));
     ASSERT_TRUE(target.slot);
-    auto der = target.slot("bytes to sign");
-    EXPECT_TRUE(der && !der->empty());
+    auto der = target.slot(signatures::feedOf("bytes to sign"));
+    ASSERT_TRUE(der);
+    EXPECT_FALSE(der->der.empty());
+    EXPECT_EQ(der->sha256, signatures::sha256Hex("bytes to sign"));
     EXPECT_FALSE(result);
     target.pending(c.answer);
     EXPECT_FALSE(target.slot);

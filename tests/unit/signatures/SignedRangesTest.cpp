@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -65,6 +66,48 @@ TEST(SignedRanges, OnlyTheWholeFileButThePlaceholderIsSigned) {
     ASSERT_FALSE(r) << c.what;
     EXPECT_EQ(r.error(), kNotASignatureUpdate) << c.what;
   }
+}
+
+TEST(SignedRanges, TheFedPiecesAreTheSignedBytesAndAShortReadSignsNothing) {
+  std::string document = "%PDF-1.7 the document as on disk\n";
+  for (int i = 0; i < 40; ++i) document += "line " + std::to_string(i) + " of the drawing\n";
+  const std::size_t base = document.size();
+  const std::string good = update(base, shaped);
+  auto ranges = signedRanges(good, base);
+  ASSERT_TRUE(ranges) << ranges.error();
+  const std::string expected = signedBytes(document, good, *ranges);
+  // Reads of the document at most `most` bytes long; `end` where it stops (a file cut short since).
+  const auto reader = [&](std::size_t most, std::size_t end) -> ReadAt {
+    return [&document, most, end](std::uint64_t offset, char* into, std::size_t count) -> long long {
+      if (offset >= end) return 0;
+      const std::size_t n = std::min({count, most, end - static_cast<std::size_t>(offset)});
+      document.copy(into, n, static_cast<std::size_t>(offset));
+      return static_cast<long long>(n);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::size_t piece, most, end;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"one piece", 1 << 20, 1 << 20, base, true},
+      {"pieces of 7 bytes", 7, 1 << 20, base, true},
+      {"reads shorter than the piece", 64, 5, base, true},
+      {"a document cut short", 64, 64, base - 10, false},
+      {"an empty document", 64, 64, 0, false},
+  };
+  for (const auto& c : cases) {
+    std::string fed;
+    const bool ok = feedSignedBytes(reader(c.most, c.end), base, good, *ranges,
+                                    [&fed](std::string_view piece) { return fed.append(piece), true; }, c.piece);
+    EXPECT_EQ(ok, c.whole) << c.what;
+    if (c.whole) EXPECT_EQ(fed, expected) << c.what;
+  }
+  int pieces = 0;
+  EXPECT_FALSE(feedSignedBytes(reader(1 << 20, base), base, good, *ranges, [&](std::string_view) { return ++pieces < 2; }, 16))
+      << "a write that stops the feed";
+  EXPECT_EQ(pieces, 2);
 }
 
 TEST(SignedRanges, TheDigestIsSha256InHex) {
