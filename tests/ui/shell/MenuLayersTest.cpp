@@ -82,36 +82,12 @@ TEST_F(MenuLayers, ALayerItemHidesAndShowsItsLayerAndItsCheckFollowsTheEngine) {
     texture->save_to_png((fs::path(captures) / name).string());
   }
 
-  // A disabled item of the View menu tells why when the pointer rests on it.
-  GtkWidget* off = test::menuItem(viewMenu, "Show Collaborators");
-  ASSERT_NE(off, nullptr);
-  EXPECT_FALSE(gtk_widget_get_sensitive(off));
-  EXPECT_STREQ(gtk_widget_get_tooltip_text(off), "Show Collaborators isn\u2019t available in this version.");
-  {
-    auto* native = gtk_widget_get_native(off);
-    graphene_point_t mid = GRAPHENE_POINT_INIT(20.f, gtk_widget_get_height(off) / 2.f), at;
-    ASSERT_TRUE(gtk_widget_compute_point(off, GTK_WIDGET(native), &mid, &at));
-    double sx = 0, sy = 0;
-    gtk_native_get_surface_transform(native, &sx, &sy);
-    auto [x, y] = input.onScreen(gdk_x11_surface_get_xid(gtk_native_get_surface(native)), int(at.x + sx), int(at.y + sy));
-    input.moveTo(x, y);
-    input.moveTo(x + 2, y);
-  }
-  GtkWidget* tip = nullptr;
-  const GType tooltipWindow = g_type_from_name("GtkTooltipWindow");
-  std::function<GtkWidget*(GtkWidget*)> shownTip = [&](GtkWidget* root) -> GtkWidget* {
-    for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
-      if (G_TYPE_CHECK_INSTANCE_TYPE(c, tooltipWindow) && gtk_widget_get_mapped(c)) return c;
-      if (GtkWidget* found = shownTip(c)) return found;
-    }
-    return nullptr;
-  };
-  EXPECT_TRUE(test::runUntil([&] { return (tip = shownTip(window)) != nullptr; }, 5)) << "no tooltip shown";
-  if (tip) {
-    test::pump(0.3);
-    if (auto texture = WidgetCapture::texture(*Glib::wrap(tip)))
-      texture->save_to_png((fs::path(captures) / "view-disabled-tooltip.png").string());
-  }
+  // Show Collaborators, one setting for every window, is offered as the other View items are, with no
+  // reason why it is not.
+  GtkWidget* collaborators = test::menuItem(viewMenu, "Show Collaborators");
+  ASSERT_NE(collaborators, nullptr);
+  EXPECT_TRUE(gtk_widget_get_sensitive(collaborators));
+  EXPECT_EQ(gtk_widget_get_tooltip_text(collaborators), nullptr);
   // The open menu holds the pointer: it closes before the next test clicks.
   gtk_popover_popdown(GTK_POPOVER(submenu));
   gtk_popover_popdown(GTK_POPOVER(viewMenu));
