@@ -125,6 +125,15 @@ TEST_F(BookmarksWindow, AddsMovesAndDeletesBookmarksThroughThePaneAndSavesThem) 
                                                   pane().list().get_height() - 12.0, bx, by));
   input.drag(*detail, detail->get_width() / 2.0, detail->get_height() / 2.0, bx, by, 12);
   ASSERT_TRUE(runUntil([&] { return shape() == "plans@0(roof@1) detail@2"; }, 10)) << shape();
+  // The rows are drawn in their new order before the next drag takes its places from them: on a loaded
+  // machine the list is laid out again some frames after the move.
+  const auto top = [&](const char* title) {
+    auto* cell = pane().cell(rowTitled(title));
+    double x = 0, y = -1;
+    if (!cell || !cell->get_mapped() || !cell->translate_coordinates(pane().list(), 0, 0, x, y)) return -1.0;
+    return y;
+  };
+  ASSERT_TRUE(runUntil([&] { return top("plans") >= 0 && top("plans") < top("roof") && top("roof") < top("detail"); }, 10));
   auto* roof = pane().cell(rowTitled("roof"));
   auto* plans = pane().cell(rowTitled("plans"));
   ASSERT_TRUE(roof && plans);
