@@ -5,45 +5,19 @@
 // insert is refused; what the shared map and the kept inserts hold is checked as outside input.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { PDFDocument, PDFName } from 'pdf-lib';
-import { openedEngine, makePdf, tick } from '../testkit/support.mjs';
+import { openedEngine, makePdf } from '../testkit/support.mjs';
+import { SERVER, last, runServer, until } from '../testkit/syncServer.mjs';
 import { liveSheetEntry, liveSheetInserts, liveSheetBytesFit } from '../src/features/liveSheets.mjs';
 
-const SERVER = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'server');
 const DOC_A = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000051A001';
 const DOC_B = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000051B001';
 const INSERT = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000510001';
 
-async function runServer(data, port = 0) {
-  const child = spawn(process.execPath, [join(SERVER, 'main.mjs'), '--data', data, '--listen', `127.0.0.1:${port}`, '--max-seconds', '120'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const base = await new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (c) => { out += c; const m = /listening (http:\S+)\n/.exec(out); if (m) resolve(m[1]); });
-    child.on('exit', (code) => reject(new Error(`the sync server ended (${code})`)));
-  });
-  const stop = () => new Promise((resolve) => {
-    if (child.exitCode !== null || child.signalCode !== null) { resolve(); return; }
-    child.once('exit', resolve);
-    child.kill('SIGTERM');
-  });
-  return { base, stop };
-}
-
-async function until(what, check, seconds = 20) {
-  for (let i = 0; i < seconds * 50; i++) {
-    if (check()) return;
-    await tick(20);
-  }
-  assert.fail(`waited for ${what}`);
-}
-
-const last = (e, type) => e.of(type).at(-1);
 const rect = (id, page) => ({ op: 'put', markup: { id, type: 'rect', page, geometry: { rect: [50, 50, 150, 120] }, contents: id } });
 const codes = (e) => e.of('syncNotice').map((m) => m.notice.code);
 

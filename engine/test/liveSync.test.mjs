@@ -3,47 +3,19 @@
 // the queue the shell persists, survives the engine's end, and reaches the other once the server is back.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { openedEngine, makePdf, tick } from '../testkit/support.mjs';
+import { join } from 'node:path';
+import { openedEngine, makePdf } from '../testkit/support.mjs';
+import { SERVER, last, runServer, until } from '../testkit/syncServer.mjs';
 import { liveSyncOptions, liveSyncRecord, liveSyncSocketUrl } from '../src/features/liveSync.mjs';
 
-const SERVER = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'server');
 const DOC_A = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000000A001';
 const DOC_B = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000000B001';
 
-// The server on `port` (0: a free one) over the data folder; { base, stop() }.
-async function runServer(data, port = 0) {
-  const child = spawn(process.execPath, [join(SERVER, 'main.mjs'), '--data', data, '--listen', `127.0.0.1:${port}`, '--max-seconds', '120'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const base = await new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (c) => { out += c; const m = /listening (http:\S+)\n/.exec(out); if (m) resolve(m[1]); });
-    child.on('exit', (code) => reject(new Error(`the sync server ended (${code})`)));
-  });
-  const stop = () => new Promise((resolve) => {
-    if (child.exitCode !== null || child.signalCode !== null) { resolve(); return; }
-    child.once('exit', resolve);
-    child.kill('SIGTERM');
-  });
-  return { base, stop, child };
-}
-
-async function until(what, check, seconds = 20) {
-  if (process.env.LIVE_DEBUG) console.error("until", what);
-  for (let i = 0; i < seconds * 50; i++) {
-    if (check()) return;
-    await tick(20);
-  }
-  assert.fail(`waited for ${what}`);
-}
-
 const rect = (id, contents) => ({ op: 'put', markup: { id, type: 'rect', page: 0, geometry: { rect: [50, 50, 150, 120] }, contents } });
-const last = (e, type) => e.of(type).at(-1);
 
 test('the connect options are checked, and the live channel is the server\'s own address over ws', () => {
   const good = { server: 'http://127.0.0.1:8787/', token: 't', project: 'p', path: 'A.pdf', head: 3, queue: ['AAA=', 7], docRev: null };

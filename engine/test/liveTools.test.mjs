@@ -3,41 +3,15 @@
 // member.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { openedEngine, makePdf, tick } from '../testkit/support.mjs';
+import { join } from 'node:path';
+import { openedEngine, makePdf } from '../testkit/support.mjs';
+import { SERVER, last, runServer, until } from '../testkit/syncServer.mjs';
 import { LIVE_TOOL_MAX_BYTES, liveToolsKept, liveToolsRemoved, liveToolsShared } from '../src/features/liveTools.mjs';
 
-const SERVER = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'server');
 
-async function runServer(data) {
-  const child = spawn(process.execPath, [join(SERVER, 'main.mjs'), '--data', data, '--listen', '127.0.0.1:0', '--max-seconds', '120'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const base = await new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (c) => { out += c; const m = /listening (http:\S+)\n/.exec(out); if (m) resolve(m[1]); });
-    child.on('exit', (code) => reject(new Error(`the sync server ended (${code})`)));
-  });
-  const stop = () => new Promise((resolve) => {
-    if (child.exitCode !== null || child.signalCode !== null) { resolve(); return; }
-    child.once('exit', resolve);
-    child.kill('SIGTERM');
-  });
-  return { base, stop };
-}
-
-async function until(what, check, seconds = 20) {
-  for (let i = 0; i < seconds * 50; i++) {
-    if (check()) return;
-    await tick(20);
-  }
-  assert.fail(`waited for ${what}`);
-}
-
-const last = (e, type) => e.of(type).at(-1);
 const door = { name: 'Door tag', set: 'Walls', type: 'rect', style: { color: '#ff0000' } };
 const note = { name: 'Note', type: 'text' };
 
