@@ -392,6 +392,20 @@ function alignedX(left, room, lineWidth, align) {
   return left;
 }
 
+// The lines of a text box's contents, wrapped inside its border in the box's style and aligned
+// (`measureText` as shapeOf has it).
+function boxedText(contents, r, st, width, stroke, opacity, measureText) {
+  const size = st.fontSize || 12;
+  const pad = 3 + width;
+  const font = standardFont(st.font, st.bold, st.italic);
+  const room = Math.max(1, r[2] - r[0] - 2 * pad);
+  return wrapText(contents || '', room, (t) => measureText(t, size, font)).map((line, i) => ({
+    x: alignedX(r[0] + pad, room, measureText(line, size, font), st.align),
+    y: r[3] - pad - size * (i + 1) + size * 0.2,
+    size, text: line, color: st.color || stroke || '#000000', opacity, font,
+  }));
+}
+
 // Everything a markup draws: stroked or filled paths and text runs, all in PDF units.
 // `measureText(s, size, font)` gives the width of a run in a standard font (Helvetica when none is
 // named), needed for text boxes and labels.
@@ -517,15 +531,7 @@ export function shapeOf(record, measureText) {
       const end = lineEnding(st.lineEnd && st.lineEnd !== 'none' ? st.lineEnd : 'none', leader[0], leader[1], width);
       if (end) items.push({ ...body, fill: end.fill ? stroke : null, fillOpacity: opacity, path: end.path });
       items.push({ ...body, stroke: width > 0 ? stroke : null, path: rectPath(r) });
-      const size = st.fontSize || 12;
-      const pad = 3 + width;
-      const font = standardFont(st.font, st.bold, st.italic);
-      const room = Math.max(1, r[2] - r[0] - 2 * pad);
-      const lines = wrapText(record.contents || '', room, (t) => measureText(t, size, font));
-      lines.forEach((line, i) => {
-        const x = alignedX(r[0] + pad, room, measureText(line, size, font), st.align);
-        texts.push({ x, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity, font });
-      });
+      texts.push(...boxedText(record.contents, r, st, width, stroke, opacity, measureText));
       break;
     }
     case 'edittext': {
@@ -541,15 +547,7 @@ export function shapeOf(record, measureText) {
     case 'text': {
       const r = normRect(g.rect);
       items.push({ ...body, stroke: width > 0 ? stroke : null, path: rectPath(r) });
-      const size = st.fontSize || 12;
-      const pad = 3 + width;
-      const font = standardFont(st.font, st.bold, st.italic);
-      const room = Math.max(1, r[2] - r[0] - 2 * pad);
-      const lines = wrapText(record.contents || '', room, (s) => measureText(s, size, font));
-      lines.forEach((line, i) => {
-        const x = alignedX(r[0] + pad, room, measureText(line, size, font), st.align);
-        texts.push({ x, y: r[3] - pad - size * (i + 1) + size * 0.2, size, text: line, color: st.color || stroke || '#000000', opacity, font });
-      });
+      texts.push(...boxedText(record.contents, r, st, width, stroke, opacity, measureText));
       break;
     }
     case 'pen':
