@@ -40,6 +40,7 @@
 #include "app/foundation/SnapBand.hpp"
 #include "platform/sync/SyncStore.hpp"
 #include "platform/display/GlRenderer.hpp"
+#include "platform/glib/Environment.hpp"
 #include "platform/process/ChildProcess.hpp"
 #include "app/support/CrashOffer.hpp"
 #include "platform/files/PrivateTemp.hpp"
@@ -62,15 +63,10 @@ PathKind probe(const std::string& path) {
   return fs::is_directory(status) ? PathKind::Folder : PathKind::File;
 }
 
-std::optional<std::string> environment(std::string_view name) {
-  const char* v = g_getenv(std::string(name).c_str());
-  return v ? std::optional<std::string>(v) : std::nullopt;
-}
-
 LaunchContext launchContext() {
   LaunchContext context;
   context.probe = probe;
-  context.env = environment;
+  context.env = environmentVariable;
   context.reopenDocuments = Settings::reopenDocuments();
   context.toolPaletteVisible = Settings::toolPaletteVisible();
   return context;

@@ -10,6 +10,7 @@
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/shell/DrawingRenderer.hpp"
 #include "platform/display/GlRenderer.hpp"
+#include "platform/glib/Environment.hpp"
 #include "platform/process/ChildProcess.hpp"
 #include "platform/process/StartupTiming.hpp"
 #include "platform/web/EngineWebContext.hpp"
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 namespace quova::DrawingRendererStart {
 
 namespace {
-
-std::optional<std::string> environment(std::string_view name) {
-  const char* v = g_getenv(std::string(name).c_str());
-  return v ? std::optional<std::string>(v) : std::nullopt;
-}
 
 // The drawing renderers: decided before GTK starts from the OpenGL renderer remembered for this display
 // and these drivers, or else found as GTK starts, from a context made for the purpose.
@@ -51,9 +47,9 @@ void prepare() {
   start.identity = GlRenderer::identity();
   start.remembered =
       DrawingRenderer::rememberedGlFrom(FileSettingsStore::standard().object(DrawingRenderer::rememberedGlKey));
-  start.choice = DrawingRenderer::startChoice(environment("GSK_RENDERER"), start.remembered, start.identity);
+  start.choice = DrawingRenderer::startChoice(environmentVariable("GSK_RENDERER"), start.remembered, start.identity);
   if (!start.choice.gdkWithoutGl) return;
-  start.userGdkDebug = environment("GDK_DEBUG");
+  start.userGdkDebug = environmentVariable("GDK_DEBUG");
   g_setenv("GDK_DEBUG", DrawingRenderer::gdkDebugWithoutGl(start.userGdkDebug).c_str(), TRUE);
   start.gdkDebugChanged = true;
 }
@@ -64,9 +60,9 @@ namespace {
 
 void drawWebViewsWithoutAcceleration(bool gdkWithoutGl) {
   EngineWebContext::drawWithoutAcceleration(true);
-  EngineWebContext::startWebProcessesWith("GDK_DEBUG", DrawingRenderer::webProcessGdkDebug(true, environment("GDK_DEBUG")));
+  EngineWebContext::startWebProcessesWith("GDK_DEBUG", DrawingRenderer::webProcessGdkDebug(true, environmentVariable("GDK_DEBUG")));
   EngineWebContext::makeContextWith(DrawingRenderer::eglVendorsVariable,
-                                    DrawingRenderer::eglVendorsForTheWebContext(gdkWithoutGl, environment(DrawingRenderer::eglVendorsVariable)));
+                                    DrawingRenderer::eglVendorsForTheWebContext(gdkWithoutGl, environmentVariable(DrawingRenderer::eglVendorsVariable)));
   StartupTiming::mark("web views drawn without hardware acceleration");
 }
 
@@ -102,7 +98,7 @@ void choose() {
     probed = true;
     return gl;
   };
-  const auto renderer = DrawingRenderer::rendererFor(environment("GSK_RENDERER"), probe);
+  const auto renderer = DrawingRenderer::rendererFor(environmentVariable("GSK_RENDERER"), probe);
   if (renderer) {
     g_setenv("GSK_RENDERER", renderer->c_str(), TRUE);
     StartupTiming::mark("windows drawn with " + *renderer + " (OpenGL is " + gl.value_or("") + ")");

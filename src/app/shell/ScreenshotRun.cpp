@@ -17,17 +17,13 @@
 #include "app/shell/WindowPlacement.hpp"
 #include "core/shell/LaunchPlan.hpp"
 #include "core/shell/MenuActions.hpp"
+#include "platform/glib/Environment.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "app/foundation/WidgetCapture.hpp"
 
 namespace quova::ScreenshotRun {
 
 namespace {
-
-std::optional<std::string> env(const char* name) {
-  const char* v = g_getenv(name);
-  return v ? std::optional<std::string>(v) : std::nullopt;
-}
 
 template <class Work>
 void after(double seconds, std::weak_ptr<Doc> doc, Work work) {
@@ -283,7 +279,7 @@ std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, 
 }
 
 bool scriptAid(const std::shared_ptr<Doc>& doc) {
-  auto file = env("QUOVA_SCREENSHOT_JS");
+  auto file = environmentVariable("QUOVA_SCREENSHOT_JS");
   if (!file) return false;
   std::ifstream in(*file, std::ios::binary);
   std::stringstream text;
@@ -294,11 +290,11 @@ bool scriptAid(const std::shared_ptr<Doc>& doc) {
 }
 
 void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string& out) {
-  if (auto look = env("QUOVA_SCREENSHOT_APPEARANCE"))
+  if (auto look = environmentVariable("QUOVA_SCREENSHOT_APPEARANCE"))
     ThemeAppearance::apply(screenshotAppearance(*look) == LaunchAppearance::Dark ? "dark" : "light");
   doc->present();
 
-  if (auto text = env("QUOVA_SCREENSHOT_SIZE"))
+  if (auto text = environmentVariable("QUOVA_SCREENSHOT_SIZE"))
     if (auto size = parseScreenshotSize(*text)) {
       auto& placement = app.placement();
       auto placed = screenshotWindow(*size, placement.frameOf(*doc), WindowPlacement::screenWorkingArea());
@@ -310,7 +306,7 @@ void start(AppDelegate& app, const std::shared_ptr<Doc>& doc, const std::string&
 
   std::weak_ptr<Doc> weak = doc;
   std::optional<long long> sheet;
-  if (auto text = env("QUOVA_SCREENSHOT_SHEET"))
+  if (auto text = environmentVariable("QUOVA_SCREENSHOT_SHEET"))
     if (auto n = parseLaunchInteger(*text)) sheet = *n - 1;
 
   // The tabs asked for open with the window and draw beside its sheet; their pictures are their own.
