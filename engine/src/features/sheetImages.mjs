@@ -10,6 +10,7 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
+import { makeCanvas } from '../compare/sheetPicture.mjs';
 
 export const MAX_SIDE = 16384;
 export const MAX_PIXELS = 150e6;
@@ -122,17 +123,6 @@ export async function pngFromBands(width, height, dpi, bandRows, band) {
 
 // ---- Drawing.
 
-async function pictureCanvas(width, height) {
-  if (typeof document !== 'undefined' && document.createElement) {
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    return canvas;
-  }
-  const { createCanvas } = await import('@napi-rs/canvas');
-  return createCanvas(width, height);
-}
-
 async function encoded(canvas, format) {
   const type = format === 'jpeg' ? 'image/jpeg' : 'image/png';
   if (typeof canvas.encode === 'function') return new Uint8Array(format === 'jpeg' ? await canvas.encode('jpeg', 90) : await canvas.encode('png'));
@@ -144,7 +134,7 @@ async function encoded(canvas, format) {
 
 // Rows y … y + rows of the sheet drawn at `viewport` on a white canvas `width` pixels wide.
 async function drawRows(page, viewport, width, y, rows, markups) {
-  const canvas = await pictureCanvas(width, rows);
+  const canvas = await makeCanvas(width, rows);
   const g = canvas.getContext('2d', { willReadFrequently: true });
   g.fillStyle = '#FFFFFF';
   g.fillRect(0, 0, width, rows);

@@ -13,7 +13,7 @@
 // pixel along each side), read from the pages' content streams and the forms they draw.
 
 import { encodeG4 } from './ccitt.mjs';
-import { pictureCanvas } from '../print/printPictures.mjs';
+import { makeCanvas } from '../compare/sheetPicture.mjs';
 
 // A picture whose stream is smaller than this is left as it is.
 export const SMALL_PICTURE = 150 * 1000;
@@ -183,7 +183,7 @@ async function jpegPixels(data, width, height) {
     const { loadImage } = await import('@napi-rs/canvas');
     image = await loadImage(Buffer.from(data));
   }
-  const canvas = await pictureCanvas(width, height);
+  const canvas = await makeCanvas(width, height);
   const g = canvas.getContext('2d', { willReadFrequently: true });
   g.drawImage(image, 0, 0, width, height);
   if (typeof image.close === 'function') image.close();
@@ -475,7 +475,7 @@ export async function optimizeDocument(lib, doc, options = {}, { progress = () =
     const tw = finer ? Math.max(1, Math.round((width * x * dpi) / 72)) : width;
     const th = finer ? Math.max(1, Math.round((height * y * dpi) / 72)) : height;
     const pixels = finer ? averagedDown(rgba, width, height, tw, th) : rgba;
-    const canvas = await pictureCanvas(tw, th);
+    const canvas = await makeCanvas(tw, th);
     const g = canvas.getContext('2d');
     const image = g.createImageData(tw, th);
     image.data.set(pixels);

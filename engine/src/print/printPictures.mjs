@@ -11,6 +11,7 @@
 
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
 import { encodeG4 } from '../pdf/ccitt.mjs';
+import { makeCanvas } from '../compare/sheetPicture.mjs';
 
 export const GREY_MAX_DPI = 300;
 export const PICTURE_MAX_PIXELS = 400e6;
@@ -18,18 +19,6 @@ export const FALLBACK_DPI = 300;
 const JPEG_QUALITY = 0.85;
 // How far a pixel of the copy with markups may stand from the one without them and still be drawing.
 const MARKUP_DIFFERENCE = 24;
-
-// A canvas of the page, or of @napi-rs/canvas under Node.
-export async function pictureCanvas(width, height) {
-  if (typeof document !== 'undefined' && document.createElement) {
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    return canvas;
-  }
-  const { createCanvas } = await import('@napi-rs/canvas');
-  return createCanvas(width, height);
-}
 
 async function jpegOf(canvas) {
   if (typeof canvas.encode === 'function') return new Uint8Array(await canvas.encode('jpeg', Math.round(JPEG_QUALITY * 100)));
@@ -102,7 +91,7 @@ async function drawn(page, scale) {
   const viewport = page.getViewport({ scale });
   const width = Math.max(1, Math.round(viewport.width));
   const height = Math.max(1, Math.round(viewport.height));
-  const canvas = await pictureCanvas(width, height);
+  const canvas = await makeCanvas(width, height);
   const g = canvas.getContext('2d', { willReadFrequently: true });
   g.fillStyle = '#FFFFFF';
   g.fillRect(0, 0, width, height);
