@@ -53,12 +53,16 @@ TEST_F(TooltipTest, SetsTheTextAndLeavesTheWidgetAsItWas) {
 // GTK asks the display server where the pointer is when a shown widget's tooltip is set: a widget being
 // built, placed nowhere yet, has its tooltip set without a request to the server.
 TEST_F(TooltipTest, ALooseWidgetsTooltipAsksTheDisplayServerNothing) {
-  Display* display = gdk_x11_display_get_xdisplay(GDK_X11_DISPLAY(gdk_display_get_default()));
+  // The serial number of the display connection's next request (Xlib's XNextRequest).
+  using NextRequest = unsigned long (*)(void*);
+  auto nextRequest = reinterpret_cast<NextRequest>(dlsym(dlopen("libX11.so.6", RTLD_NOW), "XNextRequest"));
+  void* display = test::XTest::display();
+  ASSERT_TRUE(nextRequest && display);
   Gtk::Button loose("Loose");
-  const unsigned long before = XNextRequest(display);
+  const unsigned long before = nextRequest(display);
   setTooltipText(loose, "Line width");
   setTooltipText(loose, "Opacity");
-  EXPECT_EQ(before, XNextRequest(display));
+  EXPECT_EQ(before, nextRequest(display));
   EXPECT_EQ("Opacity", loose.get_tooltip_text());
 }
 
