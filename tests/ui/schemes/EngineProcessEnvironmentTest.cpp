@@ -25,9 +25,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file's bytes; none when it cannot be read (a process of /proc that ended meanwhile).
 std::string engineEnvironmentFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
 }
 
 // The parent of a process, from /proc; 0 once it is gone.
