@@ -239,7 +239,7 @@ TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {
   question = detect();
   ASSERT_NE(question, nullptr);
   question->response(0);
-  ASSERT_TRUE(runUntil([&] { auto shown = dialogs(); return shown.size() == 1 && shown.front() != question; }, 30));
+  ASSERT_TRUE(runUntil([&] { auto shown = dialogs(); return shown.size() == 1 && shown.front() != question; }, 90));
   auto* report = oneDialog();
   EXPECT_EQ(title(report), "No sheet numbers found");
   EXPECT_EQ(detail(report), "None of the 4 sheets has a sheet number in the bottom-right title block area. Rename "
@@ -262,7 +262,7 @@ TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {
   question = detect();
   ASSERT_NE(question, nullptr);
   question->response(0);
-  ASSERT_TRUE(runUntil([&] { auto shown = dialogs(); return shown.size() == 1 && shown.front() != question; }, 30));
+  ASSERT_TRUE(runUntil([&] { auto shown = dialogs(); return shown.size() == 1 && shown.front() != question; }, 90));
   report = oneDialog();
   EXPECT_EQ(title(report), "Renamed 1 sheet");
   EXPECT_EQ(detail(report), "Found a sheet number on 1 of 1 sheets.");

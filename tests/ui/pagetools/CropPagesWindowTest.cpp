@@ -203,8 +203,13 @@ TEST_F(CropPagesWindow, AUnitChangeConvertsTheExactLengthsAndCropSendsThem) {
   const CropPages::Fields margins{9, 18, 27, 45, 0, 0};
   stored[CropPages::kOptionsKey] = CropPages::options(0, CropPages::unitIndex("in"), "this", margins);
   auto doc = open(2);
-  const Json frame = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json::array({Json::object()}))[0];
-  const double w = frame["w"].get<double>();
+  // The sheets' frames as the page has them laid out, once both are.
+  Json before;
+  ASSERT_TRUE(test::runUntil([&] {
+    before = test::evaluate(*doc, "window.quova.pageFrames()").value_or(Json());
+    return before.is_array() && before.size() == 2 && before[0].value("w", 0.0) > 0 && before[1].value("w", 0.0) > 0;
+  }, 30)) << before.dump();
+  const double w = before[0]["w"].get<double>();
   auto* dialog = openCrop(input, *doc);
   ASSERT_NE(dialog, nullptr);
   const int mm = CropPages::unitIndex("mm");
