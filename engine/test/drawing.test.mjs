@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDrawing, DrawOverBudget, DRAW_BUDGET_MS, RELEASED_IDLE_MS } from '../src/core/drawing.mjs';
+import { makeDrawing, DrawOverBudget, DrawingSetAside, DRAW_BUDGET_MS, RELEASED_IDLE_MS } from '../src/core/drawing.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 
 // Timers run by hand: `run()` fires every timer that is due.
@@ -258,4 +258,47 @@ test('a wait longer than the whole one is never taken, and a worker kept for goo
     timers.run();
     assert.equal(sessions[0].ended, idleMs > 0);
   }
+});
+
+test('a drawing set aside (its page out of sight) stops without counting as one that cannot be drawn, and what waits behind it goes on', async () => {
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const drawing = makeDrawing(open, { timers });
+  const stage = drawing.draw(1, { tag: 'stage' }, { asideable: true });
+  const thumb = drawing.draw(2, { tag: 'thumbnail' });
+  await turn();
+  assert.ok(sessions[0].tasks.has(1));
+  drawing.setAside();
+  await assert.rejects(stage, (e) => e instanceof DrawingSetAside && e.name === 'RenderingCancelledException');
+  assert.equal(sessions[0].tasks.get(1).cancelled, true);
+  assert.equal(drawing.overBudget(1), false);
+  assert.equal(sessions[0].ended, false, 'the worker is kept');
+  await turn();
+  assert.ok(sessions[0].tasks.has(2), 'the drawing queued behind it starts');
+  drawing.setAside();
+  assert.equal(sessions[0].tasks.get(2).cancelled, false, 'a drawing that may not be set aside goes on');
+  sessions[0].tasks.get(2).finish();
+  await thumb;
+  // Asked again, the sheet set aside is drawn.
+  const again = drawing.draw(1, { tag: 'again' }, { asideable: true });
+  await turn();
+  sessions[0].tasks.get(1).finish();
+  await again;
+  assert.deepEqual(sessions[0].drawn, [[2, 'thumbnail'], [1, 'again']]);
+});
+
+test('a drawing set aside before it started does not start', async () => {
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const drawing = makeDrawing(open, { timers });
+  const stage = drawing.draw(1, {}, { asideable: true });
+  drawing.setAside();
+  await assert.rejects(stage, DrawingSetAside);
+  assert.equal(sessions.some((s) => s.tasks.has(1)), false);
+  assert.equal(timers.pending, 0);
+  // One asked for after the aside is drawn.
+  const later = drawing.draw(1, { tag: 'later' }, { asideable: true });
+  await turn();
+  sessions.at(-1).tasks.get(1).finish();
+  await later;
 });

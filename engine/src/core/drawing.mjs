@@ -10,6 +10,15 @@
 // A sheet whose drawing takes longer is stopped and shown as not drawn.
 export const DRAW_BUDGET_MS = 15000;
 
+// A drawing stopped because its page went out of sight (setAside); it is to be asked again once it shows.
+export class DrawingSetAside extends Error {
+  constructor() {
+    super('the drawing was set aside');
+    this.name = 'RenderingCancelledException';
+    this.setAside = true;
+  }
+}
+
 export class DrawOverBudget extends Error {
   constructor(budgetMs, doing = 'drawing it') {
     super(`${doing} took longer than ${Math.round(budgetMs / 1000)} seconds`);
@@ -43,6 +52,8 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
   let busy = false;
   const hidden = new Set();
   const overBudget = new Set();  // the page numbers that ran past the limit
+  let running = null;  // the drawing under way that may be set aside: { cancel() }
+  let asides = 0;      // how many times drawings were set aside
 
   function current() {
     if (!session) {
@@ -66,12 +77,16 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
   // Runs `work(page)` on page `pageNumber` of the document opened for drawing: { promise, cancel() }.
   // `release`: once done, pdf.js lets go of what it kept of the page (its decoded pictures and drawing
   // instructions); drawing the page again reads them again.
-  async function runNow(pageNumber, work, doing, release = false) {
+  // `asidesAsked`: the count of asides when the drawing was asked for, if it may be set aside.
+  async function runNow(pageNumber, work, doing, release = false, asidesAsked = null) {
     if (closed) throw new Error('The document was closed.');
     if (overBudget.has(pageNumber)) throw new DrawOverBudget(budgetMs, doing);
+    const asideable = asidesAsked !== null;
+    if (asideable && asides !== asidesAsked) throw new DrawingSetAside();
     const s = current();
     let task = null;
     let over = false;
+    let setAside = false;
     let timer = null;
     const limit = new Promise((resolve, reject) => {
       timer = timers.setTimeout(() => {
@@ -84,6 +99,7 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
       const pdf = await s.ready;
       const page = await pdf.getPage(pageNumber);
       if (over || closed) return undefined;
+      if (asideable && asides !== asidesAsked) throw new DrawingSetAside();
       task = work(page);
       const value = await task.promise;
       if (release) page.cleanup?.();
@@ -91,9 +107,17 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
     })();
     done.catch(() => {});
     busy = true;
+    const mine = asideable ? {
+      cancel() {
+        setAside = true;
+        try { task?.cancel?.(); } catch { /* gone */ }
+      },
+    } : null;
+    if (mine) running = mine;
     try {
       return await Promise.race([done, limit]);
     } catch (e) {
+      if (setAside && !over) throw new DrawingSetAside();
       if (over) {
         overBudget.add(pageNumber);
         try { task?.cancel?.(); } catch { /* gone */ }
@@ -102,6 +126,7 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
       throw e;
     } finally {
       busy = false;
+      if (running === mine) running = null;
       timers.clearTimeout(timer);
     }
   }
@@ -129,8 +154,18 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
     // Draws page `pageNumber` (pdf.js counts from 1) with pdf.js's render parameters; settles once it
     // is drawn, fails with DrawOverBudget when it ran past the limit. `release`: a page not drawn again
     // soon (a thumbnail of a sheet the stage does not show) is let go once drawn.
-    async draw(pageNumber, params, { release = false } = {}) {
-      await queue(() => runNow(pageNumber, (page) => page.render(params), 'drawing it', release), release);
+    // `asideable`: the drawing may be set aside (setAside), and is then to be asked again.
+    async draw(pageNumber, params, { release = false, asideable = false } = {}) {
+      const asked = asideable ? asides : null;
+      await queue(() => runNow(pageNumber, (page) => page.render(params), 'drawing it', release, asked), release);
+    },
+    // Stops the drawing under way, and one that was about to start, when they may be set aside: they
+    // fail with DrawingSetAside, and count neither against the limit nor as sheets that cannot be drawn.
+    // A hidden page paints no frames, which pdf.js draws from: a drawing left under way there would only
+    // wait until its limit called the sheet one that cannot be drawn, and hold up what is queued behind it.
+    setAside() {
+      asides++;
+      running?.cancel();
     },
     // The text of page `pageNumber` as pdf.js reads it (getTextContent), within the same limit.
     text(pageNumber) {

@@ -274,6 +274,8 @@ export function makeDomView(host, { stage, pagesEl }) {
       return;
     }
     for (const s of sheets) if (s.index !== current) dropCanvas(s);
+    // A drawing under way stops; it is drawn again once the page shows (above).
+    drawer?.setAside?.();
     drawer?.letGo?.();
     texts?.letGo?.();
   });
@@ -310,7 +312,7 @@ export function makeDomView(host, { stage, pagesEl }) {
         viewport,
         annotationMode: formLayer?.active() ? pdfjs.AnnotationMode.ENABLE_FORMS : pdfjs.AnnotationMode.ENABLE_STORAGE,
         optionalContentConfigPromise: optionalContent ? Promise.resolve(optionalContent) : undefined,
-      });
+      }, { asideable: true });
     } catch (e) {
       if (!sheets.includes(s) || (e && e.name === 'RenderingCancelledException')) throw e;
       s.failed = drawFailureText(e && e.name === 'DrawOverBudget' ? 'budget' : e, DRAW_BUDGET_MS);
