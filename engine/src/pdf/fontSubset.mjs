@@ -1,0 +1,316 @@
+// Taking letter shapes out of the font programs embedded in a file, once redaction has removed every
+// use of them: HarfBuzz's subsetter (built to WebAssembly) writes the font again with the glyphs that
+// stay, keeping every glyph's number, so the codes in content streams and the CID-to-glyph maps stay
+// valid.
+import { parseContent, binaryOf } from './contentStream.mjs';
+
+const RETAIN_GIDS = 0x2;
+const PASSTHROUGH_UNRECOGNIZED = 0x20;
+const NOTDEF_OUTLINE = 0x40;
+const GLYPH_NAMES = 0x80;
+const NO_PRUNE_UNICODE_RANGES = 0x100;
+const SET_NO_SUBSET_TABLE = 2;
+const SET_DROP_TABLE = 3;
+
+const tag = (s) => ((s.charCodeAt(0) << 24) | (s.charCodeAt(1) << 16) | (s.charCodeAt(2) << 8) | s.charCodeAt(3)) >>> 0;
+
+// The subsetter over the module's exports (an instance of hb-subset.wasm).
+export function subsetterOf(exports) {
+  if (typeof exports._initialize === 'function') exports._initialize();
+  // Answers the font `bytes` (an sfnt: TrueType, or OpenType with CFF outlines) written again with only
+  // the glyphs `keep` (glyph numbers) and those they are built of; every other glyph stays in its place,
+  // empty. Null when the subsetter cannot read the font.
+  return function subset(bytes, keep) {
+    const x = exports;
+    const at = x.malloc(bytes.byteLength);
+    if (!at) return null;
+    new Uint8Array(x.memory.buffer).set(bytes, at);
+    const blob = x.hb_blob_create(at, bytes.byteLength, 2 /* writable */, 0, 0);
+    const face = x.hb_face_create(blob, 0);
+    x.hb_blob_destroy(blob);
+    const input = x.hb_subset_input_create_or_fail();
+    let result = null;
+    try {
+      if (!input) return null;
+      x.hb_subset_input_set_flags(input, RETAIN_GIDS | PASSTHROUGH_UNRECOGNIZED | NOTDEF_OUTLINE | GLYPH_NAMES | NO_PRUNE_UNICODE_RANGES);
+      const glyphs = x.hb_subset_input_glyph_set(input);
+      for (const g of keep) x.hb_set_add(glyphs, g);
+      // The code-to-glyph maps stay whole (a kept glyph number still names the same letter); the layout
+      // tables go, so that no substitution keeps a removed glyph (a file's text is laid out already).
+      x.hb_set_add(x.hb_subset_input_set(input, SET_NO_SUBSET_TABLE), tag('cmap'));
+      const drop = x.hb_subset_input_set(input, SET_DROP_TABLE);
+      for (const t of ['GSUB', 'GPOS', 'GDEF', 'morx', 'mort', 'kerx', 'kern', 'JSTF', 'BASE']) x.hb_set_add(drop, tag(t));
+      const out = x.hb_subset_or_fail(face, input);
+      if (!out) return null;
+      const outBlob = x.hb_face_reference_blob(out);
+      const length = x.hb_blob_get_length(outBlob);
+      const data = x.hb_blob_get_data(outBlob, 0);
+      if (length > 0 && data) result = new Uint8Array(x.memory.buffer, data, length).slice();
+      x.hb_blob_destroy(outBlob);
+      x.hb_face_destroy(out);
+      return result;
+    } finally {
+      if (input) x.hb_subset_input_destroy(input);
+      x.hb_face_destroy(face);
+      x.free(at);
+    }
+  };
+}
+
+// --- Which glyphs the file still uses -------------------------------------------------------------------
+
+const MAX_DEPTH = 32;
+
+// The codes every font of `pdf` still shows, by font dictionary: { uses: Map(dict → Set of code strings),
+// unknown: Set of font dictionaries some use of which could not be read (a stream whose filters can't be
+// undone here, drawings nested too deep, or the form fields' fonts, which can draw any letter later) }.
+// Every sheet, nested drawing, comment appearance, pattern and Type 3 glyph is read.
+export function fontUses(lib, pdf, decode) {
+  const N = lib.PDFName.of;
+  const ctx = pdf.context;
+  const uses = new Map();
+  const unknown = new Set();
+  const done = new Map();  // stream → the resources it was read with
+  const deref = (v) => (v instanceof lib.PDFRef ? ctx.lookup(v) : v);
+  const group = (res, kind) => {
+    const g = res instanceof lib.PDFDict ? deref(res.get(N(kind))) : null;
+    return g instanceof lib.PDFDict ? g : null;
+  };
+  const allFonts = (res) => {
+    const fonts = group(res, 'Font');
+    if (fonts) for (const [, v] of fonts.entries()) { const d = deref(v); if (d instanceof lib.PDFDict) unknown.add(d); }
+  };
+  const isStream = (o) => o && o.dict instanceof lib.PDFDict && !(o instanceof lib.PDFDict);
+
+  const read = (stream, res, depth) => {
+    if (!isStream(stream)) return;
+    if (depth > MAX_DEPTH) { allFonts(res); return; }
+    const seen = done.get(stream) || new Set();
+    if (seen.has(res)) return;
+    seen.add(res);
+    done.set(stream, seen);
+    const bytes = decode(stream);
+    if (!bytes) { allFonts(res); return; }
+    readText(binaryOf(bytes), res, depth);
+  };
+  const readParts = (contents, res, depth) => {
+    const c = deref(contents);
+    if (c instanceof lib.PDFArray) {
+      // A sheet's parts are one content stream cut in pieces: an operation may cross a cut.
+      const parts = [];
+      for (const part of c.asArray()) {
+        const s = deref(part);
+        if (!isStream(s)) continue;
+        const bytes = decode(s);
+        if (!bytes) { allFonts(res); return; }
+        parts.push(binaryOf(bytes));
+      }
+      readText(parts.join('\n'), res, depth);
+    } else read(c, res, depth);
+  };
+  const readText = (text, res, depth) => {
+    const fonts = group(res, 'Font');
+    const xobjects = group(res, 'XObject');
+    const patterns = group(res, 'Pattern');
+    let font = null;
+    const stack = [];
+    const show = (s) => {
+      if (!font || s?.t !== 'str') return;
+      uses.get(font).add(s.v);
+    };
+    for (const op of parseContent(text)) {
+      const a = op.args;
+      switch (op.op) {
+        case 'q': stack.push(font); break;
+        case 'Q': if (stack.length) font = stack.pop(); break;
+        case 'Tf': {
+          const d = a[0]?.t === 'name' && fonts ? deref(fonts.get(N(a[0].v))) : null;
+          font = d instanceof lib.PDFDict ? d : null;
+          if (font && !uses.has(font)) uses.set(font, new Set());
+          if (font) readType3(font, depth);
+          break;
+        }
+        case 'Tj': case '\'': show(a[0]); break;
+        case '"': show(a[2]); break;
+        case 'TJ': if (a[0]?.t === 'arr') a[0].v.forEach(show); break;
+        case 'Do': {
+          const xo = a[0]?.t === 'name' && xobjects ? deref(xobjects.get(N(a[0].v))) : null;
+          if (isStream(xo) && xo.dict.lookup(N('Subtype'))?.asString?.() === '/Form') read(xo, deref(xo.dict.get(N('Resources'))) || res, depth + 1);
+          break;
+        }
+        default: break;
+      }
+    }
+    // Tiling patterns draw with their own content.
+    if (patterns) for (const [, v] of patterns.entries()) { const p = deref(v); if (isStream(p)) read(p, deref(p.dict.get(N('Resources'))) || res, depth + 1); }
+  };
+  const readType3 = (font, depth) => {
+    if (font.lookup(N('Subtype'))?.asString?.() !== '/Type3') return;
+    const procs = deref(font.get(N('CharProcs')));
+    const res = deref(font.get(N('Resources')));
+    if (procs instanceof lib.PDFDict) for (const [, v] of procs.entries()) read(deref(v), res, depth + 1);
+  };
+  const appearance = (ap, res, depth) => {
+    const a = deref(ap);
+    if (isStream(a)) read(a, deref(a.dict.get(N('Resources'))) || res, depth);
+    else if (a instanceof lib.PDFDict) for (const [, v] of a.entries()) appearance(v, res, depth + 1);
+  };
+
+  for (const page of pdf.getPages()) {
+    const res = page.node.Resources();
+    readParts(page.node.get(N('Contents')), res, 0);
+    const annots = deref(page.node.get(N('Annots')));
+    if (annots instanceof lib.PDFArray) {
+      for (const v of annots.asArray()) {
+        const annot = deref(v);
+        const ap = annot instanceof lib.PDFDict ? deref(annot.get(N('AP'))) : null;
+        if (ap instanceof lib.PDFDict) for (const [, s] of ap.entries()) appearance(s, undefined, 1);
+      }
+    }
+  }
+  const acro = deref(pdf.catalog.get(N('AcroForm')));
+  if (acro instanceof lib.PDFDict) allFonts(deref(acro.get(N('DR'))));
+  return { uses, unknown };
+}
+
+// --- The fonts whose programs can be subset ---------------------------------------------------------------
+
+const baseName = (lib, dict) => (dict.lookup(lib.PDFName.of('BaseFont'))?.asString?.() || '/a font').slice(1);
+
+// How a font dictionary's codes name glyphs of its program: { program (the stream's reference), kind
+// ('TrueType' or 'OpenType'), name, gids(code string) → glyph numbers }, or { kept: why, name } when its
+// letter shapes can't be taken out here, or null when no program is embedded.
+export function programOf(lib, pdf, dict, decode) {
+  const N = lib.PDFName.of;
+  const ctx = pdf.context;
+  const subtype = dict.lookup(N('Subtype'))?.asString?.();
+  const name = baseName(lib, dict);
+  let holder = dict;
+  if (subtype === '/Type0') {
+    const desc = dict.lookup(N('DescendantFonts'));
+    holder = desc instanceof lib.PDFArray ? desc.lookup(0) : null;
+    if (!(holder instanceof lib.PDFDict)) return null;
+  }
+  const fd = holder.lookup(N('FontDescriptor'));
+  if (!(fd instanceof lib.PDFDict)) return null;
+  const file2 = fd.get(N('FontFile2'));
+  const file3 = fd.get(N('FontFile3'));
+  if (fd.get(N('FontFile'))) return { kept: 'a Type 1 font', name };
+  if (!file2 && !file3) return null;
+  if (subtype !== '/Type0') return { kept: file2 ? 'a TrueType font with one-byte codes' : 'a compact (CFF) font with one-byte codes', name };
+  const encoding = dict.lookup(N('Encoding'))?.asString?.();
+  if (encoding !== '/Identity-H' && encoding !== '/Identity-V') return { kept: 'a font with its own character map', name };
+  const cidType = holder.lookup(N('Subtype'))?.asString?.();
+  const ref = file2 || file3;
+  if (!(ref instanceof lib.PDFRef)) return { kept: 'a font whose program can\u2019t be read', name };
+  const cids = (s) => {
+    const out = [];
+    for (let k = 0; k + 1 < s.length; k += 2) out.push((s.charCodeAt(k) << 8) | s.charCodeAt(k + 1));
+    return out;
+  };
+  if (file2 && cidType === '/CIDFontType2') {
+    const map = holder.lookup(N('CIDToGIDMap'));
+    let table = null;
+    if (map && !(map instanceof lib.PDFName && map.asString() === '/Identity')) {
+      table = map.dict ? decode(map) : null;
+      if (!table) return { kept: 'a font whose glyph map can\u2019t be read', name };
+    }
+    const gid = table ? (cid) => (2 * cid + 1 < table.length ? (table[2 * cid] << 8) | table[2 * cid + 1] : 0) : (cid) => cid;
+    return { program: ref, kind: 'TrueType', name, gids: (s) => cids(s).map(gid) };
+  }
+  const sub = ctx.lookup(ref)?.dict?.lookup(N('Subtype'))?.asString?.();
+  if (file3 && cidType === '/CIDFontType0' && (sub === '/OpenType' || sub === undefined)) {
+    // Its CFF outlines name glyphs by CID only when the font is CID-keyed; the caller checks that, and
+    // that a program without a kind (as pdf-lib writes OpenType) is one.
+    return { program: ref, kind: 'OpenType', name, gids: cids };
+  }
+  return { kept: file3 ? 'a compact (CFF) font without an OpenType wrapper' : 'a font of a kind not subset here', name };
+}
+
+// --- Writing the programs again ------------------------------------------------------------------------
+
+// Takes out of the embedded font programs of `pdf` the glyphs that only removed text used. `touched`: the
+// fonts whose text redaction cut ({ dict, removed: Set of codes }); tools: { subset, fontkit }
+// (libs.fontTools()); decode(stream) → its bytes or null. A program several fonts or sheets share keeps
+// every glyph any of them still shows. Answers { subset: [font names], glyphs (taken out), kept: [{ name,
+// why }] } (fonts whose removed letters' shapes stay).
+export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
+  const ctx = pdf.context;
+  const result = { subset: [], glyphs: 0, kept: [] };
+  const programs = new Map();  // program's reference tag → { ref, kind, names, removed: Set of gids, keep, blocked }
+  const keptNames = new Set();
+  for (const f of touched) {
+    if (!(f.dict instanceof lib.PDFDict) || !f.removed.size) continue;
+    const info = programOf(lib, pdf, f.dict, decode);
+    if (!info) continue;
+    if (info.kept) {
+      if (!keptNames.has(info.name)) result.kept.push({ name: info.name, why: info.kept });
+      keptNames.add(info.name);
+      continue;
+    }
+    const key = info.program.tag;
+    if (!programs.has(key)) programs.set(key, { ref: info.program, kind: info.kind, names: new Set(), removed: new Set(), keep: new Set([0]), blocked: null });
+    const p = programs.get(key);
+    p.names.add(info.name);
+    for (const code of f.removed) {
+      const s = f.bytes === 2 ? String.fromCharCode(code >> 8, code & 0xff) : String.fromCharCode(code);
+      for (const g of info.gids(s)) p.removed.add(g);
+    }
+  }
+  if (!programs.size) return result;
+
+  const { uses, unknown } = fontUses(lib, pdf, decode);
+  for (const dict of new Set([...uses.keys(), ...unknown])) {
+    const info = programOf(lib, pdf, dict, decode);
+    const p = info?.program ? programs.get(info.program.tag) : null;
+    if (!p) {
+      // A font of a kind not subset here that shares a program with one that is.
+      for (const q of programs.values()) if (!q.blocked && fontFileOf(lib, dict) === q.ref.tag) q.blocked = info?.kept || 'a font shared with another kind of font';
+      continue;
+    }
+    if (unknown.has(dict)) { p.blocked = 'a font the form fields can draw with'; continue; }
+    for (const s of uses.get(dict) || []) for (const g of info.gids(s)) p.keep.add(g);
+  }
+
+  for (const p of programs.values()) {
+    const names = [...p.names].sort();
+    const keep = (why) => names.forEach((name) => result.kept.push({ name, why }));
+    if (p.blocked) { keep(p.blocked); continue; }
+    const gone = [...p.removed].filter((g) => !p.keep.has(g));
+    if (!gone.length) continue;  // every removed letter still shows elsewhere
+    const stream = ctx.lookup(p.ref);
+    const bytes = stream ? decode(stream) : null;
+    if (!bytes) { keep('a font whose program can\u2019t be read'); continue; }
+    if (p.kind === 'OpenType') {
+      if (binaryOf(bytes.subarray(0, 4)) !== 'OTTO') { keep('a compact (CFF) font without an OpenType wrapper'); continue; }
+      let cidKeyed = true;
+      try { cidKeyed = !!tools.fontkit.create(bytes)['CFF ']?.isCIDFont; } catch { cidKeyed = true; }
+      if (cidKeyed) { keep('a CID-keyed compact (CFF) font'); continue; }
+    }
+    const out = tools.subset(bytes, p.keep);
+    if (!out) { keep('a font the subsetter could not read'); continue; }
+    const dict = {};
+    for (const [k, v] of stream.dict.entries()) {
+      if (!['/Length', '/Filter', '/DecodeParms', '/Length1', '/Length2', '/Length3'].includes(k.asString())) dict[k.asString().slice(1)] = v;
+    }
+    if (p.kind === 'TrueType') dict.Length1 = out.length;
+    ctx.assign(p.ref, ctx.flateStream(out, dict));
+    result.subset.push(...names);
+    result.glyphs += gone.length;
+  }
+  result.subset.sort();
+  result.kept.sort((a, b) => a.name.localeCompare(b.name));
+  return result;
+}
+
+// The tag of the reference to the font program of a font dictionary (its own or its descendant's), or null.
+function fontFileOf(lib, dict) {
+  const N = lib.PDFName.of;
+  let holder = dict;
+  const desc = dict.lookup(N('DescendantFonts'));
+  if (desc instanceof lib.PDFArray) holder = desc.lookup(0);
+  const fd = holder instanceof lib.PDFDict ? holder.lookup(N('FontDescriptor')) : null;
+  if (!(fd instanceof lib.PDFDict)) return null;
+  const ref = fd.get(N('FontFile2')) || fd.get(N('FontFile3')) || fd.get(N('FontFile'));
+  return ref instanceof lib.PDFRef ? ref.tag : null;
+}

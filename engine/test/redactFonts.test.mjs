@@ -1,0 +1,137 @@
+// Applied redactions take the removed letters' shapes out of the embedded fonts: a glyph that only the
+// redacted text used is empty in the written font program, the glyphs the remaining text shows are
+// whole, and the sheet outside the marks draws as before.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import * as pdflib from 'pdf-lib';
+import fontkit from '@pdf-lib/fontkit';
+import { parseContent, binaryOf } from '../src/pdf/contentStream.mjs';
+import { redactDocument } from '../src/pdf/redactApply.mjs';
+import { qpdfCheck } from '../testkit/pdfCheck.mjs';
+
+const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
+const N = PDFLib.PDFName.of;
+const DEJAVU = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
+const NIMBUS = '/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf';
+const SIZE = [400, 300];
+const lineY = (i) => 220 - 70 * i;
+// Over the first line of the first sheet.
+const MARK = { page: 0, geometry: { rect: [30, 205, 260, 255] }, style: {} };
+
+// Sheets of text lines (one list of lines a sheet) in one embedded font, written by pdf-lib.
+// `programKind`: the kind the font program's stream is marked with (pdf-lib leaves a whole OpenType
+// program unmarked).
+async function drawing(fontFile, sheets, { subset = false, programKind } = {}) {
+  const doc = await PDFLib.PDFDocument.create();
+  doc.registerFontkit(fontkit);
+  const font = await doc.embedFont(readFileSync(fontFile), { subset });
+  for (const lines of sheets) {
+    const page = doc.addPage(SIZE);
+    lines.forEach((text, i) => page.drawText(text, { x: 40, y: lineY(i), size: 36, font }));
+  }
+  const bytes = await doc.save({ useObjectStreams: false });
+  if (!programKind) return bytes;
+  const again = await PDFLib.PDFDocument.load(bytes);
+  embeddedProgram(again).stream.dict.set(N('Subtype'), N(programKind));
+  return again.save({ useObjectStreams: false });
+}
+
+// The glyph number of each letter shown: pdf-lib writes a code a glyph (its number in the embedded program).
+function glyphsOfLetters(pdf, sheets) {
+  const gids = new Map();
+  pdf.getPages().forEach((page, p) => {
+    const c = page.node.Contents();
+    const streams = c instanceof PDFLib.PDFArray ? c.asArray().map((r) => pdf.context.lookup(r)) : [c];
+    const text = streams.map((s) => binaryOf(PDFLib.decodePDFRawStream(s).decode())).join('\n');
+    const shown = parseContent(text).filter((op) => op.op === 'Tj').map((op) => op.args[0].v);
+    sheets[p].forEach((line, i) => [...line].forEach((ch, k) => {
+      if (ch !== ' ') gids.set(ch, (shown[i].charCodeAt(2 * k) << 8) | shown[i].charCodeAt(2 * k + 1));
+    }));
+  });
+  return gids;
+}
+
+// The embedded program of the file's one font, read by the font library.
+function embeddedProgram(pdf) {
+  for (const [, o] of pdf.context.enumerateIndirectObjects()) {
+    if (!(o instanceof PDFLib.PDFDict) || o.lookup(N('Type'))?.asString?.() !== '/FontDescriptor') continue;
+    const file = o.lookup(N('FontFile2')) || o.lookup(N('FontFile3'));
+    if (file) return { font: () => fontkit.create(Buffer.from(PDFLib.decodePDFRawStream(file).decode())), stream: file };
+  }
+  return null;
+}
+
+// The first sheet as poppler draws it, in grey: { width, height, grey }.
+function popplerGrey(bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'quova-redact-fonts-'));
+  try {
+    writeFileSync(join(dir, 'r.pdf'), bytes);
+    const r = spawnSync('pdftoppm', ['-r', '72', '-gray', '-f', '1', '-l', '1', join(dir, 'r.pdf')], { maxBuffer: 1 << 26 });
+    assert.equal(r.status, 0, String(r.stderr));
+    const m = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(r.stdout.subarray(0, 40).toString('latin1'));
+    return { width: Number(m[1]), height: Number(m[2]), grey: r.stdout.subarray(m[0].length) };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Whether the program has an outline for glyph `gid` (the subsetter leaves no glyph after the last it keeps).
+const outlined = (font, gid) => gid < font.numGlyphs && font.getGlyph(gid).path.commands.length > 0;
+
+const cases = [
+  { what: 'a whole TrueType font', file: DEJAVU, sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile2' },
+  { what: 'a TrueType subset', file: DEJAVU, subset: true, sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile2' },
+  { what: 'an OpenType font with compact (CFF) outlines', file: NIMBUS, programKind: 'OpenType', sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile3' },
+  { what: 'an OpenType font as pdf-lib embeds it, its kind unmarked', file: NIMBUS, sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile3' },
+  { what: 'two redacted-only letters', file: DEJAVU, sheets: [['ZEBRA WAX', 'KEEP BEAR']], gone: 'ZWX', kind: '/FontFile2' },
+  { what: 'a font another sheet shows the letter in', file: DEJAVU, sheets: [['ZEBRA', 'KEEP BEAR'], ['ZOO']], gone: '', kind: '/FontFile2' },
+];
+
+for (const c of cases) {
+  test(`redaction takes out of ${c.what} the shapes only the removed text used`, async () => {
+    const before = await drawing(c.file, c.sheets, c);
+    const pdf = await PDFLib.PDFDocument.load(before, { updateMetadata: false });
+    const gids = glyphsOfLetters(pdf, c.sheets);
+    const report = await redactDocument(PDFLib, pdf, [MARK]);
+    const after = await pdf.save({ useObjectStreams: false });
+
+    assert.equal(report.glyphs, c.sheets[0][0].length);
+    assert.equal(report.fontGlyphs, c.gone.length);
+    assert.equal(report.fonts, c.gone ? 1 : 0);
+    assert.deepEqual(report.warnings, []);
+    assert.equal(qpdfCheck(after).status, 0);
+
+    const written = await PDFLib.PDFDocument.load(after, { updateMetadata: false });
+    const { font: read, stream } = embeddedProgram(written);
+    const font = read();
+    if (c.gone && c.kind === '/FontFile2') assert.equal(stream.dict.lookup(N('Length1')).asNumber(), PDFLib.decodePDFRawStream(stream).decode().length);
+    assert.equal(stream.dict.lookup(N('Subtype'))?.asString(), c.programKind && `/${c.programKind}`);
+    for (const [letter, gid] of gids) {
+      assert.equal(outlined(font, gid), !c.gone.includes(letter), `${letter} (glyph ${gid})`);
+    }
+
+    // Outside the mark the sheet draws as it did.
+    const a = popplerGrey(before);
+    const b = popplerGrey(after);
+    assert.deepEqual([b.width, b.height], [a.width, a.height]);
+    const [x0, y0, x1, y1] = MARK.geometry.rect;
+    let differ = 0;
+    let inked = 0;
+    for (let y = 0; y < a.height; y++) {
+      for (let x = 0; x < a.width; x++) {
+        const px = x + 0.5;
+        const py = SIZE[1] - y - 0.5;
+        if (px > x0 - 2 && px < x1 + 2 && py > y0 - 2 && py < y1 + 2) continue;
+        const k = y * a.width + x;
+        if (a.grey[k] < 128) inked++;
+        if (a.grey[k] !== b.grey[k]) differ++;
+      }
+    }
+    assert.ok(inked > 500, 'the text beside the mark is drawn');
+    assert.equal(differ, 0);
+  });
+}
