@@ -135,3 +135,70 @@ for (const c of cases) {
     assert.equal(differ, 0);
   });
 }
+
+// What else may still draw with the font: { add(pdf, font, z) } puts it on the first sheet (font: the
+// font's reference, z: the string showing Z in it), away from the mark.
+function showZ(pdf, font, z, resourcesOf) {
+  const ctx = pdf.context;
+  return ctx.register(ctx.stream(`BT /F1 20 Tf 0 0 Td ${z} Tj ET`, { Type: 'XObject', Subtype: 'Form', BBox: [0, 0, 60, 30], Resources: resourcesOf(font) }));
+}
+const fontResources = (font) => ({ Font: { F1: font } });
+const keeping = [
+  {
+    what: 'a comment\u2019s appearance shows the letter',
+    add(pdf, font, z) {
+      const page = pdf.getPage(0);
+      const ap = showZ(pdf, font, z, fontResources);
+      page.node.set(N('Annots'), pdf.context.obj([pdf.context.register(pdf.context.obj({ Type: 'Annot', Subtype: 'FreeText', Rect: [300, 20, 360, 50], AP: { N: ap } }))]));
+    },
+    warning: null,
+  },
+  {
+    what: 'a nested drawing beside the mark shows the letter',
+    add(pdf, font, z) {
+      const page = pdf.getPage(0);
+      const form = showZ(pdf, font, z, fontResources);
+      page.node.Resources().set(N('XObject'), pdf.context.obj({ Fz: form }));
+      page.node.addContentStream(pdf.context.register(pdf.context.stream('q 1 0 0 1 300 20 cm /Fz Do Q')));
+    },
+    warning: null,
+  },
+  {
+    what: 'the form fields can draw with the font',
+    add(pdf, font) {
+      pdf.catalog.set(N('AcroForm'), pdf.context.obj({ Fields: [], DR: { Font: { Helv: font } } }));
+    },
+    warning: /^The removed letters\u2019 shapes stay in the embedded font DejaVuSans\S* \(a font the form fields can draw with\); the removed text itself is gone\.$/,
+  },
+  {
+    what: 'the font is a bare compact (CFF) program',
+    file: NIMBUS,
+    subset: true,
+    warning: /^The removed letters\u2019 shapes stay in the embedded font \S*NimbusSans-Regular\S* \(a compact \(CFF\) font without an OpenType wrapper\); the removed text itself is gone\.$/,
+  },
+];
+
+for (const c of keeping) {
+  test(`the font program stays as it was when ${c.what}`, async () => {
+    const sheets = [['ZEBRA', 'KEEP BEAR']];
+    const doc = await PDFLib.PDFDocument.load(await drawing(c.file || DEJAVU, sheets, c), { updateMetadata: false });
+    const gids = glyphsOfLetters(doc, sheets);
+    const fontRef = doc.getPage(0).node.Resources().lookup(N('Font')).entries()[0][1];
+    const z = `<${gids.get('Z').toString(16).padStart(4, '0')}>`;
+    c.add?.(doc, fontRef, z);
+    const before = await doc.save({ useObjectStreams: false });
+    const pdf = await PDFLib.PDFDocument.load(before, { updateMetadata: false });
+    const program = () => PDFLib.decodePDFRawStream(embeddedProgram(pdf).stream).decode();
+    const old = program();
+    const report = await redactDocument(PDFLib, pdf, [MARK]);
+    assert.equal(report.glyphs, 5);
+    assert.equal(report.fontGlyphs, 0);
+    assert.equal(report.fonts, 0);
+    if (c.warning) {
+      assert.equal(report.warnings.length, 1, report.warnings.join('\n'));
+      assert.match(report.warnings[0], c.warning);
+    } else assert.deepEqual(report.warnings, []);
+    assert.deepEqual(program(), old);
+    assert.equal(qpdfCheck(await pdf.save({ useObjectStreams: false })).status, 0);
+  });
+}
