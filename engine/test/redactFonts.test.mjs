@@ -17,6 +17,7 @@ const PDFLib = pdflib.PDFDocument ? pdflib : pdflib.default;
 const N = PDFLib.PDFName.of;
 const DEJAVU = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
 const NIMBUS = '/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf';
+const CAIRO = new URL('../../tests/fixtures/cairo-truetype.pdf', import.meta.url);
 const SIZE = [400, 300];
 const lineY = (i) => 220 - 70 * i;
 // Over the first line of the first sheet.
@@ -89,13 +90,22 @@ const cases = [
   { what: 'an OpenType font as pdf-lib embeds it, its kind unmarked', file: NIMBUS, sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile3' },
   { what: 'two redacted-only letters', file: DEJAVU, sheets: [['ZEBRA WAX', 'KEEP BEAR']], gone: 'ZWX', kind: '/FontFile2' },
   { what: 'a font another sheet shows the letter in', file: DEJAVU, sheets: [['ZEBRA', 'KEEP BEAR'], ['ZOO']], gone: '', kind: '/FontFile2' },
+  // Written by cairo (tests/fixtures/make-cairo-truetype.c): a simple TrueType font in WinAnsi codes,
+  // whose letters are found through the program's own Unicode map.
+  { what: 'a simple TrueType font in WinAnsi codes', fixture: CAIRO, sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile2' },
 ];
+
+// The glyph number of each letter shown, read through the embedded program's Unicode map.
+function glyphsThroughUnicode(pdf, sheets) {
+  const font = embeddedProgram(pdf).font();
+  return new Map([...new Set(sheets.flat().join('').replace(/ /g, ''))].map((ch) => [ch, font.glyphForCodePoint(ch.codePointAt(0)).id]));
+}
 
 for (const c of cases) {
   test(`redaction takes out of ${c.what} the shapes only the removed text used`, async () => {
-    const before = await drawing(c.file, c.sheets, c);
+    const before = c.fixture ? readFileSync(c.fixture) : await drawing(c.file, c.sheets, c);
     const pdf = await PDFLib.PDFDocument.load(before, { updateMetadata: false });
-    const gids = glyphsOfLetters(pdf, c.sheets);
+    const gids = c.fixture ? glyphsThroughUnicode(pdf, c.sheets) : glyphsOfLetters(pdf, c.sheets);
     const report = await redactDocument(PDFLib, pdf, [MARK]);
     const after = await pdf.save({ useObjectStreams: false });
 

@@ -175,7 +175,11 @@ export function fontUses(lib, pdf, decode) {
 
 // --- The fonts whose programs can be subset ---------------------------------------------------------------
 
-const baseName = (lib, dict) => (dict.lookup(lib.PDFName.of('BaseFont'))?.asString?.() || '/a font').slice(1);
+// A font's name as the file gives it, in plain letters (it is shown to the user).
+const baseName = (lib, dict) => {
+  const name = (dict.lookup(lib.PDFName.of('BaseFont'))?.asString?.() || '').slice(1).replace(/[^\x21-\x7e]/g, '?').slice(0, 64);
+  return name || 'without a name';
+};
 
 // How a font dictionary's codes name glyphs of its program: { program (the stream's reference), kind
 // ('TrueType' or 'OpenType'), name, gids(code string) → glyph numbers }, or { kept: why, name } when its
@@ -197,7 +201,12 @@ export function programOf(lib, pdf, dict, decode) {
   const file3 = fd.get(N('FontFile3'));
   if (fd.get(N('FontFile'))) return { kept: 'a Type 1 font', name };
   if (!file2 && !file3) return null;
-  if (subtype !== '/Type0') return { kept: file2 ? 'a TrueType font with one-byte codes' : 'a compact (CFF) font with one-byte codes', name };
+  if (subtype !== '/Type0') {
+    if (subtype === '/TrueType' && file2 instanceof lib.PDFRef && winAnsi(lib, dict, fd)) {
+      return { program: file2, kind: 'TrueType', simple: true, name, gids: winAnsiGlyphs };
+    }
+    return { kept: file2 ? 'a TrueType font with one-byte codes in its own encoding' : 'a compact (CFF) font with one-byte codes', name };
+  }
   const encoding = dict.lookup(N('Encoding'))?.asString?.();
   if (encoding !== '/Identity-H' && encoding !== '/Identity-V') return { kept: 'a font with its own character map', name };
   const cidType = holder.lookup(N('Subtype'))?.asString?.();
@@ -227,6 +236,39 @@ export function programOf(lib, pdf, dict, decode) {
   return { kept: file3 ? 'a compact (CFF) font without an OpenType wrapper' : 'a font of a kind not subset here', name };
 }
 
+// Whether a simple font's codes are WinAnsi's letters, as a nonsymbolic font that names that encoding
+// (without differences) has them.
+function winAnsi(lib, dict, fd) {
+  const N = lib.PDFName.of;
+  const flags = fd.lookup(N('Flags'))?.asNumber?.() ?? 0;
+  if (flags & 4) return false;  // symbolic: its codes name glyphs through the font's own map
+  const enc = dict.lookup(N('Encoding'));
+  if (enc instanceof lib.PDFName) return enc.asString() === '/WinAnsiEncoding';
+  return enc instanceof lib.PDFDict && !enc.has(N('Differences')) && enc.lookup(N('BaseEncoding'))?.asString?.() === '/WinAnsiEncoding';
+}
+
+const WIN_ANSI = new TextDecoder('windows-1252');
+// The glyphs a WinAnsi code string may draw in `font` (fontkit's reading of the program, through its
+// Unicode map). A code's letter is read as Windows' code page; a viewer that goes through the letter's
+// name may also take the plain space and hyphen (codes 0xA0 and 0xAD) and, for codes WinAnsi leaves
+// unused, the bullet, so those are counted too: a glyph any of them draws stays. `ownLetterOnly`: only
+// the code's own letter's glyph.
+function winAnsiGlyphs(s, font, ownLetterOnly = false) {
+  const out = [];
+  for (let k = 0; k < s.length; k++) {
+    const code = s.charCodeAt(k) & 0xff;
+    const letters = [WIN_ANSI.decode(new Uint8Array([code])).codePointAt(0)];
+    if (ownLetterOnly) { /* only the code's own letter */ } else if (code === 0xa0) letters.push(0x20);
+    if (code === 0xad) letters.push(0x2d);
+    if (code > 0x20 && (code === 0x7f || (code >= 0x80 && code <= 0x9f && letters[0] < 0x100))) letters.push(0x2022);
+    for (const u of letters) {
+      const gid = font.glyphForCodePoint(u)?.id;
+      if (gid) out.push(gid);
+    }
+  }
+  return out;
+}
+
 // --- Writing the programs again ------------------------------------------------------------------------
 
 // Takes out of the embedded font programs of `pdf` the glyphs that only removed text used. `touched`: the
@@ -238,6 +280,28 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
   const ctx = pdf.context;
   const result = { subset: [], glyphs: 0, kept: [] };
   const programs = new Map();  // program's reference tag → { ref, kind, names, removed: Set of gids, keep, blocked }
+  // The programs' bytes and fontkit's reading of them (null when it can't read them), by reference tag.
+  const bytesOf = new Map();
+  const programBytes = (ref) => {
+    if (!bytesOf.has(ref.tag)) { const st = ctx.lookup(ref); bytesOf.set(ref.tag, st ? decode(st) : null); }
+    return bytesOf.get(ref.tag);
+  };
+  const readOf = new Map();
+  const read = (ref) => {
+    if (!readOf.has(ref.tag)) {
+      let font = null;
+      try { font = programBytes(ref) ? tools.fontkit.create(programBytes(ref)) : null; } catch { font = null; }
+      readOf.set(ref.tag, font);
+    }
+    return readOf.get(ref.tag);
+  };
+  // The glyphs a code string of a font draws; null when they can't be known.
+  const glyphsOf = (info, s, ownLetterOnly = false) => {
+    if (!info.simple) return info.gids(s);
+    const font = read(info.program);
+    const unicode = font?.cmap?.tables?.some?.((t) => t.platformID === 3 && t.encodingID === 1);
+    return unicode ? info.gids(s, font, ownLetterOnly) : null;
+  };
   const keptNames = new Set();
   for (const f of touched) {
     if (!(f.dict instanceof lib.PDFDict) || !f.removed.size) continue;
@@ -254,7 +318,10 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
     p.names.add(info.name);
     for (const code of f.removed) {
       const s = f.bytes === 2 ? String.fromCharCode(code >> 8, code & 0xff) : String.fromCharCode(code);
-      for (const g of info.gids(s)) p.removed.add(g);
+      // Only a code's own letter counts as removed, not the others a viewer might take for it.
+      const gids = glyphsOf(info, s, true);
+      if (!gids) { p.blocked = 'a TrueType font with one-byte codes and no Unicode map'; break; }
+      for (const g of gids) p.removed.add(g);
     }
   }
   if (!programs.size) return result;
@@ -269,7 +336,11 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
       continue;
     }
     if (unknown.has(dict)) { p.blocked = 'a font the form fields can draw with'; continue; }
-    for (const s of uses.get(dict) || []) for (const g of info.gids(s)) p.keep.add(g);
+    for (const s of uses.get(dict) || []) {
+      const gids = glyphsOf(info, s);
+      if (!gids) { p.blocked = 'a TrueType font with one-byte codes and no Unicode map'; break; }
+      for (const g of gids) p.keep.add(g);
+    }
   }
 
   for (const p of programs.values()) {
@@ -279,12 +350,12 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
     const gone = [...p.removed].filter((g) => !p.keep.has(g));
     if (!gone.length) continue;  // every removed letter still shows elsewhere
     const stream = ctx.lookup(p.ref);
-    const bytes = stream ? decode(stream) : null;
+    const bytes = programBytes(p.ref);
     if (!bytes) { keep('a font whose program can\u2019t be read'); continue; }
     if (p.kind === 'OpenType') {
       if (binaryOf(bytes.subarray(0, 4)) !== 'OTTO') { keep('a compact (CFF) font without an OpenType wrapper'); continue; }
       let cidKeyed = true;
-      try { cidKeyed = !!tools.fontkit.create(bytes)['CFF ']?.isCIDFont; } catch { cidKeyed = true; }
+      try { cidKeyed = !!read(p.ref)['CFF ']?.isCIDFont; } catch { cidKeyed = true; }
       if (cidKeyed) { keep('a CID-keyed compact (CFF) font'); continue; }
     }
     const out = tools.subset(bytes, p.keep);
@@ -298,7 +369,7 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
     result.subset.push(...names);
     result.glyphs += gone.length;
   }
-  result.subset.sort();
+  result.subset = [...new Set(result.subset)].sort();
   result.kept.sort((a, b) => a.name.localeCompare(b.name));
   return result;
 }
