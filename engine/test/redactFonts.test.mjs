@@ -123,6 +123,8 @@ for (const c of cases) {
     for (const [letter, gid] of gids) {
       assert.equal(outlined(font, gid), !c.gone.includes(letter), `${letter} (glyph ${gid})`);
     }
+    // Nor does the font's character map (where it has one) name a removed letter any more.
+    if (font.directory.tables.cmap) for (const letter of c.gone) assert.equal(font.glyphForCodePoint(letter.codePointAt(0)).id, 0, letter);
 
     // Outside the mark the sheet draws as it did.
     const a = popplerGrey(before);

@@ -156,7 +156,9 @@ libs.unicodeFont = function unicodeFont() {
 // (vendor/harfbuzz) and from the npm package under Node.
 let fontToolsLoad = null;
 
-libs.fontTools = function fontTools() {
+libs.fontTools = async function fontTools() {
+  // A subsetter that faulted is made again.
+  if (fontToolsLoad && (await fontToolsLoad.catch(() => null))?.subset.broken) fontToolsLoad = null;
   if (!fontToolsLoad) {
     fontToolsLoad = (async () => {
       const { subsetterOf } = await import('../pdf/fontSubset.mjs');

@@ -9,7 +9,6 @@ const PASSTHROUGH_UNRECOGNIZED = 0x20;
 const NOTDEF_OUTLINE = 0x40;
 const GLYPH_NAMES = 0x80;
 const NO_PRUNE_UNICODE_RANGES = 0x100;
-const SET_NO_SUBSET_TABLE = 2;
 const SET_DROP_TABLE = 3;
 
 const tag = (s) => ((s.charCodeAt(0) << 24) | (s.charCodeAt(1) << 16) | (s.charCodeAt(2) << 8) | s.charCodeAt(3)) >>> 0;
@@ -19,8 +18,21 @@ export function subsetterOf(exports) {
   if (typeof exports._initialize === 'function') exports._initialize();
   // Answers the font `bytes` (an sfnt: TrueType, or OpenType with CFF outlines) written again with only
   // the glyphs `keep` (glyph numbers) and those they are built of; every other glyph stays in its place,
-  // empty. Null when the subsetter cannot read the font.
-  return function subset(bytes, keep) {
+  // empty. Null when the subsetter cannot read the font. After a fault inside the subsetter (its memory
+  // used up, say) it is `broken` and answers null: a new instance is needed.
+  const subset = (bytes, keep) => {
+    if (subset.broken) return null;
+    try {
+      return subsetOnce(bytes, keep);
+    } catch {
+      subset.broken = true;
+      return null;
+    }
+  };
+  subset.broken = false;
+  return subset;
+
+  function subsetOnce(bytes, keep) {
     const x = exports;
     const at = x.malloc(bytes.byteLength);
     if (!at) return null;
@@ -35,9 +47,8 @@ export function subsetterOf(exports) {
       x.hb_subset_input_set_flags(input, RETAIN_GIDS | PASSTHROUGH_UNRECOGNIZED | NOTDEF_OUTLINE | GLYPH_NAMES | NO_PRUNE_UNICODE_RANGES);
       const glyphs = x.hb_subset_input_glyph_set(input);
       for (const g of keep) x.hb_set_add(glyphs, g);
-      // The code-to-glyph maps stay whole (a kept glyph number still names the same letter); the layout
-      // tables go, so that no substitution keeps a removed glyph (a file's text is laid out already).
-      x.hb_set_add(x.hb_subset_input_set(input, SET_NO_SUBSET_TABLE), tag('cmap'));
+      // The character map keeps the letters of the glyphs kept. The layout tables go, so that no
+      // substitution keeps a removed glyph (a file's text is laid out already).
       const drop = x.hb_subset_input_set(input, SET_DROP_TABLE);
       for (const t of ['GSUB', 'GPOS', 'GDEF', 'morx', 'mort', 'kerx', 'kern', 'JSTF', 'BASE']) x.hb_set_add(drop, tag(t));
       const out = x.hb_subset_or_fail(face, input);
@@ -54,7 +65,7 @@ export function subsetterOf(exports) {
       x.hb_face_destroy(face);
       x.free(at);
     }
-  };
+  }
 }
 
 // --- Which glyphs the file still uses -------------------------------------------------------------------
@@ -299,8 +310,13 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
   const glyphsOf = (info, s, ownLetterOnly = false) => {
     if (!info.simple) return info.gids(s);
     const font = read(info.program);
-    const unicode = font?.cmap?.tables?.some?.((t) => t.platformID === 3 && t.encodingID === 1);
-    return unicode ? info.gids(s, font, ownLetterOnly) : null;
+    try {
+      // fontkit reads a table when it is first asked for, so a broken one shows here.
+      const unicode = font?.cmap?.tables?.some?.((t) => t.platformID === 3 && t.encodingID === 1);
+      return unicode ? info.gids(s, font, ownLetterOnly) : null;
+    } catch {
+      return null;
+    }
   };
   const keptNames = new Set();
   for (const f of touched) {
@@ -320,7 +336,7 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
       const s = f.bytes === 2 ? String.fromCharCode(code >> 8, code & 0xff) : String.fromCharCode(code);
       // Only a code's own letter counts as removed, not the others a viewer might take for it.
       const gids = glyphsOf(info, s, true);
-      if (!gids) { p.blocked = 'a TrueType font with one-byte codes and no Unicode map'; break; }
+      if (!gids) { p.blocked = 'a TrueType font with one-byte codes and no readable Unicode map'; break; }
       for (const g of gids) p.removed.add(g);
     }
   }
@@ -338,7 +354,7 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
     if (unknown.has(dict)) { p.blocked = 'a font the form fields can draw with'; continue; }
     for (const s of uses.get(dict) || []) {
       const gids = glyphsOf(info, s);
-      if (!gids) { p.blocked = 'a TrueType font with one-byte codes and no Unicode map'; break; }
+      if (!gids) { p.blocked = 'a TrueType font with one-byte codes and no readable Unicode map'; break; }
       for (const g of gids) p.keep.add(g);
     }
   }
