@@ -72,62 +72,77 @@ export function subsetterOf(exports) {
 
 const MAX_DEPTH = 32;
 
-// The codes every font of `pdf` still shows, by font dictionary: { uses: Map(dict → Set of code strings),
+// The codes that fonts of `pdf` still show, by font dictionary: { uses: Map(dict → Set of code strings),
 // unknown: Set of font dictionaries some use of which could not be read (a stream whose filters can't be
 // undone here, drawings nested too deep, or the form fields' fonts, which can draw any letter later) }.
-// Every sheet, nested drawing, comment appearance, pattern and Type 3 glyph is read.
-export function fontUses(lib, pdf, decode) {
+// Every sheet, nested drawing, comment appearance, pattern and Type 3 glyph is looked at; a content
+// stream is read only when its resources hold a font that `relevant(dict)` asks about. The nested
+// drawings and patterns a stream's resources hold are all looked at, drawn or not (what they show can
+// only keep more glyphs).
+export function fontUses(lib, pdf, decode, relevant = () => true) {
   const N = lib.PDFName.of;
   const ctx = pdf.context;
   const uses = new Map();
   const unknown = new Set();
-  const done = new Map();  // stream → the resources it was read with
+  const done = new Map();  // stream (or a sheet's contents) → the resources it was looked at with
   const deref = (v) => (v instanceof lib.PDFRef ? ctx.lookup(v) : v);
   const group = (res, kind) => {
     const g = res instanceof lib.PDFDict ? deref(res.get(N(kind))) : null;
     return g instanceof lib.PDFDict ? g : null;
   };
-  const allFonts = (res) => {
+  const fontsOf = (res) => {
     const fonts = group(res, 'Font');
-    if (fonts) for (const [, v] of fonts.entries()) { const d = deref(v); if (d instanceof lib.PDFDict) unknown.add(d); }
+    const out = [];
+    if (fonts) for (const [, v] of fonts.entries()) { const d = deref(v); if (d instanceof lib.PDFDict) out.push(d); }
+    return out;
   };
   const isStream = (o) => o && o.dict instanceof lib.PDFDict && !(o instanceof lib.PDFDict);
-
-  const read = (stream, res, depth) => {
-    if (!isStream(stream)) return;
-    if (depth > MAX_DEPTH) { allFonts(res); return; }
-    const seen = done.get(stream) || new Set();
-    if (seen.has(res)) return;
+  const once = (key, res) => {
+    const seen = done.get(key) || new Set();
+    if (seen.has(res)) return false;
     seen.add(res);
-    done.set(stream, seen);
-    const bytes = decode(stream);
-    if (!bytes) { allFonts(res); return; }
-    readText(binaryOf(bytes), res, depth);
+    done.set(key, seen);
+    return true;
   };
-  const readParts = (contents, res, depth) => {
-    const c = deref(contents);
-    if (c instanceof lib.PDFArray) {
-      // A sheet's parts are one content stream cut in pieces: an operation may cross a cut.
+
+  // What `streams` (one stream, or a sheet's parts: one content stream cut in pieces) draw with `res`.
+  const look = (key, streams, res, depth) => {
+    if (!once(key, res)) return;
+    const fonts = fontsOf(res);
+    if (depth > MAX_DEPTH) { fonts.forEach((d) => unknown.add(d)); return; }
+    if (fonts.some(relevant)) {
       const parts = [];
-      for (const part of c.asArray()) {
-        const s = deref(part);
-        if (!isStream(s)) continue;
+      for (const s of streams) {
         const bytes = decode(s);
-        if (!bytes) { allFonts(res); return; }
+        if (!bytes) { fonts.forEach((d) => unknown.add(d)); break; }
         parts.push(binaryOf(bytes));
       }
-      readText(parts.join('\n'), res, depth);
-    } else read(c, res, depth);
+      if (parts.length === streams.length) readText(parts.join('\n'), res);
+    }
+    for (const font of fonts) {
+      if (font.lookup(N('Subtype'))?.asString?.() !== '/Type3') continue;
+      const procs = deref(font.get(N('CharProcs')));
+      const own = deref(font.get(N('Resources'))) || res;
+      if (procs instanceof lib.PDFDict) for (const [, v] of procs.entries()) { const p = deref(v); if (isStream(p)) look(p, [p], own, depth + 1); }
+    }
+    // Nested drawings, and tiling patterns, which draw with content of their own.
+    for (const kind of ['XObject', 'Pattern']) {
+      const g = group(res, kind);
+      if (!g) continue;
+      for (const [, v] of g.entries()) {
+        const o = deref(v);
+        if (!isStream(o)) continue;
+        if (kind === 'XObject' && o.dict.lookup(N('Subtype'))?.asString?.() !== '/Form') continue;
+        look(o, [o], deref(o.dict.get(N('Resources'))) || res, depth + 1);
+      }
+    }
   };
-  const readText = (text, res, depth) => {
+  const readText = (text, res) => {
     const fonts = group(res, 'Font');
-    const xobjects = group(res, 'XObject');
-    const patterns = group(res, 'Pattern');
     let font = null;
     const stack = [];
     const show = (s) => {
-      if (!font || s?.t !== 'str') return;
-      uses.get(font).add(s.v);
+      if (font && s?.t === 'str') uses.get(font).add(s.v);
     };
     for (const op of parseContent(text)) {
       const a = op.args;
@@ -138,49 +153,37 @@ export function fontUses(lib, pdf, decode) {
           const d = a[0]?.t === 'name' && fonts ? deref(fonts.get(N(a[0].v))) : null;
           font = d instanceof lib.PDFDict ? d : null;
           if (font && !uses.has(font)) uses.set(font, new Set());
-          if (font) readType3(font, depth);
           break;
         }
         case 'Tj': case '\'': show(a[0]); break;
         case '"': show(a[2]); break;
         case 'TJ': if (a[0]?.t === 'arr') a[0].v.forEach(show); break;
-        case 'Do': {
-          const xo = a[0]?.t === 'name' && xobjects ? deref(xobjects.get(N(a[0].v))) : null;
-          if (isStream(xo) && xo.dict.lookup(N('Subtype'))?.asString?.() === '/Form') read(xo, deref(xo.dict.get(N('Resources'))) || res, depth + 1);
-          break;
-        }
         default: break;
       }
     }
-    // Tiling patterns draw with their own content.
-    if (patterns) for (const [, v] of patterns.entries()) { const p = deref(v); if (isStream(p)) read(p, deref(p.dict.get(N('Resources'))) || res, depth + 1); }
   };
-  const readType3 = (font, depth) => {
-    if (font.lookup(N('Subtype'))?.asString?.() !== '/Type3') return;
-    const procs = deref(font.get(N('CharProcs')));
-    const res = deref(font.get(N('Resources')));
-    if (procs instanceof lib.PDFDict) for (const [, v] of procs.entries()) read(deref(v), res, depth + 1);
-  };
-  const appearance = (ap, res, depth) => {
+  const appearance = (ap, depth) => {
     const a = deref(ap);
-    if (isStream(a)) read(a, deref(a.dict.get(N('Resources'))) || res, depth);
-    else if (a instanceof lib.PDFDict) for (const [, v] of a.entries()) appearance(v, res, depth + 1);
+    if (isStream(a)) look(a, [a], deref(a.dict.get(N('Resources'))), depth);
+    else if (a instanceof lib.PDFDict && depth < MAX_DEPTH) for (const [, v] of a.entries()) appearance(v, depth + 1);
   };
 
   for (const page of pdf.getPages()) {
     const res = page.node.Resources();
-    readParts(page.node.get(N('Contents')), res, 0);
+    const c = deref(page.node.get(N('Contents')));
+    const parts = c instanceof lib.PDFArray ? c.asArray().map(deref).filter(isStream) : isStream(c) ? [c] : [];
+    look(c || page.node, parts, res, 0);
     const annots = deref(page.node.get(N('Annots')));
     if (annots instanceof lib.PDFArray) {
       for (const v of annots.asArray()) {
         const annot = deref(v);
         const ap = annot instanceof lib.PDFDict ? deref(annot.get(N('AP'))) : null;
-        if (ap instanceof lib.PDFDict) for (const [, s] of ap.entries()) appearance(s, undefined, 1);
+        if (ap instanceof lib.PDFDict) for (const [, s] of ap.entries()) appearance(s, 1);
       }
     }
   }
   const acro = deref(pdf.catalog.get(N('AcroForm')));
-  if (acro instanceof lib.PDFDict) allFonts(deref(acro.get(N('DR'))));
+  if (acro instanceof lib.PDFDict) fontsOf(deref(acro.get(N('DR')))).forEach((d) => unknown.add(d));
   return { uses, unknown };
 }
 
@@ -342,7 +345,8 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
   }
   if (!programs.size) return result;
 
-  const { uses, unknown } = fontUses(lib, pdf, decode);
+  const tags = new Set(programs.keys());
+  const { uses, unknown } = fontUses(lib, pdf, decode, (dict) => tags.has(fontFileOf(lib, dict)));
   for (const dict of new Set([...uses.keys(), ...unknown])) {
     const info = programOf(lib, pdf, dict, decode);
     const p = info?.program ? programs.get(info.program.tag) : null;
