@@ -152,16 +152,14 @@ libs.unicodeFont = function unicodeFont() {
 };
 
 // What takes redacted letters out of embedded fonts: a promise of { subset(bytes, keep) (fontSubset.mjs),
-// fontkit (the font reader) }, loaded on first use. HarfBuzz's subsetter comes with the engine in the page
-// (vendor/harfbuzz) and from the npm package under Node.
+// fontkit (the font reader) }. HarfBuzz's subsetter comes with the engine in the page (vendor/harfbuzz)
+// and from the npm package under Node; it is compiled once, on first use, and each call gets an instance
+// of its own, so that the memory a large font took goes with the instance.
 let fontToolsLoad = null;
 
 libs.fontTools = async function fontTools() {
-  // A subsetter that faulted is made again.
-  if (fontToolsLoad && (await fontToolsLoad.catch(() => null))?.subset.broken) fontToolsLoad = null;
   if (!fontToolsLoad) {
     fontToolsLoad = (async () => {
-      const { subsetterOf } = await import('../pdf/fontSubset.mjs');
       let wasm;
       let fontkit;
       if (libs.inNode) {
@@ -177,14 +175,15 @@ libs.fontTools = async function fontTools() {
         fontkit = globalThis.fontkit;
         wasm = await response.arrayBuffer();
       }
-      const { instance } = await WebAssembly.instantiate(wasm, {});
-      return { subset: subsetterOf(instance.exports), fontkit };
+      return { module: await WebAssembly.compile(wasm), fontkit };
     })().catch((e) => {
       fontToolsLoad = null;  // the next use tries again
       throw e;
     });
   }
-  return fontToolsLoad;
+  const [{ module, fontkit }, { subsetterOf }] = await Promise.all([fontToolsLoad, import('../pdf/fontSubset.mjs')]);
+  const instance = await WebAssembly.instantiate(module, {});
+  return { subset: subsetterOf(instance.exports), fontkit };
 };
 
 // A worker that draws sheets (drawing.mjs): a promise of { worker: pdf.js's PDFWorker, end(): stops it at

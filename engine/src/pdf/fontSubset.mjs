@@ -19,7 +19,7 @@ export function subsetterOf(exports) {
   // Answers the font `bytes` (an sfnt: TrueType, or OpenType with CFF outlines) written again with only
   // the glyphs `keep` (glyph numbers) and those they are built of; every other glyph stays in its place,
   // empty. Null when the subsetter cannot read the font. After a fault inside the subsetter (its memory
-  // used up, say) it is `broken` and answers null: a new instance is needed.
+  // used up, say) it is `broken` and answers null: its state can't be trusted.
   const subset = (bytes, keep) => {
     if (subset.broken) return null;
     try {
