@@ -272,9 +272,11 @@ function winAnsiGlyphs(s, font, ownLetterOnly = false) {
   for (let k = 0; k < s.length; k++) {
     const code = s.charCodeAt(k) & 0xff;
     const letters = [WIN_ANSI.decode(new Uint8Array([code])).codePointAt(0)];
-    if (ownLetterOnly) { /* only the code's own letter */ } else if (code === 0xa0) letters.push(0x20);
-    if (code === 0xad) letters.push(0x2d);
-    if (code > 0x20 && (code === 0x7f || (code >= 0x80 && code <= 0x9f && letters[0] < 0x100))) letters.push(0x2022);
+    if (!ownLetterOnly) {
+      if (code === 0xa0) letters.push(0x20);
+      if (code === 0xad) letters.push(0x2d);
+      if (code === 0x7f || (code >= 0x80 && code <= 0x9f && letters[0] < 0x100)) letters.push(0x2022);
+    }
     for (const u of letters) {
       const gid = font.glyphForCodePoint(u)?.id;
       if (gid) out.push(gid);
