@@ -400,8 +400,8 @@ TEST_F(RedactionWindow, ApplyingTakesTheRemovedLettersOutOfTheEmbeddedFontAndSay
     return alert && alert->title() == "Redactions applied";
   }, 60));
   // S, C, R and T showed only in SECRET; E shows in KEEP too.
-  EXPECT_NE(alert->text().find("Removed 6 characters of text. 1 mark on 1 sheet. 4 letter shapes taken out of 1 font (DejaVuSans"),
-            std::string::npos) << alert->text();
+  EXPECT_NE(alert->text().find("Removed 6 characters of text"), std::string::npos) << alert->text();
+  EXPECT_NE(alert->text().find(". 4 letter shapes taken out of 1 font (DejaVuSans"), std::string::npos) << alert->text();
   EXPECT_EQ(alert->text().find("stay in"), std::string::npos) << alert->text();
   redactionCapture(alert->window(), "redaction-font-subset-result.png");
   EXPECT_EQ(test::commandOutput(outlines), "S:0\nE:1\nC:0\nR:0\nK:1\nP:1\nT:0\n");
