@@ -25,8 +25,9 @@ const MARK = { page: 0, geometry: { rect: [30, 205, 260, 255] }, style: {} };
 
 // Sheets of text lines (one list of lines a sheet) in one embedded font, written by pdf-lib.
 // `programKind`: the kind the font program's stream is marked with (pdf-lib leaves a whole OpenType
-// program unmarked).
-async function drawing(fontFile, sheets, { subset = false, programKind } = {}) {
+// program unmarked); `asOpenType`: a TrueType program is given as an OpenType one (FontFile3), as
+// OpenType fonts with TrueType outlines are embedded.
+async function drawing(fontFile, sheets, { subset = false, programKind, asOpenType = false } = {}) {
   const doc = await PDFLib.PDFDocument.create();
   doc.registerFontkit(fontkit);
   const font = await doc.embedFont(readFileSync(fontFile), { subset });
@@ -37,7 +38,12 @@ async function drawing(fontFile, sheets, { subset = false, programKind } = {}) {
   const bytes = await doc.save({ useObjectStreams: false });
   if (!programKind) return bytes;
   const again = await PDFLib.PDFDocument.load(bytes);
-  embeddedProgram(again).stream.dict.set(N('Subtype'), N(programKind));
+  const { stream, descriptor } = embeddedProgram(again);
+  stream.dict.set(N('Subtype'), N(programKind));
+  if (asOpenType) {
+    descriptor.set(N('FontFile3'), descriptor.get(N('FontFile2')));
+    descriptor.delete(N('FontFile2'));
+  }
   return again.save({ useObjectStreams: false });
 }
 
@@ -61,7 +67,7 @@ function embeddedProgram(pdf) {
   for (const [, o] of pdf.context.enumerateIndirectObjects()) {
     if (!(o instanceof PDFLib.PDFDict) || o.lookup(N('Type'))?.asString?.() !== '/FontDescriptor') continue;
     const file = o.lookup(N('FontFile2')) || o.lookup(N('FontFile3'));
-    if (file) return { font: () => fontkit.create(Buffer.from(PDFLib.decodePDFRawStream(file).decode())), stream: file };
+    if (file) return { font: () => fontkit.create(Buffer.from(PDFLib.decodePDFRawStream(file).decode())), stream: file, descriptor: o };
   }
   return null;
 }
@@ -88,6 +94,7 @@ const cases = [
   { what: 'a TrueType subset', file: DEJAVU, subset: true, sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile2' },
   { what: 'an OpenType font with compact (CFF) outlines', file: NIMBUS, programKind: 'OpenType', sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile3' },
   { what: 'an OpenType font as pdf-lib embeds it, its kind unmarked', file: NIMBUS, sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile3' },
+  { what: 'an OpenType font with TrueType outlines', file: DEJAVU, programKind: 'OpenType', asOpenType: true, sheets: [['ZEBRA', 'KEEP BEAR']], gone: 'Z', kind: '/FontFile3' },
   { what: 'two redacted-only letters', file: DEJAVU, sheets: [['ZEBRA WAX', 'KEEP BEAR']], gone: 'ZWX', kind: '/FontFile2' },
   { what: 'a font another sheet shows the letter in', file: DEJAVU, sheets: [['ZEBRA', 'KEEP BEAR'], ['ZOO']], gone: '', kind: '/FontFile2' },
   // Written by cairo (tests/fixtures/make-cairo-truetype.c): a simple TrueType font in WinAnsi codes,

@@ -196,8 +196,10 @@ const baseName = (lib, dict) => {
 };
 
 // How a font dictionary's codes name glyphs of its program: { program (the stream's reference), kind
-// ('TrueType' or 'OpenType'), name, gids(code string) → glyph numbers }, or { kept: why, name } when its
-// letter shapes can't be taken out here, or null when no program is embedded.
+// ('TrueType': a FontFile2 program; 'OpenType': a FontFile3 one), cff (its outlines are CFF), simple (a
+// one-byte font: gids(s, font) also takes fontkit's reading of the program), name, gids(code string) →
+// glyph numbers }, or { kept: why, name } when its letter shapes can't be taken out here, or null when
+// no program is embedded.
 export function programOf(lib, pdf, dict, decode) {
   const N = lib.PDFName.of;
   const ctx = pdf.context;
@@ -226,12 +228,14 @@ export function programOf(lib, pdf, dict, decode) {
   const cidType = holder.lookup(N('Subtype'))?.asString?.();
   const ref = file2 || file3;
   if (!(ref instanceof lib.PDFRef)) return { kept: 'a font whose program can\u2019t be read', name };
+  const sub = ctx.lookup(ref)?.dict?.lookup(N('Subtype'))?.asString?.();
   const cids = (s) => {
     const out = [];
     for (let k = 0; k + 1 < s.length; k += 2) out.push((s.charCodeAt(k) << 8) | s.charCodeAt(k + 1));
     return out;
   };
-  if (file2 && cidType === '/CIDFontType2') {
+  // TrueType outlines, in a TrueType program or an OpenType one.
+  if (cidType === '/CIDFontType2' && (file2 || sub === '/OpenType')) {
     const map = holder.lookup(N('CIDToGIDMap'));
     let table = null;
     if (map && !(map instanceof lib.PDFName && map.asString() === '/Identity')) {
@@ -239,13 +243,12 @@ export function programOf(lib, pdf, dict, decode) {
       if (!table) return { kept: 'a font whose glyph map can\u2019t be read', name };
     }
     const gid = table ? (cid) => (2 * cid + 1 < table.length ? (table[2 * cid] << 8) | table[2 * cid + 1] : 0) : (cid) => cid;
-    return { program: ref, kind: 'TrueType', name, gids: (s) => cids(s).map(gid) };
+    return { program: ref, kind: file2 ? 'TrueType' : 'OpenType', name, gids: (s) => cids(s).map(gid) };
   }
-  const sub = ctx.lookup(ref)?.dict?.lookup(N('Subtype'))?.asString?.();
   if (file3 && cidType === '/CIDFontType0' && (sub === '/OpenType' || sub === undefined)) {
     // Its CFF outlines name glyphs by CID only when the font is CID-keyed; the caller checks that, and
     // that a program without a kind (as pdf-lib writes OpenType) is one.
-    return { program: ref, kind: 'OpenType', name, gids: cids };
+    return { program: ref, kind: 'OpenType', cff: true, name, gids: cids };
   }
   return { kept: file3 ? 'a compact (CFF) font without an OpenType wrapper' : 'a font of a kind not subset here', name };
 }
@@ -334,7 +337,7 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
       continue;
     }
     const key = info.program.tag;
-    if (!programs.has(key)) programs.set(key, { ref: info.program, kind: info.kind, names: new Set(), removed: new Set(), keep: new Set([0]), blocked: null });
+    if (!programs.has(key)) programs.set(key, { ref: info.program, kind: info.kind, cff: !!info.cff, names: new Set(), removed: new Set(), keep: new Set([0]), blocked: null });
     const p = programs.get(key);
     p.names.add(info.name);
     for (const code of f.removed) {
@@ -374,7 +377,7 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
     const stream = ctx.lookup(p.ref);
     const bytes = programBytes(p.ref);
     if (!bytes) { keep('a font whose program can\u2019t be read'); continue; }
-    if (p.kind === 'OpenType') {
+    if (p.cff) {
       if (binaryOf(bytes.subarray(0, 4)) !== 'OTTO') { keep('a compact (CFF) font without an OpenType wrapper'); continue; }
       let cidKeyed = true;
       try { cidKeyed = !!read(p.ref)['CFF ']?.isCIDFont; } catch { cidKeyed = true; }
