@@ -938,8 +938,8 @@ export function emptyReport() {
 
 // Applies `marks` (markup records of type "redact": page, geometry, style) to `pdf` (pdf-lib's document,
 // changed in place). Options: removeMetadata, removeEmbeddedFiles, terms (the searched terms, whose
-// bookmarks go), fontTools (a promise of the font subsetter: libs.fontTools). Answers the report (without
-// "verification").
+// bookmarks go), fontTools (answers a promise of the font subsetter: libs.fontTools). Answers the report
+// (without "verification").
 export async function redactDocument(lib, pdf, marks, { removeMetadata = false, removeEmbeddedFiles = false, terms = [], fontTools = libs.fontTools } = {}) {
   const N = lib.PDFName.of;
   const report = emptyReport();
@@ -1023,7 +1023,7 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
     ...contents.map(async ({ page, bytes }) => page.node.set(N('Contents'), pdf.context.register(await raDeflatedStream(lib, pdf, bytes, {})))),
   ]);
   if (embeddedFontsTouched.size) {
-    // The letters' shapes go from the font programs that only removed text used them in.
+    // The removed letters' shapes go from the font programs where no remaining text draws them.
     let fonts;
     try {
       fonts = subsetRedactedFonts(lib, pdf, embeddedFontsTouched, await fontTools(), (s) => raDecoded(lib, s));
@@ -1034,9 +1034,11 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
     report.fontGlyphs = fonts.glyphs;
     report.fonts = fonts.subset.length;
     report.fontNames = fonts.subset;
-    for (const { name: font, why } of fonts.kept) {
+    // Each font that keeps them is named, the first few of them.
+    for (const { name: font, why } of fonts.kept.slice(0, 5)) {
       warnings.add(`The removed letters\u2019 shapes stay in the embedded font ${font} (${why}); the removed text itself is gone.`);
     }
+    if (fonts.kept.length > 5) warnings.add(`The removed letters\u2019 shapes also stay in ${fonts.kept.length - 5} more embedded fonts.`);
   }
   if (removeMetadata) {
     pdf.context.trailerInfo.Info = undefined;
