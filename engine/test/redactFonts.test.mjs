@@ -190,6 +190,16 @@ const keeping = [
     warning: /^The removed letters\u2019 shapes stay in the embedded font DejaVuSans\S* \(a font the form fields can draw with\); the removed text itself is gone\.$/,
   },
   {
+    what: 'a simple TrueType font shows a code its Unicode map lacks',
+    fixture: CAIRO,
+    add(pdf) {
+      const page = pdf.getPage(0);
+      const [key] = page.node.Resources().lookup(N('Font')).entries()[0];
+      page.node.addContentStream(pdf.context.register(pdf.context.stream(`BT ${key.toString()} 20 Tf 300 20 Td (Q) Tj ET`)));
+    },
+    warning: /^The removed letters\u2019 shapes stay in the embedded font \S*DejaVuSans \(a TrueType font with one-byte codes its Unicode map does not cover\); the removed text itself is gone\.$/,
+  },
+  {
     what: 'the font is a bare compact (CFF) program',
     file: NIMBUS,
     subset: true,
@@ -200,10 +210,9 @@ const keeping = [
 for (const c of keeping) {
   test(`the font program stays as it was when ${c.what}`, async () => {
     const sheets = [['ZEBRA', 'KEEP BEAR']];
-    const doc = await PDFLib.PDFDocument.load(await drawing(c.file || DEJAVU, sheets, c), { updateMetadata: false });
-    const gids = glyphsOfLetters(doc, sheets);
+    const doc = await PDFLib.PDFDocument.load(c.fixture ? readFileSync(c.fixture) : await drawing(c.file || DEJAVU, sheets, c), { updateMetadata: false });
     const fontRef = doc.getPage(0).node.Resources().lookup(N('Font')).entries()[0][1];
-    const z = `<${gids.get('Z').toString(16).padStart(4, '0')}>`;
+    const z = c.fixture ? '(Z)' : `<${glyphsOfLetters(doc, sheets).get('Z').toString(16).padStart(4, '0')}>`;
     c.add?.(doc, fontRef, z);
     const before = await doc.save({ useObjectStreams: false });
     const pdf = await PDFLib.PDFDocument.load(before, { updateMetadata: false });

@@ -268,8 +268,9 @@ const WIN_ANSI = new TextDecoder('windows-1252');
 // The glyphs a WinAnsi code string may draw in `font` (fontkit's reading of the program, through its
 // Unicode map). A code's letter is read as Windows' code page; a viewer that goes through the letter's
 // name may also take the plain space and hyphen (codes 0xA0 and 0xAD) and, for codes WinAnsi leaves
-// unused, the bullet, so those are counted too: a glyph any of them draws stays. `ownLetterOnly`: only
-// the code's own letter's glyph.
+// unused, the bullet, so those are counted too: a glyph any of them draws stays. Null when a code's own
+// letter has no glyph in the map (a viewer may then find one another way, which must stay).
+// `ownLetterOnly`: only the code's own letter's glyph, where it has one.
 function winAnsiGlyphs(s, font, ownLetterOnly = false) {
   const out = [];
   for (let k = 0; k < s.length; k++) {
@@ -280,9 +281,10 @@ function winAnsiGlyphs(s, font, ownLetterOnly = false) {
       if (code === 0xad) letters.push(0x2d);
       if (code === 0x7f || (code >= 0x80 && code <= 0x9f && letters[0] < 0x100)) letters.push(0x2022);
     }
-    for (const u of letters) {
+    for (const [n, u] of letters.entries()) {
       const gid = font.glyphForCodePoint(u)?.id;
       if (gid) out.push(gid);
+      else if (n === 0 && !ownLetterOnly) return null;
     }
   }
   return out;
@@ -344,7 +346,7 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
       const s = f.bytes === 2 ? String.fromCharCode(code >> 8, code & 0xff) : String.fromCharCode(code);
       // Only a code's own letter counts as removed, not the others a viewer might take for it.
       const gids = glyphsOf(info, s, true);
-      if (!gids) { p.blocked = 'a TrueType font with one-byte codes and no readable Unicode map'; break; }
+      if (!gids) { p.blocked = 'a TrueType font with one-byte codes its Unicode map does not cover'; break; }
       for (const g of gids) p.removed.add(g);
     }
   }
@@ -363,7 +365,7 @@ export function subsetRedactedFonts(lib, pdf, touched, tools, decode) {
     if (unknown.has(dict)) { p.blocked = 'a font the form fields can draw with'; continue; }
     for (const s of uses.get(dict) || []) {
       const gids = glyphsOf(info, s);
-      if (!gids) { p.blocked = 'a TrueType font with one-byte codes and no readable Unicode map'; break; }
+      if (!gids) { p.blocked = 'a TrueType font with one-byte codes its Unicode map does not cover'; break; }
       for (const g of gids) p.keep.add(g);
     }
   }
