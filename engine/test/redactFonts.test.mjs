@@ -87,6 +87,48 @@ function popplerGrey(bytes) {
 }
 
 // Whether the program has an outline for glyph `gid` (the subsetter leaves no glyph after the last it keeps).
+// The first sheet as pdf.js (the application's own renderer) draws it, in the same grey shape.
+async function pdfjsGrey(bytes) {
+  const pdfjs = await import('pdfjs-dist/legacy/build/pdf.mjs');
+  const { createCanvas } = await import('@napi-rs/canvas');
+  const pdf = await pdfjs.getDocument({ data: new Uint8Array(bytes), isEvalSupported: false, verbosity: 0 }).promise;
+  try {
+    const page = await pdf.getPage(1);
+    const [width, height] = SIZE;
+    const canvas = createCanvas(width, height);
+    const g = canvas.getContext('2d');
+    g.fillStyle = '#FFFFFF';
+    g.fillRect(0, 0, width, height);
+    await page.render({ canvasContext: g, viewport: page.getViewport({ scale: 1 }) }).promise;
+    const rgba = g.getImageData(0, 0, width, height).data;
+    const grey = new Uint8Array(width * height);
+    for (let k = 0; k < grey.length; k++) grey[k] = rgba[4 * k];
+    return { width, height, grey };
+  } finally {
+    await pdf.destroy();
+  }
+}
+
+// How many pixels outside the mark (with a margin) differ between two drawings of the first sheet, and
+// how many are inked in the first.
+function differenceOutsideMark(a, b) {
+  assert.deepEqual([b.width, b.height], [a.width, a.height]);
+  const [x0, y0, x1, y1] = MARK.geometry.rect;
+  let differ = 0;
+  let inked = 0;
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x < a.width; x++) {
+      const px = x + 0.5;
+      const py = SIZE[1] - y - 0.5;
+      if (px > x0 - 2 && px < x1 + 2 && py > y0 - 2 && py < y1 + 2) continue;
+      const k = y * a.width + x;
+      if (a.grey[k] < 128) inked++;
+      if (a.grey[k] !== b.grey[k]) differ++;
+    }
+  }
+  return { differ, inked };
+}
+
 const outlined = (font, gid) => gid < font.numGlyphs && font.getGlyph(gid).path.commands.length > 0;
 
 const cases = [
@@ -133,25 +175,12 @@ for (const c of cases) {
     // Nor does the font's character map (where it has one) name a removed letter any more.
     if (font.directory.tables.cmap) for (const letter of c.gone) assert.equal(font.glyphForCodePoint(letter.codePointAt(0)).id, 0, letter);
 
-    // Outside the mark the sheet draws as it did.
-    const a = popplerGrey(before);
-    const b = popplerGrey(after);
-    assert.deepEqual([b.width, b.height], [a.width, a.height]);
-    const [x0, y0, x1, y1] = MARK.geometry.rect;
-    let differ = 0;
-    let inked = 0;
-    for (let y = 0; y < a.height; y++) {
-      for (let x = 0; x < a.width; x++) {
-        const px = x + 0.5;
-        const py = SIZE[1] - y - 0.5;
-        if (px > x0 - 2 && px < x1 + 2 && py > y0 - 2 && py < y1 + 2) continue;
-        const k = y * a.width + x;
-        if (a.grey[k] < 128) inked++;
-        if (a.grey[k] !== b.grey[k]) differ++;
-      }
+    // Outside the mark the sheet draws as it did, in poppler and in pdf.js.
+    for (const [renderer, draw] of [['poppler', popplerGrey], ['pdf.js', pdfjsGrey]]) {
+      const { differ, inked } = differenceOutsideMark(await draw(before), await draw(after));
+      assert.ok(inked > 500, `${renderer} draws the text beside the mark`);
+      assert.equal(differ, 0, renderer);
     }
-    assert.ok(inked > 500, 'the text beside the mark is drawn');
-    assert.equal(differ, 0);
   });
 }
 
