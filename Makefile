@@ -54,7 +54,7 @@ fuzz: build
 	  echo "fuzz: engine $$t for $(FUZZ_SECONDS) s"; \
 	  node engine/tools/fuzz.mjs $$t $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts || exit 1; \
 	done
-	@for t in livequeue contentstream; do \
+	@for t in livequeue contentstream fontprogram; do \
 	  echo "fuzz: engine $$t for $(FUZZ_SECONDS) s"; \
 	  node engine/tools/fuzz.mjs $$t $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts || exit 1; \
 	done

@@ -43,6 +43,12 @@ if(NOT EXISTS ${fontkit} OR NOT EXISTS ${unicode_font})
   message(FATAL_ERROR "The engine's font packages are missing: run scripts/install-deps.")
 endif()
 configure_file(${fontkit} ${OUT}/vendor/fontkit/fontkit.js COPYONLY)
+# The font subsetter that takes redacted letters out of embedded fonts: HarfBuzz's, built to WebAssembly.
+set(hb_subset ${SRC}/engine/node_modules/harfbuzzjs/dist/harfbuzz-subset.wasm)
+if(NOT EXISTS ${hb_subset})
+  message(FATAL_ERROR "The engine's font subsetter is missing: run scripts/install-deps (npm ci in engine/).")
+endif()
+configure_file(${hb_subset} ${OUT}/vendor/harfbuzz/hb-subset.wasm COPYONLY)
 configure_file(${unicode_font} ${OUT}/vendor/fonts/DejaVuSans.ttf COPYONLY)
 # The faces an archive copy embeds for Times, Courier, Symbol and ZapfDingbats when a file leaves them
 # out: URW's base 35 (Debian's fonts-urw-base35).

@@ -18,6 +18,39 @@ const fuzzPdfLib = pdfLibModule.PDFDocument ? pdfLibModule : pdfLibModule.defaul
 const fuzzPdf = await fuzzPdfLib.PDFDocument.create();
 import * as Y from 'yjs';
 import { liveSyncApplyQueue } from '../src/features/liveSync.mjs';
+import fontkit from '@pdf-lib/fontkit';
+import { subsetRedactedFonts } from '../src/pdf/fontSubset.mjs';
+import { libs } from '../src/core/libs.mjs';
+
+// Drawings whose one font takes the input as its program: a composite TrueType font, a composite
+// OpenType (CFF) font and cairo's simple TrueType font in WinAnsi codes. Each sheet shows one code of
+// it, and redaction removed others (glyphs 1, 2, 4 and 5; Z, B, R and A).
+const fuzzFontTools = await libs.fontTools();
+const fuzzFontDrawings = await (async () => {
+  const N = fuzzPdfLib.PDFName.of;
+  const made = async (file) => {
+    const doc = await fuzzPdfLib.PDFDocument.create();
+    doc.registerFontkit(fontkit);
+    const font = await doc.embedFont(readFileSync(file), { subset: true });
+    doc.addPage([400, 300]).drawText('ZEBRA KEEP', { x: 40, y: 200, size: 36, font });
+    return fuzzPdfLib.PDFDocument.load(await doc.save());
+  };
+  const cairo = await fuzzPdfLib.PDFDocument.load(readFileSync(new URL('../../tests/fixtures/cairo-truetype.pdf', import.meta.url)));
+  const docs = [await made('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'), await made('/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf'), cairo];
+  return docs.map((pdf) => {
+    const page = pdf.getPage(0);
+    const [key, ref] = page.node.Resources().lookup(N('Font')).entries()[0];
+    const dict = pdf.context.lookup(ref);
+    const composite = dict.lookup(N('Subtype')).asString() === '/Type0';
+    page.node.set(N('Contents'), pdf.context.register(pdf.context.stream(`BT ${key.toString()} 36 Tf 40 200 Td ${composite ? '<0003>' : '(E)'} Tj ET`)));
+    const fd = (composite ? dict.lookup(N('DescendantFonts')).lookup(0) : dict).lookup(N('FontDescriptor'));
+    const program = fd.get(N('FontFile2')) || fd.get(N('FontFile3'));
+    return { pdf, program, touched: { dict, bytes: composite ? 2 : 1, removed: new Set(composite ? [1, 2, 4, 5] : [0x5a, 0x42, 0x52, 0x41]) } };
+  });
+})();
+const fuzzDecode = (s) => {
+  try { return s instanceof fuzzPdfLib.PDFRawStream ? fuzzPdfLib.decodePDFRawStream(s).decode() : s.getContents(); } catch { return null; }
+};
 
 const latin1 = (bytes) => Buffer.from(bytes).toString('latin1');
 const utf8 = (bytes) => Buffer.from(bytes).toString('utf8');
@@ -35,6 +68,13 @@ const TARGETS = {
     const text = latin1(bytes);
     for (const o of parseContent(text)) writeOp(o.op, o.args);
     rewriteContent(fuzzPdfLib, fuzzPdf, text, [[0, 0, 300, 300]]);
+  },
+  // An embedded font program, subset as applying redactions does once text in its font is removed.
+  fontprogram: (bytes) => {
+    for (const { pdf, program, touched } of fuzzFontDrawings) {
+      pdf.context.assign(program, pdf.context.stream(Uint8Array.from(bytes), {}));
+      subsetRedactedFonts(fuzzPdfLib, pdf, [touched], fuzzFontTools, fuzzDecode);
+    }
   },
   // A sync link's offline queue: its lines as the queue's texts, and the bytes themselves as one update.
   livequeue: (bytes) => {

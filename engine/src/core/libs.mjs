@@ -151,6 +151,41 @@ libs.unicodeFont = function unicodeFont() {
   return unicodeFontLoad;
 };
 
+// What takes redacted letters out of embedded fonts: a promise of { subset(bytes, keep) (fontSubset.mjs),
+// fontkit (the font reader) }. HarfBuzz's subsetter comes with the engine in the page (vendor/harfbuzz)
+// and from the npm package under Node; it is compiled once, on first use, and each call gets an instance
+// of its own, so that the memory a large font took goes with the instance.
+let fontToolsLoad = null;
+
+libs.fontTools = async function fontTools() {
+  if (!fontToolsLoad) {
+    fontToolsLoad = (async () => {
+      let wasm;
+      let fontkit;
+      if (libs.inNode) {
+        const [module, fs] = await Promise.all([import('@pdf-lib/fontkit'), import('node:fs/promises')]);
+        fontkit = module.default || module;
+        wasm = await fs.readFile(new URL(import.meta.resolve('harfbuzzjs/dist/harfbuzz-subset.wasm')));
+      } else {
+        const [, response] = await Promise.all([
+          globalThis.fontkit ? null : loadScript(new URL('../../vendor/fontkit/fontkit.js', import.meta.url).href, 'The font reader did not load.'),
+          fetch(new URL('../../vendor/harfbuzz/hb-subset.wasm', import.meta.url).href),
+        ]);
+        if (!response.ok) throw new Error(`The font subsetter could not be read (status ${response.status}).`);
+        fontkit = globalThis.fontkit;
+        wasm = await response.arrayBuffer();
+      }
+      return { module: await WebAssembly.compile(wasm), fontkit };
+    })().catch((e) => {
+      fontToolsLoad = null;  // the next use tries again
+      throw e;
+    });
+  }
+  const [{ module, fontkit }, { subsetterOf }] = await Promise.all([fontToolsLoad, import('../pdf/fontSubset.mjs')]);
+  const instance = await WebAssembly.instantiate(module, {});
+  return { subset: subsetterOf(instance.exports), fontkit };
+};
+
 // A worker that draws sheets (drawing.mjs): a promise of { worker: pdf.js's PDFWorker, end(): stops it at
 // once, whatever it is doing }. Under Node, pdf.js's stand-in on the main thread.
 export async function drawWorker() {

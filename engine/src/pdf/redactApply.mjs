@@ -8,6 +8,8 @@
 // file whole afterwards, so nothing of an earlier revision stays in it.
 
 import { parseContent, binaryOf, bytesOf, writeOp, writeOperand, writeInlineImage, num, str, name } from './contentStream.mjs';
+import { subsetRedactedFonts } from './fontSubset.mjs';
+import { libs } from '../core/libs.mjs';
 
 const RA_ID = [1, 0, 0, 1, 0, 0];
 const raMul = (a, b) => [
@@ -171,7 +173,8 @@ function raFontOf(lib, dict) {
   const N = lib.PDFName.of;
   const numOf = (v, d) => (v instanceof lib.PDFNumber ? v.asNumber() : d);
   const arr = (v) => (v instanceof lib.PDFArray ? v.asArray().map((x) => dict.context.lookup(x)) : null);
-  const font = { bytes: 1, width: () => 500, ascent: 0.8, descent: -0.2, embedded: false, guessed: false };
+  // dict: the font's dictionary; removed: the codes of it that redaction took out of the text.
+  const font = { bytes: 1, width: () => 500, ascent: 0.8, descent: -0.2, embedded: false, guessed: false, dict, removed: new Set() };
   if (!(dict instanceof lib.PDFDict)) {
     font.guessed = true;
     return font;
@@ -443,6 +446,7 @@ function raRewrite(text, ctm0, env) {
         const tx = (w * gs.fs + gs.tc + space) * gs.th;
         if (glyphMeets(box, rects)) {
           dropped++;
+          if (f.embedded) f.removed.add(code);
           if (acc) flushText();
           gap += gs.fs ? -(tx / gs.th / gs.fs) * 1000 : 0;
         } else {
@@ -929,13 +933,14 @@ export function rewriteContent(lib, pdf, text, rects, resources = pdf.context.ob
 
 export function emptyReport() {
   return { glyphs: 0, paths: 0, pathsCut: 0, shadings: 0, images: 0, forms: 0, annotations: 0, fields: 0,
-    marks: 0, pages: 0, fontGlyphs: 0, fonts: 0, bookmarks: 0, embeddedFiles: 0, warnings: [] };
+    marks: 0, pages: 0, fontGlyphs: 0, fonts: 0, fontNames: [], bookmarks: 0, embeddedFiles: 0, warnings: [] };
 }
 
 // Applies `marks` (markup records of type "redact": page, geometry, style) to `pdf` (pdf-lib's document,
 // changed in place). Options: removeMetadata, removeEmbeddedFiles, terms (the searched terms, whose
-// bookmarks go). Answers the report (without "verification").
-export async function redactDocument(lib, pdf, marks, { removeMetadata = false, removeEmbeddedFiles = false, terms = [] } = {}) {
+// bookmarks go), fontTools (answers a promise of the font subsetter: libs.fontTools). Answers the report
+// (without "verification").
+export async function redactDocument(lib, pdf, marks, { removeMetadata = false, removeEmbeddedFiles = false, terms = [], fontTools = libs.fontTools } = {}) {
   const N = lib.PDFName.of;
   const report = emptyReport();
   const warnings = new Set();
@@ -1018,7 +1023,22 @@ export async function redactDocument(lib, pdf, marks, { removeMetadata = false, 
     ...contents.map(async ({ page, bytes }) => page.node.set(N('Contents'), pdf.context.register(await raDeflatedStream(lib, pdf, bytes, {})))),
   ]);
   if (embeddedFontsTouched.size) {
-    warnings.add('The letter shapes of the fonts embedded in the file stay in them; the removed text itself is gone.');
+    // The removed letters' shapes go from the font programs where no remaining text draws them.
+    let fonts;
+    try {
+      fonts = subsetRedactedFonts(lib, pdf, embeddedFontsTouched, await fontTools(), (s) => raDecoded(lib, s));
+    } catch {
+      fonts = { subset: [], glyphs: 0, kept: [] };
+      warnings.add('The embedded fonts could not be subset, so the removed letters\u2019 shapes stay in the embedded fonts; the removed text itself is gone.');
+    }
+    report.fontGlyphs = fonts.glyphs;
+    report.fonts = fonts.subset.length;
+    report.fontNames = fonts.subset;
+    // Each font that keeps them is named, the first few of them.
+    for (const { name: font, why } of fonts.kept.slice(0, 5)) {
+      warnings.add(`The removed letters\u2019 shapes stay in the embedded font ${font} (${why}); the removed text itself is gone.`);
+    }
+    if (fonts.kept.length > 5) warnings.add(`The removed letters\u2019 shapes also stay in ${fonts.kept.length - 5} more embedded fonts.`);
   }
   if (removeMetadata) {
     pdf.context.trailerInfo.Info = undefined;

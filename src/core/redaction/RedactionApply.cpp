@@ -177,9 +177,25 @@ std::string summary(const Json& report) {
                                      : "Removed " + applyListed(removed) + ".";
   text += " " + applyCounted(n("marks"), "mark", "marks") + " on " + applyCounted(n("pages"), "sheet", "sheets") + ".";
   std::vector<std::string> further;
-  if (n("fontGlyphs") > 0)
-    further.push_back(applyCounted(n("fontGlyphs"), "letter shape", "letter shapes") + " taken out of " +
-                      applyCounted(n("fonts"), "font", "fonts"));
+  if (n("fontGlyphs") > 0) {
+    std::string fonts = applyCounted(n("fontGlyphs"), "letter shape", "letter shapes") + " taken out of " +
+                        applyCounted(n("fonts"), "font", "fonts");
+    // The fonts by name, as the file names them (a few; a long name is cut).
+    if (auto names = json::strings(report, "fontNames"); names && !names->empty()) {
+      std::vector<std::string> shown;
+      for (const auto& name : *names) {
+        if (shown.size() == 4) {
+          shown.push_back(std::to_string(names->size() - 4) + " more");
+          break;
+        }
+        std::size_t cut = std::min<std::size_t>(name.size(), 47);
+        while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        shown.push_back(cut < name.size() ? name.substr(0, cut) + "\u2026" : name);
+      }
+      fonts += " (" + applyListed(shown) + ")";
+    }
+    further.push_back(fonts);
+  }
   if (n("bookmarks") > 0) further.push_back(applyCounted(n("bookmarks"), "bookmark", "bookmarks") + " removed");
   if (n("embeddedFiles") > 0) further.push_back(applyCounted(n("embeddedFiles"), "embedded file", "embedded files") + " removed");
   if (!further.empty()) text += " " + applyListed(further) + ".";

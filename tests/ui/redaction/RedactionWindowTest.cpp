@@ -33,9 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool redactionMakeDrawing(const fs::path& file) {
+bool redactionMakeDrawing(const fs::path& file, const std::string& options = "") {
   const std::string make = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/ui/redaction/make-redact-drawing.mjs' '" +
-                           file.string() + "' >/dev/null";
+                           file.string() + "' " + options + " >/dev/null";
   return std::system(make.c_str()) == 0;
 }
 
@@ -93,8 +93,8 @@ class RedactionWindow : public test::ShellTest {
  protected:
   // The generated drawing written to `file` and open in an active window of its own, with the menus
   // built; none when it could not be made, read or shown.
-  std::shared_ptr<Doc> openDrawing(const fs::path& file) {
-    if (!redactionMakeDrawing(file)) {
+  std::shared_ptr<Doc> openDrawing(const fs::path& file, const std::string& options = "") {
+    if (!redactionMakeDrawing(file, options)) {
       ADD_FAILURE() << "the drawing is made";
       return nullptr;
     }
@@ -374,6 +374,42 @@ TEST_F(RedactionWindow, ReplacingTheOriginalRedactsTheFileItselfAndSaysTheBackup
   EXPECT_NE(text->find("KEEP"), std::string::npos) << *text;
   EXPECT_TRUE(fs::exists(dir / ".quova" / "Plan.pdf.bak")) << "the backup the result names";
   EXPECT_TRUE(test::runUntil([&] { return Redaction::marks(doc->markups()).empty(); }, 20)) << "the window shows the redacted file";
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] { return RedactionApplyFlow::shownAlert() == nullptr; }));
+}
+
+TEST_F(RedactionWindow, ApplyingTakesTheRemovedLettersOutOfTheEmbeddedFontAndSaysSo) {
+  test::TempFolder dir{"quova-redaction-font"};
+  const fs::path file = dir / "Plan.pdf";
+  auto doc = openDrawing(file, "--embedded");
+  ASSERT_TRUE(doc);
+  const std::string outlines = "node '" + std::string(QUOVA_SOURCE_DIR) + "/tests/ui/redaction/font-outlines.mjs' '" +
+                               file.string() + "' SECRKPT";
+  EXPECT_EQ(test::commandOutput(outlines), "S:1\nE:1\nC:1\nR:1\nK:1\nP:1\nT:1\n") << "the drawing's font draws every letter";
+  ASSERT_TRUE(markSecret(*doc));
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+
+  app->activate_action("applyRedactions");
+  ListAlert* alert = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (alert = RedactionApplyFlow::shownAlert()) && alert->window().get_mapped(); }, 20));
+  Gtk::CheckButton* replace = redactionCheck(alert->window(), std::string(Redaction::replaceTitle));
+  ASSERT_TRUE(replace);
+  ASSERT_TRUE(test::clickUntil(input, *replace, [&] { return replace->get_active(); }));
+  ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] {
+    alert = RedactionApplyFlow::shownAlert();
+    return alert && alert->title() == "Redactions applied";
+  }, 60));
+  // S, C, R and T showed only in SECRET; E shows in KEEP too.
+  EXPECT_NE(alert->text().find("Removed 6 characters of text"), std::string::npos) << alert->text();
+  EXPECT_NE(alert->text().find(". 4 letter shapes taken out of 1 font (DejaVuSans"), std::string::npos) << alert->text();
+  EXPECT_EQ(alert->text().find("stay in"), std::string::npos) << alert->text();
+  redactionCapture(alert->window(), "redaction-font-subset-result.png");
+  EXPECT_EQ(test::commandOutput(outlines), "S:0\nE:1\nC:0\nR:0\nK:1\nP:1\nT:0\n");
+  EXPECT_EQ(redactionStatus("qpdf --check '" + file.string() + "' >/dev/null"), 0);
+  auto text = test::commandOutput("pdftotext '" + file.string() + "' -");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->find("SECRET"), std::string::npos) << *text;
+  EXPECT_NE(text->find("KEEP"), std::string::npos) << *text;
   ASSERT_TRUE(test::clickUntil(input, alert->button(0), [&] { return RedactionApplyFlow::shownAlert() == nullptr; }));
 }
 

@@ -1,11 +1,12 @@
 // A drawing for the redaction window tests: one landscape sheet with the word SECRET beside the word
 // KEEP in 36 pt Helvetica on the line y = 400 (SECRET from x = 100, KEEP from x = 320) and a line that
 // crosses the sheet. With --picture it also holds a red picture of 40 × 20 pixels drawn over
-// x 60–300, y 300–380 (under the text, above the line's start).
+// x 60–300, y 300–380 (under the text, above the line's start). With --embedded the words are in DejaVu
+// Sans, embedded whole (Debian's fonts-dejavu-core), instead of Helvetica.
 //
-//   node tests/ui/redaction/make-redact-drawing.mjs <out.pdf> [--picture]
+//   node tests/ui/redaction/make-redact-drawing.mjs <out.pdf> [--picture] [--embedded]
 import { createRequire } from 'node:module';
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -19,7 +20,13 @@ if (!out) {
   process.exit(2);
 }
 const doc = await PDFDocument.create();
-const font = await doc.embedFont(StandardFonts.Helvetica);
+let font;
+if (process.argv.includes('--embedded')) {
+  doc.registerFontkit(require('@pdf-lib/fontkit'));
+  font = await doc.embedFont(readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'), { subset: false });
+} else {
+  font = await doc.embedFont(StandardFonts.Helvetica);
+}
 const page = doc.addPage([792, 612]);
 page.drawText('SECRET', { x: 100, y: 400, size: 36, font });
 page.drawText('KEEP', { x: 320, y: 400, size: 36, font });

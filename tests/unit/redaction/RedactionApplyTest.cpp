@@ -84,6 +84,10 @@ TEST(RedactionApply, TheReportInWords) {
       {R"({"glyphs": 120, "paths": 4, "pathsCut": 2, "images": 1, "marks": 3, "pages": 2, "fontGlyphs": 40, "fonts": 2, "bookmarks": 1})",
        "Removed 120 characters of text, 4 paths (2 cut at a mark\u2019s edge) and a picture or part of one. 3 marks on 2 sheets. "
        "40 letter shapes taken out of 2 fonts and 1 bookmark removed."},
+      {R"({"glyphs": 6, "marks": 1, "pages": 1, "fontGlyphs": 4, "fonts": 1, "fontNames": ["ABCDEF+DejaVuSans"]})",
+       "Removed 6 characters of text. 1 mark on 1 sheet. 4 letter shapes taken out of 1 font (ABCDEF+DejaVuSans)."},
+      {R"({"glyphs": 9, "marks": 1, "pages": 1, "fontGlyphs": 9, "fonts": 6, "fontNames": ["A", "B", "C", "D", "E", "F"]})",
+       "Removed 9 characters of text. 1 mark on 1 sheet. 9 letter shapes taken out of 6 fonts (A, B, C, D and 2 more)."},
       {"{}", "Nothing was found under the marks; their areas were painted over. 0 marks on 0 sheets."},
       {R"({"shadings": 2, "images": 3, "forms": 1, "annotations": 2, "fields": 1, "marks": 2, "pages": 1, "embeddedFiles": 1, "glyphs": "7"})",
        "Removed 2 shadings, 3 pictures or parts of them, 1 nested drawing edited, 2 comments and 1 form field. 2 marks on 1 sheet. "
