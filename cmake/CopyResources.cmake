@@ -35,6 +35,9 @@ foreach(dir cmaps standard_fonts)
   endforeach()
 endforeach()
 configure_file(${pdflib}/dist/pdf-lib.esm.min.js ${OUT}/vendor/pdf-lib/pdf-lib.esm.js COPYONLY)
+# The compressing half of pako (the compressor pdf-lib carries inside it), a browser script that sets
+# pako: the engine compresses many small streams through it with windows of their size.
+configure_file(${SRC}/engine/node_modules/pako/dist/pako_deflate.min.js ${OUT}/vendor/pako/pako_deflate.js COPYONLY)
 # The font reader pdf-lib embeds fonts with, and the font for text that the standard fonts can't encode
 # (Greek, Cyrillic …): DejaVu Sans, from Debian's fonts-dejavu-core.
 set(fontkit ${SRC}/engine/node_modules/@pdf-lib/fontkit/dist/fontkit.umd.min.js)

@@ -3,7 +3,12 @@
 // carried so that a length reads the same, and every saved file sound for qpdf.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { PDFDocument } from 'pdf-lib';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import { PDFDocument, PDFArray, PDFName, PDFRawStream, StandardFonts } from 'pdf-lib';
 import { makePdf, openedEngine, settled } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 import { placement, blankSize } from '../src/features/paperEdits.mjs';
@@ -139,4 +144,72 @@ test('a sheet with a scale region but no scale of its own gets the scale its oth
   const before = texts();
   await e.quova.resizePages([0], { paper: 'archD', orientation: 'same', content: 'fit', position: 'topLeft' });
   assert.deepEqual(texts(), before);
+});
+
+// Sheets drawn in two streams, as a drawing with a stamp added later is: the sheet number compressed (as
+// pdf-lib writes text), then a plan of plain strokes. `sheets`: [{ size, boxes }], boxes set to the media box.
+async function twoStreamPdf(sheets) {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  for (const { size: [w, h], boxes } of sheets) {
+    const page = doc.addPage([w, h]);
+    page.drawText('A-101', { x: 60, y: 60, size: 72, font });
+    page.node.addContentStream(doc.context.register(doc.context.stream(`8 w 0 0 1 RG 100 200 m ${w - 100} ${h - 100} l S 100 ${h - 100} m ${w - 100} 200 l S 0 0 0 RG 50 50 ${w - 100} ${h - 100} re S`)));
+    if (boxes) {
+      page.setCropBox(0, 0, w, h);
+      page.setTrimBox(0, 0, w, h);
+    }
+  }
+  return doc.save({ useObjectStreams: false });
+}
+
+const renders = mkdtempSync(join(tmpdir(), 'paper-edits-'));
+let rendered = 0;
+// Sheet `index` (0-based) drawn by poppler at `dpi`, as the bytes of a PPM picture.
+function render(bytes, index, dpi) {
+  const base = join(renders, `r${rendered++}`);
+  writeFileSync(`${base}.pdf`, bytes);
+  execFileSync('pdftoppm', ['-r', String(dpi), '-f', String(index + 1), '-l', String(index + 1), '-singlefile', `${base}.pdf`, base]);
+  return readFileSync(`${base}.ppm`);
+}
+
+// The share of the pixels of two pictures of one size that differ by more than a little.
+function differing(a, b) {
+  assert.equal(a.length, b.length, 'the pictures are of one size');
+  let n = 0;
+  for (let i = 0; i < a.length; i += 3) if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2])) > 48) n++;
+  return n / (a.length / 3);
+}
+
+test('sheets put onto ARCH D draw as they did: one already on it keeps its drawing, a smaller one is scaled in one compressed stream', async () => {
+  const before = await twoStreamPdf([{ size: [2592, 1728] }, { size: [2592, 1728], boxes: true }, { size: [1296, 864] }]);
+  const e = await openedEngine(DOC, before);
+  e.quova.applyEdits([{ op: 'put', markup: { id: 'box', type: 'rect', page: 0, geometry: { rect: [200, 200, 600, 500] } } }]);
+  await e.quova.save();
+  const saved = e.server.store.get(DOC);
+  const contents = async (bytes) => (await PDFDocument.load(bytes)).getPages().map((p) => p.node.get(PDFName.of('Contents')).toString());
+  const kept = await contents(saved);
+  assert.deepEqual(JSON.parse(await e.quova.resizePages('all', { paper: 'archD' })), { resized: 3 });
+  await e.quova.save();
+  const after = e.server.store.get(DOC);
+  assert.equal(qpdfCheck(after).status, 0, qpdfCheck(after).output);
+  assert.deepEqual(await sizes(after), [[2592, 1728, 0], [2592, 1728, 0], [2592, 1728, 0]]);
+  const pdf = await PDFDocument.load(after);
+  const pages = pdf.getPages();
+  // [sheet, dpi of the sheet before, dpi after, at most this share of pixels differing]
+  for (const [i, dpiBefore, dpiAfter, share] of [[0, 18, 18, 0], [1, 18, 18, 0], [2, 36, 18, 0.01]]) {
+    const got = differing(render(saved, i, dpiBefore), render(after, i, dpiAfter));
+    assert.ok(got <= share, `sheet ${i + 1}: ${(got * 100).toFixed(2)} % of the pixels differ`);
+  }
+  // The first two keep their streams as they were, and lose the boxes besides the media box.
+  assert.deepEqual((await contents(after)).slice(0, 2), kept.slice(0, 2));
+  for (const key of ['CropBox', 'TrimBox']) assert.equal(pages[1].node.get(PDFName.of(key)), undefined, key);
+  assert.deepEqual(model(e.quova).markups.find((m) => m.id === 'box').geometry.rect, [200, 200, 600, 500]);
+  // The third is one form XObject of both its streams, compressed as a zlib stream.
+  const form = pages[2].node.Resources().lookup(PDFName.of('XObject')).lookup(PDFName.of('QvSheet'));
+  assert.ok(form instanceof PDFRawStream);
+  assert.equal(form.dict.get(PDFName.of('Filter')).toString(), '/FlateDecode');
+  const drawn = new TextDecoder().decode(inflateSync(form.contents));
+  assert.match(drawn, /A-101|<[0-9A-F]+> Tj/);
+  assert.match(drawn, /8 w 0 0 1 RG 100 200 m 1196 764 l S/);
 });

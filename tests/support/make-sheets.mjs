@@ -1,8 +1,9 @@
 // A drawing of numbered sheets for the sheet strip's tests and captures: each sheet has a floor plan of
 // rooms, a title block, and its sheet number (A-101, A-102 ...) in large type so that it reads in a
-// thumbnail; every fifth sheet stands upright.
+// thumbnail; every fifth sheet stands upright. With "stamped", each sheet also has a review stamp in a
+// content stream of its own, left uncompressed, as one added to a drawing later is.
 //
-//   node tests/support/make-sheets.mjs <count> <out.pdf>
+//   node tests/support/make-sheets.mjs <count> <out.pdf> [stamped]
 import { createRequire } from 'node:module';
 import { writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -14,6 +15,7 @@ const { PDFDocument, StandardFonts, rgb } = require('pdf-lib');
 
 const count = Number(process.argv[2]);
 const out = process.argv[3];
+const stamped = process.argv[4] === 'stamped';
 if (!Number.isInteger(count) || count < 1 || !out) {
   console.error('usage: make-sheets.mjs <count> <out.pdf>');
   process.exit(2);
@@ -44,5 +46,9 @@ for (let i = 0; i < count; i++) {
   const tw = font.widthOfTextAtSize(number, size);
   page.drawText(number, { x: (w - tw) / 2, y: h / 2 - size / 3, size, font, color: rgb(0.75, 0.1, 0.1) });
   page.drawText(`SHEET ${i + 1} OF ${count}`, { x: m + 16, y: m + 36, size: 36, font, color: ink });
+  if (stamped) {
+    const stamp = `q 0 0.5 0 RG 6 w ${w - m - 300} ${h - m - 140} 260 100 re S ${w - m - 280} ${h - m - 120} m ${w - m - 60} ${h - m - 60} l S Q`;
+    page.node.addContentStream(doc.context.register(doc.context.stream(stamp)));
+  }
 }
 writeFileSync(out, await doc.save());

@@ -2,15 +2,23 @@
 // orientation), and sheets put onto another paper, their drawing scaled to fit it or kept at its size,
 // centred or at the top left as the sheet reads. A resized sheet's drawing becomes one form XObject
 // drawn onto the new paper; its annotations (the markups with them) move and scale with it, and so do
-// its scale and scale regions, so that measurements read the same. Each call is one undo step, told
+// its scale and scale regions, so that measurements read the same. A sheet whose drawing stays where it
+// is (already on that paper) only has its boxes set to the paper's. Each call is one undo step, told
 // with the "pages" message ("insert", "resize").
 
 import { isObject } from '../core/bridge.mjs';
 import { mapPoints, normRect, pointsOf } from '../geometry/geometry.mjs';
 import { PAPER_SCALE, measureKind } from '../markup/measure.mjs';
 import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
+import { deflater } from '../pdf/deflate.mjs';
 
 export const MAX_BLANK_SHEETS = 50;
+
+// The boxes of a page besides its media box; a resized sheet has none of them.
+const BOXES = ['CropBox', 'TrimBox', 'BleedBox', 'ArtBox'];
+
+// Whether the map `at` of placement() leaves every point where it is.
+export const staysPut = (at) => Math.abs(at.s - 1) < 1e-9 && Math.abs(at.dx) < 1e-9 && Math.abs(at.dy) < 1e-9;
 
 // The paper of `key` in the engine's list, as [width, height] in points, portrait.
 function paperSize(papers, key) {
@@ -219,7 +227,8 @@ export function install(ctx) {
   }
 
   // The sheet's drawing as one form XObject, drawn by the map `at` onto a page of the new size.
-  async function redraw(lib, pdf, page, box, at) {
+  // `compressor()`: a promise of the function that compresses a stream (deflate.mjs).
+  async function redraw(lib, pdf, page, box, at, compressor) {
     const { PDFArray, PDFName, PDFRawStream, PDFStream, PDFContentStream } = lib;
     const N = (n) => PDFName.of(n);
     const c = pdf.context;
@@ -245,7 +254,7 @@ export function install(ctx) {
         parts.push(Uint8Array.of(10));
       }
       const packed = streams.some((s) => s instanceof PDFRawStream && s.dict.get(N('Filter')));
-      xobject = packed ? c.flateStream(joined(parts), form) : c.stream(joined(parts), form);
+      xobject = packed ? PDFRawStream.of(c.obj({ ...form, Filter: 'FlateDecode' }), (await compressor())(joined(parts))) : c.stream(joined(parts), form);
     }
     const ref = c.register(xobject);
     const n = (v) => (Math.abs(v) < 1e-9 ? '0' : String(Math.round(v * 1e6) / 1e6));
@@ -253,7 +262,21 @@ export function install(ctx) {
     page.node.set(N('Contents'), draw);
     page.node.set(N('Resources'), c.obj({ XObject: { QvSheet: ref } }));
     page.node.set(N('MediaBox'), c.obj([0, 0, at.width, at.height]));
-    for (const key of ['CropBox', 'TrimBox', 'BleedBox', 'ArtBox']) page.node.delete(N(key));
+    for (const key of BOXES) page.node.delete(N(key));
+  }
+
+  // A sheet that the map `at` leaves where it is (its visible box already the paper, at the origin)
+  // keeps its drawing, its markups and its scales as they are: only its boxes become the paper's.
+  // Answers whether the page changed.
+  function boxesOnly(lib, pdf, page, at) {
+    const N = (n) => lib.PDFName.of(n);
+    const media = page.getMediaBox();
+    const near = (a, b) => Math.abs(a - b) < 1e-9;
+    const extra = BOXES.filter((key) => page.node.has(N(key)));
+    if (near(media.x, 0) && near(media.y, 0) && near(media.width, at.width) && near(media.height, at.height) && !extra.length) return false;
+    page.node.set(N('MediaBox'), pdf.context.obj([0, 0, at.width, at.height]));
+    for (const key of extra) page.node.delete(N(key));
+    return true;
   }
 
   return {
@@ -294,6 +317,8 @@ export function install(ctx) {
         for (const i of list) own.push(JSON.parse(await ctx.api.sheetScale(i)) !== null);
         const order = model.pages.map((p, i) => i);
         const current = ctx.view.current();
+        let compressing = null;
+        const compressor = () => (compressing ??= deflater());
         await rebuildSheets(ctx, 'Resize Pages', async (pdf, lib) => {
           const changed = [];
           const all = pdf.getPages();
@@ -302,7 +327,11 @@ export function install(ctx) {
             const crop = page.getCropBox();
             const box = [crop.x, crop.y, crop.x + crop.width, crop.y + crop.height];
             const at = placement(box, page.getRotation().angle, paper, spec);
-            await redraw(lib, pdf, page, box, at);
+            if (staysPut(at)) {
+              if (boxesOnly(lib, pdf, page, at)) changed.push(page.ref);
+              continue;
+            }
+            await redraw(lib, pdf, page, box, at, compressor);
             changed.push(page.ref, ...carry(lib, pdf, page, at, own[k], i));
           }
           return changed;

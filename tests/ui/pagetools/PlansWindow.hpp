@@ -17,10 +17,10 @@ class PlansWindow : public ShellTest {
  protected:
   explicit PlansWindow(const std::string& folderName) : folder(folderName) {}
 
-  // Makes Plans.pdf of `sheets` sheets and opens it.
-  std::shared_ptr<Doc> open(int sheets) {
+  // Makes Plans.pdf of `sheets` sheets (`how`: make-sheets.mjs's options, such as "stamped") and opens it.
+  std::shared_ptr<Doc> open(int sheets, const std::string& how = "") {
     EXPECT_TRUE(commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sheets.mjs' " + std::to_string(sheets) + " '" +
-                              (folder.path() / "Plans.pdf").string() + "' >/dev/null"));
+                              (folder.path() / "Plans.pdf").string() + "' " + how + " >/dev/null"));
     delegate->buildMenu();
     auto doc = delegate->newDoc();
     delegate->openIn(*doc, folder.path() / "Plans.pdf");

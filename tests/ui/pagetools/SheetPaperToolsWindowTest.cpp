@@ -2,7 +2,8 @@
 // engine, each opened from its menu with the X server's pointer: the pictures land in the folder with
 // the pixel sizes the dialog named (read back with gdk-pixbuf) after the question about the one already
 // there, and the file manager is asked to show them; two blank sheets put in after the third are the
-// sheets list's selection; a sheet resized to ARCH D keeps its length measurement's text; the saved
+// sheets list's selection; a sheet resized to ARCH D keeps its length measurement's text and is drawn
+// larger, the stamp in its second stream with it; the saved
 // drawings pass qpdf --check. A picture larger than the page draws on one canvas is drawn in bands by
 // the real web view and lands whole.
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -76,6 +77,27 @@ class SheetPaperToolsWindow : public test::PlansWindow {
   }
   static bool sound(const fs::path& file) {
     return test::commandOutput("qpdf --check '" + file.string() + "' >/dev/null 2>&1 && echo sound") == std::optional<std::string>("sound\n");
+  }
+  // The first sheet of `file` drawn by poppler: how many of its pixels are the review stamp's green and
+  // how many the sheet number's red (make-sheets.mjs).
+  std::pair<int, int> stampAndNumber(const fs::path& file) {
+    const fs::path base = folder.path() / "first-sheet";
+    EXPECT_TRUE(test::commandOutput("pdftoppm -r 12 -f 1 -l 1 -singlefile -png '" + file.string() + "' '" + base.string() + "' && echo drawn") ==
+                std::optional<std::string>("drawn\n"));
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file((base.string() + ".png").c_str(), nullptr);
+    if (!picture) return {0, 0};
+    const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+    const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
+    const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+    int green = 0, red = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride + x * channels;
+        if (p[0] < 80 && p[1] > 90 && p[2] < 80) ++green;
+        if (p[0] > 150 && p[1] < 80 && p[2] < 80) ++red;
+      }
+    g_object_unref(picture);
+    return {green, red};
   }
 };
 
@@ -221,7 +243,11 @@ TEST_F(SheetPaperToolsWindow, TwoBlankSheetsAfterTheThirdAreTheSheetsListsSelect
 TEST_F(SheetPaperToolsWindow, ASheetResizedToArchDKeepsItsLengthMeasurement) {
   test::Input input;
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
-  auto doc = open(2);
+  // Each sheet is drawn in two streams, one compressed: resized, they become one compressed stream.
+  auto doc = open(2, "stamped");
+  const auto [stampBefore, numberBefore] = stampAndNumber(folder.path() / "Plans.pdf");
+  ASSERT_GT(stampBefore, 0);
+  ASSERT_GT(numberBefore, 0);
   // Once the file's own scales are read, the first sheet gets one of a quarter inch to the foot.
   evaluate(*doc, R"(await window.quova.sheetScale(0);
     window.quova.setScale(0, {name: "1/4in", paperValue: 0.25, paperUnit: "in", worldValue: 1, worldUnit: "ft"});
@@ -253,6 +279,7 @@ TEST_F(SheetPaperToolsWindow, ASheetResizedToArchDKeepsItsLengthMeasurement) {
   const double w = frames[0]["w"].get<double>(), h = frames[0]["h"].get<double>();
   EXPECT_EQ(std::max(w, h), 2592);
   EXPECT_EQ(std::min(w, h), 1728);
+  capture(doc->window(), "resized-sheet.png");
   EXPECT_EQ(stored["resizeOptions"], Json::parse(R"({"paper":"archD","orientation":"same","content":"fit","position":"centre","scope":"this"})"));
   std::string after;
   ASSERT_TRUE(test::runUntil([&] {
@@ -266,6 +293,10 @@ TEST_F(SheetPaperToolsWindow, ASheetResizedToArchDKeepsItsLengthMeasurement) {
   ASSERT_TRUE(doc->save());
   ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 60));
   EXPECT_TRUE(sound(folder.path() / "Plans.pdf"));
+  // The sheet is drawn larger on the larger paper, its stamp and its number with it.
+  const auto [stampAfter, numberAfter] = stampAndNumber(folder.path() / "Plans.pdf");
+  EXPECT_GT(stampAfter, stampBefore);
+  EXPECT_GT(numberAfter, numberBefore);
 }
 
 }  // namespace
