@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -266,7 +267,14 @@ std::expected<Result, Failure> recognize(const poppler::page& page, const std::o
   };
   {
     std::vector<std::jthread> others;
-    for (int k = 1; k < count; ++k) others.emplace_back(readOn, true);
+    // A thread the system won't start leaves its share to the others.
+    for (int k = 1; k < count; ++k) {
+      try {
+        others.emplace_back(readOn, true);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
     // The caller's thread reads too, from its own page, which the threads without a copy share.
     readOn(false);
   }
