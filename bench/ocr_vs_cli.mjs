@@ -3,8 +3,10 @@
 // read. Each scan is rendered at 300 dpi with pdftoppm, and `tesseract PAGE.png out --psm 11 --oem 1 tsv`
 // reads the picture, while `bench_ocr_recognize --words` reads the PDF as the application does; both
 // times are whole processes (the median of RUNS runs, taken in turn). A word of the command counts as
-// found when ours has the same text with each edge of its box within 2 pt. Targets: the one-tile sheet
-// at most 1.15× the command's time, the twelve-tile sheet at most 1.5×, and 95 % of its words found.
+// found when ours has the same text with each edge of its box within 2 pt. Ours reads a sheet's tiles on a
+// few threads at once (one per tile, at most one per core it may run on and at most six) and the command
+// runs its OpenMP threads: both on the cores the bench is started on. Targets: the one-tile sheet at most
+// 1.15× the command's time, the twelve-tile sheet at most 1.5×, and 95 % of its words found.
 // Run with `make bench` or `node bench/ocr_vs_cli.mjs` after building bench_ocr_recognize.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';

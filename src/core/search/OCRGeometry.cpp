@@ -83,6 +83,11 @@ std::vector<PixelRect> tilesOf(const PixelRect& area) {
   return tiles;
 }
 
+int readersFor(std::size_t tiles, long cores) {
+  long n = std::min({static_cast<long>(std::min<std::size_t>(tiles, maxReaders)), cores, long(maxReaders)});
+  return static_cast<int>(std::max(n, 1L));
+}
+
 Window ownership(const PixelRect& t, const PixelRect& area) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   return {

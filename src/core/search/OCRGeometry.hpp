@@ -5,6 +5,7 @@
 // tile owns so that a word read twice in an overlap is kept once, and the page-space quad of a word.
 // Plain values and functions, safe on any thread. OCREngine (platform/ocr) renders and reads through it.
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ inline constexpr long step = tile - overlap;       // 3712
 inline constexpr long halfOverlap = overlap / 2;   // 192
 // Areas and tiles narrower or lower than this are not read.
 inline constexpr long minSide = 8;
+// Most tiles of one sheet read at once. Each reader holds one tile (16 MiB at most) and its recogniser,
+// and rendering a tile of a scanned sheet makes poppler scale the sheet's whole picture, some 150 MB for a
+// 36 × 48 in sheet at 300 dpi, so the count is kept low whatever the number of cores.
+inline constexpr int maxReaders = 6;
 
 struct Point {
   double x = 0, y = 0;
@@ -64,6 +69,10 @@ std::vector<long> tileStarts(long a, long length);
 // The tiles that cover `area`: rows from the bottom up, within a row from left to right; each at most
 // `tile` pixels on a side. Tiles under minSide on a side are left out.
 std::vector<PixelRect> tilesOf(const PixelRect& area);
+
+// How many tiles of a sheet are read at once: one per tile, at most one per usable core and at most
+// maxReaders; at least one.
+int readersFor(std::size_t tiles, long cores);
 
 // The part of the area a tile owns: closed at its low sides, open at its high ones, and unbounded on the
 // sides where the tile meets the area's edge. The windows of neighbouring tiles meet halfway through their

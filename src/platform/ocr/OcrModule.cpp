@@ -24,24 +24,38 @@ char* ocrModuleCopy(const std::string& text) {
   return out;
 }
 
+// An opened file: its document, and the file's state when it was opened, from which the reading threads
+// open copies of its pages (none when the file changed while it was being opened).
+struct OcrModuleDocument {
+  std::string path;
+  std::optional<ocr::FileStamp> stamp;
+  std::unique_ptr<poppler::document> doc;
+};
+
+OcrModuleDocument* ocrModuleDocument(void* document) { return static_cast<OcrModuleDocument*>(document); }
+
 void* ocrModuleOpen(const char* path) noexcept {
   try {
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path, "", ""));
-    if (!doc) return nullptr;
-    if (doc->is_locked() && doc->unlock("", "")) return nullptr;
-    return doc.release();
+    auto opened = std::make_unique<OcrModuleDocument>();
+    opened->path = path;
+    opened->stamp = ocr::stampOf(path);
+    opened->doc.reset(poppler::document::load_from_file(path, "", ""));
+    if (!opened->doc) return nullptr;
+    if (opened->doc->is_locked() && opened->doc->unlock("", "")) return nullptr;
+    if (opened->stamp != ocr::stampOf(path)) opened->stamp.reset();
+    return opened.release();
   } catch (...) {
     return nullptr;
   }
 }
 
-void ocrModuleClose(void* document) noexcept { delete static_cast<poppler::document*>(document); }
+void ocrModuleClose(void* document) noexcept { delete ocrModuleDocument(document); }
 
-int ocrModulePageCount(void* document) noexcept { return static_cast<poppler::document*>(document)->pages(); }
+int ocrModulePageCount(void* document) noexcept { return ocrModuleDocument(document)->doc->pages(); }
 
 int ocrModulePage(void* document, int index, QuovaOcrPage* out) noexcept {
   try {
-    auto* doc = static_cast<poppler::document*>(document);
+    poppler::document* doc = ocrModuleDocument(document)->doc.get();
     if (index < 0 || index >= doc->pages()) return 0;
     std::unique_ptr<poppler::page> page(doc->create_page(index));
     if (!page) return 0;
@@ -57,7 +71,8 @@ int ocrModuleRead(void* document, int index, const double* region, int (*cancell
                   QuovaOcrSheet* out) noexcept {
   *out = {};
   try {
-    auto* doc = static_cast<poppler::document*>(document);
+    const OcrModuleDocument& opened = *ocrModuleDocument(document);
+    poppler::document* doc = opened.doc.get();
     if (index < 0 || index >= doc->pages()) {
       out->cancelled = 1;
       return 0;
@@ -69,7 +84,9 @@ int ocrModuleRead(void* document, int index, const double* region, int (*cancell
     }
     std::optional<quova::OCRGeometry::Rect> area;
     if (region) area = quova::OCRGeometry::Rect{region[0], region[1], region[2], region[3]};
-    auto read = ocr::recognize(*page, area, ocr::dpi, [&] { return cancelled && cancelled(data) != 0; });
+    ocr::PageCopies copies;
+    if (opened.stamp) copies = ocr::copiesOf(opened.path, *opened.stamp, index);
+    auto read = ocr::recognize(*page, area, ocr::dpi, [&] { return cancelled && cancelled(data) != 0; }, copies);
     if (!read) {
       out->cancelled = read.error().cancelled ? 1 : 0;
       out->message = ocrModuleCopy(read.error().message);

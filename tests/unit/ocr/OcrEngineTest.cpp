@@ -5,10 +5,12 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "platform/ocr/OCREngine.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -21,12 +23,16 @@ const std::string ocrScans = std::string(QUOVA_BINARY_DIR) + "/ocr-scans/";
 struct OcrSheet {
   std::unique_ptr<poppler::document> doc;
   std::unique_ptr<poppler::page> page;
+  // Copies of the page for the reading threads, as the application opens them.
+  ocr::PageCopies copies;
 };
 
 OcrSheet ocrOpen(const std::string& file) {
   OcrSheet s;
+  auto stamp = ocr::stampOf(ocrScans + file);
   s.doc.reset(poppler::document::load_from_file(ocrScans + file));
   if (s.doc) s.page.reset(s.doc->create_page(0));
+  if (stamp) s.copies = ocr::copiesOf(ocrScans + file, *stamp, 0);
   return s;
 }
 
@@ -56,8 +62,7 @@ void ocrExpectQuadNear(const ocrjson& word, const std::vector<double>& drawn) {
 }
 
 std::expected<ocr::Result, ocr::Failure> ocrRead(const OcrSheet& s, std::optional<Rect> region = std::nullopt) {
-  std::atomic<bool> cancelled{false};
-  return ocr::recognize(*s.page, region, ocr::dpi, cancelled);
+  return ocr::recognize(*s.page, region, ocr::dpi, [] { return false; }, s.copies);
 }
 
 // Each of `texts` occurs once among the words read from `file`, where the generator drew it.
@@ -181,4 +186,79 @@ TEST(OcrEngine, ACancelBeforeTheFirstTileEndsWithoutWords) {
   auto r = ocr::recognize(*s.page, std::nullopt, ocr::dpi, cancelled);
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().cancelled);
+}
+
+// The letter scan at 600 dpi covers four tiles. Several threads, rendering from copies of the page or
+// sharing the caller's, read what one thread reads, word for word and in the same order.
+TEST(OcrEngine, SeveralThreadsReadTheWordsOneThreadReadsInTheSameOrder) {
+  OcrSheet s = ocrOpen("scan.pdf");
+  ASSERT_TRUE(s.page);
+  auto never = [] { return false; };
+  auto one = ocr::recognize(*s.page, std::nullopt, 600, never, {}, 1);
+  ASSERT_TRUE(one) << one.error().message;
+  EXPECT_EQ(one->tiles, 4);
+  EXPECT_EQ(ocrWordsNamed(one->words, "KITCHEN").size(), 1u) << one->words.dump();
+
+  struct {
+    const char* name;
+    ocr::PageCopies copies;
+    int readers;
+  } cases[] = {
+      {"four threads with copies", s.copies, 4},
+      {"three threads sharing the caller's page", {}, 3},
+      {"copies that can't be made", [] { return std::unique_ptr<ocr::PageCopy>(); }, 4},
+      {"as many threads as the cores allow", s.copies, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = ocr::recognize(*s.page, std::nullopt, 600, never, c.copies, c.readers);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(r->tiles, 4);
+    EXPECT_EQ(r->width, 5100);
+    EXPECT_EQ(r->height, 6600);
+    EXPECT_EQ(r->words, one->words);
+  }
+}
+
+// A cancel seen before the second tile: no thread starts another tile, and the words read are dropped.
+TEST(OcrEngine, ACancelWhileThreadsReadStopsEveryThreadAndDropsTheWords) {
+  OcrSheet s = ocrOpen("scan.pdf");
+  ASSERT_TRUE(s.page);
+  int asked = 0;
+  auto r = ocr::recognize(*s.page, std::nullopt, 600, [&asked] { return ++asked > 1; }, s.copies, 4);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().cancelled);
+  EXPECT_EQ(asked, 2);
+}
+
+// A copy shows the file the caller opened, or nothing: a save that replaced the file or rewrote it since
+// leaves the threads without copies.
+TEST(OcrEngine, APageIsCopiedOnlyFromTheFileAsItWasWhenItWasOpened) {
+  namespace fs = std::filesystem;
+  struct {
+    const char* name;
+    void (*change)(const fs::path& file, const fs::path& other);
+  } cases[] = {
+      {"replaced by another file", [](const fs::path& file, const fs::path& other) { fs::rename(other, file); }},
+      {"rewritten in place",
+       [](const fs::path& file, const fs::path&) { std::ofstream(file, std::ios::binary | std::ios::app) << "%\n"; }},
+      {"removed", [](const fs::path& file, const fs::path&) { fs::remove(file); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quova::test::TempFolder folder("quova-ocr-copies");
+    const fs::path file = folder / "A-101.pdf", other = folder / "other.pdf";
+    fs::copy_file(ocrScans + "scan.pdf", file);
+    fs::copy_file(ocrScans + "scan-r90.pdf", other);
+    auto stamp = ocr::stampOf(file);
+    ASSERT_TRUE(stamp);
+    auto copies = ocr::copiesOf(file, *stamp, 0);
+    auto copy = copies();
+    ASSERT_TRUE(copy && copy->page);
+    EXPECT_EQ(ocr::rotationDegrees(*copy->page), 0);
+    EXPECT_FALSE(ocr::copiesOf(file, *stamp, 1)()) << "the file has one page";
+
+    c.change(file, other);
+    EXPECT_FALSE(copies());
+  }
 }

@@ -108,6 +108,19 @@ TEST(OcrGeometry, TileStartsStepBy3712UntilATileReachesTheEnd) {
   EXPECT_EQ(tiles[1].width, 385);
 }
 
+TEST(OcrGeometry, ASheetIsReadByOneThreadPerTileWithinTheCoresAndTheBound) {
+  struct {
+    std::size_t tiles;
+    long cores;
+    int readers;
+  } cases[] = {{0, 8, 1},  {1, 8, 1},  {12, 1, 1}, {12, 0, 1}, {12, 4, 4},
+               {3, 11, 3}, {12, 11, maxReaders}, {8, 64, maxReaders}, {100, 64, maxReaders}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tiles) + " tiles, " + std::to_string(c.cores) + " cores");
+    EXPECT_EQ(readersFor(c.tiles, c.cores), c.readers);
+  }
+}
+
 TEST(OcrGeometry, SheetsOfTheUsualSizesGiveTheirTileCountsBottomRowFirst) {
   struct {
     double w, h;
