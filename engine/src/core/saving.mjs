@@ -9,6 +9,8 @@ import { writeDocument, signOrigin } from '../markup/annotations.mjs';
 import { readTail, fileTrailer, beginUpdate, appendUpdate, keepTrailer, withTrailer, NotAppendable, FileBytes, appendedSaves } from './incremental.mjs';
 import { messageOf, isObject } from './bridge.mjs';
 import { heldBytesOf } from './heldBytes.mjs';
+import { lazyDocument, NotLazy } from './lazyUpdate.mjs';
+import { moment } from './timing.mjs';
 
 // Why the file of these bytes can't take an update (null when it can), worked out once per file.
 const refusals = new WeakMap();
@@ -369,9 +371,24 @@ export function savingOf(core) {
     // not read again. Taken either way: the update changes it.
     const reused = doc.parsed && doc.parsed.bytes === base ? doc.parsed.pdf : null;
     doc.parsed = null;
-    const pdf = reused || await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
-    const tail = beginUpdate(lib, file, pdf);
-    const { update, signed = false, certified = false } = await build({ lib, file, pdf, tail });
+    let built = null;
+    if (!reused) {
+      // Otherwise only the objects the update touches are read, by their offsets (lazyUpdate.mjs); a
+      // file that reader does not follow is read whole. NotLazy comes before anything is sent.
+      try {
+        const pdf = lazyDocument(lib, file);
+        built = await build({ lib, file, pdf, tail: beginUpdate(lib, file, pdf) });
+        moment('own update made from the objects it touches');
+      } catch (e) {
+        if (!(e instanceof NotLazy)) throw e;
+        post({ type: 'log', text: `the update reads the whole file: ${messageOf(e)}` });
+      }
+    }
+    if (!built) {
+      const pdf = reused || await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
+      built = await build({ lib, file, pdf, tail: beginUpdate(lib, file, pdf) });
+    }
+    const { update, signed = false, certified = false } = built;
     const whole = file.followedBy(update);
     let result = await put(saveUrl({ mode: 'append', base: file.length }), update);
     if (result.status === 409) result = await put(saveUrl({ mode: 'append' }), whole.whole());
