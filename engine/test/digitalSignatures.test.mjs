@@ -130,7 +130,7 @@ function qpdfStreams(bytes) {
   return new Uint8Array(readFileSync(file('streams.pdf')));
 }
 
-test('a drawing whose bytes were let go is signed from the objects the signature touches, and it verifies', async () => {
+test('a drawing whose bytes were let go is signed from the pieces of the file the signature touches, verifies, and takes later saves', async () => {
   const table = await makePdf({ count: 3 });
   const text = latin(table);
   // A table entry that points one byte past its object: only a reader of the whole file gets it right.
@@ -143,10 +143,11 @@ test('a drawing whose bytes were let go is signed from the objects the signature
     ['an entry that points past its object', misplaced, true],
   ];
   for (const [name, bytes, whole] of cases) {
-    const { quova, saved, posted } = await signingEngine(undefined, bytes);
+    const { quova, saved, posted, server } = await signingEngine(undefined, bytes);
     const logs = () => posted.filter((m) => m.type === 'log').map((m) => m.text);
     // Once the load is done the file's bytes go, and their parse with them.
     while (!logs().some((t) => /were let go until they are needed/.test(t))) await tick(20);
+    const readBefore = server.gets.length;
     const first = JSON.parse(await quova.digitalSignatures.sign({ name: 'First', appearance: 'box', page: 2 }));
     assert.equal(first.ok, true, `${name}: ${first.error}`);
     // A second signature follows the first save, whose parse the engine no longer holds either.
@@ -158,8 +159,23 @@ test('a drawing whose bytes were let go is signed from the objects the signature
     const report = pdfsig(signed);
     assert.equal((report.match(/Signature Validation: Signature is Valid\./g) || []).length, 2, `${name}: ${report}`);
     assert.equal(logs().some((t) => /the update reads the whole file/.test(t)), whole, `${name}: ${logs().join('; ')}`);
-    const reread = await openedEngine(`${DOC}1`, signed);
+    // Signed from pieces, the file was not read whole again: only ranges of it.
+    const reads = server.gets.slice(readBefore);
+    assert.equal(reads.every((g) => g.asRead), true, name);
+    assert.equal(reads.some((g) => g.range === null), whole, `${name}: ${JSON.stringify(reads)}`);
+    // A markup saved after them reads the file as it now stands (its digest follows the signatures)
+    // and goes after them.
+    quova.applyEdits([{ op: 'put', markup: { id: 'after', type: 'cloud', page: 0, geometry: { points: [[100, 100], [200, 100], [200, 160], [100, 160]] } } }]);
+    assert.equal(await quova.save(), signed.length + server.puts.at(-1).bytes.length, name);
+    assert.equal(posted.some((m) => m.type === 'fileChanged'), false, name);
+    const later = saved();
+    assert.deepEqual(later.subarray(0, signed.length), signed, name);
+    assert.equal(server.puts.at(-1).params.get('base'), String(signed.length), name);
+    const after = pdfsig(later);
+    assert.equal((after.match(/Signature Validation: Signature is Valid\./g) || []).length, 2, `${name}: ${after}`);
+    const reread = await openedEngine(`${DOC}1`, later);
     assert.equal(reread.engine.model.pages.length, 3, name);
+    assert.ok(reread.engine.model.markups.some((m) => m.type === 'cloud'), name);
   }
 });
 

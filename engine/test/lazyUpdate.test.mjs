@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import * as PDFLib from 'pdf-lib';
 import { beginUpdate, appendUpdate, FileBytes } from '../src/core/incremental.mjs';
-import { lazyDocument, NotLazy } from '../src/core/lazyUpdate.mjs';
+import { lazyDocument, NotLazy, NeedBytes, PiecedFile } from '../src/core/lazyUpdate.mjs';
 import { makePdf, encryptedPdf } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 
@@ -94,6 +94,57 @@ test('an update built on the lazy document is the update of the whole parse, and
       assert.equal(check.status, 0, `${name}: ${check.output}`);
     }
     assert.equal(made[1], made[0], name);
+  }
+});
+
+// Runs `use(doc, file)` on the lazy document of `bytes` read in pieces, reading each piece it asks for
+// (exactly the bytes named) and starting again; answers what `use` answers and how many bytes were read.
+function inPieces(bytes, use) {
+  const file = new PiecedFile(bytes.length);
+  let read = 0;
+  const add = (begin, end) => { file.add(begin, bytes.slice(begin, end)); read += end - begin; };
+  add(0, Math.min(1024, bytes.length));
+  add(Math.max(0, bytes.length - 1024), bytes.length);
+  for (let round = 0; round < 500; round++) {
+    try {
+      return { answer: use(lazyDocument(PDFLib, file), file), read };
+    } catch (e) {
+      if (!(e instanceof NeedBytes)) throw e;
+      assert.ok(!file.has(e.begin, e.end), 'a piece is asked for once');
+      add(e.begin, e.end);
+    }
+  }
+  throw new Error('the pieces never sufficed');
+}
+
+// A signature's changes: a widget on sheet 2, the form and the catalog.
+function signatureUpdate(bytes, doc) {
+  const tail = beginUpdate(PDFLib, bytes, doc);
+  const ctx = doc.context;
+  const page = doc.getPages()[1];
+  const widget = ctx.register(ctx.obj({ Type: 'Annot', Subtype: 'Widget', FT: 'Sig', Rect: [0, 0, 0, 0], P: page.ref }));
+  page.node.set(PDFName.of('Annots'), ctx.obj([widget]));
+  doc.catalog.set(PDFName.of('AcroForm'), ctx.obj({ Fields: [widget], SigFlags: 3 }));
+  return appendUpdate(PDFLib, bytes, doc, [page.ref, ctx.trailerInfo.Root], tail);
+}
+
+const withoutId = (update) => latin1(update).replace(/\/ID \[ <[0-9A-Fa-f]+> <[0-9A-F]+> \]/, '/ID');
+
+test('read in pieces, the lazy document makes the update of the file read whole, reading every byte once at most', async () => {
+  // A drawing whose sheets carry 200 kB of content each: the update's objects are a small part of it.
+  const big = await PDFDocument.create();
+  for (let i = 0; i < 4; i++) {
+    const page = big.addPage([792, 612]);
+    page.node.set(PDFName.of('Contents'), big.context.register(big.context.stream('0 0 m 1 1 l S\n'.repeat(14000))));
+  }
+  const drawing = await big.save({ useObjectStreams: false });
+  const files = [...await fixtures(), ['a drawing of large sheets', drawing],
+    ['a drawing of large sheets in object streams (qpdf)', qpdf(drawing, '--object-streams=generate')]];
+  for (const [name, bytes] of files) {
+    const whole = withoutId(signatureUpdate(bytes, lazyDocument(PDFLib, bytes)));
+    const { answer, read } = inPieces(bytes, (doc, file) => withoutId(signatureUpdate(file, doc)));
+    assert.equal(answer, whole, name);
+    if (bytes.length > 500000) assert.ok(read < bytes.length / 4, `${name}: ${read} of ${bytes.length} bytes read`);
   }
 });
 

@@ -19,6 +19,66 @@ export class NotLazy extends Error {
   }
 }
 
+// A file read in pieces, for a document whose bytes the page does not hold: each object is parsed
+// only once every byte up to the next offset the file's sections name is here, so that nothing is read
+// short. A look at bytes not read yet throws NeedBytes with the range to read; the caller reads it
+// (`add`) and starts again.
+export class NeedBytes extends Error {
+  constructor(begin, end) {
+    super(`Bytes ${begin} to ${end} of the file are needed.`);
+    this.name = 'NeedBytes';
+    this.begin = begin;
+    this.end = end;
+  }
+}
+
+// The most that one object or section of a file read in pieces may take; a larger one is read whole.
+export const PIECE_MAX = 8 << 20;
+
+export class PiecedFile {
+  constructor(length) {
+    this.length = length;
+    this.pieces = [];  // { start, bytes }, apart and in order
+  }
+
+  // Adds bytes read at `start`, joined with the pieces they touch.
+  add(start, bytes) {
+    let from = start;
+    let to = start + bytes.length;
+    const touching = this.pieces.filter((p) => p.start <= to && p.start + p.bytes.length >= from);
+    for (const p of touching) { from = Math.min(from, p.start); to = Math.max(to, p.start + p.bytes.length); }
+    const joined = new Uint8Array(to - from);
+    for (const p of touching) joined.set(p.bytes, p.start - from);
+    joined.set(bytes, start - from);
+    this.pieces = this.pieces.filter((p) => !touching.includes(p));
+    this.pieces.push({ start: from, bytes: joined });
+    this.pieces.sort((a, b) => a.start - b.start);
+  }
+
+  has(begin, end) {
+    return this.pieces.some((p) => p.start <= begin && end <= p.start + p.bytes.length);
+  }
+
+  // The piece that holds bytes `offset` to `end` (by default up to a kilobyte on), as FileBytes answers.
+  partAt(offset, end = Math.min(this.length, offset + 1024)) {
+    if (!Number.isInteger(offset) || offset < 0 || offset >= this.length) return null;
+    const last = Math.min(this.length, end);
+    const piece = this.pieces.find((p) => p.start <= offset && last <= p.start + p.bytes.length);
+    if (!piece) throw new NeedBytes(offset, last);
+    return piece;
+  }
+
+  // What incremental.mjs reads of a file: its first part (the header) and its last (where startxref is).
+  get parts() {
+    return [this.partAt(0, Math.min(this.length, 1024)).bytes];
+  }
+
+  get last() {
+    const piece = this.partAt(Math.max(0, this.length - 1024), this.length);
+    return piece.bytes.subarray(0, this.length - piece.start);
+  }
+}
+
 const WHITESPACE = new Set([0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20]);
 const DELIMITERS = new Set([0x28, 0x29, 0x3C, 0x3E, 0x5B, 0x5D, 0x7B, 0x7D, 0x2F, 0x25]);
 
@@ -87,14 +147,31 @@ class FileObjects {
     this.file = file;
     this.entries = new Map();  // object number -> { offset, gen } | { inStream, index } | { free: true }
     this.streams = new Map();  // object stream number -> { bytes, offsets: Map(number -> offset) }
+    this.sections = new Set();  // the offsets of the sections read
     this.context = null;
   }
 
-  // The bytes of the part of the file at `offset`, and `offset` within it.
+  // The bytes of the part of the file at `offset`, and `offset` within it. A file read in pieces has
+  // every byte from there to the next offset its sections name.
   at(offset) {
-    const part = Number.isInteger(offset) && offset >= 0 ? this.file.partAt(offset) : null;
-    if (!part) throw new NotLazy('An offset of the file lies past its end.');
+    if (!Number.isInteger(offset) || offset < 0 || offset >= this.file.length) throw new NotLazy('An offset of the file lies past its end.');
+    let part;
+    if (this.file instanceof PiecedFile) {
+      const end = this.extentEnd(offset);
+      if (end - offset > PIECE_MAX) throw new NotLazy('An object of the file is too far from the next one to be read in pieces.');
+      part = this.file.partAt(offset, end);
+    } else {
+      part = this.file.partAt(offset);
+    }
     return { bytes: part.bytes, at: offset - part.start };
+  }
+
+  // The first offset after `offset` that a section names (an object or a section), or the file's end.
+  extentEnd(offset) {
+    let end = this.file.length;
+    for (const o of this.sections) if (o > offset && o < end) end = o;
+    for (const entry of this.entries.values()) if (entry.offset > offset && entry.offset < end) end = entry.offset;
+    return end;
   }
 
   // An indirect object's header ("n g obj") at `offset`: the offset just after it.
@@ -129,6 +206,7 @@ class FileObjects {
     for (let offset = startxref; offset !== null;) {
       if (seen.has(offset) || seen.size > 10000) throw new NotLazy('The file\'s cross-reference sections go round in a loop.');
       seen.add(offset);
+      this.sections.add(offset);
       const trailer = this.readSection(offset);
       offset = this.integer(trailer, 'Prev');
     }
@@ -171,7 +249,10 @@ class FileObjects {
       if (!(trailer instanceof this.lib.PDFDict)) throw new NotLazy('The file\'s trailer could not be read.');
       for (const [n, entry] of given) if (!entry.free) this.put(n, entry);
       const hybrid = this.integer(trailer, 'XRefStm');
-      if (hybrid !== null) this.readStream(hybrid);
+      if (hybrid !== null) {
+        this.sections.add(hybrid);
+        this.readStream(hybrid);
+      }
       for (const [n, entry] of given) if (entry.free) this.put(n, entry);
       return trailer;
     }
@@ -256,6 +337,10 @@ class FileObjects {
     const { bytes, after } = this.header(entry.offset, ref.objectNumber, entry.gen);
     const obj = this.parseAt(bytes, after, this.context);
     if (obj instanceof lib.PDFRawStream) {
+      const length = obj.dict.get(lib.PDFName.of('Length'));
+      if (length instanceof lib.PDFNumber && length.asNumber() !== obj.contents.length) {
+        throw new NotLazy(`Stream ${ref.objectNumber} is not as long as it says.`);
+      }
       // A stream's bytes are its own copy: the update may outlive the file's bytes in memory.
       return lib.PDFRawStream.of(obj.dict, obj.contents.slice());
     }
@@ -286,6 +371,16 @@ class FileObjects {
     this.streams.set(number, holder);
     return holder;
   }
+}
+
+// The offset after the file's last "startxref".
+function startxrefOf(file) {
+  const last = file.last;
+  let text = '';
+  for (let i = Math.max(0, last.length - 1024); i < last.length; i++) text += String.fromCharCode(last[i]);
+  const m = /startxref\s+(\d+)\s+%%EOF\s*$/.exec(text) || /startxref\s+(\d+)(?![\s\S]*startxref)/.exec(text);
+  if (!m) throw new NotLazy('The file\'s end doesn\'t lead to its cross-reference section.');
+  return Number(m[1]);
 }
 
 // pdf-lib's store of a document's objects, filled from the file as objects are looked up. An object
@@ -321,8 +416,12 @@ function lazyStore(objects) {
 
 // pdf-lib's document of `bytes` (a Uint8Array or FileBytes) whose objects are read when looked up.
 // NotLazy for a file this reader does not follow.
+// `bytes` may be a PiecedFile: NeedBytes then names what to read before trying again.
 export function lazyDocument(lib, bytes) {
   const file = FileBytes.of(bytes);
+  const objects = new FileObjects(lib, file);
+  // The sections first, each read whole, then what incremental.mjs reads of them.
+  if (file instanceof PiecedFile) objects.readChain(startxrefOf(file));
   let tail;
   try {
     tail = readTail(lib, file);
@@ -330,8 +429,7 @@ export function lazyDocument(lib, bytes) {
     if (e instanceof NotAppendable) throw new NotLazy(e.message);
     throw e;
   }
-  const objects = new FileObjects(lib, file);
-  objects.readChain(tail.startxref);
+  if (!(file instanceof PiecedFile)) objects.readChain(tail.startxref);
   const context = lib.PDFContext.create();
   objects.context = context;
   context.indirectObjects = lazyStore(objects);

@@ -9,6 +9,7 @@
 
 import { appendUpdate } from '../core/incremental.mjs';
 import { libs } from '../core/libs.mjs';
+import { moment } from '../core/timing.mjs';
 
 // The room kept for the signature: bytes of DER, written as twice as many hex digits.
 export const SIGNATURE_ROOM = 16384;
@@ -299,7 +300,9 @@ export function install(ctx) {
         prepared = await prepare(lib, pdf, tail, opts, new Date(ctx.now()));
         const update = appendUpdate(lib, file, pdf, prepared.changed, tail);
         const { contentsAt } = placeRanges(file.length, update);
+        moment('signature update prepared');
         const der = await askSignature(update, file.length);
+        moment('signature made');
         const hex = hexOf(der);
         if (hex.length > SIGNATURE_ROOM * 2) {
           throw new Error(`The signature (${der.length} bytes) is larger than the ${SIGNATURE_ROOM} bytes kept for it in the file.`);
