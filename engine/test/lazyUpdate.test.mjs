@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import * as PDFLib from 'pdf-lib';
 import { beginUpdate, appendUpdate, FileBytes } from '../src/core/incremental.mjs';
-import { lazyDocument, NotLazy, NeedBytes, PiecedFile } from '../src/core/lazyUpdate.mjs';
+import { lazyDocument, pageOf, NotLazy, NeedBytes, PiecedFile } from '../src/core/lazyUpdate.mjs';
 import { makePdf, encryptedPdf } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 
@@ -121,21 +121,49 @@ function inPieces(bytes, use) {
 function signatureUpdate(bytes, doc) {
   const tail = beginUpdate(PDFLib, bytes, doc);
   const ctx = doc.context;
-  const page = doc.getPages()[1];
+  const page = pageOf(PDFLib, doc, 1);
   const widget = ctx.register(ctx.obj({ Type: 'Annot', Subtype: 'Widget', FT: 'Sig', Rect: [0, 0, 0, 0], P: page.ref }));
   page.node.set(PDFName.of('Annots'), ctx.obj([widget]));
   doc.catalog.set(PDFName.of('AcroForm'), ctx.obj({ Fields: [widget], SigFlags: 3 }));
   return appendUpdate(PDFLib, bytes, doc, [page.ref, ctx.trailerInfo.Root], tail);
 }
 
+// A drawing of `count` sheets whose page tree has a branch for every `per` sheets.
+async function branched(count, per) {
+  const doc = await PDFDocument.create();
+  for (let i = 0; i < count; i++) doc.addPage([200 + i, 100]);
+  const ctx = doc.context;
+  const rootRef = doc.catalog.get(PDFName.of('Pages'));
+  const leaves = doc.getPages().map((p) => p.ref);
+  const branches = [];
+  for (let at = 0; at < count; at += per) {
+    const kids = leaves.slice(at, at + per);
+    const ref = ctx.register(ctx.obj({ Type: 'Pages', Parent: rootRef, Kids: kids, Count: kids.length }));
+    kids.forEach((kid) => ctx.lookup(kid).set(PDFName.of('Parent'), ref));
+    branches.push(ref);
+  }
+  ctx.lookup(rootRef).set(PDFName.of('Kids'), ctx.obj(branches));
+  return doc.save({ useObjectStreams: false });
+}
+
+test('a lazy document finds each sheet down its page tree\'s branches, as the whole parse orders them', async () => {
+  const files = [...await fixtures(), ['a page tree of branches', await branched(7, 3)]];
+  for (const [name, bytes] of files) {
+    const whole = (await PDFDocument.load(bytes, { updateMetadata: false })).getPages().map((p) => p.ref);
+    const lazy = lazyDocument(PDFLib, bytes);
+    assert.deepEqual(whole.map((_, i) => pageOf(PDFLib, lazy, i).ref), whole, name);
+    assert.equal(pageOf(PDFLib, lazy, whole.length), undefined, name);
+  }
+});
+
 const withoutId = (update) => latin1(update).replace(/\/ID \[ <[0-9A-Fa-f]+> <[0-9A-F]+> \]/, '/ID');
 
 test('read in pieces, the lazy document makes the update of the file read whole, reading every byte once at most', async () => {
-  // A drawing whose sheets carry 200 kB of content each: the update's objects are a small part of it.
+  // A drawing of 40 sheets that carry 100 kB of content each: the update's objects are a small part of it.
   const big = await PDFDocument.create();
-  for (let i = 0; i < 4; i++) {
+  for (let i = 0; i < 40; i++) {
     const page = big.addPage([792, 612]);
-    page.node.set(PDFName.of('Contents'), big.context.register(big.context.stream('0 0 m 1 1 l S\n'.repeat(14000))));
+    page.node.set(PDFName.of('Contents'), big.context.register(big.context.stream('0 0 m 1 1 l S\n'.repeat(7000))));
   }
   const drawing = await big.save({ useObjectStreams: false });
   const files = [...await fixtures(), ['a drawing of large sheets', drawing],

@@ -416,6 +416,46 @@ function lazyStore(objects) {
 
 // pdf-lib's document of `bytes` (a Uint8Array or FileBytes) whose objects are read when looked up.
 // NotLazy for a file this reader does not follow.
+const lazyDocs = new WeakSet();
+
+// The page of `pdf` at `index` (from 0), undefined past the last. A lazy document walks its page tree
+// down by the /Count of each branch, reading only the nodes on the way, as a viewer numbers the pages;
+// a branch that doesn't hold what its /Count says is NotLazy. Other documents answer from all their pages.
+export function pageOf(lib, pdf, index) {
+  if (!lazyDocs.has(pdf)) return pdf.getPages()[index];
+  const { PDFName, PDFArray, PDFNumber, PDFRef, PDFPageLeaf, PDFPageTree } = lib;
+  let node = pdf.catalog.Pages();
+  let left = index;
+  const seen = new Set();
+  for (let depth = 0; node instanceof PDFPageTree && depth < 64; depth++) {
+    const kids = node.lookup(PDFName.of('Kids'));
+    if (!(kids instanceof PDFArray)) break;
+    let next = null;
+    for (let i = 0; i < kids.size(); i++) {
+      const ref = kids.get(i);
+      if (!(ref instanceof PDFRef) || seen.has(ref)) throw new NotLazy('The file\'s page tree could not be followed.');
+      seen.add(ref);
+      const kid = pdf.context.lookup(ref);
+      if (kid instanceof PDFPageLeaf) {
+        if (left === 0) return lib.PDFPage.of(kid, ref, pdf);
+        left--;
+      } else if (kid instanceof PDFPageTree) {
+        const count = kid.lookup(PDFName.of('Count'));
+        if (!(count instanceof PDFNumber) || !Number.isInteger(count.asNumber()) || count.asNumber() < 0) {
+          throw new NotLazy('A branch of the file\'s page tree has no usable /Count.');
+        }
+        if (left < count.asNumber()) { next = kid; break; }
+        left -= count.asNumber();
+      }
+    }
+    if (!next) break;
+    node = next;
+  }
+  const total = pdf.catalog.Pages().lookup(PDFName.of('Count'));
+  if (total instanceof PDFNumber && index >= total.asNumber()) return undefined;
+  throw new NotLazy('The file\'s page tree doesn\'t hold what its /Count says.');
+}
+
 // `bytes` may be a PiecedFile: NeedBytes then names what to read before trying again.
 export function lazyDocument(lib, bytes) {
   const file = FileBytes.of(bytes);
@@ -442,5 +482,6 @@ export function lazyDocument(lib, bytes) {
     throw new NotLazy(`The file could not be read this way: ${e && e.message ? e.message : e}`);
   }
   if (!(pdf.catalog instanceof lib.PDFCatalog)) throw new NotLazy('The file\'s catalog could not be read.');
+  lazyDocs.add(pdf);
   return pdf;
 }

@@ -8,6 +8,7 @@
 // saved when the shell refuses or the signature doesn't fit.
 
 import { appendUpdate } from '../core/incremental.mjs';
+import { pageOf } from '../core/lazyUpdate.mjs';
 import { libs } from '../core/libs.mjs';
 import { moment } from '../core/timing.mjs';
 
@@ -147,7 +148,6 @@ export function install(ctx) {
     while (names.has(`Signature${n}`)) n++;
     const fieldName = `Signature${n}`;
 
-    const pages = pdf.getPages();
     const appearance = ['picture', 'box', 'invisible'].includes(options.appearance) ? options.appearance : 'box';
     let sheet = Number.isInteger(options.page) ? options.page : 0;
     let rect = [0, 0, 0, 0];
@@ -158,7 +158,7 @@ export function install(ctx) {
       sheet = picture.page;
     }
     const pageIndex = ctx.document.pdfPage(sheet);
-    const page = pages[pageIndex];
+    const page = pageIndex >= 0 ? pageOf(lib, pdf, pageIndex) : undefined;
     if (!page) throw new Error(`The document has no sheet ${sheet + 1}.`);
 
     const name = text(options.name) || 'Certificate';

@@ -9,6 +9,7 @@
 
 #include "core/document/DiskFile.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +60,9 @@ void verifyInBackground(fs::path file, Json list, std::function<void(Json result
     std::string_view bytes;
     if (mapped && g_mapped_file_get_contents(mapped))
       bytes = std::string_view(g_mapped_file_get_contents(mapped), g_mapped_file_get_length(mapped));
+    StartupTiming::mark("signatures: file mapped");
     Json result = signatures::verifySignatures(bytes, list, load());
+    StartupTiming::mark("signatures: checked");
     if (mapped) g_mapped_file_unref(mapped);
     runOnMain([then = std::move(then), result = std::move(result)]() mutable { then(std::move(result)); });
   }).detach();
