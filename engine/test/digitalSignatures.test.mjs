@@ -179,6 +179,34 @@ test('a drawing whose bytes were let go is signed from the pieces of the file th
   }
 });
 
+test('a markup made while a drawing let go is signed is saved after the signature, which stays valid', async () => {
+  const { quova, saved, posted, server } = await signingEngine(undefined, await makePdf({ count: 3 }));
+  const logs = () => posted.filter((m) => m.type === 'log').map((m) => m.text);
+  while (!logs().some((t) => /were let go until they are needed/.test(t))) await tick(20);
+  // The change comes as the signature reads its first piece of the file, and reads the file's bytes
+  // again while the signature is made.
+  const fetching = server.fetch;
+  let edited = false;
+  server.fetch = (url, init = {}) => {
+    if (!edited && /asread=1/.test(String(url)) && init.headers && init.headers.Range) {
+      edited = true;
+      quova.applyEdits([{ op: 'put', markup: { id: 'during', type: 'cloud', page: 0, geometry: { points: [[100, 100], [200, 100], [200, 160], [100, 160]] } } }]);
+    }
+    return fetching(url, init);
+  };
+  const answer = JSON.parse(await quova.digitalSignatures.sign({ name: 'First', appearance: 'box', page: 1 }));
+  assert.ok(edited, 'the signature read the file in pieces');
+  assert.equal(answer.ok, true, answer.error);
+  const signed = saved().slice();
+  await quova.save();
+  assert.equal(posted.some((m) => m.type === 'fileChanged'), false);
+  const later = saved();
+  assert.deepEqual(later.subarray(0, signed.length), signed, 'the save follows the signature');
+  assert.match(pdfsig(later), /Signature Validation: Signature is Valid\./);
+  const reread = await openedEngine(`${DOC}2`, later);
+  assert.ok(reread.engine.model.markups.some((m) => m.type === 'cloud'), 'the markup was saved');
+});
+
 test('a refused or oversized signature saves nothing and answers the sentence', async () => {
   const cases = [
     { answer: () => ({ status: 500, text: 'The private key could not sign (error -25293)' }), error: 'The private key could not sign (error -25293)' },

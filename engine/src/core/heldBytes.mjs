@@ -195,10 +195,19 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
   const isLetGo = () => !doc.baseBytes && !!doc.asRead && doc.asRead.generation === doc.generation;
 
   async function regain() {
-    const held = doc.asRead;
     const generation = doc.generation;
-    const bytes = await readAsRead(doc.url, core.fetch);
-    if (doc.generation !== generation) throw new Error('Another document was opened meanwhile.');
+    let held;
+    let bytes;
+    // An update the page appends to the file let go (saving.mjs) is waited for, and a file it appended
+    // to meanwhile is read again as it now stands.
+    for (let tries = 0; ; tries++) {
+      if (doc.ownAppend) await doc.ownAppend.catch(() => {});
+      held = doc.asRead;
+      bytes = await readAsRead(doc.url, core.fetch);
+      if (doc.generation !== generation) throw new Error('Another document was opened meanwhile.');
+      if (doc.asRead === held && !doc.ownAppend) break;
+      if (tries === 8) throw new Error('The file kept being written meanwhile.');
+    }
     if (bytes.length !== held.length) throw new FileChangedError();
     if (held.digest) {
       const digest = await digestOf(bytes);

@@ -458,16 +458,31 @@ export function savingOf(core) {
     const lastStart = Math.floor(base / DIGEST_PART) * DIGEST_PART;
     const lastPart = lastStart < base ? await readAsReadPiece(lastStart, base) : new Uint8Array(0);
     const grown = await grownDigest(heldAs, lastPart, update);
-    const result = await put(saveUrl({ mode: 'append', base, asread: 1 }), update);
-    if (!result.ok) throw new Error(result.message);
     const length = base + update.length;
-    doc.asRead = {
-      ...heldAs,
-      length,
-      digest: grown.digest,
-      parts: grown.parts,
-      grown: { updates: heldAs.grown.updates + 1, overhead: heldAs.grown.overhead + update.length },
-    };
+    // A read of the bytes again meanwhile waits for this (heldBytes.mjs).
+    const appending = (async () => {
+      const result = await put(saveUrl({ mode: 'append', base, asread: 1 }), update);
+      if (!result.ok) throw new Error(result.message);
+      if (doc.baseBytes) {
+        // Read again before this began (a change made while the signature was made): the update follows them.
+        const had = FileBytes.of(doc.baseBytes);
+        doc.baseBytes = had.length === base ? had.followedBy(update) : null;
+        doc.parsed = null;
+      }
+      doc.asRead = {
+        ...heldAs,
+        length,
+        digest: grown.digest,
+        parts: grown.parts,
+        grown: { updates: heldAs.grown.updates + 1, overhead: heldAs.grown.overhead + update.length },
+      };
+    })();
+    doc.ownAppend = appending;
+    try {
+      await appending;
+    } finally {
+      if (doc.ownAppend === appending) doc.ownAppend = null;
+    }
     doc.lastSaveMode = 'append';
     doc.lastSaveReason = null;
     doc.file.signed = doc.file.signed || signed;
