@@ -7,6 +7,8 @@
 #                 of the file);
 #   verification  from the engine's list to the verified result: the file read, its ranges hashed and
 #                 the signature and its signer checked (goal: at most 1.5 times openssl cms -verify);
+#   signing_open  the same, of a drawing open for a while: asked 8 s after the first sheet, once the
+#                 engine has read the file and let its bytes go (the run fails when it had not);
 #   openssl       cms -sign and cms -verify of the same ranges, each a process of its own.
 # Run with `make bench` or `bash bench/sign_verify.sh` (after a build; BUILD names another build folder).
 set -uo pipefail
@@ -56,7 +58,7 @@ moment() { grep -F "ms $2" "$1" | head -1 | awk '{ print $2 }'; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
 now_ms() { date +%s%3N; }
 
-signing=() verifying=() osign=() overify=() copies=() afterRead=()
+signing=() verifying=() osign=() overify=() copies=() afterRead=() opened=()
 for run in $(seq "$RUNS"); do
   copy="$work/run$run.pdf"
   t=$(now_ms)
@@ -71,6 +73,19 @@ for run in $(seq "$RUNS"); do
   # signing after the markups are in the model, as when a drawing open for a while is signed.
   afterRead+=("$(echo "$(moment "$work/sign$run.err" 'sign answered') $(moment "$work/sign$run.err" 'sign asked') $(moment "$work/sign$run.err" 'engine: markups in the model')" \
     | awk '{ from = ($3 != "" && $3 > $2) ? $3 : $2; printf "%.0f", $1 - from }')")
+  # A drawing open for a while: its bytes were let go before the signature is asked for.
+  open="$work/run$run-open.pdf"
+  cp "$work/drawing.pdf" "$open"
+  QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --sign '{"identity":"bench","reason":"Bench","afterMs":8000}' \
+    --sign-keychain "$pki/signer.p12" "$open" 2>"$work/open$run.err" >/dev/null
+  grep -E '^\[sign\] \{' "$work/open$run.err" | grep -F '"ok":true' >/dev/null \
+    || { echo "sign_verify: run $run did not sign the open drawing" >&2; grep -F '[sign]' "$work/open$run.err" >&2; exit 1; }
+  letGo=$(moment "$work/open$run.err" "engine: the file's bytes let go")
+  asked=$(moment "$work/open$run.err" 'sign asked')
+  [ -n "$letGo" ] && [ "$letGo" -lt "$asked" ] \
+    || { echo "sign_verify: run $run asked before the engine let the file's bytes go" >&2; exit 1; }
+  opened+=("$(( $(moment "$work/open$run.err" 'sign answered') - asked ))")
+  rm -f "$open"
   SSL_CERT_FILE="$pki/ca.pem" QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --signatures "$copy" \
     2>"$work/check$run.err" >/dev/null
   grep -F '"status":"valid"' "$work/check$run.err" >/dev/null || { echo "sign_verify: run $run is not valid" >&2; exit 1; }
@@ -111,10 +126,14 @@ echo "  openssl cms -verify of the same ranges:          ${ov} ms"
 awk -v v="$verify" -v o="$ov" 'BEGIN { printf "  verification / openssl cms -verify:             %.2f\n", (o > 0 ? v / o : 0) }'
 cps=$(printf '%s\n' "${copies[@]}" | median)
 after=$(printf '%s\n' "${afterRead[@]}" | median)
+open=$(printf '%s\n' "${opened[@]}" | median)
 echo "  cp of the drawing:                               ${cps} ms"
 echo "  of the signing, after the markups are read:      ${after} ms"
+echo "  signing a drawing open for a while:              ${open} ms (goal: at most 1.5 x openssl cms -sign + cp)"
 node "$repo/bench/support/result.mjs" name=sign_verify.signing figure="$sign" reference="openssl cms -sign + cp" \
   reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" atMost=1.5 note="${size} MB, request to the saved file"
 node "$repo/bench/support/result.mjs" name=sign_verify.signing_after_read figure="$after" reference="openssl cms -sign + cp" \
   reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" note="from the markups in the model to the saved file"
+node "$repo/bench/support/result.mjs" name=sign_verify.signing_open figure="$open" reference="openssl cms -sign + cp" \
+  reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" atMost=1.5 note="asked once the file's bytes were let go"
 node "$repo/bench/support/result.mjs" name=sign_verify.verification figure="$verify" reference="openssl cms -verify" reference_figure="$ov" atMost=1.5

@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makePdf, openedEngine } from '../testkit/support.mjs';
+import { makePdf, openedEngine, tick } from '../testkit/support.mjs';
 import { SIGNATURE_ROOM } from '../src/features/digitalSignatures.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000000516E';
@@ -30,8 +30,8 @@ function opensslSigner(body) {
 }
 
 // An engine on a generated drawing whose sign=1 PUTs `answer` answers: { der } or { status, text }.
-async function signingEngine(answer = (body) => ({ der: opensslSigner(body) })) {
-  const opened = await openedEngine(DOC, await makePdf({ count: 2 }));
+async function signingEngine(answer = (body) => ({ der: opensslSigner(body) }), bytes = null) {
+  const opened = await openedEngine(DOC, bytes || await makePdf({ count: 2 }));
   const plain = opened.server.fetch;
   const signRequests = [];
   opened.server.fetch = async (url, init = {}) => {
@@ -121,6 +121,90 @@ test('markups not saved yet are saved first, and the signature over that save ve
   const reread = await openedEngine(`${DOC}0`, bytes);
   assert.ok(reread.engine.model.markups.some((m) => m.type === 'cloud'), 'the cloud was saved before the signature');
   assert.ok(engine.model.markups.some((m) => m.id === 'c1'));
+});
+
+// The file qpdf writes of `bytes` with object streams and a cross-reference stream (rows with PNG predictors).
+function qpdfStreams(bytes) {
+  writeFileSync(file('plain.pdf'), bytes);
+  execFileSync('qpdf', ['--object-streams=generate', file('plain.pdf'), file('streams.pdf')]);
+  return new Uint8Array(readFileSync(file('streams.pdf')));
+}
+
+test('a drawing whose bytes were let go is signed from the pieces of the file the signature touches, verifies, and takes later saves', async () => {
+  const table = await makePdf({ count: 3 });
+  const text = latin(table);
+  // A table entry that points one byte past its object: only a reader of the whole file gets it right.
+  const row = /xref\s+0 \d+\s+0000000000 65535 f\s*\r?\n(\d{10}) 00000 n/.exec(text);
+  const misplaced = new Uint8Array(Buffer.from(text.replace(row[0], row[0].replace(row[1], String(Number(row[1]) + 1).padStart(10, '0'))), 'latin1'));
+  const cases = [
+    // [what, the file, whether the update reads the whole file]
+    ['a cross-reference table', table, false],
+    ['object streams and a predicted cross-reference stream', qpdfStreams(table), false],
+    ['an entry that points past its object', misplaced, true],
+  ];
+  for (const [name, bytes, whole] of cases) {
+    const { quova, saved, posted, server } = await signingEngine(undefined, bytes);
+    const logs = () => posted.filter((m) => m.type === 'log').map((m) => m.text);
+    // Once the load is done the file's bytes go, and their parse with them.
+    while (!logs().some((t) => /were let go until they are needed/.test(t))) await tick(20);
+    const readBefore = server.gets.length;
+    const first = JSON.parse(await quova.digitalSignatures.sign({ name: 'First', appearance: 'box', page: 2 }));
+    assert.equal(first.ok, true, `${name}: ${first.error}`);
+    // A second signature follows the first save, whose parse the engine no longer holds either.
+    const second = JSON.parse(await quova.digitalSignatures.sign({ name: 'Second', appearance: 'invisible', lock: true }));
+    assert.equal(second.ok, true, `${name}: ${second.error}`);
+    assert.equal(second.field, 'Signature2', name);
+    const signed = saved();
+    assert.deepEqual(signed.subarray(0, bytes.length), bytes, `${name}: the file keeps its bytes`);
+    const report = pdfsig(signed);
+    assert.equal((report.match(/Signature Validation: Signature is Valid\./g) || []).length, 2, `${name}: ${report}`);
+    assert.equal(logs().some((t) => /the update reads the whole file/.test(t)), whole, `${name}: ${logs().join('; ')}`);
+    // Signed from pieces, the file was not read whole again: only ranges of it.
+    const reads = server.gets.slice(readBefore);
+    assert.equal(reads.every((g) => g.asRead), true, name);
+    assert.equal(reads.some((g) => g.range === null), whole, `${name}: ${JSON.stringify(reads)}`);
+    // A markup saved after them reads the file as it now stands (its digest follows the signatures)
+    // and goes after them.
+    quova.applyEdits([{ op: 'put', markup: { id: 'after', type: 'cloud', page: 0, geometry: { points: [[100, 100], [200, 100], [200, 160], [100, 160]] } } }]);
+    assert.equal(await quova.save(), signed.length + server.puts.at(-1).bytes.length, name);
+    assert.equal(posted.some((m) => m.type === 'fileChanged'), false, name);
+    const later = saved();
+    assert.deepEqual(later.subarray(0, signed.length), signed, name);
+    assert.equal(server.puts.at(-1).params.get('base'), String(signed.length), name);
+    const after = pdfsig(later);
+    assert.equal((after.match(/Signature Validation: Signature is Valid\./g) || []).length, 2, `${name}: ${after}`);
+    const reread = await openedEngine(`${DOC}1`, later);
+    assert.equal(reread.engine.model.pages.length, 3, name);
+    assert.ok(reread.engine.model.markups.some((m) => m.type === 'cloud'), name);
+  }
+});
+
+test('a markup made while a drawing let go is signed is saved after the signature, which stays valid', async () => {
+  const { quova, saved, posted, server } = await signingEngine(undefined, await makePdf({ count: 3 }));
+  const logs = () => posted.filter((m) => m.type === 'log').map((m) => m.text);
+  while (!logs().some((t) => /were let go until they are needed/.test(t))) await tick(20);
+  // The change comes as the signature reads its first piece of the file, and reads the file's bytes
+  // again while the signature is made.
+  const fetching = server.fetch;
+  let edited = false;
+  server.fetch = (url, init = {}) => {
+    if (!edited && /asread=1/.test(String(url)) && init.headers && init.headers.Range) {
+      edited = true;
+      quova.applyEdits([{ op: 'put', markup: { id: 'during', type: 'cloud', page: 0, geometry: { points: [[100, 100], [200, 100], [200, 160], [100, 160]] } } }]);
+    }
+    return fetching(url, init);
+  };
+  const answer = JSON.parse(await quova.digitalSignatures.sign({ name: 'First', appearance: 'box', page: 1 }));
+  assert.ok(edited, 'the signature read the file in pieces');
+  assert.equal(answer.ok, true, answer.error);
+  const signed = saved().slice();
+  await quova.save();
+  assert.equal(posted.some((m) => m.type === 'fileChanged'), false);
+  const later = saved();
+  assert.deepEqual(later.subarray(0, signed.length), signed, 'the save follows the signature');
+  assert.match(pdfsig(later), /Signature Validation: Signature is Valid\./);
+  const reread = await openedEngine(`${DOC}2`, later);
+  assert.ok(reread.engine.model.markups.some((m) => m.type === 'cloud'), 'the markup was saved');
 });
 
 test('a refused or oversized signature saves nothing and answers the sentence', async () => {

@@ -46,7 +46,9 @@ export function documentServer(files = {}) {
           whole.set(current);
           whole.set(bytes, current.length);
           store.set(path, whole);
-          asRead.delete(path);
+          // A page that let the file go reads it again as now written.
+          if (params.get('asread') === '1') asRead.set(path, whole);
+          else asRead.delete(path);
           return new Response(null, { status: 200 });
         }
         if (!params.has('autosave')) {

@@ -13,6 +13,7 @@ import { readZipEntries } from '../src/features/revuProfile.mjs';
 import { parseContent, writeOp } from '../src/pdf/contentStream.mjs';
 import { rewriteContent } from '../src/pdf/redactApply.mjs';
 import * as pdfLibModule from 'pdf-lib';
+import { lazyDocument, pageOf, NeedBytes, PiecedFile } from '../src/core/lazyUpdate.mjs';
 
 const fuzzPdfLib = pdfLibModule.PDFDocument ? pdfLibModule : pdfLibModule.default;
 const fuzzPdf = await fuzzPdfLib.PDFDocument.create();
@@ -74,6 +75,26 @@ const TARGETS = {
     for (const { pdf, program, touched } of fuzzFontDrawings) {
       pdf.context.assign(program, pdf.context.stream(Uint8Array.from(bytes), {}));
       subsetRedactedFonts(fuzzPdfLib, pdf, [touched], fuzzFontTools, fuzzDecode);
+    }
+  },
+  // A file as a signature's update reads it by its offsets: whole, and in pieces.
+  lazyupdate: (bytes) => {
+    const data = Uint8Array.from(bytes);
+    const readAll = (pdf) => {
+      for (let n = 0; n < 64; n++) pdf.context.lookup(fuzzPdfLib.PDFRef.of(n));
+      for (let i = 0; i < 4 && pageOf(fuzzPdfLib, pdf, i); i++);
+    };
+    readAll(lazyDocument(fuzzPdfLib, data));
+    const file = new PiecedFile(data.length);
+    file.add(0, data.subarray(0, 1024));
+    file.add(Math.max(0, data.length - 1024), data.subarray(Math.max(0, data.length - 1024)));
+    for (let round = 0; round < 200; round++) {
+      try {
+        return readAll(lazyDocument(fuzzPdfLib, file));
+      } catch (e) {
+        if (!(e instanceof NeedBytes)) throw e;
+        file.add(e.begin, data.subarray(e.begin, e.end));
+      }
     }
   },
   // A sync link's offline queue: its lines as the queue's texts, and the bytes themselves as one update.

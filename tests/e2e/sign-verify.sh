@@ -89,6 +89,28 @@ expect_line "[save] certified file (P=1) can't take these changes (This document
 cmp -s "$certified" "$E2E_TMP/certified-before.pdf" || fail "the certified file changed with a copy answer"
 pdfinfo "$E2E_TMP/changed copy.pdf" >/dev/null 2>&1 || fail "the copy was not written"
 
+# A drawing open for a while, whose bytes the engine let go: once it had, the signature's update is made
+# from the pieces of the file it touches. The signature verifies, and a later save still follows it.
+opened="$E2E_TMP/opened.pdf"
+cp "$SAMPLES/A-101 First Floor Plan.pdf" "$opened"
+QUOVA_TIMING=1 quova --sign '{"identity":"test","reason":"Open","afterMs":4000}' --sign-keychain "$pki/signer.p12" "$opened"
+expect_status 0
+grep -E '^\[sign\] \{' "$E2E_TMP/err" | grep -F '"ok":true' >/dev/null || fail "the open drawing was not signed"
+at() { grep -F "ms $1" "$E2E_TMP/err" | head -1 | awk '{ print $2 }'; }
+letGo=$(at "engine: the file's bytes let go")
+asked=$(at 'sign asked')
+[ -n "$asked" ] || fail "the signature was not asked for"
+if [ -n "$letGo" ] && [ "$letGo" -lt "$asked" ]; then
+  expect_line "own update made from the pieces of the file it touches"
+fi
+pdfsig "$opened" 2>&1 | grep -F 'Signature is Valid' >/dev/null || fail "pdfsig does not find the open drawing's signature valid"
+quova --labels '{"0":"S-1"}' "$opened"
+expect_status 0
+SSL_CERT_FILE="$pki/ca.pem" quova --signatures "$opened"
+expect_status 0
+signatures_line | grep -F '"status":"valid"' >/dev/null || fail "the open drawing's signature is not valid after a later save"
+signatures_line | grep -F '"laterUpdates":1' >/dev/null || fail "the save after the open drawing's signature is not counted"
+
 # No identity matches: the run says so and ends.
 quova --sign '{"identity":"nobody"}' --sign-keychain "$pki/signer.p12" "$drawing"
 expect_status 0

@@ -82,9 +82,11 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
     passive: new Set(),    // markups the engine keeps but does not draw
     baseBytes: null,       // the file as last read (a Uint8Array) or saved (FileBytes)
     parsed: null,          // { bytes, pdf }: what pdf-lib read of baseBytes, for the next save
-    // The file as read, once its bytes were let go: { generation, length, digest, grown, how }
+    // The file as read, once its bytes were let go: { generation, length, digest, parts, grown, how }
     // (heldBytes.mjs); baseBytes and parsed are null meanwhile.
     asRead: null,
+    // An update being appended to the file let go (saving.mjs): a promise, settled once asRead says so.
+    ownAppend: null,
     file: { signed: false, certified: false, encrypted: false, unreadable: null },
     pagesEdited: { labels: false, rotations: false },
     // For each sheet position, the index of its page in the file as last read or saved (fileOrder) and

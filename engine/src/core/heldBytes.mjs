@@ -28,14 +28,39 @@ export const FILE_CHANGED_MESSAGE =
 // the page lets go, just when it lets it go. Only digests taken here are compared.
 export const DIGEST_PART = 4 << 20;
 
-async function digestOf(bytes) {
+// The digests of the parts, one after another; null without the page's crypto.
+async function partDigests(bytes) {
   const subtle = globalThis.crypto && globalThis.crypto.subtle;
   if (!subtle) return null;
   const parts = new Uint8Array(Math.ceil(bytes.length / DIGEST_PART) * 32);
   for (let at = 0; at < bytes.length; at += DIGEST_PART) {
     parts.set(new Uint8Array(await subtle.digest('SHA-256', bytes.subarray(at, at + DIGEST_PART))), (at / DIGEST_PART) * 32);
   }
-  return new Uint8Array(await subtle.digest('SHA-256', parts));
+  return parts;
+}
+
+const digestOver = async (parts) => new Uint8Array(await globalThis.crypto.subtle.digest('SHA-256', parts));
+
+async function digestOf(bytes) {
+  const parts = await partDigests(bytes);
+  return parts ? digestOver(parts) : null;
+}
+
+// The digest of the file as read (`held`, doc.asRead) followed by `update`, from the part digests kept
+// with it and the bytes of its last part (`lastPart`: from the start of the part that holds its last
+// byte to its end): { digest, parts }, both null when the file as read has no part digests.
+export async function grownDigest(held, lastPart, update) {
+  if (!held.parts) return { digest: null, parts: null };
+  const whole = Math.floor(held.length / DIGEST_PART);
+  if (whole * DIGEST_PART + lastPart.length !== held.length) throw new Error('The file\'s last part is not the one read.');
+  const rest = new Uint8Array(lastPart.length + update.length);
+  rest.set(lastPart);
+  rest.set(update, lastPart.length);
+  const after = await partDigests(rest);
+  const parts = new Uint8Array(whole * 32 + after.length);
+  parts.set(held.parts.subarray(0, whole * 32));
+  parts.set(after, whole * 32);
+  return { digest: await digestOver(parts), parts };
 }
 
 // JavaScriptCore frees a large buffer that lived through a collection only in a full collection, and an
@@ -116,9 +141,10 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
     const bytes = doc.baseBytes;
     const generation = doc.generation;
     if (!doc.asRead || doc.asRead.generation !== generation) {
-      const digest = await digestOf(bytes);
+      const parts = await partDigests(bytes);
+      const digest = parts ? await digestOver(parts) : null;
       if (doc.generation !== generation || doc.baseBytes !== bytes) return false;
-      doc.asRead = { generation, length: bytes.length, digest, ...facts(bytes) };
+      doc.asRead = { generation, length: bytes.length, digest, parts, ...facts(bytes) };
     }
     // Used or changed while the digest was made.
     if (!lettable() || regaining || timer !== null) return false;
@@ -169,10 +195,19 @@ export function heldBytesOf(core, facts, { WeakRef: Ref = globalThis.WeakRef } =
   const isLetGo = () => !doc.baseBytes && !!doc.asRead && doc.asRead.generation === doc.generation;
 
   async function regain() {
-    const held = doc.asRead;
     const generation = doc.generation;
-    const bytes = await readAsRead(doc.url, core.fetch);
-    if (doc.generation !== generation) throw new Error('Another document was opened meanwhile.');
+    let held;
+    let bytes;
+    // An update the page appends to the file let go (saving.mjs) is waited for, and a file it appended
+    // to meanwhile is read again as it now stands.
+    for (let tries = 0; ; tries++) {
+      if (doc.ownAppend) await doc.ownAppend.catch(() => {});
+      held = doc.asRead;
+      bytes = await readAsRead(doc.url, core.fetch);
+      if (doc.generation !== generation) throw new Error('Another document was opened meanwhile.');
+      if (doc.asRead === held && !doc.ownAppend) break;
+      if (tries === 8) throw new Error('The file kept being written meanwhile.');
+    }
     if (bytes.length !== held.length) throw new FileChangedError();
     if (held.digest) {
       const digest = await digestOf(bytes);

@@ -19,8 +19,9 @@ export class FileBytes {
     this.joined = parts.length === 1 ? parts[0] : null;
   }
 
+  // A reader of a file's parts that is no FileBytes (lazyUpdate.mjs's file read in pieces) is taken as it is.
   static of(bytes) {
-    return bytes instanceof FileBytes ? bytes : new FileBytes([bytes]);
+    return bytes instanceof FileBytes || (bytes && typeof bytes.partAt === 'function') ? bytes : new FileBytes([bytes]);
   }
 
   // This file followed by `update`.

@@ -49,6 +49,13 @@ export async function readAsRead(url, fetchImpl = globalThis.fetch) {
   return readWhole(`${url}?${AS_READ_QUERY}`, fetchImpl);
 }
 
+// Bytes `begin` to `last` of the file as the document scheme last served it whole (or as the page last
+// appended to it); FileChangedError once it was written since.
+export async function readAsReadRange(url, begin, last, fetchImpl = globalThis.fetch) {
+  const { response, bytes } = await get(fetchImpl, `${url}?${AS_READ_QUERY}`, begin, last);
+  return response.status === 206 ? bytes : bytes.subarray(begin, last + 1);
+}
+
 // How many bytes of ranges already read are kept for the next reader of the same range.
 export const SHARED_RANGE_BYTES = 32 * 1024 * 1024;
 

@@ -8,7 +8,10 @@ import { libs } from './libs.mjs';
 import { writeDocument, signOrigin } from '../markup/annotations.mjs';
 import { readTail, fileTrailer, beginUpdate, appendUpdate, keepTrailer, withTrailer, NotAppendable, FileBytes, appendedSaves } from './incremental.mjs';
 import { messageOf, isObject } from './bridge.mjs';
-import { heldBytesOf } from './heldBytes.mjs';
+import { heldBytesOf, grownDigest, DIGEST_PART, FILE_CHANGED_MESSAGE } from './heldBytes.mjs';
+import { lazyDocument, NotLazy, NeedBytes, PiecedFile } from './lazyUpdate.mjs';
+import { readAsReadRange, FileChangedError } from './rangeSource.mjs';
+import { moment } from './timing.mjs';
 
 // Why the file of these bytes can't take an update (null when it can), worked out once per file.
 const refusals = new WeakMap();
@@ -361,17 +364,37 @@ export function savingOf(core) {
     if (!doc.pdf) throw new Error('No document is open.');
     await doc.loaded;
     if (doc.dirty || doc.unwritten) await runSave({});
+    if (held.letGone) {
+      const done = await appendOwnInPieces(build, t0);
+      if (done) return done;
+    }
     const base = await held.bytes();
     if (!base) throw new Error('This PDF could not be read for saving.');
+    moment('own update: the file\'s bytes at hand');
     const lib = await libs.pdfLib();
     const file = FileBytes.of(base);
     // The save just before (of the changes not saved yet) left its parse of these bytes: a large file is
     // not read again. Taken either way: the update changes it.
     const reused = doc.parsed && doc.parsed.bytes === base ? doc.parsed.pdf : null;
     doc.parsed = null;
-    const pdf = reused || await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
-    const tail = beginUpdate(lib, file, pdf);
-    const { update, signed = false, certified = false } = await build({ lib, file, pdf, tail });
+    let built = null;
+    if (!reused) {
+      // Otherwise only the objects the update touches are read, by their offsets (lazyUpdate.mjs); a
+      // file that reader does not follow is read whole. NotLazy comes before anything is sent.
+      try {
+        const pdf = lazyDocument(lib, file);
+        built = await build({ lib, file, pdf, tail: beginUpdate(lib, file, pdf) });
+        moment('own update made from the objects it touches');
+      } catch (e) {
+        if (!(e instanceof NotLazy)) throw e;
+        post({ type: 'log', text: `the update reads the whole file: ${messageOf(e)}` });
+      }
+    }
+    if (!built) {
+      const pdf = reused || await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
+      built = await build({ lib, file, pdf, tail: beginUpdate(lib, file, pdf) });
+    }
+    const { update, signed = false, certified = false } = built;
     const whole = file.followedBy(update);
     let result = await put(saveUrl({ mode: 'append', base: file.length }), update);
     if (result.status === 409) result = await put(saveUrl({ mode: 'append' }), whole.whole());
@@ -384,6 +407,88 @@ export function savingOf(core) {
     doc.file.certified = doc.file.certified || (certified ? 1 : 0);
     post({ type: 'saved', dirty: doc.dirty, bytes: whole.length, ms: Date.now() - t0, mode: 'append' });
     return { bytes: whole.length, file: whole };
+  }
+
+  // The bytes of the file as read, `begin` to `end`; a file written since is told as such.
+  async function readAsReadPiece(begin, end) {
+    try {
+      return await readAsReadRange(doc.url, begin, end - 1, core.fetch);
+    } catch (e) {
+      if (!(e instanceof FileChangedError)) throw e;
+      held.tellChanged();
+      throw Object.assign(new Error(FILE_CHANGED_MESSAGE), { fileChanged: true });
+    }
+  }
+
+  // An own update of a file whose bytes were let go, read in the pieces the update needs from the file
+  // as read: the file is neither read whole nor parsed. The bytes stay let go; the file as read is the
+  // file as it now stands (the document scheme keeps it so, "asread=1"). Null, with nothing sent, for a
+  // file that can't be read so (lazyUpdate.mjs): the caller reads it whole.
+  async function appendOwnInPieces(build, t0) {
+    const heldAs = doc.asRead;
+    const generation = doc.generation;
+    const lib = await libs.pdfLib();
+    const file = new PiecedFile(heldAs.length);
+    const read = async (begin, end) => {
+      // Around what is needed, in reads of at least 64 kB: the objects an update touches lie near each other.
+      const from = Math.max(0, Math.min(begin, end - 65536));
+      file.add(from, await readAsReadPiece(from, Math.min(file.length, Math.max(end, from + 65536))));
+    };
+    await read(0, Math.min(file.length, 1024));
+    await read(Math.max(0, file.length - 1024), file.length);
+    let built = null;
+    for (let round = 0; !built; round++) {
+      try {
+        const pdf = lazyDocument(lib, file);
+        built = await build({ lib, file, pdf, tail: beginUpdate(lib, file, pdf) });
+      } catch (e) {
+        if (e instanceof NeedBytes && round < 256) {
+          await read(e.begin, e.end);
+          continue;
+        }
+        if (!(e instanceof NotLazy) && !(e instanceof NeedBytes)) throw e;
+        post({ type: 'log', text: `the update reads the whole file: ${messageOf(e)}` });
+        return null;
+      }
+      if (doc.generation !== generation) throw new Error('Another document was opened meanwhile.');
+    }
+    moment('own update made from the pieces of the file it touches');
+    const { update, signed = false, certified = false } = built;
+    const base = file.length;
+    const lastStart = Math.floor(base / DIGEST_PART) * DIGEST_PART;
+    const lastPart = lastStart < base ? await readAsReadPiece(lastStart, base) : new Uint8Array(0);
+    const grown = await grownDigest(heldAs, lastPart, update);
+    const length = base + update.length;
+    // A read of the bytes again meanwhile waits for this (heldBytes.mjs).
+    const appending = (async () => {
+      const result = await put(saveUrl({ mode: 'append', base, asread: 1 }), update);
+      if (!result.ok) throw new Error(result.message);
+      if (doc.baseBytes) {
+        // Read again before this began (a change made while the signature was made): the update follows them.
+        const had = FileBytes.of(doc.baseBytes);
+        doc.baseBytes = had.length === base ? had.followedBy(update) : null;
+        doc.parsed = null;
+      }
+      doc.asRead = {
+        ...heldAs,
+        length,
+        digest: grown.digest,
+        parts: grown.parts,
+        grown: { updates: heldAs.grown.updates + 1, overhead: heldAs.grown.overhead + update.length },
+      };
+    })();
+    doc.ownAppend = appending;
+    try {
+      await appending;
+    } finally {
+      if (doc.ownAppend === appending) doc.ownAppend = null;
+    }
+    doc.lastSaveMode = 'append';
+    doc.lastSaveReason = null;
+    doc.file.signed = doc.file.signed || signed;
+    doc.file.certified = doc.file.certified || (certified ? 1 : 0);
+    post({ type: 'saved', dirty: doc.dirty, bytes: length, ms: Date.now() - t0, mode: 'append' });
+    return { bytes: length, file: null };
   }
 
   async function autosave() {

@@ -8,7 +8,9 @@
 // saved when the shell refuses or the signature doesn't fit.
 
 import { appendUpdate } from '../core/incremental.mjs';
+import { pageOf } from '../core/lazyUpdate.mjs';
 import { libs } from '../core/libs.mjs';
+import { moment } from '../core/timing.mjs';
 
 // The room kept for the signature: bytes of DER, written as twice as many hex digits.
 export const SIGNATURE_ROOM = 16384;
@@ -146,7 +148,6 @@ export function install(ctx) {
     while (names.has(`Signature${n}`)) n++;
     const fieldName = `Signature${n}`;
 
-    const pages = pdf.getPages();
     const appearance = ['picture', 'box', 'invisible'].includes(options.appearance) ? options.appearance : 'box';
     let sheet = Number.isInteger(options.page) ? options.page : 0;
     let rect = [0, 0, 0, 0];
@@ -157,7 +158,7 @@ export function install(ctx) {
       sheet = picture.page;
     }
     const pageIndex = ctx.document.pdfPage(sheet);
-    const page = pages[pageIndex];
+    const page = pageIndex >= 0 ? pageOf(lib, pdf, pageIndex) : undefined;
     if (!page) throw new Error(`The document has no sheet ${sheet + 1}.`);
 
     const name = text(options.name) || 'Certificate';
@@ -299,7 +300,9 @@ export function install(ctx) {
         prepared = await prepare(lib, pdf, tail, opts, new Date(ctx.now()));
         const update = appendUpdate(lib, file, pdf, prepared.changed, tail);
         const { contentsAt } = placeRanges(file.length, update);
+        moment('signature update prepared');
         const der = await askSignature(update, file.length);
+        moment('signature made');
         const hex = hexOf(der);
         if (hex.length > SIGNATURE_ROOM * 2) {
           throw new Error(`The signature (${der.length} bytes) is larger than the ${SIGNATURE_ROOM} bytes kept for it in the file.`);

@@ -139,8 +139,11 @@ bool devLaunch(Doc& doc) {
   if (!options.is_object()) options = Json::object();
   const std::string wanted = digitalSignLower(json::str(options, "identity").value_or(""));
   const bool placePicture = json::boolean(options, "placePicture") == true;
+  // "afterMs": asked that long after the first sheet is shown, as for a drawing open for a while.
+  const auto after = static_cast<unsigned>(std::clamp<std::int64_t>(json::integer(options, "afterMs").value_or(0), 0, 600000));
   options.erase("identity");
   options.erase("placePicture");
+  options.erase("afterMs");
   std::optional<signatures::Identity> chosen;
   for (auto& identity : IdentityStore::forLaunch(digitalSignSecrets(), args).identities(std::time(nullptr)))
     if (digitalSignLower(identity.name).find(wanted) != std::string::npos) {
@@ -153,6 +156,14 @@ bool devLaunch(Doc& doc) {
     return true;
   }
   std::weak_ptr<Doc> weak = doc.weak_from_this();
+  if (!placePicture && after) {
+    Glib::signal_timeout().connect_once(
+        [weak, identity = std::move(*chosen), options = std::move(options)]() mutable {
+          digitalSignRun(weak, std::move(identity), std::move(options));
+        },
+        after);
+    return true;
+  }
   if (!placePicture) {
     digitalSignRun(weak, std::move(*chosen), std::move(options));
     return true;

@@ -76,6 +76,7 @@ SaveFlags DocumentRequest::flags(std::optional<std::string_view> rawQuery) {
     else if (name == "mode" && value && !f.mode) f.mode = *value;
     else if (name == "reason" && value && !value->empty() && !f.reason) f.reason = *value;
     else if (name == "base" && !f.base) f.base = lengthOf(value);
+    else if (name == "asread" && value == "1") f.keepAsRead = true;
   });
   return f;
 }

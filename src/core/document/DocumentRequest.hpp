@@ -23,6 +23,9 @@ struct SaveFlags {
   // "base": the body follows the first this many bytes of the document (an appended save). A value
   // that is no length counts as one that no file has.
   std::optional<std::uint64_t> base;
+  // "asread=1" on an appended save: the page holds only the update, not the file it follows, and reads
+  // the file again as written ("asread=1" reads) when it needs it.
+  bool keepAsRead = false;
 };
 
 // What a PUT writes, the first that applies:

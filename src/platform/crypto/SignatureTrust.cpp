@@ -1,6 +1,7 @@
 #include "platform/crypto/SignatureTrust.hpp"
 
 #include <glib.h>
+#include <sys/mman.h>
 #include <openssl/pem.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "core/document/DiskFile.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "platform/process/StartupTiming.hpp"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +61,13 @@ void verifyInBackground(fs::path file, Json list, std::function<void(Json result
     std::string_view bytes;
     if (mapped && g_mapped_file_get_contents(mapped))
       bytes = std::string_view(g_mapped_file_get_contents(mapped), g_mapped_file_get_length(mapped));
+#ifdef MADV_POPULATE_READ
+    // Its pages are mapped in one go rather than a fault at a time as the digest reaches them.
+    if (!bytes.empty()) ::madvise(const_cast<char*>(bytes.data()), bytes.size(), MADV_POPULATE_READ);
+#endif
+    StartupTiming::mark("signatures: file mapped");
     Json result = signatures::verifySignatures(bytes, list, load());
+    StartupTiming::mark("signatures: checked");
     if (mapped) g_mapped_file_unref(mapped);
     runOnMain([then = std::move(then), result = std::move(result)]() mutable { then(std::move(result)); });
   }).detach();

@@ -189,6 +189,20 @@ void DocumentSchemeHandler::closeOpen(const fs::path& file) {
   }
 }
 
+void DocumentSchemeHandler::keepAsRead(const std::string& id, const fs::path& file) {
+  auto known = known_.find(id);
+  if (known == known_.end()) return;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || FileIdentity::of(st) != known->second.identity) {
+    ::close(fd);
+    return;
+  }
+  forgetAsRead(id);
+  asRead_[id] = AsRead{fd, FileIdentity::of(st)};
+}
+
 void DocumentSchemeHandler::forgetAsRead(const std::string& id) {
   if (auto it = asRead_.find(id); it != asRead_.end()) {
     ::close(it->second.fd);
@@ -349,6 +363,9 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
           if (replaced) forgetAsRead(id);
           struct stat st {};
           if (replaced && ::stat(target.c_str(), &st) == 0) known_[id] = Known{target, FileIdentity::of(st)};
+          // An engine that let the file's bytes go and appended to it reads the file as now written
+          // when it needs it: that file is kept as read, while it is the one just written.
+          if (replaced && flags.base && flags.keepAsRead) keepAsRead(id, target);
           if (replaced) result = target;
           else result = std::unexpected(replaced.error().message);
           stale = !replaced && replaced.error().stale;

@@ -148,6 +148,8 @@ class DocumentSchemeHandler {
   std::map<std::string, AsRead> asRead_;
   // Closes the file kept as read under `id` (on the queue).
   void forgetAsRead(const std::string& id);
+  // Keeps `file`, just written under `id`, open as read while it is the file known under `id` (on the queue).
+  void keepAsRead(const std::string& id, const std::filesystem::path& file);
   Lifetime lifetime_;  // written results reach the callbacks only while the handler lives
   std::unique_ptr<SerialQueue> queue_;  // declared last: joined before the members its tasks use go
 };

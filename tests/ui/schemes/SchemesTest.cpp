@@ -445,6 +445,44 @@ TEST_F(Schemes, AnAppendedSaveFollowsTheFileThePageHasWholeAndNoOther) {
       << "the whole file that follows is written";
 }
 
+// A page that let the file's bytes go and appends to it reads the file as it now stands; after any
+// other save the file it read is gone.
+TEST_F(Schemes, AnAppendedSaveThatKeepsTheFileAsReadIsReadAgainAsWritten) {
+  const std::string more = "text:% a note\n%%EOF\n";
+  struct Case {
+    std::string name;
+    std::string flags;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"kept as read", "&asread=1", true},
+      {"not asked", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path doc = pdfCopy(c.name + ".pdf");
+    const std::string original = readFile(doc);
+    const std::string id = documents->registerFile(doc);
+    ASSERT_EQ(request(docURL(id))["size"], original.size());
+    Json added = request(docURL(id, "mode=append&base=" + std::to_string(original.size()) + c.flags), {{"method", "PUT"}}, more);
+    ASSERT_EQ(added["status"], 200);
+    const std::string written = original + "% a note\n%%EOF\n";
+    ASSERT_EQ(readFile(doc), written);
+    Json range = request(docURL(id, "asread=1"), {{"headers", {{"Range", "bytes=" + std::to_string(original.size()) + "-" + std::to_string(written.size() - 1)}}}});
+    if (c.kept) {
+      EXPECT_EQ(range["status"], 206);
+      EXPECT_EQ(range["text"], "% a note\n%%EOF\n");
+      // Written again by another program: no longer the file as read.
+      writeFile(doc, written);
+      const timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
+      ::utimensat(AT_FDCWD, doc.c_str(), later, 0);
+      EXPECT_EQ(request(docURL(id, "asread=1"))["status"], 412);
+    } else {
+      EXPECT_EQ(range["status"], 412);
+    }
+  }
+}
+
 TEST_F(Schemes, SaveAsWritesTheTargetAndDropsTheAutosavesOfBothFiles) {
   const fs::path doc = pdfCopy("A-101.pdf");
   const fs::path target = folder / "A-101 rev B.pdf";
