@@ -3,7 +3,8 @@
 // is scored on images shrunk so that the symbol is about VISUAL_COARSE_SIDE pixels across, and the
 // places that come near the threshold there are scored again at full size around where they were.
 // The symbol may also be looked for turned by quarter turns and 10 % smaller or larger. Finds that
-// overlap are one find, the best of them.
+// overlap are one find, the best of them. The search of a document scores at full size on the sheets
+// smoothed (see smoothed), its grey read from the drawn pixels only where it is scored.
 
 import { libs } from '../core/libs.mjs';
 
@@ -28,16 +29,21 @@ export function shrink(img, f) {
   const w = Math.max(1, Math.floor(img.w / f));
   const h = Math.max(1, Math.floor(img.h / f));
   const out = new Float32Array(w * h);
+  const src = img.data;
+  const cols = Math.min(img.w, w * f);
   for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      let sum = 0;
-      for (let dy = 0; dy < f; dy++) {
-        const row = (y * f + dy) * img.w + x * f;
-        for (let dx = 0; dx < f; dx++) sum += img.data[row + dx];
+    const o = y * w;
+    for (let dy = 0; dy < f && y * f + dy < img.h; dy++) {
+      const row = (y * f + dy) * img.w;
+      for (let x = 0, sx = 0; x < w && sx < cols; x++) {
+        let sum = 0;
+        for (let dx = 0; dx < f; dx++, sx++) sum += src[row + sx];
+        out[o + x] += sum;
       }
-      out[y * w + x] = sum / (f * f);
     }
   }
+  const area = f * f;
+  for (let k = 0; k < out.length; k++) out[k] /= area;
   return { w, h, data: out };
 }
 
@@ -84,6 +90,35 @@ export function resize(img, s) {
   return { w, h, data: out };
 }
 
+// The image smoothed by the binomial [1 4 6 4 1] / 16 across and down (the edges repeated). At the
+// search's resolution a renderer draws every hairline at least a whole pixel wide and dark, so a plan's
+// hairline crossing a symbol weighs as much as the symbol's own strokes, and where a stroke falls
+// between two pixels changes its picture; smoothed, neither moves the score as much.
+export function smoothed(img) {
+  const { w, h, data } = img;
+  const across = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) {
+    const o = y * w;
+    for (let x = 0; x < w; x++) {
+      const l2 = data[o + Math.max(0, x - 2)];
+      const l1 = data[o + Math.max(0, x - 1)];
+      const r1 = data[o + Math.min(w - 1, x + 1)];
+      const r2 = data[o + Math.min(w - 1, x + 2)];
+      across[o + x] = (l2 + 4 * l1 + 6 * data[o + x] + 4 * r1 + r2) / 16;
+    }
+  }
+  const out = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) {
+    const u2 = Math.max(0, y - 2) * w;
+    const u1 = Math.max(0, y - 1) * w;
+    const o = y * w;
+    const d1 = Math.min(h - 1, y + 1) * w;
+    const d2 = Math.min(h - 1, y + 2) * w;
+    for (let x = 0; x < w; x++) out[o + x] = (across[u2 + x] + 4 * across[u1 + x] + 6 * across[o + x] + 4 * across[d1 + x] + across[d2 + x]) / 16;
+  }
+  return { w, h, data: out };
+}
+
 // The symbol ready to be scored: its values less their mean, and their spread; null when it is flat.
 function prepared(tpl) {
   const n = tpl.w * tpl.h;
@@ -100,81 +135,12 @@ function prepared(tpl) {
   return { w: tpl.w, h: tpl.h, centred, norm: Math.sqrt(ss) };
 }
 
-// Sums of the image and of its squares over every rectangle, from the two summed-area tables.
-function summed(img) {
-  const W = img.w + 1;
-  const s = new Float64Array(W * (img.h + 1));
-  const s2 = new Float64Array(W * (img.h + 1));
-  for (let y = 0; y < img.h; y++) {
-    let row = 0;
-    let row2 = 0;
-    for (let x = 0; x < img.w; x++) {
-      const v = img.data[y * img.w + x];
-      row += v;
-      row2 += v * v;
-      s[(y + 1) * W + x + 1] = s[y * W + x + 1] + row;
-      s2[(y + 1) * W + x + 1] = s2[y * W + x + 1] + row2;
-    }
-  }
-  const box = (t, x, y, w, h) => t[(y + h) * W + x + w] - t[y * W + x + w] - t[(y + h) * W + x] + t[y * W + x];
-  return { sum: (x, y, w, h) => box(s, x, y, w, h), sum2: (x, y, w, h) => box(s2, x, y, w, h) };
-}
-
-// The normalised cross-correlation of the prepared symbol `p` with the image at (x, y), -1 … 1; 0 where
-// the image is flat.
-function scoreAt(img, sums, p, x, y) {
-  const n = p.w * p.h;
-  const sum = sums.sum(x, y, p.w, p.h);
-  const variance = sums.sum2(x, y, p.w, p.h) - (sum * sum) / n;
-  if (variance <= n * VISUAL_FLAT * VISUAL_FLAT) return 0;
-  let cross = 0;
-  for (let ty = 0; ty < p.h; ty++) {
-    const row = (y + ty) * img.w + x;
-    const trow = ty * p.w;
-    for (let tx = 0; tx < p.w; tx++) cross += img.data[row + tx] * p.centred[trow + tx];
-  }
-  return cross / (Math.sqrt(variance) * p.norm);
-}
-
 // Every place of the image where the symbol scores at least `threshold`, each a local best:
 // [{ x, y, w, h, score }] in the image's pixels.
 export function scorePlaces(img, tpl, threshold) {
   const p = prepared(tpl);
   if (!p || p.w > img.w || p.h > img.h) return [];
-  const sums = summed(img);
-  const W = img.w - p.w + 1;
-  const H = img.h - p.h + 1;
-  const scores = new Float32Array(W * H);
-  for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) scores[y * W + x] = scoreAt(img, sums, p, x, y);
-  const out = [];
-  for (let y = 0; y < H; y++) {
-    for (let x = 0; x < W; x++) {
-      const v = scores[y * W + x];
-      if (v < threshold) continue;
-      let best = true;
-      for (let dy = -1; dy <= 1 && best; dy++) {
-        for (let dx = -1; dx <= 1; dx++) {
-          const nx = x + dx;
-          const ny = y + dy;
-          if ((dx || dy) && nx >= 0 && ny >= 0 && nx < W && ny < H && scores[ny * W + nx] > v) { best = false; break; }
-        }
-      }
-      if (best) out.push({ x, y, w: p.w, h: p.h, score: v });
-    }
-  }
-  return out;
-}
-
-// The best place within `reach` pixels of (x, y) at full size, if it scores at least `threshold`.
-function refine(img, sums, p, x, y, reach, threshold) {
-  let best = null;
-  for (let yy = Math.max(0, y - reach); yy <= Math.min(img.h - p.h, y + reach); yy++) {
-    for (let xx = Math.max(0, x - reach); xx <= Math.min(img.w - p.w, x + reach); xx++) {
-      const v = scoreAt(img, sums, p, xx, yy);
-      if (v >= threshold && (!best || v > best.score)) best = { x: xx, y: yy, w: p.w, h: p.h, score: v };
-    }
-  }
-  return best;
+  return placesOver(img, tables(img), p, threshold).map((c) => ({ x: c.x, y: c.y, w: p.w, h: p.h, score: c.score }));
 }
 
 // Finds that overlap are one: the best scoring of each group, in reading order.
@@ -187,28 +153,162 @@ export function mergeFinds(finds) {
   return kept.sort((a, b) => a.y - b.y || a.x - b.x);
 }
 
+// The image's sums and sums of squares over every rectangle, as two summed-area tables of
+// (w + 1) × (h + 1).
+function tables(img) {
+  const W = img.w + 1;
+  const s = new Float64Array(W * (img.h + 1));
+  const s2 = new Float64Array(W * (img.h + 1));
+  for (let y = 0; y < img.h; y++) {
+    let row = 0;
+    let row2 = 0;
+    const o = y * img.w;
+    const a = y * W;
+    const b = a + W;
+    for (let x = 0; x < img.w; x++) {
+      const v = img.data[o + x];
+      row += v;
+      row2 += v * v;
+      s[b + x + 1] = s[a + x + 1] + row;
+      s2[b + x + 1] = s2[a + x + 1] + row2;
+    }
+  }
+  return { W, s, s2 };
+}
+
+// The places of the image where the prepared symbol `p` scores at least `threshold`, each the best of
+// its 3 × 3 neighbours: [{ x, y, score }]. Places whose pixels are flat are skipped unscored.
+function placesOver(img, t, p, threshold) {
+  const W = img.w - p.w + 1;
+  const H = img.h - p.h + 1;
+  if (W < 1 || H < 1) return [];
+  const n = p.w * p.h;
+  const flat = n * VISUAL_FLAT * VISUAL_FLAT;
+  const scores = new Float32Array(W * H);
+  const { s, s2 } = t;
+  const TW = t.W;
+  const data = img.data;
+  const c = p.centred;
+  for (let y = 0; y < H; y++) {
+    const top = y * TW;
+    const bottom = (y + p.h) * TW;
+    for (let x = 0; x < W; x++) {
+      const sum = s[bottom + x + p.w] - s[top + x + p.w] - s[bottom + x] + s[top + x];
+      const variance = s2[bottom + x + p.w] - s2[top + x + p.w] - s2[bottom + x] + s2[top + x] - (sum * sum) / n;
+      if (variance <= flat) continue;
+      let cross = 0;
+      for (let ty = 0, k = 0; ty < p.h; ty++) {
+        const row = (y + ty) * img.w + x;
+        for (let tx = 0; tx < p.w; tx++, k++) cross += data[row + tx] * c[k];
+      }
+      scores[y * W + x] = cross / (Math.sqrt(variance) * p.norm);
+    }
+  }
+  const out = [];
+  for (let y = 0; y < H; y++) {
+    for (let x = 0; x < W; x++) {
+      const v = scores[y * W + x];
+      if (v < threshold) continue;
+      let best = true;
+      for (let dy = -1; dy <= 1 && best; dy++) {
+        const ny = y + dy;
+        if (ny < 0 || ny >= H) continue;
+        for (let dx = -1; dx <= 1; dx++) {
+          const nx = x + dx;
+          if ((dx || dy) && nx >= 0 && nx < W && scores[ny * W + nx] > v) { best = false; break; }
+        }
+      }
+      if (best) out.push({ x, y, score: v });
+    }
+  }
+  return out;
+}
+
+// The score of the prepared symbol `p` at (x, y) of the image, its sums taken on the spot.
+function scoreHere(img, p, x, y) {
+  const n = p.w * p.h;
+  const data = img.data;
+  const c = p.centred;
+  let sum = 0;
+  let sum2 = 0;
+  let cross = 0;
+  for (let ty = 0, k = 0; ty < p.h; ty++) {
+    const row = (y + ty) * img.w + x;
+    for (let tx = 0; tx < p.w; tx++, k++) {
+      const v = data[row + tx];
+      sum += v;
+      sum2 += v * v;
+      cross += v * c[k];
+    }
+  }
+  const variance = sum2 - (sum * sum) / n;
+  if (variance <= n * VISUAL_FLAT * VISUAL_FLAT) return 0;
+  return cross / (Math.sqrt(variance) * p.norm);
+}
+
+// A grey image as a sheet to search: its shrunk copies and its parts as they are.
+function greySource(img) {
+  return {
+    w: img.w,
+    h: img.h,
+    coarse: (f) => shrink(img, f),
+    patch: (x, y, w, h) => cropped(img, [x, y, x + w, y + h]),
+  };
+}
+
 // The symbol `tpl` on the sheet `img`: [{ x, y, w, h, score, turn, scale }] in the sheet's pixels.
 // o: { threshold (0.8), rotations, sizes }.
-export function findSymbol(img, tpl, { threshold = 0.8, rotations = false, sizes = false } = {}) {
+export function findSymbol(img, tpl, o = {}) {
+  return findOn(greySource(img), tpl, tpl, o);
+}
+
+// The symbol on the sheet `source` ({ w, h, coarse(f): the sheet shrunk by f, patch(x, y, w, h): a part
+// of the sheet at full size }): `rough` is the symbol as the coarse step sees it, `fine` as the full
+// size does. The sheet is shrunk once, for every turn and size, so that the smallest of them is about
+// VISUAL_COARSE_SIDE pixels across; each place that comes near the threshold there is scored again at
+// full size within one coarse pixel of where it was.
+function findOn(source, rough, fine, { threshold = 0.8, rotations = false, sizes = false } = {}) {
   const turns = rotations ? [0, 1, 2, 3] : [0];
   const scales = sizes ? [0.9, 1, 1.1] : [1];
-  const sums = summed(img);
-  const finds = [];
+  const variants = [];
   for (const q of turns) {
     for (const s of scales) {
-      const variant = resize(turn(tpl, q), s);
-      const p = prepared(variant);
-      if (!p || p.w > img.w || p.h > img.h) continue;
-      const f = Math.max(1, Math.floor(Math.min(p.w, p.h) / VISUAL_COARSE_SIDE));
-      if (f === 1) {
-        for (const place of scorePlaces(img, variant, threshold)) finds.push({ ...place, turn: q * 90, scale: s });
-        continue;
+      const p = prepared(resize(turn(fine, q), s));
+      if (p && p.w <= source.w && p.h <= source.h) variants.push({ q, s, p, rough: rough === fine ? null : resize(turn(rough, q), s) });
+    }
+  }
+  if (!variants.length) return [];
+  const side = Math.min(...variants.map((v) => Math.min(v.p.w, v.p.h)));
+  const f = Math.max(1, Math.floor(side / VISUAL_COARSE_SIDE));
+  const finds = [];
+  if (f === 1) {
+    const img = source.patch(0, 0, source.w, source.h);
+    const t = tables(img);
+    for (const { q, s, p } of variants) {
+      for (const c of placesOver(img, t, p, threshold)) finds.push({ x: c.x, y: c.y, w: p.w, h: p.h, score: c.score, turn: q * 90, scale: s });
+    }
+    return mergeFinds(finds);
+  }
+  const coarse = source.coarse(f);
+  const coarseTables = tables(coarse);
+  for (const { q, s, p, rough: r } of variants) {
+    const small = prepared(shrink(r || { w: p.w, h: p.h, data: p.centred }, f));
+    if (!small || small.w > coarse.w || small.h > coarse.h) continue;
+    for (const c of placesOver(coarse, coarseTables, small, threshold - VISUAL_COARSE_SLACK)) {
+      const x0 = Math.max(0, c.x * f - f);
+      const y0 = Math.max(0, c.y * f - f);
+      const x1 = Math.min(source.w - p.w, c.x * f + f);
+      const y1 = Math.min(source.h - p.h, c.y * f + f);
+      if (x1 < x0 || y1 < y0) continue;
+      const part = source.patch(x0, y0, x1 - x0 + p.w, y1 - y0 + p.h);
+      let best = null;
+      for (let y = y0; y <= y1; y++) {
+        for (let x = x0; x <= x1; x++) {
+          const v = scoreHere(part, p, x - x0, y - y0);
+          if (v >= threshold && (!best || v > best.score)) best = { x, y, w: p.w, h: p.h, score: v };
+        }
       }
-      const coarse = scorePlaces(shrink(img, f), shrink(variant, f), threshold - VISUAL_COARSE_SLACK);
-      for (const c of coarse) {
-        const fine = refine(img, sums, p, c.x * f, c.y * f, f, threshold);
-        if (fine) finds.push({ ...fine, turn: q * 90, scale: s });
-      }
+      if (best) finds.push({ ...best, turn: q * 90, scale: s });
     }
   }
   return mergeFinds(finds);
@@ -233,8 +333,55 @@ async function visualCanvas(width, height) {
   return createCanvas(width, height);
 }
 
-// Sheet `i` drawn in grey without its annotations: { img, viewport }.
-async function greySheet(ctx, i) {
+// A sheet drawn as RGBA pixels (`rgba`, `w` × `h`) as a sheet to search, its grey read where it is
+// needed: shrunk for the coarse step, and smoothed (see smoothed) in the parts scored at full size.
+// raw(x, y, w, h): a part as it is, unsmoothed.
+export function rgbaSource(rgba, w, h) {
+  // Most of a sheet is white paper: those pixels are read four bytes at once.
+  const words = rgba.byteOffset % 4 === 0 ? new Uint32Array(rgba.buffer, rgba.byteOffset, w * h) : null;
+  const grey = (k) => (words && words[k] === 0xFFFFFFFF ? 255 : 0.299 * rgba[4 * k] + 0.587 * rgba[4 * k + 1] + 0.114 * rgba[4 * k + 2]);
+  // The grey of the part, with the sheet's edge pixels repeated beyond it.
+  const raw = (x0, y0, pw, ph) => {
+    const data = new Float32Array(pw * ph);
+    for (let y = 0; y < ph; y++) {
+      const row = Math.min(h - 1, Math.max(0, y0 + y)) * w;
+      for (let x = 0; x < pw; x++) data[y * pw + x] = grey(row + Math.min(w - 1, Math.max(0, x0 + x)));
+    }
+    return { w: pw, h: ph, data };
+  };
+  return {
+    w,
+    h,
+    raw,
+    coarse(f) {
+      const cw = Math.max(1, Math.floor(w / f));
+      const ch = Math.max(1, Math.floor(h / f));
+      const out = new Float32Array(cw * ch);
+      const cols = Math.min(w, cw * f);
+      for (let y = 0; y < ch; y++) {
+        const o = y * cw;
+        for (let dy = 0; dy < f && y * f + dy < h; dy++) {
+          const row = (y * f + dy) * w;
+          for (let x = 0, sx = 0; x < cw && sx < cols; x++) {
+            let sum = 0;
+            for (let dx = 0; dx < f; dx++, sx++) sum += grey(row + sx);
+            out[o + x] += sum;
+          }
+        }
+      }
+      const area = f * f;
+      for (let k = 0; k < out.length; k++) out[k] /= area;
+      return { w: cw, h: ch, data: out };
+    },
+    patch(x0, y0, pw, ph) {
+      const m = 2;  // the reach of the smoothing
+      return cropped(smoothed(raw(x0 - m, y0 - m, pw + 2 * m, ph + 2 * m)), [m, m, m + pw, m + ph]);
+    },
+  };
+}
+
+// Sheet `i` drawn without its annotations, as a sheet to search: { source, viewport }.
+async function sheetToSearch(ctx, i) {
   const page = await ctx.document.pdf.getPage(ctx.document.pdfPage(i) + 1);
   const viewport = page.getViewport({ scale: VISUAL_DPI / 72 });
   const width = Math.max(1, Math.ceil(viewport.width));
@@ -244,10 +391,7 @@ async function greySheet(ctx, i) {
   g.fillStyle = '#FFFFFF';
   g.fillRect(0, 0, width, height);
   await page.render({ canvasContext: g, viewport, annotationMode: libs.pdfjs.AnnotationMode.DISABLE }).promise;
-  const rgba = g.getImageData(0, 0, width, height).data;
-  const data = new Float32Array(width * height);
-  for (let k = 0, p = 0; k < data.length; k++, p += 4) data[k] = 0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2];
-  return { img: { w: width, h: height, data }, viewport };
+  return { source: rgbaSource(g.getImageData(0, 0, width, height).data, width, height), viewport };
 }
 
 // The part of `img` inside the pixel box [x0, y0, x1, y1].
@@ -288,19 +432,21 @@ export function visualCalls(ctx, { begin, live }) {
     if (!rect) throw new Error('The visual search needs the box of the symbol.');
     ctx.document.requirePage(page);
     const threshold = Number.isFinite(options.threshold) ? Math.min(0.95, Math.max(0.6, options.threshold)) : 0.8;
-    const first = await greySheet(ctx, page);
-    const box = pixelBox(first.viewport, rect, first.img);
+    const first = await sheetToSearch(ctx, page);
+    const box = pixelBox(first.viewport, rect, first.source);
     if (box[2] - box[0] < 4 || box[3] - box[1] < 4) throw new Error('The box is too small to hold a symbol.');
-    const symbol = cropped(first.img, box);
+    const [bw, bh] = [box[2] - box[0], box[3] - box[1]];
+    const rough = first.source.raw(box[0], box[1], bw, bh);
+    const fine = first.source.patch(box[0], box[1], bw, bh);
     source = { rect: rect.map(round2), page };
     const sheets = options.scope === 'document' ? [...Array(ctx.document.pageCount).keys()] : [page];
     const hits = [];
     let done = 0;
     for (const i of sheets) {
       if (!live(token)) throw new Error('cancelled');
-      const sheet = i === page ? first : await greySheet(ctx, i);
+      const sheet = i === page ? first : await sheetToSearch(ctx, i);
       if (!live(token)) throw new Error('cancelled');
-      for (const f of findSymbol(sheet.img, symbol, { threshold, rotations: !!options.rotations, sizes: !!options.sizes })) {
+      for (const f of findOn(sheet.source, rough, fine, { threshold, rotations: !!options.rotations, sizes: !!options.sizes })) {
         const [ax, ay] = sheet.viewport.convertToPdfPoint(f.x, f.y + f.h);
         const [bx, by] = sheet.viewport.convertToPdfPoint(f.x + f.w, f.y);
         const name = ctx.model.pages[i]?.label || `Sheet ${i + 1}`;
