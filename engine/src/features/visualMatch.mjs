@@ -345,13 +345,30 @@ export function findOn(source, rough, fine, { threshold = 0.8, rotations = false
   return mergeFinds(finds);
 }
 
-// A sheet drawn as RGBA pixels (`rgba`, `w` × `h`) as a sheet to search, its grey read where it is
-// needed: shrunk for the coarse step, and smoothed (see smoothed) in the parts scored at full size.
-// raw(x, y, w, h): a part as it is, unsmoothed.
-export function rgbaSource(rgba, w, h) {
+// The grey of RGBA pixels (`rgba`, `w` × `h`), a byte a pixel.
+export function greyBytes(rgba, w, h) {
+  const out = new Uint8Array(w * h);
   // Most of a sheet is white paper: those pixels are read four bytes at once.
   const words = rgba.byteOffset % 4 === 0 ? new Uint32Array(rgba.buffer, rgba.byteOffset, w * h) : null;
-  const grey = (k) => (words && words[k] === 0xFFFFFFFF ? 255 : 0.299 * rgba[4 * k] + 0.587 * rgba[4 * k + 1] + 0.114 * rgba[4 * k + 2]);
+  for (let k = 0, p = 0; k < out.length; k++, p += 4) {
+    out[k] = words && words[k] === 0xFFFFFFFF ? 255 : Math.round(0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2]);
+  }
+  return out;
+}
+
+// A drawn sheet as a sheet to search, its grey read where it is needed: shrunk for the coarse step,
+// and smoothed (see smoothed) in the parts scored at full size. `pixels`: RGBA, or grey a byte a pixel
+// (greyBytes), `w` × `h`. raw(x, y, w, h): a part as it is, unsmoothed.
+export function sheetSource(pixels, w, h) {
+  let grey;
+  if (pixels.length === w * h) {
+    grey = (k) => pixels[k];
+  } else {
+    const rgba = pixels;
+    // Most of a sheet is white paper: those pixels are read four bytes at once.
+    const words = rgba.byteOffset % 4 === 0 ? new Uint32Array(rgba.buffer, rgba.byteOffset, w * h) : null;
+    grey = (k) => (words && words[k] === 0xFFFFFFFF ? 255 : 0.299 * rgba[4 * k] + 0.587 * rgba[4 * k + 1] + 0.114 * rgba[4 * k + 2]);
+  }
   // The grey of the part, with the sheet's edge pixels repeated beyond it.
   const raw = (x0, y0, pw, ph) => {
     const data = new Float32Array(pw * ph);

@@ -1,7 +1,7 @@
 // The visual search of the open document: each sheet drawn in grey and searched for the boxed symbol
 // (visualMatch.mjs), on workers of their own while the next sheet is drawn.
 import { libs } from '../core/libs.mjs';
-import { findOn, rgbaSource } from './visualMatch.mjs';
+import { findOn, greyBytes, sheetSource } from './visualMatch.mjs';
 
 export { greyImage, shrink, turn, resize, smoothed, scorePlaces, mergeFinds, findSymbol } from './visualMatch.mjs';
 
@@ -32,8 +32,10 @@ async function sheetToSearch(ctx, i) {
   g.fillStyle = '#FFFFFF';
   g.fillRect(0, 0, width, height);
   await page.render({ canvasContext: g, viewport, annotationMode: libs.pdfjs.AnnotationMode.DISABLE }).promise;
-  const { data } = g.getImageData(0, 0, width, height);
-  return { rgba: data, w: width, h: height, source: rgbaSource(data, width, height), viewport };
+  // Under Node the canvas hands its pixels over as they are (getImageData converts them once more),
+  // and their grey, a quarter of them, goes to a worker without being copied again.
+  const pixels = typeof canvas.data === 'function' ? greyBytes(canvas.data(), width, height) : g.getImageData(0, 0, width, height).data;
+  return { pixels, w: width, h: height, source: sheetSource(pixels, width, height), viewport };
 }
 
 // At most this many workers search sheets while the page draws the next ones; a sheet waits to be drawn
@@ -64,8 +66,8 @@ async function startMatcher(heard, failed) {
 }
 
 // Searches drawn sheets on up to `count` workers, one sheet each at a time; in place where no worker
-// starts or a worker fails. search(sheet, rough, fine, options) answers the finds; stop() ends the
-// workers.
+// starts or a worker fails. search(sheet, again, rough, fine, options) answers the finds (again(): the
+// sheet drawn once more, for a worker that failed with its pixels); stop() ends the workers.
 function matcherPool(count) {
   const idle = [];
   const all = [];
@@ -94,8 +96,10 @@ function matcherPool(count) {
       w.resolve(answer.ok ? answer.finds : w.inPlace());
     }, () => {
       // A worker that fails is let go; its sheet is searched here.
-      const at = all.indexOf(m);
-      if (at >= 0) all.splice(at, 1);
+      for (const list of [all, idle]) {
+        const at = list.indexOf(m);
+        if (at >= 0) list.splice(at, 1);
+      }
       const w = m.job !== null ? waiting.get(m.job) : null;
       if (w) { waiting.delete(m.job); w.resolve(w.inPlace()); }
       m.worker?.stop();
@@ -111,17 +115,17 @@ function matcherPool(count) {
     return m;
   };
   return {
-    async search(sheet, rough, fine, options) {
-      const inPlace = () => findOn(sheet.source ?? rgbaSource(sheet.rgba, sheet.w, sheet.h), rough, fine, options);
+    async search(sheet, again, rough, fine, options) {
+      const inPlace = async () => findOn((sheet.source ?? (await again()).source), rough, fine, options);
       const m = await take();
       if (!m) return inPlace();
       const id = next++;
-      const job = { id, rgba: sheet.rgba, w: sheet.w, h: sheet.h, rough, fine, options };
+      const job = { id, pixels: sheet.pixels, w: sheet.w, h: sheet.h, rough, fine, options };
       return new Promise((resolve) => {
         waiting.set(id, { resolve, inPlace });
         m.job = id;
         try {
-          m.worker.post(job, [sheet.rgba.buffer]);
+          m.worker.post(job, [sheet.pixels.buffer]);
           sheet.source = null;  // its pixels went with the job
         } catch {
           m.worker.post(job);  // pixels that cannot be handed over are copied
@@ -194,7 +198,7 @@ export function visualCalls(ctx, { begin, live }) {
         while (searching.size > VISUAL_WORKERS) await Promise.race(searching);
         const sheet = i === page ? first : await sheetToSearch(ctx, i);
         if (!live(token)) throw new Error('cancelled');
-        const job = pool.search(sheet, rough, fine, matchOptions).then((finds) => {
+        const job = pool.search(sheet, () => sheetToSearch(ctx, i), rough, fine, matchOptions).then((finds) => {
           found.set(i, hitsOf(i, sheet.viewport, finds));
           done += 1;
           if (live(token)) ctx.post({ type: 'visualSearchProgress', cancelled: false, done, total: sheets.length });

@@ -1,11 +1,11 @@
 // Searches one sheet for the symbol off the page's main thread (a worker of the page, or a worker
-// thread under Node): the visual search posts a job { id, rgba, w, h, rough, fine, options } and gets
+// thread under Node): the visual search posts a job { id, pixels, w, h, rough, fine, options } and gets
 // { id, ok: true, finds } or { id, ok: false, error }.
-import { findOn, rgbaSource } from './visualMatch.mjs';
+import { findOn, sheetSource } from './visualMatch.mjs';
 
 export function answerJob(job) {
   try {
-    return { id: job.id, ok: true, finds: findOn(rgbaSource(job.rgba, job.w, job.h), job.rough, job.fine, job.options) };
+    return { id: job.id, ok: true, finds: findOn(sheetSource(job.pixels, job.w, job.h), job.rough, job.fine, job.options) };
   } catch (e) {
     return { id: job?.id, ok: false, error: String(e?.message || e) };
   }
