@@ -345,13 +345,24 @@ export function findOn(source, rough, fine, { threshold = 0.8, rotations = false
   return mergeFinds(finds);
 }
 
+// Whether this machine keeps the low byte of a word first (then a word of RGBA holds R in its low byte).
+const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
 // The grey of RGBA pixels (`rgba`, `w` × `h`), a byte a pixel.
 export function greyBytes(rgba, w, h) {
-  const out = new Uint8Array(w * h);
-  // Most of a sheet is white paper: those pixels are read four bytes at once.
-  const words = rgba.byteOffset % 4 === 0 ? new Uint32Array(rgba.buffer, rgba.byteOffset, w * h) : null;
-  for (let k = 0, p = 0; k < out.length; k++, p += 4) {
-    out[k] = words && words[k] === 0xFFFFFFFF ? 255 : Math.round(0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2]);
+  const n = w * h;
+  const out = new Uint8Array(n);
+  if (!LITTLE_ENDIAN || rgba.byteOffset % 4) {
+    for (let k = 0, p = 0; k < n; k++, p += 4) out[k] = Math.round(0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2]);
+    return out;
+  }
+  // Most of a sheet is white paper: a word at a time, and only the other pixels worked out.
+  out.fill(255);
+  const words = new Uint32Array(rgba.buffer, rgba.byteOffset, n);
+  for (let k = 0; k < n; k++) {
+    const v = words[k];
+    if (v === 0xFFFFFFFF) continue;
+    out[k] = 0.299 * (v & 0xFF) + 0.587 * ((v >>> 8) & 0xFF) + 0.114 * ((v >>> 16) & 0xFF) + 0.5;
   }
   return out;
 }
