@@ -367,25 +367,17 @@ export function greyBytes(rgba, w, h) {
   return out;
 }
 
-// A drawn sheet as a sheet to search, its grey read where it is needed: shrunk for the coarse step,
-// and smoothed (see smoothed) in the parts scored at full size. `pixels`: RGBA, or grey a byte a pixel
+// A drawn sheet as a sheet to search: shrunk for the coarse step, and smoothed (see smoothed) only in
+// the parts scored at full size. `pixels`: RGBA, or grey a byte a pixel
 // (greyBytes), `w` × `h`. raw(x, y, w, h): a part as it is, unsmoothed.
 export function sheetSource(pixels, w, h) {
-  let grey;
-  if (pixels.length === w * h) {
-    grey = (k) => pixels[k];
-  } else {
-    const rgba = pixels;
-    // Most of a sheet is white paper: those pixels are read four bytes at once.
-    const words = rgba.byteOffset % 4 === 0 ? new Uint32Array(rgba.buffer, rgba.byteOffset, w * h) : null;
-    grey = (k) => (words && words[k] === 0xFFFFFFFF ? 255 : 0.299 * rgba[4 * k] + 0.587 * rgba[4 * k + 1] + 0.114 * rgba[4 * k + 2]);
-  }
+  const grey = pixels.length === w * h ? pixels : greyBytes(pixels, w, h);
   // The grey of the part, with the sheet's edge pixels repeated beyond it.
   const raw = (x0, y0, pw, ph) => {
     const data = new Float32Array(pw * ph);
     for (let y = 0; y < ph; y++) {
       const row = Math.min(h - 1, Math.max(0, y0 + y)) * w;
-      for (let x = 0; x < pw; x++) data[y * pw + x] = grey(row + Math.min(w - 1, Math.max(0, x0 + x)));
+      for (let x = 0; x < pw; x++) data[y * pw + x] = grey[row + Math.min(w - 1, Math.max(0, x0 + x))];
     }
     return { w: pw, h: ph, data };
   };
@@ -404,7 +396,7 @@ export function sheetSource(pixels, w, h) {
           const row = (y * f + dy) * w;
           for (let x = 0, sx = 0; x < cw && sx < cols; x++) {
             let sum = 0;
-            for (let dx = 0; dx < f; dx++, sx++) sum += grey(row + sx);
+            for (let dx = 0; dx < f; dx++, sx++) sum += grey[row + sx];
             out[o + x] += sum;
           }
         }

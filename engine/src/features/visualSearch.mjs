@@ -8,7 +8,16 @@ export { greyImage, shrink, turn, resize, smoothed, scorePlaces, mergeFinds, fin
 // Sheets are drawn in grey at this resolution (pixels per inch) to be searched.
 export const VISUAL_DPI = 48;
 
-// A canvas of the page, or of @napi-rs/canvas under Node.
+// A canvas of the page, or of @napi-rs/canvas under Node, for one search: the sheets of a size are drawn
+// on one canvas in turn (their pixels are read out after each).
+function canvases() {
+  let kept = null;
+  return async (width, height) => {
+    if (!kept || kept.width !== width || kept.height !== height) kept = await visualCanvas(width, height);
+    return kept;
+  };
+}
+
 async function visualCanvas(width, height) {
   if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(width, height);
   if (typeof document !== 'undefined' && document.createElement) {
@@ -21,16 +30,16 @@ async function visualCanvas(width, height) {
   return createCanvas(width, height);
 }
 
-// Sheet `i` drawn without its annotations, as a sheet to search: { source, viewport }.
-async function sheetToSearch(ctx, i) {
+// Sheet `i` drawn without its annotations on a canvas of `canvasOf(width, height)`, as a sheet to search:
+// { pixels, w, h, source, viewport }.
+async function sheetToSearch(ctx, i, canvasOf) {
   const page = await ctx.document.pdf.getPage(ctx.document.pdfPage(i) + 1);
   const viewport = page.getViewport({ scale: VISUAL_DPI / 72 });
   const width = Math.max(1, Math.ceil(viewport.width));
   const height = Math.max(1, Math.ceil(viewport.height));
-  const canvas = await visualCanvas(width, height);
+  const canvas = await canvasOf(width, height);
   const g = canvas.getContext('2d', { willReadFrequently: true });
-  g.fillStyle = '#FFFFFF';
-  g.fillRect(0, 0, width, height);
+  // pdf.js paints the paper white before the drawing.
   await page.render({ canvasContext: g, viewport, annotationMode: libs.pdfjs.AnnotationMode.DISABLE }).promise;
   // Under Node the canvas hands its pixels over as they are (getImageData converts them once more),
   // and their grey, a quarter of them, goes to a worker without being copied again.
@@ -40,7 +49,7 @@ async function sheetToSearch(ctx, i) {
 
 // At most this many workers search sheets while the page draws the next ones; a sheet waits to be drawn
 // while every worker has one sheet searching and one more waiting.
-const VISUAL_WORKERS = Math.max(1, Math.min(4, (globalThis.navigator?.hardwareConcurrency || 4) - 1));
+const VISUAL_WORKERS = Math.max(1, Math.min(4, (globalThis.navigator?.hardwareConcurrency || 5) - 1));
 
 // A worker that searches sheets (visualWorker.mjs): { post(job, transfer), stop() }, its answers and
 // failure to `heard(answer)` and `failed(error)`; null where none can start.
@@ -167,7 +176,8 @@ export function visualCalls(ctx, { begin, live }) {
     if (!rect) throw new Error('The visual search needs the box of the symbol.');
     ctx.document.requirePage(page);
     const threshold = Number.isFinite(options.threshold) ? Math.min(0.95, Math.max(0.6, options.threshold)) : 0.8;
-    const first = await sheetToSearch(ctx, page);
+    const canvasOf = canvases();
+    const first = await sheetToSearch(ctx, page, canvasOf);
     const box = pixelBox(first.viewport, rect, first.source);
     if (box[2] - box[0] < 4 || box[3] - box[1] < 4) throw new Error('The box is too small to hold a symbol.');
     const [bw, bh] = [box[2] - box[0], box[3] - box[1]];
@@ -196,9 +206,9 @@ export function visualCalls(ctx, { begin, live }) {
       for (const i of sheets) {
         if (!live(token)) throw new Error('cancelled');
         while (searching.size > VISUAL_WORKERS) await Promise.race(searching);
-        const sheet = i === page ? first : await sheetToSearch(ctx, i);
+        const sheet = i === page ? first : await sheetToSearch(ctx, i, canvasOf);
         if (!live(token)) throw new Error('cancelled');
-        const job = pool.search(sheet, () => sheetToSearch(ctx, i), rough, fine, matchOptions).then((finds) => {
+        const job = pool.search(sheet, () => sheetToSearch(ctx, i, visualCanvas), rough, fine, matchOptions).then((finds) => {
           found.set(i, hitsOf(i, sheet.viewport, finds));
           done += 1;
           if (live(token)) ctx.post({ type: 'visualSearchProgress', cancelled: false, done, total: sheets.length });
