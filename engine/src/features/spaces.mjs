@@ -7,6 +7,7 @@
 import * as G from '../geometry/geometry.mjs';
 import { convert } from '../markup/measure.mjs';
 import { closedRegions } from '../geometry/fill.mjs';
+import { libs } from '../core/libs.mjs';
 
 // The colours new spaces take in turn.
 export const SPACE_COLOURS = ['#2563C9', '#E5007D', '#00A86B', '#FF6A00', '#7A3FD1', '#00A3C4'];
@@ -39,6 +40,49 @@ function squareFeet(measure) {
   } catch {
     return null;
   }
+}
+
+// A worker that finds closed regions (regionsWorker.mjs), kept while sheets come to it one after
+// another and let go after this long without one.
+const REGIONS_WORKER_IDLE_MS = 20000;
+let regionsWorker = null;  // { worker, idle, waiting: [{ resolve, reject }] }
+
+// fill.mjs's closedRegions of `raster`, on the kept worker in the page (the raster's pixels go to it);
+// in place under Node or where no worker starts.
+export function regionsOff(raster, options) {
+  if (libs.inNode || typeof Worker === 'undefined') return Promise.resolve(closedRegions(raster, options));
+  if (!regionsWorker) {
+    let worker;
+    try {
+      worker = new Worker(new URL('../geometry/regionsWorker.mjs', import.meta.url), { type: 'module' });
+    } catch {
+      return Promise.resolve(closedRegions(raster, options));
+    }
+    const kept = { worker, idle: null, waiting: [] };
+    const release = () => {
+      if (regionsWorker === kept) regionsWorker = null;
+      kept.worker.terminate();
+    };
+    worker.onmessage = (e) => {
+      const next = kept.waiting.shift();
+      if (!kept.waiting.length) kept.idle = setTimeout(release, REGIONS_WORKER_IDLE_MS);
+      if (!next) return;
+      if (e.data && e.data.ok) next.resolve(e.data.regions);
+      else next.reject(new Error(`The rooms could not be found: ${e.data?.error || 'the worker failed'}.`));
+    };
+    worker.onerror = (e) => {
+      release();
+      for (const w of kept.waiting.splice(0)) w.reject(new Error(`The rooms could not be found: ${e.message || 'the worker failed'}.`));
+    };
+    regionsWorker = kept;
+  }
+  const kept = regionsWorker;
+  clearTimeout(kept.idle);
+  return new Promise((resolve, reject) => {
+    kept.waiting.push({ resolve, reject });
+    const { width, height, data } = raster;
+    kept.worker.postMessage({ width, height, data, gap: options.gap, minPixels: options.minPixels }, [data.buffer]);
+  });
 }
 
 export function install(ctx) {
@@ -204,7 +248,7 @@ export function install(ctx) {
       const sqft = squareFeet(probe.measure);
       if (sqft > 0) smallest = SMALLEST_ROOM_SQFT / sqft;
     }
-    const regions = closedRegions(raster, { gap: gap * raster.scale, minPixels: Math.max(1, Math.floor(smallest / perPixel)) });
+    const regions = await regionsOff(raster, { gap: gap * raster.scale, minPixels: Math.max(1, Math.floor(smallest / perPixel)) });
     // The region around the plan (inside a sheet's frame) holds other regions: it is no room.
     const inner = (a, b) => a !== b && a.box[0] <= b.box[0] && a.box[1] <= b.box[1] && a.box[2] >= b.box[2] && a.box[3] >= b.box[3];
     const rooms = regions.filter((a) => !regions.some((b) => inner(a, b)));
