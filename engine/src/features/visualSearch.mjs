@@ -48,8 +48,10 @@ async function sheetToSearch(ctx, i, canvasOf) {
 }
 
 // At most this many workers search sheets while the page draws the next ones; a sheet waits to be drawn
-// while every worker has one sheet searching and one more waiting.
+// while every worker has one sheet searching and one more waiting, or while the sheets drawn and not yet
+// searched hold VISUAL_PIXELS_IN_FLIGHT bytes of pixels (one sheet always goes).
 const VISUAL_WORKERS = Math.max(1, Math.min(4, (globalThis.navigator?.hardwareConcurrency || 5) - 1));
+const VISUAL_PIXELS_IN_FLIGHT = 64 * 1024 * 1024;
 
 // A worker that searches sheets (visualWorker.mjs): { post(job, transfer), stop() }, its answers and
 // failure to `heard(answer)` and `failed(error)`; null where none can start.
@@ -85,6 +87,7 @@ function matcherPool(count) {
   let next = 0;
   let started = 0;
   let starting = 0;
+  let stopped = false;
   const free = (m) => {
     const wants = queue.shift();
     if (wants) wants(m);
@@ -104,6 +107,7 @@ function matcherPool(count) {
       free(m);
       w.resolve(answer.ok ? answer.finds : w.inPlace());
     }, () => {
+      if (stopped) return;  // ended with the search
       // A worker that fails is let go; its sheet is searched here.
       for (const list of [all, idle]) {
         const at = list.indexOf(m);
@@ -142,7 +146,8 @@ function matcherPool(count) {
       });
     },
     stop() {
-      for (const m of all.splice(0)) m.worker.stop();
+      stopped = true;
+      for (const m of [...all.splice(0), ...idle.splice(0)]) m.worker.stop();
     },
   };
 }
@@ -202,13 +207,17 @@ export function visualCalls(ctx, { begin, live }) {
     // Each sheet is drawn here and searched on a worker while the next is drawn.
     const pool = matcherPool(Math.min(VISUAL_WORKERS, sheets.length > 1 ? sheets.length : 0));
     const searching = new Set();
+    let inFlight = 0;  // bytes of the sheets drawn and not yet searched
     try {
       for (const i of sheets) {
         if (!live(token)) throw new Error('cancelled');
-        while (searching.size > VISUAL_WORKERS) await Promise.race(searching);
+        while (searching.size > VISUAL_WORKERS || (searching.size && inFlight >= VISUAL_PIXELS_IN_FLIGHT)) await Promise.race(searching);
         const sheet = i === page ? first : await sheetToSearch(ctx, i, canvasOf);
         if (!live(token)) throw new Error('cancelled');
+        const bytes = sheet.pixels.byteLength;
+        inFlight += bytes;
         const job = pool.search(sheet, () => sheetToSearch(ctx, i, visualCanvas), rough, fine, matchOptions).then((finds) => {
+          inFlight -= bytes;
           found.set(i, hitsOf(i, sheet.viewport, finds));
           done += 1;
           if (live(token)) ctx.post({ type: 'visualSearchProgress', cancelled: false, done, total: sheets.length });
