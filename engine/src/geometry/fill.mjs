@@ -200,26 +200,76 @@ function largestAround(mask, width, at) {
   return out;
 }
 
-// A region grown back by up to `r` pixels to the lines as drawn: across, then up and down, each edge
-// pixel walks on while it meets no ink (`inkAt(x, y)`), so the region never crosses a line.
-function grownToLines(part, bw, bh, r, inkAt) {
-  const wide = part.slice();
+// The first index from `i` up to `end` where `bytes` is 0, else `end` (`words`: wordsOf(bytes)); runs of
+// 1 are passed over four at a time.
+function nextUnmarked(bytes, words, i, end) {
+  while (i < end && (i & 3) && bytes[i]) i++;
+  if (words) while (i + 4 <= end && words[i >> 2] === 0x01010101) i += 4;
+  while (i < end && bytes[i]) i++;
+  return i;
+}
+
+// The runs of marked pixels of each row of a `bw` × `bh` mask: per row [start, end, start, end …].
+function rowRuns(mask, bw, bh) {
+  const words = wordsOf(mask);
+  const out = new Array(bh);
   for (let y = 0; y < bh; y++) {
     const o = y * bw;
-    for (let x = 0; x < bw; x++) {
-      if (!part[o + x]) continue;
-      if (x === 0 || !part[o + x - 1]) for (let k = 1; k <= r && x - k >= 0 && !inkAt(x - k, y); k++) wide[o + x - k] = 1;
-      if (x === bw - 1 || !part[o + x + 1]) for (let k = 1; k <= r && x + k < bw && !inkAt(x + k, y); k++) wide[o + x + k] = 1;
+    const e = o + bw;
+    const runs = [];
+    for (let i = o; i < e;) {
+      i = nextMarked(mask, words, i, e);
+      if (i >= e) break;
+      const from = i;
+      i = nextUnmarked(mask, words, i, e);
+      runs.push(from - o, i - o);
+    }
+    out[y] = runs;
+  }
+  return out;
+}
+
+// Calls `fn(x)` for each pixel of the runs `a` that none of the runs `b` holds (both as rowRuns gives them).
+function eachOutside(a, b, fn) {
+  let j = 0;
+  for (let k = 0; k < a.length; k += 2) {
+    const end = a[k + 1];
+    for (let x = a[k]; x < end;) {
+      while (j < b.length && b[j + 1] <= x) j += 2;
+      if (j < b.length && b[j] <= x) { x = b[j + 1]; continue; }
+      const stop = j < b.length ? Math.min(end, b[j]) : end;
+      for (; x < stop; x++) fn(x);
+    }
+  }
+}
+
+// A region grown back by up to `r` pixels to the lines as drawn: across, then up and down, each edge
+// pixel walks on while it meets no ink (`inkAt(x, y)`), so the region never crosses a line. The edges
+// are read from the runs of each row.
+function grownToLines(part, bw, bh, r, inkAt) {
+  const wide = part.slice();
+  const partRuns = rowRuns(part, bw, bh);
+  for (let y = 0; y < bh; y++) {
+    const o = y * bw;
+    const runs = partRuns[y];
+    for (let n = 0; n < runs.length; n += 2) {
+      const first = runs[n];
+      const last = runs[n + 1] - 1;
+      for (let k = 1; k <= r && first - k >= 0 && !inkAt(first - k, y); k++) wide[o + first - k] = 1;
+      for (let k = 1; k <= r && last + k < bw && !inkAt(last + k, y); k++) wide[o + last + k] = 1;
     }
   }
   const tall = wide.slice();
+  const wideRuns = rowRuns(wide, bw, bh);
+  const none = [];
   for (let y = 0; y < bh; y++) {
     const o = y * bw;
-    for (let x = 0; x < bw; x++) {
-      if (!wide[o + x]) continue;
-      if (y === 0 || !wide[o + x - bw]) for (let k = 1; k <= r && y - k >= 0 && !inkAt(x, y - k); k++) tall[o + x - k * bw] = 1;
-      if (y === bh - 1 || !wide[o + x + bw]) for (let k = 1; k <= r && y + k < bh && !inkAt(x, y + k); k++) tall[o + x + k * bw] = 1;
-    }
+    eachOutside(wideRuns[y], y > 0 ? wideRuns[y - 1] : none, (x) => {
+      for (let k = 1; k <= r && y - k >= 0 && !inkAt(x, y - k); k++) tall[o + x - k * bw] = 1;
+    });
+    eachOutside(wideRuns[y], y < bh - 1 ? wideRuns[y + 1] : none, (x) => {
+      for (let k = 1; k <= r && y + k < bh && !inkAt(x, y + k); k++) tall[o + x + k * bw] = 1;
+    });
   }
   return tall;
 }
