@@ -356,12 +356,14 @@ export function greyBytes(rgba, w, h) {
     for (let k = 0, p = 0; k < n; k++, p += 4) out[k] = Math.round(0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2]);
     return out;
   }
-  // Most of a sheet is white paper: a word at a time, and only the other pixels worked out.
+  // Most of a sheet is white paper: passed over four pixels at a time (as signed words, white is -1),
+  // and only the other pixels worked out.
   out.fill(255);
-  const words = new Uint32Array(rgba.buffer, rgba.byteOffset, n);
+  const words = new Int32Array(rgba.buffer, rgba.byteOffset, n);
   for (let k = 0; k < n; k++) {
+    if (k + 4 <= n && (words[k] & words[k + 1] & words[k + 2] & words[k + 3]) === -1) { k += 3; continue; }
     const v = words[k];
-    if (v === 0xFFFFFFFF) continue;
+    if (v === -1) continue;
     out[k] = 0.299 * (v & 0xFF) + 0.587 * ((v >>> 8) & 0xFF) + 0.114 * ((v >>> 16) & 0xFF) + 0.5;
   }
   return out;
