@@ -3,7 +3,7 @@
 // every sheet (each sheet drawn at a pixel a point, its closed regions labelled, named from their text
 // and measured) and prints the search's time as the page measured it. Beside it, in the same run and in
 // turn, `pdftoppm -r 72` rasterises the same sheets at the same resolution. The aim: the search takes at
-// most 3 times what pdftoppm takes, with every room found. The medians of RUNS runs (QUOVA_BENCH_RUNS).
+// most 2 times what pdftoppm takes, with every room found. The medians of RUNS runs (QUOVA_BENCH_RUNS).
 // Run with `node bench/spaces_rooms.mjs` once the application is built.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -43,8 +43,8 @@ try {
   const ratio = rooms / poppler;
   console.log(`spaces_rooms: ${found.rooms} rooms on ${found.sheets} sheets (${found.names.join(', ')}), load ${loadAverage()}`);
   console.log(`spaces_rooms: fromRooms ${rooms.toFixed(0)} ms, pdftoppm -r 72 ${poppler.toFixed(0)} ms ` +
-    `(medians of ${RUNS}), ratio ${ratio.toFixed(2)} (aim: at most 3)`);
-  result({ name: 'spaces_rooms', figure: rooms, reference: 'pdftoppm -r 72', referenceFigure: poppler, atMost: 3, ok: found.rooms === 4 * SHEETS,
+    `(medians of ${RUNS}), ratio ${ratio.toFixed(2)} (aim: at most 2)`);
+  result({ name: 'spaces_rooms', figure: rooms, reference: 'pdftoppm -r 72', referenceFigure: poppler, atMost: 2, ok: found.rooms === 4 * SHEETS,
     note: `${found.rooms} of ${4 * SHEETS} rooms found` });
   if (found.rooms !== 4 * SHEETS) process.exitCode = 1;
 

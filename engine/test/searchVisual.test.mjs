@@ -116,6 +116,37 @@ async function tagsPdf() {
   return doc.save({ useObjectStreams: false });
 }
 
+// A sheet with the boxed tag and three copies, each crossed by three hairlines of a plan (0.3 pt), and the
+// same hairlines once without a tag: the renderer draws each hairline a whole pixel wide and dark at the
+// search's resolution.
+async function crossedTagsPdf() {
+  const pdflib = await import('pdf-lib');
+  const { PDFDocument, rgb } = pdflib.PDFDocument ? pdflib : pdflib.default;
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([2592, 1728]);
+  const tagAt = (x, y) => {
+    page.drawCircle({ x, y, size: 14, borderWidth: 2, borderColor: rgb(0, 0, 0) });
+    page.drawLine({ start: { x: x - 14, y }, end: { x: x + 14, y }, thickness: 2, color: rgb(0, 0, 0) });
+    page.drawRectangle({ x: x + 2, y: y + 2, width: 8, height: 8, color: rgb(0, 0, 0) });
+  };
+  tagAt(200, 300);
+  let hairlines = '0.3 w\n';
+  // The last spot has the hairlines without a tag.
+  for (const [x, y, tag] of [[900, 1200, true], [1500, 700, true], [601, 1401, true], [2000, 400, false]]) {
+    if (tag) tagAt(x, y);
+    for (const [ax, ay, bx, by] of [[-30, -8, 30, 4], [-6, -30, 4, 30], [-30, 20, 30, -14]]) hairlines += `${x + ax} ${y + ay} m ${x + bx} ${y + by} l S\n`;
+  }
+  page.node.addContentStream(doc.context.register(doc.context.stream(hairlines)));
+  return doc.save({ useObjectStreams: false });
+}
+
+test('a copy of the symbol crossed by a plan\'s hairlines is found, and the hairlines alone are not', async () => {
+  const { quova } = await openedEngine(DOC, await crossedTagsPdf());
+  const answer = JSON.parse(await quova.visualSearch.run({ threshold: 0.8, scope: 'sheet', rect: [180, 280, 220, 320], page: 0 }));
+  const spots = answer.hits.map((h) => [Math.round((h.rect[0] + h.rect[2]) / 20) * 10, Math.round((h.rect[1] + h.rect[3]) / 20) * 10]);
+  assert.deepEqual(spots.sort((a, b) => a[0] - b[0]), [[200, 300], [600, 1400], [900, 1200], [1500, 700]]);
+});
+
 test('run looks on every sheet for the boxed symbol, with progress per sheet, and remembers the box', async () => {
   const { quova, posted } = await openedEngine(DOC, await tagsPdf());
   const box = [180, 280, 220, 320];

@@ -1214,8 +1214,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       canvas.width = Math.floor(viewport.width);
       canvas.height = Math.floor(viewport.height);
       const ctx = canvas.getContext('2d', { willReadFrequently: true });
-      ctx.fillStyle = '#FFFFFF';
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      // pdf.js paints the paper white before the drawing.
       await drawer.draw(s.page.pageNumber, {
         canvasContext: ctx,
         viewport,

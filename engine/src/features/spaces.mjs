@@ -7,6 +7,7 @@
 import * as G from '../geometry/geometry.mjs';
 import { convert } from '../markup/measure.mjs';
 import { closedRegions } from '../geometry/fill.mjs';
+import { libs } from '../core/libs.mjs';
 
 // The colours new spaces take in turn.
 export const SPACE_COLOURS = ['#2563C9', '#E5007D', '#00A86B', '#FF6A00', '#7A3FD1', '#00A3C4'];
@@ -39,6 +40,58 @@ function squareFeet(measure) {
   } catch {
     return null;
   }
+}
+
+// Rooms are looked for on this many sheets at once: each sheet drawn waits with its pixels (4 bytes a
+// square point at most) for its turn on a worker.
+const ROOMS_AHEAD = 3;
+
+// Workers that find closed regions (regionsWorker.mjs), kept while sheets come to them one after
+// another and let go after this long without one.
+const REGIONS_WORKERS = 2;
+const REGIONS_WORKER_IDLE_MS = 20000;
+const regionsWorkers = [];  // { worker, idle, waiting: [{ resolve, reject }] }
+
+function regionsWorker() {
+  if (regionsWorkers.length >= REGIONS_WORKERS) return regionsWorkers.reduce((a, b) => (b.waiting.length < a.waiting.length ? b : a));
+  const worker = new Worker(new URL('../geometry/regionsWorker.mjs', import.meta.url), { type: 'module' });
+  const kept = { worker, idle: null, waiting: [] };
+  const release = () => {
+    const at = regionsWorkers.indexOf(kept);
+    if (at >= 0) regionsWorkers.splice(at, 1);
+    kept.worker.terminate();
+  };
+  worker.onmessage = (e) => {
+    const next = kept.waiting.shift();
+    if (!kept.waiting.length) kept.idle = setTimeout(release, REGIONS_WORKER_IDLE_MS);
+    if (!next) return;
+    if (e.data && e.data.ok) next.resolve(e.data.regions);
+    else next.reject(new Error(`The rooms could not be found: ${e.data?.error || 'the worker failed'}.`));
+  };
+  worker.onerror = (e) => {
+    release();
+    for (const w of kept.waiting.splice(0)) w.reject(new Error(`The rooms could not be found: ${e.message || 'the worker failed'}.`));
+  };
+  regionsWorkers.push(kept);
+  return kept;
+}
+
+// fill.mjs's closedRegions of `raster`, on a kept worker in the page (the raster's pixels go to it);
+// in place under Node or where no worker starts.
+export function regionsOff(raster, options) {
+  if (libs.inNode || typeof Worker === 'undefined') return Promise.resolve(closedRegions(raster, options));
+  let kept;
+  try {
+    kept = regionsWorker();
+  } catch {
+    return Promise.resolve(closedRegions(raster, options));
+  }
+  clearTimeout(kept.idle);
+  return new Promise((resolve, reject) => {
+    kept.waiting.push({ resolve, reject });
+    const { width, height, data } = raster;
+    kept.worker.postMessage({ width, height, data, gap: options.gap, minPixels: options.minPixels }, [data.buffer]);
+  });
 }
 
 export function install(ctx) {
@@ -186,7 +239,7 @@ export function install(ctx) {
     return tidyName(inside.map((r) => r.text).join(' '));
   }
 
-  // A sheet drawn for its rooms, and its text: asked for together, while the sheet before is searched.
+  // A sheet drawn for its rooms, and its text: asked for together, while the sheets before are searched.
   function sheetOf(page) {
     const asked = Promise.all([ctx.view.sheetRaster(page, ROOMS_RASTER_SCALE), ctx.view.sheetText(page)]);
     asked.catch(() => {});  // a sheet asked for ahead is awaited, or dropped with the search
@@ -204,7 +257,7 @@ export function install(ctx) {
       const sqft = squareFeet(probe.measure);
       if (sqft > 0) smallest = SMALLEST_ROOM_SQFT / sqft;
     }
-    const regions = closedRegions(raster, { gap: gap * raster.scale, minPixels: Math.max(1, Math.floor(smallest / perPixel)) });
+    const regions = await regionsOff(raster, { gap: gap * raster.scale, minPixels: Math.max(1, Math.floor(smallest / perPixel)) });
     // The region around the plan (inside a sheet's frame) holds other regions: it is no room.
     const inner = (a, b) => a !== b && a.box[0] <= b.box[0] && a.box[1] <= b.box[1] && a.box[2] >= b.box[2] && a.box[3] >= b.box[3];
     const rooms = regions.filter((a) => !regions.some((b) => inner(a, b)));
@@ -313,15 +366,22 @@ export function install(ctx) {
         const gap = Number(JSON.parse(ctx.api.preferences()).fillGap) || 0;
         const proposals = [];
         let done = 0;
-        let next = pages.length ? sheetOf(pages[0]) : null;
+        // Up to ROOMS_AHEAD sheets are drawn and searched at once; their rooms are taken in order.
+        const found = new Array(pages.length);
+        let started = 0;
+        const start = () => {
+          const k = started++;
+          found[k] = roomsOn(pages[k], gap, sheetOf(pages[k]));
+          found[k].catch(() => {});  // awaited in turn, or dropped with the search
+        };
+        while (started < Math.min(ROOMS_AHEAD, pages.length)) start();
         for (let k = 0; k < pages.length; k++) {
-          const page = pages[k];
-          const ahead = next;
-          next = k + 1 < pages.length ? sheetOf(pages[k + 1]) : null;
-          const found = await roomsOn(page, gap, ahead);
-          proposals.push(...found);
+          const rooms = await found[k];
+          found[k] = null;
+          if (started < pages.length) start();
+          proposals.push(...rooms);
           done++;
-          ctx.post({ type: 'spacesFromRoomsProgress', done, total: pages.length, n: found.length });
+          ctx.post({ type: 'spacesFromRoomsProgress', done, total: pages.length, n: rooms.length });
         }
         return JSON.stringify({ proposals });
       },

@@ -1,226 +1,23 @@
-// Finding a boxed symbol on a sheet: the sheet and the symbol as grey images (one byte or float per
-// pixel, 0 black to 255 white), matched by normalised cross-correlation, coarse to fine: every place
-// is scored on images shrunk so that the symbol is about VISUAL_COARSE_SIDE pixels across, and the
-// places that come near the threshold there are scored again at full size around where they were.
-// The symbol may also be looked for turned by quarter turns and 10 % smaller or larger. Finds that
-// overlap are one find, the best of them.
-
+// The visual search of the open document: each sheet drawn in grey and searched for the boxed symbol
+// (visualMatch.mjs), on workers of their own while the next sheet is drawn.
 import { libs } from '../core/libs.mjs';
+import { findOn, greyBytes, sheetSource } from './visualMatch.mjs';
 
-// The symbol's shorter side at the coarse step (pixels).
-const VISUAL_COARSE_SIDE = 6;
-// A coarse score this far under the threshold still gets a look at full size.
-const VISUAL_COARSE_SLACK = 0.2;
-// A symbol with less contrast than this (standard deviation of its grey) has nothing to match.
-const VISUAL_FLAT = 2;
-
-// { w, h, data: Float32Array } of `w` × `h` from any array of grey values.
-export function greyImage(w, h, data) {
-  if (!Number.isInteger(w) || !Number.isInteger(h) || w < 1 || h < 1 || !data || data.length < w * h) {
-    throw new Error('A grey image needs its width, its height and a value per pixel.');
-  }
-  return { w, h, data: data instanceof Float32Array ? data : Float32Array.from(data.slice(0, w * h)) };
-}
-
-// The image shrunk by the whole factor `f`, each pixel the mean of its f × f block.
-export function shrink(img, f) {
-  if (f <= 1) return img;
-  const w = Math.max(1, Math.floor(img.w / f));
-  const h = Math.max(1, Math.floor(img.h / f));
-  const out = new Float32Array(w * h);
-  for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      let sum = 0;
-      for (let dy = 0; dy < f; dy++) {
-        const row = (y * f + dy) * img.w + x * f;
-        for (let dx = 0; dx < f; dx++) sum += img.data[row + dx];
-      }
-      out[y * w + x] = sum / (f * f);
-    }
-  }
-  return { w, h, data: out };
-}
-
-// The image turned clockwise by `quarters` quarter turns.
-export function turn(img, quarters) {
-  const q = ((quarters % 4) + 4) % 4;
-  if (!q) return img;
-  const w = q % 2 ? img.h : img.w;
-  const h = q % 2 ? img.w : img.h;
-  const out = new Float32Array(w * h);
-  for (let y = 0; y < img.h; y++) {
-    for (let x = 0; x < img.w; x++) {
-      let nx, ny;
-      if (q === 1) { nx = img.h - 1 - y; ny = x; }
-      else if (q === 2) { nx = img.w - 1 - x; ny = img.h - 1 - y; }
-      else { nx = y; ny = img.w - 1 - x; }
-      out[ny * w + nx] = img.data[y * img.w + x];
-    }
-  }
-  return { w, h, data: out };
-}
-
-// The image scaled by `s`, read bilinearly.
-export function resize(img, s) {
-  if (s === 1) return img;
-  const w = Math.max(1, Math.round(img.w * s));
-  const h = Math.max(1, Math.round(img.h * s));
-  const out = new Float32Array(w * h);
-  for (let y = 0; y < h; y++) {
-    const sy = Math.min(img.h - 1, Math.max(0, (y + 0.5) / s - 0.5));
-    const y0 = Math.floor(sy);
-    const y1 = Math.min(img.h - 1, y0 + 1);
-    const fy = sy - y0;
-    for (let x = 0; x < w; x++) {
-      const sx = Math.min(img.w - 1, Math.max(0, (x + 0.5) / s - 0.5));
-      const x0 = Math.floor(sx);
-      const x1 = Math.min(img.w - 1, x0 + 1);
-      const fx = sx - x0;
-      const top = img.data[y0 * img.w + x0] * (1 - fx) + img.data[y0 * img.w + x1] * fx;
-      const bottom = img.data[y1 * img.w + x0] * (1 - fx) + img.data[y1 * img.w + x1] * fx;
-      out[y * w + x] = top * (1 - fy) + bottom * fy;
-    }
-  }
-  return { w, h, data: out };
-}
-
-// The symbol ready to be scored: its values less their mean, and their spread; null when it is flat.
-function prepared(tpl) {
-  const n = tpl.w * tpl.h;
-  let mean = 0;
-  for (let i = 0; i < n; i++) mean += tpl.data[i];
-  mean /= n;
-  const centred = new Float32Array(n);
-  let ss = 0;
-  for (let i = 0; i < n; i++) {
-    centred[i] = tpl.data[i] - mean;
-    ss += centred[i] * centred[i];
-  }
-  if (Math.sqrt(ss / n) < VISUAL_FLAT) return null;
-  return { w: tpl.w, h: tpl.h, centred, norm: Math.sqrt(ss) };
-}
-
-// Sums of the image and of its squares over every rectangle, from the two summed-area tables.
-function summed(img) {
-  const W = img.w + 1;
-  const s = new Float64Array(W * (img.h + 1));
-  const s2 = new Float64Array(W * (img.h + 1));
-  for (let y = 0; y < img.h; y++) {
-    let row = 0;
-    let row2 = 0;
-    for (let x = 0; x < img.w; x++) {
-      const v = img.data[y * img.w + x];
-      row += v;
-      row2 += v * v;
-      s[(y + 1) * W + x + 1] = s[y * W + x + 1] + row;
-      s2[(y + 1) * W + x + 1] = s2[y * W + x + 1] + row2;
-    }
-  }
-  const box = (t, x, y, w, h) => t[(y + h) * W + x + w] - t[y * W + x + w] - t[(y + h) * W + x] + t[y * W + x];
-  return { sum: (x, y, w, h) => box(s, x, y, w, h), sum2: (x, y, w, h) => box(s2, x, y, w, h) };
-}
-
-// The normalised cross-correlation of the prepared symbol `p` with the image at (x, y), -1 … 1; 0 where
-// the image is flat.
-function scoreAt(img, sums, p, x, y) {
-  const n = p.w * p.h;
-  const sum = sums.sum(x, y, p.w, p.h);
-  const variance = sums.sum2(x, y, p.w, p.h) - (sum * sum) / n;
-  if (variance <= n * VISUAL_FLAT * VISUAL_FLAT) return 0;
-  let cross = 0;
-  for (let ty = 0; ty < p.h; ty++) {
-    const row = (y + ty) * img.w + x;
-    const trow = ty * p.w;
-    for (let tx = 0; tx < p.w; tx++) cross += img.data[row + tx] * p.centred[trow + tx];
-  }
-  return cross / (Math.sqrt(variance) * p.norm);
-}
-
-// Every place of the image where the symbol scores at least `threshold`, each a local best:
-// [{ x, y, w, h, score }] in the image's pixels.
-export function scorePlaces(img, tpl, threshold) {
-  const p = prepared(tpl);
-  if (!p || p.w > img.w || p.h > img.h) return [];
-  const sums = summed(img);
-  const W = img.w - p.w + 1;
-  const H = img.h - p.h + 1;
-  const scores = new Float32Array(W * H);
-  for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) scores[y * W + x] = scoreAt(img, sums, p, x, y);
-  const out = [];
-  for (let y = 0; y < H; y++) {
-    for (let x = 0; x < W; x++) {
-      const v = scores[y * W + x];
-      if (v < threshold) continue;
-      let best = true;
-      for (let dy = -1; dy <= 1 && best; dy++) {
-        for (let dx = -1; dx <= 1; dx++) {
-          const nx = x + dx;
-          const ny = y + dy;
-          if ((dx || dy) && nx >= 0 && ny >= 0 && nx < W && ny < H && scores[ny * W + nx] > v) { best = false; break; }
-        }
-      }
-      if (best) out.push({ x, y, w: p.w, h: p.h, score: v });
-    }
-  }
-  return out;
-}
-
-// The best place within `reach` pixels of (x, y) at full size, if it scores at least `threshold`.
-function refine(img, sums, p, x, y, reach, threshold) {
-  let best = null;
-  for (let yy = Math.max(0, y - reach); yy <= Math.min(img.h - p.h, y + reach); yy++) {
-    for (let xx = Math.max(0, x - reach); xx <= Math.min(img.w - p.w, x + reach); xx++) {
-      const v = scoreAt(img, sums, p, xx, yy);
-      if (v >= threshold && (!best || v > best.score)) best = { x: xx, y: yy, w: p.w, h: p.h, score: v };
-    }
-  }
-  return best;
-}
-
-// Finds that overlap are one: the best scoring of each group, in reading order.
-export function mergeFinds(finds) {
-  const kept = [];
-  const overlaps = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  for (const f of [...finds].sort((a, b) => b.score - a.score)) {
-    if (!kept.some((k) => overlaps(k, f))) kept.push(f);
-  }
-  return kept.sort((a, b) => a.y - b.y || a.x - b.x);
-}
-
-// The symbol `tpl` on the sheet `img`: [{ x, y, w, h, score, turn, scale }] in the sheet's pixels.
-// o: { threshold (0.8), rotations, sizes }.
-export function findSymbol(img, tpl, { threshold = 0.8, rotations = false, sizes = false } = {}) {
-  const turns = rotations ? [0, 1, 2, 3] : [0];
-  const scales = sizes ? [0.9, 1, 1.1] : [1];
-  const sums = summed(img);
-  const finds = [];
-  for (const q of turns) {
-    for (const s of scales) {
-      const variant = resize(turn(tpl, q), s);
-      const p = prepared(variant);
-      if (!p || p.w > img.w || p.h > img.h) continue;
-      const f = Math.max(1, Math.floor(Math.min(p.w, p.h) / VISUAL_COARSE_SIDE));
-      if (f === 1) {
-        for (const place of scorePlaces(img, variant, threshold)) finds.push({ ...place, turn: q * 90, scale: s });
-        continue;
-      }
-      const coarse = scorePlaces(shrink(img, f), shrink(variant, f), threshold - VISUAL_COARSE_SLACK);
-      for (const c of coarse) {
-        const fine = refine(img, sums, p, c.x * f, c.y * f, f, threshold);
-        if (fine) finds.push({ ...fine, turn: q * 90, scale: s });
-      }
-    }
-  }
-  return mergeFinds(finds);
-}
-
-// ---- The search of the open document.
-
+export { greyImage, shrink, turn, resize, smoothed, scorePlaces, mergeFinds, findSymbol } from './visualMatch.mjs';
 
 // Sheets are drawn in grey at this resolution (pixels per inch) to be searched.
 export const VISUAL_DPI = 48;
 
-// A canvas of the page, or of @napi-rs/canvas under Node.
+// A canvas of the page, or of @napi-rs/canvas under Node, for one search: the sheets of a size are drawn
+// on one canvas in turn (their pixels are read out after each).
+function canvases() {
+  let kept = null;
+  return async (width, height) => {
+    if (!kept || kept.width !== width || kept.height !== height) kept = await visualCanvas(width, height);
+    return kept;
+  };
+}
+
 async function visualCanvas(width, height) {
   if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(width, height);
   if (typeof document !== 'undefined' && document.createElement) {
@@ -233,30 +30,126 @@ async function visualCanvas(width, height) {
   return createCanvas(width, height);
 }
 
-// Sheet `i` drawn in grey without its annotations: { img, viewport }.
-async function greySheet(ctx, i) {
+// Sheet `i` drawn without its annotations on a canvas of `canvasOf(width, height)`, as a sheet to search:
+// { pixels, w, h, source, viewport }.
+async function sheetToSearch(ctx, i, canvasOf) {
   const page = await ctx.document.pdf.getPage(ctx.document.pdfPage(i) + 1);
   const viewport = page.getViewport({ scale: VISUAL_DPI / 72 });
   const width = Math.max(1, Math.ceil(viewport.width));
   const height = Math.max(1, Math.ceil(viewport.height));
-  const canvas = await visualCanvas(width, height);
+  const canvas = await canvasOf(width, height);
   const g = canvas.getContext('2d', { willReadFrequently: true });
-  g.fillStyle = '#FFFFFF';
-  g.fillRect(0, 0, width, height);
+  // pdf.js paints the paper white before the drawing.
   await page.render({ canvasContext: g, viewport, annotationMode: libs.pdfjs.AnnotationMode.DISABLE }).promise;
-  const rgba = g.getImageData(0, 0, width, height).data;
-  const data = new Float32Array(width * height);
-  for (let k = 0, p = 0; k < data.length; k++, p += 4) data[k] = 0.299 * rgba[p] + 0.587 * rgba[p + 1] + 0.114 * rgba[p + 2];
-  return { img: { w: width, h: height, data }, viewport };
+  // Under Node the canvas hands its pixels over as they are (getImageData converts them once more),
+  // and their grey, a quarter of them, goes to a worker without being copied again.
+  const pixels = typeof canvas.data === 'function' ? greyBytes(canvas.data(), width, height) : g.getImageData(0, 0, width, height).data;
+  return { pixels, w: width, h: height, source: sheetSource(pixels, width, height), viewport };
 }
 
-// The part of `img` inside the pixel box [x0, y0, x1, y1].
-function cropped(img, [x0, y0, x1, y1]) {
-  const w = x1 - x0;
-  const h = y1 - y0;
-  const data = new Float32Array(w * h);
-  for (let y = 0; y < h; y++) data.set(img.data.subarray((y0 + y) * img.w + x0, (y0 + y) * img.w + x0 + w), y * w);
-  return { w, h, data };
+// At most this many workers search sheets while the page draws the next ones; a sheet waits to be drawn
+// while every worker has one sheet searching and one more waiting, or while the sheets drawn and not yet
+// searched hold VISUAL_PIXELS_IN_FLIGHT bytes of pixels (one sheet always goes).
+const VISUAL_WORKERS = Math.max(1, Math.min(4, (globalThis.navigator?.hardwareConcurrency || 5) - 1));
+const VISUAL_PIXELS_IN_FLIGHT = 64 * 1024 * 1024;
+
+// A worker that searches sheets (visualWorker.mjs): { post(job, transfer), stop() }, its answers and
+// failure to `heard(answer)` and `failed(error)`; null where none can start.
+async function startMatcher(heard, failed) {
+  const url = new URL('./visualWorker.mjs', import.meta.url);
+  try {
+    if (libs.inNode) {
+      const { Worker } = await import('node:worker_threads');
+      const worker = new Worker(url);
+      worker.on('message', heard);
+      worker.on('error', failed);
+      worker.on('exit', (code) => { if (code) failed(new Error(`the worker stopped (${code})`)); });
+      return { post: (job, transfer) => worker.postMessage(job, transfer), stop: () => worker.terminate() };
+    }
+    if (typeof Worker !== 'function') return null;
+    const worker = new Worker(url, { type: 'module' });
+    worker.onmessage = (e) => heard(e.data);
+    worker.onerror = (e) => { e.preventDefault?.(); failed(new Error(e.message || 'the worker failed')); };
+    return { post: (job, transfer) => worker.postMessage(job, transfer), stop: () => worker.terminate() };
+  } catch {
+    return null;
+  }
+}
+
+// Searches drawn sheets on up to `count` workers, one sheet each at a time; in place where no worker
+// starts or a worker fails. search(sheet, again, rough, fine, options) answers the finds (again(): the
+// sheet drawn once more, for a worker that failed with its pixels); stop() ends the workers.
+function matcherPool(count) {
+  const idle = [];
+  const all = [];
+  const queue = [];  // searches waiting for a worker to be free: their resolve(worker)
+  const waiting = new Map();  // job id → { resolve, inPlace }
+  let next = 0;
+  let started = 0;
+  let starting = 0;
+  let stopped = false;
+  const free = (m) => {
+    const wants = queue.shift();
+    if (wants) wants(m);
+    else idle.push(m);
+  };
+  const take = async () => {
+    if (idle.length) return idle.pop();
+    if (started >= count) return all.length || starting ? new Promise((resolve) => queue.push(resolve)) : null;
+    started += 1;
+    starting += 1;
+    const m = { worker: null, job: null };
+    m.worker = await startMatcher((answer) => {
+      const w = waiting.get(answer?.id);
+      if (!w) return;
+      waiting.delete(answer.id);
+      m.job = null;
+      free(m);
+      w.resolve(answer.ok ? answer.finds : w.inPlace());
+    }, () => {
+      if (stopped) return;  // ended with the search
+      // A worker that fails is let go; its sheet is searched here.
+      for (const list of [all, idle]) {
+        const at = list.indexOf(m);
+        if (at >= 0) list.splice(at, 1);
+      }
+      const w = m.job !== null ? waiting.get(m.job) : null;
+      if (w) { waiting.delete(m.job); w.resolve(w.inPlace()); }
+      m.worker?.stop();
+      // Searches waiting for a worker go on here once none is left.
+      if (!all.length && !starting) for (const wants of queue.splice(0)) wants(null);
+    });
+    starting -= 1;
+    if (!m.worker) {
+      if (!all.length && !starting) for (const wants of queue.splice(0)) wants(null);
+      return null;
+    }
+    all.push(m);
+    return m;
+  };
+  return {
+    async search(sheet, again, rough, fine, options) {
+      const inPlace = async () => findOn((sheet.source ?? (await again()).source), rough, fine, options);
+      const m = await take();
+      if (!m) return inPlace();
+      const id = next++;
+      const job = { id, pixels: sheet.pixels, w: sheet.w, h: sheet.h, rough, fine, options };
+      return new Promise((resolve) => {
+        waiting.set(id, { resolve, inPlace });
+        m.job = id;
+        try {
+          m.worker.post(job, [sheet.pixels.buffer]);
+          sheet.source = null;  // its pixels went with the job
+        } catch {
+          m.worker.post(job);  // pixels that cannot be handed over are copied
+        }
+      });
+    },
+    stop() {
+      stopped = true;
+      for (const m of [...all.splice(0), ...idle.splice(0)]) m.worker.stop();
+    },
+  };
 }
 
 // A box of the page's points as pixels of `viewport`, kept on the picture: [x0, y0, x1, y1].
@@ -288,32 +181,56 @@ export function visualCalls(ctx, { begin, live }) {
     if (!rect) throw new Error('The visual search needs the box of the symbol.');
     ctx.document.requirePage(page);
     const threshold = Number.isFinite(options.threshold) ? Math.min(0.95, Math.max(0.6, options.threshold)) : 0.8;
-    const first = await greySheet(ctx, page);
-    const box = pixelBox(first.viewport, rect, first.img);
+    const canvasOf = canvases();
+    const first = await sheetToSearch(ctx, page, canvasOf);
+    const box = pixelBox(first.viewport, rect, first.source);
     if (box[2] - box[0] < 4 || box[3] - box[1] < 4) throw new Error('The box is too small to hold a symbol.');
-    const symbol = cropped(first.img, box);
+    const [bw, bh] = [box[2] - box[0], box[3] - box[1]];
+    const rough = first.source.raw(box[0], box[1], bw, bh);
+    const fine = first.source.patch(box[0], box[1], bw, bh);
     source = { rect: rect.map(round2), page };
     const sheets = options.scope === 'document' ? [...Array(ctx.document.pageCount).keys()] : [page];
-    const hits = [];
+    const found = new Map();  // sheet → its hits
     let done = 0;
-    for (const i of sheets) {
-      if (!live(token)) throw new Error('cancelled');
-      const sheet = i === page ? first : await greySheet(ctx, i);
-      if (!live(token)) throw new Error('cancelled');
-      for (const f of findSymbol(sheet.img, symbol, { threshold, rotations: !!options.rotations, sizes: !!options.sizes })) {
-        const [ax, ay] = sheet.viewport.convertToPdfPoint(f.x, f.y + f.h);
-        const [bx, by] = sheet.viewport.convertToPdfPoint(f.x + f.w, f.y);
-        const name = ctx.model.pages[i]?.label || `Sheet ${i + 1}`;
-        const score = Math.round(f.score * 100);
-        hits.push({
-          kind: 'visual', page: i, sheet: name, snippet: `${score} % match`, match: [0, 0],
-          rect: [Math.min(ax, bx), Math.min(ay, by), Math.max(ax, bx), Math.max(ay, by)].map(round2),
-          score: round2(f.score), turn: f.turn, scale: f.scale,
+    const hitsOf = (i, viewport, finds) => finds.map((f) => {
+      const [ax, ay] = viewport.convertToPdfPoint(f.x, f.y + f.h);
+      const [bx, by] = viewport.convertToPdfPoint(f.x + f.w, f.y);
+      const name = ctx.model.pages[i]?.label || `Sheet ${i + 1}`;
+      const score = Math.round(f.score * 100);
+      return {
+        kind: 'visual', page: i, sheet: name, snippet: `${score} % match`, match: [0, 0],
+        rect: [Math.min(ax, bx), Math.min(ay, by), Math.max(ax, bx), Math.max(ay, by)].map(round2),
+        score: round2(f.score), turn: f.turn, scale: f.scale,
+      };
+    });
+    const matchOptions = { threshold, rotations: !!options.rotations, sizes: !!options.sizes };
+    // Each sheet is drawn here and searched on a worker while the next is drawn.
+    const pool = matcherPool(Math.min(VISUAL_WORKERS, sheets.length > 1 ? sheets.length : 0));
+    const searching = new Set();
+    let inFlight = 0;  // bytes of the sheets drawn and not yet searched
+    try {
+      for (const i of sheets) {
+        if (!live(token)) throw new Error('cancelled');
+        while (searching.size > VISUAL_WORKERS || (searching.size && inFlight >= VISUAL_PIXELS_IN_FLIGHT)) await Promise.race(searching);
+        const sheet = i === page ? first : await sheetToSearch(ctx, i, canvasOf);
+        if (!live(token)) throw new Error('cancelled');
+        const bytes = sheet.pixels.byteLength;
+        inFlight += bytes;
+        const job = pool.search(sheet, () => sheetToSearch(ctx, i, visualCanvas), rough, fine, matchOptions).then((finds) => {
+          inFlight -= bytes;
+          found.set(i, hitsOf(i, sheet.viewport, finds));
+          done += 1;
+          if (live(token)) ctx.post({ type: 'visualSearchProgress', cancelled: false, done, total: sheets.length });
         });
+        searching.add(job);
+        job.then(() => searching.delete(job), () => searching.delete(job));
       }
-      done += 1;
-      ctx.post({ type: 'visualSearchProgress', cancelled: false, done, total: sheets.length });
+      await Promise.all(searching);
+    } finally {
+      pool.stop();
     }
+    if (!live(token)) throw new Error('cancelled');
+    const hits = sheets.flatMap((i) => found.get(i) || []);
     return JSON.stringify({ hits, pagesSearched: done });
   }
 

@@ -9,10 +9,16 @@ function inkOf({ width, height, data }) {
   const ink = new Uint8Array(width * height);
   const opaqueLimit = INK * 1000;
   const mixedLimit = INK * 1000 * 255;
-  // Opaque white pixels, most of a sheet, are read four bytes at once.
-  const words = data.byteOffset % 4 === 0 ? new Uint32Array(data.buffer, data.byteOffset, ink.length) : null;
-  for (let i = 0, p = 0; i < ink.length; i++, p += 4) {
-    if (words && words[i] === 0xFFFFFFFF) continue;
+  // Opaque white pixels, most of a sheet, are read four bytes at once, and passed over four pixels at a
+  // time (as signed words, white is -1).
+  const words = data.byteOffset % 4 === 0 ? new Int32Array(data.buffer, data.byteOffset, ink.length) : null;
+  const n = ink.length;
+  for (let i = 0; i < n; i++) {
+    if (words) {
+      if (i + 4 <= n && (words[i] & words[i + 1] & words[i + 2] & words[i + 3]) === -1) { i += 3; continue; }
+      if (words[i] === -1) continue;
+    }
+    const p = 4 * i;
     const a = data[p + 3];
     const lum = 299 * data[p] + 587 * data[p + 1] + 114 * data[p + 2];
     if (a === 255 ? lum < opaqueLimit : lum * a + 255000 * (255 - a) < mixedLimit) ink[i] = 1;
@@ -20,38 +26,52 @@ function inkOf({ width, height, data }) {
   return ink;
 }
 
+// Four bytes of `bytes` as one word, to pass over runs of 0 four at a time; null where its bytes do not
+// start on a word.
+const wordsOf = (bytes) => (bytes.byteOffset % 4 === 0 ? new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.length >> 2) : null);
+
+// The first index from `i` up to `end` where `bytes` is not 0, else `end` (`words`: wordsOf(bytes)).
+function nextMarked(bytes, words, i, end) {
+  while (i < end && (i & 3) && !bytes[i]) i++;
+  if (words) while (i + 4 <= end && !words[i >> 2]) i += 4;
+  while (i < end && !bytes[i]) i++;
+  return i;
+}
+
 // Grows a mask by r pixels each way (a square), in two passes.
 function dilate(mask, width, height, r) {
   if (r < 1) return mask;
   // Along the rows: each run of marked pixels, widened by r each way.
   const rows = new Uint8Array(mask.length);
+  const marks = wordsOf(mask);
   for (let y = 0; y < height; y++) {
     const o = y * width;
     for (let x = 0; x < width;) {
-      if (!mask[o + x]) { x++; continue; }
+      x = nextMarked(mask, marks, o + x, o + width) - o;
+      if (x >= width) break;
       let end = x;
       while (end < width && mask[o + end]) end++;
       rows.fill(1, o + Math.max(0, x - r), o + Math.min(width, end + r));
       x = end;
     }
   }
-  // Down and up the columns, row by row, each column's last marked row kept, so that memory is read
-  // in order.
-  const out = new Uint8Array(mask.length);
-  const last = new Int32Array(width).fill(-r - 1);
-  for (let y = 0, o = 0; y < height; y++, o += width) {
-    for (let x = 0; x < width; x++) {
-      if (rows[o + x]) last[x] = y;
-      if (y - last[x] <= r) out[o + x] = 1;
-    }
+  // Down and up the columns: a marked pixel marks the r pixels above it unless the pixel above is marked
+  // too (whose reach covers them), and the r below it the same way. Rows of unmarked pixels, most of a
+  // sheet, are passed over four at a time.
+  const out = rows.slice();
+  const n = rows.length;
+  const whole = n >> 2;
+  const words = wordsOf(rows);
+  const reach = (i) => {
+    const y = Math.floor(i / width);
+    if (y > 0 && !rows[i - width]) for (let k = 1, j = i - width; k <= r && j >= 0; k++, j -= width) out[j] = 1;
+    if (y < height - 1 && !rows[i + width]) for (let k = 1, j = i + width; k <= r && j < n; k++, j += width) out[j] = 1;
+  };
+  for (let w = 0; w < whole; w++) {
+    if (words && !words[w]) continue;
+    for (let i = w * 4; i < w * 4 + 4; i++) if (rows[i]) reach(i);
   }
-  last.fill(height + r + 1);
-  for (let y = height - 1, o = y * width; y >= 0; y--, o -= width) {
-    for (let x = 0; x < width; x++) {
-      if (rows[o + x]) last[x] = y;
-      if (last[x] - y <= r) out[o + x] = 1;
-    }
-  }
+  for (let i = whole * 4; i < n; i++) if (rows[i]) reach(i);
   return out;
 }
 
@@ -180,26 +200,76 @@ function largestAround(mask, width, at) {
   return out;
 }
 
-// A region grown back by up to `r` pixels to the lines as drawn: across, then up and down, each edge
-// pixel walks on while it meets no ink (`inkAt(x, y)`), so the region never crosses a line.
-function grownToLines(part, bw, bh, r, inkAt) {
-  const wide = part.slice();
+// The first index from `i` up to `end` where `bytes` is 0, else `end` (`words`: wordsOf(bytes)); runs of
+// 1 are passed over four at a time.
+function nextUnmarked(bytes, words, i, end) {
+  while (i < end && (i & 3) && bytes[i]) i++;
+  if (words) while (i + 4 <= end && words[i >> 2] === 0x01010101) i += 4;
+  while (i < end && bytes[i]) i++;
+  return i;
+}
+
+// The runs of marked pixels of each row of a `bw` × `bh` mask: per row [start, end, start, end …].
+function rowRuns(mask, bw, bh) {
+  const words = wordsOf(mask);
+  const out = new Array(bh);
   for (let y = 0; y < bh; y++) {
     const o = y * bw;
-    for (let x = 0; x < bw; x++) {
-      if (!part[o + x]) continue;
-      if (x === 0 || !part[o + x - 1]) for (let k = 1; k <= r && x - k >= 0 && !inkAt(x - k, y); k++) wide[o + x - k] = 1;
-      if (x === bw - 1 || !part[o + x + 1]) for (let k = 1; k <= r && x + k < bw && !inkAt(x + k, y); k++) wide[o + x + k] = 1;
+    const e = o + bw;
+    const runs = [];
+    for (let i = o; i < e;) {
+      i = nextMarked(mask, words, i, e);
+      if (i >= e) break;
+      const from = i;
+      i = nextUnmarked(mask, words, i, e);
+      runs.push(from - o, i - o);
+    }
+    out[y] = runs;
+  }
+  return out;
+}
+
+// Calls `fn(x)` for each pixel of the runs `a` that none of the runs `b` holds (both as rowRuns gives them).
+function eachOutside(a, b, fn) {
+  let j = 0;
+  for (let k = 0; k < a.length; k += 2) {
+    const end = a[k + 1];
+    for (let x = a[k]; x < end;) {
+      while (j < b.length && b[j + 1] <= x) j += 2;
+      if (j < b.length && b[j] <= x) { x = b[j + 1]; continue; }
+      const stop = j < b.length ? Math.min(end, b[j]) : end;
+      for (; x < stop; x++) fn(x);
+    }
+  }
+}
+
+// A region grown back by up to `r` pixels to the lines as drawn: across, then up and down, each edge
+// pixel walks on while it meets no ink (`inkAt(x, y)`), so the region never crosses a line. The edges
+// are read from the runs of each row.
+function grownToLines(part, bw, bh, r, inkAt) {
+  const wide = part.slice();
+  const partRuns = rowRuns(part, bw, bh);
+  for (let y = 0; y < bh; y++) {
+    const o = y * bw;
+    const runs = partRuns[y];
+    for (let n = 0; n < runs.length; n += 2) {
+      const first = runs[n];
+      const last = runs[n + 1] - 1;
+      for (let k = 1; k <= r && first - k >= 0 && !inkAt(first - k, y); k++) wide[o + first - k] = 1;
+      for (let k = 1; k <= r && last + k < bw && !inkAt(last + k, y); k++) wide[o + last + k] = 1;
     }
   }
   const tall = wide.slice();
+  const wideRuns = rowRuns(wide, bw, bh);
+  const none = [];
   for (let y = 0; y < bh; y++) {
     const o = y * bw;
-    for (let x = 0; x < bw; x++) {
-      if (!wide[o + x]) continue;
-      if (y === 0 || !wide[o + x - bw]) for (let k = 1; k <= r && y - k >= 0 && !inkAt(x, y - k); k++) tall[o + x - k * bw] = 1;
-      if (y === bh - 1 || !wide[o + x + bw]) for (let k = 1; k <= r && y + k < bh && !inkAt(x, y + k); k++) tall[o + x + k * bw] = 1;
-    }
+    eachOutside(wideRuns[y], y > 0 ? wideRuns[y - 1] : none, (x) => {
+      for (let k = 1; k <= r && y - k >= 0 && !inkAt(x, y - k); k++) tall[o + x - k * bw] = 1;
+    });
+    eachOutside(wideRuns[y], y < bh - 1 ? wideRuns[y + 1] : none, (x) => {
+      for (let k = 1; k <= r && y + k < bh && !inkAt(x, y + k); k++) tall[o + x + k * bw] = 1;
+    });
   }
   return tall;
 }
@@ -215,6 +285,7 @@ export function closedRegions(raster, { gap = 0, minPixels = 1 } = {}) {
   const ink = inkOf(raster);
   const r = Math.ceil(gap / 2);
   const walls = dilate(ink, width, height, r);
+  const wallWords = wordsOf(walls);
   // The runs of free pixels, row by row: [start, end) and row.
   let starts = new Int32Array(1024);
   let ends = new Int32Array(1024);
@@ -229,7 +300,7 @@ export function closedRegions(raster, { gap = 0, minPixels = 1 } = {}) {
       while (x < width && walls[o + x]) x++;
       if (x >= width) break;
       const from = x;
-      while (x < width && !walls[o + x]) x++;
+      x = nextMarked(walls, wallWords, o + x, o + width) - o;
       if (n === starts.length) {
         const grow = (a) => { const b = new Int32Array(a.length * 2); b.set(a); return b; };
         starts = grow(starts);
