@@ -20,6 +20,9 @@ import { result } from './support/result.mjs';
 
 const RUNS = Number(process.env.QUOVA_BENCH_RUNS) || 3;
 const WATCH_SECONDS = Number(process.env.QUOVA_WATCH_SECONDS) || 5;
+// How long the uncounted launch that readies a kept home folder runs: long enough for what a viewer
+// stores once it has shown its sheet, as a user's launch that was used for a while leaves it.
+const SETTLE_SECONDS = Number(process.env.QUOVA_SETTLE_SECONDS) || 10;
 const CORES = process.env.QUOVA_FRAME_CORES || '12-13';
 const SERVER_CORES = process.env.QUOVA_FRAME_SERVER_CORES || '10-11';
 const CAPTURES = process.env.QUOVA_FRAME_CAPTURES || '';
@@ -84,37 +87,43 @@ const evince = spawnSync('sh', ['-c', 'command -v evince'], { encoding: 'utf8' }
 const work = process.env.QUOVA_FRAME_WORK;
 
 // One launch of `command file` with HOME at `home`: { appeared, sheet } in ms from its process start.
-function watchLaunch(command, file, home, frames = '') {
+// With `timing` the application prints its start-up moments, answered as `moments`.
+function watchLaunch(command, file, home, frames = '', timing = false, seconds = WATCH_SECONDS) {
   mkdirSync(home, { recursive: true });
-  const args = [String(WATCH_SECONDS), CORES];
+  const args = [String(seconds), CORES];
   if (frames) {
     mkdirSync(frames, { recursive: true });
     args.push('--frames', frames, '50');
   }
   args.push('--', command, file);
   const out = spawnSync('taskset', ['-c', SERVER_CORES, watcher, ...args], {
-    encoding: 'utf8', env: { ...process.env, HOME: home }, stdio: ['ignore', 'pipe', 'ignore'],
+    encoding: 'utf8', env: { ...process.env, HOME: home, ...(timing ? { QUOVA_TIMING: '1' } : {}) },
+    stdio: ['ignore', 'pipe', timing ? 'pipe' : 'ignore'],
   });
   const m = /appeared (\S+) settled (\d+) sheet (\S+) frames (\d+)/.exec(out.stdout);
   const value = (v) => (v && v !== 'none' ? Number(v) : NaN);
-  return { appeared: value(m?.[1]), sheet: value(m?.[3]), frames: m ? Number(m[4]) : 0 };
+  const moments = timing ? out.stderr.split('\n').filter((line) => line.startsWith('[timing] ')) : [];
+  return { appeared: value(m?.[1]), sheet: value(m?.[3]), frames: m ? Number(m[4]) : 0, moments };
 }
 
 const viewers = [['Quova PDF', program], ...(evince ? [['Evince', evince]] : [])];
+// QUOVA_FRAME_DRAWINGS="sample 2000sheets": only those.
+const only = (process.env.QUOVA_FRAME_DRAWINGS || '').split(/[ ,]+/).filter(Boolean);
 const drawings = [
-  ['sample', sample],
-  ['50MBdrawing', await kept('drawing-50mb.pdf', () => largeBytes())],
-  ['2000sheets', await kept('sheets-2000.pdf', () => sheetsBytes(2000))],
-];
+  ['sample', async () => sample],
+  ['50MBdrawing', () => kept('drawing-50mb.pdf', () => largeBytes())],
+  ['2000sheets', () => kept('sheets-2000.pdf', () => sheetsBytes(2000))],
+].filter(([name]) => !only.length || only.includes(name));
 const ms = (v) => (Number.isFinite(v) ? String(Math.round(v)).padStart(5) : ' none');
 
 console.log(`first_frame_outside: ${RUNS} runs each, viewers on processors ${CORES}, screen grabbed for ${WATCH_SECONDS} s; load average ${loadAverage()} at the start`);
 if (!evince) console.log('  evince is not installed: measuring Quova PDF only');
 const keptHomes = viewers.map((_, i) => join(work, `kept-home-${i}`));
 let fresh = 0;
-for (const [name, file] of drawings) {
+for (const [name, make] of drawings) {
+  const file = await make();
   // One uncounted launch of each viewer with its kept home folder.
-  viewers.forEach(([, command], i) => watchLaunch(command, file, keptHomes[i]));
+  viewers.forEach(([, command], i) => watchLaunch(command, file, keptHomes[i], '', false, SETTLE_SECONDS));
   for (const homes of ['kept', 'fresh']) {
     const times = viewers.map(() => ({ appeared: [], sheet: [] }));
     for (let r = 0; r < RUNS; r++) {
@@ -135,6 +144,18 @@ for (const [name, file] of drawings) {
     const row = `first_frame_outside.${name}.${homes}_home`;
     if (evince) result({ name: row, figure: sheet[0], reference: 'evince', referenceFigure: sheet[1], atMost: 1, note });
     else result({ name: row, figure: sheet[0], note: `${note}; evince is not installed` });
+  }
+}
+// Where the application's time goes, with QUOVA_FRAME_BREAKDOWN set: one more launch on the first
+// drawing with each kind of home folder, printing the application's start-up moments (milliseconds from
+// its process start) beside what the screen showed.
+if (process.env.QUOVA_FRAME_BREAKDOWN && drawings.length) {
+  const file = await drawings[0][1]();
+  for (const homes of ['kept', 'fresh']) {
+    const home = homes === 'kept' ? keptHomes[0] : join(work, `fresh-home-${fresh++}`);
+    const t = watchLaunch(program, file, home, '', true);
+    console.log(`  ${drawings[0][0]}, ${homes} home: window's first frame on screen at ${ms(t.appeared).trim()} ms, sheet at ${ms(t.sheet).trim()} ms`);
+    for (const line of t.moments) console.log(`    ${line.slice(9)}`);
   }
 }
 console.log(`  load average ${loadAverage()} at the end`);
