@@ -1,6 +1,8 @@
 # The OpenGL renderer is remembered for the display and drivers it was found on. The first launch finds
 # it as GTK starts (here Mesa's software rasterizer: windows drawn with cairo, web views without
-# acceleration) and remembers it once its window is up. The next launch decides the same from what it
+# acceleration) and remembers it once its window is up; on a machine without any graphics device, where
+# only a software rasterizer can be there, it decides so without finding it (GTK starts without OpenGL)
+# and finds the renderer once its window is up, in the probe program. The next launch decides the same from what it
 # remembered, and GTK starts without OpenGL: the program never loads the rasterizer (its web context is
 # made without EGL), WebKit's processes start GDK without OpenGL (the web process makes no OpenGL context
 # and starts no rasterizer threads; it still loads the rasterizer for WebKit's own EGL display), and the
@@ -49,13 +51,30 @@ rasterizer_before() {
   grep -aE "^ *$APP:.*file=.*swrast_dri|\] [0-9]+ ms $1" "$E2E_TMP/err" | head -1 | grep -aF swrast_dri >/dev/null
 }
 
-# First launch: nothing remembered, the renderer is found as GTK starts, then remembered.
-launch
-expect_line "windows drawn with cairo (OpenGL is llvmpipe"
-expect_line "web views drawn without hardware acceleration"
-grep -aF "as remembered" "$E2E_TMP/err" >/dev/null && fail "the first launch used a renderer it had not found"
-rasterizer_before "GTK started" || fail "the loader's record does not show the rasterizer loaded as GTK starts"
-wait_for 60 remembered llvmpipe renderer || fail "the renderer found was not remembered"
+# Whether /dev holds a graphics device a driver could reach (as the program looks for one).
+graphics_device() {
+  ls /dev/dri/* /dev/dxg /dev/nvidia* /dev/mali* /dev/galcore /dev/kgsl* >/dev/null 2>&1
+}
+# A launch with nothing remembered for this display: the renderer is found as GTK starts, or, without a
+# graphics device, assumed to be a software rasterizer and found after the first frame; then remembered.
+first_launch() { # what it was, for the failures
+  launch
+  expect_line "web views drawn without hardware acceleration"
+  grep -aF "as remembered" "$E2E_TMP/err" >/dev/null && fail "$1 used a renderer it had not found"
+  if graphics_device; then
+    expect_line "windows drawn with cairo (OpenGL is llvmpipe"
+    rasterizer_before "GTK started" || fail "the loader's record does not show the rasterizer loaded as GTK starts ($1)"
+  else
+    expect_line "windows drawn with cairo (OpenGL is a software rasterizer (no graphics device), assumed)"
+    # The first frame is drawn (launch waited for it): a rasterizer loaded before it is in the record.
+    grep -aE "^ *$APP:.*file=.*swrast_dri|\] [0-9]+ ms window's first frame" "$E2E_TMP/err" | head -1 | grep -aF swrast_dri >/dev/null &&
+      fail "$1 loaded the rasterizer before its first frame without a graphics device"
+  fi
+  wait_for 60 remembered llvmpipe renderer || fail "the renderer found was not remembered ($1)"
+}
+
+# First launch: nothing remembered.
+first_launch "the first launch"
 stop
 
 # Second launch: the same decisions, without OpenGL in the program.
@@ -89,11 +108,7 @@ settings = json.load(open(sys.argv[1]))
 settings["drawingRendererGl"] = {"identity": "gtk 4.8.3;DISPLAY=:99;", "renderer": "Mesa Intel(R) UHD Graphics 620"}
 json.dump(settings, open(sys.argv[1], "w"))
 EOF
-launch
-expect_line "windows drawn with cairo (OpenGL is llvmpipe"
-grep -aF "as remembered" "$E2E_TMP/err" >/dev/null && fail "an entry made on another display was used"
-rasterizer_before "GTK started" || fail "the renderer was not found again as GTK started"
-wait_for 60 remembered llvmpipe renderer || fail "the entry made on another display was not replaced"
+first_launch "a launch with an entry made on another display"
 remembered "DISPLAY=$DISPLAY;" identity || fail "the new entry does not name this display"
 stop
 exit 0

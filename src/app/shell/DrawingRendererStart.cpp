@@ -47,7 +47,10 @@ void prepare() {
   start.identity = GlRenderer::identity();
   start.remembered =
       DrawingRenderer::rememberedGlFrom(FileSettingsStore::standard().object(DrawingRenderer::rememberedGlKey));
-  start.choice = DrawingRenderer::startChoice(environmentVariable("GSK_RENDERER"), start.remembered, start.identity);
+  // Where no graphics device is there, only a software rasterizer can be: the launch needs no OpenGL
+  // context to know it, also before anything is remembered (a first launch, a new display).
+  start.choice = DrawingRenderer::startChoice(environmentVariable("GSK_RENDERER"), start.remembered, start.identity,
+                                              DrawingRenderer::onlySoftwareGl(GlRenderer::deviceNames()));
   if (!start.choice.gdkWithoutGl) return;
   start.userGdkDebug = environmentVariable("GDK_DEBUG");
   g_setenv("GDK_DEBUG", DrawingRenderer::gdkDebugWithoutGl(start.userGdkDebug).c_str(), TRUE);
@@ -80,12 +83,13 @@ void choose() {
       g_unsetenv("GDK_DEBUG");
   }
   if (!start.identity.empty() && !start.choice.probeNow) {
-    const auto gl = start.choice.gl.value_or("not available");
+    const auto gl = start.choice.gl.value_or("not available") +
+                    (start.remembered && start.remembered->identity == start.identity ? ", as remembered" : ", assumed");
     if (start.choice.renderer) {
       g_setenv("GSK_RENDERER", start.choice.renderer->c_str(), TRUE);
-      StartupTiming::mark("windows drawn with " + *start.choice.renderer + " (OpenGL is " + gl + ", as remembered)");
+      StartupTiming::mark("windows drawn with " + *start.choice.renderer + " (OpenGL is " + gl + ")");
     } else {
-      StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl + ", as remembered)");
+      StartupTiming::mark("windows drawn with GTK's choice (OpenGL is " + gl + ")");
     }
     if (start.choice.webViewsWithoutAcceleration) drawWebViewsWithoutAcceleration(start.choice.gdkWithoutGl);
     return;

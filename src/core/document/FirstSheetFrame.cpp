@@ -25,10 +25,10 @@ std::optional<Frame> frameOf(double stageWidth, double stageHeight, double sheet
 
 AheadStage aheadStage(int windowWidth, int windowHeight, const std::optional<StageChrome>& chrome) {
   AheadStage out{windowWidth, windowHeight, {}, 1};
-  if (!chrome) return out;
-  const int width = windowWidth - chrome->width, height = windowHeight - chrome->height;
+  const StageChrome& left = chrome ? *chrome : firstLaunchChrome;
+  const int width = windowWidth - left.width, height = windowHeight - left.height;
   if (width <= 0 || height <= 0) return out;
-  return {width, height, chrome->insets, chrome->scale};
+  return {width, height, left.insets, left.scale};
 }
 
 Json toJson(const StageChrome& chrome) {

@@ -43,8 +43,16 @@ struct StageChrome {
 // The setting that keeps it.
 inline constexpr const char* stageChromeKey = "firstSheetStage";
 
+// What the stage of a launch's window leaves of it in the default layout (the menu, tool and status bars,
+// the sheet strip and the properties panel, in the standard theme): a first launch, with nothing
+// remembered yet, renders for the stage it will most likely have rather than for the whole window,
+// whose picture shrunk into the stage showed another sheet until it was rendered again. A window laid
+// out otherwise renders once more for its stage, as before, and is remembered from then on.
+inline constexpr StageChrome firstLaunchChrome{301, 278, {}, 1};
+
 // A stage to render for ahead of a window of `windowWidth` × `windowHeight`: the window less what its
-// stage left of it last time; the whole window when nothing was remembered or the rest would be empty.
+// stage left of it last time (firstLaunchChrome when nothing was remembered); the whole window when the
+// rest would be empty.
 struct AheadStage {
   int width = 0, height = 0;
   Insets insets;

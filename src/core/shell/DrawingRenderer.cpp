@@ -64,14 +64,28 @@ std::optional<RememberedGl> rememberedGlFrom(const std::optional<Json>& value) {
   return RememberedGl{*identity, renderer->get<std::string>()};
 }
 
+bool onlySoftwareGl(const std::vector<std::string>& devices) {
+  constexpr std::array<std::string_view, 6> kGraphics{"dri/", "dxg", "nvidia", "mali", "galcore", "kgsl"};
+  return std::none_of(devices.begin(), devices.end(), [&](const std::string& device) {
+    return std::any_of(kGraphics.begin(), kGraphics.end(), [&](std::string_view g) { return device.rfind(g, 0) == 0; });
+  });
+}
+
 StartChoice startChoice(std::optional<std::string_view> chosen, const std::optional<RememberedGl>& remembered,
-                        std::string_view identity) {
+                        std::string_view identity, bool onlySoftware) {
   StartChoice choice;
-  if (!remembered || identity.empty() || remembered->identity != identity) return choice;
+  if (identity.empty()) return choice;
+  std::optional<std::string> gl;
+  if (remembered && remembered->identity == identity)
+    gl = remembered->renderer;
+  else if (onlySoftware)
+    gl = std::string(assumedSoftwareRasterizer);
+  else
+    return choice;
   choice.probeNow = false;
-  choice.gl = remembered->renderer;
-  choice.renderer = rendererFor(chosen, [&] { return remembered->renderer; });
-  choice.webViewsWithoutAcceleration = webViewsWithoutAcceleration(remembered->renderer);
+  choice.gl = gl;
+  choice.renderer = rendererFor(chosen, [&] { return gl; });
+  choice.webViewsWithoutAcceleration = webViewsWithoutAcceleration(gl);
   choice.gdkWithoutGl = choice.renderer == "cairo" && choice.webViewsWithoutAcceleration;
   return choice;
 }

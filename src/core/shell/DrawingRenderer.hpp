@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/foundation/Json.hpp"
 
@@ -70,6 +71,16 @@ Json toJson(const RememberedGl& remembered);
 // Nothing for a value of another shape.
 std::optional<RememberedGl> rememberedGlFrom(const std::optional<Json>& value);
 
+// Whether the OpenGL here can only be a software rasterizer: no graphics device is there for a driver
+// to reach. `devices` names what /dev holds ("dri/card0", "dri/renderD128", "dxg", "nvidia0", ...): the
+// render and card nodes of the kernel's drivers, the virtual GPU of a Windows host, and the device nodes
+// of the drivers that bring their own (NVIDIA, Mali, Vivante, Adreno).
+bool onlySoftwareGl(const std::vector<std::string>& devices);
+
+// The renderer a launch assumes where only a software rasterizer can be there and none is remembered
+// yet; the renderer itself is found once the window is on screen, for the next launch.
+inline constexpr std::string_view assumedSoftwareRasterizer = "a software rasterizer (no graphics device)";
+
 // What a launch does before GTK starts.
 struct StartChoice {
   // Whether the OpenGL renderer must be found now, before the first window (nothing is remembered for
@@ -85,8 +96,11 @@ struct StartChoice {
   // nothing in the process draws with OpenGL.
   bool gdkWithoutGl = false;
 };
+// Where nothing is remembered for this identity and `onlySoftware` (onlySoftwareGl) holds, the launch
+// decides as for a remembered software rasterizer instead of finding the renderer before its first
+// window: making that OpenGL context loads and starts the rasterizer, most of GTK's start there.
 StartChoice startChoice(std::optional<std::string_view> chosen, const std::optional<RememberedGl>& remembered,
-                        std::string_view identity);
+                        std::string_view identity, bool onlySoftware = false);
 
 // The entry to store once the renderer has been found on this identity: nothing when the remembered
 // one says the same.

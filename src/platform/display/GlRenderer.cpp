@@ -67,4 +67,13 @@ std::string identity() {
   return out;
 }
 
+std::vector<std::string> deviceNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev", ec)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    names.push_back("dri/" + entry.path().filename().string());
+  return names;
+}
+
 }  // namespace quova::GlRenderer

@@ -243,7 +243,10 @@ TEST_F(FirstSheetPaintTest, ALaunchRendersAheadForTheStageItsWindowHadLastTime) 
       if (c.remembered) {
         EXPECT_EQ(paint->rendersAsked(), 0) << "the render ahead fitted the stage";
       } else {
-        EXPECT_GE(paint->rendersAsked(), 1) << "a render for the whole window is done again for the stage";
+        // Nothing remembered: rendered for the stage the default layout leaves, and again only where
+        // this window's stage is another.
+        EXPECT_EQ(paint->rendersAsked() == 0, *chrome == firstsheet::firstLaunchChrome)
+            << "renders asked " << paint->rendersAsked() << " for a stage leaving " << chrome->width << " x " << chrome->height;
       }
       // What the stage leaves of the window is remembered for the next launch.
       EXPECT_EQ(chrome->width, doc->window().get_width() - doc->layout().stage().get_width());

@@ -64,11 +64,12 @@ TEST(FirstSheetFrame, TheStageAheadIsTheWindowLessItsRememberedChrome) {
   };
   const Case cases[] = {
       {"remembered", firstsheet::toJson(chrome), 880, 760, 2},
-      {"nothing remembered", std::nullopt, 1400, 900, 1},
-      {"not an object", Json("880x760"), 1400, 900, 1},
-      {"a side missing", Json{{"width", 520}, {"height", 140}, {"scale", 1}, {"insets", Json{{"left", 0}}}}, 1400, 900, 1},
-      {"a negative size", Json{{"width", -5}, {"height", 140}, {"scale", 1}, {"insets", firstsheet::toJson(chrome)["insets"]}}, 1400, 900, 1},
-      {"a scale of zero", Json{{"width", 520}, {"height", 140}, {"scale", 0}, {"insets", firstsheet::toJson(chrome)["insets"]}}, 1400, 900, 1},
+      // Nothing usable remembered: the stage the default layout leaves.
+      {"nothing remembered", std::nullopt, 1400 - 301, 900 - 278, 1},
+      {"not an object", Json("880x760"), 1400 - 301, 900 - 278, 1},
+      {"a side missing", Json{{"width", 520}, {"height", 140}, {"scale", 1}, {"insets", Json{{"left", 0}}}}, 1400 - 301, 900 - 278, 1},
+      {"a negative size", Json{{"width", -5}, {"height", 140}, {"scale", 1}, {"insets", firstsheet::toJson(chrome)["insets"]}}, 1400 - 301, 900 - 278, 1},
+      {"a scale of zero", Json{{"width", 520}, {"height", 140}, {"scale", 0}, {"insets", firstsheet::toJson(chrome)["insets"]}}, 1400 - 301, 900 - 278, 1},
       {"chrome as large as the window", Json{{"width", 1400}, {"height", 140}, {"scale", 1}, {"insets", firstsheet::toJson(chrome)["insets"]}}, 1400, 900, 1},
   };
   for (const auto& c : cases) {
@@ -79,6 +80,10 @@ TEST(FirstSheetFrame, TheStageAheadIsTheWindowLessItsRememberedChrome) {
     EXPECT_EQ(stage.scale, c.scale);
     EXPECT_EQ(stage.insets.bottom, c.scale == 2 ? 40 : 0);
   }
+  // A window too small for the default layout's bars is rendered for whole, as it shows.
+  const auto small = firstsheet::aheadStage(280, 250, std::nullopt);
+  EXPECT_EQ(small.width, 280);
+  EXPECT_EQ(small.height, 250);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/shell/DrawingRenderer.hpp"
 
@@ -137,6 +138,56 @@ TEST(DrawingRenderer, ARendererRememberedForTheSameIdentityDecidesWithoutAProbe)
   }
   // Without an identity (nothing could be read) nothing remembered applies.
   EXPECT_TRUE(DrawingRenderer::startChoice(std::nullopt, RememberedGl{"", llvmpipe}, "").probeNow);
+}
+
+TEST(DrawingRenderer, OnlyASoftwareRasterizerCanBeThereWithoutAGraphicsDevice) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> devices;
+    bool onlySoftware;
+  };
+  const Case cases[] = {
+      {"a container's /dev", {"null", "zero", "tty", "pts", "shm", "urandom", "fd"}, true},
+      {"an empty /dev/dri folder", {"null", "dri"}, true},
+      {"a render node", {"null", "dri", "dri/renderD128"}, false},
+      {"a card node alone", {"dri", "dri/card0"}, false},
+      {"a Windows host's virtual GPU", {"null", "dxg"}, false},
+      {"NVIDIA's own driver", {"nvidiactl", "nvidia0", "nvidia-modeset"}, false},
+      {"a Mali GPU", {"mali0"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DrawingRenderer::onlySoftwareGl(c.devices), c.onlySoftware) << c.what;
+}
+
+TEST(DrawingRenderer, WithoutAGraphicsDeviceALaunchDecidesAsForASoftwareRasterizerUntilOneIsRemembered) {
+  using DrawingRenderer::RememberedGl;
+  const std::string here = "gtk 4.8.3;DISPLAY=:0;dri:;";
+  const std::string intel = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
+  struct Case {
+    const char* what;
+    std::optional<std::string_view> chosen;
+    std::optional<RememberedGl> remembered;
+    std::optional<std::string> gl;
+    std::optional<std::string> renderer;
+    bool gdkWithoutGl;
+  };
+  const std::string assumed(DrawingRenderer::assumedSoftwareRasterizer);
+  const Case cases[] = {
+      {"a first launch", std::nullopt, std::nullopt, assumed, "cairo", true},
+      {"a stale entry: another display", std::nullopt, RememberedGl{"gtk 4.8.3;DISPLAY=:1;dri:;", intel}, assumed, "cairo", true},
+      // What was found here stands: the renderer found after the first frame is the truth.
+      {"a renderer remembered here", std::nullopt, RememberedGl{here, intel}, intel, std::nullopt, false},
+      {"the user's GSK_RENDERER", "ngl", std::nullopt, assumed, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    const auto choice = DrawingRenderer::startChoice(c.chosen, c.remembered, here, true);
+    EXPECT_FALSE(choice.probeNow) << c.what;
+    EXPECT_EQ(choice.gl, c.gl) << c.what;
+    EXPECT_EQ(choice.renderer, c.renderer) << c.what;
+    EXPECT_EQ(choice.gdkWithoutGl, c.gdkWithoutGl) << c.what;
+  }
+  EXPECT_TRUE(DrawingRenderer::isSoftwareRasterizer(DrawingRenderer::assumedSoftwareRasterizer));
+  // Without an identity the launch finds the renderer as GTK starts, as before.
+  EXPECT_TRUE(DrawingRenderer::startChoice(std::nullopt, std::nullopt, "", true).probeNow);
 }
 
 TEST(DrawingRenderer, TheRendererFoundIsStoredOnlyWhenItChangesWhatIsRemembered) {
