@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "app/foundation/Sheet.hpp"
@@ -233,10 +234,27 @@ TEST_F(PrintSetWindow, CancelPartWayThroughASetPrintLeavesNoFile) {
   ASSERT_TRUE(input.usable()) << "the X server's test extension";
   auto doc = openSet(false);
   ASSERT_TRUE(doc);
-  // The set's files many times over, so that the run is still going when Cancel is clicked.
+  // A drawing whose sheet alone fills a piece of the copy (about a megabyte): scattered strokes that
+  // do not compress.
+  const fs::path big = set / "B-001.pdf";
+  const fs::path script = folder.path() / "big.mjs";
+  std::ofstream(script) << "import { createRequire } from 'module';\n"
+                           "const lib = createRequire('" QUOVA_SOURCE_DIR "/engine/package.json')('pdf-lib');\n"
+                           "const doc = await lib.PDFDocument.create();\n"
+                           "const page = doc.addPage([1224, 792]);\n"
+                           "let seed = 7; const r = () => ((seed = (seed * 48271) % 2147483647) % 1200);\n"
+                           "for (let i = 0; i < 160000; i++) page.pushOperators(lib.moveTo(r(), r() % 780), lib.lineTo(r(), r() % 780));\n"
+                           "page.pushOperators(lib.stroke());\n"
+                           "(await import('fs')).writeFileSync(process.argv[2], await doc.save());\n";
+  ASSERT_TRUE(test::commandOutput("node '" + script.string() + "' '" + big.string() + "'"));
+  ASSERT_GT(fs::file_size(big), std::uintmax_t{1} << 20);
+  // The set's files many times over, each time after the big one, so that the run is still going when
+  // Cancel is clicked.
   std::vector<fs::path> many;
-  for (int i = 0; i < 300; ++i)
+  for (int i = 0; i < 60; ++i) {
+    many.push_back(big);
     for (const auto& file : doc->set().files()) many.push_back(file);
+  }
   const fs::path outFolder = folder.path() / "Out";
   fs::create_directories(outFolder);
   const fs::path out = outFolder / "Tower print.pdf";
@@ -247,10 +265,11 @@ TEST_F(PrintSetWindow, CancelPartWayThroughASetPrintLeavesNoFile) {
   ASSERT_TRUE(test::runUntil(
       [&] { return (sheet = printSetTestProgress()) && sheet->is_active() && sheet->cancelButton().get_mapped(); }, 30));
   // Some files are in the PDF's temporary file by now.
-  ASSERT_TRUE(test::runUntil([&] { return !fs::is_empty(outFolder); }, 60)) << "the first file's sheets are written";
+  ASSERT_TRUE(test::runUntil([&] { return !fs::is_empty(outFolder); }, 60)) << "the first piece is written";
+  capture(*sheet, "print-set-progress.png");
   auto& jobs = doc->set().jobs();
   for (int i = 0; i < 3 && jobs.running() && !jobs.running()->stopping(); ++i) test::clickWidget(input, sheet->cancelButton());
-  ASSERT_TRUE(test::runUntil([&] { return results.has_value(); }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return results.has_value(); }, 120));
   EXPECT_TRUE(SetOps::cancelled(*results)) << "Cancel came after the last file";
   const auto done = std::count_if(results->begin(), results->end(), [](const Json& r) { return json::boolean(r, "ok") == true; });
   EXPECT_GT(done, 0) << "files were printed before Cancel";
