@@ -25,6 +25,9 @@ export { pageLabels };
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
+// How many files a run that writes none reads ahead of the one it works on.
+const READ_AHEAD = 3;
+
 // A markup the Markups List shows: anything but an unknown kind of annotation without a subject.
 export function isListed(record) {
   return !(record.type === 'unknown' && String(record.subject ?? '').trim() === '');
@@ -149,7 +152,7 @@ async function readBytes(fetch, url) {
 
 // The batch runner over `fetch` (of the document URLs) and `post` (to the shell). `pdfLib()` gives
 // pdf-lib; `openMarkups()` the open document's markups (for the totals of groups that name it).
-export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [], author = () => '' }) {
+export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () => [], author = () => '', pieceBytes }) {
   const ops = new Map([['markups', markupsOp], ['detectRevisions', detectFileOp], ['applyDetectedRevisions', applyFileOp],
     ['setStatus', setStatusOp], ['setColumns', setColumnsOp], ['flatten', flattenOp],
     ['compare', compareFileOp], ['clouds', cloudsOp], ['sheetInfo', sheetInfoOp]]);
@@ -157,7 +160,7 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
   const saved = new Map();    // file key -> the model the last run saved into it
   let stopping = false;
   // The set's summary, transmittal and print: their operations and calls.
-  const outputs = setOutputsOf({ fetch, pdfLib, pageLabels, isListed });
+  const outputs = setOutputsOf({ fetch, pdfLib, pageLabels, isListed, pieceBytes });
   for (const [name, op] of Object.entries(outputs.ops)) ops.set(name, op);
 
   const register = (name, op) => {
@@ -165,13 +168,14 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
     ops.set(name, op);
   };
 
-  // One file: read, run the operation, write back when asked and changed. Answers its result entry.
-  async function runOne(file, op, args, save) {
+  // One file: read (or taken as `read` already began reading it), run the operation, write back when
+  // asked and changed. Answers its result entry.
+  async function runOne(file, op, args, save, reading) {
     const key = typeof file.key === 'string' ? file.key : '';
     const name = typeof file.name === 'string' ? file.name : '';
     try {
       if (typeof file.url !== 'string') throw new Error('The file has no address.');
-      const bytes = await readBytes(fetch, file.url);
+      const bytes = await (reading ?? readBytes(fetch, file.url));
       const lib = await pdfLib();
       const doc = await lib.PDFDocument.load(bytes, { updateMetadata: false, ignoreEncryption: true });
       const read = readDocument(lib, doc);
@@ -209,13 +213,28 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
       stopping = false;
       const results = [];
       const progress = (done) => post({ type: 'batchProgress', op, done, total: list.length });
+      // A run that writes no set file reads the next few files while it works on this one, so that
+      // the reads' round trips through the shell overlap the work; at most READ_AHEAD + 1 files are in
+      // hand. A read begun for a file that is then cancelled is let go.
+      const reads = new Map();
+      const ahead = (index) => {
+        const file = list[index];
+        if (save !== 'never' || !file || typeof file.url !== 'string' || reads.has(index)) return;
+        const reading = readBytes(fetch, file.url);
+        reading.catch(() => {});  // its failure is the file's own, met when it comes to it
+        reads.set(index, reading);
+      };
       for (const [i, file] of list.entries()) {
         if (stopping) {
+          reads.clear();
           results.push({ key: String(file.key ?? ''), name: String(file.name ?? ''), ok: false, cancelled: true });
           continue;
         }
         progress(i);
-        results.push(await runOne(file, run, isObject(args) ? args : {}, save));
+        for (let k = i; k <= i + READ_AHEAD; k += 1) ahead(k);
+        const own = reads.get(i);
+        reads.delete(i);
+        results.push(await runOne(file, run, isObject(args) ? args : {}, save, own));
       }
       progress(list.length);
       stopping = false;

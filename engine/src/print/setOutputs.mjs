@@ -1,28 +1,36 @@
 // What a set's batch run makes beyond its files: the set summary (the batch operation 'summary' gathers
 // a section per file while the run goes; finishSummary writes them as one PDF), the transmittal (one
 // page of the set's sheets), and the set's print (the operation 'print' composes each file's print copy
-// and either sends it on as a print copy of its own or keeps it for finishPrint, which joins them into
-// one document with a bookmark per file and, when asked, a cover listing the sheets). A run that is
-// begun again drops what the last one gathered. Outputs are sent whole to the address given: an
-// output file ("file"), or a print copy ("print").
+// and either sends it on as a print copy of its own or appends its sheets to the joined output begun
+// by beginPrint, which finishPrint ends with a bookmark per file and, when asked, a cover listing the
+// sheets). A run that is begun again drops what the last one gathered. Outputs go to the address
+// given as an output file ("file") or a print copy ("print"): the summary and the transmittal whole,
+// the joined print in pieces as its files come ("piece": "first", "next", then "last", or "drop" for
+// one that is not finished; whole when it fits in one piece), so that it never holds the set.
 //
-// setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) → { ops: { summary, print }, calls }
+// setOutputsOf({ fetch, pdfLib, pageLabels, isListed, pieceBytes }) → { ops: { summary, print }, calls }
 
 import { flattenAnnotations } from '../pdf/flatten.mjs';
 import { bbox } from '../geometry/geometry.mjs';
 import { composePrint, readPrintOptions } from './printCompose.mjs';
 import { addFlatOutline, addListingPage, addSectionPages } from './summaryPages.mjs';
+import { streamedPdf } from './streamedPdf.mjs';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+// The joined print goes to its target in pieces of about this many bytes (a file's sheets are never
+// split): what the engine holds of it at any time.
+export const PIECE_BYTES = 1 << 20;
 
 // The address with one more query flag.
 function flagged(url, flag) {
   return `${url}${url.includes('?') ? '&' : '?'}${flag}=1`;
 }
 
-async function send(fetch, url, bytes, flag) {
+async function send(fetch, url, bytes, flag, piece) {
   if (typeof url !== 'string' || url === '') throw new Error('The output has no address.');
-  const response = await fetch(flagged(url, flag), { method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store' });
+  const address = piece ? `${flagged(url, flag)}&piece=${piece}` : flagged(url, flag);
+  const response = await fetch(address, { method: 'PUT', body: bytes, headers: { 'Content-Type': 'application/pdf' }, cache: 'no-store' });
   if (!response.ok) throw new Error((await response.text().catch(() => '')) || `The output could not be written (${response.status}).`);
 }
 
@@ -67,9 +75,53 @@ export function plainPrint(options) {
     && options.grayscale !== true && options.grayscaleDrawing !== true;
 }
 
-export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
+export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed, pieceBytes = PIECE_BYTES }) {
   let summary = null;  // { out, sections: [{ name, page }] }
-  let print = null;    // { out, files: [{ name, page, sheets }] }
+  // The joined print begun: { target, flag, stream, files: [{ name, key, page, sheets }], sent, failed }
+  let print = null;
+
+  // The joined print's bytes to its target: gathered until they make a piece of `pieceBytes` (each
+  // request costs a round trip through the shell, and a set of small drawings would otherwise send one
+  // per file) and sent as pieces; the end goes with the last one, or whole when nothing went before.
+  // After a failure nothing more is sent.
+  function printSender(p) {
+    let held = [];
+    let heldBytes = 0;
+    const joined = () => {
+      if (held.length === 1) return held[0];
+      const out = new Uint8Array(heldBytes);
+      let at = 0;
+      for (const b of held) {
+        out.set(b, at);
+        at += b.length;
+      }
+      return out;
+    };
+    return async (bytes, last) => {
+      if (p.failed) throw new Error(p.failed);
+      held.push(bytes);
+      heldBytes += bytes.length;
+      if (!last && heldBytes < pieceBytes) return;
+      const piece = last ? (p.sent ? 'last' : null) : (p.sent ? 'next' : 'first');
+      const body = joined();
+      held = [];
+      heldBytes = 0;
+      try {
+        await send(fetch, p.target, body, p.flag, piece);
+        p.sent = true;
+      } catch (e) {
+        p.failed = e instanceof Error ? e.message : String(e);
+        throw e;
+      }
+    };
+  }
+
+  // Tells the target that the pieces sent are not to become a file.
+  async function dropPrint(p) {
+    if (!p || !p.sent || p.done) return;
+    p.done = true;
+    await send(fetch, p.target, new Uint8Array([0x0a]), p.flag, 'drop').catch(() => {});
+  }
 
   // The operation 'summary': the file's listed markups, each with a picture of its sheet around it.
   async function summaryOp({ lib, doc, read, file }, args) {
@@ -106,13 +158,15 @@ export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
       await send(fetch, own.url, composed.bytes, 'print');
       return { result: { pages: composed.pages } };
     }
-    if (!print) print = { out: await lib.PDFDocument.create(), files: [] };
-    const at = print.out.getPageCount();
+    if (!print) throw new Error('The set print was not begun.');
+    if (print.failed) throw new Error(print.failed);
+    if (!print.stream) print.stream = await streamedPdf(lib, printSender(print));
+    const at = print.stream.pageCount();
     if (composed.doc) {
-      for (const p of await print.out.copyPages(composed.doc, composed.pages)) print.out.addPage(p);
+      await print.stream.addPages(composed.doc, composed.pages);
     } else {
       const copy = await lib.PDFDocument.load(composed.bytes, { updateMetadata: false });
-      for (const p of await print.out.copyPages(copy, copy.getPageIndices())) print.out.addPage(p);
+      await print.stream.addPages(copy, copy.getPageIndices());
     }
     const labels = pageLabels(lib, doc, doc.getPageCount());
     print.files.push({
@@ -121,7 +175,7 @@ export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
       page: at,
       sheets: pages.map((p) => ({ file: file.name, page: p, label: labels[p] || '', title: '', rev: '' })),
     });
-    return { result: { pages: composed.doc ? composed.pages.length : composed.pages } };
+    return { result: { pages: print.stream.pageCount() - at } };
   }
 
   const calls = {
@@ -157,30 +211,50 @@ export function setOutputsOf({ fetch, pdfLib, pageLabels, isListed }) {
       await send(fetch, url, bytes, 'file');
       return bytes.length;
     },
-    // A new set print: the copies kept before are dropped.
-    'batch.beginPrint'() {
-      print = null;
+    // A new set print joined at `target`, sent as the PDF (`finish.mode` "pdf") or a print copy; what
+    // an earlier one sent and did not finish is dropped.
+    async 'batch.beginPrint'(target, finish = {}) {
+      const f = isObject(finish) ? finish : {};
+      const earlier = print;
+      print = { target, flag: f.mode === 'pdf' ? 'file' : 'print', stream: null, files: [], sent: false, failed: null, done: false };
+      await dropPrint(earlier);
     },
-    // JSON text of { pages, files, cover }: the copies kept joined, with a bookmark per file and the
-    // cover first when `finish.cover` is given, sent to `target` as the PDF ("pdf") or a print copy.
-    async 'batch.finishPrint'(target, finish = {}) {
+    // Drops the set print begun: the pieces sent do not become a file.
+    async 'batch.dropPrint'() {
+      const earlier = print;
+      print = null;
+      await dropPrint(earlier);
+    },
+    // JSON text of { pages, files, cover, bytes }: the joined print ended, with a bookmark per file and
+    // the cover first when `finish.cover` is given. Without pages nothing is written (and what was sent
+    // is dropped).
+    async 'batch.finishPrint'(finish = {}) {
       const f = isObject(finish) ? finish : {};
       const kept = print;
       print = null;
-      if (!kept || !kept.out.getPageCount()) return JSON.stringify({ pages: 0, files: 0, cover: 0 });
-      const lib = await pdfLib();
-      const out = kept.out;
-      const cover = isObject(f.cover) ? f.cover : null;
-      if (cover) {
-        await addListingPage(lib, out, transmittalListing(cover, kept.files.flatMap((k) => k.sheets)), 0);
+      if (!kept || !kept.stream || !kept.stream.pageCount() || kept.failed) {
+        await dropPrint(kept);
+        if (kept?.failed) throw new Error(kept.failed);
+        return JSON.stringify({ pages: 0, files: 0, cover: 0 });
       }
-      const shift = cover ? 1 : 0;
-      addFlatOutline(lib, out, kept.files.map((k) => ({ title: k.name, page: k.page + shift })));
-      if (typeof f.title === 'string' && f.title) out.setTitle(f.title);
-      out.setProducer('Quova PDF');
-      const bytes = await out.save({ useObjectStreams: false, objectsPerTick: 5000 });
-      await send(fetch, target, bytes, f.mode === 'pdf' ? 'file' : 'print');
-      return JSON.stringify({ pages: out.getPageCount(), files: kept.files.length, cover: cover ? 1 : 0, bytes: bytes.length });
+      const lib = await pdfLib();
+      const cover = isObject(f.cover) ? f.cover : null;
+      const ended = await kept.stream.finish({
+        front: async (out) => {
+          if (cover) await addListingPage(lib, out, transmittalListing(cover, kept.files.flatMap((k) => k.sheets)), 0);
+        },
+        after: (out, refs) => {
+          const shift = cover ? 1 : 0;
+          addFlatOutline(lib, out, kept.files.map((k) => ({ title: k.name, page: k.page + shift })), refs);
+          if (typeof f.title === 'string' && f.title) out.setTitle(f.title);
+          out.setProducer('Quova PDF');
+        },
+      }).catch(async (e) => {
+        await dropPrint(kept);
+        throw e;
+      });
+      kept.done = true;
+      return JSON.stringify({ pages: ended.pages, files: kept.files.length, cover: cover ? 1 : 0, bytes: ended.bytes });
     },
   };
   return { ops: { summary: summaryOp, print: printOp }, calls };

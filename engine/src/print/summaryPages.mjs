@@ -325,8 +325,8 @@ export async function addListingPage(lib, out, options, at) {
 }
 
 // Bookmarks of `out` (which has none yet): one per entry, { title, page } in page order.
-export function addFlatOutline(lib, out, entries) {
-  const pages = out.getPages();
+export function addFlatOutline(lib, out, entries, pageRefs = out.getPages().map((p) => p.ref)) {
+  const pages = pageRefs;
   const list = entries.filter((e) => Number.isInteger(e.page) && e.page >= 0 && e.page < pages.length);
   if (!list.length) return;
   const ctx = out.context;
@@ -337,7 +337,7 @@ export function addFlatOutline(lib, out, entries) {
     const item = ctx.lookup(refs[i]);
     item.set(N('Title'), lib.PDFHexString.fromText(String(e.title ?? '')));
     item.set(N('Parent'), rootRef);
-    item.set(N('Dest'), ctx.obj([pages[e.page].ref, N('Fit')]));
+    item.set(N('Dest'), ctx.obj([pages[e.page], N('Fit')]));
     if (i > 0) item.set(N('Prev'), refs[i - 1]);
     if (i + 1 < list.length) item.set(N('Next'), refs[i + 1]);
   });

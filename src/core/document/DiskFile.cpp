@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <cstdio>
 #include <cstdlib>
@@ -179,6 +180,71 @@ std::expected<void, std::error_code> DiskFile::writeAtomically(const fs::path& f
   }
   syncFolder(target.parent_path());
   return {};
+}
+
+std::expected<PiecedFile, std::error_code> PiecedFile::begin(const fs::path& file, std::optional<mode_t> mode) {
+  const fs::path target = DiskFile::resolveLinks(file);
+  const fs::path temp =
+      target.parent_path() / ("." + target.filename().string() + "." + DiskFile::uuid().substr(0, 8) + ".tmp");
+  if (!mode) mode = DiskFile::permissions(target);
+  auto fd = createNew(temp, mode);
+  if (!fd) return std::unexpected(fd.error());
+  return PiecedFile(target, temp, *fd);
+}
+
+PiecedFile::PiecedFile(PiecedFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_) {}
+
+PiecedFile& PiecedFile::operator=(PiecedFile&& other) noexcept {
+  if (this != &other) {
+    drop();
+    target_ = std::move(other.target_);
+    temp_ = std::move(other.temp_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+PiecedFile::~PiecedFile() { drop(); }
+
+std::expected<void, std::error_code> PiecedFile::append(ByteSource& bytes) {
+  if (fd_ < 0) return std::unexpected(std::make_error_code(std::errc::bad_file_descriptor));
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    auto n = bytes.read(buffer.data(), buffer.size());
+    if (!n) {
+      drop();
+      return std::unexpected(n.error());
+    }
+    if (*n == 0) return {};
+    if (!writeAll(fd_, std::string_view(buffer.data(), *n))) {
+      auto error = lastSystemError();
+      drop();
+      return std::unexpected(error);
+    }
+    size_ += *n;
+  }
+}
+
+std::expected<void, std::error_code> PiecedFile::commit() {
+  if (fd_ < 0) return std::unexpected(std::make_error_code(std::errc::bad_file_descriptor));
+  const int fd = std::exchange(fd_, -1);
+  if (auto closed = finish(fd, temp_, true); !closed) return std::unexpected(closed.error());
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    auto error = lastSystemError();
+    ::unlink(temp_.c_str());
+    return std::unexpected(error);
+  }
+  DiskFile::syncFolder(target_.parent_path());
+  return {};
+}
+
+void PiecedFile::drop() {
+  if (fd_ < 0) return;
+  ::close(std::exchange(fd_, -1));
+  ::unlink(temp_.c_str());
 }
 
 std::expected<std::size_t, std::error_code> BytesInMemory::read(char* buffer, std::size_t capacity) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace quova {
 
@@ -65,6 +66,42 @@ struct Poured {
   std::string head;  // the first kHead bytes at most
   std::string tail;  // the last kTail bytes at most
   std::array<unsigned char, 32> digest{};
+};
+
+// A file written in one step from pieces that come over time, such as a joined print that is written
+// file by file: the pieces go to a temporary file beside it, and `commit` flushes that and renames it
+// over the file (as writeAtomically does). Until then the file stays as it was; one dropped or
+// destroyed before its commit leaves nothing behind.
+class PiecedFile {
+ public:
+  // Starts a new temporary file beside `file` (symbolic links followed); `mode` as writeAtomically's.
+  static std::expected<PiecedFile, std::error_code> begin(const std::filesystem::path& file,
+                                                          std::optional<mode_t> mode = std::nullopt);
+  PiecedFile(PiecedFile&& other) noexcept;
+  PiecedFile& operator=(PiecedFile&& other) noexcept;
+  PiecedFile(const PiecedFile&) = delete;
+  PiecedFile& operator=(const PiecedFile&) = delete;
+  ~PiecedFile();
+
+  // Adds everything the source gives; a failure of the source or of the write drops the file.
+  std::expected<void, std::error_code> append(ByteSource& bytes);
+  // Flushes the pieces to the disk and puts them in the file's place; afterwards nothing is open.
+  std::expected<void, std::error_code> commit();
+  // Removes the temporary file; the file stays as it was.
+  void drop();
+
+  const std::filesystem::path& file() const { return target_; }
+  const std::filesystem::path& temporary() const { return temp_; }
+  std::uint64_t size() const { return size_; }
+  bool open() const { return fd_ >= 0; }
+
+ private:
+  PiecedFile(std::filesystem::path target, std::filesystem::path temp, int fd)
+      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
 };
 
 struct DiskFile {

@@ -34,6 +34,14 @@ std::uint64_t lengthOf(const std::optional<std::string>& value) {
   return n;
 }
 
+SavePiece pieceOf(const std::optional<std::string>& value) {
+  if (value == "first") return SavePiece::First;
+  if (value == "next") return SavePiece::Next;
+  if (value == "last") return SavePiece::Last;
+  if (value == "drop") return SavePiece::Drop;
+  return SavePiece::Unknown;
+}
+
 // Keeps a value that goes onto a diagnostic line on that one line.
 std::string oneLine(std::string text) {
   for (char& c : text)
@@ -77,6 +85,7 @@ SaveFlags DocumentRequest::flags(std::optional<std::string_view> rawQuery) {
     else if (name == "reason" && value && !value->empty() && !f.reason) f.reason = *value;
     else if (name == "base" && !f.base) f.base = lengthOf(value);
     else if (name == "asread" && value == "1") f.keepAsRead = true;
+    else if (name == "piece" && f.piece == SavePiece::None) f.piece = pieceOf(value);
   });
   return f;
 }

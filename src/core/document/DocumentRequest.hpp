@@ -10,6 +10,11 @@
 
 namespace quova {
 
+// Which piece of an output written in pieces a PUT carries ("piece=first", "next", "last" or "drop"):
+// the first starts the output anew (an earlier one not ended is dropped), each next one follows it, the
+// last ends it and puts it in place, and "drop" removes what was sent. Any other value is Unknown.
+enum class SavePiece { None, First, Next, Last, Drop, Unknown };
+
 // The query items of a PUT that choose its target; each counts when an item of that name is present,
 // whatever its value.
 struct SaveFlags {
@@ -26,6 +31,7 @@ struct SaveFlags {
   // "asread=1" on an appended save: the page holds only the update, not the file it follows, and reads
   // the file again as written ("asread=1" reads) when it needs it.
   bool keepAsRead = false;
+  SavePiece piece = SavePiece::None;
 };
 
 // What a PUT writes, the first that applies:
@@ -50,6 +56,10 @@ struct SaveEffects {
 
 struct DocumentRequest {
   static constexpr std::string_view noBytes = "The page sent no bytes to save.";
+  // Pieces are taken only for an output or a print copy, and only after a first.
+  static constexpr std::string_view piecesOfOutputs = "Only an output or a print copy can be written in pieces.";
+  static constexpr std::string_view noFirstPiece = "The output's first piece did not come; nothing was written.";
+  static constexpr std::string_view unknownPiece = "The piece is none of first, next, last or drop; nothing was written.";
   // A signing request while no signer is installed: digital signing is not part of this build yet.
   static constexpr std::string_view noSigner = "No certificate was chosen for this signature.";
   static constexpr std::string_view nothingToSign = "The page sent nothing to sign.";

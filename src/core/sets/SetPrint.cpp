@@ -1,5 +1,6 @@
 #include "core/sets/SetPrint.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -49,7 +50,8 @@ void printSet(SetJobs& jobs, SetsDocument& doc, const std::optional<fs::path>& f
     then({}, {}, Json::object());
     return;
   }
-  SetOps::indexForCover(doc, folder, doc.loaded(), [&jobs, &doc, folder = *folder, options, files, cover, each, pdf,
+  // The drawing index is looked for (which may read the open drawing's sheets) only for a cover.
+  SetOps::indexForCover(doc, folder, cover && doc.loaded(), [&jobs, &doc, folder = *folder, options, files, cover, each, pdf,
                                                     then = std::move(then)](std::optional<std::vector<Json>> index) {
     auto copies = std::make_shared<std::vector<fs::path>>();
     const auto privateFolder = doc.privateFolder();
@@ -109,10 +111,12 @@ bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<fs::path>& fol
   const std::string out = run.values->front();
   const DevChoice choice = devChoice(run.values->size() > 1 ? std::optional<std::string>((*run.values)[1]) : std::nullopt);
   const fs::path written = fs::absolute(out);
+  // The print itself, as a user asks for it in a window that is up: from here to the file written.
+  const auto asked = std::chrono::steady_clock::now();
   std::optional<fs::path> part;
   if (!choice.each) part = PrintDevLines::partName(written);
   printSet(jobs, doc, folder, choice.options, files, choice.cover, choice.each, part,
-           [out, written, part, elapsed, end](std::vector<fs::path> copies, std::vector<Json> results, Json info) {
+           [out, written, part, elapsed, end, asked](std::vector<fs::path> copies, std::vector<Json> results, Json info) {
              for (const Json& r : results) {
                std::string line = "[set] printset " + json::str(r, "name").value_or("") + " " +
                                   setPrintText(r.contains("result") ? r["result"] : Json());
@@ -130,6 +134,8 @@ bool devRun(SetJobs& jobs, SetsDocument& doc, const std::optional<fs::path>& fol
              } else {
                ok = ok && !copies.empty();
              }
+             const auto printing = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+             std::fprintf(stderr, "[set] printset from the request %lld ms\n", static_cast<long long>(printing.count()));
              std::fprintf(stderr, "%s\n", doneLine(out, info, copies.size(), elapsed()).c_str());
              for (const fs::path& copy : copies) fs::remove(copy, ec);
              end(ok ? 0 : 1);

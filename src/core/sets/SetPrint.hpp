@@ -22,15 +22,18 @@ class SetJobs;
 namespace SetPrint {
 
 inline constexpr std::string_view title = "Printing the set";
-// The job's script: in each mode the per-file results; otherwise the copies kept over the run and
-// joined at the target, unless a file was cancelled or none gave a page ("pages" 0).
+// The job's script: in each mode the per-file results; otherwise each file's sheets appended to the
+// joined copy at the target as the run goes, which is ended there, or dropped when a file was
+// cancelled or none gave a page ("pages" 0).
 inline constexpr std::string_view body =
     "if (args.each === true) return await window.quova.batch.runAll(files, 'print', args.options, { save: 'never' });\n"
-    "window.quova.batch.beginPrint();\n"
+    "await window.quova.batch.beginPrint(args.target, args.finish);\n"
     "const results = JSON.parse(await window.quova.batch.runAll(files, 'print', args.options, { save: 'never' }));\n"
-    "if (results.some((r) => r.cancelled === true) || !results.some((r) => r.ok === true && (r.result?.pages ?? 0) > 0))\n"
+    "if (results.some((r) => r.cancelled === true) || !results.some((r) => r.ok === true && (r.result?.pages ?? 0) > 0)) {\n"
+    "  await window.quova.batch.dropPrint();\n"
     "  return JSON.stringify({ results, pages: 0 });\n"
-    "const finished = JSON.parse(await window.quova.batch.finishPrint(args.target, args.finish));\n"
+    "}\n"
+    "const finished = JSON.parse(await window.quova.batch.finishPrint(args.finish));\n"
     "return JSON.stringify({ results, ...finished });";
 
 // The job's "files" entries; in each mode every entry also gets {"each": true, "url": its own "url"}.

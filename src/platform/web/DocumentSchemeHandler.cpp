@@ -106,7 +106,10 @@ void DocumentSchemeHandler::forget(std::string_view urlText) {
   if (!id) return;
   files_.erase(*id);
   // Nor is the file kept open as read for it.
-  queue_->async([this, held = std::string(*id)] { forgetAsRead(held); });
+  queue_->async([this, held = std::string(*id)] {
+    forgetAsRead(held);
+    pieces_.erase(held);
+  });
 }
 
 void DocumentSchemeHandler::rebase(const std::vector<Move>& moves) {
@@ -326,7 +329,13 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
     // Bytes that follow a file are only ever added to the document itself.
     const bool addsToCopy = flags.base && action != SaveAction::NoBytes && action != SaveAction::Replace &&
                             action != SaveAction::FileReplace;
-    if (addsToCopy) {
+    bool pending = false;  // a piece taken that does not end its output
+    if (flags.piece != SavePiece::None) {
+      auto piece = writePiece(id, flags.piece, planned, written, file, *body);
+      if (!piece) result = std::unexpected(piece.error());
+      else if (*piece) result = **piece;
+      else pending = true;
+    } else if (addsToCopy) {
       result = std::unexpected(std::string("Only a save of the document can add to the file."));
       stale = true;
     } else {
@@ -374,8 +383,14 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
       }
     }
     if (!result && body->tooLarge()) result = std::unexpected(DocumentRequest::tooLarge(maxBodyBytes));
-    const std::size_t bytes = result && action != SaveAction::NoBytes ? fileSize(*result) : 0;
-    runOnMain([this, request, action, flags, file, written, takenExport, life, bytes, stale, result = std::move(result)] {
+    const std::size_t bytes = result && !pending && action != SaveAction::NoBytes ? fileSize(*result) : 0;
+    runOnMain([this, request, action = flags.piece == SavePiece::None ? action : planned, flags, file, written,
+               takenExport, life, bytes, stale, pending, result = std::move(result)] {
+      if (pending) {
+        respond(request, 200, {});
+        g_object_unref(request);
+        return;
+      }
       const bool alive = life.alive();
       // An empty export leaves the chosen target for the export that comes with bytes.
       if (alive && action == SaveAction::NoBytes && takenExport && !exportTarget) exportTarget = takenExport;
@@ -412,6 +427,43 @@ void DocumentSchemeHandler::handleSave(WebKitURISchemeRequest* request, const st
       g_object_unref(request);
     });
   });
+}
+
+std::expected<std::optional<fs::path>, std::string> DocumentSchemeHandler::writePiece(
+    const std::string& id, SavePiece piece, SaveAction planned, const fs::path& written, const fs::path& file,
+    ByteSource& body) {
+  if (planned != SaveAction::Print && planned != SaveAction::File)
+    return std::unexpected(std::string(DocumentRequest::piecesOfOutputs));
+  if (piece == SavePiece::Unknown) {
+    pieces_.erase(id);
+    return std::unexpected(std::string(DocumentRequest::unknownPiece));
+  }
+  if (piece == SavePiece::Drop) {
+    pieces_.erase(id);
+    return std::optional<fs::path>();
+  }
+  auto it = pieces_.find(id);
+  if (piece == SavePiece::First) {
+    if (it != pieces_.end()) pieces_.erase(it);
+    // A print copy is no easier to read than the drawing.
+    const auto mode = planned == SaveAction::Print ? DiskFile::permissions(file) : std::nullopt;
+    auto begun = PiecedFile::begin(written, mode);
+    if (!begun) return std::unexpected(SaveError::describe(begun.error(), written).message);
+    it = pieces_.emplace(id, std::move(*begun)).first;
+  } else if (it == pieces_.end()) {
+    return std::unexpected(std::string(DocumentRequest::noFirstPiece));
+  }
+  if (auto added = it->second.append(body); !added) {
+    const fs::path to = it->second.file();
+    pieces_.erase(it);
+    return std::unexpected(SaveError::describe(added.error(), to).message);
+  }
+  if (piece != SavePiece::Last) return std::optional<fs::path>();
+  PiecedFile ended = std::move(it->second);
+  pieces_.erase(it);
+  if (auto committed = ended.commit(); !committed)
+    return std::unexpected(SaveError::describe(committed.error(), ended.file()).message);
+  return std::optional<fs::path>(ended.file());
 }
 
 void DocumentSchemeHandler::handleSign(WebKitURISchemeRequest* request, const std::string& id,

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/DiskFile.hpp"
+#include "core/document/DocumentRequest.hpp"
 #include "core/document/SafeReplace.hpp"
 #include "core/document/SaveError.hpp"
 #include "core/foundation/Lifetime.hpp"
@@ -150,6 +152,14 @@ class DocumentSchemeHandler {
   void forgetAsRead(const std::string& id);
   // Keeps `file`, just written under `id`, open as read while it is the file known under `id` (on the queue).
   void keepAsRead(const std::string& id, const std::filesystem::path& file);
+  // The outputs being written in pieces, by identifier: each until its last piece or a drop; one not
+  // ended when the handler goes leaves nothing behind. Used on the queue only.
+  std::map<std::string, PiecedFile> pieces_;
+  // Takes one piece of the output `id` (on the queue): the path written once its last piece ended it,
+  // none while it goes on (or after a drop), or the sentence of the failure (which drops it).
+  std::expected<std::optional<std::filesystem::path>, std::string> writePiece(
+      const std::string& id, SavePiece piece, SaveAction planned, const std::filesystem::path& written,
+      const std::filesystem::path& file, ByteSource& body);
   Lifetime lifetime_;  // written results reach the callbacks only while the handler lives
   std::unique_ptr<SerialQueue> queue_;  // declared last: joined before the members its tasks use go
 };

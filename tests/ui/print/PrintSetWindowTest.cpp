@@ -3,11 +3,14 @@
 // name no sheet hold printing; with "One job per file" each file goes
 // quietly to GTK's "Print to File" printer as its own job, titled after the file, with no print dialog;
 // a set whose folder holds a drawing index starts with the transmittal cover and, saved as one PDF
-// beside the set folder, reports "Set printed to PDF" with the transmittal first.
+// beside the set folder, reports "Set printed to PDF" with the transmittal first; a set print to one PDF
+// stopped with Cancel part way leaves no file and nothing beside it.
 #include <gtest/gtest.h>
 #include <gtk/gtkunixprint.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "app/foundation/Sheet.hpp"
@@ -15,8 +18,10 @@
 #include "app/print/DocPrint.hpp"
 #include "app/print/PrintOperation.hpp"
 #include "app/print/PrintSheet.hpp"
+#include "app/sets/SetProgress.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "core/sets/SetJson.hpp"
+#include "core/sets/SetOps.hpp"
 #include "core/sets/WindowSet.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "tests/support/Capture.hpp"
@@ -45,6 +50,13 @@ bool printSetTestPrintDialogShown() {
 }
 
 // The page count pdfinfo reads, 0 when it can't read the file.
+// The progress sheet on screen, if any.
+SetProgress* printSetTestProgress() {
+  for (auto* w : Gtk::Window::list_toplevels())
+    if (auto* sheet = dynamic_cast<SetProgress*>(w); sheet && sheet->get_visible()) return sheet;
+  return nullptr;
+}
+
 int printSetTestPages(const fs::path& pdf) {
   auto out = test::commandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
   std::smatch m;
@@ -213,4 +225,56 @@ TEST_F(PrintSetWindow, ASetSavedAsOnePdfWithItsIndexReportsTheTransmittalFirst) 
   // Four sheets and the cover.
   EXPECT_EQ(std::stoi(m[1]), 5);
   EXPECT_EQ(printSetTestPages(out), 5);
+}
+
+// The joined PDF is written file by file as the run goes: Cancel clicked part way stops it after the
+// file in hand, and what was written of it goes, leaving no file and nothing beside it.
+TEST_F(PrintSetWindow, CancelPartWayThroughASetPrintLeavesNoFile) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  auto doc = openSet(false);
+  ASSERT_TRUE(doc);
+  // A drawing whose sheet alone fills a piece of the copy (about a megabyte): scattered strokes that
+  // do not compress.
+  const fs::path big = set / "B-001.pdf";
+  const fs::path script = folder.path() / "big.mjs";
+  std::ofstream(script) << "import { createRequire } from 'module';\n"
+                           "const lib = createRequire('" QUOVA_SOURCE_DIR "/engine/package.json')('pdf-lib');\n"
+                           "const doc = await lib.PDFDocument.create();\n"
+                           "const page = doc.addPage([1224, 792]);\n"
+                           "let seed = 7; const r = () => ((seed = (seed * 48271) % 2147483647) % 1200);\n"
+                           "for (let i = 0; i < 160000; i++) page.pushOperators(lib.moveTo(r(), r() % 780), lib.lineTo(r(), r() % 780));\n"
+                           "page.pushOperators(lib.stroke());\n"
+                           "(await import('fs')).writeFileSync(process.argv[2], await doc.save());\n";
+  ASSERT_TRUE(test::commandOutput("node '" + script.string() + "' '" + big.string() + "'"));
+  ASSERT_GT(fs::file_size(big), std::uintmax_t{1} << 20);
+  // The set's files many times over, each time after the big one, so that the run is still going when
+  // Cancel is clicked.
+  std::vector<fs::path> many;
+  for (int i = 0; i < 60; ++i) {
+    many.push_back(big);
+    for (const auto& file : doc->set().files()) many.push_back(file);
+  }
+  const fs::path outFolder = folder.path() / "Out";
+  fs::create_directories(outFolder);
+  const fs::path out = outFolder / "Tower print.pdf";
+  std::optional<std::vector<Json>> results;
+  doc->set().print(Json::object(), many, false, false, out,
+                   [&](std::vector<fs::path>, std::vector<Json> r, Json) { results = std::move(r); });
+  SetProgress* sheet = nullptr;
+  ASSERT_TRUE(test::runUntil(
+      [&] { return (sheet = printSetTestProgress()) && sheet->is_active() && sheet->cancelButton().get_mapped(); }, 30));
+  // Some files are in the PDF's temporary file by now.
+  ASSERT_TRUE(test::runUntil([&] { return !fs::is_empty(outFolder); }, 60)) << "the first piece is written";
+  capture(*sheet, "print-set-progress.png");
+  auto& jobs = doc->set().jobs();
+  for (int i = 0; i < 3 && jobs.running() && !jobs.running()->stopping(); ++i) test::clickWidget(input, sheet->cancelButton());
+  ASSERT_TRUE(test::runUntil([&] { return results.has_value(); }, 120));
+  EXPECT_TRUE(SetOps::cancelled(*results)) << "Cancel came after the last file";
+  const auto done = std::count_if(results->begin(), results->end(), [](const Json& r) { return json::boolean(r, "ok") == true; });
+  EXPECT_GT(done, 0) << "files were printed before Cancel";
+  EXPECT_LT(static_cast<std::size_t>(done), many.size());
+  // The drop reaches the file's writer with the engine's answer; nothing is left of the PDF.
+  EXPECT_TRUE(test::runUntil([&] { return fs::is_empty(outFolder); }, 10)) << "the PDF's temporary file was removed";
+  EXPECT_FALSE(fs::exists(out));
 }

@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "core/document/Autosave.hpp"
+#include "core/document/DocumentRequest.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/signatures/SignedRanges.hpp"
 #include "platform/glib/GLibPtr.hpp"
@@ -540,6 +541,72 @@ TEST_F(Schemes, AutosavesPrintCopiesExportsAndOutputFiles) {
   EXPECT_EQ(overDocument["status"], 500);
   EXPECT_EQ(overDocument["text"], "The page produced bytes that are not a complete PDF; nothing was written.");
   EXPECT_EQ(readFile(doc), pdf);
+  EXPECT_TRUE(saved.empty());
+}
+
+// The files in `dir` other than `keep`.
+static std::vector<std::string> besides(const fs::path& dir, const std::string& keep) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename() != keep) out.push_back(entry.path().filename().string());
+  return out;
+}
+
+// An output sent in pieces replaces the file only with its last piece; one dropped, or whose first
+// piece never came, leaves the file as it was and nothing beside it; a document is never written so.
+TEST_F(Schemes, AnOutputSentInPiecesIsWrittenWholeOnlyAtItsLastPiece) {
+  const auto out = documents->registerOutput(folder, "Set.pdf");
+  ASSERT_TRUE(out);
+  writeFile(folder / "Set.pdf", "old");
+  auto put = [&](const std::string& query, const std::string& body) {
+    return request(docURL(*out, query), {{"method", "PUT"}}, "text:" + body);
+  };
+  ASSERT_EQ(put("file=1&piece=first", "one ")["status"], 200);
+  ASSERT_EQ(put("file=1&piece=next", "two ")["status"], 200);
+  EXPECT_EQ(readFile(folder / "Set.pdf"), "old") << "nothing is in place before the last piece";
+  EXPECT_EQ(besides(folder, "Set.pdf").size(), 1u) << "the pieces go to one temporary file beside it";
+  ASSERT_EQ(put("file=1&piece=last", "three")["status"], 200);
+  EXPECT_EQ(readFile(folder / "Set.pdf"), "one two three");
+  EXPECT_TRUE(besides(folder, "Set.pdf").empty());
+
+  ASSERT_EQ(put("file=1&piece=first", "new ")["status"], 200);
+  ASSERT_EQ(put("file=1&piece=drop", "\n")["status"], 200);
+  Json late = put("file=1&piece=last", "end");
+  EXPECT_EQ(late["status"], 500);
+  EXPECT_EQ(late["text"], std::string(DocumentRequest::noFirstPiece));
+  EXPECT_EQ(readFile(folder / "Set.pdf"), "one two three");
+  EXPECT_TRUE(besides(folder, "Set.pdf").empty()) << "a dropped output leaves nothing behind";
+
+  // A piece of no known kind ends the output, with nothing written.
+  ASSERT_EQ(put("file=1&piece=first", "new ")["status"], 200);
+  Json unknown = put("file=1&piece=middle", "more");
+  EXPECT_EQ(unknown["status"], 500);
+  EXPECT_EQ(unknown["text"], std::string(DocumentRequest::unknownPiece));
+  EXPECT_EQ(put("file=1&piece=last", "end")["status"], 500);
+  EXPECT_EQ(readFile(folder / "Set.pdf"), "one two three");
+  EXPECT_TRUE(besides(folder, "Set.pdf").empty());
+
+  // A first piece again starts anew: what an earlier one sent is gone.
+  ASSERT_EQ(put("file=1&piece=first", "lost ")["status"], 200);
+  ASSERT_EQ(put("file=1&piece=first", "kept ")["status"], 200);
+  ASSERT_EQ(put("file=1&piece=last", "end")["status"], 200);
+  EXPECT_EQ(readFile(folder / "Set.pdf"), "kept end");
+  EXPECT_TRUE(besides(folder, "Set.pdf").empty());
+
+  // A print copy in pieces is handed over once, whole, at its last piece.
+  const fs::path doc = pdfCopy("A-101.pdf");
+  const std::string id = documents->registerFile(doc);
+  ASSERT_EQ(request(docURL(id, "print=1&piece=first"), {{"method", "PUT"}}, "text:%PDF-")["status"], 200);
+  EXPECT_TRUE(printed.empty());
+  ASSERT_EQ(request(docURL(id, "print=1&piece=last"), {{"method", "PUT"}}, "text:1.7")["status"], 200);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(readFile(printed[0]), "%PDF-1.7");
+
+  // The document itself takes no pieces.
+  Json refused = request(docURL(id, "piece=first"), {{"method", "PUT"}}, "text:x");
+  EXPECT_EQ(refused["status"], 500);
+  EXPECT_EQ(refused["text"], std::string(DocumentRequest::piecesOfOutputs));
+  EXPECT_EQ(readFile(doc), readFile(root / "outline.pdf"));
   EXPECT_TRUE(saved.empty());
 }
 

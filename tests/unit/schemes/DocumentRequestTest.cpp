@@ -69,6 +69,27 @@ TEST(DocumentRequest, TheBaseOfAnAppendedSaveIsALengthOrNoneThatAFileHas) {
   for (const auto& c : cases) EXPECT_EQ(DocumentRequest::flags(std::string_view(c.query)).base, c.base) << c.query;
 }
 
+TEST(DocumentRequest, ThePieceOfAnOutputWrittenInPiecesIsOneOfFourOrUnknown) {
+  struct Case {
+    const char* query;
+    SavePiece piece;
+  } cases[] = {
+      {"file=1", SavePiece::None},
+      {"file=1&piece=first", SavePiece::First},
+      {"print=1&piece=next", SavePiece::Next},
+      {"piece=last&file=1", SavePiece::Last},
+      {"file=1&piece=drop", SavePiece::Drop},
+      {"piece=%6Cast", SavePiece::Last},
+      {"piece=first&piece=last", SavePiece::First},
+      {"piece", SavePiece::Unknown},
+      {"piece=", SavePiece::Unknown},
+      {"piece=First", SavePiece::Unknown},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(static_cast<int>(DocumentRequest::flags(std::string_view(c.query)).piece), static_cast<int>(c.piece))
+        << c.query;
+}
+
 TEST(DocumentRequest, WhatFollowsEachKindOfWrite) {
   struct Case {
     const char* query;

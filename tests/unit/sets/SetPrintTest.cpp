@@ -110,8 +110,7 @@ TEST(SetPrintTexts, TheDeveloperRunTakesCoverAndEachOutOfItsOptions) {
 TEST_F(SetPrintTest, PrintingWithoutAPdfAddressesAFileOfThePrivateFolderAndNamesTheOneCopyInIt) {
   useSet({"A-101.pdf", "A-201.pdf", "S-201.pdf"});
   SetPrint::printSet(jobs, window, folder, Json{{"markups", true}}, files, false, false, std::nullopt, record());
-  // No index stored: the engine is asked for one on the open document, and finds none.
-  window.answer(Json(R"({"rows":[]})"));
+  // Without a cover no drawing index is looked for on the open document: the job is the engine's one call.
   ASSERT_EQ(window.engine.size(), 1u);
   EXPECT_EQ(window.engine[0].body, SetPrint::body);
   const Json& args = window.engine[0].arguments["args"];
@@ -134,6 +133,17 @@ TEST_F(SetPrintTest, PrintingWithoutAPdfAddressesAFileOfThePrivateFolderAndNames
   EXPECT_FALSE(fs::exists(received));
   EXPECT_EQ(info["pages"], 3);
   EXPECT_FALSE(window.printCopies) << "the job stops collecting once it has handed the copies on";
+}
+
+TEST_F(SetPrintTest, ACoverWithoutAStoredIndexHasTheEngineDetectOneOnTheOpenDocument) {
+  useSet({"A-101.pdf", "A-201.pdf"});
+  SetPrint::printSet(jobs, window, folder, Json::object(), files, true, false, std::nullopt, record());
+  ASSERT_EQ(window.engine.size(), 1u);
+  EXPECT_EQ(window.engine[0].body, "return await window.quova.sheetIndex.detect({})");
+  window.answer(Json(R"({"rows":[{"number":"A-101","title":"Plan"}]})"));
+  ASSERT_EQ(window.engine.size(), 1u);
+  EXPECT_EQ(window.engine[0].body, SetPrint::body);
+  EXPECT_EQ(window.engine[0].arguments["args"]["finish"]["cover"]["index"][0]["number"], "A-101");
 }
 
 TEST_F(SetPrintTest, EachModeNumbersTheCopiesInTheOrderTheyArriveAndAPdfGetsNone) {
