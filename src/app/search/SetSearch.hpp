@@ -1,12 +1,14 @@
 #pragma once
 // The find pane's search of the whole set, for one document window: a job on the window's set-job
-// queue that hands the engine every set file (its URL, key, name and stamp, its stored text index while
-// the stamp holds, its recognised words) and makes one searchSet call; the engine's "searchIndex"
-// messages, written beside their drawings on the serial queue "quova.search.index"; and the indexes the
-// engine already holds, forgotten when their file is saved. Hits come as "searchResults" and
-// "searchProgress", which DocSearch hands to the controller. A plain query skips the files the user's
-// cache of indexes (TextIndexCache) knows cannot hold it. Main thread only; jobs and answers hold the
-// window weakly.
+// queue. A plain query is answered in the shell, in one look-up of the user's cache of indexes
+// (TextIndexCache), for every file the cache holds at its current stamp; those answers go to the pane
+// at once. The other files (the open one, those changed since they were cached, those with recognised
+// words, and every file for a pattern) go to the engine in one searchSet call, each with its URL, key,
+// name, stamp and place in the set, its stored text index while the stamp holds and its recognised
+// words. The engine's "searchIndex" messages are written beside their drawings on the serial queue
+// "quova.search.index", and the indexes the engine already holds are forgotten when their file is
+// saved. The engine's hits come as "searchResults" and "searchProgress", which DocSearch hands to the
+// controller. Main thread only; jobs and answers hold the window weakly.
 #include <functional>
 #include <map>
 #include <string>
