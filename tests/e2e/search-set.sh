@@ -53,7 +53,9 @@ assert plain["summary"]["cached"] == 2 and plain["summary"]["stored"] == 0 and p
 assert pattern["summary"]["cached"] == 0 and pattern["summary"]["stored"] == 2, pattern
 PY
 
-# S-201 changes on disk: it is read again, its old text is not found, and its new text is.
+# S-201 changes on disk: it is read again, its old text is not found, and its new text is. A damaged
+# drawing joins the set: it is named as unreadable by every search, never answered from the cache.
+printf '%%PDF-1.7\nnot a drawing\n' > "$set_dir/Z-901.pdf"
 node "$QUOVA_SOURCE_DIR/tests/support/make-sets.mjs" "$E2E_TMP/changed" 'S-201.pdf=S-201:ISSUE-2:WINDOW 3;STAIR 1;STAIR 2' \
   || fail "could not make the changed drawing"
 cp "$E2E_TMP/changed/S-201.pdf" "$set_dir/S/S-201.pdf"
@@ -66,6 +68,8 @@ door, stair = [json.loads(l) for l in sys.argv[1].splitlines()]
 assert door["files"] == {"A-101.pdf": 1, "A-201.pdf": 1} and door["hits"] == 2, door
 assert door["summary"]["cached"] == 1 and door["summary"]["built"] == 1, door
 assert stair["files"] == {"S/S-201.pdf": 2} and stair["summary"]["cached"] == 2, stair
+for l in (door, stair):
+    assert l["summary"]["failed"] == 1 and l["summary"]["files"] == 4, l
 PY
 
 # Without the cache the engine reads the indexes from disk and finds the same hits.
@@ -83,4 +87,5 @@ c, u = json.loads(sys.argv[1]), json.loads(sys.argv[2])
 assert c["summary"]["cached"] == 2 and u["summary"]["cached"] == 0 and u["summary"]["stored"] == 2, (c, u)
 assert c["files"] == u["files"] == {"S/S-201.pdf": 2}, (c, u)
 assert c["hits"] == u["hits"] == 2 and c["summary"]["searched"] == u["summary"]["searched"] == 3, (c, u)
+assert c["summary"]["failed"] == u["summary"]["failed"] == 1, (c, u)
 PY

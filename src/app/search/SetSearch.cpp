@@ -27,6 +27,7 @@ namespace quova {
 namespace {
 
 constexpr const char* kSetSearchScript = "return await window.quova.searchSet(files, q, o, openKey, answered)";
+constexpr const char* kOpenSearchScript = "return JSON.stringify(await window.quova.search(q, o))";
 
 // Shared by every window: index files are written one at a time, in the order they were reported.
 SerialQueue& setSearchWrites() {
@@ -139,6 +140,14 @@ void SetSearch::job(const std::string& query, const Json& options, const Done& d
     std::fflush(stderr);
   }
   const auto fromCache = static_cast<long long>(answers.size());
+  // Every file but the open one answered from the cache: the open one is searched as the pane searches
+  // it, and the whole set is shown at once.
+  if (fromCache > 0 && (files.empty() || (files.size() == 1 && json::str(files[0], "key") == openKey))) {
+    std::optional<Json> open;
+    if (!files.empty()) open = Json{{"key", openKey}, {"file", files[0]["name"]}, {"fileIndex", files[0]["fileIndex"]}};
+    answerCached(query, options, std::move(answers), std::move(open), start, done, std::move(finish));
+    return;
+  }
   std::weak_ptr<Doc> weak = doc_.weak_from_this();
   doc_.pageAsync(kSetSearchScript,
                  Json{{"files", files}, {"q", query}, {"o", options}, {"openKey", openKey}, {"answered", fromCache}},
@@ -179,6 +188,56 @@ void SetSearch::job(const std::string& query, const Json& options, const Done& d
                  });
   // The files answered from the cache show while the engine searches the rest.
   if (!answers.empty()) controller.results(Json{{"query", query}, {"scope", "set"}, {"files", std::move(answers)}});
+}
+
+void SetSearch::answerCached(const std::string& query, const Json& options, Json answers, std::optional<Json> open,
+                             std::chrono::steady_clock::time_point start, const Done& done, std::function<void()> finish) {
+  const auto fromCache = static_cast<long long>(answers.size());
+  std::weak_ptr<Doc> weak = doc_.weak_from_this();
+  // `error`: the open file's search failed; "cancelled" when a newer search took the pane.
+  auto end = [weak, query, fromCache, start, done](Json answers, const std::optional<std::string>& error) {
+    auto doc = weak.lock();
+    if (!doc) return;
+    auto& controller = doc->search().controller();
+    const long long files = static_cast<long long>(answers.size());
+    long long hits = 0;
+    for (const auto& a : answers)
+      if (const Json* h = json::array(a, "hits")) hits += static_cast<long long>(h->size());
+    const bool failed = error && *error != "cancelled";
+    Json result{{"files", files}, {"searched", files - (failed ? 1 : 0)}, {"skipped", 0}, {"built", 0}, {"stored", 0},
+                {"held", 0}, {"hits", hits}, {"failed", failed ? 1 : 0}, {"cached", fromCache}};
+    if (error && *error == "cancelled") result["error"] = *error;
+    else if (controller.shownQuery() && *controller.shownQuery() == query) {
+      controller.progress(Json{{"query", query}, {"finished", true}});
+      controller.results(Json{{"query", query}, {"scope", "set"}, {"files", std::move(answers)}, {"done", true}});
+      if (auto after = controller.firstHitShownAfter()) result["firstHitAfterFiles"] = *after;
+    }
+    result["shellMs"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (!done) return;
+    setSearchWrites().async([done, result] {
+      runOnMain([done, result] { Glib::signal_timeout().connect_once([done, result] { done(result); }, 100); });
+    });
+  };
+  if (!open) {
+    finish();
+    end(std::move(answers), std::nullopt);
+    return;
+  }
+  doc_.pageAsync(kOpenSearchScript, Json{{"q", query}, {"o", options}},
+                 [weak, end, answers = std::move(answers), open = std::move(*open),
+                  finish = std::move(finish)](std::optional<Json> value, std::optional<std::string> error) mutable {
+                   if (!weak.lock()) return;
+                   finish();
+                   // A newer search cancelled this one: the pane is that search's.
+                   if (error && *error == "cancelled") return end(Json::array(), error);
+                   Json hits = Json::array();
+                   if (!error && value && value->is_string())
+                     if (auto parsed = json::parse(value->get<std::string>()); parsed && parsed->is_array()) hits = std::move(*parsed);
+                   open["hits"] = std::move(hits);
+                   if (error) open["error"] = *error;
+                   answers.push_back(std::move(open));
+                   end(std::move(answers), error);
+                 });
 }
 
 void SetSearch::storeIndex(const Json& message) {

@@ -9,7 +9,9 @@
 // "quova.search.index", and the indexes the engine already holds are forgotten when their file is
 // saved. The engine's hits come as "searchResults" and "searchProgress", which DocSearch hands to the
 // controller. Main thread only; jobs and answers hold the window weakly.
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +43,10 @@ class SetSearch {
 
  private:
   void job(const std::string& query, const Json& options, const Done& done, std::function<void()> finish);
+  // The search of a set whose every file but the open one was answered from the cache: the open one is
+  // searched by the engine, and every answer goes to the pane in one message.
+  void answerCached(const std::string& query, const Json& options, Json answers, std::optional<Json> open,
+                    std::chrono::steady_clock::time_point start, const Done& done, std::function<void()> finish);
   void storeIndex(const Json& message);
   // Keeps the sheets' texts of an index file read with a current stamp in the user's cache, on the index queue.
   void cacheIndex(const std::string& key, const std::string& stamp, const std::string& fileText);
