@@ -140,8 +140,9 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
     const live = () => { if (generation !== mine) throw new Error('cancelled'); };
     const skipped = (f) => f.skip === true && !options.regex && !f.ocr;
     // A pattern too complex to match ends the whole search: every file would stop the same way.
+    // A plain query's pattern is a literal, which matches in linear time: it needs no worker.
     const match = async (texts) => {
-      const found = await runner.run(texts, source, flags);
+      const found = options.regex ? await runner.run(texts, source, flags) : findMatches(texts, source, flags);
       live();
       return found;
     };
