@@ -1,11 +1,11 @@
 // The set search over a generated set of 500 drawings, each a sheet with a title block and notes of
 // about 300 words, the query (a word no other note uses) in every tenth: `quova SET --search` with two
 // set searches of it in one window (the first reads every file and builds its text index, the second
-// finds them held), then a relaunch with one (the indexes read back from disk, and the files the user's
-// cache of indexes knows cannot hold the query skipped), each timed by the set search's own "shellMs";
-// against `pdfgrep -c -i` over the same 500 files in the same run (the median of RUNS runs, taken in
-// turn). The aim: the repeated search and the one after a relaunch each at least 20 times faster than
-// pdfgrep. Run with `make bench` or `node bench/search_set.mjs`.
+// is answered from the user's cache of indexes), then a relaunch with one (answered from that cache
+// again), each timed by the set search's own "shellMs"; against `pdfgrep -c -i` over the same 500 files
+// in the same run (the median of RUNS runs, taken in turn). The aims: the repeated search and the one
+// after a relaunch each at least 20 times faster than pdfgrep, and the first, uncached search showing
+// its first hit before a tenth of the files were read. Run with `make bench` or `node bench/search_set.mjs`.
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -70,6 +70,7 @@ const grep = [];
 const cold = [];
 const repeated = [];
 const relaunched = [];
+const firstHit = [];
 let seen = null;
 for (let r = 0; r < RUNS; r++) {
   grep.push(await pdfgrep());
@@ -80,16 +81,21 @@ for (let r = 0; r < RUNS; r++) {
   cold.push(first.shellMs);
   repeated.push(second.shellMs);
   relaunched.push(again.shellMs);
-  seen = { first, again };
+  firstHit.push(first.summary.firstHitAfterFiles ?? COUNT);
+  seen = { first, second, again };
 }
 const g = median(grep);
 const ratio = (ms) => (g / Math.max(1, ms)).toFixed(1);
 console.log(`  pdfgrep -c -i over the ${COUNT} files: ${Math.round(g)} ms`);
 console.log(`  cold set search (every index built): ${median(cold)} ms, ${seen.first.hits} hits (${ratio(median(cold))}x pdfgrep)`);
 console.log(`  repeated in the same window: ${median(repeated)} ms (${ratio(median(repeated))}x faster than pdfgrep; aim: at least 20)`);
-console.log(`  after a relaunch: ${median(relaunched)} ms, ${seen.again.summary.stored} indexes read back and ` +
-            `${seen.again.summary.skipped} files skipped by the cache (${ratio(median(relaunched))}x faster than pdfgrep; aim: at least 20)`);
+console.log(`  first hit of the cold search shown after ${median(firstHit)} of ${COUNT} files were read (aim: under ${COUNT / 10})`);
+console.log(`  repeated: ${seen.second.summary.cached} files answered from the cache of indexes`);
+console.log(`  after a relaunch: ${median(relaunched)} ms, ${seen.again.summary.cached} files answered from the cache of indexes and ` +
+            `${seen.again.summary.stored} indexes read back (${ratio(median(relaunched))}x faster than pdfgrep; aim: at least 20)`);
 result({ name: 'search_set.cold', figure: median(cold), reference: 'pdfgrep -c -i', referenceFigure: g });
+result({ name: 'search_set.first_hit', figure: median(firstHit), unit: 'files', under: COUNT / 10,
+  note: `files read of ${COUNT} when the cold search showed its first hit` });
 result({ name: 'search_set.repeated', figure: median(repeated), reference: 'pdfgrep -c -i', referenceFigure: g, faster: 20 });
 result({ name: 'search_set.relaunched', figure: median(relaunched), reference: 'pdfgrep -c -i', referenceFigure: g, faster: 20 });
 

@@ -178,3 +178,14 @@ test('the engine searches real set files through their URLs, the open one first,
   await quova.searchSet(list, 'plan', {}, '/set/open.pdf');
   assert.ok(gets() > before);
 });
+
+test('a part of the set sent after the shell answered the rest keeps each file\'s place and counts the answered files as done', async () => {
+  const { set, posted } = fakeSet();
+  // The shell answered four files itself; it sends the open one and one it could not answer.
+  const part = [{ ...files()[2], fileIndex: 5 }, { ...files()[0], fileIndex: 1 }];
+  const summary = JSON.parse(await set.searchSet(part, 'door', {}, '/set/c.pdf', 4));
+  assert.deepEqual([summary.files, summary.searched, summary.hits], [2, 2, 2]);
+  assert.deepEqual(answers(posted).map((m) => [m.key, m.fileIndex]), [['/set/c.pdf', 5], ['/set/a.pdf', 1]]);
+  assert.deepEqual(posted.filter((m) => m.type === 'searchProgress').map((m) => [m.finished ? 'end' : m.done, m.total]),
+    [[4, 6], [5, 6], ['end', 6]]);
+});

@@ -323,7 +323,9 @@ export function install(ctx) {
         if (options.text !== false) units.push(...await sheetTexts(ctx.document.pageCount));
         if (generation !== mine) throw new Error('cancelled');
         if (options.markups !== false) units.push(...markupTexts());
-        const matches = await runner.run(units.map((u) => u.text), source, flags);
+        // A plain query's pattern is a literal, which matches in linear time: it needs no worker.
+        const texts = units.map((u) => u.text);
+        const matches = options.regex ? await runner.run(texts, source, flags) : findMatches(texts, source, flags);
         if (generation !== mine) throw new Error('cancelled');
         const hits = hitsOf(units, matches);
         found = hits;

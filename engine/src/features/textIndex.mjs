@@ -120,14 +120,17 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
     return { index, how: 'built' };
   }
 
-  async function searchSet(files, q, o = {}, openKey = '') {
+  // `answered` counts the set's files the shell answered itself (from its cache): the progress counts them
+  // as done and out of the total.
+  async function searchSet(files, q, o = {}, openKey = '', answered = 0) {
     if (!Array.isArray(files)) throw new Error('The set search needs the list of files.');
     if (typeof q !== 'string' || !q) throw new Error('The set search needs the text to look for.');
     const options = o && typeof o === 'object' ? o : {};
     const { source, flags } = patternOf(q, options);
     generation += 1;
     const mine = generation;
-    const list = files.map((f, fileIndex) => ({ ...f, fileIndex }))
+    // A file's place in the set: the shell's when it sends a part of the set.
+    const list = files.map((f, at) => ({ ...f, fileIndex: Number.isInteger(f?.fileIndex) && f.fileIndex >= 0 ? f.fileIndex : at }))
       .filter((f) => f && typeof f.key === 'string' && f.key && typeof f.url === 'string');
     // The open document first: its hits show while the other files are read.
     const order = [...list.filter((f) => f.key === openKey), ...list.filter((f) => f.key !== openKey)];
@@ -137,13 +140,15 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
     const live = () => { if (generation !== mine) throw new Error('cancelled'); };
     const skipped = (f) => f.skip === true && !options.regex && !f.ocr;
     // A pattern too complex to match ends the whole search: every file would stop the same way.
+    // A plain query's pattern is a literal, which matches in linear time: it needs no worker.
     const match = async (texts) => {
-      const found = await runner.run(texts, source, flags);
+      const found = options.regex ? await runner.run(texts, source, flags) : findMatches(texts, source, flags);
       live();
       return found;
     };
-    let done = 0;
-    const progress = () => post({ type: 'searchProgress', query: q, done, total: order.length });
+    const before = Number.isInteger(answered) && answered > 0 ? answered : 0;
+    let done = before;
+    const progress = () => post({ type: 'searchProgress', query: q, done, total: order.length + before });
     const failed = (f, e) => {
       live();
       summary.failed += 1;
@@ -229,7 +234,7 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
       done += 1;
     }
     post({ type: 'searchResults', query: q, scope: 'set', done: true });
-    post({ type: 'searchProgress', query: q, finished: true, done: order.length, total: order.length });
+    post({ type: 'searchProgress', query: q, finished: true, done: order.length + before, total: order.length + before });
     return JSON.stringify(summary);
   }
 

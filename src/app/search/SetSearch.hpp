@@ -1,13 +1,17 @@
 #pragma once
 // The find pane's search of the whole set, for one document window: a job on the window's set-job
-// queue that hands the engine every set file (its URL, key, name and stamp, its stored text index while
-// the stamp holds, its recognised words) and makes one searchSet call; the engine's "searchIndex"
-// messages, written beside their drawings on the serial queue "quova.search.index"; and the indexes the
-// engine already holds, forgotten when their file is saved. Hits come as "searchResults" and
-// "searchProgress", which DocSearch hands to the controller. A plain query skips the files the user's
-// cache of indexes (TextIndexCache) knows cannot hold it. Main thread only; jobs and answers hold the
-// window weakly.
+// queue. A plain query is answered in the shell, in one look-up of the user's cache of indexes
+// (TextIndexCache), for every file the cache holds at its current stamp; those answers go to the pane
+// at once. The other files (the open one, those changed since they were cached, those with recognised
+// words, and every file for a pattern) go to the engine in one searchSet call, each with its URL, key,
+// name, stamp and place in the set, its stored text index while the stamp holds and its recognised
+// words. The engine's "searchIndex" messages are written beside their drawings on the serial queue
+// "quova.search.index", and the indexes the engine already holds are forgotten when their file is
+// saved. The engine's hits come as "searchResults" and "searchProgress", which DocSearch hands to the
+// controller. Main thread only; jobs and answers hold the window weakly.
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +43,10 @@ class SetSearch {
 
  private:
   void job(const std::string& query, const Json& options, const Done& done, std::function<void()> finish);
+  // The search of a set whose every file but the open one was answered from the cache: the open one is
+  // searched by the engine, and every answer goes to the pane in one message.
+  void answerCached(const std::string& query, const Json& options, Json answers, std::optional<Json> open,
+                    std::chrono::steady_clock::time_point start, const Done& done, std::function<void()> finish);
   void storeIndex(const Json& message);
   // Keeps the sheets' texts of an index file read with a current stamp in the user's cache, on the index queue.
   void cacheIndex(const std::string& key, const std::string& stamp, const std::string& fileText);

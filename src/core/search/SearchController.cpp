@@ -123,8 +123,10 @@ void SearchController::results(const Json& message) {
     hits_.clear();
     for (const auto* f : files)
       for (auto& h : SearchHits::bySheet(f->hits)) hits_.push_back(std::move(h));
-    // While the set is read the pane is redrawn at most ten times a second; its end always is.
-    if (!done_ && !dueToShow()) {
+    // While the set is read the pane is redrawn at most ten times a second; its first hit and its end
+    // always are.
+    const bool firstHit = !firstHitShownAfter_ && !hits_.empty();
+    if (!done_ && !firstHit && !dueToShow()) {
       rows_ = SearchHits::rows(hits_, true, host_.openKey());
       updateCount();
       return;
@@ -172,6 +174,7 @@ void SearchController::refresh() {
   if (!shownQuery_) return;
   rows_ = SearchHits::rows(hits_, shownScope_ == Scope::set, host_.openKey());
   host_.refreshResults();
+  if (shownScope_ == Scope::set && !hits_.empty() && !firstHitShownAfter_) firstHitShownAfter_ = byFile_.size();
   if (selected_)
     if (auto row = SearchHits::rowOfHit(rows_, *selected_)) host_.selectRow(*row);
   updateCount();
@@ -274,6 +277,7 @@ void SearchController::endShown() {
   progressText_.clear();
   markedText_.clear();
   shownProgress_.reset();
+  firstHitShownAfter_.reset();
 }
 
 void SearchController::clear() {

@@ -172,6 +172,8 @@ class SearchController {
   bool running() const { return running_; }
   bool done() const { return done_; }
   const std::optional<std::string>& error() const { return error_; }
+  // How many files a set search had answered when its pane first showed a hit; none before that.
+  std::optional<std::size_t> firstHitShownAfter() const { return firstHitShownAfter_; }
 
   // The options the engine receives: in markups mode only the markups are searched.
   Json engineOptions() const;
@@ -210,7 +212,8 @@ class SearchController {
   std::map<std::string, FileHits> byFile_;
   std::string progressText_;
   std::string markedText_;  // "3 marked for redaction" once the shown hits were marked
-  std::optional<std::chrono::steady_clock::time_point> shownProgress_;  // when a set search's pane was last redrawn
+  std::optional<std::chrono::steady_clock::time_point> shownProgress_;
+  std::optional<std::size_t> firstHitShownAfter_;  // when a set search's pane was last redrawn
   bool running_ = false;
   unsigned long long generation_ = 0;
   VisualOptions visual_;

@@ -1,8 +1,8 @@
 // Searching the whole set in a real window: the find pane's Whole Set and the Markups List's switch as
 // one scope, the hits of every file grouped by file, a hit of a file not open opening it at the hit; the
 // text index of each file other than the open one written beside it, a new window that finds the same
-// hits from those indexes without rebuilding them, and the files the user's cache knows cannot hold a
-// plain query skipped.
+// hits from those indexes without rebuilding them, and a plain query answered for the files the user's
+// cache of indexes holds without sending them to the engine, until a file changes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -169,6 +169,10 @@ TEST_F(SetSearchWindow, FindsEveryFilesHitsAndKeepsTheirIndexesForTheNextWindow)
   ASSERT_TRUE(waitReady());
   ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
   EXPECT_EQ(searchSet("DOOR"), expected);
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(1.0);
+    EXPECT_TRUE(ScreenshotRun::capture(doc->window(), (fs::path(captures) / "set-search-hits-from-the-cache.png").string()));
+  }
   test::pump(0.3);
   EXPECT_EQ(fs::last_write_time(indexes[0]), written);
 
@@ -213,7 +217,7 @@ TEST_F(SetSearchWindow, SavingAFileWhoseIndexTheEngineHoldsMakesItForgetThatInde
   EXPECT_EQ(forgets(), std::vector<Json>{Json::array({key})});
 }
 
-TEST_F(SetSearchWindow, AFileTheCacheKnowsCannotHoldAPlainQueryIsSkippedAndTheHitsStayTheSame) {
+TEST_F(SetSearchWindow, AFileTheCacheHoldsIsAnsweredWithoutTheEngineForAPlainQueryAndTheHitsStayTheSame) {
   ASSERT_TRUE(waitReady());
   const fs::path set = dir / "Tower";
   ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + set.string() +
@@ -230,36 +234,47 @@ TEST_F(SetSearchWindow, AFileTheCacheKnowsCannotHoldAPlainQueryIsSkippedAndTheHi
   const std::string stamp = TextIndex::stampText(SetOps::stamp(stair));
   ASSERT_TRUE(test::runUntil([&] { return cache->holds(SetOps::key(stair), stamp); }, 20));
 
-  // What each search sent the engine for S-201.
-  auto sentForStair = [&] {
-    Json last;
-    for (const auto& call : recordedCalls())
-      if (json::str(call, "name") == "searchSet")
-        for (const auto& f : call["args"][0])
-          if (json::str(f, "key") == SetOps::key(stair)) last = f;
-    return last;
+  // The files the engine's set search was sent from the `since`-th call on (the open file alone is
+  // searched as the pane searches it when the cache answered every other).
+  auto sentKeys = [&](std::size_t since) {
+    std::set<std::string> keys;
+    const auto calls = recordedCalls();
+    for (std::size_t k = since; k < calls.size(); ++k)
+      if (json::str(calls[k], "name") == "searchSet")
+        for (const auto& f : calls[k]["args"][0]) keys.insert(json::str(f, "key").value_or("?"));
+    return keys;
   };
-  struct SkipCase {
+  const std::set<std::string> none;
+  const std::set<std::string> all{SetOps::key(set / "A-101.pdf"), SetOps::key(set / "A-201.pdf"), SetOps::key(stair)};
+  struct CachedCase {
     const char* query;
     Json options;
     std::multiset<std::string> hits;
-    bool skipped;
+    std::set<std::string> sent;
   };
-  const SkipCase cases[] = {
-      {"door", Json::object(), doors, true},
-      {"DO+R", Json{{"regex", true}}, doors, false},
-      {"stair", Json::object(), {"S-201.pdf Sheet 1"}, false},
-      {"3", Json::object(), {"S-201.pdf Sheet 1"}, false},
+  const CachedCase cases[] = {
+      {"door", Json::object(), doors, none},
+      {"DO+R", Json{{"regex", true}}, doors, all},  // a pattern is the engine's
+      {"stair", Json::object(), {"S-201.pdf Sheet 1"}, none},
+      {"STAI", Json{{"wholeWord", true}}, {}, none},
+      {"3", Json::object(), {"S-201.pdf Sheet 1"}, none},
   };
   for (const auto& c : cases) {
     doc->search().controller().useOptions(SearchOptions::fromJson(c.options));
+    const std::size_t since = recordedCalls().size();
     EXPECT_EQ(searchSet(c.query), c.hits) << c.query;
-    const Json sent = sentForStair();
-    EXPECT_EQ(json::boolean(sent, "skip").value_or(false), c.skipped) << c.query << " " << sent.dump();
-    if (c.skipped) {
-      EXPECT_EQ(json::member(sent, "index"), nullptr) << "a skipped file's index is not read";
-    }
+    EXPECT_EQ(sentKeys(since), c.sent) << c.query;
   }
+
+  // S-201 changes on disk: it goes to the engine again, and its new text is found, not the cached one.
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + (dir / "changed").string() +
+                                  "' 'S-201.pdf=S-201:ISSUE-2:DOOR 3'"));
+  fs::copy_file(dir / "changed" / "S-201.pdf", stair, fs::copy_options::overwrite_existing);
+  doc->search().controller().useOptions(SearchOptions::fromJson(Json::object()));
+  const std::size_t since = recordedCalls().size();
+  EXPECT_EQ(searchSet("stair"), std::multiset<std::string>{});
+  EXPECT_EQ(sentKeys(since), (std::set<std::string>{SetOps::key(set / "A-101.pdf"), SetOps::key(stair)}));
+  EXPECT_EQ(searchSet("door"), (std::multiset<std::string>{"A-101.pdf Sheet 1", "A-201.pdf Sheet 1", "S-201.pdf Sheet 1"}));
 }
 
 }  // namespace

@@ -297,6 +297,29 @@ TEST(SearchControllerMessages, SetFilesWithoutHitsRedrawNothingAndTheEndShowsEve
   EXPECT_EQ(search.rowCount(), SearchHits::rows(search.hits(), true, host.key).size());
 }
 
+// The pane is redrawn at most ten times a second while the set is read, but the first hit shows at once,
+// and the search tells after how many files it did.
+TEST(SearchControllerMessages, TheFirstHitOfASetSearchIsShownAtOnceAfterTheFilesAnsweredBeforeIt) {
+  FakeSearchHost host;
+  SearchController search(host);
+  search.run("DOOR", Scope::set);
+  search.progress(Json{{"query", "DOOR"}, {"done", 0}, {"total", 9}});  // redraws the pane
+  for (int i = 0; i < 3; i++)
+    search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/F" + std::to_string(i) + ".pdf"}, {"fileIndex", i},
+                        {"hits", Json::array()}});
+  EXPECT_EQ(search.firstHitShownAfter(), std::nullopt);
+  const int before = host.refreshes;
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/A.pdf"}, {"fileIndex", 3}, {"hits", doorHits()}});
+  EXPECT_EQ(host.refreshes, before + 1) << "the first hit is drawn within the redraw's tenth of a second";
+  EXPECT_EQ(search.firstHitShownAfter(), 4u);
+  search.results(Json{{"query", "DOOR"}, {"scope", "set"}, {"key", "/s/B.pdf"}, {"fileIndex", 4}, {"hits", doorHits()}});
+  EXPECT_EQ(host.refreshes, before + 1) << "later hits wait for the next redraw";
+  EXPECT_EQ(search.firstHitShownAfter(), 4u);
+  // A new search counts again.
+  search.run("WALL", Scope::set);
+  EXPECT_EQ(search.firstHitShownAfter(), std::nullopt);
+}
+
 // Files answered together come as one message; a file that could not be searched is named in the status.
 TEST(SearchControllerMessages, FilesAnsweredTogetherAreTakenAndUnreadableFilesAreNamed) {
   FakeSearchHost host;
