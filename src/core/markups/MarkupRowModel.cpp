@@ -111,6 +111,7 @@ void MarkupRowModel::takeMarkups(const std::vector<Json>& markups, const std::ve
   // The same markups handed in again keep the rows they had: comparing a record costs far less than
   // copying it and freeing the one it replaces. Never when `markups` are these rows themselves.
   const bool reuse = &markups != &fileMarkups_;
+  bool sameRows = reuse && fold.rows.size() == fileMarkups_.size();
   std::vector<Json> rows;
   rows.reserve(fold.rows.size());
   for (std::size_t k = 0; k < fold.rows.size(); ++k) {
@@ -125,12 +126,22 @@ void MarkupRowModel::takeMarkups(const std::vector<Json>& markups, const std::ve
     }
     rows.push_back(record);
     if (folded) rows.back()["_groupCount"] = static_cast<std::int64_t>(folded->size() + 1);
+    sameRows = sameRows && rows.back() == fileMarkups_[k];
   }
+  // Nothing that composing reads has changed: what it made still holds, and only the filters run.
+  std::map<std::int64_t, std::string> labels;
+  for (std::size_t i = 0; i < pageLabels.size(); ++i) labels[static_cast<std::int64_t>(i)] = pageLabels[i];
+  const bool unchanged = sameRows && scope_ == Scope::file && !setRowsShown_ && hasDocument_ &&
+                         documentPath == documentPath_ && documentPath == collapsedFor_ && labels == fileLabels_ && columns == fileColumns_ &&
+                         members == groupMembers_;
   // `markups` may be this model's own rows: replace them only now.
   fileMarkups_ = std::move(rows);
+  if (unchanged) {
+    applyFilter();
+    return;
+  }
   groupMembers_ = std::move(members);
-  fileLabels_.clear();
-  for (std::size_t i = 0; i < pageLabels.size(); ++i) fileLabels_[static_cast<std::int64_t>(i)] = pageLabels[i];
+  fileLabels_ = std::move(labels);
   fileColumns_ = columns;
   if (scope_ == Scope::file && (!hasDocument_ || documentPath != collapsedFor_)) {
     collapsed_.clear();

@@ -333,6 +333,13 @@ TEST(MarkupRowModel, MarkupsHandedInAgainListAsAFreshList) {
     EXPECT_EQ(model.all(), fresh.all());
     EXPECT_EQ(model.snapshot(), fresh.snapshot());
   }
+  // The same markups under other sheet labels or columns show them.
+  auto relabelled = modelOf(first);
+  relabelled.setSortKey("page");
+  relabelled.takeMarkups(first, {"S-201"}, {{{"key", "cost"}, {"name", "Cost"}}}, std::string("/plans/A-101.pdf"));
+  relabelled.applyFilter();
+  EXPECT_EQ(relabelled.groups().at(0).title, "S-201");
+  EXPECT_EQ(relabelled.customColumns(), (std::vector<std::string>{"cost"}));
   // Its own rows handed back keep the group's count.
   auto model = modelOf(first);
   model.takeMarkups(model.fileMarkups(), {"A-101"}, {}, std::string("/plans/A-101.pdf"));
