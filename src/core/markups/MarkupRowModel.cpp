@@ -103,24 +103,45 @@ void MarkupRowModel::takeMarkups(const std::vector<Json>& markups, const std::ve
   for (const auto& m : markups)
     if (isListed(m)) listed.push_back(&m);
   auto fold = MarkupFilter::foldGroups(listed);
-  std::vector<Json> rows;
-  rows.reserve(fold.rows.size());
-  for (auto i : fold.rows) rows.push_back(*listed[i]);
   std::unordered_map<std::string, std::vector<Json>> members;
   for (auto& [group, positions] : fold.members) {
     auto& list = members[group];
     for (auto i : positions) list.push_back(*listed[i]);
   }
-  if (!members.empty())
-    for (auto& row : rows)
-      if (auto* id = json::text(row, "id"))
-        if (auto hit = members.find(*id); hit != members.end())
-          row["_groupCount"] = static_cast<std::int64_t>(hit->second.size() + 1);
+  // The same markups handed in again keep the rows they had: comparing a record costs far less than
+  // copying it and freeing the one it replaces. Never when `markups` are these rows themselves.
+  const bool reuse = &markups != &fileMarkups_;
+  bool sameRows = reuse && fold.rows.size() == fileMarkups_.size();
+  std::vector<Json> rows;
+  rows.reserve(fold.rows.size());
+  for (std::size_t k = 0; k < fold.rows.size(); ++k) {
+    const Json& record = *listed[fold.rows[k]];
+    const std::vector<Json>* folded = nullptr;
+    if (!members.empty())
+      if (auto* id = json::text(record, "id"))
+        if (auto hit = members.find(*id); hit != members.end()) folded = &hit->second;
+    if (reuse && !folded && k < fileMarkups_.size() && fileMarkups_[k] == record) {
+      rows.push_back(std::move(fileMarkups_[k]));
+      continue;
+    }
+    rows.push_back(record);
+    if (folded) rows.back()["_groupCount"] = static_cast<std::int64_t>(folded->size() + 1);
+    sameRows = sameRows && rows.back() == fileMarkups_[k];
+  }
+  // Nothing that composing reads has changed: what it made still holds, and only the filters run.
+  std::map<std::int64_t, std::string> labels;
+  for (std::size_t i = 0; i < pageLabels.size(); ++i) labels[static_cast<std::int64_t>(i)] = pageLabels[i];
+  const bool unchanged = sameRows && scope_ == Scope::file && !setRowsShown_ && hasDocument_ &&
+                         documentPath == documentPath_ && documentPath == collapsedFor_ && labels == fileLabels_ && columns == fileColumns_ &&
+                         members == groupMembers_;
   // `markups` may be this model's own rows: replace them only now.
   fileMarkups_ = std::move(rows);
+  if (unchanged) {
+    applyFilter();
+    return;
+  }
   groupMembers_ = std::move(members);
-  fileLabels_.clear();
-  for (std::size_t i = 0; i < pageLabels.size(); ++i) fileLabels_[static_cast<std::int64_t>(i)] = pageLabels[i];
+  fileLabels_ = std::move(labels);
   fileColumns_ = columns;
   if (scope_ == Scope::file && (!hasDocument_ || documentPath != collapsedFor_)) {
     collapsed_.clear();

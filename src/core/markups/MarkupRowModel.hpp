@@ -228,6 +228,7 @@ class MarkupRowModel {
   void appendValue(std::string& out, const Json& row, std::string_view key) const;
   std::pair<std::string, std::string> groupOf(const Json& row, const std::string& sortKey) const;
   void buildItems();
+  void visitTotalled(const std::vector<std::size_t>& rows, const std::function<void(const Json& row)>& visit) const;
   void notePositions();
   bool updateInPlace(const std::vector<Pick>& edits, TableChange& out);
   bool updateRows(const std::vector<Pick>& changes, const std::vector<std::string>& removing,

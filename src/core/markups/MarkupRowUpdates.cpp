@@ -443,26 +443,53 @@ std::vector<Json> MarkupRowModel::totalled(const std::vector<std::size_t>& rows)
   return out;
 }
 
+// The rows of totalled() where they are kept, without copying them: a member of this document's
+// folded group is visited as it is stored, since the keys expanded() copies onto it from its head
+// ("_file" and the sheet) never decide what counts or whose id it is.
+void MarkupRowModel::visitTotalled(const std::vector<std::size_t>& rows,
+                                   const std::function<void(const Json& row)>& visit) const {
+  const bool every = !summableKeys().empty();
+  auto counted = [&](const Json& row) {
+    if (every || MarkupColumns::isMeasure(row)) visit(row);
+  };
+  const bool folded = !groupMembers_.empty() || !setGroupMembers_.empty();
+  for (auto i : rows) {
+    const Json& row = all()[i];
+    counted(row);
+    if (!folded) continue;
+    auto* id = json::text(row, "id");
+    if (!id) continue;
+    const std::vector<Json>* members = nullptr;
+    if (json::member(row, "_file")) {
+      if (auto it = setGroupMembers_.find(rowKey(row)); it != setGroupMembers_.end()) members = &it->second;
+    } else if (auto it = groupMembers_.find(*id); it != groupMembers_.end()) {
+      members = &it->second;
+    }
+    if (members)
+      for (const auto& member : *members) counted(member);
+  }
+}
+
 std::vector<std::string> MarkupRowModel::totalledIds(const std::vector<std::size_t>& rows) const {
   std::vector<std::string> out;
-  for (const auto& row : totalled(rows)) {
+  visitTotalled(rows, [&](const Json& row) {
     auto* file = json::text(row, "_file");
-    if (file && (!documentPath_ || *file != *documentPath_)) continue;
+    if (file && (!documentPath_ || *file != *documentPath_)) return;
     if (auto* id = json::text(row, "id")) out.push_back(*id);
-  }
+  });
   return out;
 }
 
 Json MarkupRowModel::totalledByFile(const std::vector<std::size_t>& rows) const {
   Json out = Json::object();
-  for (const auto& row : totalled(rows)) {
+  visitTotalled(rows, [&](const Json& row) {
     auto* id = json::text(row, "id");
-    if (!id) continue;
+    if (!id) return;
     auto* file = json::text(row, "_file");
     const std::string key = file ? *file : documentPath_.value_or("");
     if (!out.contains(key)) out[key] = Json::array();
     out[key].push_back(*id);
-  }
+  });
   return out;
 }
 

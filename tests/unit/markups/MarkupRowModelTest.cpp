@@ -285,6 +285,67 @@ TEST(MarkupRowModel, AWholeSetListAsksForTheTotalsOfEveryFilesMeasurements) {
   EXPECT_EQ((*whole->fileBatches)[1], (Json{{"/set/A-101.pdf", {"a1"}}, {"/set/A-102.pdf", {"b1"}}})) << whole->groupKeys[0];
 }
 
+// The totals ask for the measurements a row stands for, members of its folded group included, or for
+// every row once a custom column is summed.
+TEST(MarkupRowModel, TotalsAskForTheMembersOfFoldedGroups) {
+  const std::vector<Json> markups = {
+      {{"id", "g"}, {"group", "g"}, {"type", "cloud"}, {"subject", "Wall"}},
+      {{"id", "g1"}, {"group", "g"}, {"type", "measureLength"}, {"subject", "Wall"}},
+      {{"id", "g2"}, {"group", "g"}, {"type", "rect"}, {"subject", "Wall"}},
+      {{"id", "a"}, {"type", "measureArea"}, {"subject", "Floor"}, {"columns", {{"cost", 3}}}},
+      {{"id", "b"}, {"type", "cloud"}, {"subject", "Floor"}},
+  };
+  struct Case {
+    const char* name;
+    std::vector<Json> columns;
+    std::vector<std::vector<std::string>> batches;  // the whole list, then each group asked for
+  };
+  const Json cost = {{"key", "cost"}, {"name", "Cost"}, {"type", "number"}};
+  const Case cases[] = {
+      // The group header of Wall is asked for only when its head row measures.
+      {"measurements", {}, {{"a", "g1"}, {"a"}}},
+      {"a summed column", {cost}, {{"a", "b", "g", "g1", "g2"}, {"a", "b"}, {"g", "g1", "g2"}}},
+  };
+  for (const auto& c : cases) {
+    auto model = sortedBy(markups, "subject", c.columns);
+    auto request = model.totalsRequest();
+    ASSERT_TRUE(request) << c.name;
+    EXPECT_EQ(request->batches, c.batches) << c.name;
+    EXPECT_EQ(request->groupKeys.size() + 1, c.batches.size()) << c.name;
+  }
+}
+
+// Handing the list the markups it holds again, or with one changed, gives the rows a new list would.
+TEST(MarkupRowModel, MarkupsHandedInAgainListAsAFreshList) {
+  const std::vector<Json> first = {
+      {{"id", "g"}, {"group", "g"}, {"subject", "Wall"}},
+      {{"id", "g1"}, {"group", "g"}, {"subject", "Wall"}},
+      {{"id", "a"}, {"subject", "Floor"}, {"contents", "old"}},
+      {{"id", "b"}, {"subject", "Door"}},
+  };
+  std::vector<Json> changed = first;
+  changed[2]["contents"] = "new";
+  std::vector<Json> fewer = {first[3], first[2]};
+  for (const std::vector<Json>* next : std::vector<const std::vector<Json>*>{&first, &changed, &fewer}) {
+    auto model = modelOf(first);
+    model.takeMarkups(*next, {"A-101"}, {}, std::string("/plans/A-101.pdf"));
+    auto fresh = modelOf(*next);
+    EXPECT_EQ(model.all(), fresh.all());
+    EXPECT_EQ(model.snapshot(), fresh.snapshot());
+  }
+  // The same markups under other sheet labels or columns show them.
+  auto relabelled = modelOf(first);
+  relabelled.setSortKey("page");
+  relabelled.takeMarkups(first, {"S-201"}, {{{"key", "cost"}, {"name", "Cost"}}}, std::string("/plans/A-101.pdf"));
+  relabelled.applyFilter();
+  EXPECT_EQ(relabelled.groups().at(0).title, "S-201");
+  EXPECT_EQ(relabelled.customColumns(), (std::vector<std::string>{"cost"}));
+  // Its own rows handed back keep the group's count.
+  auto model = modelOf(first);
+  model.takeMarkups(model.fileMarkups(), {"A-101"}, {}, std::string("/plans/A-101.pdf"));
+  EXPECT_EQ(model.all(), modelOf(first).all());
+}
+
 TEST(MarkupRowModel, CustomColumnsNamedFirstThenKeysInUse) {
   auto model = modelOf(
       {
