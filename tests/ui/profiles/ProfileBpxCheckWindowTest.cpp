@@ -8,7 +8,6 @@
 #include "core/profiles/RevuProfiles.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
-// Last: it brings X11's macros.
 #include "tests/support/UiTest.hpp"
 
 using namespace quova;

@@ -12,7 +12,6 @@
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/UiTestSupport.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
-// Last: it brings X11's macros.
 #include "tests/support/UiTest.hpp"
 
 using namespace quova;

@@ -80,6 +80,32 @@ void stdSectionDoubleClick(test::Input& input, Gtk::Widget& widget) {
   test::pump(0.3);
 }
 
+// A column view keeps its rows in an inner list view, and makes widgets only for the rows near what it
+// shows. The Profiles window is shared by the tests, and its tables stay scrolled where an earlier test
+// left them: a row is scrolled into view before it is looked for or clicked.
+Gtk::Widget* stdSectionRowsOf(Gtk::ColumnView& table) {
+  for (auto* child = table.get_first_child(); child; child = child->get_next_sibling())
+    if (GTK_IS_LIST_VIEW(child->gobj())) return child;
+  return nullptr;
+}
+
+void stdSectionScrollTo(Gtk::ColumnView& table, std::size_t row) {
+  if (auto* rows = stdSectionRowsOf(table))
+    gtk_widget_activate_action(rows->gobj(), "list.scroll-to-item", "u", static_cast<guint>(row));
+}
+
+// True when the widget is drawn and its middle lies among the table's shown rows (not under the column
+// titles, not scrolled off), where a click at its middle reaches it.
+bool stdSectionInView(Gtk::ColumnView& table, Gtk::Widget* widget) {
+  auto* rows = stdSectionRowsOf(table);
+  if (!rows || !widget || !widget->get_mapped() || widget->get_width() <= 0) return false;
+  graphene_point_t mid =
+      GRAPHENE_POINT_INIT(static_cast<float>(widget->get_width() / 2.0), static_cast<float>(widget->get_height() / 2.0));
+  graphene_point_t at;
+  if (!gtk_widget_compute_point(widget->gobj(), rows->gobj(), &mid, &at)) return false;
+  return at.x >= 0 && at.y >= 0 && at.x < rows->get_width() && at.y < rows->get_height();
+}
+
 class StandardsSectionUi : public test::ShellTest {
  protected:
   static void SetUpTestSuite() { test::startGtk(); }
@@ -148,8 +174,12 @@ class StandardsSectionUi : public test::ShellTest {
       if (window->entries()[i].name == name) row = i;
     EXPECT_TRUE(row.has_value()) << name;
     Gtk::Label* cell = nullptr;
+    if (row) stdSectionScrollTo(window->table(), *row);
     EXPECT_TRUE(test::runUntil(
-        [&] { return (cell = window->cellLabel(*row, ManageProfilesWindow::Column::name)) && cell->get_width() > 0; },
+        [&] {
+          cell = window->cellLabel(*row, ManageProfilesWindow::Column::name);
+          return stdSectionInView(window->table(), cell);
+        },
         5));
     const std::string quoted = "\u201C" + name + "\u201D";
     EXPECT_TRUE(test::clickUntil(
@@ -167,12 +197,18 @@ class StandardsSectionUi : public test::ShellTest {
     return std::nullopt;
   }
 
+  // The row's title, scrolled into view; null when it does not come.
+  Gtk::Label* titleInView(StandardsSection& s, std::size_t row) {
+    stdSectionScrollTo(s.table(), row);
+    Gtk::Label* label = nullptr;
+    test::runUntil([&] { return stdSectionInView(s.table(), label = s.titleLabel(row)); }, 5);
+    return stdSectionInView(s.table(), label) ? label : nullptr;
+  }
+
   // Clicks the row's title until it is the selected row.
   bool pickRow(StandardsSection& s, std::size_t row) {
-    Gtk::Label* label = nullptr;
-    if (!test::runUntil([&] { return (label = s.titleLabel(row)) && label->get_mapped() && label->get_width() > 0; },
-                        5))
-      return false;
+    Gtk::Label* label = titleInView(s, row);
+    if (!label) return false;
     return test::clickUntil(
         input, *label, [&] { return s.selected() == row; }, 5);
   }
@@ -203,7 +239,8 @@ TEST_F(StandardsSectionUi, TickingLockedOnStatusValuesWritesTheLockToTheProfileF
   const auto statuses = rowOf(s, {StdSectionRow::Kind::item, "", StandardItem::statuses});
   ASSERT_TRUE(statuses);
   Gtk::CheckButton* box = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (box = s.lockBox(*statuses)) && box->get_mapped(); }, 5));
+  stdSectionScrollTo(s.table(), *statuses);
+  ASSERT_TRUE(test::runUntil([&] { return stdSectionInView(s.table(), box = s.lockBox(*statuses)); }, 5));
   EXPECT_TRUE(box->is_sensitive());
   ASSERT_TRUE(test::clickUntil(
       input, *box, [&] { return json::boolean(stdSectionStandard(office)["statuses"], "locked") == true; }));
@@ -233,7 +270,7 @@ TEST_F(StandardsSectionUi, TickingLockedOnStatusValuesWritesTheLockToTheProfileF
   ASSERT_TRUE(pickRow(bare, *subjects));
   const auto lists = rowOf(bare, {StdSectionRow::Kind::group, "Lists", StandardItem::toolStyles});
   ASSERT_TRUE(lists);
-  Gtk::Label* header = bare.titleLabel(*lists);
+  Gtk::Label* header = titleInView(bare, *lists);
   ASSERT_TRUE(header);
   test::clickWidget(input, *header);
   EXPECT_EQ(bare.selected(), subjects);
@@ -505,10 +542,8 @@ TEST_F(StandardsSectionUi, DoubleClickingARowOpensItsEditorAndTheKeysEndIt) {
   ASSERT_TRUE(colours);
   const std::string before = stdSectionBytes(office);
   auto openByDoubleClick = [&] {
-    Gtk::Label* label = nullptr;
-    if (!test::runUntil(
-            [&] { return (label = s.titleLabel(*colours)) && label->get_mapped() && label->get_width() > 0; }, 5))
-      return false;
+    Gtk::Label* label = titleInView(s, *colours);
+    if (!label) return false;
     for (int attempt = 0; attempt < 3 && !s.editor(); ++attempt) {
       stdSectionDoubleClick(input, *label);
       test::runUntil([&] { return s.editor() && s.editor()->sheet().is_visible(); }, 5);
