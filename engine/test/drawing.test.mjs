@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDrawing, DrawOverBudget, DrawingSetAside, DRAW_BUDGET_MS, RELEASED_IDLE_MS } from '../src/core/drawing.mjs';
+import { makeDrawing, DrawOverBudget, DrawingSetAside, DrawingClosed, DRAW_BUDGET_MS, RELEASED_IDLE_MS } from '../src/core/drawing.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 
 // Timers run by hand: `run()` fires every timer that is due.
@@ -118,6 +118,24 @@ test('closing keeps an idle worker and stops a busy one; hidden annotations reac
   assert.equal(busy.sessions[0].ended, true, 'a drawing under way goes with its worker');
   timers.run();
   await assert.rejects(drawn);
+});
+
+test('what waits for a closed document fails as stopped, not as a sheet that cannot be drawn', async () => {
+  // The stage tells a cancellation (this name) from damage; only damage is shown on the sheet.
+  const stopped = (e) => e instanceof DrawingClosed && e.name === 'RenderingCancelledException';
+  const timers = timersByHand();
+  const { open, sessions } = fakeOpen();
+  const drawing = makeDrawing(open, { timers });
+  const first = drawing.draw(1, {});
+  const waiting = [drawing.draw(2, {}), drawing.draw(3, {}, { asideable: true }), drawing.text(4)];
+  await turn();
+  drawing.close();
+  sessions[0].tasks.get(1).finish();
+  await first;
+  for (const w of waiting) await assert.rejects(w, stopped);
+  await assert.rejects(drawing.draw(5, {}), stopped);
+  await assert.rejects(drawing.text(5), stopped);
+  assert.equal(drawing.overBudget(2), false);
 });
 
 test('a page drawn to be let go is released once drawn, the others are kept', async () => {

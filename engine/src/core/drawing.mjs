@@ -19,6 +19,16 @@ export class DrawingSetAside extends Error {
   }
 }
 
+// A drawing stopped because its document was closed (another one opened, or the same file read again): it
+// is no sheet that cannot be drawn, and its document's sheets are not drawn again.
+export class DrawingClosed extends Error {
+  constructor() {
+    super('The document was closed.');
+    this.name = 'RenderingCancelledException';
+    this.closed = true;
+  }
+}
+
 export class DrawOverBudget extends Error {
   constructor(budgetMs, doing = 'drawing it') {
     super(`${doing} took longer than ${Math.round(budgetMs / 1000)} seconds`);
@@ -79,7 +89,7 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
   // instructions); drawing the page again reads them again.
   // `asidesAsked`: the count of asides when the drawing was asked for, if it may be set aside.
   async function runNow(pageNumber, work, doing, release = false, asidesAsked = null) {
-    if (closed) throw new Error('The document was closed.');
+    if (closed) throw new DrawingClosed();
     if (overBudget.has(pageNumber)) throw new DrawOverBudget(budgetMs, doing);
     const asideable = asidesAsked !== null;
     if (asideable && asides !== asidesAsked) throw new DrawingSetAside();
@@ -98,7 +108,8 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
     const done = (async () => {
       const pdf = await s.ready;
       const page = await pdf.getPage(pageNumber);
-      if (over || closed) return undefined;
+      if (closed) throw new DrawingClosed();
+      if (over) return undefined;
       if (asideable && asides !== asidesAsked) throw new DrawingSetAside();
       task = work(page);
       const value = await task.promise;
@@ -118,6 +129,7 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
       return await Promise.race([done, limit]);
     } catch (e) {
       if (setAside && !over) throw new DrawingSetAside();
+      if (closed && !over) throw new DrawingClosed();
       if (over) {
         overBudget.add(pageNumber);
         try { task?.cancel?.(); } catch { /* gone */ }

@@ -92,12 +92,15 @@ export function install(ctx) {
   }
 
   // Notes each sheet's number in its record; answers the numbers (null where none was found).
+  // Fails when another document was opened while they were read: its sheets were not the ones read.
   async function readNumbers() {
     await ctx.document.loaded;
     requireOpen();
+    const gen = ctx.document.generation;
     const pdf = ctx.document.pdf;
     // pdf.js reads the file as it was opened: its pages are taken in the order of the sheets.
     const numbers = await readSheetNumbers({ numPages: pdf.numPages, getPage: (n) => ctx.document.textPage(ctx.document.pdfPage(n - 1)) });
+    if (gen !== ctx.document.generation) throw new Error('Another document was opened.');
     const pages = model.pages.map((p) => ({ ...p }));
     numbers.forEach((number, i) => { if (number) pages[i].sheet = number; });
     ctx.setPages(pages);

@@ -39,13 +39,20 @@ export function sheetNumberOf(items, view, rotate = 0) {
   return best ? best.text : null;
 }
 
-// The sheet number of every page of a pdf.js document, in page order (null where none was found).
+// The sheet number of every page of a pdf.js document, in page order (null where none was found). A page
+// that cannot be read (a broken page tree, damaged contents) has none; the pages after it are still read.
 export async function readSheetNumbers(pdf) {
   const numbers = [];
   for (let i = 1; i <= pdf.numPages; i++) {
-    const page = await pdf.getPage(i);
-    const content = await page.getTextContent();
-    numbers.push(sheetNumberOf(content.items, page.view, page.rotate));
+    let number = null;
+    try {
+      const page = await pdf.getPage(i);
+      const content = await page.getTextContent();
+      number = sheetNumberOf(content.items, page.view, page.rotate);
+    } catch {
+      // unreadable: no number
+    }
+    numbers.push(number);
   }
   return numbers;
 }

@@ -19,6 +19,7 @@
 #include "app/compare/OverlaySheet.hpp"
 #include "app/document/Doc.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/navigation/SheetNumberDetection.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "tests/support/EngineRecord.hpp"
 #include "tests/support/MessageDialogs.hpp"
@@ -223,6 +224,17 @@ TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {
       if (entry.action == SheetList::MenuEntry::Action::detect) sidebar().runMenuEntry(entry);
     return oneDialog();
   };
+  // The report that follows the question: told apart from it by its title, since the report may take the
+  // address the question had once it was freed.
+  auto reportShown = [] {
+    auto shown = dialogs();
+    return shown.size() == 1 && title(shown.front()) != SheetNumberDetection::questionTitle;
+  };
+  auto shownTitles = [] {
+    std::string out = "dialogs shown:";
+    for (auto* d : dialogs()) out += " \"" + title(d) + "\"";
+    return out;
+  };
   // Cancelled, nothing is read.
   auto* question = detect();
   ASSERT_NE(question, nullptr);
@@ -239,7 +251,7 @@ TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {
   question = detect();
   ASSERT_NE(question, nullptr);
   question->response(0);
-  ASSERT_TRUE(runUntil([&] { auto shown = dialogs(); return shown.size() == 1 && shown.front() != question; }, 90));
+  ASSERT_TRUE(runUntil(reportShown, 90)) << shownTitles();
   auto* report = oneDialog();
   EXPECT_EQ(title(report), "No sheet numbers found");
   EXPECT_EQ(detail(report), "None of the 4 sheets has a sheet number in the bottom-right title block area. Rename "
@@ -262,7 +274,7 @@ TEST_F(SidebarWindow, DetectSheetNumbersAsksThenTellsWhatItFound) {
   question = detect();
   ASSERT_NE(question, nullptr);
   question->response(0);
-  ASSERT_TRUE(runUntil([&] { auto shown = dialogs(); return shown.size() == 1 && shown.front() != question; }, 90));
+  ASSERT_TRUE(runUntil(reportShown, 90)) << shownTitles();
   report = oneDialog();
   EXPECT_EQ(title(report), "Renamed 1 sheet");
   EXPECT_EQ(detail(report), "Found a sheet number on 1 of 1 sheets.");
