@@ -8,7 +8,9 @@
 // and kept for the life of the process in a stock of idle recognisers that the threads take from and give
 // back. It may be called on any thread; a caller must not use the same poppler document on two threads at
 // once, and poppler renders one document on one thread at a time, so the threads render at once only from
-// copies of the page a caller can open (PageCopies). It never touches a window or the drawing engine.
+// copies of the page a caller can open (PageCopies). A scanned sheet that is one picture has its tiles cut
+// from the picture decoded once (ScanPicture, scanOf) instead, by the threads at once and with the bytes
+// its render would give. It never touches a window or the drawing engine.
 // poppler-glib has headers of the same names: name poppler-cpp's by their folder.
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
