@@ -60,7 +60,7 @@ std::string scanPicDifferences(const ScanPicture::Tile& tile, const poppler::ima
 
 // The letter scan at 300 dpi is its picture's own size (one more pixel each way, as the renderer scales
 // it); at 600 dpi and the big sheet at 200 dpi it is scaled up; on the page turned 90° the picture is
-// turned back, upright on the render. Every region, at the page's corners, in
+// turned back, upright on the render; a clip to the whole page cuts nothing. Every region, at the page's corners, in
 // its middle and off its edges, holds the bytes of the same region of the whole render.
 TEST(ScanPicture, ATileHoldsTheBytesOfTheSameRegionOfTheWholeRender) {
   struct {
@@ -72,6 +72,7 @@ TEST(ScanPicture, ATileHoldsTheBytesOfTheSameRegionOfTheWholeRender) {
       {"scan.pdf", 600, 2550},
       {"scan-sheet.pdf", 200, 5400},
       {"scan-r90.pdf", 300, 2550},
+      {"scan-clip.pdf", 300, 2550},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(int(c.dpi)) + " dpi");
