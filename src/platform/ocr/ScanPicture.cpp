@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 namespace quova::OCREngine {
 
@@ -44,7 +42,7 @@ class ScanProbe : public OutputDev {
   double mat[6] = {};
   int sourceWidth = 0, sourceHeight = 0;
   std::vector<std::uint8_t> source;
-  // The crop box's clip in device pixels, when the parser clips to it.
+  // The clip's rectangle in device pixels, when there is one.
   double clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
   int clips = 0;
 
@@ -184,8 +182,8 @@ class ScanProbe : public OutputDev {
   }
 
  private:
-  // The crop box that the content parser clips to before the page's content; any other clip may cut the
-  // picture and leaves it to the renderer.
+  // One clip to a rectangle upright on the render, before the picture (a scanner's clip to its page, or the
+  // crop box); any other clip may cut the picture and leaves the page to the renderer.
   void takeClip(GfxState* state) {
     if (clips++ > 0 || seenPicture) {
       usable = false;
@@ -202,7 +200,10 @@ class ScanProbe : public OutputDev {
       return;
     }
     double xs[5], ys[5];
-    for (int i = 0; i < sub->getNumPoints(); ++i) state->transform(sub->getX(i), sub->getY(i), &xs[i], &ys[i]);
+    for (int i = 0; i < sub->getNumPoints(); ++i) {
+      if (sub->getCurve(i)) usable = false;
+      state->transform(sub->getX(i), sub->getY(i), &xs[i], &ys[i]);
+    }
     // A rectangle upright in device space: the two x's and two y's each appear twice.
     clipX0 = *std::min_element(xs, xs + 4);
     clipX1 = *std::max_element(xs, xs + 4);
