@@ -279,33 +279,51 @@ std::unique_ptr<ScanPicture> ScanPicture::fromPixels(std::vector<std::uint8_t> s
                                                      int sourceHeight, const Placement& placement, bool interpolate) {
   const int scaledWidth = placement.scaledWidth, scaledHeight = placement.scaledHeight;
   if (sourceWidth < 1 || sourceHeight < 1 || scaledWidth < 1 || scaledHeight < 1) return nullptr;
-  // Only a picture scaled up on both axes, and interpolated: poppler leaves the interpolation out at four
-  // times or more unless the picture asks for it.
-  if (scaledWidth < sourceWidth || scaledHeight < sourceHeight) return nullptr;
-  if (!interpolate && (scaledWidth / sourceWidth >= 4 || scaledHeight / sourceHeight >= 4)) return nullptr;
-  // The scaled picture's steps, summed from its first pixel as the renderer sums them.
   std::unique_ptr<ScanPicture> picture(new ScanPicture());
-  picture->columns_.resize(std::size_t(scaledWidth));
-  {
+  if (scaledWidth < sourceWidth && scaledHeight < sourceHeight) {
+    // Scaled down on both axes: each scaled pixel averages a box of picture pixels, the boxes' sides
+    // spread by Bresenham's steps as the renderer spreads them.
+    picture->down_ = true;
+    auto boxes = [](int source, int scaled, std::vector<Step>& steps) {
+      const int p = source / scaled, q = source % scaled;
+      steps.resize(std::size_t(scaled));
+      int t = 0, at = 0;
+      for (int i = 0; i < scaled; ++i) {
+        int step = p;
+        if ((t += q) >= scaled) {
+          t -= scaled;
+          step = p + 1;
+        }
+        steps[std::size_t(i)] = {at, 0, step};
+        at += step;
+      }
+    };
+    boxes(sourceWidth, scaledWidth, picture->columns_);
+    boxes(sourceHeight, scaledHeight, picture->rows_);
+  } else if (scaledWidth >= sourceWidth && scaledHeight >= sourceHeight) {
+    // Scaled up on both axes, and interpolated: poppler leaves the interpolation out at four times or more
+    // unless the picture asks for it. The steps are summed from the first pixel as the renderer sums them.
+    if (!interpolate && (scaledWidth / sourceWidth >= 4 || scaledHeight / sourceHeight >= 4)) return nullptr;
+    picture->columns_.resize(std::size_t(scaledWidth));
     const double xStep = (double)sourceWidth / scaledWidth;
     double xSrc = 0.0, xInt;
     for (int x = 0; x < scaledWidth; ++x) {
       const double xFrac = std::modf(xSrc, &xInt);
-      picture->columns_[std::size_t(x)] = {std::min((int)xInt, sourceWidth - 1), xFrac};
+      picture->columns_[std::size_t(x)] = {std::min((int)xInt, sourceWidth - 1), xFrac, 2};
       xSrc += xStep;
     }
-  }
-  picture->rows_.resize(std::size_t(scaledHeight));
-  {
+    picture->rows_.resize(std::size_t(scaledHeight));
     const double yStep = (double)sourceHeight / scaledHeight;
     double ySrc = 0.0, yInt;
     int current = -1;
     for (int y = 0; y < scaledHeight; ++y) {
       const double yFrac = std::modf(ySrc, &yInt);
       if ((int)yInt > current) ++current;
-      picture->rows_[std::size_t(y)] = {current, yFrac};
+      picture->rows_[std::size_t(y)] = {current, yFrac, 2};
       ySrc += yStep;
     }
+  } else {
+    return nullptr;
   }
   picture->source_ = std::move(source);
   picture->sourceWidth_ = sourceWidth;
@@ -330,6 +348,15 @@ std::optional<ScanPicture::Tile> ScanPicture::cut(long x, long y, long width, lo
   const long picY0 = std::max<long>({placement_.y, 0, y});
   const long picY1 = std::min<long>({long(placement_.y) + placement_.scaledHeight, height_, y + height});
   if (picX0 >= picX1 || picY0 >= picY1) return tile;
+  if (down_) {
+    cutDown(tile, x, y, picX0, picX1, picY0, picY1);
+  } else {
+    cutUp(tile, x, y, picX0, picX1, picY0, picY1);
+  }
+  return tile;
+}
+
+void ScanPicture::cutUp(Tile& tile, long x, long y, long picX0, long picX1, long picY0, long picY1) const {
   const std::size_t span = std::size_t(picX1 - picX0);
 
   // A picture row widened to the scaled columns of the span (its last pixel doubled past its end); the
@@ -365,7 +392,32 @@ std::optional<ScanPicture::Tile> ScanPicture::cut(long x, long y, long width, lo
     const double f = r.frac, g = 1.0 - r.frac;
     for (std::size_t i = 0; i < span; ++i) out[i] = (std::uint8_t)(unsigned)(a[i] * g + b[i] * f);
   }
-  return tile;
+}
+
+void ScanPicture::cutDown(Tile& tile, long x, long y, long picX0, long picX1, long picY0, long picY1) const {
+  const Step* c = columns_.data() + (picX0 - placement_.x);
+  const std::size_t span = std::size_t(picX1 - picX0);
+  // The picture's columns under the span, summed down each scaled row's box.
+  const int from = c[0].at, to = c[span - 1].at + c[span - 1].count;
+  std::vector<unsigned> sums(std::size_t(to - from));
+  const int xp = sourceWidth_ / placement_.scaledWidth;
+  for (long row = picY0; row < picY1; ++row) {
+    const Step& r = rows_[std::size_t(row - placement_.y)];
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (int k = 0; k < r.count; ++k) {
+      const std::uint8_t* src = source_.data() + std::size_t(r.at + k) * std::size_t(sourceWidth_) + from;
+      for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += src[i];
+    }
+    // The sum ÷ (rows × columns) as the renderer divides it: times 2²³ ÷ the box's pixels, shifted back.
+    const unsigned d0 = unsigned((1 << 23) / (r.count * xp)), d1 = unsigned((1 << 23) / (r.count * (xp + 1)));
+    std::uint8_t* out = tile.pixels.data() + std::size_t(row - y) * std::size_t(tile.stride) + std::size_t(picX0 - x);
+    for (std::size_t i = 0; i < span; ++i) {
+      unsigned sum = 0;
+      const unsigned* box = sums.data() + (c[i].at - from);
+      for (int k = 0; k < c[i].count; ++k) sum += box[k];
+      out[i] = (std::uint8_t)((sum * (c[i].count == xp ? d0 : d1)) >> 23);
+    }
+  }
 }
 
 }  // namespace quova::OCREngine

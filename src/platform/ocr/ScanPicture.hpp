@@ -6,9 +6,9 @@
 // is instead read through poppler's own parser and decoder once; each tile is then scaled from the
 // decoded picture alone, with the arithmetic of poppler's Splash renderer, so that it holds the same bytes
 // as the same region of the whole sheet rendered at once in 8-bit grey. A sheet the picture can't stand
-// for (anything else drawn, a turned or skewed picture, one scaled down or without interpolation, a
-// colour or masked picture, a picture over `Limits::sourceBytes`) gives no ScanPicture, and the sheet is
-// rendered tile by tile as before.
+// for (anything else drawn, a turned or skewed picture, one scaled down on one axis and up on the other or
+// up four times without interpolation, a masked picture or one neither grey nor RGB, a picture over
+// `Limits::sourceBytes`) gives no ScanPicture, and the sheet is rendered tile by tile as before.
 // Built on poppler's private headers: the application's other code never includes them. Once made, a
 // ScanPicture holds no poppler object; cut may be called on several threads at once.
 #include <cstdint>
@@ -67,21 +67,26 @@ class ScanPicture {
     int x = 0, y = 0;                    // the scaled picture's top-left pixel in the render
     int scaledWidth = 0, scaledHeight = 0;
   };
-  // A picture of `sourceWidth` × `sourceHeight` grey bytes, scaled up into `placement`; none when the
-  // scale is one poppler wouldn't interpolate.
+  // A picture of `sourceWidth` × `sourceHeight` grey bytes, scaled into `placement`; none when poppler
+  // would scale it another way than the two below.
   static std::unique_ptr<ScanPicture> fromPixels(std::vector<std::uint8_t> source, int sourceWidth, int sourceHeight,
                                                  const Placement& placement, bool interpolate);
+  void cutUp(Tile& tile, long x, long y, long x0, long x1, long y0, long y1) const;
+  void cutDown(Tile& tile, long x, long y, long x0, long x1, long y0, long y1) const;
 
-  // Where scaled column j (or row i) reads the picture: the first of the two pixels it weighs, and the
-  // weight of the second.
+  // Where scaled column j (or row i) reads the picture. Scaled up, the first of the two pixels it weighs
+  // and the weight of the second; scaled down, the first of the `count` pixels it averages.
   struct Step {
     int at = 0;
     double frac = 0;
+    int count = 0;
   };
   std::vector<std::uint8_t> source_;
   int sourceWidth_ = 0, sourceHeight_ = 0;
   int width_ = 0, height_ = 0;
   Placement placement_;
+  // Scaled down on both axes (a box average), else up (interpolated).
+  bool down_ = false;
   std::vector<Step> columns_, rows_;
 };
 

@@ -60,7 +60,8 @@ std::string scanPicDifferences(const ScanPicture::Tile& tile, const poppler::ima
 
 // The letter scan at 300 dpi is its picture's own size (one more pixel each way, as the renderer scales
 // it); at 600 dpi and the big sheet at 200 dpi it is scaled up; on the page turned 90° the picture is
-// turned back, upright on the render; a clip to the whole page cuts nothing. Every region, at the page's corners, in
+// turned back, upright on the render; a clip to the whole page cuts nothing; at 150 and 100 dpi they are
+// scaled down. Every region, at the page's corners, in
 // its middle and off its edges, holds the bytes of the same region of the whole render.
 TEST(ScanPicture, ATileHoldsTheBytesOfTheSameRegionOfTheWholeRender) {
   struct {
@@ -73,6 +74,8 @@ TEST(ScanPicture, ATileHoldsTheBytesOfTheSameRegionOfTheWholeRender) {
       {"scan-sheet.pdf", 200, 5400},
       {"scan-r90.pdf", 300, 2550},
       {"scan-clip.pdf", 300, 2550},
+      {"scan.pdf", 150, 2550},
+      {"scan-sheet.pdf", 100, 5400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(int(c.dpi)) + " dpi");
@@ -109,8 +112,8 @@ TEST(ScanPicture, ATileHoldsTheBytesOfTheSameRegionOfTheWholeRender) {
 }
 
 // Sheets the picture can't stand for are left to the renderer: pages with text or paths, a picture the
-// render scales down, one over the decoder's limit, no such page, no PDF.
-TEST(ScanPicture, ASheetThatIsNotOneUprightPictureScaledUpGivesNone) {
+// render scales up without interpolating, one over the decoder's limit, no such page, no PDF.
+TEST(ScanPicture, ASheetThatIsNotOnePictureTheRendererCopiesGivesNone) {
   struct {
     const char* name;
     std::string file;
@@ -120,7 +123,7 @@ TEST(ScanPicture, ASheetThatIsNotOneUprightPictureScaledUpGivesNone) {
   } cases[] = {
       {"a text drawing", std::string(QUOVA_SOURCE_DIR) + "/tests/fixtures/cairo-truetype.pdf", 0, 300, {}},
       {"a picture with a word beside it", scanPicScans + "scan-crop.pdf", 0, 300, {}},
-      {"a picture scaled down", scanPicScans + "scan.pdf", 0, 150, {}},
+      {"a picture scaled up four times, not interpolated", scanPicScans + "scan.pdf", 0, 1200, {}},
       {"a picture over the limit", scanPicScans + "scan.pdf", 0, 300, {2550LL * 3300 - 1}},
       {"a page the file lacks", scanPicScans + "scan.pdf", 1, 300, {}},
       {"a file that isn't a PDF", scanPicScans + "words.json", 0, 300, {}},
