@@ -113,7 +113,7 @@ TEST(ScanPicture, ATileHoldsTheBytesOfTheSameRegionOfTheWholeRender) {
 
 // Sheets the picture can't stand for are left to the renderer: pages with text or paths, a picture the
 // render scales up without interpolating, one over the decoder's limit, no such page, no PDF.
-TEST(ScanPicture, ASheetThatIsNotOnePictureTheRendererCopiesGivesNone) {
+TEST(ScanPicture, ASheetThatIsNotOnePictureGivesNone) {
   struct {
     const char* name;
     std::string file;
