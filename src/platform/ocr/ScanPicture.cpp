@@ -142,6 +142,11 @@ class ScanProbe : public OutputDev {
     mat[3] = -ctm[3];
     mat[4] = ctm[2] + ctm[4];
     mat[5] = ctm[3] + ctm[5];
+    // Only scaled, upright (checked again with its bounds once the page is read): else not worth decoding.
+    if (!(mat[0] > 0) || mat[1] != 0 || mat[2] != 0 || !(mat[3] > 0)) {
+      usable = false;
+      return;
+    }
     seenPicture = true;
     interpolate = interp;
     sourceWidth = width;
@@ -245,7 +250,9 @@ std::unique_ptr<ScanPicture> ScanPicture::fromDocument(std::unique_ptr<PDFDoc> d
   ScanProbe probe(limits.sourceBytes);
   // As poppler-cpp renders a whole page: rotated by the page's own rotation, clipped to its crop box,
   // with its annotations, not for printing.
-  doc->displayPageSlice(&probe, index + 1, dpi, dpi, 0, false, true, false, -1, -1, -1, -1);
+  // The parser stops at the first thing the picture can't stand for: a drawing's content isn't read through.
+  doc->displayPageSlice(&probe, index + 1, dpi, dpi, 0, false, true, false, -1, -1, -1, -1,
+                        [](void* data) { return !static_cast<ScanProbe*>(data)->usable; }, &probe);
   if (!probe.usable || !probe.seenPicture) return nullptr;
 
   // The renderer's path for a picture only scaled, upright: its pixel bounds.
