@@ -2,8 +2,8 @@
 // A scanned sheet's picture, decoded once, from which the tiles of the sheet's text recognition are cut.
 // Rendering a tile of a scanned sheet makes poppler decode the whole picture and scale all of it to the
 // render's resolution before it keeps the tile's part, for every tile. A sheet whose page shows one grey
-// picture and nothing else (no text, paths, masks, transparency, annotations or clips but its crop box)
-// is instead read through poppler's own parser and decoder once; each tile is then scaled from the
+// or RGB picture and nothing else (no text, paths, masks, transparency or annotations, no clip but one
+// rectangle around the whole page) is instead read through poppler's own parser and decoder once; each tile is then scaled from the
 // decoded picture alone, with the arithmetic of poppler's Splash renderer, so that it holds the same bytes
 // as the same region of the whole sheet rendered at once in 8-bit grey. A sheet the picture can't stand
 // for (anything else drawn, a turned or skewed picture, one scaled down on one axis and up on the other or
