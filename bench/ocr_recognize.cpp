@@ -1,7 +1,8 @@
 // Reading the words of scanned sheets (the scans the text recognition tests read, made at build time in
 // build/ocr-scans): a letter sheet of one tile and a 36 × 48 in sheet of twelve, each the whole sheet at
 // 300 dpi with Tesseract's set-up made once per reading thread, its tiles read by a few threads at once
-// from their own copies of the page, as the application reads them.
+// and cut from the scan's picture decoded once (or rendered from their own copies of the page), as the
+// application reads them.
 //
 //   bench_ocr_recognize                  runs the benchmarks
 //   bench_ocr_recognize --words SCAN.pdf prints the words read from SCAN.pdf as JSON and exits; the
@@ -28,7 +29,9 @@ std::expected<ocr::Result, std::string> readScan(const std::string& file) {
   std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file));
   if (!stamp || !doc || doc->pages() < 1) return std::unexpected("can't open " + file);
   std::unique_ptr<poppler::page> page(doc->create_page(0));
-  auto r = ocr::recognize(*page, std::nullopt, ocr::dpi, [] { return false; }, ocr::copiesOf(file, *stamp, 0));
+  auto picture = ocr::scanOf(file, *stamp, 0, ocr::dpi);
+  auto r = ocr::recognize(*page, std::nullopt, ocr::dpi, [] { return false; }, ocr::copiesOf(file, *stamp, 0), 0,
+                          picture.get());
   if (!r) return std::unexpected(r.error().message);
   return *r;
 }

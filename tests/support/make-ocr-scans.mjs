@@ -5,6 +5,8 @@
 //   scan-r90.pdf    the same sheet on a page turned 90°
 //   scan-crop.pdf   the same sheet on a page turned −90° whose crop box lies off the origin, with ink
 //                   outside the crop box
+//   scan-clip.pdf   the same sheet, upright, its picture drawn inside a clip to the whole page, as scanners
+//                   often write it
 //   scan-sheet.pdf  a 36 × 48 in sheet (twelve tiles at 300 dpi) with words in the overlaps of its tiles
 //   words.json      for each scan, the words drawn, each with its inked box as a quad (bottom-left,
 //                   bottom-right, top-right, top-left) in the scan page's PDF coordinates, measured on
@@ -133,7 +135,7 @@ function viewToPage(crop, rotation) {
 }
 const apply = ([a, b, c, d, e, f], x, y) => [a * x + c * y + e, b * x + d * y + f];
 
-async function scanPdf(file, image, view, { media, crop, rotation = 0, outside = false }) {
+async function scanPdf(file, image, view, { media, crop, rotation = 0, outside = false, clipped = false }) {
   const doc = await PDFDocument.create();
   const page = doc.addPage([media[2], media[3]]);
   page.setMediaBox(...media);
@@ -145,9 +147,12 @@ async function scanPdf(file, image, view, { media, crop, rotation = 0, outside =
   const [a, b, c, d, e, f] = m;
   const [vw, vh] = view;
   const name = page.node.newXObject('Scan', jpg.ref);
-  const { pushGraphicsState, popGraphicsState, concatTransformationMatrix, drawObject } = require('pdf-lib');
+  const { pushGraphicsState, popGraphicsState, concatTransformationMatrix, drawObject, rectangle, clip, endPath } =
+    require('pdf-lib');
+  if (clipped) page.pushOperators(pushGraphicsState(), rectangle(...media), clip(), endPath());
   page.pushOperators(pushGraphicsState(), concatTransformationMatrix(a * vw, b * vw, c * vh, d * vh, e, f),
                      drawObject(name), popGraphicsState());
+  if (clipped) page.pushOperators(popGraphicsState());
   if (outside) {
     const font = await doc.embedFont(StandardFonts.HelveticaBold);
     page.drawText('OUTSIDE', { x: 10, y: 20, size: 24, font });
@@ -172,6 +177,7 @@ const words = {};
   const setups = {
     'scan.pdf': { media: [0, 0, 612, 792] },
     'scan-r90.pdf': { media: [0, 0, 792, 612], rotation: 90 },
+    'scan-clip.pdf': { media: [0, 0, 612, 792], clipped: true },
     'scan-crop.pdf': { media: [0, 0, 1000, 1000], crop: [150, 90, 792, 612], rotation: -90, outside: true },
   };
   for (const [file, setup] of Object.entries(setups)) {

@@ -84,13 +84,13 @@ class RecogniserStock {
   }
 };
 
-// The words Tesseract reads in one grey tile, each with its line's confidence.
-// Tesseract copies the picture, so the tile is let go of before it is read.
-std::expected<std::vector<TileWord>, std::string> readTile(tesseract::TessBaseAPI& api, poppler::image image,
-                                                           int resolution) {
-  api.SetImage(reinterpret_cast<const unsigned char*>(image.const_data()), image.width(), image.height(), 1,
-               image.bytes_per_row());
-  image = poppler::image();
+// The words Tesseract reads in one grey tile, each with its line's confidence. Tesseract copies the
+// picture, so `release` lets the tile go before it is read.
+std::expected<std::vector<TileWord>, std::string> readTile(tesseract::TessBaseAPI& api, const unsigned char* pixels,
+                                                           int width, int height, int stride, int resolution,
+                                                           const std::function<void()>& release) {
+  api.SetImage(pixels, width, height, 1, stride);
+  release();
   api.SetSourceResolution(resolution);
   if (api.Recognize(nullptr) != 0) {
     api.Clear();
@@ -143,6 +143,17 @@ std::optional<FileStamp> stampOf(const std::filesystem::path& file) {
                    static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
 }
 
+std::unique_ptr<ScanPicture> scanOf(const std::filesystem::path& file, const FileStamp& stamp, int index, double dpi) {
+  try {
+    if (stampOf(file) != stamp) return nullptr;
+    auto picture = ScanPicture::open(file, index, dpi);
+    if (stampOf(file) != stamp) return nullptr;
+    return picture;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 PageCopies copiesOf(const std::filesystem::path& file, const FileStamp& stamp, int index) {
   return [file, stamp, index]() -> std::unique_ptr<PageCopy> {
     try {
@@ -173,8 +184,9 @@ long usableCores() {
 // that rendered nothing), and the first failure, which stops the others before their next tile.
 struct SheetRun {
   SheetRun(const std::vector<PixelRect>& tiles, double viewHeight, double dpi, const std::function<bool()>& cancelled,
-           const poppler::page& shared)
-      : tiles(tiles), viewHeight(viewHeight), dpi(dpi), cancelled(cancelled), words(tiles.size()), shared(shared) {}
+           const poppler::page& shared, const ScanPicture* picture)
+      : tiles(tiles), viewHeight(viewHeight), dpi(dpi), cancelled(cancelled), words(tiles.size()), shared(shared),
+        picture(picture) {}
 
   const std::vector<PixelRect>& tiles;
   double viewHeight;
@@ -187,6 +199,8 @@ struct SheetRun {
   // The caller's page, rendered by one thread at a time.
   const poppler::page& shared;
   std::mutex sharedRender;
+  // The sheet's picture that tiles are cut from, when it is one.
+  const ScanPicture* picture;
 
   // The next tile for a thread to read; none once all are taken, a thread failed or the caller cancelled.
   std::optional<std::size_t> take() {
@@ -215,19 +229,33 @@ struct SheetRun {
       // Poppler counts rows from the top of the turned crop box; the area's pixels count them from its bottom.
       int row = int(std::lround(viewHeight - double(t.maxY())));
       poppler::image image;
-      if (own) {
-        image = renderer.render_page(own, dpi, dpi, int(t.x), row, int(t.width), int(t.height));
+      std::optional<ScanPicture::Tile> cut;
+      const unsigned char* pixels = nullptr;
+      int width = 0, height = 0, stride = 0;
+      if (picture) {
+        cut = picture->cut(t.x, row, t.width, t.height);
+        if (!cut) continue;
+        pixels = cut->pixels.data(), width = cut->width, height = cut->height, stride = cut->stride;
       } else {
-        std::lock_guard lock(sharedRender);
-        image = renderer.render_page(&shared, dpi, dpi, int(t.x), row, int(t.width), int(t.height));
+        if (own) {
+          image = renderer.render_page(own, dpi, dpi, int(t.x), row, int(t.width), int(t.height));
+        } else {
+          std::lock_guard lock(sharedRender);
+          image = renderer.render_page(&shared, dpi, dpi, int(t.x), row, int(t.width), int(t.height));
+        }
+        if (!image.is_valid()) continue;
+        pixels = reinterpret_cast<const unsigned char*>(image.const_data());
+        width = image.width(), height = image.height(), stride = image.bytes_per_row();
       }
-      if (!image.is_valid()) continue;
       if (!api) api = RecogniserStock::take();
       if (!api) {
         fail(Failure{false, "Tesseract couldn't start with its English language data."});
         break;
       }
-      auto read = readTile(*api, std::move(image), int(std::lround(dpi)));
+      auto read = readTile(*api, pixels, width, height, stride, int(std::lround(dpi)), [&] {
+        image = poppler::image();
+        cut.reset();
+      });
       if (!read) {
         fail(Failure{false, read.error()});
         break;
@@ -243,21 +271,21 @@ struct SheetRun {
 
 std::expected<Result, Failure> recognize(const poppler::page& page, const std::optional<Rect>& region, double dpi,
                                          const std::function<bool()>& cancelled, const PageCopies& copies,
-                                         int readers) {
+                                         int readers, const ScanPicture* picture) {
   View view = viewTransform(page);
   std::optional<PixelRect> area = pixelArea(view, region, dpi);
   if (!area) return Result{};
   const std::vector<PixelRect> tiles = tilesOf(*area);
   const double viewHeight = view.height * dpi / 72.0;
 
-  SheetRun run(tiles, viewHeight, dpi, cancelled, page);
+  SheetRun run(tiles, viewHeight, dpi, cancelled, page, picture);
   const int count = readers > 0 ? std::min(readers, std::max(1, int(tiles.size())))
                                 : readersFor(tiles.size(), usableCores());
   // An exception must not leave a thread; the sheet fails with it as the caller's reading would.
-  auto readOn = [&run, &copies](bool copy) {
+  auto readOn = [&run, &copies, picture](bool copy) {
     try {
       std::unique_ptr<PageCopy> own;
-      if (copy && copies) own = copies();
+      if (copy && copies && !picture) own = copies();
       run.read(own ? own->page.get() : nullptr);
     } catch (const std::exception& e) {
       run.fail(Failure{false, std::string("The text recogniser failed: ") + e.what()});

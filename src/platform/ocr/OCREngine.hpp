@@ -8,7 +8,9 @@
 // and kept for the life of the process in a stock of idle recognisers that the threads take from and give
 // back. It may be called on any thread; a caller must not use the same poppler document on two threads at
 // once, and poppler renders one document on one thread at a time, so the threads render at once only from
-// copies of the page a caller can open (PageCopies). It never touches a window or the drawing engine.
+// copies of the page a caller can open (PageCopies). A scanned sheet that is one picture has its tiles cut
+// from the picture decoded once (ScanPicture, scanOf) instead, by the threads at once and with the bytes
+// its render would give. It never touches a window or the drawing engine.
 // poppler-glib has headers of the same names: name poppler-cpp's by their folder.
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
@@ -25,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/search/OCRGeometry.hpp"
+#include "platform/ocr/ScanPicture.hpp"
 
 namespace quova::OCREngine {
 
@@ -72,6 +75,11 @@ std::optional<FileStamp> stampOf(const std::filesystem::path& file);
 // one `stamp` was taken of (a save that replaced or rewrote it in between gives no copy).
 PageCopies copiesOf(const std::filesystem::path& file, const FileStamp& stamp, int index);
 
+// The picture of page `index` of `file` as rendered at `dpi` when the page is one scanned picture that
+// tiles can be cut from (ScanPicture), read only while the file still has `stamp` before and after; none
+// otherwise.
+std::unique_ptr<ScanPicture> scanOf(const std::filesystem::path& file, const FileStamp& stamp, int index, double dpi);
+
 // The page's rotation in degrees: 0, 90, 180 or 270.
 int rotationDegrees(const poppler::page& page);
 
@@ -85,8 +93,11 @@ std::expected<Result, Failure> recognize(const poppler::page& page, const std::o
 // The same, asking `cancelled` before each tile (never on two threads at once, though not always on the
 // caller's). The tiles are read by `readers` threads (0: OCRGeometry::readersFor the tiles and the cores
 // the process may run on), the caller's among them, which render from copies made by `copies` when given.
+// With `picture` (the same page's ScanPicture at the same `dpi`) the tiles are cut from it instead, each
+// of the same bytes as its render.
 std::expected<Result, Failure> recognize(const poppler::page& page, const std::optional<OCRGeometry::Rect>& region,
                                          double dpi, const std::function<bool()>& cancelled,
-                                         const PageCopies& copies = {}, int readers = 0);
+                                         const PageCopies& copies = {}, int readers = 0,
+                                         const ScanPicture* picture = nullptr);
 
 }  // namespace quova::OCREngine

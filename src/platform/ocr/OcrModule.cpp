@@ -25,7 +25,8 @@ char* ocrModuleCopy(const std::string& text) {
 }
 
 // An opened file: its document, and the file's state when it was opened, from which the reading threads
-// open copies of its pages (none when the file changed while it was being opened).
+// open copies of its pages and a scanned sheet's picture is read (none when the file changed while it was
+// being opened).
 struct OcrModuleDocument {
   std::string path;
   std::optional<ocr::FileStamp> stamp;
@@ -85,8 +86,13 @@ int ocrModuleRead(void* document, int index, const double* region, int (*cancell
     std::optional<quova::OCRGeometry::Rect> area;
     if (region) area = quova::OCRGeometry::Rect{region[0], region[1], region[2], region[3]};
     ocr::PageCopies copies;
-    if (opened.stamp) copies = ocr::copiesOf(opened.path, *opened.stamp, index);
-    auto read = ocr::recognize(*page, area, ocr::dpi, [&] { return cancelled && cancelled(data) != 0; }, copies);
+    std::unique_ptr<ocr::ScanPicture> picture;
+    if (opened.stamp) {
+      copies = ocr::copiesOf(opened.path, *opened.stamp, index);
+      picture = ocr::scanOf(opened.path, *opened.stamp, index, ocr::dpi);
+    }
+    auto read = ocr::recognize(*page, area, ocr::dpi, [&] { return cancelled && cancelled(data) != 0; }, copies, 0,
+                               picture.get());
     if (!read) {
       out->cancelled = read.error().cancelled ? 1 : 0;
       out->message = ocrModuleCopy(read.error().message);

@@ -147,6 +147,24 @@ TEST(OcrEngine, ASheetOfTwelveTilesGivesEachWordInTheOverlapsOnce) {
                               {"DOOR", "HALL", "ROOF", "DUCT", "BEAM", "WALL", "GRID", "SLAB", "PLAN"});
 }
 
+// The same sheet with its tiles cut from the scan's picture, decoded once, as the application reads it.
+TEST(ScanPicture, TheTwelveTileSheetCutFromItsPictureGivesEachWordInTheOverlapsOnce) {
+  OcrSheet s = ocrOpen("scan-sheet.pdf");
+  ASSERT_TRUE(s.page);
+  auto stamp = ocr::stampOf(ocrScans + "scan-sheet.pdf");
+  ASSERT_TRUE(stamp);
+  auto picture = ocr::scanOf(ocrScans + "scan-sheet.pdf", *stamp, 0, ocr::dpi);
+  ASSERT_TRUE(picture);
+  EXPECT_FALSE(ocr::scanOf(ocrScans + "scan-sheet.pdf", ocr::FileStamp{}, 0, ocr::dpi)) << "another state of the file";
+  auto r = ocr::recognize(*s.page, std::nullopt, ocr::dpi, [] { return false; }, {}, 0, picture.get());
+  ASSERT_TRUE(r) << r.error().message;
+  EXPECT_EQ(r->tiles, 12);
+  EXPECT_EQ(r->width, 10800);
+  EXPECT_EQ(r->height, 14400);
+  ocrExpectEachOnceWhereDrawn(r->words, "scan-sheet.pdf",
+                              {"DOOR", "HALL", "ROOF", "DUCT", "BEAM", "WALL", "GRID", "SLAB", "PLAN"});
+}
+
 TEST(OcrEngine, ARegionReadsOnlyWhatItCovers) {
   OcrSheet s = ocrOpen("scan-r90.pdf");
   ASSERT_TRUE(s.page);
