@@ -4,7 +4,7 @@
 
 import { messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { FileBytes, beginUpdate, appendUpdate, NotAppendable } from '../core/incremental.mjs';
+import { FileBytes, beginUpdate, appendedFile, NotAppendable } from '../core/incremental.mjs';
 import { balancePageTree } from './pageTree.mjs';
 
 // The nodes of the page tree (and their lists of kids, where those are objects of their own).
@@ -44,7 +44,7 @@ export async function editedFile(before, pdf, edit) {
   }
   const changed = [...((await edit(pdf, lib)) || []), ...balancePageTree(lib, pdf)];
   if (!tail) return { bytes: await pdf.save({ useObjectStreams: false }), appended: false };
-  return { bytes: file.followedBy(appendUpdate(lib, file, pdf, [...pageTreeRefs(lib, pdf), ...changed], tail)).whole(), appended: true };
+  return { bytes: appendedFile(lib, file, pdf, [...pageTreeRefs(lib, pdf), ...changed], tail), appended: true };
 }
 
 // One undo step `label` whose edit is `edit(pdf, lib)` (answering the existing objects it changed).
