@@ -8,6 +8,7 @@ import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { balancePageTree, PAGE_TREE_FANOUT } from '../src/pdf/pageTree.mjs';
 import { editedFile } from '../src/pdf/sheetRebuild.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
+import { openedEngine } from '../testkit/support.mjs';
 
 const { PDFDocument, PDFName, PDFArray, PDFPageTree, PDFRef } = lib;
 const N = (n) => PDFName.of(n);
@@ -113,4 +114,17 @@ test('a rebuilt file appended as an update carries the balanced tree, and its re
   assert.equal(check.status, 0, check.output);
   // The document edited is the new file's parse: its pages are those read from the new file.
   assert.deepEqual(pdf.getPages().map((p) => p.getWidth()), widthsOf(count));
+});
+
+test('a document saved whole is written with a balanced tree', async () => {
+  const count = 40;
+  const doc = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000E7';
+  const { quova, server } = await openedEngine(doc, await flatFile(count));
+  quova.applyEdits([{ op: 'put', markup: { id: 'r1', type: 'rect', page: 3, geometry: { rect: [10, 10, 90, 60] } } }]);
+  await quova.save({ rewrite: true });
+  const saved = server.store.get(doc);
+  const again = await PDFDocument.load(saved);
+  assert.deepEqual(walk(again, PAGE_TREE_FANOUT).widths, widthsOf(count));
+  assert.equal((await pdfjsSheets(saved)).length, count);
+  assert.equal(qpdfCheck(saved).status, 0);
 });
