@@ -92,9 +92,10 @@ export function documentOf(core) {
 
   // How pdf.js gets the file of `source`: bytes held in the page (a document rebuilt or recovered) are
   // handed over whole, a copy of its own (pdf.js takes them over to its worker), and are parsed as one
-  // stream; a file is read by ranges of `chunkSize` as pdf.js asks for them, from `initialData` on.
+  // stream; a file is read by ranges of `chunkSize` as pdf.js asks for them, from `initialData` on (also
+  // once it has been read whole: each worker keeps only what it asked for).
   function fileOf(source, chunkSize, initialData = source.initialData) {
-    if (source.whole) return { data: source.whole.slice() };
+    if (source.held) return { data: source.whole.slice() };
     return { range: new RangeTransport(source, initialData), length: source.length, rangeChunkSize: chunkSize };
   }
 
@@ -263,7 +264,7 @@ export function documentOf(core) {
       const source = held ? bytesSource(held) : await ld.step(openRangeSource(url, core.fetch));
       doc.source = source;
       moment('first bytes read');
-      const drawData = source.whole ? null : source.initialData.slice();
+      const drawData = source.held ? null : source.initialData.slice();
       const task = pdfjs.getDocument({
         ...fileOf(source, READING_CHUNK_SIZE),
         disableAutoFetch: true,
