@@ -220,7 +220,8 @@ export function install(ctx) {
       viewport.set(N('Measure'), measure);
       viewport.set(N('QuovaScale'), text(JSON.stringify({ scale, region: false })));
       if (vp instanceof PDFArray) vp.push(viewport);
-      else page.node.set(N('VP'), c.obj([viewport]));
+      // A list of its own: the page's dictionary, which every reader of the sheet parses, stays small.
+      else page.node.set(N('VP'), c.register(c.obj([viewport])));
     }
     return changed;
   }
