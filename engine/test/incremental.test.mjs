@@ -2,7 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import * as PDFLib from 'pdf-lib';
 import * as pdfjs from 'pdfjs-dist/legacy/build/pdf.mjs';
-import { beginUpdate, appendUpdate, readTail, FileBytes } from '../src/core/incremental.mjs';
+import { beginUpdate, appendUpdate, appendedFile, readTail, FileBytes } from '../src/core/incremental.mjs';
 import { saveMode, ASKED_REWRITE } from '../src/core/saving.mjs';
 import { makePdf, encryptedPdf } from '../testkit/support.mjs';
 import { qpdfCheck, xrefOf, appendedObjects } from '../testkit/pdfCheck.mjs';
@@ -18,11 +18,16 @@ async function drawing(kind) {
   return doc.save({ useObjectStreams: kind === 'stream' });
 }
 
-// Appends an update to `bytes` made by `edit(doc)`, which returns the refs it changed.
-async function update(bytes, edit) {
+// Appends an update to `bytes` made by `edit(doc)`, which returns the refs it changed: the update on its
+// own joined to the file, or (`writer` "whole") the file written with its update in one piece.
+async function update(bytes, edit, writer = 'parts') {
   const doc = await PDFDocument.load(bytes, { updateMetadata: false });
   const tail = beginUpdate(PDFLib, bytes, doc);
   const refs = edit(doc, doc.context);
+  if (writer === 'whole') {
+    const whole = appendedFile(PDFLib, bytes, doc, refs, tail);
+    return { bytes: whole, update: whole.subarray(bytes.length), tail, doc };
+  }
   const update = appendUpdate(PDFLib, bytes, doc, refs, tail);
   return { bytes: new FileBytes([bytes, update]).whole(), update, tail, doc };
 }
@@ -43,14 +48,14 @@ async function annotationsOnFirstSheet(bytes) {
 }
 
 test('an update keeps the file as it was and appends the changed objects in a section of the file\'s own kind', async () => {
-  for (const kind of ['table', 'stream']) {
+  for (const [kind, writer] of [['table', 'parts'], ['stream', 'parts'], ['table', 'whole'], ['stream', 'whole']]) {
     const original = await drawing(kind);
     let refs;
     const { bytes, tail } = await update(original, (doc, ctx) => {
       const { page, annot } = addSquare(doc, ctx, [1, 0, 0]);
       refs = { page, annot };
       return [page.ref, annot];
-    });
+    }, writer);
     assert.equal(tail.kind, kind);
     assert.deepEqual(bytes.subarray(0, original.length), original, `${kind}: the original bytes come first`);
     const appended = latin1(bytes.subarray(original.length));
@@ -118,6 +123,11 @@ test('a file kept as the parts its saves appended takes an update as the same fi
     const second = appendUpdate(PDFLib, parts, doc, [square], tail);
     const bytes = parts.followedBy(second).whole();
     assert.deepEqual(bytes.subarray(0, first.bytes.length), first.bytes, `${kind}: the file comes first, unchanged`);
+    // Written in one piece, the parts and the update are the same bytes, but for the identifier's new part.
+    const whole = appendedFile(PDFLib, parts, doc, [square], tail);
+    const withoutId = (b) => latin1(b).replace(/\/ID \[[^\]]*\]/g, '');
+    if (kind === 'table') assert.equal(withoutId(whole), withoutId(bytes), `${kind}: one piece, the same file`);
+    assert.equal(qpdfCheck(whole).status, 0, `${kind}: one piece`);
     const check = qpdfCheck(bytes);
     assert.equal(check.status, 0, `${kind}: ${check.output}`);
     assert.ok(xrefOf(bytes).get(square.objectNumber).offset >= first.bytes.length, `${kind}: the square is read from the second update`);

@@ -90,6 +90,15 @@ export function documentOf(core) {
     }
   }
 
+  // How pdf.js gets the file of `source`: bytes held in the page (a document rebuilt or recovered) are
+  // handed over whole, a copy of its own (pdf.js takes them over to its worker), and are parsed as one
+  // stream; a file is read by ranges of `chunkSize` as pdf.js asks for them, from `initialData` on (also
+  // once it has been read whole: each worker keeps only what it asked for).
+  function fileOf(source, chunkSize, initialData = source.initialData) {
+    if (source.held) return { data: source.whole.slice() };
+    return { range: new RangeTransport(source, initialData), length: source.length, rangeChunkSize: chunkSize };
+  }
+
   // One load: its generation, a promise that settles once its markups are in the model (`loaded`), and
   // `step`, which awaits a promise unless the load is superseded first, and fails once it is.
   function beginLoad() {
@@ -125,7 +134,8 @@ export function documentOf(core) {
   }
 
   // The document opened once more, on the worker of `lane` ("draw" or "text", drawing.mjs): `initialData`
-  // is a copy of the first bytes, as pdf.js takes those over to the worker that reads them.
+  // is a copy of the first bytes, as pdf.js takes those over to the worker that reads them (none for a
+  // document held whole).
   function drawSession(source, initialData, lane) {
     const worker = workers[lane] ??= drawWorker();
     let task = null;
@@ -133,9 +143,7 @@ export function documentOf(core) {
     const pdf = worker.then((w) => {
       if (gone) throw new Superseded();
       task = pdfjs.getDocument({
-        range: new RangeTransport(source, initialData.slice()),
-        length: source.length,
-        rangeChunkSize: lane === 'text' ? READING_CHUNK_SIZE : RANGE_CHUNK_SIZE,
+        ...fileOf(source, lane === 'text' ? READING_CHUNK_SIZE : RANGE_CHUNK_SIZE, initialData?.slice()),
         disableAutoFetch: true,
         disableStream: true,
         isEvalSupported: false,
@@ -256,11 +264,9 @@ export function documentOf(core) {
       const source = held ? bytesSource(held) : await ld.step(openRangeSource(url, core.fetch));
       doc.source = source;
       moment('first bytes read');
-      const drawData = source.initialData.slice();
+      const drawData = source.held ? null : source.initialData.slice();
       const task = pdfjs.getDocument({
-        range: new RangeTransport(source),
-        length: source.length,
-        rangeChunkSize: READING_CHUNK_SIZE,
+        ...fileOf(source, READING_CHUNK_SIZE),
         disableAutoFetch: true,
         disableStream: true,
         isEvalSupported: false,

@@ -336,7 +336,20 @@ function streamRows(runs) {
 // trailer. `tail` comes from beginUpdate on the same bytes and document; every object registered since
 // then is written too. Answers only the bytes that follow the file.
 export function appendUpdate(lib, bytes, doc, refs, tail) {
+  return writeUpdate(lib, FileBytes.of(bytes), doc, refs, tail, false);
+}
+
+// The file `bytes` with the update of appendUpdate after it, in one piece: written straight into the
+// buffer of the whole file rather than into pieces joined to it afterwards.
+export function appendedFile(lib, bytes, doc, refs, tail) {
   const file = FileBytes.of(bytes);
+  if (!(file instanceof FileBytes)) return file.followedBy(writeUpdate(lib, file, doc, refs, tail, false)).whole();
+  return writeUpdate(lib, file, doc, refs, tail, true);
+}
+
+// The update's bytes, after a copy of the file's with `withFile`. The objects' sizes are known before
+// any is written, so their offsets, the cross-reference section and the buffer's length are too.
+function writeUpdate(lib, file, doc, refs, tail, withFile) {
   const ctx = doc.context;
   const chosen = new Map();
   for (const ref of refs) if (ref && ref.objectNumber > 0) chosen.set(`${ref.objectNumber} ${ref.generationNumber}`, ref);
@@ -345,14 +358,14 @@ export function appendUpdate(lib, bytes, doc, refs, tail) {
     if (ctx.lookup(ref) !== undefined) chosen.set(`${n} 0`, ref);
   }
 
-  const chunks = [];
   let offset = file.length;
-  const push = (chunk) => { chunks.push(chunk); offset += chunk.length; };
   const end = file.last[file.last.length - 1];
-  if (end !== 0x0A && end !== 0x0D) push(bytesOf('\n'));
+  const newline = end !== 0x0A && end !== 0x0D;
+  if (newline) offset += 1;
 
   const entries = new Map();
   const freed = [];
+  const written = [];  // [head, obj]
   for (const ref of [...chosen.values()].sort((a, b) => a.objectNumber - b.objectNumber)) {
     const obj = ctx.lookup(ref);
     if (obj === undefined) {
@@ -361,7 +374,10 @@ export function appendUpdate(lib, bytes, doc, refs, tail) {
       continue;
     }
     entries.set(ref.objectNumber, { offset, gen: ref.generationNumber });
-    push(serialized(ref, obj));
+    const head = `${ref.objectNumber} ${ref.generationNumber} obj\n`;
+    const size = obj.sizeInBytes();
+    written.push([head, obj, size]);
+    offset += head.length + size + OBJ_END.length;
   }
   // Free entries are linked from object 0 through every freed number, the last back to 0.
   if (freed.length) {
@@ -370,23 +386,42 @@ export function appendUpdate(lib, bytes, doc, refs, tail) {
   }
 
   const xrefOffset = offset;
+  let section;
   if (tail.kind === 'table') {
     const size = Math.max(tail.size, ctx.largestObjectNumber + 1);
     const trailer = ctx.obj(trailerEntries(lib, doc, tail, size)).toString();
-    push(bytesOf(tableSection(runsOf(entries), trailer)));
+    section = bytesOf(tableSection(runsOf(entries), trailer));
   } else {
     const xrefRef = ctx.nextRef();
     entries.set(xrefRef.objectNumber, { offset: xrefOffset, gen: 0 });
     const { w, data, index } = streamRows(runsOf(entries));
     const dict = { Type: 'XRef', ...trailerEntries(lib, doc, tail, Math.max(tail.size, xrefRef.objectNumber + 1)), W: w, Index: index };
-    push(serialized(xrefRef, ctx.flateStream(data, dict)));
+    section = serialized(xrefRef, ctx.flateStream(data, dict));
   }
-  push(bytesOf(`startxref\n${xrefOffset}\n%%EOF\n`));
+  const last = bytesOf(`startxref\n${xrefOffset}\n%%EOF\n`);
 
-  const out = new Uint8Array(offset - file.length);
+  const base = withFile ? 0 : file.length;
+  const out = new Uint8Array(offset + section.length + last.length - base);
   let at = 0;
-  for (const c of chunks) { out.set(c, at); at += c.length; }
+  if (withFile) for (const part of file.parts) { out.set(part, at); at += part.length; }
+  if (newline) out[at++] = 0x0A;
+  for (const [head, obj, size] of written) {
+    at = ascii(out, at, head);
+    const wrote = obj.copyBytesInto(out, at);
+    if (wrote !== size) throw new Error(`object ${head.trim()} wrote ${wrote} bytes, not ${size}`);
+    at = ascii(out, at + size, OBJ_END);
+  }
+  out.set(section, at);
+  out.set(last, at + section.length);
   return out;
+}
+
+const OBJ_END = '\nendobj\n';
+
+// Writes the ASCII text `text` into `out` at `at`; answers the offset after it.
+function ascii(out, at, text) {
+  for (let i = 0; i < text.length; i++) out[at + i] = text.charCodeAt(i);
+  return at + text.length;
 }
 
 // How a file grew by appended saves: `updates`, the cross-reference sections that follow the end of

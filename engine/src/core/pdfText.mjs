@@ -97,8 +97,14 @@ export function literalOf(bytes) {
   return out;
 }
 
+// Printable ASCII that a literal string holds as it is (no parenthesis or backslash to escape).
+const PLAIN = /^[\x20-\x27\x2A-\x5B\x5D-\x7E]*$/;
+// Printable ASCII with no escape in it: a literal string's text as it is written.
+const UNESCAPED = /^[\x20-\x5B\x5D-\x7E]*$/;
+
 // The PDF object of a text string: a literal string for PDFDocEncoding, a hex string for Unicode.
 export function textObject(lib, text, options) {
+  if (typeof text === 'string' && PLAIN.test(text)) return lib.PDFString.of(text);
   const bytes = encodeTextBytes(text, options);
   const unicode = startsWith(bytes, UTF16_BOM) || startsWith(bytes, UTF8_BOM);
   if (!unicode) return lib.PDFString.of(literalOf(bytes));
@@ -109,6 +115,10 @@ export function textObject(lib, text, options) {
 
 // The text of a string object, or undefined for anything else.
 export function textOf(lib, obj) {
+  if (obj instanceof lib.PDFString) {
+    const plain = obj.asString();
+    if (UNESCAPED.test(plain)) return plain;
+  }
   if (obj instanceof lib.PDFString || obj instanceof lib.PDFHexString) return decodeTextBytes(obj.asBytes());
   return undefined;
 }

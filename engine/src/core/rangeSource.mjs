@@ -136,12 +136,14 @@ export async function openRangeSource(url, fetchImpl = globalThis.fetch) {
   };
 }
 
-// A document held in memory, not yet written to its file: ranges are cut from these bytes.
+// A document held in memory, not yet written to its file: ranges are cut from these bytes, and pdf.js
+// may be handed them whole (`held`).
 export function bytesSource(bytes) {
   const whole = bytes;
   return {
+    held: true,
     length: whole.length,
-    initialData: whole.slice(),
+    get initialData() { return whole.slice(); },
     whole,
     useBytes() {},
     letGo() {},

@@ -6,6 +6,7 @@
 
 import { libs } from './libs.mjs';
 import { writeDocument, signOrigin } from '../markup/annotations.mjs';
+import { balancePageTree } from '../pdf/pageTree.mjs';
 import { readTail, fileTrailer, beginUpdate, appendUpdate, keepTrailer, withTrailer, NotAppendable, FileBytes, appendedSaves } from './incremental.mjs';
 import { messageOf, isObject } from './bridge.mjs';
 import { heldBytesOf, grownDigest, DIGEST_PART, FILE_CHANGED_MESSAGE } from './heldBytes.mjs';
@@ -70,6 +71,8 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
   await Promise.all(pending);
   doc.setModificationDate(now);
   if (!tail) {
+    // A file written whole gets a page tree that its readers walk quickly (pageTree.mjs).
+    balancePageTree(lib, doc);
     // Objects freed by the changes are not written: the trailer's /Size counts the objects that are.
     doc.context.largestObjectNumber = Math.max(0, ...doc.context.enumerateIndirectObjects().map(([ref]) => ref.objectNumber));
     const written = keepVersion(file.parts[0], withTrailer(lib, doc, await doc.save({ useObjectStreams: false })));

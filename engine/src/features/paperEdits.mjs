@@ -11,6 +11,7 @@ import { mapPoints, normRect, pointsOf } from '../geometry/geometry.mjs';
 import { PAPER_SCALE, measureKind } from '../markup/measure.mjs';
 import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 import { deflater } from '../pdf/deflate.mjs';
+import { textObject, textOf } from '../core/pdfText.mjs';
 
 export const MAX_BLANK_SHEETS = 50;
 
@@ -104,9 +105,10 @@ export function install(ctx) {
   // private geometry, and its scale regions with the scales (points scaled by s measure 1/s as much
   // each). Answers the existing objects it changed.
   function carry(lib, pdf, page, at, ownScale, sheet) {
-    const { PDFArray, PDFDict, PDFName, PDFNumber, PDFRef, PDFString, PDFHexString } = lib;
+    const { PDFArray, PDFDict, PDFName, PDFNumber, PDFRef } = lib;
     const N = (n) => PDFName.of(n);
     const c = pdf.context;
+    const text = (t) => textObject(lib, t);
     const changed = [];
     const f = ([x, y]) => [at.s * x + at.dx, at.s * y + at.dy];
     const numbers = (arr) => {
@@ -125,10 +127,7 @@ export function install(ctx) {
       for (let k = 0; k + 1 < v.length; k += 2) out.push(...f([v[k], v[k + 1]]));
       dict.set(N(key), c.obj(out));
     };
-    const textOf = (dict, key) => {
-      const v = c.lookup(dict.get(N(key)));
-      return v instanceof PDFString || v instanceof PDFHexString ? v.decodeText() : null;
-    };
+    const textAt = (dict, key) => textOf(lib, c.lookup(dict.get(N(key)))) ?? null;
     const annots = c.lookup(page.node.get(N('Annots')));
     if (annots instanceof PDFArray) {
       if (page.node.get(N('Annots')) instanceof PDFRef) changed.push(page.node.get(N('Annots')));
@@ -158,13 +157,13 @@ export function install(ctx) {
         }
         const rd = c.lookup(dict.get(N('RD')));
         if (rd instanceof PDFArray) dict.set(N('RD'), c.obj(numbers(rd).map((v) => v * at.s)));
-        const own = textOf(dict, 'QuovaMarkup');
+        const own = textAt(dict, 'QuovaMarkup');
         if (own) {
           try {
             const priv = JSON.parse(own);
             if (isObject(priv) && isObject(priv.geometry)) {
               priv.geometry = mapPoints(priv.geometry, f);
-              dict.set(N('QuovaMarkup'), PDFHexString.fromText(JSON.stringify(priv)));
+              dict.set(N('QuovaMarkup'), text(JSON.stringify(priv)));
             }
           } catch { /* kept as it is */ }
         }
@@ -199,13 +198,13 @@ export function install(ctx) {
             if (factor instanceof PDFNumber) first.set(N('C'), c.obj(factor.asNumber() / at.s));
           }
         }
-        const text = textOf(v, 'QuovaScale');
-        if (text) {
+        const scaleText = textAt(v, 'QuovaScale');
+        if (scaleText) {
           try {
-            const p = JSON.parse(text);
+            const p = JSON.parse(scaleText);
             if (isObject(p?.scale) && p.scale.perPoint > 0) {
               p.scale = scaled(p.scale);
-              v.set(N('QuovaScale'), PDFHexString.fromText(JSON.stringify(p)));
+              v.set(N('QuovaScale'), text(JSON.stringify(p)));
             }
             if (p.region !== true && measure instanceof PDFDict) sheetWide = true;
           } catch { /* kept as it is */ }
@@ -214,20 +213,23 @@ export function install(ctx) {
     }
     if (!sheetWide && !ownScale && at.s !== 1) {
       const scale = scaled(inheritedScale(sheet));
-      const format = c.obj({ Type: 'NumberFormat', U: PDFHexString.fromText(scale.worldUnit), C: scale.perPoint, D: 100 });
-      const measure = c.obj({ Type: 'Measure', Subtype: 'RL', R: PDFHexString.fromText(scale.name || ''), X: [format], D: [format], A: [format] });
+      const format = c.obj({ Type: 'NumberFormat', U: text(scale.worldUnit), C: scale.perPoint, D: 100 });
+      const measure = c.obj({ Type: 'Measure', Subtype: 'RL', R: text(scale.name || ''), X: [format], D: [format], A: [format] });
       const [w, h] = [at.width, at.height];
-      const viewport = c.obj({ Type: 'Viewport', BBox: [0, 0, w, h], Name: PDFHexString.fromText(scale.name || '') });
+      const viewport = c.obj({ Type: 'Viewport', BBox: [0, 0, w, h], Name: text(scale.name || '') });
       viewport.set(N('Measure'), measure);
-      viewport.set(N('QuovaScale'), PDFHexString.fromText(JSON.stringify({ scale, region: false })));
+      viewport.set(N('QuovaScale'), text(JSON.stringify({ scale, region: false })));
       if (vp instanceof PDFArray) vp.push(viewport);
-      else page.node.set(N('VP'), c.obj([viewport]));
+      // A list of its own: the page's dictionary, which every reader of the sheet parses, stays small.
+      else page.node.set(N('VP'), c.register(c.obj([viewport])));
     }
     return changed;
   }
 
   // The sheet's drawing as one form XObject, drawn by the map `at` onto a page of the new size.
-  // `compressor()`: a promise of the function that compresses a stream (deflate.mjs).
+  // `compressor()`: a promise of the function that compresses a stream (deflate.mjs). Answers, for a
+  // drawing compressed again, the promise of its XObject in place (its reference is drawn already), so
+  // that the sheets' drawings are compressed side by side.
   async function redraw(lib, pdf, page, box, at, compressor) {
     const { PDFArray, PDFName, PDFRawStream, PDFStream, PDFContentStream } = lib;
     const N = (n) => PDFName.of(n);
@@ -236,7 +238,9 @@ export function install(ctx) {
     const streams = contents instanceof PDFArray
       ? Array.from({ length: contents.size() }, (x, k) => c.lookup(contents.get(k))) : contents ? [contents] : [];
     const form = { Type: 'XObject', Subtype: 'Form', FormType: 1, BBox: box, Resources: page.node.Resources() ?? c.obj({}) };
-    let xobject;
+    const ref = c.nextRef();
+    let xobject = null;
+    let packing = null;
     if (streams.length === 1 && streams[0] instanceof PDFRawStream) {
       // One stream: its bytes as they are, with their filters.
       const raw = streams[0];
@@ -254,15 +258,21 @@ export function install(ctx) {
         parts.push(Uint8Array.of(10));
       }
       const packed = streams.some((s) => s instanceof PDFRawStream && s.dict.get(N('Filter')));
-      xobject = packed ? PDFRawStream.of(c.obj({ ...form, Filter: 'FlateDecode' }), (await compressor())(joined(parts))) : c.stream(joined(parts), form);
+      if (!packed) xobject = c.stream(joined(parts), form);
+      else {
+        const dict = c.obj({ ...form, Filter: 'FlateDecode' });
+        const deflate = await compressor();
+        packing = deflate(joined(parts)).then((bytes) => c.assign(ref, PDFRawStream.of(dict, bytes)));
+      }
     }
-    const ref = c.register(xobject);
+    if (xobject) c.assign(ref, xobject);
     const n = (v) => (Math.abs(v) < 1e-9 ? '0' : String(Math.round(v * 1e6) / 1e6));
     const draw = c.register(c.stream(`q ${n(at.s)} 0 0 ${n(at.s)} ${n(at.dx)} ${n(at.dy)} cm /QvSheet Do Q`));
     page.node.set(N('Contents'), draw);
     page.node.set(N('Resources'), c.obj({ XObject: { QvSheet: ref } }));
     page.node.set(N('MediaBox'), c.obj([0, 0, at.width, at.height]));
     for (const key of BOXES) page.node.delete(N(key));
+    return packing;
   }
 
   // A sheet that the map `at` leaves where it is (its visible box already the paper, at the origin)
@@ -321,6 +331,7 @@ export function install(ctx) {
         const compressor = () => (compressing ??= deflater());
         await rebuildSheets(ctx, 'Resize Pages', async (pdf, lib) => {
           const changed = [];
+          const packing = [];
           const all = pdf.getPages();
           for (const [k, i] of list.entries()) {
             const page = all[i];
@@ -331,9 +342,10 @@ export function install(ctx) {
               if (boxesOnly(lib, pdf, page, at)) changed.push(page.ref);
               continue;
             }
-            await redraw(lib, pdf, page, box, at, compressor);
+            packing.push(redraw(lib, pdf, page, box, at, compressor));
             changed.push(page.ref, ...carry(lib, pdf, page, at, own[k], i));
           }
+          await Promise.all(packing);
           return changed;
         }, { order, current, reason: 'resize', resized: list, undoOrder: order, undoReason: 'resize', undoResized: list, inPlace: true });
         return JSON.stringify({ resized: list.length });

@@ -6,6 +6,8 @@
 // Tools that have no Revu annotation (pictures, placed drawings, tools Revu draws another way) are left
 // out and listed as skipped with a reason.
 
+import { deflateZlib } from '../pdf/deflate.mjs';
+
 // The tools that have an annotation form: their PDF subtype, the intent that tells Revu the kind, and
 // the dictionary keys that mark them further.
 const forms = {
@@ -40,12 +42,6 @@ const unwritableTitles = {
 
 const CLASS_PREFIX = 'Bluebeam.PDF.Annotations.Annotation';
 const PRIVATE = 'QuovaMarkup';
-
-// zlib (RFC 1950) compression of bytes with the web's (and Node's) CompressionStream.
-export async function deflateZlib(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
 
 const hexOf = (bytes) => Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
 

@@ -3,7 +3,9 @@
 // tables of 64 kB each, made and cleared for every stream, which costs far more than compressing a sheet
 // of a few kB. Here each stream gets a window just large enough to hold all of it, with tables to match:
 // every match a full window finds is still in reach, so the output is about as small, made in a fraction
-// of the time. Contents of 32 kB and more are compressed exactly as pdf-lib would.
+// of the time. The platform's zlib does the work where there is one (Node's, with that window; the web
+// view's CompressionStream, which picks its own, several streams at once); pako, in script, where there
+// is none. Contents of 32 kB and more are compressed by pako exactly as pdf-lib would.
 import { libs, loadScript } from '../core/libs.mjs';
 
 let pakoLoad = null;
@@ -40,8 +42,26 @@ export function deflateOptions(length) {
   return { windowBits, memLevel: Math.max(1, Math.min(8, windowBits - 7)) };
 }
 
-// A promise of a function that answers the zlib stream of a Uint8Array.
-export async function deflater() {
+// zlib (RFC 1950) compression of bytes with the web's (and Node's) CompressionStream.
+export async function deflateZlib(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+const nodeZlib = () => import('node:zlib');
+
+// A promise of a function that answers a promise of the zlib stream of a Uint8Array. `how`: 'platform'
+// (the platform's zlib, or pako where there is none) or 'pako'.
+export async function deflater(how = 'platform') {
+  if (how === 'platform' && libs.inNode) {
+    const zlib = await nodeZlib();
+    // At once rather than on Node's threads: a stream of a few kB costs less than the hand-over.
+    return async (bytes) => {
+      const out = zlib.deflateSync(bytes, deflateOptions(bytes.length));
+      return new Uint8Array(out.buffer, out.byteOffset, out.length);
+    };
+  }
+  if (how === 'platform' && typeof CompressionStream === 'function' && typeof Blob === 'function' && typeof Response === 'function') return deflateZlib;
   const lib = await pako();
-  return (bytes) => lib.deflate(bytes, deflateOptions(bytes.length));
+  return async (bytes) => lib.deflate(bytes, deflateOptions(bytes.length));
 }

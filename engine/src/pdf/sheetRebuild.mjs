@@ -4,7 +4,8 @@
 
 import { messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { FileBytes, beginUpdate, appendUpdate, NotAppendable } from '../core/incremental.mjs';
+import { FileBytes, beginUpdate, appendedFile, NotAppendable } from '../core/incremental.mjs';
+import { balancePageTree } from './pageTree.mjs';
 
 // The nodes of the page tree (and their lists of kids, where those are objects of their own).
 export function pageTreeRefs(lib, pdf) {
@@ -30,6 +31,7 @@ export function pageTreeRefs(lib, pdf) {
 // The file after `edit` (on pdf-lib's document `pdf` of the bytes `before`): the file as it was with
 // an update appended, which holds the page tree, the objects `edit` answers it changed and what it
 // added, as the document's saves append theirs; the file written whole when it can't take an update.
+// Either way its page tree is balanced (pageTree.mjs).
 // Answers { bytes, appended }.
 export async function editedFile(before, pdf, edit) {
   const lib = await libs.pdfLib();
@@ -40,9 +42,9 @@ export async function editedFile(before, pdf, edit) {
   } catch (e) {
     if (!(e instanceof NotAppendable)) throw e;
   }
-  const changed = (await edit(pdf, lib)) || [];
+  const changed = [...((await edit(pdf, lib)) || []), ...balancePageTree(lib, pdf)];
   if (!tail) return { bytes: await pdf.save({ useObjectStreams: false }), appended: false };
-  return { bytes: file.followedBy(appendUpdate(lib, file, pdf, [...pageTreeRefs(lib, pdf), ...changed], tail)).whole(), appended: true };
+  return { bytes: appendedFile(lib, file, pdf, [...pageTreeRefs(lib, pdf), ...changed], tail), appended: true };
 }
 
 // One undo step `label` whose edit is `edit(pdf, lib)` (answering the existing objects it changed).
