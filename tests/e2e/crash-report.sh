@@ -1,6 +1,6 @@
 # A crash of the running application leaves its own crash report: the application, showing a drawing,
 # is sent SIGSEGV; it dies by that signal and leaves "Quova-….crash" in its crash folder, holding its
-# version, the signal and a backtrace of the application.
+# version, the signal and a backtrace of the application, and one line on stderr naming both.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 
 export QUOVA_CRASH_DIR="$E2E_TMP/crashes"
@@ -30,4 +30,6 @@ grep -E "^Version: [0-9]+\.[0-9]+\.[0-9]+$" "${reports[0]}" >/dev/null || fail "
 grep -F "Signal: 11 (SIGSEGV)" "${reports[0]}" >/dev/null || fail "no signal in ${reports[0]}"
 sed -n '/^Backtrace:$/,$p' "${reports[0]}" | grep -F "$(basename "$QUOVA_BIN")" >/dev/null ||
   fail "no backtrace of the application in ${reports[0]}"
+[ "$(grep -cF "[crash] Quova PDF died of SIGSEGV; report: ${reports[0]}" "$E2E_TMP/err")" = 1 ] ||
+  fail "no line on stderr naming the signal and ${reports[0]}"
 echo "crash-report: ok"

@@ -122,6 +122,10 @@ const std::vector<std::string>& LaunchHooks::endOfRunFlags() {
 
 void LaunchHooks::end(int status) { app_.terminate(status); }
 
+void LaunchHooks::pageAsync(const std::string& body, const Json& arguments, AsyncDone done) {
+  window_.pageAsync(body, arguments, lifetime_.guard(std::move(done)));
+}
+
 void LaunchHooks::listen(MessageRouter& messages) {
   auto on = [&](const char* type, std::function<void()> hook) {
     messages_.push_back(messages.add({type}, [hook = std::move(hook)](const Json&, const std::string&) { hook(); }));
@@ -134,14 +138,14 @@ void LaunchHooks::listen(MessageRouter& messages) {
     if (auto csv = a.values("--csv"); csv && !csv->empty() && a.has("--selftest") && listCsv_) {
       AppServices* app = &app_;
       const std::string path = csv->front();
-      listCsv_(path, [app, path](std::optional<std::string> error) {
+      listCsv_(path, lifetime_.guard([app, path](std::optional<std::string> error) {
         if (!error) std::fprintf(stderr, "[list] csv %s\n", path.c_str());
         app->terminate(error ? 1 : 0);
-      });
+      }));
       return;
     }
     if (std::any_of(flags.begin(), flags.end(), [&a](const std::string& f) { return a.has(f); }))
-      Glib::signal_timeout().connect_once([app = &app_] { app->terminate(0); }, 1000);
+      Glib::signal_timeout().connect_once(lifetime_.guard([app = &app_] { app->terminate(0); }), 1000);
   });
   on("exported", [this] {
     if (app_.args().has("--pageops")) end(0);
@@ -219,7 +223,7 @@ void LaunchHooks::firstPage() {
         end(1);
         break;
       }
-      window_.pageAsync(
+      pageAsync(
           "await window.quova.detectSheetLabels(); const pages = JSON.parse(window.quova.getModel()).pages.map(p => "
           "[p.label || null, !!p.labelFromFile]); const n = window.quova.setPageLabels(map); if (n) await "
           "window.quova.save(); return { pages, n }",
@@ -241,25 +245,23 @@ void LaunchHooks::firstPage() {
       if (revcloud_) revcloud_();
       else unavailable(pick->flag);
       break;
-    case Hook::Stamp: {
-      Window* window = &window_;
-      SignatureDevRuns::runStamp(app_, [window](const std::string& body, const Json& arguments, AsyncDone done) {
-        window->pageAsync(body, arguments, std::move(done));
+    case Hook::Stamp:
+      SignatureDevRuns::runStamp(app_, [this](const std::string& body, const Json& arguments, AsyncDone done) {
+        pageAsync(body, arguments, std::move(done));
       }, argument);
       break;
-    }
     case Hook::PageOps:
       if (pageOps_) pageOps_(argument);
       else unavailable(pick->flag);
       break;
     case Hook::Outline:
-      window_.pageAsync("return await window.quova.outline()", Json::object(),
-                        [app](std::optional<Json> value, std::optional<std::string> error) {
-                          std::string text = value && value->is_string() ? value->get<std::string>() : "";
-                          std::fprintf(stderr, "[outline] %s\n", text.c_str());
-                          if (error) std::fprintf(stderr, "[outline] error %s\n", error->c_str());
-                          app->terminate(error ? 1 : 0);
-                        });
+      pageAsync("return await window.quova.outline()", Json::object(),
+                [app](std::optional<Json> value, std::optional<std::string> error) {
+                  std::string text = value && value->is_string() ? value->get<std::string>() : "";
+                  std::fprintf(stderr, "[outline] %s\n", text.c_str());
+                  if (error) std::fprintf(stderr, "[outline] error %s\n", error->c_str());
+                  app->terminate(error ? 1 : 0);
+                });
       break;
   }
 }

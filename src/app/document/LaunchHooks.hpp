@@ -2,7 +2,8 @@
 // Developer launch flags that act on a window's engine messages: the checks run on the first sheet the
 // window shows (at most one per window), and the end of unattended runs when the engine reports that
 // the work is saved, exported or failed. Without developer flags none of them does anything. One per
-// document window, made and released with it.
+// document window, made and released with it. The engine's answers and the timers that end a run may come
+// after the window has gone, and the application with it: they then do nothing.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/devtools/FirstPageHooks.hpp"
 #include "core/document/MessageRouter.hpp"
 #include "core/foundation/Json.hpp"
+#include "core/foundation/Lifetime.hpp"
 
 namespace quova {
 
@@ -50,6 +52,8 @@ class LaunchHooks {
   // at once instead of waiting for the hard timeout.
   void unavailable(const std::string& flag);
   void end(int status);
+  // The window's engine runs `body`; its answer reaches `done` only while these hooks live.
+  void pageAsync(const std::string& body, const Json& arguments, AsyncDone done);
 
   std::unique_ptr<Window> own_;
   Window& window_;
@@ -67,6 +71,7 @@ class LaunchHooks {
   // Writes the Markups List as CSV to a path, then calls back with the error when it failed.
   std::function<void(const std::string&, std::function<void(std::optional<std::string>)>)> listCsv_;
   std::vector<Subscription> messages_;
+  Lifetime lifetime_;
 };
 
 }  // namespace quova

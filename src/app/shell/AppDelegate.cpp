@@ -18,6 +18,7 @@
 #include "app/settings/Updater.hpp"
 #include "app/shell/MenuValidation.hpp"
 #include "app/shell/DrawingRendererStart.hpp"
+#include "app/shell/DisplayLoss.hpp"
 #include "app/shell/ScreenshotRun.hpp"
 #include "app/devtools/ExportFlatRun.hpp"
 #include "app/devtools/LaunchFlagRuns.hpp"
@@ -144,9 +145,10 @@ int AppDelegate::run(int argc, char** argv) {
   }
   DrawingRendererStart::prepare();
   auto app = Gtk::Application::create(std::string(ProductName::applicationId), flags);
-  // Windows show the icon the desktop entry names.
+  // Windows show the icon the desktop entry names. GTK has opened the display: losing it ends the run.
   app->signal_startup().connect([] {
     StartupTiming::mark("GTK started");
+    DisplayLoss::watch();
     DrawingRendererStart::choose();
     Gtk::Window::set_default_icon_name(std::string(ProductName::applicationId));
   });

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,8 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 // Prepared at install, read by the handlers.
 struct CrashWriterState {
   std::atomic<int> folder{-1};
+  char folderPath[4096] = {};  // the folder's path and the product's name, for the line on stderr
+  char product[64] = {};
   char header[512] = {};
   std::size_t headerLength = 0;
   long utcOffset = 0;  // seconds east of UTC when the writer was installed
@@ -34,8 +37,9 @@ CrashWriterState crashWriterState;
 alignas(16) char crashWriterStack[64 * 1024];
 
 // A small buffer filled with async-signal-safe appends.
-struct CrashLine {
-  char text[256];
+template <std::size_t Size>
+struct CrashText {
+  char text[Size];
   std::size_t length = 0;
   void add(const char* s) {
     while (*s && length < sizeof text) text[length++] = *s++;
@@ -61,6 +65,7 @@ struct CrashLine {
     while (n && length < sizeof text) text[length++] = digits[--n];
   }
 };
+using CrashLine = CrashText<256>;
 
 void crashWriterPut(int fd, const char* text, std::size_t length) {
   while (length) {
@@ -71,7 +76,10 @@ void crashWriterPut(int fd, const char* text, std::size_t length) {
     length -= static_cast<std::size_t>(n);
   }
 }
-void crashWriterPut(int fd, const CrashLine& line) { crashWriterPut(fd, line.text, line.length); }
+template <std::size_t Size>
+void crashWriterPut(int fd, const CrashText<Size>& line) {
+  crashWriterPut(fd, line.text, line.length);
+}
 
 // The calendar date of a day count since 1970-01-01 (proleptic Gregorian).
 void crashWriterCivil(long long days, long long& year, unsigned& month, unsigned& day) {
@@ -118,11 +126,12 @@ const char* crashWriterSignalName(int sig) {
   }
 }
 
-int crashWriterOpen(long long now) {
+// Creates the report's file; `name` holds its name when it was made.
+int crashWriterOpen(long long now, CrashLine& name) {
   const int folder = crashWriterState.folder.load();
   if (folder < 0) return -1;
   for (int attempt = 1; attempt <= 9; ++attempt) {
-    CrashLine name;
+    name.length = 0;
     name.add("Quova-");
     crashWriterStamp(name, now + crashWriterState.utcOffset, false);
     if (attempt > 1) {
@@ -138,10 +147,41 @@ int crashWriterOpen(long long now) {
   return -1;
 }
 
+// The crash in one line on stderr, where a terminal or a test's output shows it: "[crash] Quova PDF died of
+// SIGSEGV at 0x0; report: /…/Quova-2026-03-05-140711.crash".
+void crashWriterSummary(int sig, bool fault, const void* address, const char* reason, const CrashLine* name) {
+  CrashText<4096 + 1024> line;
+  line.add("[crash] ");
+  line.add(crashWriterState.product);
+  line.add(" died of ");
+  line.add(crashWriterSignalName(sig));
+  if (fault) {
+    line.add(" at ");
+    line.hex(reinterpret_cast<unsigned long long>(address));
+  }
+  if (reason) {
+    line.add(" (");
+    line.add(reason);
+    line.add(")");
+  }
+  if (name) {
+    line.add("; report: ");
+    line.add(crashWriterState.folderPath);
+    line.add("/");
+    line.add(name->text);
+  } else {
+    line.add("; no crash report could be written");
+  }
+  line.length = std::min(line.length, sizeof line.text - 1);
+  line.text[line.length++] = '\n';
+  crashWriterPut(STDERR_FILENO, line);
+}
+
 void crashWriterReport(int sig, bool fault, const void* address, const char* reason) {
   const long long now = static_cast<long long>(::time(nullptr));
-  int fd = crashWriterOpen(now);
-  if (fd < 0) return;
+  CrashLine name;
+  int fd = crashWriterOpen(now, name);
+  if (fd < 0) return crashWriterSummary(sig, fault, address, reason, nullptr);
   crashWriterPut(fd, crashWriterState.header, crashWriterState.headerLength);
   CrashLine line;
   line.add("Time: ");
@@ -172,6 +212,8 @@ void crashWriterReport(int sig, bool fault, const void* address, const char* rea
   ::backtrace_symbols_fd(frames, count, fd);
   ::fsync(fd);
   ::close(fd);
+  // Once the report is safe: a stderr nobody reads could block the write.
+  crashWriterSummary(sig, fault, address, reason, &name);
 }
 
 void crashWriterOnSignal(int sig, siginfo_t* info, void*) {
@@ -219,6 +261,9 @@ bool install(const std::filesystem::path& folder, std::string_view version) {
   if (fd < 0) return false;
   if (int old = crashWriterState.folder.exchange(fd); old >= 0) ::close(old);
 
+  const std::string folderPath = folder.string();
+  std::strncpy(crashWriterState.folderPath, folderPath.c_str(), sizeof crashWriterState.folderPath - 1);
+  std::strncpy(crashWriterState.product, std::string(ProductName::display).c_str(), sizeof crashWriterState.product - 1);
   std::string header = std::string(ProductName::display) + " crash report\nVersion: " + std::string(version) + "\n";
   header.resize(std::min(header.size(), sizeof crashWriterState.header));
   std::memcpy(crashWriterState.header, header.data(), header.size());
