@@ -4,7 +4,9 @@
 // markup hits). Each gives the row one spoken label. Main thread only.
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/foundation/Json.hpp"
 #include "core/search/SearchHits.hpp"
@@ -21,6 +23,7 @@ class SearchHeaderCell : public Gtk::Box {
  private:
   Gtk::Label title_;
   Gtk::Label count_;
+  std::optional<std::pair<bool, std::string>> shown_;  // whether a file's, and the title shown
 };
 
 class SearchHitCell : public Gtk::Box {
@@ -38,6 +41,8 @@ class SearchHitCell : public Gtk::Box {
   Gtk::Label label_;
   Gtk::Label detail_;
   SearchHits::HitFace face_;
+  std::optional<bool> selected_;  // as last drawn; none before the first hit
+  std::optional<SearchHits::HitFace::Badge> badgeShown_;
 };
 
 }  // namespace quova
