@@ -56,8 +56,11 @@ void SearchHeaderCell::show(const SearchHits::Row& row) {
   const std::string title = SearchHits::headerTitle(row);
   const std::string count = std::to_string(row.count);
   // A cell shown again with the same header (the same search made again) is left as it is.
-  if (shown_ && shown_->first == file && shown_->second == title && count_.get_text().raw() == count) return;
+  if (shown_ && shown_->first == file && shown_->second == title && count_.get_text().raw() == count &&
+      appearance_ == Theme::appearance())
+    return;
   shown_ = std::make_pair(file, title);
+  appearance_ = Theme::appearance();
   title_.set_text(title);
   auto look = file ? searchCellText(11.5, Pango::Weight::SEMIBOLD, Theme::Token::text)
                    : searchCellText(9.5, Pango::Weight::SEMIBOLD, Theme::Token::textMuted);
@@ -113,8 +116,9 @@ void SearchHitCell::show(const Json& hit) {
 }
 
 void SearchHitCell::setSelected(bool selected) {
-  if (selected_ == selected) return;
+  if (selected_ == selected && appearance_ == Theme::appearance()) return;
   selected_ = selected;
+  appearance_ = Theme::appearance();
   label_.set_text(face_.snippet);
   auto list = searchCellText(11.5, Pango::Weight::NORMAL, selected ? Theme::Token::accent : Theme::Token::textMuted);
   if (face_.bold) {

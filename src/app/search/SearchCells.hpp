@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/foundation/Json.hpp"
+#include "core/foundation/Theme.hpp"
 #include "core/search/SearchHits.hpp"
 
 namespace quova {
@@ -24,6 +25,7 @@ class SearchHeaderCell : public Gtk::Box {
   Gtk::Label title_;
   Gtk::Label count_;
   std::optional<std::pair<bool, std::string>> shown_;  // whether a file's, and the title shown
+  Appearance appearance_ = Appearance::light;  // the colours it was drawn in
 };
 
 class SearchHitCell : public Gtk::Box {
@@ -42,6 +44,7 @@ class SearchHitCell : public Gtk::Box {
   Gtk::Label detail_;
   SearchHits::HitFace face_;
   std::optional<bool> selected_;  // as last drawn; none before the first hit
+  Appearance appearance_ = Appearance::light;  // the colours it was drawn in
   std::optional<SearchHits::HitFace::Badge> badgeShown_;
 };
 
