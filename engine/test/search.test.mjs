@@ -151,3 +151,40 @@ test('a search after the text worker was let go for want of work starts it again
   assert.deepEqual(brief(await quova.search('frame', options)), [['text', 2, 'FRAME']]);
   assert.equal(of('log').filter((m) => /text of page/.test(m.text)).length, 0);
 });
+
+test('a search made again reads no sheet again and finds the same hits; the document opened anew is read again', async () => {
+  // The text worker's idle wait is run by hand: once it is let go, any text read again opens the file anew.
+  const idle = new Map();
+  const timers = {
+    setTimeout(fn, ms, ...args) {
+      if (ms !== TEXT_IDLE_MS) return setTimeout(fn, ms, ...args);
+      const id = { unref() {} };
+      idle.set(id, fn);
+      return id;
+    },
+    clearTimeout(id) { if (idle.has(id)) idle.delete(id); else clearTimeout(id); },
+    setInterval: (...a) => setInterval(...a),
+    clearInterval: (id) => clearInterval(id),
+  };
+  const { quova, server } = await openedEngine(DOC, await doorPdf(), { timers });
+  const options = { matchCase: false, wholeWord: false, regex: false, markups: true, text: true };
+  const first = await quova.search('door', options);
+  assert.deepEqual(brief(first), [['text', 0, 'DOOR'], ['text', 2, 'DOOR'], ['markup', 2, 'door']]);
+  for (let i = 0; i < 50 && !idle.size; i++) await new Promise((r) => setTimeout(r, 10));
+  for (const fn of idle.values()) fn();
+  idle.clear();
+  assert.deepEqual(await quova.search('door', options), first);
+  assert.deepEqual(brief(await quova.search('frame', options)), [['text', 2, 'FRAME']]);
+  await new Promise((r) => setTimeout(r, 100));
+  assert.equal(idle.size, 0, 'the text worker was asked for nothing: it waits for nothing to be let go');
+
+  // The file changed on disk and opened again: its sheets are read anew.
+  const { PDFDocument, StandardFonts } = PDFLib;
+  const changed = await PDFDocument.create();
+  const font = await changed.embedFont(StandardFonts.Helvetica);
+  changed.addPage([792, 612]).drawText('DOOR 7 NEW FRAME', { x: 72, y: 500, size: 12, font });
+  server.rewriteInPlace(DOC, await changed.save({ useObjectStreams: false }));
+  await quova.open(DOC);
+  assert.deepEqual(brief(await quova.search('frame', options)), [['text', 0, 'FRAME']]);
+  assert.deepEqual(brief(await quova.search('door', options)), [['text', 0, 'DOOR']]);
+});

@@ -102,6 +102,15 @@ test('a set search reads the open document first, indexes the others once and re
   assert.deepEqual(posted.filter((m) => m.type === 'searchProgress').map((m) => m.finished ? 'end' : m.done), [0, 1, 'end']);
 });
 
+test('a set search the shell ends itself posts every answer but not the end', async () => {
+  const { set, posted } = fakeSet();
+  const summary = JSON.parse(await set.searchSet(files().slice(0, 2), 'door', {}, '', 2, true));
+  assert.deepEqual([summary.files, summary.searched, summary.hits], [2, 2, 2]);
+  assert.deepEqual(hitsByKey(posted), { '/set/a.pdf': 1, '/set/b.pdf': 1 });
+  assert.ok(!posted.some((m) => m.done === true || m.finished === true), 'no end is posted');
+  assert.deepEqual(posted.filter((m) => m.type === 'searchProgress').map((m) => [m.done, m.total]), [[2, 4], [3, 4]]);
+});
+
 test('a pattern too complex to match ends the set search with that error and no end of results', async () => {
   const { set, posted } = fakeSet({ run: async () => { throw new Error(PATTERN_TOO_COMPLEX); }, cancel() {} });
   await assert.rejects(set.searchSet(files(), '(a+)+$', { regex: true }), (e) => e.message === PATTERN_TOO_COMPLEX);

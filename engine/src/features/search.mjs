@@ -251,15 +251,32 @@ export function install(ctx) {
   const sheetName = (i) => model.pages[i]?.label || `Sheet ${i + 1}`;
   const showFound = () => ctx.view?.setFound?.(found, current);
 
+  // Each opened copy of the document keeps the lines of its pages' own text, read once, by pdf.js's page:
+  // a search made again reads no sheet again, and a copy opened anew (another file, the file rebuilt or
+  // changed on disk) reads its own. A page with no text of its own is read each time, as the words
+  // recognised on its picture may have come since.
+  const readLines = new WeakMap();  // pdf.js's document → Map(pdf page → lines)
+  async function ownLines(k) {
+    const pdf = ctx.document.pdf;
+    let kept = pdf && readLines.get(pdf);
+    if (pdf && !kept) readLines.set(pdf, kept = new Map());
+    if (kept?.has(k)) return { lines: kept.get(k), items: null };
+    const page = await ctx.document.textPage(k);
+    const { items } = await page.getTextContent();
+    const own = (items || []).some((it) => typeof it?.str === 'string' && it.str.trim());
+    if (!own) return { lines: null, items: items || [] };
+    const lines = textLines(items);
+    if (ctx.document.pdf === pdf) kept?.set(k, lines);
+    return { lines, items: null };
+  }
+
   async function sheetTexts(pages) {
     const units = [];
     for (let i = 0; i < pages; i++) {
-      const page = await ctx.document.textPage(ctx.document.pdfPage(i));
-      const { items } = await page.getTextContent();
       // A sheet with no text of its own is searched in the words recognised on its picture.
-      const own = (items || []).some((it) => typeof it?.str === 'string' && it.str.trim());
-      const read = own ? [] : (ctx.api.ocr?.textItems?.(i) || []);
-      for (const line of textLines([...(items || []), ...read])) units.push({ kind: 'text', page: i, line, text: line.text });
+      const { lines, items } = await ownLines(ctx.document.pdfPage(i));
+      const shown = lines ?? textLines([...items, ...(ctx.api.ocr?.textItems?.(i) || [])]);
+      for (const line of shown) units.push({ kind: 'text', page: i, line, text: line.text });
     }
     return units;
   }

@@ -121,8 +121,9 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
   }
 
   // `answered` counts the set's files the shell answered itself (from its cache): the progress counts them
-  // as done and out of the total.
-  async function searchSet(files, q, o = {}, openKey = '', answered = 0) {
+  // as done and out of the total. With `shellEnds` the shell awaits answers of its own (the open file's
+  // search) and tells the end itself: the search's last "searchResults" and "searchProgress" are not sent.
+  async function searchSet(files, q, o = {}, openKey = '', answered = 0, shellEnds = false) {
     if (!Array.isArray(files)) throw new Error('The set search needs the list of files.');
     if (typeof q !== 'string' || !q) throw new Error('The set search needs the text to look for.');
     const options = o && typeof o === 'object' ? o : {};
@@ -233,8 +234,10 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
       results(f, { hits });
       done += 1;
     }
-    post({ type: 'searchResults', query: q, scope: 'set', done: true });
-    post({ type: 'searchProgress', query: q, finished: true, done: order.length + before, total: order.length + before });
+    if (shellEnds !== true) {
+      post({ type: 'searchResults', query: q, scope: 'set', done: true });
+      post({ type: 'searchProgress', query: q, finished: true, done: order.length + before, total: order.length + before });
+    }
     return JSON.stringify(summary);
   }
 

@@ -191,6 +191,7 @@ SidebarController::~SidebarController() {
   lifetime_.end();
   // Cells go with the list; they must not reach back into a controller being taken apart.
   list_.set_factory(nullptr);
+  dropSpareCells();
   menu_.unparent();
   view_.remove(bookmarks_->view());
   bookmarks_.reset();
@@ -264,17 +265,29 @@ void SidebarController::build() {
   selection_ = Gtk::MultiSelection::create(model_);
   selection_->signal_selection_changed().connect([this](guint, guint) { selectionChanged(); });
   auto factory = Gtk::SignalListItemFactory::create();
-  factory->signal_setup().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
-    item->set_child(*Gtk::make_managed<Cell>(*this));
-  });
+  // A list item takes its cell as it is bound and gives it back as it is unbound: the cells of rows the
+  // list let go fill the rows it binds next, in the order they were let go, so that the results of a
+  // search made again take the same rows' cells, with their parts, and scrolling builds none anew.
   factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto* cell = dynamic_cast<Cell*>(item->get_child())) {
-      cell->position = static_cast<long long>(item->get_position());
-      fill(*cell);
+    auto* cell = dynamic_cast<Cell*>(item->get_child());
+    if (!cell) {
+      cell = takeCell();
+      item->set_child(*cell);
+      g_object_unref(cell->gobj());  // the list item holds it now
     }
+    cell->position = static_cast<long long>(item->get_position());
+    fill(*cell);
   });
-  factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
-    if (auto* cell = dynamic_cast<Cell*>(item->get_child())) cell->position = -1;
+  factory->signal_unbind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
+    auto* cell = dynamic_cast<Cell*>(item->get_child());
+    if (!cell) return;
+    cell->position = -1;
+    // A cell being renamed stays where it is.
+    if (cell->editingHere() || spare_.size() >= kSpareCells) return;
+    g_object_ref(cell->gobj());
+    item->unset_child();
+    cell->showPicture(nullptr);
+    spare_.push_back(cell);
   });
   // The list takes its model when it is first shown (see ListViewAttach.hpp): a closed sidebar holds
   // no cells.
@@ -617,6 +630,23 @@ void SidebarController::fill(Cell& cell) {
   cell.showSheet();
   auto it = thumbnails_.find(s.index);
   cell.showPicture(it == thumbnails_.end() ? ThumbPictureRef{} : it->second);
+}
+
+SidebarController::Cell* SidebarController::takeCell() {
+  if (spare_.empty()) {
+    auto* cell = Gtk::make_managed<Cell>(*this);
+    g_object_ref(cell->gobj());
+    return cell;
+  }
+  Cell* cell = spare_.front();
+  spare_.pop_front();
+  return cell;
+}
+
+void SidebarController::dropSpareCells() {
+  auto spare = std::move(spare_);
+  spare_.clear();
+  for (auto* cell : spare) g_object_unref(cell->gobj());
 }
 
 SidebarController::Cell* SidebarController::cellFor(long long row) const {

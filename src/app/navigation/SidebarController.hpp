@@ -10,6 +10,7 @@
 // Owned by the document window, made and released with it. Main thread only.
 #include <gtkmm.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -190,6 +191,10 @@ class SidebarController {
   long long rowCount() const;
   void fill(Cell& cell);
   Cell* cellFor(long long row) const;
+  // A cell for a row the list binds, held once by the caller: a spare one, else a new one.
+  Cell* takeCell();
+  // Lets the cells kept for the list's next rows go.
+  void dropSpareCells();
   void clicked(Cell& cell, int presses, Gdk::ModifierType state);
   void selectionChanged();
   bool canDrag(long long row) const;
@@ -224,6 +229,10 @@ class SidebarController {
   std::vector<Gtk::ToggleButton*> modeButtons_;
   std::map<long long, ThumbPictureRef> thumbnails_;
   std::set<Cell*> cells_;
+  // Cells of rows the list let go (a search's results replaced by the next search's, the sheets by
+  // results), kept for the rows it makes next rather than built anew: as many as the list makes at most.
+  static constexpr std::size_t kSpareCells = 200;
+  std::deque<Cell*> spare_;
   std::optional<Editing> editing_;
   bool reloadPending_ = false;
   bool selecting_ = false;

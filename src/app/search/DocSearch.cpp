@@ -74,6 +74,8 @@ DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_u
 }
 
 DocSearch::~DocSearch() {
+  for (auto* cell : spareHeaders_) g_object_unref(cell->gobj());
+  for (auto* cell : spareHits_) g_object_unref(cell->gobj());
   if (alert_) alert_->onEnd = nullptr;
   doc_.list().onUserScope = nullptr;
   auto& sidebar = doc_.sidebar();
@@ -205,14 +207,30 @@ Gtk::Widget* DocSearch::view(long long row, Gtk::Widget* reuse) {
   const auto& rows = controller_.rows();
   if (row < 0 || row >= static_cast<long long>(rows.size())) return reuse;
   const auto& r = rows[static_cast<std::size_t>(row)];
+  // A cell of the other kind is kept for a row of its kind; one of this kind is taken from those kept.
+  auto take = [this, reuse]<class Cell>(std::vector<Cell*>& spare) -> Cell* {
+    if (auto* same = dynamic_cast<Cell*>(reuse)) return same;
+    if (reuse) {
+      auto* header = dynamic_cast<SearchHeaderCell*>(reuse);
+      auto* hit = dynamic_cast<SearchHitCell*>(reuse);
+      bool kept = false;
+      if (header && spareHeaders_.size() < kSpareCells) kept = (spareHeaders_.push_back(header), true);
+      else if (hit && spareHits_.size() < kSpareCells) kept = (spareHits_.push_back(hit), true);
+      if (kept) g_object_ref(reuse->gobj());  // past its removal from the row it leaves
+    }
+    if (spare.empty()) return Gtk::make_managed<Cell>();
+    Cell* cell = spare.back();
+    spare.pop_back();
+    // Handed over as a new cell is: the row it goes into takes the reference kept here.
+    g_object_force_floating(G_OBJECT(cell->gobj()));
+    return cell;
+  };
   if (r.type != SearchHits::Row::Type::hit) {
-    auto* cell = dynamic_cast<SearchHeaderCell*>(reuse);
-    if (!cell) cell = Gtk::make_managed<SearchHeaderCell>();
+    auto* cell = take(spareHeaders_);
     cell->show(r);
     return cell;
   }
-  auto* cell = dynamic_cast<SearchHitCell*>(reuse);
-  if (!cell) cell = Gtk::make_managed<SearchHitCell>();
+  auto* cell = take(spareHits_);
   cell->show(controller_.hits()[r.hit]);
   cell->setSelected(controller_.selected() == r.hit);
   return cell;

@@ -19,6 +19,8 @@ namespace quova {
 
 class Doc;
 class ListAlert;
+class SearchHeaderCell;
+class SearchHitCell;
 class SearchOptionsBar;
 class SetSearch;
 
@@ -95,6 +97,10 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   Gtk::Label counter_;
   std::vector<Subscription> messages_;
   std::unique_ptr<SetSearch> setSearch_;
+  // Result cells a row gave up for one of the other kind, kept for the next row of their kind.
+  static constexpr std::size_t kSpareCells = 200;
+  std::vector<SearchHeaderCell*> spareHeaders_;
+  std::vector<SearchHitCell*> spareHits_;
   std::unique_ptr<ListAlert> alert_;
   Gtk::Entry* alertField_ = nullptr;
   Lifetime lifetime_;

@@ -54,12 +54,19 @@ SearchHeaderCell::SearchHeaderCell() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6)
 void SearchHeaderCell::show(const SearchHits::Row& row) {
   const bool file = row.type == SearchHits::Row::Type::file;
   const std::string title = SearchHits::headerTitle(row);
+  const std::string count = std::to_string(row.count);
+  // A cell shown again with the same header (the same search made again) is left as it is.
+  if (shown_ && shown_->first == file && shown_->second == title && count_.get_text().raw() == count &&
+      appearance_ == Theme::appearance())
+    return;
+  shown_ = std::make_pair(file, title);
+  appearance_ = Theme::appearance();
   title_.set_text(title);
   auto look = file ? searchCellText(11.5, Pango::Weight::SEMIBOLD, Theme::Token::text)
                    : searchCellText(9.5, Pango::Weight::SEMIBOLD, Theme::Token::textMuted);
   title_.set_attributes(look);
   set_margin_start(file ? kSearchCellInset : kSearchCellInset + 4);
-  count_.set_text(std::to_string(row.count));
+  count_.set_text(count);
   axLabel(*this, SearchHits::headerSpoken(title, row.count));
 }
 
@@ -82,10 +89,21 @@ SearchHitCell::SearchHitCell() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 5) {
 }
 
 void SearchHitCell::show(const Json& hit) {
-  face_ = SearchHits::hitFace(hit);
+  auto face = SearchHits::hitFace(hit);
+  // A cell shown again with the same hit (the same search made again) keeps what it shows.
+  if (selected_ && face.snippet == face_.snippet && face.bold == face_.bold && face.badge == face_.badge &&
+      face.detail == face_.detail && face.spoken == face_.spoken) {
+    setSelected(false);
+    return;
+  }
+  face_ = std::move(face);
   using Badge = SearchHits::HitFace::Badge;
-  if (face_.badge == Badge::symbol) badge_.set(Symbols::image("viewfinder", "\u2316", 12));
-  else badge_.set(Symbols::image("text.bubble", "\u2026", 12));
+  const Badge look = face_.badge == Badge::symbol ? Badge::symbol : Badge::markup;
+  if (badgeShown_ != look) {
+    if (look == Badge::symbol) badge_.set(Symbols::image("viewfinder", "\u2316", 12));
+    else badge_.set(Symbols::image("text.bubble", "\u2026", 12));
+    badgeShown_ = look;
+  }
   // A hit without a badge keeps its place, so that the texts line up.
   badge_.set_opacity(face_.badge == Badge::none ? 0 : 1);
   axElement(badge_, false);
@@ -93,10 +111,14 @@ void SearchHitCell::show(const Json& hit) {
   detail_.set_visible(!face_.detail.empty());
   setTooltipText(label_, face_.snippet);
   axLabel(*this, face_.spoken);
+  selected_.reset();
   setSelected(false);
 }
 
 void SearchHitCell::setSelected(bool selected) {
+  if (selected_ == selected && appearance_ == Theme::appearance()) return;
+  selected_ = selected;
+  appearance_ = Theme::appearance();
   label_.set_text(face_.snippet);
   auto list = searchCellText(11.5, Pango::Weight::NORMAL, selected ? Theme::Token::accent : Theme::Token::textMuted);
   if (face_.bold) {

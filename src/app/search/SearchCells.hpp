@@ -4,9 +4,12 @@
 // markup hits). Each gives the row one spoken label. Main thread only.
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/foundation/Json.hpp"
+#include "core/foundation/Theme.hpp"
 #include "core/search/SearchHits.hpp"
 
 namespace quova {
@@ -21,6 +24,8 @@ class SearchHeaderCell : public Gtk::Box {
  private:
   Gtk::Label title_;
   Gtk::Label count_;
+  std::optional<std::pair<bool, std::string>> shown_;  // whether a file's, and the title shown
+  Appearance appearance_ = Appearance::light;  // the colours it was drawn in
 };
 
 class SearchHitCell : public Gtk::Box {
@@ -38,6 +43,9 @@ class SearchHitCell : public Gtk::Box {
   Gtk::Label label_;
   Gtk::Label detail_;
   SearchHits::HitFace face_;
+  std::optional<bool> selected_;  // as last drawn; none before the first hit
+  Appearance appearance_ = Appearance::light;  // the colours it was drawn in
+  std::optional<SearchHits::HitFace::Badge> badgeShown_;
 };
 
 }  // namespace quova

@@ -1,17 +1,17 @@
 #pragma once
 // The find pane's search of the whole set, for one document window: a job on the window's set-job
-// queue. A plain query is answered in the shell, in one look-up of the user's cache of indexes
-// (TextIndexCache), for every file the cache holds at its current stamp; those answers go to the pane
-// at once. The other files (the open one, those changed since they were cached, those with recognised
-// words, and every file for a pattern) go to the engine in one searchSet call, each with its URL, key,
-// name, stamp and place in the set, its stored text index while the stamp holds and its recognised
-// words. The engine's "searchIndex" messages are written beside their drawings on the serial queue
-// "quova.search.index", and the indexes the engine already holds are forgotten when their file is
-// saved. The engine's hits come as "searchResults" and "searchProgress", which DocSearch hands to the
-// controller. Main thread only; jobs and answers hold the window weakly.
-#include <chrono>
+// queue. The open file (with its markups and unsaved changes) is searched by the engine as the pane
+// searches it, started with the job. Meanwhile a plain query is answered in the shell, in one look-up of
+// the user's cache of indexes (TextIndexCache), for every other file the cache holds at its current
+// stamp. The files left (those changed since they were cached, those with recognised words, and every
+// file for a pattern) go to the engine in one searchSet call, each with its URL, key, name, stamp and
+// place in the set, its stored text index while the stamp holds and its recognised words; the cached
+// answers then go to the pane at once, else together with the open file's (SetSearchJoin). The engine's
+// "searchIndex" messages are written beside their drawings on the serial queue "quova.search.index",
+// and the indexes the engine already holds are forgotten when their file is saved. The engine's hits
+// come as "searchResults" and "searchProgress", which DocSearch hands to the controller. Main thread
+// only; jobs and answers hold the window weakly.
 #include <functional>
-#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,10 +43,6 @@ class SetSearch {
 
  private:
   void job(const std::string& query, const Json& options, const Done& done, std::function<void()> finish);
-  // The search of a set whose every file but the open one was answered from the cache: the open one is
-  // searched by the engine, and every answer goes to the pane in one message.
-  void answerCached(const std::string& query, const Json& options, Json answers, std::optional<Json> open,
-                    std::chrono::steady_clock::time_point start, const Done& done, std::function<void()> finish);
   void storeIndex(const Json& message);
   // Keeps the sheets' texts of an index file read with a current stamp in the user's cache, on the index queue.
   void cacheIndex(const std::string& key, const std::string& stamp, const std::string& fileText);

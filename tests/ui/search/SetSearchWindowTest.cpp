@@ -48,6 +48,8 @@ class SetSearchWindow : public test::SetsUiTest {
     return out;
   }
 
+  std::string sidebarStatus() { return doc->sidebar().searchStatus().get_text(); }
+
   void openSet(const fs::path& set, const fs::path& first) {
     doc->set().open(set);
     ASSERT_TRUE(test::runUntil([&] { return doc->url() == first && doc->isReady() && doc->mirror().modelRev(); }, 60));
@@ -234,8 +236,8 @@ TEST_F(SetSearchWindow, AFileTheCacheHoldsIsAnsweredWithoutTheEngineForAPlainQue
   const std::string stamp = TextIndex::stampText(SetOps::stamp(stair));
   ASSERT_TRUE(test::runUntil([&] { return cache->holds(SetOps::key(stair), stamp); }, 20));
 
-  // The files the engine's set search was sent from the `since`-th call on (the open file alone is
-  // searched as the pane searches it when the cache answered every other).
+  // The files the engine's set search was sent from the `since`-th call on (the open file is searched
+  // as the pane searches it, apart).
   auto sentKeys = [&](std::size_t since) {
     std::set<std::string> keys;
     const auto calls = recordedCalls();
@@ -245,7 +247,7 @@ TEST_F(SetSearchWindow, AFileTheCacheHoldsIsAnsweredWithoutTheEngineForAPlainQue
     return keys;
   };
   const std::set<std::string> none;
-  const std::set<std::string> all{SetOps::key(set / "A-101.pdf"), SetOps::key(set / "A-201.pdf"), SetOps::key(stair)};
+  const std::set<std::string> others{SetOps::key(set / "A-201.pdf"), SetOps::key(stair)};
   struct CachedCase {
     const char* query;
     Json options;
@@ -254,7 +256,7 @@ TEST_F(SetSearchWindow, AFileTheCacheHoldsIsAnsweredWithoutTheEngineForAPlainQue
   };
   const CachedCase cases[] = {
       {"door", Json::object(), doors, none},
-      {"DO+R", Json{{"regex", true}}, doors, all},  // a pattern is the engine's
+      {"DO+R", Json{{"regex", true}}, doors, others},  // a pattern is the engine's
       {"stair", Json::object(), {"S-201.pdf Sheet 1"}, none},
       {"STAI", Json{{"wholeWord", true}}, {}, none},
       {"3", Json::object(), {"S-201.pdf Sheet 1"}, none},
@@ -273,8 +275,66 @@ TEST_F(SetSearchWindow, AFileTheCacheHoldsIsAnsweredWithoutTheEngineForAPlainQue
   doc->search().controller().useOptions(SearchOptions::fromJson(Json::object()));
   const std::size_t since = recordedCalls().size();
   EXPECT_EQ(searchSet("stair"), std::multiset<std::string>{});
-  EXPECT_EQ(sentKeys(since), (std::set<std::string>{SetOps::key(set / "A-101.pdf"), SetOps::key(stair)}));
+  EXPECT_EQ(sentKeys(since), (std::set<std::string>{SetOps::key(stair)}));
   EXPECT_EQ(searchSet("door"), (std::multiset<std::string>{"A-101.pdf Sheet 1", "A-201.pdf Sheet 1", "S-201.pdf Sheet 1"}));
+}
+
+TEST_F(SetSearchWindow, WhileTheCacheAnswersTheOtherFilesTheOpenFilesHitsArriveAndAreRight) {
+  ASSERT_TRUE(waitReady());
+  const fs::path set = dir / "Tower";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + set.string() +
+                                  "' 'A-101.pdf=A-101:ISSUE-1:NEW DOOR 1' 'A-201.pdf=A-201:ISSUE-1:DOOR 2' "
+                                  "'S-201.pdf=S-201:ISSUE-1:STAIR 3'"));
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  const fs::path stair = set / "S-201.pdf";
+  ASSERT_EQ(searchSet("DOOR").size(), 2u);
+  auto* cache = TextIndexCache::shared();
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return cache->holds(SetOps::key(stair), TextIndex::stampText(SetOps::stamp(stair))); }, 20));
+
+  // The engine calls from the `since`-th on, by name, with the open file's searches' queries.
+  auto callsSince = [&](std::size_t since) {
+    std::vector<std::string> out;
+    const auto calls = recordedCalls();
+    for (std::size_t k = since; k < calls.size(); ++k) {
+      const std::string name = json::str(calls[k], "name").value_or("?");
+      const Json& args = calls[k]["args"];
+      if (name == "search")
+        out.push_back("search " + (args.is_array() && !args.empty() && args[0].is_string() ? args[0].get<std::string>() : "?"));
+      else if (name == "searchSet") out.push_back("searchSet");
+    }
+    return out;
+  };
+  auto& controller = doc->search().controller();
+  // Every other file is cached: the open file's hits come with theirs, from its own search alone.
+  std::size_t since = recordedCalls().size();
+  EXPECT_EQ(searchSet("door"), (std::multiset<std::string>{"A-101.pdf Sheet 1", "A-201.pdf Sheet 1"}));
+  EXPECT_EQ(callsSince(since), std::vector<std::string>{"search door"});
+  ASSERT_EQ(controller.hits().size(), 2u);
+  const Json& open = controller.hits()[0];
+  EXPECT_EQ(json::str(open, "file"), "A-101.pdf") << "the open file is the set's first";
+  EXPECT_NE(json::str(open, "snippet").value_or("").find("NEW DOOR 1"), std::string::npos);
+  ASSERT_TRUE(json::array(open, "rect"));
+  EXPECT_NE(json::str(controller.hits()[1], "snippet").value_or("").find("DOOR 2"), std::string::npos);
+  EXPECT_EQ(sidebarStatus(), "2 hits in 2 files");
+
+  // A file changed on disk goes to the engine's set search, started after the open file's search; the
+  // open file is not sent with it, and its hits are shown with the others'.
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + (dir / "changed").string() +
+                                  "' 'S-201.pdf=S-201:ISSUE-2:DOOR 3'"));
+  fs::copy_file(dir / "changed" / "S-201.pdf", stair, fs::copy_options::overwrite_existing);
+  since = recordedCalls().size();
+  EXPECT_EQ(searchSet("door"), (std::multiset<std::string>{"A-101.pdf Sheet 1", "A-201.pdf Sheet 1", "S-201.pdf Sheet 1"}));
+  EXPECT_EQ(callsSince(since), (std::vector<std::string>{"search door", "searchSet"}));
+  std::set<std::string> sent;
+  const auto calls = recordedCalls();
+  for (std::size_t k = since; k < calls.size(); ++k)
+    if (json::str(calls[k], "name") == "searchSet")
+      for (const auto& f : calls[k]["args"][0]) sent.insert(json::str(f, "key").value_or("?"));
+  EXPECT_EQ(sent, std::set<std::string>{SetOps::key(stair)});
+  ASSERT_EQ(controller.hits().size(), 3u);
+  EXPECT_NE(json::str(controller.hits()[0], "snippet").value_or("").find("NEW DOOR 1"), std::string::npos);
+  EXPECT_EQ(sidebarStatus(), "3 hits in 3 files");
 }
 
 }  // namespace
