@@ -45,8 +45,8 @@ void Sheet::watchParent() {
   if (!parent || watched_ == GTK_WIDGET(parent->gobj())) return;
   forgetParent();
   watched_ = GTK_WIDGET(parent->gobj());
-  hiddenHandler_ = g_signal_connect(watched_, "hide", G_CALLBACK(&Sheet::parentGone), this);
-  destroyedHandler_ = g_signal_connect(watched_, "destroy", G_CALLBACK(&Sheet::parentGone), this);
+  hiddenHandler_ = g_signal_connect(watched_, "hide", G_CALLBACK(&Sheet::parentHidden), this);
+  destroyedHandler_ = g_signal_connect(watched_, "destroy", G_CALLBACK(&Sheet::parentDestroyed), this);
 }
 
 void Sheet::forgetParent() {
@@ -57,10 +57,19 @@ void Sheet::forgetParent() {
   hiddenHandler_ = destroyedHandler_ = 0;
 }
 
-void Sheet::parentGone(GtkWidget*, gpointer sheet) {
+void Sheet::parentHidden(GtkWidget*, gpointer sheet) {
   auto* self = static_cast<Sheet*>(sheet);
   self->forgetParent();
+  // A sheet its owner has put away already is left to it.
+  if (!self->get_visible()) return;
   // As though its own window were closed: the owner hears the cancelling answer and may release it.
+  self->end(-1);
+}
+
+void Sheet::parentDestroyed(GtkWidget*, gpointer sheet) {
+  auto* self = static_cast<Sheet*>(sheet);
+  self->forgetParent();
+  // GTK has hidden a sheet destroyed with its window by now: it ends whether or not it still shows.
   self->end(-1);
 }
 

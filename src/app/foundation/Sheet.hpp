@@ -14,9 +14,9 @@ class Sheet : public Gtk::Window {
   Sheet(Gtk::Window* parent, const std::string& title, Gtk::Widget& content);
   ~Sheet() override;
 
-  // Shows the sheet and makes it the active window. A shown sheet ends as its window closes (-1) when
-  // that window is hidden or destroyed under it: a modal window left over a window that is gone would
-  // keep the input from every window after it.
+  // Shows the sheet and makes it the active window. A sheet ends as its window closes (-1) when the
+  // window it stands on is hidden under it while it shows, or destroyed: a modal window left over a
+  // window that is gone would keep the input from every window after it.
   void begin();
   // Hides the sheet with an answer (the button that ended it, by the caller's convention) and detaches
   // it from its window; its owner releases it.
@@ -41,7 +41,8 @@ class Sheet : public Gtk::Window {
   // Follows the window the sheet stands on while it shows, to end with it.
   void watchParent();
   void forgetParent();
-  static void parentGone(GtkWidget* parent, gpointer sheet);
+  static void parentHidden(GtkWidget* parent, gpointer sheet);
+  static void parentDestroyed(GtkWidget* parent, gpointer sheet);
   bool ended_ = false;
   GtkWidget* watched_ = nullptr;
   gulong hiddenHandler_ = 0;

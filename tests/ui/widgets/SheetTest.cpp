@@ -86,25 +86,29 @@ TEST_F(SheetTest, ASheetEndsWhenTheWindowItStandsOnGoes) {
   }
 }
 
-// A sheet never shown, or ended before its window goes, hears nothing more from that window.
+// A sheet never shown, ended before its window is hidden, or put away by its owner hears nothing from
+// that window.
 TEST_F(SheetTest, OnlyAShownSheetEndsWithItsWindow) {
   auto parent = std::make_unique<Gtk::Window>();
   parent->present();
   ASSERT_TRUE(runUntil([&] { return parent->get_mapped(); }, 10));
-  Gtk::Label first("First"), second("Second");
+  Gtk::Label first("First"), second("Second"), third("Third");
   auto waiting = std::make_unique<Sheet>(parent.get(), "Not shown", first);
   auto answered = std::make_unique<Sheet>(parent.get(), "Answered", second);
+  auto putAway = std::make_unique<Sheet>(parent.get(), "Put away", third);
   std::vector<int> heard;
-  waiting->onEnd = [&heard](int response) { heard.push_back(response); };
-  answered->onEnd = [&heard](int response) { heard.push_back(response); };
+  for (Sheet* s : {waiting.get(), answered.get(), putAway.get()}) s->onEnd = [&heard](int response) { heard.push_back(response); };
   answered->begin();
-  ASSERT_TRUE(runUntil([&] { return answered->get_mapped(); }, 10));
+  putAway->begin();
+  ASSERT_TRUE(runUntil([&] { return answered->get_mapped() && putAway->get_mapped(); }, 10));
   answered->end(2);
+  putAway->hide();
   parent->hide();
   pump(0.1);
   EXPECT_EQ(heard, std::vector<int>{2});
   answered.reset();
   waiting.reset();
+  putAway.reset();
   parent.reset();
   pump(0.1);
 }
