@@ -46,9 +46,10 @@ StandardsSection* stdQaSection() {
 constexpr int kStdQaLayoutTries = 50;
 
 // Pictures and audits the Profiles window's sheet (the editor), else the window, then ends the sheet and
-// hides the window. A sheet or window shown a moment before may not be laid out yet on a busy machine:
-// the capture then waits for it a little, keeping the run alive, and pictures whatever there is at last.
-void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audit, int triesLeft,
+// hides the window. A sheet or window shown a moment before may not be laid out yet on a busy machine,
+// and the editor a run asks for (`editorAsked`) may not be shown yet: the capture then waits for it a
+// little, keeping the run alive, and pictures whatever there is at last.
+void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audit, bool editorAsked, int triesLeft,
                              std::function<void()> release) {
   auto* manage = ManageProfilesWindow::current();
   if (!manage) {
@@ -58,7 +59,7 @@ void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audi
   Gtk::Window& window = manage->window();
   Gtk::Window* shown = Sheet::shownBy(window);
   Gtk::Window& target = shown ? *shown : window;
-  const bool laidOut = target.get_mapped() && target.get_width() > 0 && target.get_height() > 0;
+  const bool laidOut = (shown || !editorAsked) && target.get_mapped() && target.get_width() > 0 && target.get_height() > 0;
   // Mapped is not yet drawn: a picture that can't be taken yet is tried again while tries are left.
   std::optional<std::pair<int, int>> taken;
   if (laidOut && triesLeft > 1) {
@@ -67,7 +68,9 @@ void stdQaCaptureWhenLaidOut(const std::string& picture, const std::string& audi
   if (triesLeft > 1 && !taken) {
     if (!release) release = ScreenshotRun::holdQuitUntilDone();
     Glib::signal_timeout().connect_once(
-        [picture, audit, triesLeft, release] { stdQaCaptureWhenLaidOut(picture, audit, triesLeft - 1, release); },
+        [picture, audit, editorAsked, triesLeft, release] {
+          stdQaCaptureWhenLaidOut(picture, audit, editorAsked, triesLeft - 1, release);
+        },
         100);
     return;
   }
@@ -117,7 +120,8 @@ void capture(const std::string& path, const std::string& audit) {
     std::fprintf(stderr, "%s\n", std::string(StandardsQADemo::noWindowLine).c_str());
     return;
   }
-  stdQaCaptureWhenLaidOut(QAShots::picturePath(path, "sheet"), audit, kStdQaLayoutTries, nullptr);
+  stdQaCaptureWhenLaidOut(QAShots::picturePath(path, "sheet"), audit, StandardsQADemo::editorRow(audit).has_value(),
+                          kStdQaLayoutTries, nullptr);
 }
 
 }  // namespace quova::StandardsQA

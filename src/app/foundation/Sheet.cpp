@@ -25,14 +25,53 @@ Sheet::Sheet(Gtk::Window* parent, const std::string& title, Gtk::Widget& content
       false);
 }
 
+Sheet::~Sheet() { forgetParent(); }
+
 void Sheet::putAway() {
+  forgetParent();
   hide();
   // An ended sheet stands on no window: its owner may release it after that window is gone, and a
   // hidden window still transient for a destroyed one is asked its size for it on the next frame.
   unset_transient_for();
 }
 
-void Sheet::begin() { present(); }
+void Sheet::begin() {
+  if (!ended_) watchParent();
+  present();
+}
+
+void Sheet::watchParent() {
+  Gtk::Window* parent = get_transient_for();
+  if (!parent || watched_ == GTK_WIDGET(parent->gobj())) return;
+  forgetParent();
+  watched_ = GTK_WIDGET(parent->gobj());
+  hiddenHandler_ = g_signal_connect(watched_, "hide", G_CALLBACK(&Sheet::parentHidden), this);
+  destroyedHandler_ = g_signal_connect(watched_, "destroy", G_CALLBACK(&Sheet::parentDestroyed), this);
+}
+
+void Sheet::forgetParent() {
+  if (!watched_) return;
+  g_signal_handler_disconnect(watched_, hiddenHandler_);
+  g_signal_handler_disconnect(watched_, destroyedHandler_);
+  watched_ = nullptr;
+  hiddenHandler_ = destroyedHandler_ = 0;
+}
+
+void Sheet::parentHidden(GtkWidget*, gpointer sheet) {
+  auto* self = static_cast<Sheet*>(sheet);
+  self->forgetParent();
+  // A sheet its owner has put away already is left to it.
+  if (!self->get_visible()) return;
+  // As though its own window were closed: the owner hears the cancelling answer and may release it.
+  self->end(-1);
+}
+
+void Sheet::parentDestroyed(GtkWidget*, gpointer sheet) {
+  auto* self = static_cast<Sheet*>(sheet);
+  self->forgetParent();
+  // GTK has hidden a sheet destroyed with its window by now: it ends whether or not it still shows.
+  self->end(-1);
+}
 
 void Sheet::end(int response) {
   if (ended_) return;

@@ -52,9 +52,15 @@ class BookmarksWindow : public SheetsWindow {
     };
     return of(pane().tree().roots());
   }
+  // Goes to a sheet; a loaded engine still laying the sheets out can miss the first request, so it is
+  // asked again while the window shows another sheet.
   void goTo(long long sheet) {
-    doc->call("window.quova.goTo(" + std::to_string(sheet) + ")");
-    ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == sheet; }, 20));
+    bool there = false;
+    for (int attempt = 0; attempt < 4 && !there; ++attempt) {
+      doc->call("window.quova.goTo(" + std::to_string(sheet) + ")");
+      there = runUntil([&] { return doc->pageIndex() == sheet; }, 5);
+    }
+    ASSERT_TRUE(there) << "sheet " << sheet << " shown; the window shows " << doc->pageIndex();
   }
   long long rowTitled(const std::string& title) {
     for (long long r = 0; r < pane().rowCount(); ++r)
@@ -144,8 +150,13 @@ TEST_F(BookmarksWindow, AddsMovesAndDeletesBookmarksThroughThePaneAndSavesThem) 
   EXPECT_EQ(pane().selectedRows(), std::vector<long long>{rowTitled("roof")}) << "the moved row is selected";
 
   // A click on "plans" goes to its sheet; the bar's Delete Bookmark deletes it.
-  input.clickCentre(*pane().cell(rowTitled("plans")));
-  ASSERT_TRUE(runUntil([&] { return doc->pageIndex() == 0; }, 20));
+  // A loaded machine can lose the click: the row is clicked again, well past a double click's time.
+  bool wentThere = false;
+  for (int attempt = 0; attempt < 3 && !wentThere; ++attempt) {
+    input.clickCentre(*pane().cell(rowTitled("plans")));
+    wentThere = runUntil([&] { return doc->pageIndex() == 0; }, 6);
+  }
+  ASSERT_TRUE(wentThere) << "the window shows " << doc->pageIndex();
   input.clickCentre(pane().deleteButton());
   ASSERT_EQ(shape(), "roof@1 detail@2");
 

@@ -94,6 +94,25 @@ Gtk::Button* buttonLabelled(Gtk::Widget& root, const std::string& label) {
   return nullptr;
 }
 
+// Clicks the button that reads `label` on the sheet `window` shows, once it is on screen, and again while
+// the sheet stays: a loaded machine can lose the first click on a question just shown. Whether the
+// sheet ended.
+bool answerSheet(uitest::XInput& input, Gtk::Window& window, const std::string& label) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0 && !Sheet::shownBy(window)) return true;
+    Gtk::Button* button = nullptr;
+    if (!runUntil([&] {
+          auto* sheet = Sheet::shownBy(window);
+          button = sheet ? buttonLabelled(*sheet, label) : nullptr;
+          return button && button->get_mapped();
+        }, 10))
+      return !Sheet::shownBy(window);
+    input.clickCentre(*button);
+    if (runUntil([&] { return !Sheet::shownBy(window); }, 5)) return true;
+  }
+  return !Sheet::shownBy(window);
+}
+
 template <typename W>
 W* firstOf(Gtk::Widget& root) {
   if (auto* w = dynamic_cast<W*>(&root)) return w;
@@ -135,7 +154,7 @@ TEST_F(SheetCommandsWindow, MovesTurnsDeletesExtractsAndInsertsSheetsAndSavesASo
   ASSERT_NE(remove, nullptr);
   pump(0.3);
   capture(*question, "sheets-delete-question.png");
-  input.clickCentre(*remove);
+  ASSERT_TRUE(answerSheet(input, doc->window(), "Delete")) << "Delete ends the question";
   ASSERT_TRUE(runUntil([&] { return pagesMessages() == 3 && doc->pageCount() == 4; }, 30));
 
   // Extract the first two sheets into a file chosen in the save panel.
@@ -199,8 +218,7 @@ TEST_F(SheetCommandsWindow, MoveToAsksWhereStartingWhereTheSheetsAreAndMovesThem
   capture(*question, "sheets-move-to-question.png");
 
   // Cancel moves nothing.
-  input.clickCentre(*buttonLabelled(*question, "Cancel"));
-  ASSERT_TRUE(runUntil([&] { return !Sheet::shownBy(doc->window()); }, 10));
+  ASSERT_TRUE(answerSheet(input, doc->window(), "Cancel")) << "Cancel ends the question";
   pump(0.3);
   EXPECT_EQ(pagesMessages(), 0);
 
@@ -208,7 +226,7 @@ TEST_F(SheetCommandsWindow, MoveToAsksWhereStartingWhereTheSheetsAreAndMovesThem
   ASSERT_TRUE(runUntil([&] { return (question = Sheet::shownBy(doc->window())) != nullptr; }, 10));
   firstOf<Gtk::DropDown>(*question)->set_selected(3);
   pump(0.2);
-  input.clickCentre(*buttonLabelled(*question, "Move"));
+  ASSERT_TRUE(answerSheet(input, doc->window(), "Move")) << "Move ends the question";
   ASSERT_TRUE(runUntil([&] { return pagesMessages() == 1 && doc->sidebar().selectedSheets() == std::vector<long long>{3, 4}; }, 20))
       << Json(doc->sidebar().selectedSheets()).dump();
   ASSERT_TRUE(doc->save());

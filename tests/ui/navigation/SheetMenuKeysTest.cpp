@@ -19,22 +19,6 @@
 namespace quova::test {
 namespace {
 
-// The window's menu bar (the sheets list has a "Sheets" label of its own).
-GtkWidget* menuBarIn(GtkWidget* root) {
-  if (GTK_IS_POPOVER_MENU_BAR(root)) return root;
-  for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c))
-    if (GtkWidget* bar = menuBarIn(c)) return bar;
-  return nullptr;
-}
-
-// The item of the menu bar that shows this title (not a submenu's of the same name).
-GtkWidget* barItem(GtkWidget* bar, const std::string& title) {
-  for (GtkWidget* item = gtk_widget_get_first_child(bar); item; item = gtk_widget_get_next_sibling(item))
-    for (GtkWidget* c = gtk_widget_get_first_child(item); c; c = gtk_widget_get_next_sibling(c))
-      if (GTK_IS_LABEL(c) && title == gtk_label_get_text(GTK_LABEL(c))) return item;
-  return nullptr;
-}
-
 class SheetMenuKeys : public ShellTest {
  protected:
   void TearDown() override {
@@ -87,16 +71,13 @@ TEST_F(SheetMenuKeys, TheSheetsMenuMovesTheSheetsChosenWithCtrlClickAndCtrlRTurn
   ASSERT_TRUE(runUntil([&] { return sidebar.selectedSheets() == std::vector<long long>{1, 3}; }, 10));
 
   // Sheets ▸ Move Sheets Up, in the window's menu bar: its title names both sheets.
-  GtkWidget* bar = menuBarIn(GTK_WIDGET(doc->window().gobj()));
-  ASSERT_NE(bar, nullptr);
-  GtkWidget* item = barItem(bar, "Sheets");
-  ASSERT_NE(item, nullptr);
-  clickWidget(pointer, *Glib::wrap(item));
-  GtkWidget* menu = shownPopover(item);
-  ASSERT_NE(menu, nullptr);
-  GtkWidget* moveUp = menuItem(menu, "Move Sheets Up");
-  ASSERT_NE(moveUp, nullptr);
-  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(moveUp); }, 5));
+  GtkWidget* menu = openBarMenu(pointer, GTK_WIDGET(doc->window().gobj()), "Sheets");
+  ASSERT_NE(menu, nullptr) << "the Sheets menu";
+  // The menus hear of the choice from the engine on a later turn: a menu opened before that names one
+  // sheet, and follows when they do.
+  GtkWidget* moveUp = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (moveUp = menuItem(menu, "Move Sheets Up")) && gtk_widget_get_mapped(moveUp); }, 10))
+      << "Sheets \u25b8 Move Sheets Up";
   pump(0.5);
   // The menu's picture, for checking by eye (a busy display may refuse a capture now and then).
   if (auto texture = WidgetCapture::texture(*Glib::wrap(menu))) {

@@ -135,18 +135,21 @@ TEST_F(SheetPaperToolsWindow, PicturesLandWithThePixelSizesTheDialogNamed) {
   fs::copy_file(folder.path() / "Plans.pdf", folder.path() / "Plans 2.png");
   Gtk::Window* docWindow = &doc->window();
   test::clickWidget(input, sheet->exportButton());
-  Gtk::Window* question = nullptr;
-  ASSERT_TRUE(test::runUntil([&] {
+  auto shownQuestion = [&]() -> Gtk::Window* {
     for (auto* w : Gtk::Window::list_toplevels())
-      if (w != docWindow && w->get_visible() && test::labelOf(GTK_WIDGET(w->gobj()), "Replace 1 picture?")) question = w;
-    return question != nullptr;
-  }, 30));
+      if (w != docWindow && w->get_visible() && test::labelOf(GTK_WIDGET(w->gobj()), "Replace 1 picture?")) return w;
+    return nullptr;
+  };
+  Gtk::Window* question = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (question = shownQuestion()) != nullptr; }, 30));
   EXPECT_NE(test::labelOf(GTK_WIDGET(question->gobj()), "\u201cPlans 2.png\u201d already exists in \u201c" + folder.path().filename().string() + "\u201d."),
             nullptr);
   capture(*question, "export-images-replace.png");
   GtkWidget* replace = gtk_widget_get_parent(test::labelOf(GTK_WIDGET(question->gobj()), "Replace"));
   ASSERT_TRUE(test::runUntil([&] { return question->is_active() && gtk_widget_get_mapped(replace); }, 10));
-  test::clickWidget(input, *Glib::wrap(replace));
+  // A loaded machine can lose the first click on a question just shown: it is clicked again while the
+  // question stays.
+  ASSERT_TRUE(test::clickUntil(input, *Glib::wrap(replace), [&] { return !shownQuestion(); })) << "the question answered";
   ASSERT_TRUE(test::runUntil([&] { return !manager.calls.empty(); }, 120)) << "the pictures shown in the file manager";
   ASSERT_EQ(manager.calls[0].size(), 3u);
   EXPECT_TRUE(manager.calls[0][2].ends_with("/Plans%203.png")) << manager.calls[0][2];

@@ -3,9 +3,11 @@
 // session kept in memory and a fixed working area.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
@@ -49,7 +51,37 @@ class ShellTest : public ::testing::Test {
 
   void TearDown() override { closeAll(); }
 
+  // Closes the modal windows a test left open (a sheet, a question, a file dialog) as their close
+  // button would, and hides any that stays: one left on screen would take the pointer and keys from the
+  // windows of the tests after it.
+  static void closeModals() {
+    std::set<GtkWindow*> refused;
+    for (int round = 0; round < 20; ++round) {
+      GtkWindow* open = nullptr;
+      GList* toplevels = gtk_window_list_toplevels();
+      for (GList* l = toplevels; l && !open; l = l->next) {
+        auto* w = GTK_WINDOW(l->data);
+        if (gtk_widget_get_visible(GTK_WIDGET(w)) && gtk_window_get_modal(w) && !refused.contains(w)) open = w;
+      }
+      g_list_free(toplevels);
+      if (!open) return;
+      const char* title = gtk_window_get_title(open);
+      std::fprintf(stderr, "[fixture] closing the modal window \"%s\" left open\n", title ? title : "");
+      // Its owner may release it while it closes: it is looked up again on the next round.
+      g_object_ref(open);
+      gtk_window_close(open);
+      runUntil([&] { return !gtk_widget_get_visible(GTK_WIDGET(open)); }, 1);
+      if (gtk_widget_get_visible(GTK_WIDGET(open))) {
+        gtk_widget_set_visible(GTK_WIDGET(open), FALSE);
+        refused.insert(open);
+      }
+      g_object_unref(open);
+      pump(0.05);
+    }
+  }
+
   void closeAll() {
+    closeModals();
     if (!delegate) return;
     // A window's own first idle work runs before it closes.
     pump(0.05);
@@ -62,6 +94,7 @@ class ShellTest : public ::testing::Test {
     EXPECT_TRUE(runUntil([] { return Doc::liveCount() == 0; }, 5)) << Doc::liveCount() << " documents still alive";
     delegate.reset();
     pump(0.05);
+    closeModals();
   }
 
   bool loaded(Doc& doc) {
