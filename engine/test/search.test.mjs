@@ -124,14 +124,14 @@ test('a pattern still matching at the time limit is stopped and said to be too c
   assert.equal(spawned, 2, 'the stopped worker goes; the one that answered serves again');
 });
 
-test('a search after the text worker was let go for want of work starts it again and finds the same hits', async () => {
-  // The text worker's idle waits are run by hand; every other timer runs as usual.
+// Timers whose text-worker idle waits are held in `idle` (id → callback) to be run by hand; every other
+// timer runs as usual.
+function idleWaitsByHand() {
   const idle = new Map();
-  let next = 1;
   const timers = {
     setTimeout(fn, ms, ...args) {
       if (ms !== TEXT_IDLE_MS) return setTimeout(fn, ms, ...args);
-      const id = { idle: next++, unref() {} };
+      const id = { unref() {} };
       idle.set(id, fn);
       return id;
     },
@@ -139,6 +139,12 @@ test('a search after the text worker was let go for want of work starts it again
     setInterval: (...a) => setInterval(...a),
     clearInterval: (id) => clearInterval(id),
   };
+  return { idle, timers };
+}
+
+test('a search after the text worker was let go for want of work starts it again and finds the same hits', async () => {
+  // The text worker's idle waits are run by hand; every other timer runs as usual.
+  const { idle, timers } = idleWaitsByHand();
   const { quova, of } = await openedEngine(DOC, await doorPdf(), { timers });
   const options = { matchCase: false, wholeWord: false, regex: false, markups: false, text: true };
   const before = brief(await quova.search('door', options));
@@ -154,18 +160,7 @@ test('a search after the text worker was let go for want of work starts it again
 
 test('a search made again reads no sheet again and finds the same hits; the document opened anew is read again', async () => {
   // The text worker's idle wait is run by hand: once it is let go, any text read again opens the file anew.
-  const idle = new Map();
-  const timers = {
-    setTimeout(fn, ms, ...args) {
-      if (ms !== TEXT_IDLE_MS) return setTimeout(fn, ms, ...args);
-      const id = { unref() {} };
-      idle.set(id, fn);
-      return id;
-    },
-    clearTimeout(id) { if (idle.has(id)) idle.delete(id); else clearTimeout(id); },
-    setInterval: (...a) => setInterval(...a),
-    clearInterval: (id) => clearInterval(id),
-  };
+  const { idle, timers } = idleWaitsByHand();
   const { quova, server } = await openedEngine(DOC, await doorPdf(), { timers });
   const options = { matchCase: false, wholeWord: false, regex: false, markups: true, text: true };
   const first = await quova.search('door', options);
