@@ -21,7 +21,9 @@ pages=$(node -e "console.log(JSON.stringify([...Array($SHEETS).keys()]))")
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
 composes=() cairos=()
 for run in $(seq "$RUNS"); do
-  timeout 900 "$repo/tests/support/xrun" "$bin" "$work/drawing.pdf" \
+  # "--benchfull" gives the unattended run its longer limit: 50 sheets at 300 dpi take longer than a
+  # minute on a loaded machine.
+  timeout 900 "$repo/tests/support/xrun" "$bin" "$work/drawing.pdf" --benchfull \
     --printcompose "{\"pages\":$pages,\"raster\":{\"dpi\":300}}" --out "$work/copy.pdf" 2>"$work/err" >/dev/null
   ms=$(grep -o 'pages in [0-9]* ms' "$work/err" | awk '{ print $3 }')
   n=$(grep -c '^\[print\] raster ' "$work/err")
