@@ -74,18 +74,28 @@ std::vector<std::size_t> renameCharacterEnds(std::string_view text) {
   return ends;
 }
 
-// The code points of a short text; invalid bytes read as U+FFFD.
-std::vector<UChar32> renameCodePoints(std::string_view text) {
-  std::vector<UChar32> out;
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  int32_t i = 0, n = static_cast<int32_t>(text.size());
+// What a user-perceived character of a name is to the cleaning: white space (by its first code point),
+// a control or format character anywhere in it, or neither. Invalid bytes read as U+FFFD.
+enum class RenameCharKind { plain, space, control };
+
+RenameCharKind renameCharKind(std::string_view character) {
+  const auto* s = reinterpret_cast<const uint8_t*>(character.data());
+  int32_t i = 0;
+  const int32_t n = static_cast<int32_t>(character.size());
+  bool first = true;
   while (i < n) {
     UChar32 c;
     U8_NEXT(s, i, n, c);
-    out.push_back(c < 0 ? 0xFFFD : c);
+    if (c < 0) c = 0xFFFD;
+    if (first && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) return RenameCharKind::space;
+    first = false;
+    const int8_t type = u_charType(c);
+    if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR) return RenameCharKind::control;
   }
-  return out;
+  return RenameCharKind::plain;
 }
+
+char renameAsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 std::string renameTrimmed(std::string_view text) {
   auto strip = [](char c) { return c == ' ' || c == '.' || c == '-' || c == '_'; };
@@ -110,29 +120,34 @@ bool renameReserved(const std::string& name) {
 }
 
 // Every occurrence of `token` (ASCII letters compared without case) replaced by `value`; the inserted
-// values are not searched again.
+// values are not searched again. The tokens start with "{", so the text is copied in runs between them.
 std::string renameReplaceToken(std::string_view text, std::string_view token, std::string_view value) {
   std::string out;
+  out.reserve(text.size() + value.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    bool match = i + token.size() <= text.size() &&
-                 std::equal(token.begin(), token.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
-                            [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                        std::tolower(static_cast<unsigned char>(b)); });
+    const std::size_t at = text.find(token.front(), i);
+    if (at == std::string_view::npos) break;
+    out.append(text, i, at - i);
+    const bool match = at + token.size() <= text.size() &&
+                       std::equal(token.begin(), token.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                                  [](char a, char b) { return renameAsciiLower(a) == renameAsciiLower(b); });
     if (match) {
       out += value;
-      i += token.size();
+      i = at + token.size();
     } else {
-      out += text[i++];
+      out += text[at];
+      i = at + 1;
     }
   }
+  if (i < text.size()) out.append(text, i);
   return out;
 }
 
-std::string renameKey(const fs::path& path) {
-  std::string text = path.string();
+std::string renameKey(std::string text) {
   if (!renameIsAscii(text)) return unicode::uppered(text);
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return text;
 }
 
@@ -179,19 +194,16 @@ std::string clean(std::string_view name) {
   for (std::size_t end : renameCharacterEnds(name)) {
     std::string_view character = name.substr(start, end - start);
     start = end;
-    const auto points = renameCodePoints(character);
-    if (points.empty()) continue;
-    if (u_hasBinaryProperty(points.front(), UCHAR_WHITE_SPACE)) {
+    if (character.empty()) continue;
+    const RenameCharKind kind = renameCharKind(character);
+    if (kind == RenameCharKind::space) {
       space = true;
       continue;
     }
     if (space && !out.empty()) out += ' ';
     space = false;
-    const bool control = std::any_of(points.begin(), points.end(), [](UChar32 c) {
-      const int8_t type = u_charType(c);
-      return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR;
-    });
-    if ((character.size() == 1 && kRenameIllegal.find(character[0]) != std::string_view::npos) || control)
+    if ((character.size() == 1 && kRenameIllegal.find(character[0]) != std::string_view::npos) ||
+        kind == RenameCharKind::control)
       out += '-';
     else
       out += character;
@@ -266,20 +278,29 @@ std::vector<RenameRow> plan(const std::vector<RenameSource>& sources, std::strin
   }
 
   std::unordered_set<std::string> existing;
-  for (const fs::path& folder : folders)
-    for (const std::string& entry : list(folder)) existing.insert(renameKey(folder / entry));
+  for (const fs::path& folder : folders) {
+    // The entry's path as `folder / entry` spells it, made as text: the folder has no trailing separator
+    // unless it is the root.
+    std::string prefix = folder.string();
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    for (const std::string& entry : list(folder)) existing.insert(renameKey(prefix + entry));
+  }
   std::vector<std::string> fromKeys, toKeys;
   fromKeys.reserve(rows.size());
   toKeys.reserve(rows.size());
   for (const RenameRow& row : rows) {
-    fromKeys.push_back(renameKey(row.from));
-    toKeys.push_back(row.status == RenameStatus::rename ? renameKey(row.to) : fromKeys.back());
+    fromKeys.push_back(renameKey(row.from.string()));
+    toKeys.push_back(row.status == RenameStatus::rename ? renameKey(row.to.string()) : fromKeys.back());
   }
 
   for (bool changed = true; changed;) {
     changed = false;
-    std::unordered_set<std::string> away, staying;
-    std::unordered_map<std::string, int> wanted;
+    // Views of fromKeys and toKeys, which outlive the round.
+    std::unordered_set<std::string_view> away, staying;
+    std::unordered_map<std::string_view, int> wanted;
+    away.reserve(rows.size());
+    staying.reserve(rows.size());
+    wanted.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].status == RenameStatus::rename) {
         away.insert(fromKeys[i]);
