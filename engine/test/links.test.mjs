@@ -2,7 +2,7 @@
 // other readers follow), read back from the saved file, and followed without the page navigating.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { PDFDocument, PDFName, PDFDict, PDFArray, PDFString } from 'pdf-lib';
+import { PDFDocument, PDFName, PDFDict, PDFArray, PDFString, PDFRef } from 'pdf-lib';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 import { normalizedURL } from '../src/features/links.mjs';
@@ -174,6 +174,24 @@ test('links made before the file is read stay beside the file\'s own and are sav
   await quova.save();
   const reread = await list((await openedEngine(DOC, server.store.get(DOC))).quova);
   assert.deepEqual(reread.map((l) => [l.page, l.action.kind]), [[0, 'url'], [1, 'sheet']]);
+});
+
+test('a file read twice as it opens, lazily and then from its whole parse, gives each of its links once', async () => {
+  const first = await openedEngine(DOC, await makePdf({ count: 2 }));
+  first.quova.links.add({ page: 0, rect: RECT, action: { kind: 'url', url: 'https://example.com' } });
+  first.quova.links.add({ page: 1, rect: RECT, action: { kind: 'sheet', page: 0 } });
+  await first.quova.save();
+  // Another program adds a link whose action is an object the file doesn't hold: the lazy read of the
+  // links can't answer for it, so the file is read again from its whole parse.
+  const pdf = await PDFDocument.load(first.server.store.get(DOC));
+  const ctx = pdf.context;
+  const odd = ctx.register(ctx.obj({ Type: 'Annot', Subtype: 'Link', Rect: [400, 400, 450, 420], A: PDFRef.of(9999) }));
+  pdf.getPage(1).node.lookup(PDFName.of('Annots')).push(odd);
+  const { quova, of } = await openedEngine(DOC, await pdf.save({ useObjectStreams: false }));
+  assert.ok(of('log').some((m) => /^the markups were read from the whole file: /.test(m.text)));
+  assert.deepEqual((await list(quova)).map((l) => [l.page, l.action.kind]), [[0, 'url'], [1, 'sheet'], [1, 'other']]);
+  // The links are the file's own, and can be changed.
+  assert.match(quova.links.add({ page: 1, rect: [10, 10, 50, 30], action: { kind: 'sheet', page: 0 } }), /^lnk-/);
 });
 
 test('a link on a markup moves and resizes with it, undo included', async () => {

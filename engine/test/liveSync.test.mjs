@@ -6,9 +6,10 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { openedEngine, makePdf } from '../testkit/support.mjs';
+import { openedEngine, makePdf, tick } from '../testkit/support.mjs';
 import { SERVER, last, runServer, until } from '../testkit/syncServer.mjs';
 import { liveSyncOptions, liveSyncRecord, liveSyncSocketUrl } from '../src/features/liveSync.mjs';
 
@@ -103,6 +104,32 @@ test('two drawings stay in step, and offline work waits in the queue until the s
   assert.ok(again.engine.model.has('r1') && !again.engine.model.has('from-file'), 'the project\'s markups as they are now');
   again.quova.sync.disconnect();
   b.quova.sync.disconnect();
+});
+
+test('a drawing disconnected just after its server went away does not try the server again', async (t) => {
+  const data = mkdtempSync(join(tmpdir(), 'quova-live-'));
+  const server = await runServer(data);
+  t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
+  const code = execFileSync(process.execPath, [join(SERVER, 'admin.mjs'), '--data', data, 'invite', '--project', 'Tower A'], { encoding: 'utf8' }).trim();
+  const joined = await (await fetch(`${server.base}/api/v1/redeem`, {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code, name: 'Ann', email: '' }),
+  })).json();
+  const a = await openedEngine(DOC_A, await makePdf({ count: 1 }));
+  t.after(() => a.quova.sync.disconnect());
+  await a.quova.sync.connect({ server: server.base, token: joined.token, project: joined.project.id, path: 'A-101.pdf', head: 0, queue: [] });
+  await until('A live', () => last(a, 'syncStatus')?.state === 'live');
+
+  // The server stops, and the drawing ends its connection before the socket's next try is due (1 s).
+  const port = Number(new URL(server.base).port);
+  await server.stop();
+  await until('A offline', () => last(a, 'syncStatus')?.state === 'offline');
+  a.quova.sync.disconnect();
+  let tries = 0;
+  const listener = createServer((socket) => { tries++; socket.destroy(); });
+  await new Promise((resolve, reject) => { listener.once('error', reject); listener.listen(port, '127.0.0.1', resolve); });
+  t.after(() => new Promise((resolve) => { listener.close(resolve); }));
+  await tick(2500);
+  assert.equal(tries, 0, 'nothing came to the server\'s address after the drawing disconnected');
 });
 
 test('a read-only member is told so, and a new issue uploaded is announced to the others', async (t) => {

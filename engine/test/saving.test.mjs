@@ -275,20 +275,24 @@ test('saves one after another build on the file as read once, and write what a f
     const m = markups(quova).find((r) => r.id === id);
     quova.applyEdits([{ op: 'put', markup: { ...m, style: { ...m.style, stroke } } }]);
   };
-  const { quova, server } = await opened(original, { now });
   const load = PDFDocument.load;
   let reads = 0;
   PDFDocument.load = (...args) => { reads++; return load.apply(PDFDocument, args); };
+  let quova;
+  let server;
   try {
+    ({ quova, server } = await opened(original, { now }));
+    assert.equal(reads, 0, 'the markups were read without a parse of the whole file');
     recolour(quova, 'a', '#00A000');
     quova.applyEdits([rect('d', 420)]);
     await quova.save();
+    assert.equal(reads, 1, 'the first save parsed the file as read');
     recolour(quova, 'b', '#0000FF');
     await quova.save();
   } finally {
     PDFDocument.load = load;
   }
-  assert.equal(reads, 0, 'neither save read the file with pdf-lib again');
+  assert.equal(reads, 1, 'the second save built on the first one\'s parse: pdf-lib read the file once in all');
   const twice = saved(server);
   assert.equal(qpdfCheck(twice).status, 0);
 

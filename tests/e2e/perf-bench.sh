@@ -18,8 +18,9 @@ for text in open(sys.argv[1], encoding="utf-8"):
     elif text.startswith("[bench] "):
         engine = json.loads(text[len("[bench] "):])
 whats = [r["what"] for r in records]
-assert whats.count("firstModel") == 1, whats
-steps = [w for w in whats if w != "firstModel"]
+assert whats.count("firstModel") == 1 and whats.count("listFill") == 1, whats
+assert whats.index("listFill") > whats.index("firstModel"), whats
+steps = [w for w in whats if w not in ("firstModel", "listFill")]
 assert steps == ["open", "memoryAfterOpen"] + ["refreshFull"] * 3 + ["refreshEdit"] * 3 + \
     ["refreshAdd", "refreshRemove"] * 3 + ["refreshAddGrouped", "refreshRemoveGrouped"] * 3 + \
     ["list", "totals", "memory"], whats
@@ -29,6 +30,10 @@ for r in records:
 first = by["firstModel"][0]
 assert set(first) == {"what", "firstRowMs", "loadedMs", "parts", "bytes", "longestBlockMs", "chunked", "markups"}, first
 assert first["markups"] == 40 and first["bytes"] > 0 and first["loadedMs"] >= first["firstRowMs"] >= 0, first
+fill = by["listFill"][0]
+assert set(fill) == {"what", "afterModelMs", "shown", "rows"}, fill
+# The Markups List is closed in a fresh profile: it draws no rows, and its line says so.
+assert fill["shown"] is False and fill["afterModelMs"] is None, fill
 stages = {"kind", "bytes", "bridgeMs", "parseMs", "sheetsMs", "listMs", "inspectorMs", "totalMs"}
 for r in by["refreshFull"]:
     assert set(r) == stages | {"what"} and r["kind"] == "full" and r["bytes"] > 0, r
@@ -44,11 +49,26 @@ for r in by["memoryAfterOpen"] + by["memory"]:
 assert engine and engine.get("full") is True and engine["markups"] == 40, engine
 PY
 
+# With the Markups List open, its line tells how long after the complete model it drew its rows.
+settings="${XDG_CONFIG_HOME:?}/quova-pdf"
+mkdir -p "$settings"
+printf '{"listVisible":true}\n' >"$settings/perf-bench-e2e.json"
+QUOVA_DEFAULTS_SUITE=perf-bench-e2e quova --bench --benchfull "$E2E_TMP/markups-40.pdf"
+expect_status 0
+python3 - "$E2E_TMP/err" <<'PY' || fail "unexpected list fill line"
+import json, sys
+fills = [json.loads(t[len("[benchnative] "):]) for t in open(sys.argv[1], encoding="utf-8")
+         if t.startswith("[benchnative] ") and '"what":"listFill"' in t]
+assert len(fills) == 1, fills
+fill = fills[0]
+assert fill["shown"] is True and fill["rows"] == 40 and fill["afterModelMs"] >= 0, fill
+PY
+
 # A drawing without markups has nothing to edit or copy: three full refreshes, then the list, the totals
 # and the memory.
 quova --bench --benchfull "$FIXTURES/outline.pdf"
 expect_status 0
-whats=$(sed -n 's/^\[benchnative\] .*"what":"\([A-Za-z]*\)".*/\1/p' "$E2E_TMP/err" | grep -v firstModel | tr '\n' ' ')
+whats=$(sed -n 's/^\[benchnative\] .*"what":"\([A-Za-z]*\)".*/\1/p' "$E2E_TMP/err" | grep -v 'firstModel\|listFill' | tr '\n' ' ')
 [ "$whats" = "open memoryAfterOpen refreshFull refreshFull refreshFull list totals memory " ] ||
   fail "unexpected steps without markups: $whats"
 echo "perf-bench: ok"

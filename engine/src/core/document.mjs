@@ -7,6 +7,7 @@ import { libs, pdfjsDataOptions, drawWorker, startWorkers } from './libs.mjs';
 import { dropDrawWorker } from './pdfWorker.mjs';
 import { makeDrawing, DrawOverBudget } from './drawing.mjs';
 import { readDocument } from '../markup/annotations.mjs';
+import { readOpened } from './openRead.mjs';
 import { bytesSource, openRangeSource, readWhole, FIRST_CHUNK, FileChangedError } from './rangeSource.mjs';
 import { messageOf } from './bridge.mjs';
 import { LOADED_LET_GO_MS } from './heldBytes.mjs';
@@ -433,7 +434,9 @@ export function documentOf(core) {
     }
   }
 
-  // Reads the markups from the whole file, behind the first sheet.
+  // Reads the markups from the whole file, behind the first sheet: through the lazy reader, which
+  // parses only the objects they and the feature modules' reads look up (openRead.mjs), else from the
+  // whole parse.
   async function loadMarkups(ld, url, options) {
     let read = null;
     let handOver = null;  // [pdf.js's ids of the annotations the stage draws, their markups' ids]
@@ -444,12 +447,29 @@ export function documentOf(core) {
       doc.source.useBytes(bytes);
       const PDFLib = await libs.pdfLib();
       if (!ld.current()) return;
-      let pdfDoc;
+      // What the file says, read from pdf-lib's document of it; null for a file without pages. It may
+      // run twice (openRead.mjs): each run sets the same state.
+      const readFile = (pdfDoc) => {
+        if (pdfDoc.getPageCount() === 0) return null;
+        const found = readDocument(PDFLib, pdfDoc);
+        doc.baseBytes = bytes;
+        doc.origin = found.origin;
+        doc.passive = new Set([...found.origin].filter(([, o]) => !o.drawn).map(([id]) => id));
+        doc.file.signed = found.signed;
+        doc.file.certified = found.certified;
+        for (const hook of hooks.read) hook(found, pdfDoc, PDFLib);
+        return found;
+      };
+      let opened = null;
       try {
+        const given = options && options.bytes === bytes ? options.parsed : null;
         // The file's bytes are kept for as long as its parse (saves follow them), so the parse's
         // streams are views of them rather than a second copy of the file.
-        const given = options && options.bytes === bytes ? options.parsed : null;
-        pdfDoc = given || await PDFLib.PDFDocument.load(libs.parseInPlace(bytes), { updateMetadata: false, objectsPerTick: PARSE_OBJECTS_PER_TICK });
+        const whole = async () => {
+          const pdf = await PDFLib.PDFDocument.load(libs.parseInPlace(bytes), { updateMetadata: false, objectsPerTick: PARSE_OBJECTS_PER_TICK });
+          return ld.current() ? pdf : null;
+        };
+        opened = given ? { pdf: given, value: readFile(given), lazy: false, fault: null } : await readOpened(PDFLib, bytes, readFile, whole);
       } catch (e) {
         if (e && (e.name === 'EncryptedPDFError' || /encrypted/i.test(messageOf(e)))) {
           doc.file.encrypted = true;
@@ -459,7 +479,7 @@ export function documentOf(core) {
         }
       }
       if (!ld.current()) return;
-      if (pdfDoc && pdfDoc.getPageCount() === 0) {
+      if (opened && opened.value === null) {
         // pdf.js stands in a blank sheet for an empty page tree; the file has none.
         await closeDocument();
         doc.pages = [];
@@ -469,15 +489,12 @@ export function documentOf(core) {
         post({ type: 'openFailed', message: 'The file has no pages.' });
         return;
       }
-      if (pdfDoc) {
-        read = readDocument(PDFLib, pdfDoc);
-        doc.baseBytes = bytes;
-        doc.parsed = { bytes, pdf: pdfDoc };
-        doc.origin = read.origin;
-        doc.passive = new Set([...read.origin].filter(([, o]) => !o.drawn).map(([id]) => id));
-        doc.file.signed = read.signed;
-        doc.file.certified = read.certified;
-        for (const hook of hooks.read) hook(read, pdfDoc, PDFLib);
+      if (opened) {
+        if (opened.fault) post({ type: 'log', text: `the markups were read from the whole file: ${opened.fault}` });
+        read = opened.value;
+        // A save takes the whole parse where there is one; the lazy document, which reads only what is
+        // looked up, can't be written whole.
+        doc.parsed = opened.lazy ? null : { bytes, pdf: opened.pdf };
         if (read.columns.length) model.setColumns(read.columns);
         handOver = [read.drawnIds, [...read.origin].filter(([, o]) => o.drawn).map(([id]) => id)];
       }

@@ -384,15 +384,25 @@ function startxrefOf(file) {
 }
 
 // pdf-lib's store of a document's objects, filled from the file as objects are looked up. An object
-// once read, assigned or deleted is never read again.
-function lazyStore(objects) {
+// once read, assigned or deleted is never read again. `faults` gathers what the file could not give as
+// a whole parse would: each NotLazy met reading an object (a caller may have caught it), and each look
+// for an object that no section holds in use (a whole parse finds objects by reading the file through,
+// so it may have one there that a section doesn't name, or names as free).
+function lazyStore(objects, faults) {
   const looked = new Set();
   class LazyObjects extends Map {
     get(ref) {
       if (!looked.has(ref)) {
         looked.add(ref);
-        const obj = objects.load(ref);
+        let obj;
+        try {
+          obj = objects.load(ref);
+        } catch (e) {
+          if (e instanceof NotLazy) faults.push(e);
+          throw e;
+        }
         if (obj !== undefined && !super.has(ref)) super.set(ref, obj);
+        else if (obj === undefined && !super.has(ref)) faults.push(new NotLazy(`Object ${ref.objectNumber} ${ref.generationNumber} is in no cross-reference section of the file.`));
       }
       return super.get(ref);
     }
@@ -416,7 +426,13 @@ function lazyStore(objects) {
 
 // pdf-lib's document of `bytes` (a Uint8Array or FileBytes) whose objects are read when looked up.
 // NotLazy for a file this reader does not follow.
-const lazyDocs = new WeakSet();
+const lazyDocs = new WeakMap();  // document -> the faults met reading its objects
+
+// The first fault met reading the objects of the lazy document `pdf` (see lazyStore), null while
+// every object looked up was read as a whole parse of the file would have it, or for another document.
+export function lazyFault(pdf) {
+  return lazyDocs.get(pdf)?.[0] ?? null;
+}
 
 // The page of `pdf` at `index` (from 0), undefined past the last. A lazy document walks its page tree
 // down by the /Count of each branch, reading only the nodes on the way, as a viewer numbers the pages;
@@ -472,7 +488,8 @@ export function lazyDocument(lib, bytes) {
   if (!(file instanceof PiecedFile)) objects.readChain(tail.startxref);
   const context = lib.PDFContext.create();
   objects.context = context;
-  context.indirectObjects = lazyStore(objects);
+  const faults = [];
+  context.indirectObjects = lazyStore(objects, faults);
   for (const key of ['Root', 'Info', 'ID']) if (tail.trailer[key] !== undefined) context.trailerInfo[key] = tail.trailer[key];
   if (!(context.trailerInfo.Root instanceof lib.PDFRef)) throw new NotLazy('The file\'s trailer names no catalog.');
   let pdf;
@@ -482,6 +499,6 @@ export function lazyDocument(lib, bytes) {
     throw new NotLazy(`The file could not be read this way: ${e && e.message ? e.message : e}`);
   }
   if (!(pdf.catalog instanceof lib.PDFCatalog)) throw new NotLazy('The file\'s catalog could not be read.');
-  lazyDocs.add(pdf);
+  lazyDocs.set(pdf, faults);
   return pdf;
 }

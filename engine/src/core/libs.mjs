@@ -31,6 +31,75 @@ function parseStreamsInPlace(PDFLib) {
   proto.slice = slice;
 }
 
+// The text of bytes `from` to `to`, one character for each byte.
+function byteText(bytes, from, to) {
+  let text = '';
+  for (let at = from; at < to; at += 8192) text += String.fromCharCode.apply(null, bytes.subarray(at, Math.min(to, at + 8192)));
+  return text;
+}
+
+// pdf-lib reads a literal string a byte at a time, adding each to the text it builds, and turns a
+// string into its bytes a character at a time, pushed onto an array; a drawing's markups hold tens of
+// thousands of strings (texts, names, dates, the engine's own keys). Here the string's end is found
+// first and its text made at once, and a string without escapes is its characters' codes: the same
+// strings, with the stream's place (line and column) where pdf-lib's reading leaves it.
+function readStringsFaster(PDFLib) {
+  const parser = PDFLib.PDFObjectParser?.prototype;
+  const string = PDFLib.PDFString?.prototype;
+  if (!parser || !string || parser.parseString.faster) return;
+  const { PDFString, UnbalancedParenthesisError } = PDFLib;
+  const parseString = function parseString() {
+    const stream = this.bytes;
+    const { bytes, length } = stream;
+    const start = stream.idx;
+    let depth = 0;
+    let escaped = false;
+    let lines = 0;
+    let lastLine = -1;
+    let at = start;
+    for (; at < length; at++) {
+      const byte = bytes[at];
+      if (byte === 0x0A) { lines++; lastLine = at; }
+      if (!escaped) {
+        if (byte === 0x28) depth++;
+        if (byte === 0x29) depth--;
+      }
+      if (byte === 0x5C) escaped = !escaped;
+      else if (escaped) escaped = false;
+      if (depth === 0) break;
+    }
+    const end = Math.min(at + 1, length);
+    stream.idx = end;
+    if (lines) { stream.line += lines; stream.column = end - 1 - lastLine; } else stream.column += end - start;
+    if (at >= length) throw new UnbalancedParenthesisError(stream.position());
+    // (A first byte that opens no string is the string, as pdf-lib's cut of its text has it.)
+    return PDFString.of(at === start ? byteText(bytes, start, end) : byteText(bytes, start + 1, at));
+  };
+  parseString.faster = true;
+  parser.parseString = parseString;
+  // A name's decoding (of its "#xx" escapes) is looked up in pdf-lib's pool of names every time one is
+  // read or asked for by its text: each text here is decoded once. Names are never changed.
+  const { PDFName } = PDFLib;
+  const nameOf = PDFName.of;
+  const names = new Map();
+  PDFName.of = function of(name) {
+    let found = names.get(name);
+    if (found === undefined) {
+      found = nameOf.call(PDFName, name);
+      names.set(name, found);
+    }
+    return found;
+  };
+  const asBytes = string.asBytes;
+  string.asBytes = function stringBytes() {
+    const value = this.value;
+    if (value.indexOf('\\') >= 0) return asBytes.call(this);
+    const out = new Uint8Array(value.length);
+    for (let i = 0; i < value.length; i++) out[i] = value.charCodeAt(i);
+    return out;
+  };
+}
+
 // pdf-lib: a promise, loading it on first use.
 function pdfLib() {
   if (!pdfLibLoad) {
@@ -38,6 +107,7 @@ function pdfLib() {
     pdfLibLoad = load.then((module) => {
       pdfLibModule = pdfLibOf(module);
       parseStreamsInPlace(pdfLibModule);
+      readStringsFaster(pdfLibModule);
       return pdfLibModule;
     }, (e) => {
       pdfLibLoad = null;  // the next use tries again

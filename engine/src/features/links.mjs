@@ -307,6 +307,7 @@ export function readLinks(lib, doc) {
 export function install(ctx) {
   const { model } = ctx;
   let links = [];          // the document's links, in page order as read, then as made
+  let fromFile = new Set();  // those of `links` that the file's last read gave
   let unreadable = false;  // the file's links could not be read: a save leaves them as they are
   let visible = false;     // every link is drawn, also those without a border
   let selectedId = null;
@@ -512,6 +513,7 @@ export function install(ctx) {
 
   ctx.on('reset', () => {
     links = [];
+    fromFile = new Set();
     unreadable = false;
     selectedId = null;
     hoverId = null;
@@ -523,9 +525,14 @@ export function install(ctx) {
     if (!pdfDoc || !lib) return;
     try {
       // The file is read in the background: links made before it was read stay, after the file's own.
-      links = [...readLinks(lib, pdfDoc), ...links];
+      // A file read again (from its whole parse, as it opens) gives its links in place of those it gave.
+      const found = readLinks(lib, pdfDoc);
+      links = [...found, ...links.filter((l) => !fromFile.has(l))];
+      fromFile = new Set(found);
+      unreadable = false;
     } catch (e) {
       links = [];
+      fromFile = new Set();
       unreadable = true;
       ctx.post({ type: 'log', text: `links could not be read: ${messageOf(e)}` });
     }

@@ -99,6 +99,25 @@ export function liveSyncRecord(id, value, pageCount) {
   return value.id === id ? value : { ...value, id };
 }
 
+// Hocuspocus's socket that is never connected again once destroyed. When the server goes away, the
+// socket sets off its next connection `delay` later on a timer of its own, which destroy() does not call
+// off: a drawing whose connection ended within that moment would try the server again, and go on trying
+// every second or two for as long as the engine runs.
+let EndingSocket = null;
+function endingSocket(Socket) {
+  EndingSocket ||= class extends Socket {
+    connect() {
+      return this.destroyed ? Promise.resolve() : super.connect();
+    }
+
+    destroy() {
+      this.destroyed = true;
+      super.destroy();
+    }
+  };
+  return EndingSocket;
+}
+
 export function install(ctx) {
   let live = null;  // the connection, while there is one
 
@@ -106,7 +125,7 @@ export function install(ctx) {
     const [Y, provider, sha256] = await Promise.all([import('yjs'), import('@hocuspocus/provider'), import('lib0/hash/sha256')]);
     // Under Node (the engine's tests) the WebSocket comes from the ws package.
     const WebSocketClass = globalThis.WebSocket || (await import('ws')).WebSocket;
-    return { Y, ...provider, WebSocketClass, sha256 };
+    return { Y, ...provider, HocuspocusProviderWebsocket: endingSocket(provider.HocuspocusProviderWebsocket), WebSocketClass, sha256 };
   }
 
   function end() {

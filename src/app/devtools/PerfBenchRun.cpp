@@ -136,6 +136,37 @@ bool on(const Doc& doc) { return PerfBench::switches(doc.app().args()).enabled; 
 
 void loadStarted() { pbrState().openStart = BenchLine::now(); }
 
+namespace {
+
+// Once the model is complete: how long after it the Markups List drew its rows, on the first frame
+// painted from then on ("listFill"). A list not on screen draws none: its line says so at once.
+void pbrWatchListFill(Doc& doc, double modelAt) {
+  GtkWidget* table = GTK_WIDGET(doc.list().table().gobj());
+  GdkFrameClock* clock = gtk_widget_get_mapped(table) ? gtk_widget_get_frame_clock(table) : nullptr;
+  GtkSelectionModel* shownRows = gtk_list_view_get_model(GTK_LIST_VIEW(table));
+  const guint rows = shownRows ? g_list_model_get_n_items(G_LIST_MODEL(shownRows)) : 0U;
+  if (!clock) {
+    pbrEmit("listFill", Json{{"afterModelMs", nullptr}, {"shown", false}, {"rows", rows}});
+    return;
+  }
+  struct Watch {
+    gulong handler = 0;
+    double modelAt = 0;
+    guint rows = 0;
+  };
+  auto* watch = new Watch{0, modelAt, rows};
+  watch->handler = g_signal_connect_data(
+      clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
+        auto* w = static_cast<Watch*>(data);
+        pbrEmit("listFill", Json{{"afterModelMs", BenchLine::ms(w->modelAt)}, {"shown", true}, {"rows", w->rows}});
+        g_signal_handler_disconnect(c, w->handler);
+      }),
+      watch, [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, GConnectFlags(0));
+  gtk_widget_queue_draw(table);
+}
+
+}  // namespace
+
 void refreshed(Doc& doc, const ModelRefreshReport& r) {
   auto& state = pbrState();
   std::vector<double> stamps = r.stamps;
@@ -156,7 +187,10 @@ void refreshed(Doc& doc, const ModelRefreshReport& r) {
                                   .loading = mirror.modelLoading(),
                                   .hasPages = !mirror.pages().empty(),
                                   .lastRefreshBytes = json::integer(state.lastRefresh, "bytes")});
-  if (shown) pbrEmit("firstModel", *shown);
+  if (shown) {
+    pbrEmit("firstModel", *shown);
+    pbrWatchListFill(doc, BenchLine::now());
+  }
 }
 
 void pushBlock(std::size_t bytes, bool part, double start, double end) {

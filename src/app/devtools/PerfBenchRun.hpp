@@ -1,7 +1,8 @@
 #pragma once
 // The performance bench on a document window ("--bench", "--benchfull"). With "--bench" the first
-// complete model display is reported ("[benchnative] {"what":"firstModel",…}") and the engine runs its
-// own light bench, after which the application ends. With "--benchfull" as well, the shell measures the
+// complete model display is reported ("[benchnative] {"what":"firstModel",…}"), then how long after it
+// the Markups List drew its rows ("listFill"), and the engine runs its own light bench, after which the
+// application ends. With "--benchfull" as well, the shell measures the
 // open and its memory, asks the engine for its full bench, and when the engine has answered runs its
 // own steps one after the other: three full refreshes, three edits, adds and removes of a copied markup
 // in order and grouped by subject, the Markups List's reloads and totals, and the memory once more;

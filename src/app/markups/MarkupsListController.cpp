@@ -769,6 +769,9 @@ void MarkupsListController::deleteSelected() {
 }
 
 void MarkupsListController::setPresenceDots(std::unordered_map<std::string, std::pair<Colour, std::string>> dots) {
+  // The window tells the collaborators' dots whenever its sheet rows change, mostly the same ones (none):
+  // the same dots draw the same rows, and the table is not filled again for them.
+  if (dots == presence_) return;
   presence_ = std::move(dots);
   const auto keep = selectedIds();
   reload();
