@@ -1,5 +1,6 @@
 #include "app/document/FirstSheetPaint.hpp"
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <poppler.h>
 
@@ -21,6 +22,23 @@
 namespace fs = std::filesystem;
 
 namespace quova {
+namespace {
+void firstSheetDrawPicturesAsTheEngine(cairo_t* cr, cairo_pattern_t* source);
+// The device pixels to a stage pixel of the first sheet being rendered on this thread; 0 on the others.
+thread_local int firstSheetRenderScale = 0;
+}  // namespace
+}  // namespace quova
+
+// Every caller's cairo_set_source comes here (the program's own definition is found before cairo's);
+// only a thread rendering a first sheet does more than pass it on.
+extern "C" void cairo_set_source(cairo_t* cr, cairo_pattern_t* source) {
+  using SetSource = void (*)(cairo_t*, cairo_pattern_t*);
+  static const auto next = reinterpret_cast<SetSource>(dlsym(RTLD_NEXT, "cairo_set_source"));
+  if (quova::firstSheetRenderScale && cr && source) quova::firstSheetDrawPicturesAsTheEngine(cr, source);
+  next(cr, source);
+}
+
+namespace quova {
 
 // What one render produced: the sheet's size in points and its picture at the frame for the stage.
 struct FirstSheetRendered {
@@ -39,6 +57,31 @@ cairo_user_data_key_t firstSheetPictureKey;
 
 void firstSheetSetColour(const Cairo::RefPtr<Cairo::Context>& cr, unsigned rgb, double alpha = 1) {
   cr->set_source_rgba(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha);
+}
+
+// Poppler smooths every picture it does not enlarge fourfold or more, where the engine draws a picture
+// enlarged past 4/3 of a stage pixel with its pixels as they are (firstsheet::smoothsPicture): a
+// low-resolution underlay looked blurred, with other dark pixels than the engine's, until the engine took
+// over. Poppler sets each picture as the source of its context, with its matrix and its filter chosen; on
+// a thread rendering a first sheet a smoothed picture the engine would not smooth is drawn unsmoothed
+// instead. A file's request to interpolate a picture is not told apart here: poppler smooths it, and so
+// does the engine, unless it is enlarged past 4/3 of a pixel.
+void firstSheetDrawPicturesAsTheEngine(cairo_t* cr, cairo_pattern_t* source) {
+  if (cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SURFACE) return;
+  if (cairo_pattern_get_filter(source) != CAIRO_FILTER_GOOD) return;
+  cairo_surface_t* picture = nullptr;
+  if (cairo_pattern_get_surface(source, &picture) != CAIRO_STATUS_SUCCESS || !picture) return;
+  if (cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE) return;
+  const auto format = cairo_image_surface_get_format(picture);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return;
+  cairo_matrix_t toUser, toDevice, pictureToDevice;
+  cairo_pattern_get_matrix(source, &toUser);
+  if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) return;
+  cairo_get_matrix(cr, &toDevice);
+  cairo_matrix_multiply(&pictureToDevice, &toUser, &toDevice);
+  if (!firstsheet::smoothsPicture(pictureToDevice.xx, pictureToDevice.yx, pictureToDevice.xy, pictureToDevice.yy,
+                                  firstSheetRenderScale))
+    cairo_pattern_set_filter(source, CAIRO_FILTER_NEAREST);
 }
 
 // Opens the file and renders its first page for a stage of the given size (device pixels per stage
@@ -73,7 +116,9 @@ FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, static_cast<double>(pixelsWide) / out.sheetWidth, static_cast<double>(pixelsHigh) / out.sheetHeight);
+  firstSheetRenderScale = std::max(1, scale);
   poppler_page_render(page.get(), cr);
+  firstSheetRenderScale = 0;
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   out.surface = surface;

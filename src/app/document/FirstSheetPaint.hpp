@@ -68,6 +68,7 @@ class FirstSheetPaint {
   // in the last frame drawn (kept once the painting has gone).
   bool showing() const { return shown_; }
   bool painted() const { return picture_ != nullptr; }
+  const Cairo::RefPtr<Cairo::ImageSurface>& picture() const { return picture_; }
   std::optional<firstsheet::Frame> frame() const { return drawnFrame_; }
   Gtk::Widget& widget() { return area_; }
   // The renders this painting asked for itself (none when one rendered ahead fitted its stage), and

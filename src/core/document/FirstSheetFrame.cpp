@@ -23,6 +23,18 @@ std::optional<Frame> frameOf(double stageWidth, double stageHeight, double sheet
   return frame;
 }
 
+bool smoothsPicture(double xx, double yx, double xy, double yy, int scale) {
+  // The transform's two singular values: how far a picture's pixel stretches along its two axes.
+  const double sum = xx * xx + yx * yx + xy * xy + yy * yy;
+  const double det = xx * yy - yx * xy;
+  const double root = std::sqrt(std::max(0.0, sum * sum - 4 * det * det));
+  const double larger = std::sqrt((sum + root) / 2);
+  if (!std::isfinite(larger)) return true;
+  // The renderer's limit, 96/72 CSS pixels to a pixel, in single precision as it reckons.
+  const float limit = static_cast<float>(std::max(1, scale) * 96.0 / 72.0);
+  return static_cast<float>(larger) <= limit;
+}
+
 AheadStage aheadStage(int windowWidth, int windowHeight, const std::optional<StageChrome>& chrome) {
   AheadStage out{windowWidth, windowHeight, {}, 1};
   const StageChrome& left = chrome ? *chrome : firstLaunchChrome;

@@ -30,6 +30,13 @@ struct Frame {
 std::optional<Frame> frameOf(double stageWidth, double stageHeight, double sheetWidth, double sheetHeight,
                              Insets insets = {});
 
+// Whether the engine's renderer smooths a picture it draws with this transform, from the picture's pixels
+// to device pixels (`scale` of them to a stage pixel), when the file does not ask for its picture to be
+// interpolated: only while none of its pixels comes out larger than 4/3 of a stage pixel either way; a
+// picture enlarged more is drawn with its pixels as they are. The native painting draws pictures the same
+// way, so that a low-resolution underlay looks the same before and after the engine takes over.
+bool smoothsPicture(double xx, double yx, double xy, double yy, int scale = 1);
+
 // What a window's stage leaves of the window, as it was when a launch's window last painted its first
 // sheet: the next launch renders its first sheet ahead of its window for the stage it will have, so that its first frame
 // shows the sheet as it stays rather than a picture of the whole window's size shrunk into the stage.

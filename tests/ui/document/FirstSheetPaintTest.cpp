@@ -279,6 +279,82 @@ TEST_F(FirstSheetPaintTest, PointerInputWaitsVisiblyForTheEngineThenReachesIt) {
   EXPECT_TRUE(doc->isReady());
 }
 
+// A picture on the sheet is painted as the engine draws it: one enlarged past 4/3 of a pixel (a
+// low-resolution underlay) with its pixels as they are, one shrunk smoothed. The pictures are columns of
+// black and white, one pixel wide, written over the whole sheet by cairo's PDF writer.
+TEST_F(FirstSheetPaintTest, PicturesArePaintedAsTheEngineDrawsThem) {
+  struct Case {
+    const char* name;
+    int columns, rows;  // the picture's pixels, over a sheet of 600 × 400 points
+    bool smoothed;
+  };
+  const Case cases[] = {
+      {"a low-resolution underlay, enlarged", 400, 300, false},
+      {"a fine picture, shrunk", 1600, 1200, true},
+  };
+  test::TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir.path() / (std::to_string(c.columns) + ".pdf");
+    {
+      auto columns = Cairo::ImageSurface::create(Cairo::Surface::Format::RGB24, c.columns, c.rows);
+      auto paint = Cairo::Context::create(columns);
+      paint->set_source_rgb(1, 1, 1);
+      paint->paint();
+      paint->set_source_rgb(0, 0, 0);
+      for (int x = 0; x < c.columns; x += 2) paint->rectangle(x, 0, 1, c.rows);
+      paint->fill();
+      columns->flush();
+      auto pdf = Cairo::PdfSurface::create(file.string(), 600, 400);
+      auto cr = Cairo::Context::create(pdf);
+      cr->scale(600.0 / c.columns, 400.0 / c.rows);
+      cr->set_source(columns, 0, 0);
+      // Drawn unsmoothed, the writer leaves the picture's interpolation off.
+      cairo_pattern_set_filter(cairo_get_source(cr->cobj()), CAIRO_FILTER_NEAREST);
+      cr->paint();
+      cr.reset();
+      pdf->finish();
+    }
+    doc = test::openWindow(file, 1000, 700);
+    auto* paint = DocTestAccess::firstSheet(*doc);
+    ASSERT_NE(paint, nullptr);
+    ASSERT_TRUE(test::runUntil([&] { return paint->painted() || !paint->showing(); }));
+    auto picture = paint->picture();
+    ASSERT_TRUE(picture);
+    const int width = picture->get_width(), height = picture->get_height();
+    const double enlarged = static_cast<double>(width) / c.columns;
+    // The stage puts the pictures where the case means them: poppler draws a picture enlarged fourfold
+    // or more unsmoothed of its own, the engine smooths none enlarged up to 4/3.
+    if (c.smoothed) {
+      ASSERT_LT(enlarged, 1.0);
+    } else {
+      ASSERT_GT(enlarged, 4.0 / 3);
+      ASSERT_LT(enlarged, 4.0);
+    }
+    picture->flush();
+    const unsigned char* data = picture->get_data();
+    const int stride = picture->get_stride();
+    int greys = 0, counted = 0;
+    for (int y = 2; y < height - 2; ++y) {
+      for (int x = 2; x < width - 2; ++x) {
+        const unsigned char* p = data + y * stride + x * 4;
+        const int grey = (p[0] + p[1] + p[2]) / 3;
+        greys += grey > 64 && grey < 192;
+        ++counted;
+      }
+    }
+    const double share = static_cast<double>(greys) / counted;
+    if (c.smoothed) {
+      EXPECT_GT(share, 0.5) << "the columns blend into grey";
+    } else {
+      EXPECT_LT(share, 0.02) << "each column stays black or white";
+    }
+    doc->window().destroy();
+    doc.reset();
+    test::pump(0.05);
+  }
+}
+
 TEST_F(FirstSheetPaintTest, AFilePopplerCannotShowIsLeftToTheEngine) {
   doc = test::openWindow(test::kFixtures / "no-pages.pdf", 1000, 700);
   auto* paint = DocTestAccess::firstSheet(*doc);

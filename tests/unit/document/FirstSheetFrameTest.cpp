@@ -45,6 +45,35 @@ TEST(FirstSheetFrame, NothingForAStageOrASheetWithoutArea) {
 }
 
 
+// A picture is smoothed as the engine's renderer smooths it: while none of its pixels comes out larger
+// than 4/3 of a stage pixel either way, whatever its turn or slant.
+TEST(FirstSheetFrame, PicturesAreSmoothedAsTheEngineSmoothsThem) {
+  struct Case {
+    const char* name;
+    double xx, yx, xy, yy;
+    int scale;
+    bool smoothed;
+  };
+  const double turn = std::sqrt(0.5);
+  const Case cases[] = {
+      {"drawn at its own size", 1, 0, 0, 1, 1, true},
+      {"shrunk", 0.25, 0, 0, 0.3, 1, true},
+      {"enlarged to exactly 4/3", 4.0 / 3, 0, 0, 4.0 / 3, 1, true},
+      {"enlarged past 4/3 across only", 1.384, 0, 0, 0.985, 1, false},
+      {"enlarged past 4/3 down only, flipped as a sheet is", 1, 0, 0, -1.5, 1, false},
+      {"enlarged past 4/3, turned a quarter", 0, 1.5, -1.5, 0, 1, false},
+      {"shrunk, turned an eighth", 0.9 * turn, 0.9 * turn, -0.9 * turn, 0.9 * turn, 1, true},
+      {"slanted past 4/3", 1, 0, 1, 1, 1, false},
+      {"enlarged past 4/3 on a screen of two pixels to one", 2.5, 0, 0, 2.5, 2, true},
+      {"enlarged past 8/3 on a screen of two pixels to one", 2.8, 0, 0, 2.8, 2, false},
+      {"without area", 0, 0, 0, 0, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(firstsheet::smoothsPicture(c.xx, c.yx, c.xy, c.yy, c.scale), c.smoothed);
+  }
+}
+
 // The stage a launch renders its first sheet for ahead of its window: the window less what the stage
 // left of it last time, and the whole window when that is unknown, unreadable or would leave nothing.
 TEST(FirstSheetFrame, TheStageAheadIsTheWindowLessItsRememberedChrome) {
