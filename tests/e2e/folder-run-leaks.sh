@@ -22,6 +22,8 @@ want+="sheet-21|done|[leak] docs alive 0 windows 0 webviews 0 open 0|"
 # Held: the run counts after 10 files and goes on, and after the final count the application stays
 # (ended here once it has stayed longer than a quit takes; the run's own watchdog would after 900 s).
 rm -f "$C"/sheet-1[2-9].pdf "$C"/sheet-2?.pdf
+# Emptied first: the run before ended with the same final count.
+: >"$E2E_TMP/err"
 timeout 60 env QUOVA_LEAKCHECK_HOLD= "$QUOVA_BIN" --corpus "$C" --out "$E2E_TMP/held" --reuse-window --leakcheck \
   >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
 held=$!
