@@ -46,6 +46,33 @@ function(quova_area_filter OUT)
   set(${OUT} "${filter}" PARENT_SCOPE)
 endfunction()
 
+# Sets <PREFIX>_<AREA>_PARTS to the names of the area's files that define tests (without ".cpp") and, for
+# each, <PREFIX>_<AREA>_PART_<name>_FILTER: the filter of the suites that file is the first in the area to
+# define, so that the parts together run each of the area's tests once (a fixture whose tests are spread
+# over several files runs whole in the part of the first).
+function(quova_area_parts PREFIX AREA)
+  set(parts)
+  set(taken)
+  foreach(src ${${PREFIX}_${AREA}_SOURCES})
+    quova_area_filter(filter ${src})
+    string(REPLACE ":" ";" patterns "${filter}")
+    set(own)
+    foreach(pattern ${patterns})
+      if(NOT pattern IN_LIST taken)
+        list(APPEND own ${pattern})
+        list(APPEND taken ${pattern})
+      endif()
+    endforeach()
+    if(own)
+      get_filename_component(name ${src} NAME_WE)
+      list(APPEND parts ${name})
+      list(JOIN own ":" own)
+      set(${PREFIX}_${AREA}_PART_${name}_FILTER "${own}" PARENT_SCOPE)
+    endif()
+  endforeach()
+  set(${PREFIX}_${AREA}_PARTS ${parts} PARENT_SCOPE)
+endfunction()
+
 # Sets <PREFIX>_AREAS to the areas under DIR (its folders that hold .cpp files, in name order) and, for each
 # area, <PREFIX>_<area>_SOURCES and <PREFIX>_<area>_FILTER.
 function(quova_test_areas PREFIX DIR)

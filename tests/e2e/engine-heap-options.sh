@@ -34,6 +34,8 @@ web_values() {
   done
 }
 launch() {
+  # Emptied first: the launch before left "engine ready" in it, and the new process may not have opened it yet.
+  : >"$E2E_TMP/err"
   QUOVA_TIMING=1 "$QUOVA_BIN" "$SAMPLES/A-101 First Floor Plan.pdf" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
   APP=$!
   wait_for 90 grep -aF "engine ready" "$E2E_TMP/err" >/dev/null || fail "the engine did not start"

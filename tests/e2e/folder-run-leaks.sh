@@ -20,12 +20,22 @@ want+="[leak] after 20 files: docs alive 1 windows 1 webviews 1 open 1|"
 want+="sheet-21|done|[leak] docs alive 0 windows 0 webviews 0 open 0|"
 [ "$order" = "$want" ] || fail "lines in this order: $order"
 # Held: the run counts after 10 files and goes on, and after the final count the application stays
-# (the outer limit ends it here; the run's own watchdog would after 900 s).
+# (ended here once it has stayed longer than a quit takes; the run's own watchdog would after 900 s).
 rm -f "$C"/sheet-1[2-9].pdf "$C"/sheet-2?.pdf
+# Emptied first: the run before ended with the same final count.
+: >"$E2E_TMP/err"
 timeout 60 env QUOVA_LEAKCHECK_HOLD= "$QUOVA_BIN" --corpus "$C" --out "$E2E_TMP/held" --reuse-window --leakcheck \
-  >"$E2E_TMP/out" 2>"$E2E_TMP/err"
-STATUS=$?
-expect_status 124
+  >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+held=$!
+for _ in $(seq 1 600); do
+  grep -qF "[leak] docs alive 0 windows 0 webviews 0 open 0" "$E2E_TMP/err" && break
+  kill -0 "$held" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 5
+kill -0 "$held" 2>/dev/null || fail "the held run ended after its final count"
+kill "$held"
+wait "$held"
 expect_line "[leak] after 10 files: docs alive 1 windows 1 webviews 1 open 1"
 expect_line "[corpus] done 11 files, 0 failed"
 expect_line "[leak] docs alive 0 windows 0 webviews 0 open 0"

@@ -45,9 +45,10 @@ launch() {
 }
 stop() { kill "$APP" 2>/dev/null; wait "$APP" 2>/dev/null; }
 trap 'stop; rm -rf "$E2E_TMP"' EXIT
-# Whether the program loaded the OpenGL rasterizer before the moment named.
+# Whether the program loaded the OpenGL rasterizer before the moment named. The loader and the timing
+# write to the same stream, so once the moment is there any load before it is there too.
 rasterizer_before() {
-  wait_for 60 grep -aE "^ *$APP:.*file=.*swrast_dri" "$E2E_TMP/err" >/dev/null || return 1
+  wait_for 60 grep -aE "\] [0-9]+ ms $1" "$E2E_TMP/err" >/dev/null || return 1
   grep -aE "^ *$APP:.*file=.*swrast_dri|\] [0-9]+ ms $1" "$E2E_TMP/err" | head -1 | grep -aF swrast_dri >/dev/null
 }
 

@@ -88,7 +88,8 @@ void arm(const std::shared_ptr<Doc>& doc) {
 bool ready(const Doc& doc) {
   if (!splitShotWanted()) return true;
   const auto& split = doc.split();
-  const bool onItsSheet = split.secondDrawn() && (doc.pageCount() < 2 || *split.secondDrawn() == 1);
+  // The second pane was sent to sheet 2 once seeded; a sheet it had drawn before is not drawn again.
+  const bool onItsSheet = split.secondDrawn() && (doc.pageCount() < 2 || split.secondHasDrawn(1));
   if (split.isOpen() && split.state().seeded && onItsSheet && splitShotStaged()) return true;
   return --splitShotTurnsLeft() <= 0;
 }

@@ -246,7 +246,10 @@ void SplitView::chooseFileForSecondPane() {
 void SplitView::fromSecondPane(WebKitWebView* web, const Json& body) {
   const bool fromSecond = second_ && web == second_;
   const std::string type = json::str(body, "type").value_or("");
-  if (fromSecond && type == "sheetDrawn" && !json::member(body, "failed")) secondDrawn_ = json::integer(body, "index");
+  if (fromSecond && type == "sheetDrawn" && !json::member(body, "failed")) {
+    secondDrawn_ = json::integer(body, "index");
+    if (secondDrawn_) secondDrawnSheets_.insert(*secondDrawn_);
+  }
   if (flow_.intercept(fromSecond ? SplitSource::second : SplitSource::stray, body)) return;
   // What the window follows of the second pane while it has the focus.
   doc_.messages().route(type, body);
@@ -275,6 +278,7 @@ void SplitView::loadSecondPane() {
   if (!isOpen() || !second_ || !state_.secondReady || !doc_.url()) return;
   flow_.beginLoad();
   secondDrawn_.reset();
+  secondDrawnSheets_.clear();
   const auto start = flow_.startPage(doc_.pageIndex());
   const fs::path file = *doc_.url();
   switch (flow_.loadSource(doc_.recoveredFromAutosave() && doc_.isDirty())) {

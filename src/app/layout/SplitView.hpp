@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/foundation/FlatButton.hpp"
@@ -89,6 +90,8 @@ class SplitView : public SplitControl, private SplitPanes {
   void whenSeeded(std::function<void()> work) { state_.whenSeeded.push_back(std::move(work)); }
   // The sheet the second pane drew last since it last opened a document; none before.
   std::optional<long long> secondDrawn() const { return secondDrawn_; }
+  // Whether the second pane has drawn the sheet since it last opened a document.
+  bool secondHasDrawn(long long index) const { return secondDrawnSheets_.contains(index); }
 
  private:
   SplitSettings::Store store() const;
@@ -136,6 +139,7 @@ class SplitView : public SplitControl, private SplitPanes {
   Gtk::Button* offsetButton_ = nullptr;
   Gtk::Label* offsetLabel_ = nullptr;
   std::optional<long long> secondDrawn_;
+  std::set<long long> secondDrawnSheets_;
   Lifetime lifetime_;
 };
 
