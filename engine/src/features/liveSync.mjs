@@ -136,9 +136,6 @@ export function install(ctx) {
     liveChannelOf(ctx).detach(was);
     was.sheets.end();
     for (const p of [was.provider, was.projectProvider]) p.destroy();
-    // A socket whose server went away has its next try booked a second later, and that try would run
-    // after the socket is destroyed and go on trying for ever: an ended socket connects no more.
-    was.socket.connect = async () => {};
     was.socket.destroy();
     was.doc.destroy();
   }
