@@ -1,6 +1,7 @@
 #pragma once
 // The pointer and keyboard of the X server's test extension over a document window's drawing: points of
 // sheet 1, in PDF units, turned into places on the X screen, with clicks, drags and key presses there.
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -112,19 +113,29 @@ class PointerSheet {
     if (!measure()) return false;
     // What the page has seen of the pointer, counted before the drawing's own handlers run, so that each
     // step waits for the page rather than for a fixed time: a loaded machine delivers late.
-    evaluate(doc_,
-             "window.seenPointer = { downs: 0, ups: 0 };"
-             "window.addEventListener('pointermove', (e) => { window.lastPointer = [e.clientX, e.clientY]; }, true);"
-             "window.addEventListener('pointerdown', () => { window.seenPointer.downs++; }, true);"
-             "window.addEventListener('pointerup', () => { window.seenPointer.ups++; }, true); '[]'");
+    if (!watching_)
+      evaluate(doc_,
+               "window.seenPointer = { downs: 0, ups: 0 };"
+               "window.addEventListener('pointermove', (e) => { window.lastPointer = [e.clientX, e.clientY]; }, true);"
+               "window.addEventListener('pointerdown', () => { window.seenPointer.downs++; }, true);"
+               "window.addEventListener('pointerup', () => { window.seenPointer.ups++; }, true); '[]'");
     watching_ = true;
     // Where the pointer lands in the page, against where it was sent: what the window manager's frame
-    // and the window's own margins move it by.
+    // and the window's own margins move it by. The second place is read only once the page has seen the
+    // pointer there, so that a late event of the first one is not taken for it.
+    std::string first;
     for (int k = 0; k < 2; k++) {
       evaluate(doc_, "window.lastPointer = null; '[]'");
       auto [px, py] = input_.onScreen(xid_, static_cast<int>(webX_ + 300 + k), static_cast<int>(webY_ + 200 + k));
       input_.moveTo(px, py);
-      waitForPage("window.lastPointer");
+      if (k == 0 && waitForPage("window.lastPointer")) {
+        auto at = evaluate(doc_, "JSON.stringify(window.lastPointer)");
+        if (at && at->is_array()) first = at->dump();
+      } else if (k == 1) {
+        waitForPage(first.empty() ? "window.lastPointer"
+                                  : "(p => p && p[0] === " + first + "[0] + 1 && p[1] === " + first + "[1] + 1)(window.lastPointer)",
+                    first.empty() ? 10.0 : 3.0);
+      }
     }
     auto landed = evaluate(doc_, "JSON.stringify(window.lastPointer || null)");
     if (!landed || !landed->is_array()) return false;
@@ -139,13 +150,23 @@ class PointerSheet {
                            static_cast<int>(webY_ + cy + offsetY_ + 0.5));
   }
 
+  // Moves the pointer to a point of the sheet and waits until the page has seen it there. When it lands
+  // elsewhere, the sheet moved since it was measured (a bar above it came or went, the view was fitted
+  // again) or a late event was read as where the pointer lands: the sheet is measured and the pointer's
+  // landing read again, and the pointer sent once more.
   void move(double x, double y) {
-    auto [sx, sy] = screen(x, y);
-    input_.moveTo(sx, sy);
-    auto [cx, cy] = client(x, y);
-    if (watching_)
-      waitForPage("(p => p && Math.abs(p[0] - " + std::to_string(cx) + ") <= 1.5 && Math.abs(p[1] - " +
-                std::to_string(cy) + ") <= 1.5)(window.lastPointer)");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      auto [sx, sy] = screen(x, y);
+      input_.moveTo(sx, sy);
+      if (!watching_) return;
+      auto [cx, cy] = client(x, y);
+      if (waitForPage("(p => p && Math.abs(p[0] - " + std::to_string(cx) + ") <= 1.5 && Math.abs(p[1] - " +
+                      std::to_string(cy) + ") <= 1.5)(window.lastPointer)",
+                      attempt < 2 ? 3.0 : 10.0))
+        return;
+      // With the button held the pointer stays on its way: only the sheet is measured again.
+      if (!(held_ ? measure() : calibrate())) return;
+    }
   }
   // A click is as quick as a hand's: what it sets off (a question, say) comes after the button is up.
   void click(double x, double y) {
@@ -200,17 +221,20 @@ class PointerSheet {
     const char* what = down ? "downs" : "ups";
     int before = watching_ ? seen(what) : -1;
     input_.press(down);
+    held_ = down;
     if (before >= 0) waitForPage(std::string("window.seenPointer.") + what + " > " + std::to_string(before));
     pump(0.03);
   }
-  // Polls the page until the condition holds; gives up after a few seconds and lets the test's own checks
+  // Polls the page until the condition holds; gives up after `seconds` and lets the test's own checks
   // say what went wrong.
-  void waitForPage(const std::string& condition) {
-    for (int k = 0; k < 200; k++) {
+  bool waitForPage(const std::string& condition, double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
       auto ok = evaluate(doc_, "JSON.stringify([!!(" + condition + ")])");
-      if (ok && ok->at(0).is_boolean() && ok->at(0).get<bool>()) return;
+      if (ok && ok->at(0).is_boolean() && ok->at(0).get<bool>()) return true;
       pump(0.02);
-    }
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
   }
 
   Doc& doc_;
@@ -219,6 +243,7 @@ class PointerSheet {
   double webX_ = 0, webY_ = 0, offsetX_ = 0, offsetY_ = 0;
   XTest::XWindow xid_ = 0;
   bool watching_ = false;
+  bool held_ = false;  // the button is down, between press(true) and press(false)
 };
 
 }  // namespace quova::test
