@@ -90,6 +90,32 @@ class SyncJoinConnectWindow : public test::ShellTest {
     test::pump(0.1);
   }
 
+  // Answers the drawing's own sync notices shown over its window (a modal window titled "Sync", not one
+  // of these flows' alerts), as their OK would; whether one was shown.
+  static bool answerSyncNotices() {
+    bool any = false;
+    for (int round = 0; round < 5; ++round) {
+      GtkWindow* notice = nullptr;
+      GList* toplevels = gtk_window_list_toplevels();
+      for (GList* l = toplevels; l && !notice; l = l->next) {
+        auto* w = GTK_WINDOW(l->data);
+        const char* title = gtk_window_get_title(w);
+        const bool flows = SyncSheets::shown() && GTK_WINDOW(SyncSheets::shown()->window().gobj()) == w;
+        if (gtk_widget_get_visible(GTK_WIDGET(w)) && gtk_window_get_modal(w) && title && std::string(title) == "Sync" && !flows)
+          notice = w;
+      }
+      g_list_free(toplevels);
+      if (!notice) return any;
+      any = true;
+      g_object_ref(notice);
+      gtk_window_close(notice);
+      test::runUntil([&] { return !gtk_widget_get_visible(GTK_WIDGET(notice)); }, 5);
+      g_object_unref(notice);
+      test::pump(0.1);
+    }
+    return any;
+  }
+
   // The alert of these flows with this title, once it is up and active.
   ListAlert* alertTitled(const std::string& title) {
     ListAlert* alert = nullptr;
@@ -247,9 +273,26 @@ TEST_F(SyncJoinConnectWindow, JoinedWithTypedKeysTheDrawingIsUploadedOnceAndARev
   EXPECT_EQ(issues(), 1u);
   EXPECT_EQ(SyncLinkFile::read(folder.path() / "copy" / "A-101.pdf")->path, "a-101.PDF");
 
-  // A revoked token can no longer list the projects.
+  // A revoked token can no longer list the projects. Should the drawing's live connection connect again
+  // meanwhile, as it can on a loaded machine, the server refuses it too, and that notice stands over the
+  // window and takes its clicks: it is answered and the command chosen again.
   EXPECT_EQ(sync.admin("revoke --member 'Ann Lee'"), "1");
-  chooseSyncItem(input, *copy, "syncConnectDoc", "Connect Document to Project\u2026");
+  const auto listFailed = [] {
+    auto* alert = SyncSheets::shown();
+    return alert && alert->title() == "Couldn't list projects" && alert->window().is_active() &&
+           alert->button(0).get_width() > 0;
+  };
+  for (int attempt = 0; attempt < 3 && !listFailed(); ++attempt) {
+    // A notice shown meanwhile disables the menus until it is answered.
+    test::runUntil([&] {
+      answerSyncNotices();
+      delegate->menus().refresh();
+      return delegate->menus().bar()->enabled("syncConnectDoc");
+    }, 20);
+    chooseSyncItem(input, *copy, "syncConnectDoc", "Connect Document to Project\u2026");
+    if (HasFatalFailure()) return;
+    test::runUntil([&] { return listFailed() || answerSyncNotices(); }, 30);
+  }
   ASSERT_NE(alertTitled("Couldn't list projects"), nullptr);
   EXPECT_TRUE(alertSays("projects failed: 401"));
 }
