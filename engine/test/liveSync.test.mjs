@@ -18,6 +18,14 @@ const DOC_B = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-00000000B001';
 
 const rect = (id, contents) => ({ op: 'put', markup: { id, type: 'rect', page: 0, geometry: { rect: [50, 50, 150, 120] }, contents } });
 
+// A member of the project "Tower A" on the server of `data`: invited with the admin tool, the code redeemed.
+async function joinProject(data, base, { name = 'Ann', readOnly = false } = {}) {
+  const code = execFileSync(process.execPath, [join(SERVER, 'admin.mjs'), '--data', data, 'invite', '--project', 'Tower A', ...(readOnly ? ['--read-only'] : [])], { encoding: 'utf8' }).trim();
+  return (await fetch(`${base}/api/v1/redeem`, {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code, name, email: '' }),
+  })).json();
+}
+
 test('the connect options are checked, and the live channel is the server\'s own address over ws', () => {
   const good = { server: 'http://127.0.0.1:8787/', token: 't', project: 'p', path: 'A.pdf', head: 3, queue: ['AAA=', 7], docRev: null };
   assert.deepEqual(liveSyncOptions(JSON.stringify(good)), {
@@ -49,10 +57,7 @@ test('two drawings stay in step, and offline work waits in the queue until the s
   const data = mkdtempSync(join(tmpdir(), 'quova-live-'));
   let server = await runServer(data);
   t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
-  const code = execFileSync(process.execPath, [join(SERVER, 'admin.mjs'), '--data', data, 'invite', '--project', 'Tower A'], { encoding: 'utf8' }).trim();
-  const joined = await (await fetch(`${server.base}/api/v1/redeem`, {
-    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code, name: 'Ann', email: '' }),
-  })).json();
+  const joined = await joinProject(data, server.base);
   const options = { server: server.base, token: joined.token, project: joined.project.id, path: 'A-101.pdf', head: 0, queue: [] };
 
   const bytes = await makePdf({ count: 1 });
@@ -110,10 +115,7 @@ test('a drawing disconnected just after its server went away does not try the se
   const data = mkdtempSync(join(tmpdir(), 'quova-live-'));
   const server = await runServer(data);
   t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
-  const code = execFileSync(process.execPath, [join(SERVER, 'admin.mjs'), '--data', data, 'invite', '--project', 'Tower A'], { encoding: 'utf8' }).trim();
-  const joined = await (await fetch(`${server.base}/api/v1/redeem`, {
-    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code, name: 'Ann', email: '' }),
-  })).json();
+  const joined = await joinProject(data, server.base);
   const a = await openedEngine(DOC_A, await makePdf({ count: 1 }));
   t.after(() => a.quova.sync.disconnect());
   await a.quova.sync.connect({ server: server.base, token: joined.token, project: joined.project.id, path: 'A-101.pdf', head: 0, queue: [] });
@@ -136,14 +138,8 @@ test('a read-only member is told so, and a new issue uploaded is announced to th
   const data = mkdtempSync(join(tmpdir(), 'quova-live-'));
   const server = await runServer(data);
   t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
-  const join_ = async (readOnly) => {
-    const code = execFileSync(process.execPath, [join(SERVER, 'admin.mjs'), '--data', data, 'invite', '--project', 'Tower A', ...(readOnly ? ['--read-only'] : [])], { encoding: 'utf8' }).trim();
-    return (await fetch(`${server.base}/api/v1/redeem`, {
-      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code, name: readOnly ? 'Reader' : 'Ann', email: '' }),
-    })).json();
-  };
-  const writer = await join_(false);
-  const reader = await join_(true);
+  const writer = await joinProject(data, server.base);
+  const reader = await joinProject(data, server.base, { name: 'Reader', readOnly: true });
   const bytes = await makePdf({ count: 1 });
   const a = await openedEngine(DOC_A, bytes);
   const b = await openedEngine(DOC_B, bytes);
@@ -191,10 +187,7 @@ test('the project\'s newest issue is paired with the drawing\'s sheets by number
   const data = mkdtempSync(join(tmpdir(), 'quova-live-'));
   const server = await runServer(data);
   t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
-  const code = execFileSync(process.execPath, [join(SERVER, 'admin.mjs'), '--data', data, 'invite', '--project', 'Tower A'], { encoding: 'utf8' }).trim();
-  const { token, project } = await (await fetch(`${server.base}/api/v1/redeem`, {
-    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code, name: 'Ann', email: '' }),
-  })).json();
+  const { token, project } = await joinProject(data, server.base);
   const upload = (bytes) => fetch(`${server.base}/api/v1/projects/${project.id}/documents?path=A.pdf`, {
     method: 'PUT', headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/pdf' }, body: bytes,
   });
