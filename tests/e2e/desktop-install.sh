@@ -62,11 +62,6 @@ instances() {
 }
 windows_are() { [ "$(windows)" = "$1" ]; }
 instances_are() { [ "$(instances)" = "$1" ]; }
-wait_for() { # seconds, command...
-  local t=$(($1 * 10)); shift
-  while [ "$t" -gt 0 ]; do "$@" && return 0; sleep 0.1; t=$((t - 1)); done
-  return 1
-}
 
 "$root/bin/quova" "$E2E_TMP/docs/First.pdf" >"$E2E_TMP/primary.out" 2>"$E2E_TMP/primary.err" &
 primary=$!

@@ -4,11 +4,6 @@
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
 VARIABLE=JSC_heapGrowthMaxIncrease
 
-wait_for() { # seconds, command...
-  local t=$(($1 * 10)); shift
-  while [ "$t" -gt 0 ]; do "$@" && return 0; sleep 0.1; t=$((t - 1)); done
-  return 1
-}
 # Every process the application started, the application first.
 family() {
   local pids="$1" all="$1" next p

@@ -13,11 +13,6 @@ printf '{"firmProfilePath": "%s"}\n' "$firm" >"$XDG_CONFIG_HOME/quova-pdf/standa
 
 applied_lines() { grep -cF '[profile] firm profile applied: Office' "$E2E_TMP/err"; }
 # wait_for SECONDS COMMAND...: true once the command succeeds within the time.
-wait_for() {
-  local limit=$(($1 * 10)); shift
-  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 lines_are() { [ "$(applied_lines)" = "$1" ]; }
 # Another application's window takes the focus for a moment, then closes: the focus comes back.
 other_application() {

@@ -27,11 +27,8 @@ rm -f "$C"/sheet-1[2-9].pdf "$C"/sheet-2?.pdf
 timeout 60 env QUOVA_LEAKCHECK_HOLD= "$QUOVA_BIN" --corpus "$C" --out "$E2E_TMP/held" --reuse-window --leakcheck \
   >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
 held=$!
-for _ in $(seq 1 600); do
-  grep -qF "[leak] docs alive 0 windows 0 webviews 0 open 0" "$E2E_TMP/err" && break
-  kill -0 "$held" 2>/dev/null || break
-  sleep 0.1
-done
+counted_or_ended() { grep -qF "[leak] docs alive 0 windows 0 webviews 0 open 0" "$E2E_TMP/err" || ! kill -0 "$held" 2>/dev/null; }
+wait_for 60 counted_or_ended
 sleep 5
 kill -0 "$held" 2>/dev/null || fail "the held run ended after its final count"
 kill "$held"

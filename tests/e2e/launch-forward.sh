@@ -20,11 +20,6 @@ windows() { gdbus introspect --session --dest "$APP_ID" --object-path "/${APP_ID
 windows_are() { [ "$(windows)" = "$1" ]; }
 # A top-level window on the display whose title names the file.
 titled() { xwininfo -root -tree 2>/dev/null | grep -F "$1" >/dev/null; }
-wait_for() { # seconds, command...
-  local t=$(($1 * 10)); shift
-  while [ "$t" -gt 0 ]; do "$@" && return 0; sleep 0.1; t=$((t - 1)); done
-  return 1
-}
 
 # The first launch finds no running instance holding the instance file: it starts the program at once,
 # without asking the bus for one first.

@@ -13,11 +13,6 @@ export XDG_CONFIG_HOME="$E2E_TMP/config"
 SETTINGS="$XDG_CONFIG_HOME/quova-pdf/standard.json"
 cp "$FIXTURES/outline.pdf" "$E2E_TMP/Plan.pdf"
 
-wait_for() { # seconds, command...
-  local t=$(($1 * 10)); shift
-  while [ "$t" -gt 0 ]; do "$@" && return 0; sleep 0.1; t=$((t - 1)); done
-  return 1
-}
 remembered() { # the remembered entry's field, as JSON
   /usr/bin/python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1])).get("drawingRendererGl", {}).get(sys.argv[2])))' \
     "$SETTINGS" "$2" 2>/dev/null | grep -F -- "$1" >/dev/null

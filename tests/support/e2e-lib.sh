@@ -24,5 +24,13 @@ quova() {
   return 0
 }
 
+# wait_for SECONDS COMMAND... : runs the command every 0.1 s until it succeeds (status 0) or the time is up
+# (status 1).
+wait_for() {
+  local t=$(($1 * 10)); shift
+  while [ "$t" -gt 0 ]; do "$@" && return 0; sleep 0.1; t=$((t - 1)); done
+  return 1
+}
+
 expect_status() { [ "$STATUS" = "$1" ] || fail "expected exit status $1, got $STATUS"; }
 expect_line() { grep -qF -- "$1" "$E2E_TMP/err" || fail "expected a line containing: $1"; }
