@@ -71,15 +71,82 @@ inline void clickWidget(Input& input, Gtk::Widget& widget) {
   clickAt(input, widget, widget.get_width() / 2.0, widget.get_height() / 2.0);
 }
 
-// Clicks a widget until `done` holds (within `seconds` after each click), at most three times: a loaded
-// machine can lose a click. Only for controls whose effect a second click would not repeat.
-inline bool clickUntil(Input& input, Gtk::Widget& widget, const std::function<bool()>& done, double seconds = 10) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!widget.get_mapped()) return runUntil(done, seconds);
-    clickWidget(input, widget);
-    if (runUntil(done, seconds)) return true;
+// Where the presses of the pointer's button that reach a widget (or one inside it) land while this is
+// held: on the widget, or outside it (a window just shown can still be on its way to its place on the
+// screen, so that a press aimed at one of its buttons lands at its corner).
+class PressSeen {
+ public:
+  explicit PressSeen(Gtk::Widget& widget)
+      : widget_(GTK_WIDGET(g_object_ref(widget.gobj()))),
+        controller_(GTK_EVENT_CONTROLLER(g_object_ref(gtk_event_controller_legacy_new()))) {
+    gtk_event_controller_set_propagation_phase(controller_, GTK_PHASE_CAPTURE);
+    g_signal_connect(controller_, "event", G_CALLBACK(&PressSeen::event), this);
+    gtk_widget_add_controller(widget_, controller_);
   }
-  return false;
+  ~PressSeen() {
+    g_signal_handlers_disconnect_by_data(controller_, this);
+    // A widget destroyed meanwhile has let go of its controllers already.
+    if (gtk_event_controller_get_widget(controller_) == widget_) gtk_widget_remove_controller(widget_, controller_);
+    g_object_unref(controller_);
+    g_object_unref(widget_);
+  }
+  PressSeen(const PressSeen&) = delete;
+  PressSeen& operator=(const PressSeen&) = delete;
+  bool onWidget() const { return onWidget_; }
+  bool outside() const { return outside_; }
+
+ private:
+  static gboolean event(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
+    auto* self = static_cast<PressSeen*>(data);
+    if (gdk_event_get_event_type(event) != GDK_BUTTON_PRESS) return FALSE;
+    (self->lands(event) ? self->onWidget_ : self->outside_) = true;
+    return FALSE;
+  }
+  bool lands(GdkEvent* event) const {
+    auto* native = gtk_widget_get_native(widget_);
+    double x = 0;
+    double y = 0;
+    if (!native || !gdk_event_get_position(event, &x, &y)) return false;
+    double sx = 0;
+    double sy = 0;
+    gtk_native_get_surface_transform(native, &sx, &sy);
+    graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(x - sx), static_cast<float>(y - sy));
+    graphene_point_t at;
+    if (!gtk_widget_compute_point(GTK_WIDGET(native), widget_, &point, &at)) return false;
+    return at.x >= 0 && at.y >= 0 && at.x < gtk_widget_get_width(widget_) && at.y < gtk_widget_get_height(widget_);
+  }
+
+  GtkWidget* widget_;
+  GtkEventController* controller_;
+  bool onWidget_ = false;
+  bool outside_ = false;
+};
+
+// Clicks a widget until `done` holds (within `seconds` after each click), at most three times: a loaded
+// machine can lose a click. A click whose press missed the widget, or never came within 2 s, is made
+// again at once, within three times `seconds` in all. Only for controls whose effect a second click
+// would not repeat.
+inline bool clickUntil(Input& input, Gtk::Widget& widget, const std::function<bool()>& done, double seconds = 10) {
+  using Clock = std::chrono::steady_clock;
+  const auto limit = Clock::now() + std::chrono::duration<double>(3 * seconds);
+  for (int received = 0; received < 3 && Clock::now() < limit;) {
+    if (!widget.get_mapped()) return runUntil(done, seconds);
+    PressSeen press(widget);
+    const auto clicked = Clock::now();
+    clickWidget(input, widget);
+    bool missed = false;
+    if (runUntil(
+            [&] {
+              if (done()) return true;
+              missed = !press.onWidget() && (press.outside() || Clock::now() - clicked > std::chrono::seconds(2));
+              return missed;
+            },
+            seconds) &&
+        !missed)
+      return true;
+    if (!missed) ++received;
+  }
+  return done();
 }
 
 // Turns points of sheet 1 (PDF units) into places on the X screen, and works the pointer there.
