@@ -132,9 +132,9 @@ TEST_F(ToolChestWindowTest, OpenedFromTheToolbarASetIsRenamedAndAToolDraggedOnto
     test::runUntil(menuShown, 3);
   }
   ASSERT_TRUE(menuShown());
-  input.click(*Glib::wrap(manage));
   ToolChestWindow* window = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (window = ToolChestWindow::open()) && window->sheet().is_active(); }, 10));
+  ASSERT_TRUE(test::clickUntil(input.input, *Glib::wrap(manage),
+                               [&] { return (window = ToolChestWindow::open()) && window->sheet().is_active(); }));
   ASSERT_TRUE(test::runUntil([&] { return window->rowWidget(window->model().firstTool()) != nullptr; }, 5));
   EXPECT_EQ(window->rows(), (std::vector<std::string>{"My Tools  \u00B7  1", "  Cloud", "Plan  \u00B7  2", "  Door",
                                                       "  Window", "Takeoff  \u00B7  1", "  Wall"}));

@@ -82,6 +82,13 @@ class StandardsQAUi : public test::ShellTest {
   std::string captured(const std::string& path, const std::string& audit) {
     testing::internal::CaptureStderr();
     StandardsQA::capture(path, audit);
+    // What is not drawn yet is pictured on a later try; the capture ends by hiding the window.
+    test::runUntil(
+        [] {
+          auto* manage = ManageProfilesWindow::current();
+          return !manage || !manage->window().get_visible();
+        },
+        10);
     return testing::internal::GetCapturedStderr();
   }
 
