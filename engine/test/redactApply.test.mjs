@@ -118,6 +118,28 @@ test('applying a mark removes the text, pixels, path parts and comments under it
   assert.equal(quova.redact.count(), 3, 'a copy leaves the marks in the document');
 });
 
+test('the copy holds the markups not saved yet but those under a mark, and no redaction annotation, saved or new', async () => {
+  const { quova, server } = await openedEngine(DOC, await drawing());
+  const square = (id, rect) => ({ op: 'put', markup: { id, type: 'rect', page: 0, contents: `square ${id}`, geometry: { rect } } });
+  quova.redact.mark({ page: 0, rect: [400, 400, 480, 480], style: { fill: '#000000' } });
+  await quova.save();
+  quova.applyEdits([square('beside', [50, 50, 150, 120]), square('under', [410, 410, 470, 470])]);
+  quova.redact.mark({ page: 0, rect: [70, 495, 121, 512], style: { fill: '#000000', overlayText: 'X' } });
+  const report = JSON.parse(await quova.redact.apply({ removeMetadata: false, removeEmbeddedFiles: false, replace: false }));
+  assert.deepEqual([report.marks, report.annotations], [2, 2], 'the square and the comment under the marks');
+  const out = server.puts.at(-1).bytes;
+  const pdf = await PDFLib.PDFDocument.load(out);
+  const annots = pdf.getPages()[0].node.Annots().asArray().map((ref) => pdf.context.lookup(ref));
+  const subtypes = annots.map((a) => a.lookup(PDFLib.PDFName.of('Subtype')).asString()).sort();
+  assert.deepEqual(subtypes, ['/Square', '/Text']);
+  const kept = annots.find((a) => a.lookup(PDFLib.PDFName.of('Subtype')).asString() === '/Square');
+  assert.equal(kept.lookup(PDFLib.PDFName.of('Contents')).decodeText(), 'square beside');
+  assert.ok(kept.lookup(PDFLib.PDFName.of('AP'), PDFLib.PDFDict).get(PDFLib.PDFName.of('N')), 'with its appearance');
+  const text = await allStreamText(out);
+  assert.ok(!text.includes('square under') && !text.includes('/Redact'), 'nothing of the mark or the square under it stays');
+  assert.equal(quova.redact.count(), 2);
+});
+
 test('the cut line keeps its parts outside the mark only', async () => {
   const pdf = await PDFLib.PDFDocument.load(await drawing());
   const report = await redactDocument(PDFLib, pdf, [{ page: 0, geometry: { rect: [250, 150, 350, 250] }, style: {} }]);
