@@ -144,12 +144,19 @@ function raPaintPixels(pic, ctm, rects, rgb) {
     const i1 = Math.min(pic.w - 1, Math.ceil(uv[2] * pic.w));
     const j0 = Math.max(0, Math.floor((1 - uv[3]) * pic.h));
     const j1 = Math.min(pic.h - 1, Math.ceil((1 - uv[1]) * pic.h));
+    // Each pixel's centre on the sheet is raApply(ctm, u, v), worked out here in the same order.
+    const { w, comps, data } = pic;
     for (let j = j0; j <= j1; j++) {
+      const v = 1 - (j + 0.5) / pic.h;
+      const xv = ctm[2] * v;
+      const yv = ctm[3] * v;
       for (let i = i0; i <= i1; i++) {
-        const p = raApply(ctm, (i + 0.5) / pic.w, 1 - (j + 0.5) / pic.h);
-        if (!raInside(p, r)) continue;
-        const at = (j * pic.w + i) * pic.comps;
-        for (let c = 0; c < pic.comps; c++) pic.data[at + c] = fill[c];
+        const u = (i + 0.5) / w;
+        const x = ctm[0] * u + xv + ctm[4];
+        const y = ctm[1] * u + yv + ctm[5];
+        if (!(x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3])) continue;
+        const at = (j * w + i) * comps;
+        for (let c = 0; c < comps; c++) data[at + c] = fill[c];
         painted++;
       }
     }
@@ -282,14 +289,32 @@ function raPictureShape(lib, stream) {
 
 // Zlib streams through the page's own compression where it has one (much faster than pdf-lib's), else
 // through pdf-lib.
+// The chunks are read as they come and joined once (a Response's reading of them costs more).
 async function raThrough(Kind, bytes) {
   const cs = new Kind('deflate');
   const writer = cs.writable.getWriter();
-  writer.write(bytes);
-  writer.close();
-  return new Uint8Array(await new Response(cs.readable).arrayBuffer());
+  // A failure reaches the reader too, which answers it.
+  writer.write(bytes).catch(() => {});
+  writer.close().catch(() => {});
+  const reader = cs.readable.getReader();
+  const parts = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    parts.push(value);
+    length += value.length;
+  }
+  if (parts.length === 1) return new Uint8Array(parts[0].buffer, parts[0].byteOffset, length);
+  const out = new Uint8Array(length);
+  let at = 0;
+  for (const part of parts) {
+    out.set(part, at);
+    at += part.length;
+  }
+  return out;
 }
-const raNative = () => typeof CompressionStream === 'function' && typeof DecompressionStream === 'function' && typeof Response === 'function';
+const raNative = () => typeof CompressionStream === 'function' && typeof DecompressionStream === 'function';
 
 async function raInflated(lib, stream, shape) {
   if (shape.flate && raNative()) {
