@@ -288,39 +288,54 @@ function raPictureShape(lib, stream) {
 }
 
 // Zlib streams through the page's own compression where it has one (much faster than pdf-lib's), else
-// through pdf-lib.
-// The chunks are read as they come and joined once (a Response's reading of them costs more).
-async function raThrough(Kind, bytes) {
+// through pdf-lib. The chunks are read as they come and joined once (a Response's reading of them costs
+// more); with `most`, no more than that many bytes are wanted: they go straight into a buffer of that
+// size, and the reading stops once it is full.
+async function raThrough(Kind, bytes, most = Infinity) {
   const cs = new Kind('deflate');
   const writer = cs.writable.getWriter();
   // A failure reaches the reader too, which answers it.
   writer.write(bytes).catch(() => {});
   writer.close().catch(() => {});
   const reader = cs.readable.getReader();
+  const out = Number.isFinite(most) ? new Uint8Array(most) : null;
   const parts = [];
   let length = 0;
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
-    parts.push(value);
-    length += value.length;
+    if (!out) {
+      parts.push(value);
+      length += value.length;
+      continue;
+    }
+    const n = Math.min(value.length, most - length);
+    out.set(n === value.length ? value : value.subarray(0, n), length);
+    length += n;
+    if (length === most) {
+      reader.cancel().catch(() => {});
+      break;
+    }
   }
+  if (out) return length === most ? out : out.subarray(0, length);
   if (parts.length === 1) return new Uint8Array(parts[0].buffer, parts[0].byteOffset, length);
-  const out = new Uint8Array(length);
+  const joined = new Uint8Array(length);
   let at = 0;
   for (const part of parts) {
-    out.set(part, at);
+    joined.set(part, at);
     at += part.length;
   }
-  return out;
+  return joined;
 }
 const raNative = () => typeof CompressionStream === 'function' && typeof DecompressionStream === 'function';
 
-async function raInflated(lib, stream, shape) {
+// A picture's decoded bytes, no more than `most` where that spares work: { bytes, own }, where `own`
+// says they are a buffer of their own (pdf-lib's may be the stream's own bytes).
+async function raInflated(lib, stream, shape, most = Infinity) {
   if (shape.flate && raNative()) {
-    try { return await raThrough(DecompressionStream, stream.getContents()); } catch { /* pdf-lib reads what it can */ }
+    try { return { bytes: await raThrough(DecompressionStream, stream.getContents(), most), own: true }; } catch { /* pdf-lib reads what it can */ }
   }
-  return raDecoded(lib, stream);
+  return { bytes: raDecoded(lib, stream), own: false };
 }
 
 async function raDeflatedStream(lib, pdf, data, dict) {
@@ -339,7 +354,7 @@ async function raPaintPictures(lib, pdf, jobs, report, warn) {
     const smask = mask(job.stream.dict.lookup(N('SMask')));
     if (!smask) return undefined;
     const shape = raPictureShape(lib, smask);
-    const data = shape && shape.comps === 1 ? await raInflated(lib, smask, shape) : null;
+    const data = shape && shape.comps === 1 ? (await raInflated(lib, smask, shape, shape.w * shape.h)).bytes : null;
     if (!data || data.length < shape.w * shape.h) {
       warn('A picture\u2019s transparency under a mark could not be read, so the picture lost it.');
       return null;
@@ -356,10 +371,12 @@ async function raPaintPictures(lib, pdf, jobs, report, warn) {
   await Promise.all(jobs.map(async (job) => {
     const { stream, shape } = job;
     const maskRef = await maskOf(job);
-    const data = await raInflated(lib, stream, shape);
-    const pic = { ...shape, data: new Uint8Array(shape.w * shape.h * shape.comps) };
-    if (data && data.length >= pic.data.length) pic.data.set(data.subarray(0, pic.data.length));
-    if (!data || data.length < pic.data.length) {
+    const size = shape.w * shape.h * shape.comps;
+    const { bytes: data, own } = await raInflated(lib, stream, shape, size);
+    const read = !!data && data.length >= size;
+    // The pixels are painted in a buffer of their own: the stream's bytes may be shared.
+    const pic = { ...shape, data: !read ? new Uint8Array(size) : own ? data.subarray(0, size) : data.slice(0, size) };
+    if (!read) {
       // Nothing of a picture that can't be read stays: it becomes the fill.
       raPaintPixels(pic, [1, 0, 0, 1, 0, 0], [[-1, -1, 2, 2]], job.rgb);
       warn('A picture under a mark could not be read, so it was painted over whole.');
