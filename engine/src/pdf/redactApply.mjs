@@ -146,6 +146,10 @@ function raPaintPixels(pic, ctm, rects, rgb) {
     const j1 = Math.min(pic.h - 1, Math.ceil((1 - uv[1]) * pic.h));
     // Each pixel's centre on the sheet is raApply(ctm, u, v), worked out here in the same order.
     const { w, comps, data } = pic;
+    if (ctm[1] === 0 && ctm[2] === 0) {
+      painted += raPaintBlock(pic, ctm, r, fill, i0, i1, j0, j1);
+      continue;
+    }
     for (let j = j0; j <= j1; j++) {
       const v = 1 - (j + 0.5) / pic.h;
       const xv = ctm[2] * v;
@@ -160,6 +164,32 @@ function raPaintPixels(pic, ctm, rects, rgb) {
         painted++;
       }
     }
+  }
+  return painted;
+}
+
+// raPaintPixels for a picture drawn upright (no rotation or skew): a centre's x follows its column
+// alone and its y its row alone, so the pixels inside `r` make one block, found once and painted a row
+// at a time.
+function raPaintBlock(pic, ctm, r, fill, i0, i1, j0, j1) {
+  const { w, h, comps, data } = pic;
+  let first = -1;
+  let last = -2;
+  for (let i = i0; i <= i1; i++) {
+    const x = ctm[0] * ((i + 0.5) / w) + ctm[4];
+    if (!(x >= r[0] && x <= r[2])) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  if (first < 0) return 0;
+  const row = new Uint8Array((last - first + 1) * comps);
+  for (let at = 0; at < row.length; at += comps) for (let c = 0; c < comps; c++) row[at + c] = fill[c];
+  let painted = 0;
+  for (let j = j0; j <= j1; j++) {
+    const y = ctm[3] * (1 - (j + 0.5) / h) + ctm[5];
+    if (!(y >= r[1] && y <= r[3])) continue;
+    data.set(row, (j * w + first) * comps);
+    painted += last - first + 1;
   }
   return painted;
 }
