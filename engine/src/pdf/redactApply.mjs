@@ -24,9 +24,17 @@ function raInverse(m) {
   return [m[3] / det, -m[1] / det, -m[2] / det, m[0] / det, (m[2] * m[5] - m[3] * m[4]) / det, (m[1] * m[4] - m[0] * m[5]) / det];
 }
 function raBox(points) {
-  const xs = points.map((p) => p[0]);
-  const ys = points.map((p) => p[1]);
-  return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
+  for (const p of points) {
+    x0 = Math.min(x0, p[0]);
+    y0 = Math.min(y0, p[1]);
+    x1 = Math.max(x1, p[0]);
+    y1 = Math.max(y1, p[1]);
+  }
+  return [x0, y0, x1, y1];
 }
 // Whether two ranges share more than a point; a range of no length meets what holds it strictly.
 const raOverlap1 = (a0, a1, b0, b1) => (a0 === a1 ? a0 > b0 && a0 < b1 : a0 < b1 && a1 > b0);
@@ -444,6 +452,9 @@ function raPruneXObjects(lib, res, text) {
   for (const key of xo.keys()) if (!used.has(key.asString().slice(1))) xo.delete(key);
 }
 
+// The operators that build a path, clip with it or paint it.
+const RA_PATH_OPS = new Set(['m', 'l', 'c', 'v', 'y', 're', 'h', 'W', 'W*', 'S', 's', 'f', 'F', 'f*', 'B', 'B*', 'b', 'b*', 'n']);
+
 // The state one rewriting of a content stream carries.
 function raGraphics() {
   return { ctm: RA_ID, clip: null, font: null, fs: 0, tc: 0, tw: 0, th: 1, tl: 0, rise: 0 };
@@ -514,7 +525,7 @@ function raRewrite(text, ctm0, env) {
         const w = f.width(code) / 1000;
         const space = f.bytes === 1 && code === 32 ? gs.tw : 0;
         const m = raMul([gs.fs * gs.th, 0, 0, gs.fs, 0, gs.rise], raMul(tm, gs.ctm));
-        const box = raBox([[0, f.descent], [w, f.descent], [0, f.ascent], [w, f.ascent]].map(([x, y]) => raApply(m, x, y)));
+        const box = raBox([raApply(m, 0, f.descent), raApply(m, w, f.descent), raApply(m, 0, f.ascent), raApply(m, w, f.ascent)]);
         const tx = (w * gs.fs + gs.tc + space) * gs.th;
         if (glyphMeets(box, rects)) {
           dropped++;
@@ -551,7 +562,7 @@ function raRewrite(text, ctm0, env) {
   const paintPath = (op) => {
     const p = path;
     path = null;
-    const all = p.subs.flat();
+    const all = p.subs.length === 1 ? p.subs[0] : p.subs.flat();
     const keep = () => {
       for (const s of p.text) out.push(s);
       out.push(p.clip ? `${p.clip} ${op}` : op);
@@ -681,7 +692,7 @@ function raRewrite(text, ctm0, env) {
   for (const op of ops) {
     const a = op.args;
     const o = op.op;
-    if (path && !'m l c v y re h W W*'.split(' ').includes(o) && !['S', 's', 'f', 'F', 'f*', 'B', 'B*', 'b', 'b*', 'n'].includes(o)) {
+    if (path && !RA_PATH_OPS.has(o)) {
       // A path left unpainted: written as it came.
       out.push(...path.text);
       path = null;
