@@ -215,6 +215,46 @@ test('nested drawings are edited as copies, and pictures, shadings, fields and e
   assert.equal(again.getForm().getFields().length, 0, 'the field is gone from the form too');
 });
 
+// A sheet that draws a red picture of 20 × 20 pixels (its stream holding `rows` rows of them) with
+// the transformation `cm`.
+async function pictureSheet(cm, rows = 20) {
+  const { PDFDocument, PDFName } = PDFLib;
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([600, 600]);
+  const ctx = doc.context;
+  const red = new Uint8Array(20 * rows * 3);
+  for (let k = 0; k < red.length; k += 3) red[k] = 255;
+  const image = ctx.register(ctx.flateStream(red, { Type: 'XObject', Subtype: 'Image', Width: 20, Height: 20, ColorSpace: 'DeviceRGB', BitsPerComponent: 8 }));
+  page.node.normalize();
+  page.node.Resources().set(PDFName.of('XObject'), ctx.obj({ Im1: image }));
+  page.node.addContentStream(ctx.register(ctx.flateStream(new TextEncoder().encode(`q ${cm} cm /Im1 Do Q`))));
+  return PDFDocument.load(await doc.save({ useObjectStreams: false }));
+}
+
+test('a picture is painted under the mark however it is drawn, and one whose pixels can\'t all be read is painted whole', async () => {
+  // A mark over sheet x 300 to 350: the picture's left half upright, its right half flipped, its top
+  // half turned a quarter (pixel rows count from the top).
+  const cases = [
+    ['upright', '100 0 0 100 300 300', 20, [[2, 10], [9, 0]], [[15, 10], [10, 19]]],
+    ['flipped', '-100 0 0 100 400 300', 20, [[15, 10], [10, 19]], [[2, 10], [9, 0]]],
+    ['turned', '0 100 -100 0 400 300', 20, [[5, 2], [19, 9]], [[5, 15], [0, 10]]],
+    ['short of rows', '100 0 0 100 300 300', 10, [[2, 10], [15, 10], [19, 19]], []],
+  ];
+  for (const [name, cm, rows, black, red] of cases) {
+    const pdf = await pictureSheet(cm, rows);
+    const report = await redactDocument(PDFLib, pdf, [{ page: 0, geometry: { rect: [300, 250, 350, 450] }, style: {} }]);
+    assert.equal(report.images, 1, name);
+    assert.equal(report.warnings.some((w) => /painted over whole/.test(w)), rows < 20, name);
+    const [picture] = pdf.context.enumerateIndirectObjects().map(([, o]) => o)
+      .filter((o) => o instanceof PDFLib.PDFRawStream && o.dict.lookup(PDFLib.PDFName.of('Subtype'))?.asString() === '/Image');
+    const px = PDFLib.decodePDFRawStream(picture).decode();
+    assert.equal(px.length, 20 * 20 * 3, name);
+    const at = ([i, j]) => [...px.subarray((j * 20 + i) * 3, (j * 20 + i) * 3 + 3)];
+    for (const p of black) assert.deepEqual(at(p), [0, 0, 0], `${name}: ${p} under the mark`);
+    for (const p of red) assert.deepEqual(at(p), [255, 0, 0], `${name}: ${p} beside it`);
+  }
+});
+
 test('a picture\'s transparency is painted opaque under a mark, so its shapes go too', async () => {
   const { PDFDocument, PDFName } = PDFLib;
   const doc = await PDFDocument.create();
