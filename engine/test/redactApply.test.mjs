@@ -118,6 +118,28 @@ test('applying a mark removes the text, pixels, path parts and comments under it
   assert.equal(quova.redact.count(), 3, 'a copy leaves the marks in the document');
 });
 
+test('the copy holds the markups not saved yet but those under a mark, and no redaction annotation, saved or new', async () => {
+  const { quova, server } = await openedEngine(DOC, await drawing());
+  const square = (id, rect) => ({ op: 'put', markup: { id, type: 'rect', page: 0, contents: `square ${id}`, geometry: { rect } } });
+  quova.redact.mark({ page: 0, rect: [400, 400, 480, 480], style: { fill: '#000000' } });
+  await quova.save();
+  quova.applyEdits([square('beside', [50, 50, 150, 120]), square('under', [410, 410, 470, 470])]);
+  quova.redact.mark({ page: 0, rect: [70, 495, 121, 512], style: { fill: '#000000', overlayText: 'X' } });
+  const report = JSON.parse(await quova.redact.apply({ removeMetadata: false, removeEmbeddedFiles: false, replace: false }));
+  assert.deepEqual([report.marks, report.annotations], [2, 2], 'the square and the comment under the marks');
+  const out = server.puts.at(-1).bytes;
+  const pdf = await PDFLib.PDFDocument.load(out);
+  const annots = pdf.getPages()[0].node.Annots().asArray().map((ref) => pdf.context.lookup(ref));
+  const subtypes = annots.map((a) => a.lookup(PDFLib.PDFName.of('Subtype')).asString()).sort();
+  assert.deepEqual(subtypes, ['/Square', '/Text']);
+  const kept = annots.find((a) => a.lookup(PDFLib.PDFName.of('Subtype')).asString() === '/Square');
+  assert.equal(kept.lookup(PDFLib.PDFName.of('Contents')).decodeText(), 'square beside');
+  assert.ok(kept.lookup(PDFLib.PDFName.of('AP'), PDFLib.PDFDict).get(PDFLib.PDFName.of('N')), 'with its appearance');
+  const text = await allStreamText(out);
+  assert.ok(!text.includes('square under') && !text.includes('/Redact'), 'nothing of the mark or the square under it stays');
+  assert.equal(quova.redact.count(), 2);
+});
+
 test('the cut line keeps its parts outside the mark only', async () => {
   const pdf = await PDFLib.PDFDocument.load(await drawing());
   const report = await redactDocument(PDFLib, pdf, [{ page: 0, geometry: { rect: [250, 150, 350, 250] }, style: {} }]);
@@ -191,6 +213,46 @@ test('nested drawings are edited as copies, and pictures, shadings, fields and e
   assert.deepEqual([...inlineOut[2]].map((c) => c.charCodeAt(0)), [0, 0, 255, 255], 'its left half painted black');
   const again = await PDFLib.PDFDocument.load(out);
   assert.equal(again.getForm().getFields().length, 0, 'the field is gone from the form too');
+});
+
+// A sheet that draws a red picture of 20 × 20 pixels (its stream holding `rows` rows of them) with
+// the transformation `cm`.
+async function pictureSheet(cm, rows = 20) {
+  const { PDFDocument, PDFName } = PDFLib;
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([600, 600]);
+  const ctx = doc.context;
+  const red = new Uint8Array(20 * rows * 3);
+  for (let k = 0; k < red.length; k += 3) red[k] = 255;
+  const image = ctx.register(ctx.flateStream(red, { Type: 'XObject', Subtype: 'Image', Width: 20, Height: 20, ColorSpace: 'DeviceRGB', BitsPerComponent: 8 }));
+  page.node.normalize();
+  page.node.Resources().set(PDFName.of('XObject'), ctx.obj({ Im1: image }));
+  page.node.addContentStream(ctx.register(ctx.flateStream(new TextEncoder().encode(`q ${cm} cm /Im1 Do Q`))));
+  return PDFDocument.load(await doc.save({ useObjectStreams: false }));
+}
+
+test('a picture is painted under the mark however it is drawn, and one whose pixels can\'t all be read is painted whole', async () => {
+  // A mark over sheet x 300 to 350: the picture's left half upright, its right half flipped, its top
+  // half turned a quarter (pixel rows count from the top).
+  const cases = [
+    ['upright', '100 0 0 100 300 300', 20, [[2, 10], [9, 0]], [[15, 10], [10, 19]]],
+    ['flipped', '-100 0 0 100 400 300', 20, [[15, 10], [10, 19]], [[2, 10], [9, 0]]],
+    ['turned', '0 100 -100 0 400 300', 20, [[5, 2], [19, 9]], [[5, 15], [0, 10]]],
+    ['short of rows', '100 0 0 100 300 300', 10, [[2, 10], [15, 10], [19, 19]], []],
+  ];
+  for (const [name, cm, rows, black, red] of cases) {
+    const pdf = await pictureSheet(cm, rows);
+    const report = await redactDocument(PDFLib, pdf, [{ page: 0, geometry: { rect: [300, 250, 350, 450] }, style: {} }]);
+    assert.equal(report.images, 1, name);
+    assert.equal(report.warnings.some((w) => /painted over whole/.test(w)), rows < 20, name);
+    const [picture] = pdf.context.enumerateIndirectObjects().map(([, o]) => o)
+      .filter((o) => o instanceof PDFLib.PDFRawStream && o.dict.lookup(PDFLib.PDFName.of('Subtype'))?.asString() === '/Image');
+    const px = PDFLib.decodePDFRawStream(picture).decode();
+    assert.equal(px.length, 20 * 20 * 3, name);
+    const at = ([i, j]) => [...px.subarray((j * 20 + i) * 3, (j * 20 + i) * 3 + 3)];
+    for (const p of black) assert.deepEqual(at(p), [0, 0, 0], `${name}: ${p} under the mark`);
+    for (const p of red) assert.deepEqual(at(p), [255, 0, 0], `${name}: ${p} beside it`);
+  }
 });
 
 test('a picture\'s transparency is painted opaque under a mark, so its shapes go too', async () => {

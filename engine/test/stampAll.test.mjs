@@ -1,8 +1,10 @@
 // One stamp on every sheet: where a copy lands for each position, one copy per sheet with that sheet's
 // name and number filled in as one undo step, the selected stamp's own sheet skipped, the zero answers
-// with their reasons, and a stamp's fields filled in again.
+// with their reasons, a stamp's fields filled in again, and copies that draw alike saved with an
+// appearance each.
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { PDFDocument, PDFDict, PDFName, decodePDFRawStream } from 'pdf-lib';
 import { makePdf, openedEngine, settled } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 import { stampAllRect } from '../src/features/stampAll.mjs';
@@ -67,4 +69,33 @@ test('a stamp\'s fields are filled in again for its own sheet', async () => {
   e.quova.select([m.id]);
   assert.equal(await e.quova.restamp(), 1);
   assert.deepEqual(stamps(e.quova)[0].stampLines, ['Sheet: S-2']);
+});
+
+test('copies that draw alike are saved with an appearance each, and a change to one leaves the others', async () => {
+  const e = await openedEngine(DOC, await makePdf({ count: 3, labels: ['S-1', 'S-2', 'S-3'] }));
+  await e.quova.stampToSheets({ entry: STAMP_LIBRARY[0] }, { pages: null, position: 'bottomRight', margin: 36 });
+  // Beside them, in the same save, copies that each draw their own sheet's name.
+  await e.quova.stampToSheets({ entry: stampEntry('Seen', '', ['sheet'], 'rect', '#0050E0') }, { pages: null, position: 'topLeft', margin: 36 });
+  // What each sheet's stamps draw ([alike, own]), and their appearance objects, as the saved file holds them.
+  const saved = async () => {
+    await e.quova.save();
+    const bytes = e.server.store.get(DOC);
+    assert.equal(qpdfCheck(bytes).status, 0, qpdfCheck(bytes).output);
+    const pdf = await PDFDocument.load(bytes);
+    return pdf.getPages().map((page) => [0, 1].map((k) => {
+      const ref = page.node.Annots().lookup(k, PDFDict).lookup(PDFName.of('AP'), PDFDict).get(PDFName.of('N'));
+      return { ref: ref.toString(), drawn: new TextDecoder('latin1').decode(decodePDFRawStream(pdf.context.lookup(ref)).decode()) };
+    }));
+  };
+  const before = await saved();
+  const alike = before.map(([a]) => a);
+  assert.equal(new Set(before.flat().map((a) => a.ref)).size, 6, 'an object each');
+  assert.match(alike[0].drawn, /Tj/);
+  assert.ok(alike.every((a) => a.drawn === alike[0].drawn), 'the same drawing in each');
+  assert.equal(new Set(before.map(([, own]) => own.drawn)).size, 3, 'each its own sheet\'s name');
+  e.quova.select([stamps(e.quova).find((m) => m.page === 1 && m.stamp.title === 'APPROVED').id]);
+  e.quova.setStyle({ stroke: '#E00000', color: '#E00000' }, { edit: true });
+  const after = await saved();
+  assert.notEqual(after[1][0].drawn, alike[1].drawn, 'the changed stamp is drawn anew');
+  assert.deepEqual([after[0][0].drawn, after[2][0].drawn], [alike[0].drawn, alike[2].drawn], 'the others stay as they were');
 });

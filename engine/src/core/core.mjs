@@ -317,6 +317,9 @@ export function createCore({ post, fetch = (url, init) => globalThis.fetch(url, 
       },
       // The bytes a save would write now, without saving.
       bytes: async () => (await saving.writeBytes()).bytes,
+      // pdf-lib's document of what a save would write now, a parse of its own, for a copy written whole
+      // from it (saving.mjs's writtenDocument).
+      writtenDocument: (options) => saving.writtenDocument(options),
       // What a save would write now, as bytes and as pdf-lib's document of them, for a new file that the
       // document is then opened from: the document pdf-lib read of the file is used up by it.
       nextFile: async () => {

@@ -142,7 +142,13 @@ function pageWorker(pdfjs) {
 
 async function load() {
   if (inNode) {
-    const [pdfjs] = await Promise.all([import('pdfjs-dist/legacy/build/pdf.mjs'), pdfLib()]);
+    // Under V8 the legacy build's polyfills put a push of their own in place of Array's (V8's fails
+    // their check of an edge case no code meets: pushing nothing onto an array whose length can't be
+    // written), many times slower, and every array of the process pays for it. V8's own goes back once
+    // both modules ran: the worker's too (on this thread under Node), which pdf.js would import later.
+    const push = Array.prototype.push;
+    const [pdfjs] = await Promise.all([import('pdfjs-dist/legacy/build/pdf.mjs'), import('pdfjs-dist/legacy/build/pdf.worker.mjs'), pdfLib()]);
+    if (Array.prototype.push !== push) Object.defineProperty(Array.prototype, 'push', { value: push, writable: true, enumerable: false, configurable: true });
     return { pdfjs, inNode };
   }
   const pdfjs = await import('../../vendor/pdfjs/pdf.mjs');

@@ -51,13 +51,14 @@ export function decodeTextBytes(bytes) {
 // The bytes of `text` in PDFDocEncoding, or null when a character has no code there or the bytes would
 // begin like a byte order mark.
 function docEncoded(text) {
-  const out = [];
-  for (const ch of text) {
-    const b = UNICODE_TO_DOC.get(ch.codePointAt(0));
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) {
+    // Printable ASCII codes as itself; a character past U+FFFF (two code units) has no code.
+    const u = text.charCodeAt(i);
+    const b = u >= 0x20 && u < 0x7F ? u : UNICODE_TO_DOC.get(u);
     if (b === undefined) return null;
-    out.push(b);
+    bytes[i] = b;
   }
-  const bytes = Uint8Array.from(out);
   return startsWith(bytes, UTF16_BOM) || startsWith(bytes, UTF8_BOM) ? null : bytes;
 }
 
@@ -99,12 +100,16 @@ export function literalOf(bytes) {
 
 // Printable ASCII that a literal string holds as it is (no parenthesis or backslash to escape).
 const PLAIN = /^[\x20-\x27\x2A-\x5B\x5D-\x7E]*$/;
+// Printable ASCII, which PDFDocEncoding codes as ASCII does: written as it is but for the escapes of
+// parentheses and backslashes (as literalOf writes them).
+const PRINTABLE = /^[\x20-\x7E]*$/;
 // Printable ASCII with no escape in it: a literal string's text as it is written.
 const UNESCAPED = /^[\x20-\x5B\x5D-\x7E]*$/;
 
 // The PDF object of a text string: a literal string for PDFDocEncoding, a hex string for Unicode.
 export function textObject(lib, text, options) {
   if (typeof text === 'string' && PLAIN.test(text)) return lib.PDFString.of(text);
+  if (typeof text === 'string' && PRINTABLE.test(text)) return lib.PDFString.of(text.replace(/[()\\]/g, '\\$&'));
   const bytes = encodeTextBytes(text, options);
   const unicode = startsWith(bytes, UTF16_BOM) || startsWith(bytes, UTF8_BOM);
   if (!unicode) return lib.PDFString.of(literalOf(bytes));

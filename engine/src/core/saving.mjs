@@ -57,7 +57,9 @@ export function saveMode(lib, bytes, { rewrite = false } = {}) {
 // reading the file again. Returns the new file (FileBytes: an appended save adds its update to the old
 // bytes without copying them), `appended` (for an appended save: the part that follows the old bytes,
 // else null), where each markup now lives, how the file was written (saveMode's answer) and the document.
-export async function buildSave(lib, bytes, state, { rewrite = false, now = new Date(), parsed = null } = {}) {
+// With `serialise: false` the file is not written: the answer is { origin, how, doc }, the document as
+// the file would hold it, for a copy that is written whole from it.
+export async function buildSave(lib, bytes, state, { rewrite = false, now = new Date(), parsed = null, serialise = true } = {}) {
   const file = FileBytes.of(bytes);
   const doc = parsed || await lib.PDFDocument.load(file.whole(), { updateMetadata: false });
   const how = saveMode(lib, bytes, { rewrite });
@@ -75,9 +77,11 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
     balancePageTree(lib, doc);
     // Objects freed by the changes are not written: the trailer's /Size counts the objects that are.
     doc.context.largestObjectNumber = Math.max(0, ...doc.context.enumerateIndirectObjects().map(([ref]) => ref.objectNumber));
+    if (!serialise) return { origin, how, doc };
     const written = keepVersion(file.parts[0], withTrailer(lib, doc, await doc.save({ useObjectStreams: false })));
     return { file: FileBytes.of(written), appended: null, origin, mode: how.mode, how, doc };
   }
+  if (!serialise) return { origin, how, doc };
   const info = doc.context.trailerInfo.Info;
   if (info instanceof lib.PDFRef) changes.add(info);
   const update = appendUpdate(lib, file, doc, changes, tail);
@@ -146,17 +150,10 @@ export function savingOf(core) {
   // the bytes; base: the length of the file the changes follow; how: saveMode's answer, with the reason
   // of a rewrite; parsed: the document of the new bytes).
   async function writeBytes({ rewrite = false, reuse = false } = {}) {
-    await doc.loaded;
-    core.document.requireDocument();
-    if (doc.file.encrypted) throw new Error('This PDF is encrypted, so markups can\'t be saved into it.');
-    const base = await held.bytes();
-    if (!base) throw new Error(`This PDF could not be read for saving${doc.file.unreadable ? `: ${doc.file.unreadable}` : '.'}`);
+    const { base, state } = await readyToWrite();
     let parsed = null;
     if (reuse && doc.parsed && doc.parsed.bytes === base) parsed = doc.parsed.pdf;
     if (reuse) doc.parsed = null;  // taken: whatever happens next, it no longer matches the file as read
-    const state = writeState();
-    // What a module needs before the file is written (a font to load, say).
-    if (state.prepareForm) await state.prepareForm();
     const built = await buildSave(await libs.pdfLib(), base, state, { rewrite, now: now(), parsed });
     const { file } = built;
     return {
@@ -169,6 +166,28 @@ export function savingOf(core) {
       how: built.how,
       parsed: built.doc,
     };
+  }
+
+  // The file's bytes and the state to write into them, once a module's needs are met (a font to load).
+  async function readyToWrite() {
+    await doc.loaded;
+    core.document.requireDocument();
+    if (doc.file.encrypted) throw new Error('This PDF is encrypted, so markups can\'t be saved into it.');
+    const base = await held.bytes();
+    if (!base) throw new Error(`This PDF could not be read for saving${doc.file.unreadable ? `: ${doc.file.unreadable}` : '.'}`);
+    const state = writeState();
+    if (state.prepareForm) await state.prepareForm();
+    return { base, state };
+  }
+
+  // pdf-lib's document of what a save would write now, made from a parse of its own (the document's
+  // stays as it is), for a copy written whole from it: the file is not written to be read again.
+  // `leaveOut(record)` chooses markups the file does not hold yet that the copy would drop anyway; they
+  // are not written.
+  async function writtenDocument({ leaveOut = null } = {}) {
+    const { base, state } = await readyToWrite();
+    if (leaveOut) state.markups = state.markups.filter((m) => doc.origin.has(m.id) || !leaveOut(m));
+    return (await buildSave(await libs.pdfLib(), base, state, { now: now(), serialise: false })).doc;
   }
 
   // The document URL with the save's flags as its query, percent-encoded (a blank as "%20", which the
@@ -539,6 +558,7 @@ export function savingOf(core) {
     held,
     savedBytes,
     writeBytes,
+    writtenDocument,
     noteRead,
     savePlan,
     save,

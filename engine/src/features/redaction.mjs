@@ -143,7 +143,8 @@ export function install(ctx) {
         const marks = ctx.model.markups.filter((r) => r.type === 'redact');
         if (!marks.length) throw new Error('There are no redaction marks to apply.');
         const lib = await libs.pdfLib();
-        const pdf = await lib.PDFDocument.load(await ctx.document.bytes(), { updateMetadata: false });
+        // The document as a save would write it, but for new marks: every redaction annotation goes.
+        const pdf = await ctx.document.writtenDocument({ leaveOut: (m) => m.type === 'redact' });
         const report = await redactDocument(lib, pdf, marks, {
           removeMetadata: options.removeMetadata === true,
           removeEmbeddedFiles: options.removeEmbeddedFiles === true,

@@ -659,6 +659,8 @@ class Writer {
     this.fontRefs = {};
     this.text = textOptions(lib, doc);
     this.changes = new Set();
+    // The compressed bytes of the appearance texts written so far (see flated).
+    this.packed = new Map();
     // Work the write started that finishes later (an embedded font's streams): the file is put together
     // once it is done.
     this.pending = [];
@@ -739,10 +741,20 @@ class Writer {
         Type: 'ExtGState', CA: s.stroke, ca: s.fill, ...(s.multiply ? { BM: 'Multiply' } : {}),
       }]));
     }
-    const stream = this.ctx.flateStream(ops, {
+    const stream = this.flated(ops, {
       Type: 'XObject', Subtype: 'Form', BBox: box, Matrix: [1, 0, 0, 1, 0, 0], Resources: resources,
     });
     return { ref: this.register(stream), box };
+  }
+
+  // A stream of `text` compressed with Flate, with `dict`. Markups alike (one stamp on every sheet) draw
+  // the same text: it is compressed once a write, and each gets its own stream of the same bytes.
+  flated(text, dict) {
+    const packed = this.packed.get(text);
+    if (packed) return this.ctx.stream(packed, { ...dict, Filter: 'FlateDecode' });
+    const stream = this.ctx.flateStream(text, dict);
+    this.packed.set(text, stream.getContents());
+    return stream;
   }
 
   measureDict(scale) {
@@ -757,8 +769,8 @@ class Writer {
     });
   }
 
-  // The annotation dictionary of a drawn markup.
-  annotation(record, pageRef, scale, keep) {
+  // The annotation dictionary of a drawn markup; `own` is the record's private JSON (privateOf).
+  annotation(record, pageRef, scale, keep, own = privateOf(record)) {
     const st = record.style || {};
     const g = record.geometry;
     const subtype = SUBTYPE_OF[record.type];
@@ -849,7 +861,7 @@ class Writer {
       entries.InkList = record.type === 'measureCount' ? g.points.map((p) => [p[0], p[1]]) : g.paths.map((p) => p.flat());
     }
     const dict = this.ctx.obj(entries);
-    dict.set(this.N(PRIVATE), this.str(privateOf(record)));
+    dict.set(this.N(PRIVATE), this.str(own));
     if (record.measure || /^measure/.test(record.type)) {
       const m = this.measureDict(scale);
       if (m) dict.set(this.N('Measure'), m);
@@ -873,9 +885,9 @@ function toRef(lib, r) {
 const refKey = (r) => `${r.objectNumber} ${r.generationNumber}`;
 
 // What a markup's annotation is made from. While it is what it was when the annotation was read or last
-// written, the annotation keeps its object and its bytes.
-export function markupSignature(record, scale) {
-  return `${privateOf(record)}\n${/^measure/.test(record.type) && scale ? JSON.stringify(scale) : ''}`;
+// written, the annotation keeps its object and its bytes. `own`: the record's private JSON (privateOf).
+export function markupSignature(record, scale, own = privateOf(record)) {
+  return `${own}\n${/^measure/.test(record.type) && scale ? JSON.stringify(scale) : ''}`;
 }
 
 // Notes in `origin` what each read markup's annotation was made from, as the engine holds the record.
@@ -933,7 +945,8 @@ export function writeDocument(lib, doc, state) {
       const replies = (o?.replies || []).map((r) => toRef(lib, r));
       const prev = oldRef ? ctx.lookup(oldRef) : null;
       const passive = !!o && !o.drawn;
-      const sig = markupSignature(m, scaleOf(m));
+      const own = privateOf(m);
+      const sig = markupSignature(m, scaleOf(m), own);
       const unchanged = !!o && o.sig === sig && o.page === i && prev instanceof PDFDict;
       let ref = oldRef;
       if (unchanged) {
@@ -944,7 +957,7 @@ export function writeDocument(lib, doc, state) {
           for (const k of ['Popup', 'StructParent', 'OC']) keep.push({ key: k, value: prev.get(w.N(k)) });
           if (!state.incremental) dropAppearance(w, prev);
         }
-        const dict = w.annotation(m, page.ref, scaleOf(m), keep);
+        const dict = w.annotation(m, page.ref, scaleOf(m), keep, own);
         if (prev instanceof PDFDict) w.assign(oldRef, dict);
         else ref = w.register(dict);
       } else if (prev instanceof PDFDict) {

@@ -24,9 +24,17 @@ function raInverse(m) {
   return [m[3] / det, -m[1] / det, -m[2] / det, m[0] / det, (m[2] * m[5] - m[3] * m[4]) / det, (m[1] * m[4] - m[0] * m[5]) / det];
 }
 function raBox(points) {
-  const xs = points.map((p) => p[0]);
-  const ys = points.map((p) => p[1]);
-  return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
+  for (const p of points) {
+    x0 = Math.min(x0, p[0]);
+    y0 = Math.min(y0, p[1]);
+    x1 = Math.max(x1, p[0]);
+    y1 = Math.max(y1, p[1]);
+  }
+  return [x0, y0, x1, y1];
 }
 // Whether two ranges share more than a point; a range of no length meets what holds it strictly.
 const raOverlap1 = (a0, a1, b0, b1) => (a0 === a1 ? a0 > b0 && a0 < b1 : a0 < b1 && a1 > b0);
@@ -144,15 +152,52 @@ function raPaintPixels(pic, ctm, rects, rgb) {
     const i1 = Math.min(pic.w - 1, Math.ceil(uv[2] * pic.w));
     const j0 = Math.max(0, Math.floor((1 - uv[3]) * pic.h));
     const j1 = Math.min(pic.h - 1, Math.ceil((1 - uv[1]) * pic.h));
+    // Each pixel's centre on the sheet is raApply(ctm, u, v), worked out here in the same order.
+    const { w, comps, data } = pic;
+    if (ctm[1] === 0 && ctm[2] === 0) {
+      painted += raPaintBlock(pic, ctm, r, fill, i0, i1, j0, j1);
+      continue;
+    }
     for (let j = j0; j <= j1; j++) {
+      const v = 1 - (j + 0.5) / pic.h;
+      const xv = ctm[2] * v;
+      const yv = ctm[3] * v;
       for (let i = i0; i <= i1; i++) {
-        const p = raApply(ctm, (i + 0.5) / pic.w, 1 - (j + 0.5) / pic.h);
-        if (!raInside(p, r)) continue;
-        const at = (j * pic.w + i) * pic.comps;
-        for (let c = 0; c < pic.comps; c++) pic.data[at + c] = fill[c];
+        const u = (i + 0.5) / w;
+        const x = ctm[0] * u + xv + ctm[4];
+        const y = ctm[1] * u + yv + ctm[5];
+        if (!(x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3])) continue;
+        const at = (j * w + i) * comps;
+        for (let c = 0; c < comps; c++) data[at + c] = fill[c];
         painted++;
       }
     }
+  }
+  return painted;
+}
+
+// raPaintPixels for a picture drawn upright (no rotation or skew): a centre's x follows its column
+// alone and its y its row alone, so the pixels inside `r` make one block, found once and painted a row
+// at a time.
+function raPaintBlock(pic, ctm, r, fill, i0, i1, j0, j1) {
+  const { w, h, comps, data } = pic;
+  let first = -1;
+  let last = -2;
+  for (let i = i0; i <= i1; i++) {
+    const x = ctm[0] * ((i + 0.5) / w) + ctm[4];
+    if (!(x >= r[0] && x <= r[2])) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  if (first < 0) return 0;
+  const row = new Uint8Array((last - first + 1) * comps);
+  for (let at = 0; at < row.length; at += comps) for (let c = 0; c < comps; c++) row[at + c] = fill[c];
+  let painted = 0;
+  for (let j = j0; j <= j1; j++) {
+    const y = ctm[3] * (1 - (j + 0.5) / h) + ctm[5];
+    if (!(y >= r[1] && y <= r[3])) continue;
+    data.set(row, (j * w + first) * comps);
+    painted += last - first + 1;
   }
   return painted;
 }
@@ -281,21 +326,54 @@ function raPictureShape(lib, stream) {
 }
 
 // Zlib streams through the page's own compression where it has one (much faster than pdf-lib's), else
-// through pdf-lib.
-async function raThrough(Kind, bytes) {
+// through pdf-lib. The chunks are read as they come and joined once (a Response's reading of them costs
+// more); with `most`, no more than that many bytes are wanted: they go straight into a buffer of that
+// size, and the reading stops once it is full.
+async function raThrough(Kind, bytes, most = Infinity) {
   const cs = new Kind('deflate');
   const writer = cs.writable.getWriter();
-  writer.write(bytes);
-  writer.close();
-  return new Uint8Array(await new Response(cs.readable).arrayBuffer());
-}
-const raNative = () => typeof CompressionStream === 'function' && typeof DecompressionStream === 'function' && typeof Response === 'function';
-
-async function raInflated(lib, stream, shape) {
-  if (shape.flate && raNative()) {
-    try { return await raThrough(DecompressionStream, stream.getContents()); } catch { /* pdf-lib reads what it can */ }
+  // A failure reaches the reader too, which answers it.
+  writer.write(bytes).catch(() => {});
+  writer.close().catch(() => {});
+  const reader = cs.readable.getReader();
+  const out = Number.isFinite(most) ? new Uint8Array(most) : null;
+  const parts = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    if (!out) {
+      parts.push(value);
+      length += value.length;
+      continue;
+    }
+    const n = Math.min(value.length, most - length);
+    out.set(n === value.length ? value : value.subarray(0, n), length);
+    length += n;
+    if (length === most) {
+      reader.cancel().catch(() => {});
+      break;
+    }
   }
-  return raDecoded(lib, stream);
+  if (out) return length === most ? out : out.subarray(0, length);
+  if (parts.length === 1) return new Uint8Array(parts[0].buffer, parts[0].byteOffset, length);
+  const joined = new Uint8Array(length);
+  let at = 0;
+  for (const part of parts) {
+    joined.set(part, at);
+    at += part.length;
+  }
+  return joined;
+}
+const raNative = () => typeof CompressionStream === 'function' && typeof DecompressionStream === 'function';
+
+// A picture's decoded bytes, no more than `most` where that spares work: { bytes, own }, where `own`
+// says they are a buffer of their own (pdf-lib's may be the stream's own bytes).
+async function raInflated(lib, stream, shape, most = Infinity) {
+  if (shape.flate && raNative()) {
+    try { return { bytes: await raThrough(DecompressionStream, stream.getContents(), most), own: true }; } catch { /* pdf-lib reads what it can */ }
+  }
+  return { bytes: raDecoded(lib, stream), own: false };
 }
 
 async function raDeflatedStream(lib, pdf, data, dict) {
@@ -314,7 +392,7 @@ async function raPaintPictures(lib, pdf, jobs, report, warn) {
     const smask = mask(job.stream.dict.lookup(N('SMask')));
     if (!smask) return undefined;
     const shape = raPictureShape(lib, smask);
-    const data = shape && shape.comps === 1 ? await raInflated(lib, smask, shape) : null;
+    const data = shape && shape.comps === 1 ? (await raInflated(lib, smask, shape, shape.w * shape.h)).bytes : null;
     if (!data || data.length < shape.w * shape.h) {
       warn('A picture\u2019s transparency under a mark could not be read, so the picture lost it.');
       return null;
@@ -331,10 +409,12 @@ async function raPaintPictures(lib, pdf, jobs, report, warn) {
   await Promise.all(jobs.map(async (job) => {
     const { stream, shape } = job;
     const maskRef = await maskOf(job);
-    const data = await raInflated(lib, stream, shape);
-    const pic = { ...shape, data: new Uint8Array(shape.w * shape.h * shape.comps) };
-    if (data && data.length >= pic.data.length) pic.data.set(data.subarray(0, pic.data.length));
-    if (!data || data.length < pic.data.length) {
+    const size = shape.w * shape.h * shape.comps;
+    const { bytes: data, own } = await raInflated(lib, stream, shape, size);
+    const read = !!data && data.length >= size;
+    // The pixels are painted in a buffer of their own: the stream's bytes may be shared.
+    const pic = { ...shape, data: !read ? new Uint8Array(size) : own ? data.subarray(0, size) : data.slice(0, size) };
+    if (!read) {
       // Nothing of a picture that can't be read stays: it becomes the fill.
       raPaintPixels(pic, [1, 0, 0, 1, 0, 0], [[-1, -1, 2, 2]], job.rgb);
       warn('A picture under a mark could not be read, so it was painted over whole.');
@@ -371,6 +451,9 @@ function raPruneXObjects(lib, res, text) {
   const used = new Set(parseContent(text).filter((o) => o.op === 'Do' && o.args[0]?.t === 'name').map((o) => o.args[0].v));
   for (const key of xo.keys()) if (!used.has(key.asString().slice(1))) xo.delete(key);
 }
+
+// The operators that build a path, clip with it or paint it.
+const RA_PATH_OPS = new Set(['m', 'l', 'c', 'v', 'y', 're', 'h', 'W', 'W*', 'S', 's', 'f', 'F', 'f*', 'B', 'B*', 'b', 'b*', 'n']);
 
 // The state one rewriting of a content stream carries.
 function raGraphics() {
@@ -442,7 +525,7 @@ function raRewrite(text, ctm0, env) {
         const w = f.width(code) / 1000;
         const space = f.bytes === 1 && code === 32 ? gs.tw : 0;
         const m = raMul([gs.fs * gs.th, 0, 0, gs.fs, 0, gs.rise], raMul(tm, gs.ctm));
-        const box = raBox([[0, f.descent], [w, f.descent], [0, f.ascent], [w, f.ascent]].map(([x, y]) => raApply(m, x, y)));
+        const box = raBox([raApply(m, 0, f.descent), raApply(m, w, f.descent), raApply(m, 0, f.ascent), raApply(m, w, f.ascent)]);
         const tx = (w * gs.fs + gs.tc + space) * gs.th;
         if (glyphMeets(box, rects)) {
           dropped++;
@@ -479,7 +562,7 @@ function raRewrite(text, ctm0, env) {
   const paintPath = (op) => {
     const p = path;
     path = null;
-    const all = p.subs.flat();
+    const all = p.subs.length === 1 ? p.subs[0] : p.subs.flat();
     const keep = () => {
       for (const s of p.text) out.push(s);
       out.push(p.clip ? `${p.clip} ${op}` : op);
@@ -609,7 +692,7 @@ function raRewrite(text, ctm0, env) {
   for (const op of ops) {
     const a = op.args;
     const o = op.op;
-    if (path && !'m l c v y re h W W*'.split(' ').includes(o) && !['S', 's', 'f', 'F', 'f*', 'B', 'B*', 'b', 'b*', 'n'].includes(o)) {
+    if (path && !RA_PATH_OPS.has(o)) {
       // A path left unpainted: written as it came.
       out.push(...path.text);
       path = null;
