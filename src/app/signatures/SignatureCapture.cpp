@@ -20,6 +20,8 @@ namespace {
 
 constexpr unsigned kSignCaptureOpenMs = 2400;
 constexpr unsigned kSignCaptureTakeMs = 3600;
+// How often the sheet is looked for, 0.1 s apart, once its time has come.
+constexpr int kSignCaptureTries = 50;
 
 // Wave-shaped strokes across a pad of that size: `count` of them, side by side.
 SignaturePad::Strokes signCaptureWaves(int count, double width, double height) {
@@ -36,6 +38,29 @@ SignaturePad::Strokes signCaptureWaves(int count, double width, double height) {
     out.push_back(std::move(stroke));
   }
   return out;
+}
+
+// Pictures the sheet beside the window's picture and closes it. A sheet not shown or drawn yet (a busy
+// machine) is tried again 0.1 s later while tries are left.
+void takeSheet(const std::weak_ptr<Doc>& weak, const std::string& out, const std::shared_ptr<bool>& busy,
+               int triesLeft) {
+  auto doc = weak.lock();
+  Gtk::Window* shown = doc ? Sheet::shownBy(doc->window()) : nullptr;
+  auto texture = shown ? WidgetCapture::texture(*shown) : Glib::RefPtr<Gdk::Texture>();
+  if (doc && !texture && triesLeft > 1) {
+    Glib::signal_timeout().connect_once([weak, out, busy, triesLeft] { takeSheet(weak, out, busy, triesLeft - 1); },
+                                        100);
+    return;
+  }
+  if (texture) {
+    std::string path = out;
+    for (auto at = path.find(".png"); at != std::string::npos; at = path.find(".png", at + 10))
+      path.replace(at, 4, "-sheet.png");
+    texture->save_to_png(path);
+    std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), texture->get_width(), texture->get_height());
+  }
+  if (auto* sheet = SignatureSheet::shown()) sheet->window().close();
+  *busy = false;
 }
 
 }  // namespace
@@ -65,23 +90,8 @@ bool screenshotAid(const std::shared_ptr<Doc>& doc, const std::string& out) {
         sheet.refreshPreviews();
       },
       kSignCaptureOpenMs);
-  Glib::signal_timeout().connect_once(
-      [weak, out, busy] {
-        auto doc = weak.lock();
-        if (doc)
-          if (Gtk::Window* shown = Sheet::shownBy(doc->window())) {
-            std::string path = out;
-            for (auto at = path.find(".png"); at != std::string::npos; at = path.find(".png", at + 10))
-              path.replace(at, 4, "-sheet.png");
-            if (auto texture = WidgetCapture::texture(*shown)) {
-              texture->save_to_png(path);
-              std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), texture->get_width(), texture->get_height());
-            }
-            if (auto* sheet = SignatureSheet::shown()) sheet->window().close();
-          }
-        *busy = false;
-      },
-      kSignCaptureTakeMs);
+  Glib::signal_timeout().connect_once([weak, out, busy] { takeSheet(weak, out, busy, kSignCaptureTries); },
+                                      kSignCaptureTakeMs);
   return true;
 }
 
