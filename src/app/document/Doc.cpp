@@ -192,6 +192,10 @@ void Doc::build(int width, int height) {
     firstSheet_->onZoom = [weak](double zoom) {
       if (auto doc = weak.lock(); doc && !doc->zoomFromEngine_) doc->toolbar_->setZoom(zoom);
     };
+    // The strip shows the file's sheets with the first one, until the engine's model gives its rows.
+    firstSheet_->onSheets = [weak](const filesheets::Rows& sheets) {
+      if (auto doc = weak.lock(); doc && doc->pages().empty()) doc->filmstrip().setRows(sheets.rows, sheets.aspects);
+    };
   }
   // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.
   coreMessages_.push_back(messages_.add({"sheetDrawn"}, [weak](const Json&, const std::string&) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -47,6 +48,8 @@ struct FirstSheetRendered {
   double sheetWidth = 0, sheetHeight = 0;
   cairo_surface_t* surface = nullptr;
   int stageWidth = 0, stageHeight = 0, scale = 1;
+  // The file's pages as read for the sheet strip (the painting's first render only).
+  std::optional<filesheets::Report> sheets;
 };
 
 namespace {
@@ -84,10 +87,33 @@ void firstSheetDrawPicturesAsTheEngine(cairo_t* cr, cairo_pattern_t* source) {
     cairo_pattern_set_filter(source, CAIRO_FILTER_NEAREST);
 }
 
+// The document's pages for the sheet strip: its page count, and the labels and sizes of its pages. Every
+// page is read (about 12 µs a page: 25 ms for 2,000), unless that takes longer than `budget`, when the
+// read stops once the first ones the strip shows are read; the others then take the first's proportions.
+filesheets::Report firstSheetPages(PopplerDocument* document, std::chrono::milliseconds budget) {
+  filesheets::Report report;
+  report.count = static_cast<std::size_t>(std::max(0, poppler_document_get_n_pages(document)));
+  report.pages.reserve(report.count);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < report.count; ++i) {
+    if (i >= filesheets::firstPagesRead && i % 16 == 0 && std::chrono::steady_clock::now() - start > budget) break;
+    filesheets::Page read;
+    GObjectPtr<PopplerPage> page(poppler_document_get_page(document, static_cast<int>(i)));
+    if (page) {
+      poppler_page_get_size(page.get(), &read.width, &read.height);
+      GCharPtr label(poppler_page_get_label(page.get()));
+      if (label) read.label = std::string(label.get());
+    }
+    report.pages.push_back(std::move(read));
+  }
+  return report;
+}
+
 // Opens the file and renders its first page for a stage of the given size (device pixels per stage
-// pixel: `scale`). Runs on a thread of its own: the document is made, used and let go there.
+// pixel: `scale`), and with `sheets` reads its pages for the sheet strip after that. Runs on a thread of
+// its own: the document is made, used and let go there.
 FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width, int height,
-                                    firstsheet::Insets insets, int scale) {
+                                    firstsheet::Insets insets, int scale, bool sheets) {
   FirstSheetRendered out;
   out.request = request;
   out.stageWidth = width;
@@ -122,6 +148,7 @@ FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   out.surface = surface;
+  if (sheets) out.sheets = firstSheetPages(document.get(), std::chrono::milliseconds(40));
   return out;
 }
 }  // namespace
@@ -176,7 +203,7 @@ void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, f
   aheadSlot() = ahead;
   StartupTiming::mark("first sheet rendered ahead of its window");
   std::thread([ahead, file, width, height, insets, scale] {
-    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, insets, std::max(1, scale)));
+    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, insets, std::max(1, scale), true));
     std::lock_guard hold(ahead->lock);
     ahead->done = true;
     if (ahead->owner.expired() && !ahead->request) {
@@ -244,6 +271,10 @@ void FirstSheetPaint::took(FirstSheetRendered& result) {
   renderedHeight_ = result.stageHeight;
   renderedScale_ = result.scale;
   tellZoom();
+  if (result.sheets && !sheetsShown_ && onSheets) {
+    sheetsShown_ = true;
+    onSheets(filesheets::rowsOf(*result.sheets));
+  }
   StartupTiming::mark("first sheet painted natively");
   area_.queue_draw();
   // The stage has another size than the one rendered for: once more for the size it has now.
@@ -280,7 +311,11 @@ FirstSheetPaint::FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages)
       if (auto shared = weak.lock(); shared && shared->owner) shared->owner->tellZoom();
     }, G_PRIORITY_HIGH_IDLE);
   });
-  messages_ = messages.add({"sheetDrawn", "openFailed", "protected"}, [this](const Json&, const std::string&) { finish(); });
+  messages_ = messages.add({"sheetDrawn", "openFailed", "protected"}, [this](const Json&, const std::string& type) {
+    // The strip's rows read from the file go with a file the engine cannot open.
+    if (type != "sheetDrawn" && sheetsShown_ && !finishing_ && onSheets) onSheets({});
+    finish();
+  });
 }
 
 FirstSheetPaint::~FirstSheetPaint() {
@@ -328,8 +363,10 @@ void FirstSheetPaint::render() {
   ++rendersAsked_;
   const auto insets = insets_ ? insets_() : firstsheet::Insets{};
   std::weak_ptr<Shared> weak = shared_;
-  std::thread([weak, file = *file_, request, width, height, insets, scale] {
-    handBack(weak, new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale)));
+  // The pages are read with the painting's first render (and again should that one be let go).
+  const bool sheets = !sheetsShown_;
+  std::thread([weak, file = *file_, request, width, height, insets, scale, sheets] {
+    handBack(weak, new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale, sheets)));
   }).detach();
 }
 

@@ -17,6 +17,7 @@
 #include "core/document/FirstSheetFrame.hpp"
 #include "core/document/MessageRouter.hpp"
 #include "core/foundation/Subscription.hpp"
+#include "core/navigation/FileSheetRows.hpp"
 
 namespace quova {
 
@@ -58,6 +59,9 @@ class FirstSheetPaint {
   // Told the zoom the sheet is painted at (the engine's measure: stage pixels to the sheet's point), for
   // the status band to show until the engine tells its own.
   std::function<void(double zoom)> onZoom;
+  // Told the sheet strip's rows as the file gives them, with the sheet painted (once; no rows when the
+  // engine then cannot open the file).
+  std::function<void(const filesheets::Rows& rows)> onSheets;
 
   // Paints the first sheet of `file`; `insets` tells what the floating panels cover of the stage.
   void start(const std::filesystem::path& file, std::function<firstsheet::Insets()> insets);
@@ -110,6 +114,8 @@ class FirstSheetPaint {
   // The painting took a render started ahead of its window, and one of a launch's window.
   bool tookAhead_ = false;
   bool fromAhead_ = false;
+  // The strip was told the file's rows.
+  bool sheetsShown_ = false;
 };
 
 }  // namespace quova

@@ -8,6 +8,7 @@
 #include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
+#include "core/navigation/FileSheetRows.hpp"
 #include "core/navigation/FilmstripLayout.hpp"
 #include "core/navigation/SheetThumbnail.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
@@ -241,6 +242,9 @@ FilmstripController::~FilmstripController() {
 }
 
 void FilmstripController::setRows(std::vector<SheetRow> rows, std::vector<double> aspects) {
+  // Rows that show the strip as it is (the engine's, after those the file gave with its first sheet)
+  // leave it as it is, where it was scrolled.
+  if (filesheets::sameStrip(rows, aspects, strip_.rows(), strip_.aspects())) return;
   strip_.setRows(std::move(rows), std::move(aspects));
   scrollToCurrent();
 }

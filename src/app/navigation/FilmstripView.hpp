@@ -46,6 +46,7 @@ class FilmstripView : public Gtk::Widget {
   void setRows(std::vector<SheetRow> rows, std::vector<double> aspects);
   const std::vector<FilmstripLayout::Tile>& tiles() const { return tiles_; }
   const std::vector<SheetRow>& rows() const { return rows_; }
+  const std::vector<double>& aspects() const { return aspects_; }
   long long current() const { return current_; }
   void setCurrent(long long index);
   double paperHeight() const { return paperHeight_; }
