@@ -193,8 +193,14 @@ void Doc::build(int width, int height) {
       if (auto doc = weak.lock(); doc && !doc->zoomFromEngine_) doc->toolbar_->setZoom(zoom);
     };
     // The strip shows the file's sheets with the first one, until the engine's model gives its rows.
+    // Their accessible buttons are made once the frame that shows them is on screen.
     firstSheet_->onSheets = [weak](const filesheets::Rows& sheets) {
-      if (auto doc = weak.lock(); doc && doc->pages().empty()) doc->filmstrip().setRows(sheets.rows, sheets.aspects);
+      auto doc = weak.lock();
+      if (!doc || !doc->pages().empty()) return;
+      doc->filmstrip().setRows(sheets.rows, sheets.aspects, true);
+      doc->afterFirstFrame([weak] {
+        if (auto doc = weak.lock()) doc->filmstrip().buildTileButtons();
+      });
     };
   }
   // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.

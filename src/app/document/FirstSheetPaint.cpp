@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -87,16 +86,13 @@ void firstSheetDrawPicturesAsTheEngine(cairo_t* cr, cairo_pattern_t* source) {
     cairo_pattern_set_filter(source, CAIRO_FILTER_NEAREST);
 }
 
-// The document's pages for the sheet strip: its page count, and the labels and sizes of its pages. Every
-// page is read (about 12 µs a page: 25 ms for 2,000), unless that takes longer than `budget`, when the
-// read stops once the first ones the strip shows are read; the others then take the first's proportions.
-filesheets::Report firstSheetPages(PopplerDocument* document, std::chrono::milliseconds budget) {
-  filesheets::Report report;
-  report.count = static_cast<std::size_t>(std::max(0, poppler_document_get_n_pages(document)));
-  report.pages.reserve(report.count);
-  const auto start = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < report.count; ++i) {
-    if (i >= filesheets::firstPagesRead && i % 16 == 0 && std::chrono::steady_clock::now() - start > budget) break;
+// Reads the document's pages for the sheet strip up to `upTo` (at most its page count) into `report`,
+// after those read already: their labels and sizes (about 12 µs a page: 25 ms for 2,000 on a quiet
+// processor, several times that on a busy one).
+void firstSheetReadPages(PopplerDocument* document, filesheets::Report& report, std::size_t upTo) {
+  upTo = std::min(upTo, report.count);
+  report.pages.reserve(upTo);
+  for (std::size_t i = report.pages.size(); i < upTo; ++i) {
     filesheets::Page read;
     GObjectPtr<PopplerPage> page(poppler_document_get_page(document, static_cast<int>(i)));
     if (page) {
@@ -106,14 +102,14 @@ filesheets::Report firstSheetPages(PopplerDocument* document, std::chrono::milli
     }
     report.pages.push_back(std::move(read));
   }
-  return report;
 }
 
 // Opens the file and renders its first page for a stage of the given size (device pixels per stage
-// pixel: `scale`), and with `sheets` reads its pages for the sheet strip after that. Runs on a thread of
-// its own: the document is made, used and let go there.
+// pixel: `scale`). With `rest`, it then reads the page count and the first pages the sheet strip shows,
+// and hands the document to `rest` when it has more pages, for them to be read once the picture is on
+// its way. Runs on a thread of its own: the document is made, used and let go there.
 FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width, int height,
-                                    firstsheet::Insets insets, int scale, bool sheets) {
+                                    firstsheet::Insets insets, int scale, GObjectPtr<PopplerDocument>* rest = nullptr) {
   FirstSheetRendered out;
   out.request = request;
   out.stageWidth = width;
@@ -148,7 +144,13 @@ FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   out.surface = surface;
-  if (sheets) out.sheets = firstSheetPages(document.get(), std::chrono::milliseconds(40));
+  if (rest) {
+    filesheets::Report sheets;
+    sheets.count = static_cast<std::size_t>(std::max(0, poppler_document_get_n_pages(document.get())));
+    firstSheetReadPages(document.get(), sheets, filesheets::firstPagesRead);
+    if (sheets.pages.size() < sheets.count) *rest = std::move(document);
+    out.sheets = std::move(sheets);
+  }
   return out;
 }
 }  // namespace
@@ -167,6 +169,8 @@ struct FirstSheetPaint::Ahead {
   std::unique_ptr<FirstSheetRendered> result;
   std::weak_ptr<Shared> owner;
   int request = 0;
+  // Every page read for the sheet strip, once read, until its painting takes them.
+  std::optional<filesheets::Report> sheets;
   ~Ahead() {
     if (result && result->surface) cairo_surface_destroy(result->surface);
   }
@@ -203,15 +207,26 @@ void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, f
   aheadSlot() = ahead;
   StartupTiming::mark("first sheet rendered ahead of its window");
   std::thread([ahead, file, width, height, insets, scale] {
-    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, insets, std::max(1, scale), true));
-    std::lock_guard hold(ahead->lock);
-    ahead->done = true;
-    if (ahead->owner.expired() && !ahead->request) {
-      ahead->result = std::move(result);
-      return;
+    GObjectPtr<PopplerDocument> rest;
+    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, insets, std::max(1, scale), &rest));
+    std::optional<filesheets::Report> sheets = rest ? result->sheets : std::nullopt;
+    {
+      std::lock_guard hold(ahead->lock);
+      ahead->done = true;
+      if (ahead->owner.expired() && !ahead->request) {
+        ahead->result = std::move(result);
+      } else {
+        result->request = ahead->request;
+        handBack(ahead->owner, result.release());
+      }
     }
-    result->request = ahead->request;
-    handBack(ahead->owner, result.release());
+    if (!rest) return;
+    firstSheetReadPages(rest.get(), *sheets, sheets->count);
+    rest.reset();
+    // Kept for the painting that takes the render, or handed to the one that took it.
+    std::lock_guard hold(ahead->lock);
+    if (ahead->owner.expired()) ahead->sheets = std::move(sheets);
+    else handBackSheets(ahead->owner, std::move(*sheets));
   }).detach();
 }
 
@@ -252,6 +267,25 @@ void FirstSheetPaint::handBack(std::weak_ptr<Shared> weak, FirstSheetRendered* d
         return G_SOURCE_REMOVE;
       },
       hand, nullptr);
+}
+
+void FirstSheetPaint::handBackSheets(std::weak_ptr<Shared> weak, filesheets::Report sheets) {
+  auto* hand = new std::pair<std::weak_ptr<Shared>, filesheets::Report>(std::move(weak), std::move(sheets));
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        std::unique_ptr<std::pair<std::weak_ptr<Shared>, filesheets::Report>> back(
+            static_cast<std::pair<std::weak_ptr<Shared>, filesheets::Report>*>(data));
+        auto shared = back->first.lock();
+        if (shared && shared->owner) shared->owner->moreSheets(back->second);
+        return G_SOURCE_REMOVE;
+      },
+      hand, nullptr);
+}
+
+void FirstSheetPaint::moreSheets(const filesheets::Report& sheets) {
+  if (!sheetsShown_ || finishing_ || !onSheets) return;
+  onSheets(filesheets::rowsOf(sheets));
 }
 
 void FirstSheetPaint::took(FirstSheetRendered& result) {
@@ -337,14 +371,16 @@ void FirstSheetPaint::start(const fs::path& file, std::function<firstsheet::Inse
     tookAhead_ = true;
     fromAhead_ = ahead->launch;
     std::unique_lock hold(ahead->lock);
+    ahead->owner = shared_;
     if (ahead->done) {
       auto result = std::move(ahead->result);
+      auto sheets = std::move(ahead->sheets);
       hold.unlock();
       if (result) took(*result);
+      if (sheets) moreSheets(*sheets);
       return;
     }
     rendering_ = ahead->request = ++requests_;
-    ahead->owner = shared_;
     return;
   }
   render();
@@ -366,7 +402,14 @@ void FirstSheetPaint::render() {
   // The pages are read with the painting's first render (and again should that one be let go).
   const bool sheets = !sheetsShown_;
   std::thread([weak, file = *file_, request, width, height, insets, scale, sheets] {
-    handBack(weak, new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale, sheets)));
+    GObjectPtr<PopplerDocument> rest;
+    auto* result = new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale, sheets ? &rest : nullptr));
+    std::optional<filesheets::Report> more = rest ? result->sheets : std::nullopt;
+    handBack(weak, result);
+    if (!rest) return;
+    firstSheetReadPages(rest.get(), *more, more->count);
+    rest.reset();
+    handBackSheets(weak, std::move(*more));
   }).detach();
 }
 

@@ -241,11 +241,11 @@ FilmstripController::~FilmstripController() {
   view_.setChild(nullptr);
 }
 
-void FilmstripController::setRows(std::vector<SheetRow> rows, std::vector<double> aspects) {
+void FilmstripController::setRows(std::vector<SheetRow> rows, std::vector<double> aspects, bool buttonsLater) {
   // Rows that show the strip as it is (the engine's, after those the file gave with its first sheet)
   // leave it as it is, where it was scrolled.
   if (filesheets::sameStrip(rows, aspects, strip_.rows(), strip_.aspects())) return;
-  strip_.setRows(std::move(rows), std::move(aspects));
+  strip_.setRows(std::move(rows), std::move(aspects), buttonsLater);
   scrollToCurrent();
 }
 

@@ -94,7 +94,9 @@ class FilmstripController {
   // A size step asked for from the keyboard or the grip's accessibility.
   std::function<void(int direction)> onStep;
 
-  void setRows(std::vector<SheetRow> rows, std::vector<double> aspects);
+  // See FilmstripView::setRows.
+  void setRows(std::vector<SheetRow> rows, std::vector<double> aspects, bool buttonsLater = false);
+  void buildTileButtons() { strip_.buildTileButtons(); }
   void setCurrent(long long index);
   void setThumbnail(long long index, const DeliveredThumb& delivered);
   void clearThumbnails();
