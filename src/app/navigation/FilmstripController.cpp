@@ -250,6 +250,9 @@ void FilmstripController::setRows(std::vector<SheetRow> rows, std::vector<double
 }
 
 void FilmstripController::setCurrent(long long index) {
+  // The current sheet told again (as with every model the engine sends) leaves the strip where the user
+  // scrolled it.
+  if (index == strip_.current()) return;
   strip_.setCurrent(index);
   scrollToCurrent();
 }
