@@ -197,7 +197,7 @@ void Doc::build(int width, int height) {
     firstSheet_->onSheets = [weak](const filesheets::Rows& sheets) {
       auto doc = weak.lock();
       if (!doc || !doc->pages().empty()) return;
-      doc->filmstrip().setRows(sheets.rows, sheets.aspects, true);
+      doc->filmstrip().setFileRows(sheets.rows, sheets.aspects);
       doc->afterFirstFrame([weak] {
         if (auto doc = weak.lock()) doc->filmstrip().buildTileButtons();
       });

@@ -196,6 +196,7 @@ FilmstripController::FilmstripController() : view_(PaneEdge::top) {
   strip_.onSelect = [this, alive](long long index) {
     if (alive.expired()) return;
     scrollToCurrent();
+    if (fileRows_) earlyChoice_ = index;
     if (onSelect) onSelect(index);
   };
   strip_.onStep = [this, alive](int direction) {
@@ -241,11 +242,18 @@ FilmstripController::~FilmstripController() {
   view_.setChild(nullptr);
 }
 
-void FilmstripController::setRows(std::vector<SheetRow> rows, std::vector<double> aspects, bool buttonsLater) {
+void FilmstripController::setRows(std::vector<SheetRow> rows, std::vector<double> aspects) {
+  fileRows_ = false;
   // Rows that show the strip as it is (the engine's, after those the file gave with its first sheet)
   // leave it as it is, where it was scrolled.
   if (filesheets::sameStrip(rows, aspects, strip_.rows(), strip_.aspects())) return;
-  strip_.setRows(std::move(rows), std::move(aspects), buttonsLater);
+  strip_.setRows(std::move(rows), std::move(aspects));
+  scrollToCurrent();
+}
+
+void FilmstripController::setFileRows(std::vector<SheetRow> rows, std::vector<double> aspects) {
+  fileRows_ = true;
+  strip_.setRows(std::move(rows), std::move(aspects), true);
   scrollToCurrent();
 }
 

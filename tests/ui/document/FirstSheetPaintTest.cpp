@@ -627,8 +627,9 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStripsFramesAndTheEnginesRowsTake
   Settings::setSidebarVisible(sidebar);
 }
 
-// Rows of the engine that agree with those the file gave leave the strip as it was: where it was scrolled
-// to, with its tiles in their places.
+// Rows of the engine that agree with those the file gave leave the strip as the user left it: where it was
+// scrolled to, with its tiles in their places, and the sheet chosen in it meanwhile current, the engine
+// going there.
 TEST_F(FirstSheetPaintTest, EngineRowsThatAgreeLeaveTheStripWhereItWasScrolled) {
   const std::string placement = Settings::sheetsPlacement();
   const bool sidebar = Settings::sidebarVisible();
@@ -645,14 +646,18 @@ TEST_F(FirstSheetPaintTest, EngineRowsThatAgreeLeaveTheStripWhereItWasScrolled) 
   EXPECT_EQ(strip.rows()[39].label, "Sheet 40");
   auto h = doc->filmstrip().hadjustment();
   ASSERT_TRUE(test::runUntil([&] { return h->get_upper() - h->get_page_size() > 600; }));
-  // The user scrolls the strip once it is laid out (and has brought its current tile into view).
+  // The user chooses a sheet and scrolls the strip once it is laid out (and has brought its current
+  // tile into view).
   test::pump(0.3);
-  ASSERT_TRUE(doc->pages().empty()) << "the engine is still starting";
+  strip.pressTile(5);
   h->set_value(600);
+  ASSERT_TRUE(doc->pages().empty()) << "the engine is still starting";
   const auto tiles = strip.tiles();
   ASSERT_TRUE(test::drawingRead(*doc, 40));
   ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().rows().size() == 40; }, 30));
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 5; }, 30));
   test::pump(0.2);
+  EXPECT_EQ(strip.current(), 5);
   EXPECT_EQ(strip.rows(), doc->sidebar().rows());
   EXPECT_EQ(h->get_value(), 600);
   ASSERT_EQ(strip.tiles().size(), tiles.size());
