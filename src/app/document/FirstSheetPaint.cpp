@@ -87,8 +87,8 @@ void firstSheetDrawPicturesAsTheEngine(cairo_t* cr, cairo_pattern_t* source) {
 }
 
 // Reads the document's pages for the sheet strip up to `upTo` (at most its page count) into `report`,
-// after those read already: their labels and sizes (about 12 µs a page: 25 ms for 2,000 on a quiet
-// processor, several times that on a busy one).
+// after those read already: their labels and sizes (about 25 µs a page on a busy machine: 50 ms for
+// 2,000, against 1.5 ms for the first 64).
 void firstSheetReadPages(PopplerDocument* document, filesheets::Report& report, std::size_t upTo) {
   upTo = std::min(upTo, report.count);
   report.pages.reserve(upTo);
