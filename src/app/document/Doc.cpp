@@ -192,6 +192,16 @@ void Doc::build(int width, int height) {
     firstSheet_->onZoom = [weak](double zoom) {
       if (auto doc = weak.lock(); doc && !doc->zoomFromEngine_) doc->toolbar_->setZoom(zoom);
     };
+    // The strip shows the file's sheets with the first one, until the engine's model gives its rows.
+    // Their accessible buttons are made once the frame that shows them is on screen.
+    firstSheet_->onSheets = [weak](const filesheets::Rows& sheets) {
+      auto doc = weak.lock();
+      if (!doc || !doc->pages().empty()) return;
+      doc->filmstrip().setFileRows(sheets.rows, sheets.aspects);
+      doc->afterFirstFrame([weak] {
+        if (auto doc = weak.lock()) doc->filmstrip().buildTileButtons();
+      });
+    };
   }
   // Once this document has drawn a sheet, the application keeps a spare engine page for the next one.
   coreMessages_.push_back(messages_.add({"sheetDrawn"}, [weak](const Json&, const std::string&) {

@@ -8,6 +8,7 @@
 #include "app/sync/DocPresence.hpp"
 #include "app/sync/DocSync.hpp"
 #include "core/sets/WindowSet.hpp"
+#include "core/shell/MenuActions.hpp"
 
 namespace quova {
 
@@ -35,6 +36,17 @@ void DocPanes::showSheetRows(const std::vector<SheetRow>& rows, const std::vecto
 void DocPanes::markCurrentSheet() {
   auto doc = doc_.lock();
   if (!doc) return;
+  // A sheet chosen in the strip before the engine could go to it: it goes there once the engine has its
+  // sheets, and the strip keeps it current meanwhile.
+  if (doc->filmstrip().hasEarlyChoice()) {
+    doc->sidebar().setCurrent(doc->pageIndex());
+    if (doc->pages().empty()) return;
+    const long long chosen = *doc->filmstrip().takeEarlyChoice();
+    if (chosen != doc->pageIndex() && chosen < static_cast<long long>(doc->pages().size())) {
+      doc->call(MenuActions::goToScript(chosen));
+      return;
+    }
+  }
   doc->sidebar().setCurrent(doc->pageIndex());
   doc->filmstrip().setCurrent(doc->pageIndex());
 }

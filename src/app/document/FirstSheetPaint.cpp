@@ -47,6 +47,8 @@ struct FirstSheetRendered {
   double sheetWidth = 0, sheetHeight = 0;
   cairo_surface_t* surface = nullptr;
   int stageWidth = 0, stageHeight = 0, scale = 1;
+  // The file's pages as read for the sheet strip (the painting's first render only).
+  std::optional<filesheets::Report> sheets;
 };
 
 namespace {
@@ -84,10 +86,30 @@ void firstSheetDrawPicturesAsTheEngine(cairo_t* cr, cairo_pattern_t* source) {
     cairo_pattern_set_filter(source, CAIRO_FILTER_NEAREST);
 }
 
+// Reads the document's pages for the sheet strip up to `upTo` (at most its page count) into `report`,
+// after those read already: their labels and sizes (about 25 µs a page on a busy machine: 50 ms for
+// 2,000, against 1.5 ms for the first 64).
+void firstSheetReadPages(PopplerDocument* document, filesheets::Report& report, std::size_t upTo) {
+  upTo = std::min(upTo, report.count);
+  report.pages.reserve(upTo);
+  for (std::size_t i = report.pages.size(); i < upTo; ++i) {
+    filesheets::Page read;
+    GObjectPtr<PopplerPage> page(poppler_document_get_page(document, static_cast<int>(i)));
+    if (page) {
+      poppler_page_get_size(page.get(), &read.width, &read.height);
+      GCharPtr label(poppler_page_get_label(page.get()));
+      if (label) read.label = std::string(label.get());
+    }
+    report.pages.push_back(std::move(read));
+  }
+}
+
 // Opens the file and renders its first page for a stage of the given size (device pixels per stage
-// pixel: `scale`). Runs on a thread of its own: the document is made, used and let go there.
+// pixel: `scale`). With `rest`, it then reads the page count and the first pages the sheet strip shows,
+// and hands the document to `rest` when it has more pages, for them to be read once the picture is on
+// its way. Runs on a thread of its own: the document is made, used and let go there.
 FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width, int height,
-                                    firstsheet::Insets insets, int scale) {
+                                    firstsheet::Insets insets, int scale, GObjectPtr<PopplerDocument>* rest = nullptr) {
   FirstSheetRendered out;
   out.request = request;
   out.stageWidth = width;
@@ -122,6 +144,13 @@ FirstSheetRendered firstSheetRender(const fs::path& file, int request, int width
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   out.surface = surface;
+  if (rest) {
+    filesheets::Report sheets;
+    sheets.count = static_cast<std::size_t>(std::max(0, poppler_document_get_n_pages(document.get())));
+    firstSheetReadPages(document.get(), sheets, filesheets::firstPagesRead);
+    if (sheets.pages.size() < sheets.count) *rest = std::move(document);
+    out.sheets = std::move(sheets);
+  }
   return out;
 }
 }  // namespace
@@ -140,6 +169,8 @@ struct FirstSheetPaint::Ahead {
   std::unique_ptr<FirstSheetRendered> result;
   std::weak_ptr<Shared> owner;
   int request = 0;
+  // Every page read for the sheet strip, once read, until its painting takes them.
+  std::optional<filesheets::Report> sheets;
   ~Ahead() {
     if (result && result->surface) cairo_surface_destroy(result->surface);
   }
@@ -176,15 +207,26 @@ void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, f
   aheadSlot() = ahead;
   StartupTiming::mark("first sheet rendered ahead of its window");
   std::thread([ahead, file, width, height, insets, scale] {
-    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, insets, std::max(1, scale)));
-    std::lock_guard hold(ahead->lock);
-    ahead->done = true;
-    if (ahead->owner.expired() && !ahead->request) {
-      ahead->result = std::move(result);
-      return;
+    GObjectPtr<PopplerDocument> rest;
+    auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, insets, std::max(1, scale), &rest));
+    std::optional<filesheets::Report> sheets = rest ? result->sheets : std::nullopt;
+    {
+      std::lock_guard hold(ahead->lock);
+      ahead->done = true;
+      if (ahead->owner.expired() && !ahead->request) {
+        ahead->result = std::move(result);
+      } else {
+        result->request = ahead->request;
+        handBack(ahead->owner, result.release());
+      }
     }
-    result->request = ahead->request;
-    handBack(ahead->owner, result.release());
+    if (!rest) return;
+    firstSheetReadPages(rest.get(), *sheets, sheets->count);
+    rest.reset();
+    // Kept for the painting that takes the render, or handed to the one that took it.
+    std::lock_guard hold(ahead->lock);
+    if (ahead->owner.expired()) ahead->sheets = std::move(sheets);
+    else handBackSheets(ahead->owner, std::move(*sheets));
   }).detach();
 }
 
@@ -227,6 +269,25 @@ void FirstSheetPaint::handBack(std::weak_ptr<Shared> weak, FirstSheetRendered* d
       hand, nullptr);
 }
 
+void FirstSheetPaint::handBackSheets(std::weak_ptr<Shared> weak, filesheets::Report sheets) {
+  auto* hand = new std::pair<std::weak_ptr<Shared>, filesheets::Report>(std::move(weak), std::move(sheets));
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        std::unique_ptr<std::pair<std::weak_ptr<Shared>, filesheets::Report>> back(
+            static_cast<std::pair<std::weak_ptr<Shared>, filesheets::Report>*>(data));
+        auto shared = back->first.lock();
+        if (shared && shared->owner) shared->owner->moreSheets(back->second);
+        return G_SOURCE_REMOVE;
+      },
+      hand, nullptr);
+}
+
+void FirstSheetPaint::moreSheets(const filesheets::Report& sheets) {
+  if (!sheetsShown_ || finishing_ || !onSheets) return;
+  onSheets(filesheets::rowsOf(sheets));
+}
+
 void FirstSheetPaint::took(FirstSheetRendered& result) {
   rendering_ = 0;
   if (!result.opened || !result.surface) {
@@ -244,6 +305,10 @@ void FirstSheetPaint::took(FirstSheetRendered& result) {
   renderedHeight_ = result.stageHeight;
   renderedScale_ = result.scale;
   tellZoom();
+  if (result.sheets && !sheetsShown_ && onSheets) {
+    sheetsShown_ = true;
+    onSheets(filesheets::rowsOf(*result.sheets));
+  }
   StartupTiming::mark("first sheet painted natively");
   area_.queue_draw();
   // The stage has another size than the one rendered for: once more for the size it has now.
@@ -280,7 +345,11 @@ FirstSheetPaint::FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages)
       if (auto shared = weak.lock(); shared && shared->owner) shared->owner->tellZoom();
     }, G_PRIORITY_HIGH_IDLE);
   });
-  messages_ = messages.add({"sheetDrawn", "openFailed", "protected"}, [this](const Json&, const std::string&) { finish(); });
+  messages_ = messages.add({"sheetDrawn", "openFailed", "protected"}, [this](const Json&, const std::string& type) {
+    // The strip's rows read from the file go with a file the engine cannot open.
+    if (type != "sheetDrawn" && sheetsShown_ && !finishing_ && onSheets) onSheets({});
+    finish();
+  });
 }
 
 FirstSheetPaint::~FirstSheetPaint() {
@@ -302,14 +371,16 @@ void FirstSheetPaint::start(const fs::path& file, std::function<firstsheet::Inse
     tookAhead_ = true;
     fromAhead_ = ahead->launch;
     std::unique_lock hold(ahead->lock);
+    ahead->owner = shared_;
     if (ahead->done) {
       auto result = std::move(ahead->result);
+      auto sheets = std::move(ahead->sheets);
       hold.unlock();
       if (result) took(*result);
+      if (sheets) moreSheets(*sheets);
       return;
     }
     rendering_ = ahead->request = ++requests_;
-    ahead->owner = shared_;
     return;
   }
   render();
@@ -328,8 +399,17 @@ void FirstSheetPaint::render() {
   ++rendersAsked_;
   const auto insets = insets_ ? insets_() : firstsheet::Insets{};
   std::weak_ptr<Shared> weak = shared_;
-  std::thread([weak, file = *file_, request, width, height, insets, scale] {
-    handBack(weak, new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale)));
+  // The pages are read with the painting's first render (and again should that one be let go).
+  const bool sheets = !sheetsShown_;
+  std::thread([weak, file = *file_, request, width, height, insets, scale, sheets] {
+    GObjectPtr<PopplerDocument> rest;
+    auto* result = new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale, sheets ? &rest : nullptr));
+    std::optional<filesheets::Report> more = rest ? result->sheets : std::nullopt;
+    handBack(weak, result);
+    if (!rest) return;
+    firstSheetReadPages(rest.get(), *more, more->count);
+    rest.reset();
+    handBackSheets(weak, std::move(*more));
   }).detach();
 }
 

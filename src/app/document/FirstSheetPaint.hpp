@@ -17,6 +17,7 @@
 #include "core/document/FirstSheetFrame.hpp"
 #include "core/document/MessageRouter.hpp"
 #include "core/foundation/Subscription.hpp"
+#include "core/navigation/FileSheetRows.hpp"
 
 namespace quova {
 
@@ -58,6 +59,9 @@ class FirstSheetPaint {
   // Told the zoom the sheet is painted at (the engine's measure: stage pixels to the sheet's point), for
   // the status band to show until the engine tells its own.
   std::function<void(double zoom)> onZoom;
+  // Told the sheet strip's rows as the file gives them: with the sheet painted (the first pages read),
+  // then once every page is read; no rows when the engine then cannot open the file.
+  std::function<void(const filesheets::Rows& rows)> onSheets;
 
   // Paints the first sheet of `file`; `insets` tells what the floating panels cover of the stage.
   void start(const std::filesystem::path& file, std::function<firstsheet::Insets()> insets);
@@ -87,6 +91,10 @@ class FirstSheetPaint {
   void tellZoom();
   // Hands a render finished on another thread back to its painting, on the main thread.
   static void handBack(std::weak_ptr<Shared> weak, FirstSheetRendered* done);
+  // Hands every page of the file, read after the first ones, back to its painting on the main thread.
+  static void handBackSheets(std::weak_ptr<Shared> weak, filesheets::Report sheets);
+  // Tells the strip the rows of every page once they are read.
+  void moreSheets(const filesheets::Report& sheets);
   void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
   void remove();
   void rememberStage();
@@ -110,6 +118,8 @@ class FirstSheetPaint {
   // The painting took a render started ahead of its window, and one of a launch's window.
   bool tookAhead_ = false;
   bool fromAhead_ = false;
+  // The strip was told the file's rows.
+  bool sheetsShown_ = false;
 };
 
 }  // namespace quova

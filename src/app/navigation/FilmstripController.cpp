@@ -8,6 +8,7 @@
 #include "app/foundation/Tooltip.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/foundation/Theme.hpp"
+#include "core/navigation/FileSheetRows.hpp"
 #include "core/navigation/FilmstripLayout.hpp"
 #include "core/navigation/SheetThumbnail.hpp"
 #include "core/navigation/ThumbnailSizes.hpp"
@@ -195,6 +196,7 @@ FilmstripController::FilmstripController() : view_(PaneEdge::top) {
   strip_.onSelect = [this, alive](long long index) {
     if (alive.expired()) return;
     scrollToCurrent();
+    if (fileRows_) earlyChoice_ = index;
     if (onSelect) onSelect(index);
   };
   strip_.onStep = [this, alive](int direction) {
@@ -241,11 +243,24 @@ FilmstripController::~FilmstripController() {
 }
 
 void FilmstripController::setRows(std::vector<SheetRow> rows, std::vector<double> aspects) {
+  fileRows_ = false;
+  // Rows that show the strip as it is (the engine's, after those the file gave with its first sheet)
+  // leave it as it is, where it was scrolled.
+  if (filesheets::sameStrip(rows, aspects, strip_.rows(), strip_.aspects())) return;
   strip_.setRows(std::move(rows), std::move(aspects));
   scrollToCurrent();
 }
 
+void FilmstripController::setFileRows(std::vector<SheetRow> rows, std::vector<double> aspects) {
+  fileRows_ = true;
+  strip_.setRows(std::move(rows), std::move(aspects), true);
+  scrollToCurrent();
+}
+
 void FilmstripController::setCurrent(long long index) {
+  // The current sheet told again (as with every model the engine sends) leaves the strip where the user
+  // scrolled it.
+  if (index == strip_.current()) return;
   strip_.setCurrent(index);
   scrollToCurrent();
 }

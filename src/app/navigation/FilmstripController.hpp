@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/foundation/PaneView.hpp"
@@ -94,7 +95,15 @@ class FilmstripController {
   // A size step asked for from the keyboard or the grip's accessibility.
   std::function<void(int direction)> onStep;
 
+  // The engine's rows.
   void setRows(std::vector<SheetRow> rows, std::vector<double> aspects);
+  // The rows the file gave before the engine's, their buttons made by buildTileButtons() (see
+  // FilmstripView::setRows).
+  void setFileRows(std::vector<SheetRow> rows, std::vector<double> aspects);
+  void buildTileButtons() { strip_.buildTileButtons(); }
+  // The sheet last chosen on the rows the file gave, which the engine did not take then; once.
+  std::optional<long long> takeEarlyChoice() { return std::exchange(earlyChoice_, std::nullopt); }
+  bool hasEarlyChoice() const { return earlyChoice_.has_value(); }
   void setCurrent(long long index);
   void setThumbnail(long long index, const DeliveredThumb& delivered);
   void clearThumbnails();
@@ -131,6 +140,8 @@ class FilmstripController {
   std::unique_ptr<FilmstripGrip> grip_;
   std::optional<double> pageTarget_;
   bool scrollPending_ = false;
+  bool fileRows_ = false;
+  std::optional<long long> earlyChoice_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

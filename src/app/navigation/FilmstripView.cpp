@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <utility>
 
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Painter.hpp"
@@ -138,10 +139,17 @@ double FilmstripView::scale() const {
   return native ? static_cast<double>(get_scale_factor()) : 2.0;
 }
 
-void FilmstripView::setRows(std::vector<SheetRow> rows, std::vector<double> aspects) {
+void FilmstripView::setRows(std::vector<SheetRow> rows, std::vector<double> aspects, bool buttonsLater) {
   rows_ = std::move(rows);
   aspects_ = std::move(aspects);
+  buttonsHeld_ = buttonsLater;
   layoutTiles();
+}
+
+void FilmstripView::buildTileButtons() {
+  if (!std::exchange(buttonsHeld_, false)) return;
+  rebuildTileButtons();
+  queue_resize();
 }
 
 void FilmstripView::layoutTiles() {
@@ -151,7 +159,7 @@ void FilmstripView::layoutTiles() {
   });
   hasTitles_ = std::any_of(rows_.begin(), rows_.end(), [](const SheetRow& r) { return !r.title.empty(); });
   if (hover_ && *hover_ >= static_cast<long long>(tiles_.size())) hover_.reset();
-  rebuildTileButtons();
+  if (!buttonsHeld_) rebuildTileButtons();
   queue_resize();
   if (onLayout) onLayout();
   std::weak_ptr<char> alive = alive_;

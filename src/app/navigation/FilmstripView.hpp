@@ -43,9 +43,13 @@ class FilmstripView : public Gtk::Widget {
   // The horizontal span of the strip that its scroll view shows (the whole strip when not set).
   std::function<std::pair<double, double>()> visibleSpan;
 
-  void setRows(std::vector<SheetRow> rows, std::vector<double> aspects);
+  // With `buttonsLater` the tiles' accessible buttons are made only by buildTileButtons(): for thousands
+  // of sheets they take longer to make than the window's first frame, which shows the tiles without them.
+  void setRows(std::vector<SheetRow> rows, std::vector<double> aspects, bool buttonsLater = false);
+  void buildTileButtons();
   const std::vector<FilmstripLayout::Tile>& tiles() const { return tiles_; }
   const std::vector<SheetRow>& rows() const { return rows_; }
+  const std::vector<double>& aspects() const { return aspects_; }
   long long current() const { return current_; }
   void setCurrent(long long index);
   double paperHeight() const { return paperHeight_; }
@@ -106,6 +110,7 @@ class FilmstripView : public Gtk::Widget {
   int lastHeight_ = 0;
   // One per tile, in tile order; children of the strip.
   std::vector<std::unique_ptr<Gtk::Button>> tileButtons_;
+  bool buttonsHeld_ = false;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

@@ -13,6 +13,7 @@
 #include "app/keyboard/DocPaneFocus.hpp"
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/Settings.hpp"
+#include "core/navigation/FileSheetRows.hpp"
 #include "core/shell/DevMode.hpp"
 #include "tests/support/DocTestAccess.hpp"
 #include "tests/support/DrawingWindow.hpp"
@@ -75,19 +76,49 @@ class FirstSheetPaintTest : public ::testing::Test {
   }
   // Opens the sample with `afterPaint` called after each frame the window paints, until `seen` is true
   // (30 s at most); whether it became true.
-  bool openWatchingFrames(std::function<void()>& afterPaint, const std::function<bool()>& seen) {
+  bool openWatchingFrames(std::function<void()>& afterPaint, const std::function<bool()>& seen,
+                          const fs::path& file = kFirstSheetSample) {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(doc->window().gobj()));
     if (!clock) return false;
     const gulong painted = g_signal_connect(
         clock, "after-paint",
         G_CALLBACK(+[](GdkFrameClock*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }), &afterPaint);
-    doc->open(kFirstSheetSample);
+    doc->open(file);
     const bool ok = test::runUntil(seen, 30);
     g_signal_handler_disconnect(clock, painted);
     return ok;
   }
   std::shared_ptr<Doc> doc;
 };
+
+struct FixturePage {
+  double width, height;
+  const char* label;  // none: the writer gives the page no label
+};
+
+// A drawing written by cairo's PDF writer, a page of each size with its label and a frame drawn on it.
+void writePages(const fs::path& file, const std::vector<FixturePage>& pages) {
+  auto pdf = Cairo::PdfSurface::create(file.string(), pages.front().width, pages.front().height);
+  auto cr = Cairo::Context::create(pdf);
+  for (const auto& page : pages) {
+    pdf->set_size(page.width, page.height);
+    if (page.label) cairo_pdf_surface_set_page_label(pdf->cobj(), page.label);
+    cr->set_source_rgb(0, 0, 0);
+    cr->set_line_width(6);
+    cr->rectangle(36, 36, page.width - 72, page.height - 72);
+    cr->stroke();
+    cr->show_page();
+  }
+  cr.reset();
+  pdf->finish();
+}
+
+// The rows of the engine's model, as the sheets list shows them, and the proportions of its sheets.
+std::vector<double> engineAspects(Doc& doc) {
+  std::vector<double> aspects;
+  for (const auto& page : doc.pages()) aspects.push_back(ModelRecords::pageAspect(page));
+  return aspects;
+}
 
 }  // namespace
 
@@ -539,4 +570,101 @@ TEST_F(FirstSheetPaintTest, ThePropertiesReachedBeforeTheirFormIsMadeMakeItAtOnc
     doc.reset();
     test::pump(0.05);
   }
+}
+
+// The window's first frame, with the first sheet painted natively, has the sheet strip's frames: one per
+// sheet, labelled as the file labels its pages (by position where it gives a plain number), each at its
+// sheet's proportions and the first one current. The engine's rows then take their place.
+TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStripsFramesAndTheEnginesRowsTakeTheirPlace) {
+  const std::string placement = Settings::sheetsPlacement();
+  const bool sidebar = Settings::sidebarVisible();
+  Settings::setSheetsPlacement("bottom");
+  Settings::setSidebarVisible(true);
+  test::TempFolder dir("quova-first-strip");
+  const auto file = dir.path() / "four.pdf";
+  writePages(file, {{792, 612, "A-101"}, {792, 612, "A-102"}, {612, 792, "3"}, {1224, 792, "S-1"}});
+  FirstSheetPaint::renderAhead(file, 1300, 850);
+  ASSERT_TRUE(test::runUntil([] { return FirstSheetPaint::renderedAhead(); }));
+  doc = Doc::create(1300, 850);
+  doc->present();
+  struct Seen {
+    bool painted = false, stripShown = false, engineRows = false;
+    std::vector<SheetRow> rows;
+    std::vector<double> aspects;
+    std::size_t tiles = 0;
+    long long current = -1;
+  };
+  std::optional<Seen> first;
+  std::function<void()> afterPaint = [&] {
+    if (first || doc->layout().stage().get_width() <= 0) return;
+    auto& strip = doc->filmstrip().strip();
+    first = Seen{DocTestAccess::firstSheet(*doc)->painted(), doc->filmstrip().view().get_mapped(), !doc->pages().empty(),
+                 strip.rows(), strip.aspects(), strip.tiles().size(), strip.current()};
+  };
+  ASSERT_TRUE(openWatchingFrames(afterPaint, [&] { return first.has_value(); }, file));
+  ASSERT_TRUE(first->painted) << "the sheet is in the first frame";
+  EXPECT_TRUE(first->stripShown);
+  ASSERT_FALSE(first->engineRows) << "the engine starts after the first frame";
+  std::vector<std::string> labels;
+  for (const auto& row : first->rows) labels.push_back(row.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"A-101", "A-102", "Sheet 3", "S-1"}));
+  ASSERT_EQ(first->aspects.size(), 4u);
+  EXPECT_DOUBLE_EQ(first->aspects[0], 792.0 / 612);
+  EXPECT_DOUBLE_EQ(first->aspects[2], 612.0 / 792);
+  EXPECT_DOUBLE_EQ(first->aspects[3], 1224.0 / 792);
+  EXPECT_EQ(first->tiles, 4u);
+  EXPECT_EQ(first->current, 0);
+  // Once the engine has read the file, the strip has the engine's rows, and they name the sheets alike.
+  ASSERT_TRUE(test::drawingRead(*doc, 4));
+  auto& strip = doc->filmstrip().strip();
+  EXPECT_TRUE(test::runUntil([&] {
+    return doc->sidebar().rows().size() == 4 && strip.rows() == doc->sidebar().rows() &&
+           filesheets::sameStrip(strip.rows(), strip.aspects(), doc->sidebar().rows(), engineAspects(*doc));
+  }, 30));
+  EXPECT_EQ(strip.rows(), first->rows);
+  EXPECT_NE(strip.tileButton(3), nullptr);
+  Settings::setSheetsPlacement(placement);
+  Settings::setSidebarVisible(sidebar);
+}
+
+// Rows of the engine that agree with those the file gave leave the strip as the user left it: where it was
+// scrolled to, with its tiles in their places, and the sheet chosen in it meanwhile current, the engine
+// going there.
+TEST_F(FirstSheetPaintTest, EngineRowsThatAgreeLeaveTheStripWhereItWasScrolled) {
+  const std::string placement = Settings::sheetsPlacement();
+  const bool sidebar = Settings::sidebarVisible();
+  Settings::setSheetsPlacement("bottom");
+  Settings::setSidebarVisible(true);
+  test::TempFolder dir("quova-first-strip");
+  const auto file = dir.path() / "forty.pdf";
+  writePages(file, std::vector<FixturePage>(40, FixturePage{1224, 792, nullptr}));
+  doc = test::openWindow(file, 1300, 850);
+  auto& strip = doc->filmstrip().strip();
+  ASSERT_TRUE(test::runUntil([&] { return strip.tiles().size() == 40 || !doc->pages().empty(); }));
+  ASSERT_TRUE(doc->pages().empty()) << "the engine is still starting";
+  ASSERT_EQ(strip.rows().size(), 40u);
+  EXPECT_EQ(strip.rows()[39].label, "Sheet 40");
+  auto h = doc->filmstrip().hadjustment();
+  ASSERT_TRUE(test::runUntil([&] { return h->get_upper() - h->get_page_size() > 600; }));
+  // The user chooses a sheet and scrolls the strip once it is laid out (and has brought its current
+  // tile into view).
+  test::pump(0.3);
+  strip.pressTile(5);
+  h->set_value(600);
+  ASSERT_TRUE(doc->pages().empty()) << "the engine is still starting";
+  const auto tiles = strip.tiles();
+  ASSERT_TRUE(test::drawingRead(*doc, 40));
+  ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().rows().size() == 40; }, 30));
+  EXPECT_TRUE(test::runUntil([&] { return doc->pageIndex() == 5; }, 30));
+  test::pump(0.2);
+  EXPECT_EQ(strip.current(), 5);
+  EXPECT_EQ(strip.rows(), doc->sidebar().rows());
+  EXPECT_EQ(h->get_value(), 600);
+  ASSERT_EQ(strip.tiles().size(), tiles.size());
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_EQ(strip.tiles()[i].x, tiles[i].x) << i;
+    EXPECT_EQ(strip.tiles()[i].width, tiles[i].width) << i;
+  }
+  Settings::setSheetsPlacement(placement);
+  Settings::setSidebarVisible(sidebar);
 }
