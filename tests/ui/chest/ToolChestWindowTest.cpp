@@ -151,11 +151,12 @@ TEST_F(ToolChestWindowTest, OpenedFromTheToolbarASetIsRenamedAndAToolDraggedOnto
   // Selecting the row twice changes nothing, so a click a loaded machine lost is given again.
   ASSERT_TRUE(test::clickUntil(input.input, *planRow, [&] { return window->detailTitle().get_text() == "Plan"; }, 5));
   EXPECT_FALSE(window->preview().get_visible()) << "a set shows its name alone";
-  input.click(window->nameField());
-  ASSERT_TRUE(test::runUntil([&] {
+  // Clicking the Name field again only puts the caret where it was clicked: a click lost is given again.
+  auto nameFocused = [&] {
     auto* focus = window->sheet().get_focus();
     return focus && (focus == &window->nameField() || focus->is_ancestor(window->nameField()));
-  }, 5));
+  };
+  ASSERT_TRUE(test::clickUntil(input.input, window->nameField(), nameFocused, 5));
   input.key(GDK_KEY_a, GDK_KEY_Control_L);
   input.key(GDK_KEY_d, GDK_KEY_Shift_L);
   for (guint key : {GDK_KEY_o, GDK_KEY_o, GDK_KEY_r, GDK_KEY_s}) input.key(key);
@@ -193,14 +194,16 @@ TEST_F(ToolChestWindowTest, OpenedFromTheToolbarASetIsRenamedAndAToolDraggedOnto
   // Done, and Escape, close it, each keeping a name typed but not yet confirmed: Door's, still selected
   // after its move, and then the first tool's, selected when the window opens again.
   for (bool escape : {false, true}) {
-    input.click(window->nameField());
+    ASSERT_TRUE(test::clickUntil(input.input, window->nameField(), nameFocused, 5)) << "escape " << escape;
     input.key(GDK_KEY_End);
     input.key(escape ? GDK_KEY_2 : GDK_KEY_1);
-    if (escape)
+    auto closed = [] { return ToolChestWindow::open() == nullptr; };
+    if (escape) {
       input.key(GDK_KEY_Escape);
-    else
-      input.click(window->doneButton());
-    ASSERT_TRUE(test::runUntil([&] { return ToolChestWindow::open() == nullptr; }, 5)) << "escape " << escape;
+      ASSERT_TRUE(test::runUntil(closed, 5)) << "escape";
+    } else {
+      ASSERT_TRUE(test::clickUntil(input.input, window->doneButton(), closed, 5)) << "done";
+    }
     if (!escape) {
       ToolChestWindow::show(*doc, false);
       ASSERT_TRUE(test::runUntil([&] { return (window = ToolChestWindow::open()) && window->sheet().is_active(); }, 10));
