@@ -56,9 +56,13 @@ inline void pointAtMiddle(Input& input, Gtk::Widget& widget) {
 }
 
 // Clicks the point (px, py) of a widget with the X server's pointer; nothing when the widget is not shown.
+// The pointer comes to the point from a pixel beside it: a window shown where the last one stood, under
+// a pointer that has not moved since, hears of the pointer only once it moves.
 inline void clickAt(Input& input, Gtk::Widget& widget, double px, double py) {
-  pointAt(input, widget, px, py);
+  pointAt(input, widget, px + 1, py);
   if (::testing::Test::HasFatalFailure()) return;
+  pump(0.05);
+  pointAt(input, widget, px, py);
   pump(0.1);
   input.press(true);
   pump(0.05);
