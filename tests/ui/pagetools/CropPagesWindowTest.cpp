@@ -55,13 +55,13 @@ class CropPagesWindow : public test::PlansWindow {
     ASSERT_NE(menu, nullptr) << title;
     GtkWidget* item = test::menuItem(menu, title);
     ASSERT_NE(item, nullptr) << title;
-    test::clickWidget(input, *Glib::wrap(item));
-    ASSERT_TRUE(test::runUntil([&] { return popup.selectedTitle() == title; }, 5)) << title;
+    ASSERT_TRUE(test::clickUntil(input, *Glib::wrap(item), [&] { return popup.selectedTitle() == title; }, 5)) << title;
   }
   // Draw on Sheet, pressed with the pointer: the dialog goes and the crop tool is on.
   void drawOnSheet(test::Input& input, Doc& doc, CropSheet& dialog) {
-    test::clickWidget(input, dialog.drawButton());
-    ASSERT_TRUE(test::runUntil([&] { return PageToolSheet::current() == nullptr && doc.tool() == "crop"; }, 20)) << doc.tool();
+    ASSERT_TRUE(test::clickUntil(input, dialog.drawButton(),
+                                 [&] { return PageToolSheet::current() == nullptr && doc.tool() == "crop"; }, 20))
+        << doc.tool();
     EXPECT_TRUE(CropPages::drawPending());
   }
   void capture(Gtk::Widget& widget, const std::string& name) {

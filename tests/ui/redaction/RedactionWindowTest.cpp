@@ -185,7 +185,8 @@ TEST_F(RedactionWindow, AWordSelectedWithThePointerIsMarkedStyledAndSavedAsAReda
   EXPECT_EQ(panel.colour().selectedTitle(), "Black") << "a mark without a fill shows Black";
   EXPECT_EQ(panel.text().get_text(), "");
   EXPECT_TRUE(redactionCalls(*doc, "setStyle").empty()) << "showing the mark sends nothing";
-  EXPECT_TRUE(enabled("applyRedactions")) << "a mark makes Apply available";
+  // The menus follow the model on their next refresh.
+  EXPECT_TRUE(test::runUntil([&] { return enabled("applyRedactions"); }, 10)) << "a mark makes Apply available";
 
   // "Yellow" chosen in the pane's colour menu with the pointer.
   PopUpChoice& colours = panel.colour();
