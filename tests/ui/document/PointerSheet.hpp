@@ -110,13 +110,14 @@ class PressSeen {
     auto* native = gtk_widget_get_native(widget_);
     double x = 0;
     double y = 0;
-    if (!native || !gdk_event_get_position(event, &x, &y)) return false;
+    // Where it can't be told, the press counts as on the widget: it is given its time.
+    if (!native || !gdk_event_get_position(event, &x, &y)) return true;
     double sx = 0;
     double sy = 0;
     gtk_native_get_surface_transform(native, &sx, &sy);
     graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(x - sx), static_cast<float>(y - sy));
     graphene_point_t at;
-    if (!gtk_widget_compute_point(GTK_WIDGET(native), widget_, &point, &at)) return false;
+    if (!gtk_widget_compute_point(GTK_WIDGET(native), widget_, &point, &at)) return true;
     return at.x >= 0 && at.y >= 0 && at.x < gtk_widget_get_width(widget_) && at.y < gtk_widget_get_height(widget_);
   }
 
@@ -127,22 +128,21 @@ class PressSeen {
 };
 
 // Clicks a widget until `done` holds (within `seconds` after each click), at most three times: a loaded
-// machine can lose a click. A click whose press missed the widget, or never came within 2 s, is made
-// again at once, within three times `seconds` in all. Only for controls whose effect a second click
-// would not repeat.
+// machine can lose a click. A click whose press landed beside the widget is made again at once, within
+// three times `seconds` in all; one whose press has not come yet is given its time (it may only be late).
+// Only for controls whose effect a second click would not repeat.
 inline bool clickUntil(Input& input, Gtk::Widget& widget, const std::function<bool()>& done, double seconds = 10) {
   using Clock = std::chrono::steady_clock;
   const auto limit = Clock::now() + std::chrono::duration<double>(3 * seconds);
   for (int received = 0; received < 3 && Clock::now() < limit;) {
     if (!widget.get_mapped()) return runUntil(done, seconds);
     PressSeen press(widget);
-    const auto clicked = Clock::now();
     clickWidget(input, widget);
     bool missed = false;
     if (runUntil(
             [&] {
               if (done()) return true;
-              missed = !press.onWidget() && (press.outside() || Clock::now() - clicked > std::chrono::seconds(2));
+              missed = !press.onWidget() && press.outside();
               return missed;
             },
             seconds) &&
