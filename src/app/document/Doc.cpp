@@ -187,6 +187,10 @@ void Doc::build(int width, int height) {
   else afterFirstFrame([weak] {
       if (auto doc = weak.lock()) doc->startEngine();
     });
+  // A sheet chosen in the strip before the engine is up is the one the band tells of.
+  filmstrip().onEarlyChoice = [weak] {
+    if (auto doc = weak.lock()) doc->updateStatus();
+  };
   if (FirstSheetPaint::enabled()) {
     firstSheet_ = std::make_unique<FirstSheetPaint>(layout_->stage(), messages_);
     firstSheet_->onZoom = [weak](double zoom) {
@@ -198,6 +202,8 @@ void Doc::build(int width, int height) {
       auto doc = weak.lock();
       if (!doc || !doc->pages().empty()) return;
       doc->filmstrip().setFileRows(sheets.rows, sheets.aspects);
+      doc->fileSheetCount_ = static_cast<long long>(sheets.rows.size());
+      doc->updateStatus();
       doc->afterFirstFrame([weak] {
         if (auto doc = weak.lock()) doc->filmstrip().buildTileButtons();
       });

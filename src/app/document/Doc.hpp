@@ -291,6 +291,8 @@ class Doc : public std::enable_shared_from_this<Doc> {
   bool ready_ = false;
   long long pageIndex_ = 0;
   long long pageCount_ = 0;
+  // The page count the file itself gave with its first sheet, which the band tells until the engine counts.
+  long long fileSheetCount_ = 0;
   std::string tool_ = "select";
   double zoom_ = 1.0;
   // The engine has told its zoom: the first sheet painted natively no longer tells the band its own.

@@ -474,6 +474,12 @@ void Doc::updateStatus() {
   in.pageIndex = pageIndex_;
   in.pageCount = pageCount_;
   in.pages = &mirror_->pages();
+  if (pageCount_ <= 0 && fileSheetCount_ > 0) {
+    // Before the engine has counted: which sheet of how many the file gave, nothing the engine reads.
+    in.pageIndex = filmstrip().earlyChoice().value_or(pageIndex_);
+    in.pageCount = fileSheetCount_;
+    in.pages = nullptr;
+  }
   in.compareState = comparison_ ? comparison_->state() : nullptr;
   in.formsNote = forms_ ? forms_->statusNote() : std::string();
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };

@@ -340,10 +340,9 @@ FirstSheetPaint::FirstSheetPaint(Gtk::Overlay& stage, MessageRouter& messages)
   area_.set_name("first-sheet");
   area_.signal_resize().connect([this](int, int) {
     render();
-    // Told once the layout is done: the band is laid out in the same pass.
-    Glib::signal_idle().connect_once([weak = std::weak_ptr<Shared>(shared_)] {
-      if (auto shared = weak.lock(); shared && shared->owner) shared->owner->tellZoom();
-    }, G_PRIORITY_HIGH_IDLE);
+    // Told at once: the band's new text is laid out again before the frame is painted, so that the frame
+    // that shows the sheet tells the zoom it is painted at.
+    tellZoom();
   });
   messages_ = messages.add({"sheetDrawn", "openFailed", "protected"}, [this](const Json&, const std::string& type) {
     // The strip's rows read from the file go with a file the engine cannot open.

@@ -198,6 +198,7 @@ FilmstripController::FilmstripController() : view_(PaneEdge::top) {
     scrollToCurrent();
     if (fileRows_) earlyChoice_ = index;
     if (onSelect) onSelect(index);
+    if (fileRows_ && onEarlyChoice) onEarlyChoice();
   };
   strip_.onStep = [this, alive](int direction) {
     if (!alive.expired() && onStep) onStep(direction);

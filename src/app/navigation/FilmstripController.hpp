@@ -104,6 +104,9 @@ class FilmstripController {
   // The sheet last chosen on the rows the file gave, which the engine did not take then; once.
   std::optional<long long> takeEarlyChoice() { return std::exchange(earlyChoice_, std::nullopt); }
   bool hasEarlyChoice() const { return earlyChoice_.has_value(); }
+  std::optional<long long> earlyChoice() const { return earlyChoice_; }
+  // After a sheet is chosen on the rows the file gave.
+  std::function<void()> onEarlyChoice;
   void setCurrent(long long index);
   void setThumbnail(long long index, const DeliveredThumb& delivered);
   void clearThumbnails();

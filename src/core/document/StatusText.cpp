@@ -2,23 +2,33 @@
 
 namespace quova::status {
 
+namespace {
+
+// The sheet's items: which of how many, its label and title, its scale. Counted from the file before the
+// engine has read its sheets (no page records), only which of how many: labels and scales are the engine's.
+void addSheet(std::vector<std::string>& items, const SheetInputs& in) {
+  // Until the sheets are counted (or when they could not be), no sheet is told of.
+  if (in.pageCount <= 0) return;
+  items.push_back("Sheet " + std::to_string(in.pageIndex + 1) + " of " + std::to_string(in.pageCount));
+  if (!in.pages) return;
+  const Json* page = nullptr;
+  if (in.pageIndex >= 0 && in.pageIndex < static_cast<long long>(in.pages->size()))
+    page = &(*in.pages)[static_cast<size_t>(in.pageIndex)];
+  std::string label, title, scale;
+  if (page) {
+    label = json::str(*page, "label").value_or("");
+    title = json::str(*page, "title").value_or("");
+    scale = json::str(*page, "scaleName").value_or("");
+  }
+  items.push_back(title.empty() ? label : label + " \u2014 " + title);
+  items.push_back(scale.empty() ? "No scale" : scale);
+}
+
+}  // namespace
+
 std::vector<std::string> sheetItems(const SheetInputs& in) {
   std::vector<std::string> items;
-  // Until the engine has counted the sheets (or when it could not), no sheet is told of.
-  if (in.pageCount > 0) {
-    items.push_back("Sheet " + std::to_string(in.pageIndex + 1) + " of " + std::to_string(in.pageCount));
-    const Json* page = nullptr;
-    if (in.pages && in.pageIndex >= 0 && in.pageIndex < static_cast<long long>(in.pages->size()))
-      page = &(*in.pages)[static_cast<size_t>(in.pageIndex)];
-    std::string label, title, scale;
-    if (page) {
-      label = json::str(*page, "label").value_or("");
-      title = json::str(*page, "title").value_or("");
-      scale = json::str(*page, "scaleName").value_or("");
-    }
-    items.push_back(title.empty() ? label : label + " \u2014 " + title);
-    items.push_back(scale.empty() ? "No scale" : scale);
-  }
+  addSheet(items, in);
   items.push_back(in.formsNote);
   if (in.compareState) {
     auto sheet = json::integer(*in.compareState, "pageIndex").value_or(0) + 1;

@@ -16,7 +16,8 @@ inline constexpr std::string_view separator = "  \u00B7  ";
 struct SheetInputs {
   long long pageIndex = 0;
   long long pageCount = 0;
-  const std::vector<Json>* pages = nullptr;  // the mirror's page records, or null
+  // The mirror's page records; null while the sheets are counted from the file, before the engine's.
+  const std::vector<Json>* pages = nullptr;
   std::string formsNote;               // empty when the file has no form fields
   const Json* compareState = nullptr;  // the last active comparison, or null
   // The file name the document scheme gives for a document URL.

@@ -482,9 +482,11 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
     ASSERT_TRUE(first->sheet) << "the sheet is in the first frame";
     EXPECT_FALSE(first->webView) << "the web view is made after the first frame";
     auto* paint = DocTestAccess::firstSheet(*doc);
-    // The zoom the band tells while the sheet painted natively stands, long before the engine is up.
+    // The frame that shows the sheet tells the zoom it is painted at, and that zoom stands, long before the
+    // engine is up.
     test::pump(0.1);
     const std::string nativeZoom = doc->toolbar().zoomPill().title();
+    EXPECT_EQ(first->zoom, nativeZoom);
     ASSERT_TRUE(test::runUntil([&] { return !paint->showing(); }, 60));
     const Seen settled = seen();
     ASSERT_TRUE(settled.webView);
@@ -593,13 +595,14 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStripsFramesAndTheEnginesRowsTake
     std::vector<double> aspects;
     std::size_t tiles = 0;
     long long current = -1;
+    std::string status;
   };
   std::optional<Seen> first;
   std::function<void()> afterPaint = [&] {
     if (first || doc->layout().stage().get_width() <= 0) return;
     auto& strip = doc->filmstrip().strip();
     first = Seen{DocTestAccess::firstSheet(*doc)->painted(), doc->filmstrip().view().get_mapped(), !doc->pages().empty(),
-                 strip.rows(), strip.aspects(), strip.tiles().size(), strip.current()};
+                 strip.rows(), strip.aspects(), strip.tiles().size(), strip.current(), doc->statusLeftText()};
   };
   ASSERT_TRUE(openWatchingFrames(afterPaint, [&] { return first.has_value(); }, file));
   ASSERT_TRUE(first->painted) << "the sheet is in the first frame";
@@ -614,6 +617,7 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStripsFramesAndTheEnginesRowsTake
   EXPECT_DOUBLE_EQ(first->aspects[3], 1224.0 / 792);
   EXPECT_EQ(first->tiles, 4u);
   EXPECT_EQ(first->current, 0);
+  EXPECT_EQ(first->status, "Sheet 1 of 4") << "the band counts the file's sheets, their labels and scales are the engine's";
   // Once the engine has read the file, the strip has the engine's rows, and they name the sheets alike.
   ASSERT_TRUE(test::drawingRead(*doc, 4));
   auto& strip = doc->filmstrip().strip();
@@ -623,6 +627,8 @@ TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStripsFramesAndTheEnginesRowsTake
   }, 30));
   EXPECT_EQ(strip.rows(), first->rows);
   EXPECT_NE(strip.tileButton(3), nullptr);
+  EXPECT_TRUE(test::runUntil([&] { return doc->statusLeftText() == "Sheet 1 of 4  \u00B7  A-101  \u00B7  No scale"; }))
+      << doc->statusLeftText();
   Settings::setSheetsPlacement(placement);
   Settings::setSidebarVisible(sidebar);
 }
@@ -652,6 +658,7 @@ TEST_F(FirstSheetPaintTest, EngineRowsThatAgreeLeaveTheStripWhereItWasScrolled) 
   strip.pressTile(5);
   h->set_value(600);
   ASSERT_TRUE(doc->pages().empty()) << "the engine is still starting";
+  EXPECT_EQ(doc->statusLeftText(), "Sheet 6 of 40") << "the band tells of the sheet chosen";
   const auto tiles = strip.tiles();
   ASSERT_TRUE(test::drawingRead(*doc, 40));
   ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().rows().size() == 40; }, 30));

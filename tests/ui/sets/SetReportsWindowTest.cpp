@@ -75,8 +75,10 @@ TEST_F(SetReportsWindow, ExportSetSummaryWritesTheReportWhereTheSavePanelSays) {
   ASSERT_TRUE(test::runUntil([&] { return (dialog = setReportsFileDialog()) != nullptr; }, 20)) << "the save panel opens";
   EXPECT_STREQ(gtk_file_chooser_get_current_name(dialog), "Tower set summary.pdf");
   capture(*Glib::wrap(GTK_WIDGET(dialog)), "set-summary-panel.png");
-  auto start = Glib::wrap(gtk_file_chooser_get_current_folder(dialog));
-  ASSERT_TRUE(start);
+  // The panel takes its folder once it has looked the folder up, a moment after it is shown.
+  Glib::RefPtr<Gio::File> start;
+  ASSERT_TRUE(test::runUntil([&] { return (start = Glib::wrap(gtk_file_chooser_get_current_folder(dialog))) != nullptr; }, 10))
+      << "the panel starts in a folder";
   EXPECT_EQ(fs::path(start->get_path()), folder.path()) << "the set folder's parent";
   const fs::path written = folder.path() / "Tower set summary.pdf";
   gtk_file_chooser_set_current_name(dialog, written.c_str());

@@ -19,6 +19,17 @@ TEST(StatusText, BeforeAnySheetIsReported) {
   EXPECT_EQ(left(in), "Form: 3 fields") << "nothing of a sheet not counted yet, the rest as ever";
 }
 
+// Counted from the file before the engine has read its sheets: which sheet of how many, and nothing of
+// the label or scale the engine reads (no "No scale" for a drawing that may have one).
+TEST(StatusText, SheetsCountedFromTheFile) {
+  status::SheetInputs in;
+  in.pageIndex = 5;
+  in.pageCount = 2000;
+  EXPECT_EQ(left(in), "Sheet 6 of 2000");
+  in.formsNote = "Form: 3 fields";
+  EXPECT_EQ(left(in), "Sheet 6 of 2000  \u00B7  Form: 3 fields");
+}
+
 TEST(StatusText, SheetLabelTitleAndScale) {
   std::vector<Json> pages(12, Json::object());
   pages[2] = {{"label", "A-101"}, {"title", "Floor Plan"}, {"scaleName", "1:100"}};
