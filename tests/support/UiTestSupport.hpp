@@ -65,30 +65,42 @@ inline std::optional<std::string> commandOutput(const std::string& command) {
 }
 
 // Chooses `file` in a file dialog (an existing one to open, or a folder and name to save as) and waits
-// until the dialog holds it: the dialog lists the folder first,
-// which a loaded machine makes slow, and a choice made before that is lost.
+// until the dialog holds it. The dialog first looks the folder up and lists it, which a loaded machine
+// makes slow; a choice made before that is done may be lost. A choice made again starts that work over
+// (and GTK may then report the listing it dropped as "The folder contents could not be displayed"), so
+// the choice is made again only after two seconds without it, and a save dialog's folder only when the
+// dialog is in another one.
 inline bool chooseInDialog(GtkFileChooser* dialog, const std::filesystem::path& file, double seconds = 10) {
   GFile* chosen = g_file_new_for_path(file.c_str());
+  GFile* folder = g_file_get_parent(chosen);
+  const bool saving = gtk_file_chooser_get_action(dialog) == GTK_FILE_CHOOSER_ACTION_SAVE;
+  const std::string name = file.filename().string();
+  gint64 chosenAt = 0;
   bool held = runUntil(
       [&] {
         GFile* now = gtk_file_chooser_get_file(dialog);
-        bool same = now && g_file_equal(now, chosen);
+        const bool same = now && g_file_equal(now, chosen);
         if (now) g_object_unref(now);
-        if (!same) {
-          if (gtk_file_chooser_get_action(dialog) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+        if (same) return true;
+        const gint64 at = g_get_monotonic_time();
+        if (chosenAt == 0 || at - chosenAt > 2 * G_USEC_PER_SEC) {
+          chosenAt = at;
+          if (saving) {
             // A save dialog takes a folder and a name; the file need not exist yet.
-            GFile* folder = g_file_get_parent(chosen);
-            gtk_file_chooser_set_current_folder(dialog, folder, nullptr);
-            g_object_unref(folder);
-            gtk_file_chooser_set_current_name(dialog, file.filename().c_str());
+            GFile* current = gtk_file_chooser_get_current_folder(dialog);
+            const bool there = current && g_file_equal(current, folder);
+            if (current) g_object_unref(current);
+            if (!there) gtk_file_chooser_set_current_folder(dialog, folder, nullptr);
+            gtk_file_chooser_set_current_name(dialog, name.c_str());
           } else {
             gtk_file_chooser_set_file(dialog, chosen, nullptr);
           }
-          pump(0.1);
         }
-        return same;
+        pump(0.1);
+        return false;
       },
       seconds);
+  g_object_unref(folder);
   g_object_unref(chosen);
   return held;
 }

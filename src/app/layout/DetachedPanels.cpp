@@ -25,13 +25,25 @@ namespace quova {
 using layout::Section;
 
 namespace {
+// The time of the last key press or click the display has seen (X11), or 0.
+guint32 lastUserTime() {
+#ifdef GDK_WINDOWING_X11
+  GdkDisplay* display = gdk_display_get_default();
+  if (display && GDK_IS_X11_DISPLAY(display)) return gdk_x11_display_get_user_time(display);
+#endif
+  return 0;
+}
+
 // Brings `key` back to the front of the keyboard when showing a panel took it: a panel never takes the
-// focus from the document window.
+// focus from the document window. A key or click after the panel was shown may have taken the keyboard
+// elsewhere on purpose (Ctrl+Tab to the panel), and is left where it went.
 void keepKey(std::weak_ptr<Doc> weak) {
+  const guint32 shownAt = lastUserTime();
   for (int delay : {60, 250}) {
     Glib::signal_timeout().connect_once(
-        [weak] {
+        [weak, shownAt] {
           auto doc = weak.lock();
+          if (lastUserTime() != shownAt) return;
           if (doc && !doc->window().is_active() && doc->window().get_visible()) doc->window().present();
         },
         delay);
