@@ -88,7 +88,7 @@ const [first, , last] = seen;
 const each = (key) => (last.total[key] - first.total[key]) / (last.count - first.count);
 console.log(`  each added drawing: ${mb(each('total'))} in all (aim 50 MB): main ${mb(each('main'))}, the web process ${mb(each('web'))}, ` +
             `other ${mb(each('other'))}; load average ${loadAverage()} at the end`);
-result({ name: 'tabs_memory.each_added_drawing', figure: each('total') / 1048576, unit: 'MiB', under: 50, note: `PSS of every process; ${COUNT} copies of the sample` });
+result({ name: 'tabs_memory.each_added_drawing', figure: each('total') / 1048576, unit: 'MiB', under: 50, note: `PSS of every process; ${COUNT} drawings: the sample, 500 sheets, the 50 MB drawing, ${COUNT - 3} more copies of the sample` });
 
 await app.stop();
 rmSync(work, { recursive: true, force: true });
