@@ -152,8 +152,7 @@ TEST_F(PdfACopyWindow, KeepingAttachmentsAsksForANewCheckAndMakesAPart3CopyWhile
   waitForReport(*opened);
   ASSERT_TRUE(opened->ready());
 
-  test::clickWidget(input, opened->keep());
-  ASSERT_TRUE(test::runUntil([&] { return opened->keep().get_active(); }, 5));
+  ASSERT_TRUE(test::clickUntil(input, opened->keep(), [&] { return opened->keep().get_active(); }));
   EXPECT_FALSE(opened->ready());
   EXPECT_FALSE(opened->saveAsButton().is_sensitive());
   EXPECT_EQ(std::string(opened->result().get_text()), "Not checked yet");
