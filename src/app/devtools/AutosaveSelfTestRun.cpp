@@ -13,6 +13,7 @@
 #include "core/devtools/AutosaveSelfTest.hpp"
 #include "core/devtools/Watchdog.hpp"
 #include "core/document/Autosave.hpp"
+#include "core/document/ModelMirror.hpp"
 
 namespace quova::AutosaveSelfTestRun {
 
@@ -108,11 +109,15 @@ bool pageShown(Doc& doc) {
       return false;
     case AutosaveSelfTest::Take::TakeOnly:
       return true;
-    case AutosaveSelfTest::Take::RecoveryCheck: {
-      WeakDoc weak = doc.weak_from_this();
-      autosaveTestLater(AutosaveSelfTest::kRecoveryDelaySeconds, [weak] { autosaveTestRecoveryCheck(weak); });
+    case AutosaveSelfTest::Take::RecoveryCheck:
+      // The sheet shows before the engine has handed over the recovered markups (much later on a busy
+      // machine): the check waits until the window has them and knows the document is changed. One that
+      // never becomes changed is a failure of the recovery, told as the wait running out.
+      autosaveTestWait(
+          doc.weak_from_this(), "the recovered markups",
+          [](Doc& d) { return d.isDirty() && d.mirror().modelRev().has_value() && !d.mirror().modelLoading(); },
+          autosaveTestNow(), [](Doc& d) { autosaveTestRecoveryCheck(d.weak_from_this()); });
       return true;
-    }
     case AutosaveSelfTest::Take::WriteCheck:
       autosaveTestWriteCheck(doc, *mode);
       return true;

@@ -21,7 +21,6 @@ namespace quova::AutosaveSelfTest {
 
 inline constexpr double kPollSeconds = 0.2;
 inline constexpr double kWaitLimitSeconds = 30;
-inline constexpr double kRecoveryDelaySeconds = 0.5;
 inline constexpr double kReportDelaySeconds = 0.3;
 
 // The argument after the first "--autosavetest"; none when the flag is absent or last.
