@@ -44,17 +44,23 @@
 
 namespace quova::QAShots {
 
-void capture(Gtk::Window* window, const std::string& path) {
-  if (!window) {
-    std::fprintf(stderr, "[screenshot] %s capture failed\n", path.c_str());
-    return;
-  }
-  auto size = ScreenshotRun::capture(*window, path);
+namespace {
+void reportCapture(const std::string& path,
+                   const std::expected<std::pair<int, int>, ScreenshotRun::CaptureFailure>& size) {
   if (size)
     std::fprintf(stderr, "[screenshot] %s %dx%d\n", path.c_str(), size->first, size->second);
   else
     std::fprintf(stderr, "[screenshot] %s %s\n", path.c_str(),
                  size.error() == ScreenshotRun::CaptureFailure::Write ? "write failed" : "capture failed");
+}
+}  // namespace
+
+void capture(Gtk::Window* window, const std::string& path) {
+  if (!window) {
+    std::fprintf(stderr, "[screenshot] %s capture failed\n", path.c_str());
+    return;
+  }
+  reportCapture(path, ScreenshotRun::capture(*window, path));
 }
 
 std::string picturePath(const std::string& out, const std::string& suffix) {
@@ -243,16 +249,19 @@ void qashotsGeneralCapture(Doc& doc, const std::string& id, const std::string& o
   const std::string path = picturePath(out, "sheet");
   if (auto* shown = Sheet::shownBy(doc.window())) {
     // A loaded machine may show the sheet later than the capture's moment: it is pictured once it has
-    // been laid out (5 s at most), and the run waits for it.
-    if ((!shown->get_mapped() || shown->get_width() <= 0) && triesLeft > 1) {
+    // been laid out and drawn (5 s at most), and the run waits for it.
+    const auto later = [&doc, &id, &out, triesLeft] {
       auto done = ScreenshotRun::holdQuitUntilDone(std::weak_ptr<const void>(doc.weak_from_this()));
       qashotsAfter(0.2, doc.weak_from_this(), [id, out, triesLeft, done](Doc& d) {
         qashotsGeneralCapture(d, id, out, triesLeft - 1);
         done();
       });
-      return;
-    }
-    capture(shown, path);
+    };
+    if ((!shown->get_mapped() || shown->get_width() <= 0) && triesLeft > 1) return later();
+    auto size = ScreenshotRun::capture(*shown, path);
+    // Mapped but not drawn yet: nothing to picture.
+    if (!size && size.error() == ScreenshotRun::CaptureFailure::Capture && triesLeft > 1) return later();
+    reportCapture(path, size);
     AXAudit::dialog(id, *shown);
     if (auto* sheet = dynamic_cast<Sheet*>(shown)) sheet->end(0);
     return;
