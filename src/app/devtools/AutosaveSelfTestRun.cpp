@@ -71,10 +71,9 @@ void autosaveTestSaveAndReport(Doc& doc) {
                    });
 }
 
-void autosaveTestRecoveryCheck(const WeakDoc& weak) {
-  auto doc = weak.lock();
-  if (!doc) return;
-  doc->evaluateText(std::string(AutosaveSelfTest::contentsScript()), [weak](std::optional<std::string> contents) {
+void autosaveTestRecoveryCheck(Doc& doc) {
+  WeakDoc weak = doc.weak_from_this();
+  doc.evaluateText(std::string(AutosaveSelfTest::contentsScript()), [weak](std::optional<std::string> contents) {
     auto d = weak.lock();
     if (!d) return;
     autosaveTestSay(AutosaveSelfTest::recoveredLine(d->isDirty(), contents));
@@ -116,7 +115,7 @@ bool pageShown(Doc& doc) {
       autosaveTestWait(
           doc.weak_from_this(), "the recovered markups",
           [](Doc& d) { return d.isDirty() && d.mirror().modelRev().has_value() && !d.mirror().modelLoading(); },
-          autosaveTestNow(), [](Doc& d) { autosaveTestRecoveryCheck(d.weak_from_this()); });
+          autosaveTestNow(), autosaveTestRecoveryCheck);
       return true;
     case AutosaveSelfTest::Take::WriteCheck:
       autosaveTestWriteCheck(doc, *mode);
