@@ -70,7 +70,6 @@ DevEntries DevEntries::built() {
   e.launch(LaunchStep::DocToolsLaunch).add("DocTools.launch", [](AppDelegate& app) { return DocToolsRuns::launch(app); });
   e.document(LaunchStep::CommonHooks).add("DocTools.devLaunch", [](Doc& doc) { return DocToolsRuns::devLaunch(doc); });
   e.launch(LaunchStep::AfterLaunchAids).add("AXAudit.afterLaunch", [](AppDelegate& app) { return AXAudit::afterLaunch(app); });
-  e.launch(LaunchStep::AfterLaunchAids).add("KeyboardAids.afterLaunch", [](AppDelegate& app) { return KeyboardNavigation::afterLaunch(app); });
   e.document(LaunchStep::CommonHooks).add("SplitMenu.devLaunch", [](Doc& doc) { return SplitRun::run(doc); });
   e.document(LaunchStep::CommonHooks).add("OverlayMenu.devLaunch", [](Doc& doc) { return OverlaySelfTestRun::devLaunch(doc); });
   e.document(LaunchStep::CommonHooks).add("SearchController.devLaunch", [](Doc& doc) { return SearchLaunch::devLaunch(doc); });
@@ -162,6 +161,10 @@ DevEntries DevEntries::built() {
   });
   aids.add("Profiles.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string& out) {
     ProfilesScreenshotAid::run(doc, out);
+    return false;
+  });
+  aids.add("KeyboardAids.screenshotAid", [](AppDelegate&, const std::shared_ptr<Doc>& doc, const std::string&) {
+    KeyboardNavigation::captureAid(doc);
     return false;
   });
   return e;

@@ -126,9 +126,8 @@ bool launch(AppDelegate& app) {
   return true;
 }
 
-bool afterLaunch(AppDelegate& app) {
-  if (!app.args().has("--screenshot") || app.docs().empty()) return false;
-  std::weak_ptr<Doc> weak = app.docs().front();
+void captureAid(const std::shared_ptr<Doc>& doc) {
+  std::weak_ptr<Doc> weak = doc;
   if (const char* card = g_getenv("QUOVA_SCREENSHOT_SHORTCUTS")) {
     Glib::signal_timeout().connect_once(
         [weak, filter = std::string(card)] {
@@ -165,7 +164,6 @@ bool afterLaunch(AppDelegate& app) {
         },
         2800);
   }
-  return false;
 }
 
 void toggleShortcutsCard(AppDelegate& app) {

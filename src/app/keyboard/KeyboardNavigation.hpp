@@ -31,11 +31,11 @@ bool installed(Gtk::Window& window);
 // feed to standard output and answers true (the launch then ends with status 0, before any window).
 bool launch(AppDelegate& app);
 
-// Developer aids for captures, once at the end of a launch with "--screenshot" and a document: after
-// 2.6 s QUOVA_SCREENSHOT_SHORTCUTS shows the card (a value other than "1" is typed into its filter);
-// after 2.8 s QUOVA_SCREENSHOT_FOCUS ("cycle:N", N from 1) moves the keyboard N panes on and writes
-// "[screenshot] focus: <pane>" to standard error. Never ends the launch.
-bool afterLaunch(AppDelegate& app);
+// Developer aids for captures, started with the other capture aids once the window has drawn its first
+// sheet (by then the keyboard is in the drawing): after 2.6 s QUOVA_SCREENSHOT_SHORTCUTS shows the card
+// (a value other than "1" is typed into its filter); after 2.8 s QUOVA_SCREENSHOT_FOCUS ("cycle:N", N
+// from 1) moves the keyboard N panes on and writes "[screenshot] focus: <pane>" to standard error.
+void captureAid(const std::shared_ptr<Doc>& doc);
 
 // Shows or hides the shortcut card on the focused document; beeps with none.
 void toggleShortcutsCard(AppDelegate& app);

@@ -68,7 +68,7 @@ constexpr std::string_view kCommonHooks[] = {"BatchCompare.devLaunch", "SearchCo
                                              "DocTools.devLaunch",     "PageTools.devLaunch",
                                              "BugReport.devLaunch",    "OCR.devLaunch"};
 constexpr std::string_view kOfferCrashReport[] = {"BugReport.offerAfterCrash"};
-constexpr std::string_view kAfterLaunchAids[] = {"AXAudit.afterLaunch", "KeyboardAids.afterLaunch"};
+constexpr std::string_view kAfterLaunchAids[] = {"AXAudit.afterLaunch"};
 
 // The aids of the drawing window's features that come after the application's own.
 constexpr std::string_view kCaptureAids[] = {
@@ -78,7 +78,7 @@ constexpr std::string_view kCaptureAids[] = {
     "Redaction.screenshotAid",   "OverlayMenu.screenshotAid",    "Profiles.screenshotAid",
     "Doc.historyScreenshotAid",  "InspectorSections.screenshotAid", "QAShots.screenshotAid",
     "Help.screenshotAid",        "BugReport.screenshotAid",      "FilmstripController.screenshotAid",
-    "MarkupsList.screenshotAid", "Legend.screenshotAid",
+    "MarkupsList.screenshotAid", "Legend.screenshotAid",       "KeyboardAids.screenshotAid",
 };
 
 }  // namespace

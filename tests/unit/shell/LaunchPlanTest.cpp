@@ -268,7 +268,7 @@ TEST(LaunchPlan, EachStepAsksItsEntriesInTheirOrder) {
   EXPECT_EQ(order(S::CommonHooks),
             (V{"BatchCompare.devLaunch", "SearchController.devLaunch", "SplitMenu.devLaunch", "OverlayMenu.devLaunch",
                "DocTools.devLaunch", "PageTools.devLaunch", "BugReport.devLaunch", "OCR.devLaunch"}));
-  EXPECT_EQ(order(S::AfterLaunchAids), (V{"AXAudit.afterLaunch", "KeyboardAids.afterLaunch"}));
+  EXPECT_EQ(order(S::AfterLaunchAids), V{"AXAudit.afterLaunch"});
   EXPECT_TRUE(order(S::OpenDocument).empty());
   const auto aids = captureAidOrder();
   ASSERT_GE(aids.size(), 18u);
