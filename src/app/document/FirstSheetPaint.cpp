@@ -15,6 +15,7 @@
 
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/InvertDrawing.hpp"
+#include "core/support/BackgroundThreads.hpp"
 #include "core/shell/DevMode.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/process/StartupTiming.hpp"
@@ -93,6 +94,8 @@ void firstSheetReadPages(PopplerDocument* document, filesheets::Report& report, 
   upTo = std::min(upTo, report.count);
   report.pages.reserve(upTo);
   for (std::size_t i = report.pages.size(); i < upTo; ++i) {
+    // The application's end waits for this thread: it stops here, its pages left unread.
+    if (BackgroundThreads::stopping()) return;
     filesheets::Page read;
     GObjectPtr<PopplerPage> page(poppler_document_get_page(document, static_cast<int>(i)));
     if (page) {
@@ -206,7 +209,7 @@ void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, f
   }
   aheadSlot() = ahead;
   StartupTiming::mark("first sheet rendered ahead of its window");
-  std::thread([ahead, file, width, height, insets, scale] {
+  BackgroundThreads::run([ahead, file, width, height, insets, scale] {
     GObjectPtr<PopplerDocument> rest;
     auto result = std::make_unique<FirstSheetRendered>(firstSheetRender(file, 0, width, height, insets, std::max(1, scale), &rest));
     std::optional<filesheets::Report> sheets = rest ? result->sheets : std::nullopt;
@@ -227,7 +230,7 @@ void FirstSheetPaint::renderAhead(const fs::path& file, int width, int height, f
     std::lock_guard hold(ahead->lock);
     if (ahead->owner.expired()) ahead->sheets = std::move(sheets);
     else handBackSheets(ahead->owner, std::move(*sheets));
-  }).detach();
+  });
 }
 
 bool FirstSheetPaint::aheadWaitingForLaunch() {
@@ -400,7 +403,7 @@ void FirstSheetPaint::render() {
   std::weak_ptr<Shared> weak = shared_;
   // The pages are read with the painting's first render (and again should that one be let go).
   const bool sheets = !sheetsShown_;
-  std::thread([weak, file = *file_, request, width, height, insets, scale, sheets] {
+  BackgroundThreads::run([weak, file = *file_, request, width, height, insets, scale, sheets] {
     GObjectPtr<PopplerDocument> rest;
     auto* result = new FirstSheetRendered(firstSheetRender(file, request, width, height, insets, scale, sheets ? &rest : nullptr));
     std::optional<filesheets::Report> more = rest ? result->sheets : std::nullopt;
@@ -409,7 +412,7 @@ void FirstSheetPaint::render() {
     firstSheetReadPages(rest.get(), *more, more->count);
     rest.reset();
     handBackSheets(weak, std::move(*more));
-  }).detach();
+  });
 }
 
 void FirstSheetPaint::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {

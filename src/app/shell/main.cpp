@@ -1,6 +1,7 @@
 #include "app/shell/AppDelegate.hpp"
 #include "app/support/LogWriter.hpp"
 #include "core/support/AppLog.hpp"
+#include "core/support/BackgroundThreads.hpp"
 #include "core/support/BugReport.hpp"
 #include "platform/crash/CrashWriter.hpp"
 #include "platform/process/HeapRelease.hpp"
@@ -14,5 +15,8 @@ int main(int argc, char** argv) {
   if (!quova::CrashWriter::install(crashes, quova::BugReport::version().first))
     quova::AppLog::record({quova::AppLog::Clock::now(), "warning", "quova",
                            "[crash] no crash report can be written to " + crashes.string()});
-  return quova::AppDelegate::shared().run(argc, argv);
+  const int status = quova::AppDelegate::shared().run(argc, argv);
+  // The threads still reading drawings end before the libraries they are in are torn down by the exit.
+  quova::BackgroundThreads::finish();
+  return status;
 }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <memory>
-#include <thread>
 
+#include "core/support/BackgroundThreads.hpp"
 #include "platform/glib/GLibPtr.hpp"
 #include "platform/loop/MainLoop.hpp"
 
@@ -22,19 +22,23 @@ std::optional<std::int64_t> of(const std::filesystem::path& file) {
 
 Counts read(const std::vector<std::string>& paths) {
   Counts counts;
-  for (const auto& path : paths)
+  for (const auto& path : paths) {
+    if (BackgroundThreads::stopping()) break;
     if (auto n = of(path)) counts[path] = *n;
+  }
   return counts;
 }
 
 void count(std::vector<std::string> paths, std::function<void(Counts)> done) {
-  // Detached: the main loop never joins it, so a slow file holds up nothing but its own answer.
-  std::thread([paths = std::move(paths), done = std::move(done)]() mutable {
+  // The main loop never waits for it, so a slow file holds up nothing but its own answer; the application's
+  // end does, after the file being read.
+  BackgroundThreads::run([paths = std::move(paths), done = std::move(done)]() mutable {
     // Background work: the thread yields to the application's own (a nice value of 10 for itself).
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     auto counts = std::make_shared<Counts>(read(paths));
+    if (BackgroundThreads::stopping()) return;
     runOnMain([counts, done = std::move(done)] { done(std::move(*counts)); });
-  }).detach();
+  });
 }
 
 }  // namespace quova::PageCounts

@@ -3,8 +3,11 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include "core/support/BackgroundThreads.hpp"
 #include "platform/files/RecentsServices.hpp"
 #include "platform/pdf/PageCounts.hpp"
 #include "tests/support/MainLoop.hpp"
@@ -52,6 +55,22 @@ TEST(PageCounts, FilesThatOpenAreCountedOnAWorkerAndTheAnswerComesOnTheMainLoop)
   ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
   EXPECT_EQ(*answer, (PageCounts::Counts{{pdf, 2}}));
   EXPECT_EQ(answeredOn, std::this_thread::get_id());
+}
+
+TEST(PageCounts, QuittingWhileFilesAreCountedStopsAfterTheFileBeingReadAndExitsCleanly) {
+  // A thread left inside poppler while the exit tears poppler down crashes the quitting application.
+  EXPECT_EXIT(
+      {
+        const std::string pdf = QUOVA_SOURCE_DIR "/tests/fixtures/outline.pdf";
+        std::atomic<bool> answered{false};
+        PageCounts::count(std::vector<std::string>(100000, pdf), [&](PageCounts::Counts) { answered = true; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (BackgroundThreads::running() != 1) std::_Exit(2);
+        // Reading all of them would take minutes: the reading stops after the file it is in.
+        const bool ended = BackgroundThreads::finish(std::chrono::seconds(5));
+        std::exit(ended && !answered ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
