@@ -16,7 +16,10 @@ quova --printset "$set_dir" set.pdf '{"cover":true}'
 expect_status 0
 grep -E '^\[set\] printset done set\.pdf pages 4 files 3 cover 1 copies 0 in [0-9]+ ms$' "$E2E_TMP/err" >/dev/null \
   || fail "no line of the set print's end"
-[ "$(tail -n 1 "$E2E_TMP/err" | cut -c1-45)" = "[set] printset done set.pdf pages 4 files 3 c" ] || fail "the run does not end with its line"
+# The run's lines end with it; the engine's own log lines (a file's bytes let go after 3 s unused) may
+# still come after it on a busy machine.
+[ "$(grep '^\[set\] ' "$E2E_TMP/err" | tail -n 1 | cut -c1-45)" = "[set] printset done set.pdf pages 4 files 3 c" ] \
+  || fail "the run does not end with its line"
 expect_line '[set] printset A-101.pdf {"pages":1}'
 [ "$(pdfinfo set.pdf | sed -n 's/^Pages: *//p')" = 4 ] || fail "the set's PDF is not 4 pages"
 pdftotext -f 1 -l 1 -layout set.pdf cover.txt || fail "pdftotext can't read the cover"
