@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/shell/AppDelegate.hpp"
 #include "app/support/LogWriter.hpp"
 #include "core/support/AppLog.hpp"
@@ -17,6 +20,12 @@ int main(int argc, char** argv) {
                            "[crash] no crash report can be written to " + crashes.string()});
   const int status = quova::AppDelegate::shared().run(argc, argv);
   // The threads still reading drawings end before the libraries they are in are torn down by the exit.
-  quova::BackgroundThreads::finish();
+  if (!quova::BackgroundThreads::finish()) {
+    // One is in a call that does not stop (a sheet that inflates to gigabytes, drawn ahead of its
+    // window): tearing its library down under it would crash the process. The application has written
+    // what it keeps by now, so the process ends without the libraries' teardown.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

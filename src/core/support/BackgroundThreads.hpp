@@ -17,9 +17,9 @@ void run(std::function<void()> work);
 bool stopping();
 
 // Ends the background work: `stopping` answers true from now on, and this waits until every thread
-// started by `run` has returned, `limit` at most (a thread stuck in a call that never returns does not
-// keep the application from ending). Whether none is left running.
-bool finish(std::chrono::milliseconds limit = std::chrono::seconds(10));
+// started by `run` has returned, `limit` at most (a thread in a long call that cannot be stopped, a
+// sheet being drawn, does not hold the application's end for long). Whether none is left running.
+bool finish(std::chrono::milliseconds limit = std::chrono::seconds(2));
 
 // The threads started by `run` that have not yet returned.
 std::size_t running();
