@@ -11,7 +11,6 @@
 #include <mutex>
 #include <utility>
 #include <string>
-#include <thread>
 
 #include "core/foundation/FileSettingsStore.hpp"
 #include "core/foundation/InvertDrawing.hpp"
