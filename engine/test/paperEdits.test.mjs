@@ -57,7 +57,7 @@ test('two blank sheets after the third are one undo step, told as new sheets, an
   const e = await openedEngine(DOC, await makePdf({ count: 5 }));
   const answer = JSON.parse(await e.quova.insertBlankPage({ size: 'archD', orientation: 'landscape', at: 3, count: 2 }));
   assert.deepEqual(answer, { inserted: 2, at: 3 });
-  assert.deepEqual(lastPages(e.of), { reason: 'insert', count: 7, current: 3, order: [0, 1, 2, null, null, 3, 4], rotated: [], resized: [] });
+  assert.deepEqual(lastPages(e.of), { reason: 'insert', count: 7, current: 3, order: [0, 1, 2, null, null, 3, 4], rotated: [], resized: [], dirty: true });
   await e.quova.save();
   const saved = e.server.store.get(DOC);
   assert.equal(qpdfCheck(saved).status, 0, qpdfCheck(saved).output);
@@ -83,7 +83,7 @@ test('a sheet resized to ARCH D carries its markups and keeps a length measureme
   const before = Object.fromEntries(model(e.quova).markups.map((m) => [m.id, m.measureText]));
   const answer = JSON.parse(await e.quova.resizePages([0, 1], { paper: 'archD', orientation: 'same', content: 'fit', position: 'centre' }));
   assert.deepEqual(answer, { resized: 2 });
-  assert.deepEqual(lastPages(e.of), { reason: 'resize', count: 2, current: 0, order: [0, 1], rotated: [], resized: [0, 1] });
+  assert.deepEqual(lastPages(e.of), { reason: 'resize', count: 2, current: 0, order: [0, 1], rotated: [], resized: [0, 1], dirty: true });
   const after = model(e.quova);
   const s = 1728 / 612;
   const byId = Object.fromEntries(after.markups.map((m) => [m.id, m]));

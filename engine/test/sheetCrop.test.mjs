@@ -83,7 +83,7 @@ test('a crop of two sheets is one undo step told as "pages", saved soundly with 
   assert.deepEqual(answer, { cropped: 2 });
   const { type, ...told } = e.of('pages').at(-1);
   assert.equal(type, 'pages');
-  assert.deepEqual(told, { reason: 'crop', count: 3, current: 0, order: [0, 1, 2], rotated: [], resized: [1, 2] });
+  assert.deepEqual(told, { reason: 'crop', count: 3, current: 0, order: [0, 1, 2], rotated: [], resized: [1, 2], dirty: true });
   await e.quova.save();
   const saved = e.server.store.get(DOC);
   assert.equal(qpdfCheck(saved).status, 0, qpdfCheck(saved).output);

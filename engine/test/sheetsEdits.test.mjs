@@ -78,7 +78,7 @@ test('deleting sheets takes their markups, saves a sound file without them, and 
   e.quova.applyEdits([rect('on-1', 1), rect('on-2', 2), rect('on-4', 4)]);
   await e.quova.goTo(3);
   await e.quova.deletePages([1, '3']);
-  assert.deepEqual(lastPages(e.of), { reason: 'delete', count: 3, current: 2, order: [0, 2, 4], rotated: [], resized: [] });
+  assert.deepEqual(lastPages(e.of), { reason: 'delete', count: 3, current: 2, order: [0, 2, 4], rotated: [], resized: [], dirty: true });
   assert.deepEqual(await stateOf(e), { widths: [100, 300, 500], markups: [['on-2', 1], ['on-4', 2]] });
   assert.equal(e.engine.dirty, true);
   await e.quova.save();
@@ -108,13 +108,49 @@ test('deleting sheets takes their markups, saves a sound file without them, and 
   await assert.rejects(e.quova.deletePages([7]), /no sheet 7/);
 });
 
+test('a save made once a sheet edit\'s new file is read, before its "pages" message, is told in that message', async () => {
+  const e = await openedEngine(DOC, await sized(3));
+  const goTo = e.view.goTo;
+  let saved = null;
+  // The edit goes to its sheet once the new file is read: the save is made there, as a user's Save can.
+  e.view.goTo = (i) => {
+    saved ??= e.quova.save();
+    return saved.then(() => goTo(i));
+  };
+  await e.quova.deletePages([1]);
+  assert.equal(lastPages(e.of).dirty, false);
+  assert.equal(e.engine.dirty, false);
+  assert.deepEqual(await widths(e.server.store.get(DOC)), [100, 300]);
+  e.view.goTo = goTo;
+  await e.quova.deletePages([0]);
+  assert.equal(lastPages(e.of).dirty, true, 'with no save in between, the document is changed');
+});
+
+test('a save asked while a sheet edit\'s new file is still read writes its markups and leaves the document saved', async () => {
+  const e = await openedEngine(DOC, await withMarkup(3, 100), { caps: { modelDeltas: true, chunkedLoad: true, chunkSize: 1 } });
+  e.quova.applyEdits([rect('mine', 2)]);
+  const show = e.view.show;
+  let saved = null;
+  // The new file's first sheet is shown before its markups are read: the save is asked there.
+  e.view.show = (...args) => {
+    saved ??= e.quova.save();
+    return show(...args);
+  };
+  await e.quova.deletePages([1]);
+  await saved;
+  assert.equal(e.engine.dirty, false);
+  assert.equal(e.of('saved').at(-1).dirty, false);
+  const again = await openedEngine(OTHER, e.server.store.get(DOC));
+  assert.deepEqual(model(again.quova).markups.map((r) => [r.id, r.page]).sort(), [['from-other', 0], ['mine', 1]]);
+});
+
 test('inserting a PDF puts its pages with their markups after the sheet named, as one undo step', async () => {
   const other = await withMarkup(2, 1000);
   const e = await openedEngine(DOC, await sized(3));
   e.server.store.set(OTHER, other);
   e.quova.applyEdits([rect('mine', 2)]);
   await e.quova.insertPages(OTHER, { after: 0 });
-  assert.deepEqual(lastPages(e.of), { reason: 'insert', count: 5, current: 1, order: [0, null, null, 1, 2], rotated: [], resized: [] });
+  assert.deepEqual(lastPages(e.of), { reason: 'insert', count: 5, current: 1, order: [0, null, null, 1, 2], rotated: [], resized: [], dirty: true });
   assert.deepEqual(await stateOf(e), { widths: [100, 1000, 1100, 200, 300], markups: [['from-other', 1], ['mine', 4]] });
   await e.quova.save();
   const saved = e.server.store.get(DOC);

@@ -301,7 +301,6 @@ export function savingOf(core) {
   // and saving a certified file at all, needs the caller's leave.
   async function runSave(opts) {
     const t0 = Date.now();
-    const startRev = model.rev;
     const fail = (body) => {
       post({ type: 'saveFailed', status: 0, ...body });
       return new Error(body.message);
@@ -312,6 +311,8 @@ export function savingOf(core) {
     } catch (e) {
       throw fail({ message: messageOf(e) });
     }
+    // What the model holds from here on is written: the markups read while the save waited for them too.
+    const startRev = model.rev;
     const how = saveModeFor(opts);
     const folded = how.mode === 'rewrite' ? grownBy().updates : 0;
     const certified = certifiedPlan(how);

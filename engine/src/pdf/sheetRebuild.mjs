@@ -65,7 +65,9 @@ export async function rebuildSheets(ctx, label, edit, how) {
     model.undoStack = stacks.undo;
     model.redoStack = stacks.redo;
     await ctx.view.goTo(Math.max(0, Math.min(ctx.document.pageCount - 1, current)));
-    ctx.post({ type: 'pages', reason, count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: resized || [] });
+    // A save can be made while the new file is shown and before this message: it wrote the edit, so
+    // the message says whether the document is still changed.
+    ctx.post({ type: 'pages', reason, count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: resized || [], dirty: ctx.document.dirty });
   };
   // What could be undone before the edit: undone, the edit leaves the document as it was, and so that
   // history again. Below the edit itself nothing is reached without undoing the edit first.

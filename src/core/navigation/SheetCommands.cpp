@@ -165,6 +165,7 @@ SheetCommands::PagesChange SheetCommands::pagesChange(const Json& message) {
   if (const Json* current = json::member(message, "current"); current && current->is_number_integer())
     c.current = json::asInteger(*current);
   c.reason = json::str(message, "reason").value_or("");
+  c.changed = json::boolean(message, "dirty").value_or(true);
   bool unchanged = true;
   for (std::size_t n = 0; n < c.map.size(); ++n)
     if (c.map[n] != std::optional<long long>(static_cast<long long>(n))) unchanged = false;
@@ -338,7 +339,7 @@ void SheetCommands::pageOperation(const std::string& name, const char* body, con
 
 void SheetCommands::pagesChanged(const Json& message) {
   const PagesChange c = pagesChange(message);
-  host_.markDirty();
+  if (c.changed) host_.markDirty();
   host_.setCountAndCurrent(c.count, c.current);
   if (!c.syncEcho) host_.clearSearch();
   switch (c.selection) {

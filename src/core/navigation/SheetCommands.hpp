@@ -143,6 +143,8 @@ class SheetCommands : public std::enable_shared_from_this<SheetCommands> {
     std::optional<long long> current;
     std::string reason;
     bool syncEcho = false;
+    // False when the engine says the document is saved: a save made after the edit and before its message.
+    bool changed = true;
     std::vector<long long> thumbnails;          // the sheets whose thumbnails are asked for, ascending
     // Whether the selection becomes the new current sheet alone (else it is left as it is); an insert
     // keeps a pending selection.

@@ -134,12 +134,8 @@ TEST_F(CropPagesWindow, ARectangleDrawnOnTheSheetBringsItsMarginsBackAndTheCropI
   EXPECT_NEAR(frames[0]["w"].get<double>(), w - exact.left - exact.right, 0.01);
   EXPECT_EQ(frames[1]["w"].get<double>(), w) << "this sheet alone";
   EXPECT_EQ(stored["cropOptions"]["units"], "mm");
-  // The cropped file is opened again and its markups are read in the background: a save made while they
-  // still come in leaves the window changed (the model moved under the save), so the save waits for them.
-  ASSERT_TRUE(test::runUntil([&] {
-    const auto model = test::evaluate(*doc, "window.quova.getModel()");
-    return model && model->is_object() && !json::boolean(*model, "loading").value_or(false);
-  }, 60));
+  // Saved at once, while the cropped file's markups may still be read and before the crop's "pages"
+  // message: the save writes them, and the window ends saved.
   ASSERT_TRUE(doc->save());
   ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 60));
   const auto info = test::commandOutput("pdfinfo -box -f 1 -l 1 '" + (folder.path() / "Plans.pdf").string() + "'");

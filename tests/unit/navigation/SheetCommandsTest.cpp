@@ -374,6 +374,7 @@ TEST(SheetCommands, ThePagesMessageSetsCountCurrentSearchThumbnailsAndSelection)
     bool searchCleared;
     std::vector<long long> thumbnails;
     Sel pendingAfter;
+    bool changed = true;
   };
   const Case cases[] = {
       // A sync echo: same count, same order.
@@ -387,13 +388,18 @@ TEST(SheetCommands, ThePagesMessageSetsCountCurrentSearchThumbnailsAndSelection)
        {0, 1}, std::nullopt},
       {R"({"reason":"trimmed","order":[0,2],"count":2,"current":1})", Sel{{0}}, 2, 1, true, {}, Sel{{1}}},
       {R"({"order":"bad","count":"3","current":2.5,"reason":7})", Sel{{0}}, std::nullopt, std::nullopt, true, {}, Sel{{0}}},
+      // A save made after the edit and before its message: the window stays saved.
+      {R"({"reason":"crop","order":[0,1],"count":2,"current":0,"resized":[0],"dirty":false})", std::nullopt, 2, 0, true, {0},
+       std::nullopt, false},
+      {R"({"reason":"crop","order":[0,1],"count":2,"current":0,"resized":[0],"dirty":true})", std::nullopt, 2, 0, true, {0},
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SheetCmdWindow w;
     w.current = 4;
     w.pending = c.pendingBefore;
     w.commands()->pagesChanged(*json::parse(c.message));
-    EXPECT_TRUE(w.dirty) << c.message;
+    EXPECT_EQ(w.dirty, c.changed) << c.message;
     ASSERT_EQ(w.counts.size(), 1u);
     EXPECT_EQ(w.counts[0], std::make_pair(c.count, c.current)) << c.message;
     EXPECT_EQ(w.searchCleared == 1, c.searchCleared) << c.message;
