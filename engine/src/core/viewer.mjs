@@ -37,6 +37,9 @@ export function makeDomView(host, { stage, pagesEl }) {
   let zoom = 1;
   let fitMode = 'page';   // a document opens with its whole first sheet in view
   let current = 0;
+  // The scroll position a goTo left the stage at: while the stage stays there, the sheet gone to stays
+  // current, also when it is so small that the sheet after it reaches the middle of the view.
+  let heldAt = null;
   let renderChain = Promise.resolve();
   let optionalContent = null;
   let insets = { left: 0, top: 0, right: 0, bottom: 0 };  // covered by floating panels
@@ -177,8 +180,10 @@ export function makeDomView(host, { stage, pagesEl }) {
   function relayout(notify) {
     const anchor = sheets[current];
     const offset = anchor ? (stage.scrollTop - anchor.el.offsetTop) / Math.max(1, anchor.el.offsetHeight) : 0;
+    const held = heldAt !== null && stage.scrollTop === heldAt;
     layout();
     if (anchor) stage.scrollTop = anchor.el.offsetTop + offset * anchor.el.offsetHeight;
+    if (held) heldAt = stage.scrollTop;
     for (const s of sheets) {
       drawMarkups(s);
       if (s.visible) queueRender(s);
@@ -232,6 +237,10 @@ export function makeDomView(host, { stage, pagesEl }) {
   }
 
   function trackCurrent() {
+    if (heldAt !== null) {
+      if (stage.scrollTop === heldAt) return;
+      heldAt = null;
+    }
     const mid = stage.scrollTop + stage.clientHeight / 2;
     let best = 0;
     for (let i = 0; i < sheets.length; i++) if (sheets[i].el.offsetTop <= mid) best = i;
@@ -966,6 +975,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       sheets = [];
       handedOver.clear();
       current = 0;
+      heldAt = null;
       pdf = null;
       optionalContent = null;
     },
@@ -1065,6 +1075,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       // The sheet's left edge comes out from under a floating panel.
       if (s.el.offsetLeft - stage.scrollLeft < insets.left) stage.scrollLeft = Math.max(0, s.el.offsetLeft - insets.left);
       current = i;
+      heldAt = stage.scrollTop;
       await queueRender(s);
       host.page(i);
     },

@@ -106,6 +106,10 @@ TEST_F(ImagePagesWindow, ChosenPicturesBecomeSheetsAfterThisOneNamedAfterTheirFi
   ASSERT_TRUE(test::runUntil([&] { return !doc->isDirty(); }, 60));
   EXPECT_EQ(test::commandOutput("qpdf --check '" + (folder.path() / "Plans.pdf").string() + "' >/dev/null 2>&1 && echo sound"),
             std::optional<std::string>("sound\n"));
+  // The small new sheets leave the next one's top above the middle of the view: the first of them stays
+  // the current sheet all the same, and they stay chosen.
+  EXPECT_EQ(doc->pageIndex(), 1);
+  EXPECT_EQ(doc->sidebar().selectedSheets(), (std::vector<long long>{1, 2}));
   PageTools::remember(doc->app().defaults(), ImagePages::kOptionsKey, Json::object(), false);
 }
 
