@@ -22,8 +22,8 @@ import { isWholePdf } from './pdfcheck.mjs';
 const MAX_UPLOAD = 512 * 1024 * 1024;
 const MAX_INSERT = 64 * 1024 * 1024;
 const MAX_REDEEM = 64 * 1024;
-// How long the rest of a body refused as too large is read (and dropped) after the answer, so that the
-// client, still sending, reads the answer rather than a reset connection.
+// How long the rest of a body refused as too large is read (and dropped) after the answer, so that a
+// client still sending reads the answer rather than a reset connection; the connection is closed then.
 const DRAIN_MS = 10000;
 
 export function parseArgs(argv) {
@@ -85,10 +85,9 @@ function readBody(request, limit) {
   });
 }
 
-// Answers 413, and then reads what the client still sends, dropping it, until its body ends (or for a
-// few seconds at most): the connection is closed after the answer.
+// Answers 413, and then reads what the client still sends, dropping it, until its body ends (the
+// connection then goes on) or for a few seconds at most (the connection is then closed).
 function replyTooLarge(request, response, error) {
-  response.setHeader('Connection', 'close');
   reply(request, response, 413, { error });
   if (request.complete) return;
   const timer = setTimeout(() => request.socket && request.socket.destroy(), DRAIN_MS);
