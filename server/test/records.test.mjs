@@ -7,7 +7,7 @@ import { cpSync, readFileSync, readdirSync, existsSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import Database from 'better-sqlite3';
-import { admin, bearer, dataFolder, pdfBytes, redeem, runServer } from './support.mjs';
+import { admin, bearer, dataFolder, pdfBytes, redeem, runServer } from '../testkit/support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ROUNDS = 15;

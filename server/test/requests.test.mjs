@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import { readdirSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { admin, bearer, dataFolder, pdfBytes, redeem, runServer } from './support.mjs';
+import { admin, bearer, dataFolder, pdfBytes, redeem, runServer } from '../testkit/support.mjs';
 import { isWholePdf } from '../pdfcheck.mjs';
 
 const MB = 1024 * 1024;

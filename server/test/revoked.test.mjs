@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { WebSocket } from 'ws';
 import * as Y from '../../engine/node_modules/yjs/dist/yjs.mjs';
 import { HocuspocusProvider } from '../../engine/node_modules/@hocuspocus/provider/dist/hocuspocus-provider.esm.js';
-import { admin, dataFolder, redeem, runServer } from './support.mjs';
+import { admin, dataFolder, redeem, runServer } from '../testkit/support.mjs';
 import { liveChangeLogFile } from '../live.mjs';
 import { readChangeLines } from '../store.mjs';
 
