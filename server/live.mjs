@@ -5,9 +5,10 @@
 // access token is the connection's token: an unknown or revoked token, or a project the member is not in,
 // is refused; a read-only member connects read-only. The member's standing is checked again before each
 // message of the connection is applied, and a member whose token is revoked (or who is no longer in the
-// project) has the connection closed as soon as the server sees the change (see watchStanding). Each document is kept in the data folder as its
-// Yjs state, "projects/<id>/live/<digest of the path>.yjs" ("project.yjs" for the project's own), with
-// the updates taken since it was last written beside it (see liveUpdatesFile).
+// project) has the connection closed as soon as the server sees the change (see watchStanding). Each
+// document is kept in the data folder as its Yjs state, "projects/<id>/live/<digest of the path>.yjs"
+// ("project.yjs" for the project's own), with the updates taken since it was last written beside it (see
+// liveUpdatesFile).
 // A new issue of a drawing is written into its document's "meta" map ("issue": {rev, by, at, uploader}:
 // uploader is the first 32 hex digits of the uploading token's digest, so that the uploading drawing
 // knows the issue as its own), and the members connected now, and those who connect later, hear of it.
