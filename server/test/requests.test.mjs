@@ -94,3 +94,21 @@ test('a whole PDF is told from one cut short or merely begun, with either kind o
   ];
   for (const [what, bytes, whole] of cases) assert.equal(isWholePdf(bytes), whole, what);
 });
+
+test('a PDF cut anywhere is refused, and no change of its bytes makes the check fail rather than answer', async () => {
+  const whole = await pdfBytes('cut and changed', { objectStreams: false });
+  for (let end = 0; end < whole.length - 6; end += 7) assert.equal(isWholePdf(whole.subarray(0, end)), false, `cut at ${end}`);
+  // Bytes changed, put in or taken out at places chosen by a fixed seed.
+  let seed = 181;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  for (let i = 0; i < 500; i += 1) {
+    const bytes = Buffer.from(whole);
+    const at = random(bytes.length);
+    const changed = [
+      () => { bytes[at] = random(256); return bytes; },
+      () => Buffer.concat([bytes.subarray(0, at), Buffer.from(String(random(1e9))), bytes.subarray(at)]),
+      () => Buffer.concat([bytes.subarray(0, at), bytes.subarray(at + 1 + random(64))]),
+    ][i % 3]();
+    assert.equal(typeof isWholePdf(changed), 'boolean');
+  }
+});
