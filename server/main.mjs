@@ -319,11 +319,13 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     process.stderr.write(`[sync-server] ${e.message}\n`);
     process.exit(2);
   }
-  const { server, port } = await start(options);
+  const { server, store, port } = await start(options);
   const host = options.host.includes(':') ? `[${options.host}]` : options.host;
   process.stdout.write(`[sync-server] listening http://${host}:${port}\n`);
   const stop = async () => {
     await server.destroy();
+    // The database's log is folded into it as it closes.
+    store.close();
     process.exit(0);
   };
   process.on('SIGINT', stop);
