@@ -100,7 +100,7 @@ const HEADER = /%PDF-(\d)\.(\d)/;
 // and their entries that older readers do not draw, transparency, and optional content. Answers
 // { version, why } for the latest one needed, or null.
 const SUBTYPE_VERSIONS = { Polygon: ['1.5', 'polygon markups'], PolyLine: ['1.5', 'polyline markups'], Caret: ['1.5', 'caret markups'], Redact: ['1.7', 'redaction marks'] };
-function neededVersion(lib, doc, refs) {
+export function neededVersion(lib, doc, refs) {
   const { PDFDict, PDFArray, PDFName, PDFNumber, PDFStream } = lib;
   let best = null;
   const need = (version, why) => { if (!best || Number(version) > Number(best.version)) best = { version, why }; };
@@ -134,7 +134,7 @@ function neededVersion(lib, doc, refs) {
 // pdf-lib heads every file it writes "%PDF-1.7": the file keeps its own header's version (also when other
 // bytes came before that header) unless what was written needs a later one, `needed` ({ version, why }).
 // Answers { bytes, raised }, raised saying which version the file was given and why, when it was.
-function keepVersion(original, written, needed = null) {
+export function keepVersion(original, written, needed = null) {
   const was = HEADER.exec(String.fromCharCode(...original.subarray(0, 1024)));
   const now = HEADER.exec(String.fromCharCode(...written.subarray(0, 8)));
   if (!was || !now || now.index !== 0) return { bytes: written, raised: null };
