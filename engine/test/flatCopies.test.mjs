@@ -194,3 +194,129 @@ for (const [name, make] of Object.entries(FIXTURES)) {
     render(print).forEach((p, i) => assert.ok(differing(p, shown[i]) <= few, `print copy, sheet ${i + 1}: ${differing(p, shown[i])} pixels differ`));
   });
 }
+
+test('a markup on a layer that is on stays under that layer in the copy: switched off in a reader, it hides as before', async () => {
+  const { doc, layers } = await FIXTURES['on layers on and off']();
+  const bytes = await doc.save({ useObjectStreams: false });
+  const { copy } = await exported(bytes);
+  // Both documents with the shown layer switched off, as a reader's layer panel does.
+  const switchedOff = async (file) => {
+    const pdf = await PDFDocument.load(file, { updateMetadata: false });
+    const d = pdf.catalog.lookup(PDFName.of('OCProperties')).lookup(PDFName.of('D'));
+    const [on, off] = [PDFName.of('ON'), PDFName.of('OFF')];
+    d.set(on, pdf.context.obj([]));
+    d.set(off, pdf.context.obj([layers.on, layers.off]));
+    return pdf.save({ useObjectStreams: false });
+  };
+  const hidden = render(await switchedOff(bytes));
+  const hiddenCopy = render(await switchedOff(copy));
+  assert.equal(coloured(hidden[0], isRed), 0, 'poppler hides both markups');
+  assert.equal(differing(hiddenCopy[0], hidden[0]), 0, 'the copy hides them too');
+  // And the layer switched off turned on again shows the markup it hides.
+  const pdf = await PDFDocument.load(copy, { updateMetadata: false });
+  const d = pdf.catalog.lookup(PDFName.of('OCProperties')).lookup(PDFName.of('D'));
+  d.set(PDFName.of('OFF'), pdf.context.obj([]));
+  d.set(PDFName.of('ON'), pdf.context.obj([layers.on, layers.off]));
+  assert.ok(coloured(render(await pdf.save({ useObjectStreams: false }))[0], isRed) > coloured(render(copy)[0], isRed) + 100);
+});
+
+test('an annotation the engine cannot draw stays an annotation in the copy and the answer names it', async () => {
+  const doc = await drawing();
+  annotate(doc, { Subtype: 'Line', Rect: [90, 190, 410, 260], L: [100, 200, 400, 250], C: [1, 0, 0], F: 4, ...common('bare-line', 'Line comment') });
+  annotate(doc, { Subtype: 'Sound', Rect: [300, 600, 320, 620], F: 4, ...common('bare-sound', 'Sound comment') });
+  const bytes = await doc.save({ useObjectStreams: false });
+  const { answer, copy, e } = await exported(bytes);
+  assert.equal(JSON.parse(e.quova.getModel()).markups.find((m) => m.id === 'bare-sound')?.type ?? 'unknown', 'unknown', 'the engine has no drawing of a sound');
+  assert.deepEqual(answer.undrawn, [{ page: 0, kind: 'Sound', id: 'bare-sound' }]);
+  assert.equal(answer.flattened, 1);
+  const flat = await PDFDocument.load(copy);
+  const kinds = flat.getPages()[0].node.lookup(PDFName.of('Annots')).asArray().map((r) => flat.context.lookup(r).lookup(PDFName.of('Subtype')).decodeText());
+  assert.deepEqual(kinds, ['Sound']);
+  assert.equal(holds(copy, 'Line comment'), false);
+});
+
+// An XMP packet as a plotting program writes it.
+const xmp = (producer, modified) => `<?xpacket begin="\uFEFF" id="W5M0MpCehiHzreSzNTczkc9d"?>
+<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+<rdf:Description rdf:about="" xmlns:pdf="http://ns.adobe.com/pdf/1.3/" xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:MetadataDate="${modified}">
+<pdf:Producer>${producer}</pdf:Producer>
+<xmp:ModifyDate>${modified}</xmp:ModifyDate>
+<xmp:CreatorTool>CAD 9</xmp:CreatorTool>
+</rdf:Description></rdf:RDF></x:xmpmeta>
+<?xpacket end="w"?>`;
+
+test('the copy of a PDF 2.0 file stays 2.0, and its Info dictionary and XMP packet say the same', async () => {
+  const doc = await drawing();
+  annotate(doc, { Subtype: 'Square', Rect: [200, 400, 320, 460], F: 4, ...common('box', 'Box comment') }, { ops: BOX_OPS, bbox: [0, 0, 120, 60] });
+  doc.setProducer('Plotter 2');
+  doc.setModificationDate(new Date('2026-01-01T12:00:00Z'));
+  const ctx = doc.context;
+  doc.catalog.set(PDFName.of('Metadata'), ctx.register(ctx.flateStream(Buffer.from(xmp('Plotter 2', '2026-01-01T12:00:00Z'), 'utf8'), { Type: 'Metadata', Subtype: 'XML' })));
+  const bytes = await doc.save({ useObjectStreams: false });
+  bytes.set(new TextEncoder().encode('%PDF-2.0'));
+  const { copy } = await exported(bytes);
+  assert.equal(Buffer.from(copy.subarray(0, 8)).toString('latin1'), '%PDF-2.0');
+  assert.equal(qpdfCheck(copy).status, 0, qpdfCheck(copy).output);
+  const flat = await PDFDocument.load(copy, { updateMetadata: false });
+  const packet = Buffer.from(flat.catalog.lookup(PDFName.of('Metadata')).getContents()).toString('utf8');
+  const modified = flat.getModificationDate().toISOString().replace(/\.\d{3}Z$/, 'Z');
+  assert.equal(flat.getProducer(), 'Quova PDF');
+  assert.match(packet, /<pdf:Producer>Quova PDF<\/pdf:Producer>/);
+  assert.ok(packet.includes(`<xmp:ModifyDate>${modified}</xmp:ModifyDate>`), packet);
+  assert.ok(packet.includes(`xmp:MetadataDate="${modified}"`), packet);
+  assert.match(packet, /<xmp:CreatorTool>CAD 9<\/xmp:CreatorTool>/, 'the rest of the packet stays');
+});
+
+test('in the copy, a sheet without markups, form fields and their appearances, links, outlines and the structure tree stay as they were', async () => {
+  const doc = await PDFDocument.load(await makeFormPdf({ extra: 1 }));
+  const ctx = doc.context;
+  const [first, second] = doc.getPages();
+  second.drawText('Sheet 2 schedule', { x: 50, y: 740, size: 16, font: await doc.embedFont(StandardFonts.Helvetica) });
+  annotate(doc, { Subtype: 'Square', Rect: [400, 100, 520, 160], F: 4, ...common('box', 'Box comment') }, { ops: BOX_OPS, bbox: [0, 0, 120, 60] });
+  const link = ctx.register(ctx.obj({ Type: 'Annot', Subtype: 'Link', Rect: [40, 20, 200, 40], Border: [0, 0, 0], Dest: [second.ref, PDFName.of('Fit')] }));
+  first.node.set(PDFName.of('Annots'), ctx.obj([...first.node.lookup(PDFName.of('Annots')).asArray(), link]));
+  const outlines = ctx.nextRef();
+  const item = ctx.register(ctx.obj({ Title: PDFString.of('Sheet 2'), Parent: outlines, Dest: [second.ref, PDFName.of('Fit')] }));
+  ctx.assign(outlines, ctx.obj({ Type: 'Outlines', First: item, Last: item, Count: 1 }));
+  doc.catalog.set(PDFName.of('Outlines'), outlines);
+  const root = ctx.nextRef();
+  const part = ctx.register(ctx.obj({ Type: 'StructElem', S: PDFName.of('Document'), P: root, K: [{ Type: 'MCR', Pg: first.ref, MCID: 0 }] }));
+  ctx.assign(root, ctx.obj({ Type: 'StructTreeRoot', K: part, ParentTree: { Nums: [0, [part]] } }));
+  doc.catalog.set(PDFName.of('StructTreeRoot'), root);
+  doc.catalog.set(PDFName.of('MarkInfo'), ctx.obj({ Marked: true }));
+  const bytes = await doc.save({ useObjectStreams: false });
+
+  const { copy } = await exported(bytes);
+  assert.equal(qpdfCheck(copy).status, 0, qpdfCheck(copy).output);
+  const shown = render(bytes);
+  const pictures = render(copy);
+  assert.equal(differing(pictures[1], shown[1]), 0, 'the sheet without markups is drawn as it was');
+  assert.equal(differing(pictures[0], shown[0]), 0, 'so is the sheet whose markup is drawn into it');
+
+  const before = await PDFDocument.load(bytes);
+  const after = await PDFDocument.load(copy);
+  const contents = (pdf, i) => {
+    const page = pdf.getPages()[i];
+    const list = pdf.context.lookup(page.node.get(PDFName.of('Contents')));
+    const refs = list instanceof PDFArray ? list.asArray() : [page.node.get(PDFName.of('Contents'))];
+    return refs.map((r) => Buffer.from(pdf.context.lookup(r).getContents()).toString('latin1'));
+  };
+  assert.deepEqual(contents(after, 1), contents(before, 1), 'the sheet without markups keeps its content');
+  const appearance = (pdf, ap) => {
+    const stream = pdf.context.lookup(ap);
+    if (stream instanceof lib.PDFStream) return Buffer.from(lib.decodePDFRawStream(stream).decode()).toString('latin1');
+    return stream instanceof lib.PDFDict ? stream.entries().map(([k, v]) => `${k}: ${appearance(pdf, v)}`).join('\n') : '';
+  };
+  const widgets = (pdf) => pdf.getForm().getFields().flatMap((f) => f.acroField.getWidgets().map((w) => [f.getName(), appearance(pdf, w.getNormalAppearance())]));
+  assert.ok(widgets(before).filter(([, ap]) => ap.length > 0).length >= 10, 'the form draws its fields');
+  assert.deepEqual(widgets(after), widgets(before), 'each field keeps its widgets and their appearances');
+  const annots = (pdf) => pdf.getPages().map((p) => (p.node.lookup(PDFName.of('Annots'))?.asArray() ?? []).map((r) => pdf.context.lookup(r).lookup(PDFName.of('Subtype')).decodeText()));
+  assert.deepEqual(annots(after)[0].filter((k) => k !== 'Widget'), ['Link'], 'the link stays, the box is drawn');
+  assert.deepEqual(annots(after)[1], annots(before)[1]);
+  const outline = after.catalog.lookup(PDFName.of('Outlines')).lookup(PDFName.of('First'));
+  assert.equal(outline.lookup(PDFName.of('Title')).decodeText(), 'Sheet 2');
+  assert.equal(outline.lookup(PDFName.of('Dest')).get(0).toString(), after.getPages()[1].ref.toString(), 'the outline goes to the second sheet');
+  const tree = after.catalog.lookup(PDFName.of('StructTreeRoot'));
+  assert.equal(tree.lookup(PDFName.of('K')).lookup(PDFName.of('S')).decodeText(), 'Document');
+  assert.equal(after.catalog.lookup(PDFName.of('MarkInfo')).lookup(PDFName.of('Marked')).asBoolean(), true);
+});

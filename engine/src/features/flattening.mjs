@@ -16,7 +16,7 @@
 import { messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
 import { keepVersion, neededVersion } from '../core/saving.mjs';
-import { recordAppearance } from '../markup/annotations.mjs';
+import { isDrawnType, recordAppearance } from '../markup/annotations.mjs';
 import { flattenAnnotations, idOf, keepReachable, markOf } from '../pdf/flatten.mjs';
 import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 import { summaryMarkup } from '../print/setOutputs.mjs';
@@ -76,7 +76,8 @@ export function modelAppearance(lib, pdf, markups) {
   const byId = new Map(markups.map((m) => [m.id, m]));
   return (annot, ref, index) => {
     const record = byId.get(idOf(lib, annot, ref));
-    if (!record || record.page !== index) return null;
+    // A kind the engine writes no annotation for is one it draws no appearance for either.
+    if (!record || record.page !== index || !isDrawnType(record.type)) return null;
     try {
       return recordAppearance(lib, pdf, record);
     } catch {
@@ -161,16 +162,18 @@ export function agreeMetadata(lib, pdf, producer, when) {
   const ref = pdf.catalog.get(PDFName.of('Metadata'));
   const stream = ref instanceof lib.PDFRef ? pdf.context.lookup(ref) : null;
   if (!(stream instanceof PDFRawStream)) return;
+  // The packet's bytes one character each, so that all but the values set stay byte for byte.
+  const bytesText = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join('');
   let xml;
   try {
-    xml = new TextDecoder('utf-8', { fatal: true }).decode(lib.decodePDFRawStream(stream).decode());
+    xml = bytesText(lib.decodePDFRawStream(stream).decode());
   } catch {
     return;
   }
   const iso = when.toISOString().replace(/\.\d{3}Z$/, 'Z');
   const escaped = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
   const set = (name, value) => {
-    const v = escaped(value);
+    const v = bytesText(new TextEncoder().encode(escaped(value)));
     xml = xml.replace(new RegExp(`(<${name}>)[^<]*(</${name}>)`, 'g'), (_, open, close) => `${open}${v}${close}`)
       .replace(new RegExp(`(${name}\\s*=\\s*)("[^"]*"|'[^']*')`, 'g'), (_, key, old) => `${key}${old[0]}${v}${old[0]}`);
   };
@@ -179,7 +182,7 @@ export function agreeMetadata(lib, pdf, producer, when) {
   set('xmp:MetadataDate', iso);
   const dict = stream.dict.clone(pdf.context);
   for (const key of ['Filter', 'DecodeParms', 'Length']) dict.delete(PDFName.of(key));
-  pdf.context.assign(ref, PDFRawStream.of(dict, new TextEncoder().encode(xml)));
+  pdf.context.assign(ref, PDFRawStream.of(dict, Uint8Array.from(xml, (c) => c.charCodeAt(0))));
 }
 
 export function install(ctx) {
