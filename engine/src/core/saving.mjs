@@ -147,14 +147,16 @@ export function keepVersion(original, written, needed = null) {
 
 // An Info dictionary that pdf-lib could not read as a whole (a key without its value, a string not
 // closed), as the dictionary of the entries that can be read: each "/Key value" pair is read on its own,
-// and one that fails is skipped up to the next key. Null for anything else.
+// and one that fails is skipped up to the next key (after 64 such, the rest is let go: each failed read
+// may have run to the end). Null for anything else.
 export function readableInfo(lib, context, object) {
   if (!(object instanceof lib.PDFInvalidObject) || !(object.data instanceof Uint8Array)) return null;
   const bytes = object.data;
   const dict = lib.PDFDict.withContext(context);
   const SLASH = 0x2f;
   let at = bytes.indexOf(SLASH);
-  while (at >= 0 && at < bytes.length) {
+  let failed = 0;
+  while (at >= 0 && at < bytes.length && failed < 64) {
     let next = -1;
     try {
       const parser = lib.PDFObjectParser.forBytes(bytes.subarray(at), context);
@@ -168,6 +170,7 @@ export function readableInfo(lib, context, object) {
       next = -1;
     }
     // A pair that could not be read: on from the next key after its own.
+    if (!(next > at)) failed += 1;
     at = next > at ? bytes.indexOf(SLASH, next) : bytes.indexOf(SLASH, at + 1);
   }
   return dict;
