@@ -12,7 +12,7 @@ namespace {
 constexpr unsigned kSearchThresholdRestMs = 350;
 constexpr const char* kSearchNoSymbolsTip = "Pick Symbol\u2026 first: there are no symbols found yet";
 constexpr const char* kSearchCountsTip = "A Count markup on every symbol found, with the Count tool\u2019s symbol";
-constexpr const char* kSearchRedactTip = "A redaction mark over every symbol found, as one step that Undo puts back";
+constexpr const char* kSearchRedactTip = "A redaction mark over every symbol found";
 
 // The threshold as the bar shows it: per cent, rounded half away from zero ("85 %").
 std::string searchThresholdText(double threshold) {

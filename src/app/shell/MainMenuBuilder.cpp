@@ -367,7 +367,11 @@ std::string MainMenuBar::filled(std::string_view role) const {
   return it == filled_.end() ? std::string() : it->second;
 }
 
-void MainMenuBar::setReason(const std::string& title, const std::string& reason) { reasons_[title] = reason; }
+void MainMenuBar::setReason(const std::string& title, const std::string& reason) {
+  // No reason (an empty one) leaves the item without a tooltip.
+  if (reason.empty()) reasons_.erase(title);
+  else reasons_[title] = reason;
+}
 
 std::optional<std::string> MainMenuBar::tip(const std::string& title) const {
   auto it = tips_.find(title);
@@ -387,22 +391,25 @@ void MainMenuBar::explain(Gtk::Widget& window) const {
 }
 
 void MainMenuBar::apply(const MenuState& state, const Json* layers) {
+  // The tips are the ones this validation gives, under the titles the items show after it: a rule that
+  // gives no tip now takes its item's earlier one away.
+  std::map<std::string, std::string> tips;
   for (auto& [command, action] : actions_) {
     Validation v = registry_.validate(command, state);
     bool on = v.enabled && registry_.available(command);
     if (action->get_enabled() != on) action->set_enabled(on);
     if (v.checked && isBool(*action)) setChecked(command, *v.checked);
-    if (v.tip)
-      for (const auto& placed : items_)
-        if (placed.node.command == command) tips_[placed.node.title] = *v.tip;
-    if (!v.title) continue;
     for (auto& placed : items_) {
-      if (placed.node.command != command || placed.node.title == *v.title) continue;
-      placed.node.title = *v.title;
-      placed.section->remove(placed.index);
-      placed.section->insert_item(placed.index, makeItem(placed.node));
+      if (placed.node.command != command) continue;
+      if (v.title && placed.node.title != *v.title) {
+        placed.node.title = *v.title;
+        placed.section->remove(placed.index);
+        placed.section->insert_item(placed.index, makeItem(placed.node));
+      }
+      if (v.tip && !v.tip->empty()) tips[placed.node.title] = *v.tip;
     }
   }
+  tips_ = std::move(tips);
   fillLayers(layers);
 }
 

@@ -57,6 +57,7 @@ struct DocSnapshot {
   long long spacesOnSheet = 0;       // the spaces of the current sheet
   long long redactionSearchHits = 0; // the find pane's text hits in this file
   long long redactionMarks = 0;      // the markups of type "redact"
+  bool readOnly = false;             // the drawing takes no markups (a protected file)
 };
 
 struct MenuState {

@@ -137,6 +137,7 @@ TEST(VisualSearchWindow, MarkForRedactionMarksEveryFindAndApplyingTheMarksRemove
   ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().searchStatus().get_text() == "6 symbols on 2 sheets"; }, 60))
       << doc->sidebar().searchStatus().get_text();
   ASSERT_TRUE(test::runUntil([&] { return bar.markRedactionButton().get_sensitive(); }, 10));
+  EXPECT_EQ(std::string(bar.markRedactionButton().get_tooltip_text()), "A redaction mark over every symbol found");
   test::pump(0.6);  // past the double-click time
   test::clickWidget(input, bar.markRedactionButton());
   ASSERT_TRUE(test::runUntil([&] { return visualRedactMarks(*doc) == 6; }, 20)) << visualRedactMarks(*doc);
