@@ -187,6 +187,12 @@ export function install(ctx) {
         setTool('select');
         return done;
       }
+      if (kind === 'link') {
+        // The link is made once the shell has its target (links.add).
+        if (Array.isArray(data)) ctx.post({ type: 'linkDrawn', page, rect: data.map(round2) });
+        if (!sticky) setTool('select');
+        return;
+      }
       if (kind === 'crop') {
         ctx.post(Array.isArray(data) ? { type: 'cropDrawn', pageIndex: page, rect: data } : { type: 'cropCancelled' });
         setTool('select');
