@@ -241,6 +241,9 @@ test('the link tool hands the dragged area to the shell, and the link made there
   assert.deepEqual(of('linkDrawn').at(-1), { type: 'linkDrawn', page: 0, rect: [120.12, 200, 320, 240.46] });
   assert.equal(of('tool').at(-1).name, 'select', 'the tool gives way to select');
   assert.deepEqual(await list(quova), [], 'nothing is made before the shell gives the target');
+  for (const [page, rect, refused] of [[0, [5, 5, 5, 9], /cannot be empty/], [7, RECT, /sheet/], [0, [1, 2, 3], /four numbers/]]) {
+    assert.throws(() => quova.links.drawn(page, rect), refused);
+  }
 
   // Held with Shift, the tool stays for the next area.
   quova.setTool('link', { sticky: true });

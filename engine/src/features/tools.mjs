@@ -189,7 +189,11 @@ export function install(ctx) {
       }
       if (kind === 'link') {
         // The link is made once the shell has its target (links.add).
-        if (Array.isArray(data)) ctx.post({ type: 'linkDrawn', page, rect: data.map(round2) });
+        try {
+          if (Array.isArray(data)) ctx.api.links.drawn(page, data);
+        } catch (e) {
+          ctx.post({ type: 'log', text: `link area not taken: ${e && e.message}` });
+        }
         if (!sticky) setTool('select');
         return;
       }

@@ -4,6 +4,7 @@
 
 #include "core/redaction/Redaction.hpp"
 #include "core/shell/Commands.hpp"
+#include "core/shell/EngineReadiness.hpp"
 #include "core/shell/ProductName.hpp"
 #include "core/shell/RecentMenu.hpp"
 
@@ -111,6 +112,8 @@ MenuNode toolsMenu(const Builder& b, const std::vector<KeyedTool>& tools) {
     const auto& t = tools[i];
     if (i == 2 || t.id == "measureLength" || t.id == "link") m.children.push_back(MenuNode::separator());
     MenuNode item = b.cmd(Commands::chooseTool, t.id);
+    // An id the engine's stage has no tool for is shown without an action: disabled.
+    if (!EngineReadiness::toolBuilt(t.id)) item.command.clear();
     item.title = t.title;
     item.key = t.key.empty() ? std::nullopt : std::optional(MenuKey{t.key, t.modifiers});
     m.children.push_back(std::move(item));
