@@ -339,6 +339,10 @@ TEST_F(LinkToolWindow, KArmsTheToolADraggedAreaGetsItsTargetInTheLinkSheetAndThe
   const Json box = engineValue(*doc, "return [...document.querySelector('.sheet g.links').querySelectorAll('rect')]"
                                       ".filter((r) => r.getAttribute('fill') === 'none').map((r) => r.getAttribute('stroke'))");
   EXPECT_EQ(box, Json::array({link["colour"]})) << "the link is drawn with its box";
+  if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
+    test::pump(0.5);
+    EXPECT_TRUE(test::capturePng(doc->window(), fs::path(captures) / "link-drawn.png"));
+  }
 
   // A click on it, as in any reader, shows its sheet.
   ASSERT_TRUE(sheet.measure());
