@@ -69,8 +69,6 @@ constexpr const char* disabledAction = "app.disabled-line";
 // Why an empty submenu's item is disabled.
 std::optional<std::string> emptyReason(std::string_view role) {
   if (role == "snapFree") return std::string(SnapMenu::freeTip);
-  if (role == "stamps") return "Stamps aren\u2019t available in this version.";
-  if (role == "set") return "The set\u2019s commands aren\u2019t available in this version.";
   return std::nullopt;
 }
 
@@ -152,9 +150,6 @@ void MainMenuBar::collectReasons(const MenuNode& node) {
   for (const auto& c : node.children) {
     if (c.kind == MenuNode::Kind::Item && !c.command.empty())
       if (auto why = registry_.unavailableReason(c.command)) reasons_.emplace(c.title, *why);
-    // An item built without an action: a tool the drawing cannot draw with yet.
-    if (c.kind == MenuNode::Kind::Item && c.command.empty())
-      reasons_.emplace(c.title, c.title + " isn\u2019t available in this version.");
     if (disabledUntilFilled(c))
       if (auto why = emptyReason(c.role)) reasons_.emplace(c.title, *why);
     collectReasons(c);
