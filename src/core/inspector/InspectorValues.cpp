@@ -112,7 +112,7 @@ FormValues values(const ShowPlan& p, const ShowInput& in, const ValueInput& sett
   v.measure = json::str(markup, "measureText").value_or("");
   // An area's (or a volume's) figure goes with its perimeter, which the cut-out edges box changes.
   if (auto perimeter = measure ? json::str(*measure, "perimeterText") : std::nullopt; perimeter && !v.measure.empty())
-    v.measure += " \u00B7 perimeter " + *perimeter;
+    v.measure += "\nPerimeter " + *perimeter;
   if (measure) {
     const double depth = json::num(*measure, "depth").value_or(0);
     v.depth = depth > 0 ? wholeOrDecimal(depth) : "";

@@ -163,8 +163,8 @@ TEST_F(StampAreaWindow, TheCutOutEdgesBoxAddsTheCutOutsEdgesToThePerimeterAndTak
     return measure ? json::num(*measure, "perimeter").value_or(-1.0) : -1.0;
   };
   auto& pane = doc->inspector();
-  const std::string outline = "275.00 sq ft \u00B7 perimeter 70'-0\"";
-  const std::string withHole = "275.00 sq ft \u00B7 perimeter 90'-0\"";
+  const std::string outline = "275.00 sq ft\nPerimeter 70'-0\"";
+  const std::string withHole = "275.00 sq ft\nPerimeter 90'-0\"";
   ASSERT_TRUE(test::runUntil([&] { return pane.text("measure") == outline; }, 20)) << pane.text("measure");
   EXPECT_DOUBLE_EQ(perimeter(), 70);
   EXPECT_EQ(pane.text("cutoutEdges"), "off");

@@ -90,6 +90,9 @@ TEST_F(SetReportsWindow, ExportSetCSVCountsEveryFilesMeasurementsInItsTotals) {
   GtkFileChooser* dialog = nullptr;
   ASSERT_TRUE(test::runUntil([&] { return (dialog = setReportsFileDialog()) != nullptr; }, 60)) << "the save dialog opens";
   ASSERT_EQ(doc->list().model().scope(), MarkupRowModel::Scope::set);
+  // Grouped by subject, so that the groups' subtotals are written too.
+  doc->list().setSortForCheck("subject", true);
+  ASSERT_TRUE(test::runUntil([&] { return doc->list().model().grouped() && !doc->list().model().groups().empty(); }, 10));
   const fs::path written = folder.path() / "rooms.csv";
   gtk_file_chooser_set_current_name(dialog, written.c_str());
   test::pump(0.3);
@@ -99,7 +102,6 @@ TEST_F(SetReportsWindow, ExportSetCSVCountsEveryFilesMeasurementsInItsTotals) {
   const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   for (const char* record : {"Totals,Area,400.00 sq ft,4 markups", "Totals,Length,20.00 ft,2 markups"})
     EXPECT_NE(csv.find(record), std::string::npos) << record << " in\n" << csv;
-  // Grouped by subject, the groups' subtotals count both files too.
   EXPECT_NE(csv.find("Subtotal: Flooring,Area,400.00 sq ft,4 markups"), std::string::npos) << csv;
 }
 

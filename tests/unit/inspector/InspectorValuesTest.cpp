@@ -99,7 +99,7 @@ TEST(InspectorValues, MeasureDepthAndSlope) {
   EXPECT_EQ(volume.measure, "10.00 cu ft");
   auto area = shown({{{"type", "measureArea"}, {"measureText", "96.00 sq ft"},
                       {"measure", {{"perimeterText", "48'-0\""}, {"includeHolePerimeter", true}}}}});
-  EXPECT_EQ(area.measure, "96.00 sq ft \u00B7 perimeter 48'-0\"");
+  EXPECT_EQ(area.measure, "96.00 sq ft\nPerimeter 48'-0\"");
   EXPECT_TRUE(area.cutoutEdges);
   EXPECT_EQ(volume.depth, "");
   EXPECT_EQ(shown({{{"type", "measureVolume"}}, {{"type", "measureVolume"}}}, settings).depth, "2.5");
