@@ -71,6 +71,10 @@ TEST_F(SearchScopeWindow, WholeSetFromTheListsMenuMakesTheFindPaneSearchTheSet) 
   // A word only the file not open holds: typed in the field, Return.
   sidebar.setFilterText("STAIR");
   sidebar.filter().grab_focus();
+  ASSERT_TRUE(test::runUntil([&] {
+    auto* focus = doc->window().get_focus();
+    return focus && (focus == &sidebar.filter() || focus->is_ancestor(sidebar.filter()));
+  }, 10));
   test::pump(0.2);
   input.type(GDK_KEY_Return);
   ASSERT_TRUE(test::runUntil([&] { return controller.shownQuery() == "STAIR" && controller.done() && !controller.running(); }, 60));

@@ -37,11 +37,19 @@ TEST(TextHitBoxWindow, TheSitePlanHitsBoxBeginsWhereThePIsDrawn) {
   doc->layout().revealSheetSearch();
   search.focus();
   ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active() && sidebar.filter().get_mapped(); }, 10));
+  test::pump(0.3);
   sidebar.setFilterText("plan");
   sidebar.filter().grab_focus();
+  ASSERT_TRUE(test::runUntil([&] {
+    auto* focus = doc->window().get_focus();
+    return focus && (focus == &sidebar.filter() || focus->is_ancestor(sidebar.filter()));
+  }, 10));
   test::pump(0.2);
   input.type(GDK_KEY_Return);
-  ASSERT_TRUE(test::runUntil([&] { return controller.shownQuery() == "plan" && !controller.running() && !controller.hits().empty(); }, 30));
+  ASSERT_TRUE(test::runUntil([&] { return controller.shownQuery() == "plan" && !controller.running() && !controller.hits().empty(); }, 30))
+      << "shown " << controller.shownQuery().value_or("none") << " running " << controller.running() << " hits "
+      << controller.hits().size() << " field " << std::string(sidebar.filter().get_text()) << " status "
+      << std::string(sidebar.searchStatus().get_text());
 
   // The title block's line: "SITE PLAN" at 13 points from x 1068; "SITE " is 2501 thousandths of the size
   // wide in Helvetica Bold and "PLAN" 2722.
