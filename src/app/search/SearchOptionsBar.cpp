@@ -160,7 +160,8 @@ void SearchOptionsBar::visualToggled() {
   showThreshold(threshold_.get_value());
   if (syncing_) return;
   // The search is asked for at the hundredths the label shows, not at the drag's every fraction.
-  VisualOptions o{SearchHits::roundedThreshold(threshold_.get_value()), rotations_.get_active(), sizes_.get_active(), allSheets_.get_active()};
+  VisualOptions o{SearchHits::roundedThreshold(threshold_.get_value()), rotations_.get_active(), sizes_.get_active(),
+                  allSheets_.get_active()};
   if (o == controller_.visual()) return;
   controller_.visualChanged(o);
 }
