@@ -132,7 +132,7 @@ TEST_F(SheetToolsWhileSynced, EditsThatDontTravelAreRefusedWithTheirReasonBefore
     if (std::string(c.kind) == "resize")
       if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
         test::pump(0.5);
-        EXPECT_TRUE(test::capturePng(doc->window(), fs::path(captures) / "resize-pages-refused-while-live.png", 10));
+        EXPECT_TRUE(test::capturePng(*dialog, fs::path(captures) / "resize-pages-refused-while-live.png", 10));
       }
     dialog->response(Gtk::ResponseType::OK);
     test::pump(0.5);
