@@ -234,3 +234,67 @@ test('undoing an insert that waits to be sent cancels it, and redo queues it aga
   assert.deepEqual(codes(a), []);
   a.quova.sync.disconnect();
 });
+
+// A PNG picture of `width` × `height` pixels.
+async function png(width, height) {
+  const { createCanvas } = await import('@napi-rs/canvas');
+  const canvas = createCanvas(width, height);
+  const g = canvas.getContext('2d');
+  g.fillStyle = '#3366cc';
+  g.fillRect(0, 0, width, height);
+  return new Uint8Array(canvas.toBuffer('image/png'));
+}
+
+test('blank and picture sheets travel as inserts do; resizing, moving and deleting are refused while connected', async (t) => {
+  const data = mkdtempSync(join(tmpdir(), 'quova-sheets-'));
+  const server = await runServer(data);
+  t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
+  const ann = await member(server, data);
+  const options = { server: server.base, token: ann.token, project: ann.project.id, path: 'A-101.pdf', head: 0, queue: [], client: 'mac-A' };
+  const bytes = await makePdf({ count: 2 });
+  const a = await copy(DOC_A, bytes, 'mac-A');
+  const b = await copy(DOC_B, bytes, 'mac-A');
+  const PICTURE = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000510002';
+  a.server.store.set(PICTURE, await png(60, 40));
+  t.after(() => { for (const e of [a, b]) e.quova.sync.disconnect(); });
+  a.quova.applyEdits([rect('on-second', 1)]);
+  await a.quova.sync.connect(options);
+  await b.quova.sync.connect(options);
+  await until('both live', () => last(a, 'syncStatus')?.state === 'live' && last(b, 'syncStatus')?.state === 'live' && b.engine.model.has('on-second'));
+  assert.deepEqual(last(a, 'syncStatus').sheetEdits,
+    { insert: 'travels', rotate: 'here', crop: 'here', resize: 'refused', move: 'refused', delete: 'refused' });
+
+  // Each insert: B gets the sheets, and the markup after them moves with its sheet in both copies.
+  const inserts = [
+    ['a blank sheet', () => a.quova.insertBlankPage({ count: 1, at: 0, size: 'same' }), 3, 2],
+    ['a picture sheet', () => a.quova.insertImagePages([{ source: PICTURE, name: 'site.png' }], { at: 1 }), 4, 3],
+  ];
+  for (const [what, insert, count, page] of inserts) {
+    await insert();
+    await until(`B has ${what}`, () => b.of('pages').some((m) => m.count === count));
+    await until(`the markup moved with its sheet in B after ${what}`, () => b.engine.model.get('on-second')?.page === page);
+    assert.equal(a.engine.model.get('on-second').page, page, what);
+  }
+  assert.equal(a.engine.model.pages[1].label, 'site.png', 'the picture sheet keeps its name here');
+  await until('nothing pending', () => last(a, 'syncStatus').pending === 0);
+
+  const refused = [
+    ['resizePages', () => a.quova.resizePages([0], { paper: 'letter' }), /not resized/],
+    ['movePages', () => a.quova.movePages([0], 2), /not moved/],
+    ['deletePages', () => a.quova.deletePages([0]), /not deleted/],
+  ];
+  for (const [what, edit, said] of refused) await assert.rejects(edit(), said, what);
+  assert.equal(a.engine.model.pages.length, 4);
+
+  // Offline, a blank sheet waits to be sent and counts once.
+  const port = new URL(server.base).port;
+  await server.stop();
+  await until('A offline', () => last(a, 'syncStatus')?.state === 'offline');
+  assert.equal(last(a, 'syncStatus').sheetEdits.delete, 'refused', 'the same offline');
+  await a.quova.insertBlankPage({ count: 1, at: 4, size: 'same' });
+  await until('the blank sheet kept', () => Object.keys(last(a, 'syncPersist').inserts || {}).length === 1);
+  assert.equal(last(a, 'syncStatus').pending, 1);
+  const again = await runServer(data, port);
+  t.after(() => again.stop());
+  await until('B has the offline blank sheet', () => b.of('pages').some((m) => m.count === 5), 30);
+});

@@ -70,7 +70,10 @@ test('two drawings stay in step, and offline work waits in the queue until the s
   await until('A live', () => last(a, 'syncStatus')?.state === 'live');
   await b.quova.sync.connect(options);
   await until('B live with the markups A had', () => last(b, 'syncStatus')?.state === 'live' && b.engine.model.has('from-file'));
-  assert.deepEqual(last(b, 'syncStatus'), { type: 'syncStatus', state: 'live', pending: 0, pageOps: true, readOnly: false });
+  assert.deepEqual(last(b, 'syncStatus'), {
+    type: 'syncStatus', state: 'live', pending: 0, pageOps: true, readOnly: false,
+    sheetEdits: { insert: 'travels', rotate: 'here', crop: 'here', resize: 'refused', move: 'refused', delete: 'refused' },
+  });
   assert.equal(b.engine.dirty, false, 'markups from the project are no edit of this drawing');
   await until('the project\'s tools told', () => b.of('projectTools').length > 0);
   assert.deepEqual(b.of('projectTools')[0], {

@@ -5,6 +5,8 @@
 
 import { isObject } from '../core/bridge.mjs';
 import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
+import { liveChannelOf } from './liveChannel.mjs';
+import { liveSheetsPdf, liveSheetsRequire } from './liveSheets.mjs';
 import { pageLabels } from './batch.mjs';
 
 export const IMAGE_PAGES_DEFAULT_DPI = 150;
@@ -152,17 +154,20 @@ export function install(ctx) {
         const current = frames[ctx.view.current()] ?? null;
         const count = pictures.length;
         const order = [...Array.from({ length: at }, (x, i) => i), ...Array(count).fill(null), ...Array.from({ length: n - at }, (x, i) => at + i)];
-        await rebuildSheets(ctx, 'Insert Image Pages', async (pdf, lib) => {
-          const labels = pageLabels(lib, pdf, n);
+        // The picture sheets, added to `pdf` at `from`.
+        const draw = async (pdf, lib, from) => {
           for (const [k, picture] of pictures.entries()) {
             const image = picture.kind === 'jpeg' ? await pdf.embedJpg(picture.bytes) : await pdf.embedPng(picture.bytes);
             const dpi = picture.dpi ?? statedDpi(picture.bytes, picture.kind) ?? fallback;
             const { size, at: place } = imageSheet(image.width, image.height, dpi, options, { papers: papers(), current });
-            const page = pdf.insertPage(at + k, size);
+            const page = pdf.insertPage(from + k, size);
             if (picture.kind === 'png') page.drawRectangle({ x: place.x, y: place.y, width: place.w, height: place.h, color: lib.rgb(1, 1, 1) });
             page.drawImage(image, { x: place.x, y: place.y, width: place.w, height: place.h });
           }
-          // The sheets are named after their files; the others keep their names.
+        };
+        // The sheets are named after their files; the others keep their names (`labels`, of the file
+        // before the insert).
+        const name = (pdf, lib, labels) => {
           const names = [...labels.slice(0, at), ...pictures.map((p) => p.name), ...labels.slice(at)];
           const c = pdf.context;
           const nums = [];
@@ -171,6 +176,23 @@ export function install(ctx) {
           const labelsRef = c.register(c.obj({ Nums: c.obj(nums) }));
           pdf.catalog.set(lib.PDFName.of('PageLabels'), labelsRef);
           return [c.trailerInfo.Root].filter(Boolean);
+        };
+        // A connected drawing's picture sheets travel to its project as Insert Pages' do; the names stay
+        // in this copy.
+        if (liveChannelOf(ctx).current) {
+          liveSheetsRequire(ctx, 'insert');
+          const bytes = await liveSheetsPdf((pdf, lib) => draw(pdf, lib, 0));
+          await liveChannelOf(ctx).insertSheets(bytes, at - 1, null, {
+            label: 'Insert Image Pages',
+            // The file's page labels still number its sheets as they were before the insert.
+            also: (pdf, lib) => name(pdf, lib, pageLabels(lib, pdf, n)),
+          });
+          return JSON.stringify({ inserted: count, at });
+        }
+        await rebuildSheets(ctx, 'Insert Image Pages', async (pdf, lib) => {
+          const labels = pageLabels(lib, pdf, n);
+          await draw(pdf, lib, at);
+          return name(pdf, lib, labels);
         }, {
           order, current: at, reason: 'insert',
           undoOrder: order.map((k, i) => i).filter((i) => order[i] !== null), undoReason: 'delete',

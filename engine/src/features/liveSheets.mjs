@@ -54,6 +54,43 @@ export function liveSheetInserts(value, log = (line) => console.warn(line)) {
   return out;
 }
 
+// What each kind of sheet edit does on drawing connection `c` (live, connecting or offline alike):
+// "travels" (it reaches every member, and the markups after an inserted sheet move with it in every
+// copy), "here" (this copy only, and every markup stays where it is in every copy: a turn or a crop box
+// leaves the page's own space as it was) or "refused" (the sheets' places and sizes are what the
+// project's markup positions are shared by: a move, a delete or a new paper would put markups on the
+// wrong sheet or in their old places when the drawing is read again). A read-only member's inserts
+// can't reach the project.
+export function liveSheetEdits(c) {
+  return {
+    insert: c && c.readOnly ? 'refused' : 'travels',
+    rotate: 'here',
+    crop: 'here',
+    resize: 'refused',
+    move: 'refused',
+    delete: 'refused',
+  };
+}
+
+const EDIT_WORDS = { insert: 'inserted', rotate: 'turned', crop: 'cropped', resize: 'resized', move: 'moved', delete: 'deleted' };
+
+// Throws when the drawing is connected and an edit of `kind` is refused on it.
+export function liveSheetsRequire(ctx, kind) {
+  const c = liveChannelOf(ctx).current;
+  if (!c || liveSheetEdits(c)[kind] !== 'refused') return;
+  if (kind === 'insert') throw new Error('Your membership of this project is read-only: sheets inserted here could not reach it, so none are inserted while the drawing is connected.');
+  throw new Error(`While this drawing is connected to a sync project its sheets can be inserted, turned or cropped, not ${EDIT_WORDS[kind] || kind}: disconnect it first.`);
+}
+
+// The sheets of an insert made in this drawing as a PDF of their own, which is what the project gets:
+// `fill(pdf, lib)` adds them to a new document. Answers the bytes.
+export async function liveSheetsPdf(fill) {
+  const lib = await libs.pdfLib();
+  const pdf = await lib.PDFDocument.create({ updateMetadata: false });
+  await fill(pdf, lib);
+  return pdf.save({ useObjectStreams: false });
+}
+
 // Whether bytes read from the server may be an inserted sheet: a PDF, not larger than an insert can be.
 export function liveSheetBytesFit(bytes) {
   if (!(bytes instanceof Uint8Array) || bytes.length < 5 || bytes.length > LIVE_INSERT_MAX_BYTES) return false;

@@ -14,16 +14,18 @@
 //   protocol  the live protocol (1)
 //   inserts   the sheets inserted here that the server hasn't got yet: insert id → the PDF as base64
 //             text (or `true` for one the shell already keeps), see liveSheets.mjs
-// Messages: "syncStatus" {state: "connecting" | "live" | "offline", pending, pageOps, readOnly},
+// Messages: "syncStatus" {state: "connecting" | "live" | "offline", pending, pageOps, sheetEdits, readOnly},
 // "syncPersist" {head, queue, docRev, protocol, inserts}, "syncVersion" {by, docRev}, "syncNotice"
 // {notice: {code, message, level?}}, "projectTools" {available, tools, server, project, pseq, by, at}.
 //
-// While live, a member who may change the project may insert sheets ("pageOps"); a read-only member's
-// sheet commands wait.
+// "sheetEdits" says, for each kind of sheet edit (insert, rotate, crop, resize, move, delete), whether it
+// travels to the project, stays in this copy or is refused (liveSheets.mjs), live or not; "pageOps"
+// (inserts travel now) is kept for shells that read only it. "pending" counts the markup changes not
+// confirmed yet and the inserted sheets not sent yet, each insert once.
 
 import { liveChannelOf } from './liveChannel.mjs';
 import { liveToolsKept, liveToolsRemoved, liveToolsShared } from './liveTools.mjs';
-import { liveSheetInserts, liveSheetsOf } from './liveSheets.mjs';
+import { liveSheetEdits, liveSheetInserts, liveSheetsOf } from './liveSheets.mjs';
 
 const PROTOCOL = 1;
 const FROM_HERE = Symbol('this drawing');
@@ -141,7 +143,10 @@ export function install(ctx) {
   }
 
   function status(c) {
-    const message = { type: 'syncStatus', state: c.state, pending: c.queue.length + c.sheets.pending, pageOps: c.state === 'live' && !c.readOnly, readOnly: c.readOnly };
+    const pending = c.counted.filter(Boolean).length + c.sheets.pending;
+    const message = {
+      type: 'syncStatus', state: c.state, pending, pageOps: c.state === 'live' && !c.readOnly, sheetEdits: liveSheetEdits(c), readOnly: c.readOnly,
+    };
     const text = JSON.stringify(message);
     if (text === c.lastStatus) return;
     c.lastStatus = text;
@@ -215,6 +220,7 @@ export function install(ctx) {
     if (c.readOnly || c.state !== 'live' || !c.queue.length) return;
     c.head += c.queue.length;
     c.queue = [];
+    c.counted = [];
     c.unconfirmed.clear();
     persist(c);
     status(c);
@@ -285,16 +291,29 @@ export function install(ctx) {
       // How the server names this token's uploads: its SHA-256 digest, the first 32 hex digits.
       uploader: [...sha256.digest(new TextEncoder().encode(options.token))].map((b) => b.toString(16).padStart(2, '0')).join('').slice(0, 32),
     };
-    liveSyncApplyQueue(Y, doc, c.queue, FROM_QUEUE);
+    // Which queued changes count as pending: an insert's entry of the "sheets" map is counted with
+    // the insert itself.
+    const sheetsMap = doc.getMap('sheets');
+    const onlySheets = (transaction) => transaction.changed.size > 0 && [...transaction.changed.keys()].every((type) => type === sheetsMap);
+    let applied = null;
+    const seen = (transaction) => { applied = transaction; };
+    doc.on('afterTransaction', seen);
+    c.counted = c.queue.map((text) => {
+      applied = null;
+      liveSyncApplyQueue(Y, doc, [text], FROM_QUEUE);
+      return !applied || !onlySheets(applied);
+    });
+    doc.off('afterTransaction', seen);
     c.sheets = liveSheetsOf(ctx, c, {
       FROM_HERE, notice, base64: liveSyncBase64, bytes: liveSyncBytes,
       persist() { if (!c.ended) { persist(c); status(c); } },
     });
     live = c;
 
-    doc.on('update', (update, origin) => {
+    doc.on('update', (update, origin, d, transaction) => {
       if (origin !== FROM_HERE) return;
       c.queue.push(liveSyncBase64(update));
+      c.counted.push(!c.followingInsert && !onlySheets(transaction));
       persist(c);
       status(c);
     });
@@ -431,7 +450,11 @@ export function install(ctx) {
       if (c.seeded) {
         // Sheets inserted here moved the markups after them: the project takes their new places.
         // Otherwise the shared map is taken as it stands.
-        if (byHere) writeMarkups(c);
+        if (byHere) {
+          // The markups' new places are part of the insert: they are not counted again.
+          c.followingInsert = true;
+          try { writeMarkups(c); } finally { c.followingInsert = false; }
+        }
         else takeRemote(c, sharedRecords(c), ctx.model.markups.filter((m) => !c.markups.has(m.id)).map((m) => m.id));
       }
       c.sheets.take();

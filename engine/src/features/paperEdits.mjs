@@ -10,6 +10,8 @@ import { isObject } from '../core/bridge.mjs';
 import { mapPoints, normRect, pointsOf } from '../geometry/geometry.mjs';
 import { PAPER_SCALE, measureKind } from '../markup/measure.mjs';
 import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
+import { liveChannelOf } from './liveChannel.mjs';
+import { liveSheetsPdf, liveSheetsRequire } from './liveSheets.mjs';
 import { deflater } from '../pdf/deflate.mjs';
 import { textObject, textOf } from '../core/pdfText.mjs';
 
@@ -302,6 +304,18 @@ export function install(ctx) {
         const at = Math.max(0, Math.min(n, Number.isInteger(o?.at) ? o.at : ctx.view.current() + 1));
         const current = JSON.parse(ctx.api.pageFrames())[ctx.view.current()] ?? { w: 612, h: 792, rotate: 0 };
         const { size, rotate } = blankSize(isObject(o) ? o : {}, papers(), current);
+        // A connected drawing's blank sheets travel to its project as Insert Pages' do.
+        if (liveChannelOf(ctx).current) {
+          liveSheetsRequire(ctx, 'insert');
+          const bytes = await liveSheetsPdf((pdf, lib) => {
+            for (let k = 0; k < count; k++) {
+              const page = pdf.addPage(size);
+              if (rotate) page.setRotation(lib.degrees(rotate));
+            }
+          });
+          await liveChannelOf(ctx).insertSheets(bytes, at - 1, null, { label: 'Insert Blank Page' });
+          return JSON.stringify({ inserted: count, at });
+        }
         const order = [...Array.from({ length: at }, (x, i) => i), ...Array(count).fill(null), ...Array.from({ length: n - at }, (x, i) => at + i)];
         await rebuildSheets(ctx, 'Insert Blank Page', (pdf, lib) => {
           for (let k = 0; k < count; k++) {
@@ -322,6 +336,7 @@ export function install(ctx) {
         const list = pages === 'all' ? model.pages.map((p, i) => i)
           : [...new Set((Array.isArray(pages) ? pages : []).filter((i) => Number.isInteger(i) && i >= 0 && i < n))].sort((a, b) => a - b);
         if (!list.length) throw new Error('resizePages needs the sheets to resize.');
+        liveSheetsRequire(ctx, 'resize');
         const paper = paperSize(papers(), typeof spec?.paper === 'string' ? spec.paper : 'archD');
         const own = [];
         for (const i of list) own.push(JSON.parse(await ctx.api.sheetScale(i)) !== null);

@@ -7,7 +7,7 @@ import { libs } from '../core/libs.mjs';
 import { readWhole } from '../core/rangeSource.mjs';
 import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 import { liveChannelOf } from './liveChannel.mjs';
-import { INSERT_KEY } from './liveSheets.mjs';
+import { INSERT_KEY, liveSheetsRequire } from './liveSheets.mjs';
 
 export function install(ctx) {
   const { model } = ctx;
@@ -109,8 +109,10 @@ export function install(ctx) {
 
   // Inserts every page of the PDF `bytes` after sheet `after` (-1: before the first) as one undo step.
   // While the drawing is connected to a sync project the insert travels to it (`fromProject`: an insert
-  // another member made, taken here); the connection decides whether undoing it may run.
-  async function insertBytes(bytes, after, fromProject) {
+  // another member made, taken here); the connection decides whether undoing it may run. `label` names
+  // the undo step; `also(pdf, lib, position)` edits the file further in the same step (answering the
+  // existing objects it changed), here only: the project gets the sheets of `bytes`.
+  async function insertBytes(bytes, after, fromProject, { label = 'Insert Pages', also = null } = {}) {
     const lib = await libs.pdfLib();
     let other;
     try {
@@ -127,11 +129,12 @@ export function install(ctx) {
     const sync = liveChannelOf(ctx).current?.sheets || null;
     const ticket = sync ? sync.inserting({ bytes, after: position - 1, pages: added, fromProject }) : null;
     try {
-      await rebuild('Insert Pages', async (pdf, pdfLib) => {
+      await rebuild(label, async (pdf, pdfLib) => {
         const copies = await pdf.copyPages(other, other.getPageIndices());
         copies.forEach((page, k) => pdf.insertPage(position + k, page));
         // A sheet that came with a project's insert says which, so that the copy knows it has it.
         if (ticket) for (const page of copies) page.node.set(pdfLib.PDFName.of(INSERT_KEY), pdfLib.PDFString.of(ticket.id));
+        return also ? also(pdf, pdfLib, position) : [];
       }, {
         order, current: position, reason: 'insert',
         undoOrder: order.map((k, i) => i).filter((i) => order[i] !== null), undoReason: 'delete',
@@ -162,15 +165,7 @@ export function install(ctx) {
     };
   }
 
-  // The sheets' positions are what a connected drawing's markups are shared by: while it is connected
-  // they may be added to, not moved or taken out.
-  function requireNotConnected(what) {
-    if (liveChannelOf(ctx).current) {
-      throw new Error(`While this drawing is connected to a sync project its sheets can be inserted or turned, not ${what}: disconnect it first.`);
-    }
-  }
-
-  liveChannelOf(ctx).insertSheets = (bytes, after, id) => insertBytes(bytes, after, id);
+  liveChannelOf(ctx).insertSheets = (bytes, after, id, how) => insertBytes(bytes, after, id, how);
 
   return {
     calls: {
@@ -215,7 +210,7 @@ export function install(ctx) {
       // Answers whether anything moved.
       async movePages(indexes, to) {
         requireEditable();
-        requireNotConnected('moved');
+        liveSheetsRequire(ctx, 'move');
         const dest = placeOf(to);
         if (!Array.isArray(indexes) || !indexes.length || !dest) throw new Error('movePages needs sheet indexes and a destination.');
         // Every sheet's page is read before the sheets are put in another order.
@@ -247,7 +242,7 @@ export function install(ctx) {
       // Deletes sheets (indexes or references) with their markups; one undo step. At least one sheet stays.
       async deletePages(indexes) {
         requireEditable();
-        requireNotConnected('deleted');
+        liveSheetsRequire(ctx, 'delete');
         if (!Array.isArray(indexes) || !indexes.length) throw new Error('deletePages needs the sheets to delete.');
         await settledDocument();
         const gone = [...new Set(indexes.map(findSheet))].sort((a, b) => a - b);
@@ -268,6 +263,7 @@ export function install(ctx) {
       async insertPages(source, at) {
         requireEditable();
         if (typeof source !== 'string' || !source) throw new Error('insertPages needs the URL of a PDF.');
+        liveSheetsRequire(ctx, 'insert');
         await settledDocument();
         let after;
         const where = isObject(at) ? at.after : at;

@@ -188,10 +188,10 @@ std::shared_ptr<SheetCommands> makeSheetCommands(Doc& doc) {
     auto d = weak.lock();
     return d ? d->sidebar().selectedSheets() : std::vector<long long>{};
   };
-  // The document's sync link decides whether sheet edits may be sent.
-  h.syncSheetsAllowed = [weak] {
+  // The document's sync link decides which sheet edits may run.
+  h.syncRefusal = [weak](const std::string& kind) {
     auto d = weak.lock();
-    return !d || d->sync().sheetsAllowed();
+    return d ? d->sync().sheetRefusal(kind) : std::nullopt;
   };
   h.syncProject = [weak] {
     auto d = weak.lock();

@@ -9,6 +9,7 @@
 #include "app/doctools/DocToolsFrame.hpp"
 #include "app/document/Doc.hpp"
 #include "app/navigation/SidebarController.hpp"
+#include "app/pagetools/PageToolsActions.hpp"
 #include "app/shell/AppServices.hpp"
 #include "app/sync/DocSync.hpp"
 #include "core/navigation/SheetCommands.hpp"
@@ -144,6 +145,12 @@ void imagePagesInsertItems(Doc& doc, Items found, std::optional<long long> after
   Json o = options.is_object() ? options : Json::object();
   o["at"] = position(Json(doc.pages()), doc.pageCount(), after);
   const auto selection = newSheets(doc.pageCount(), after, found.records.size());
+  // The sync link may have changed since the pictures were chosen: the insert is asked of it as it runs.
+  if (PageToolsActions::refusedWhileSynced(doc, "insert")) {
+    imagePagesRemove(found.staged);
+    if (done) done(std::nullopt, "refused while synced");
+    return;
+  }
   doc.sidebar().pendingSelection = selection;
   doc.pageAsync("return await window.quova.insertImagePages(images, o)", Json{{"images", found.records}, {"o", o}},
                 [weak = doc.weak_from_this(), staged = found.staged, selection, done](std::optional<Json> value,
@@ -168,18 +175,12 @@ void imagePagesInsertItems(Doc& doc, Items found, std::optional<long long> after
 }
 }  // namespace
 
-bool refusedWhileSynced(Doc& doc) {
-  if (doc.sync().sheetsAllowed()) return false;
-  DocTools::alert(doc, SheetCommands::refusedTitle, SheetCommands::refusedDetail);
-  return true;
-}
-
 bool dropped(Doc& doc, const std::vector<fs::path>& files, std::optional<long long> after) {
   std::vector<fs::path> pictures;
   for (const auto& f : files)
     if (SheetList::isPictureName(f)) pictures.push_back(f);
   if (pictures.empty() || !doc.url() || !doc.isReady() || doc.pageCount() <= 0) return false;
-  if (refusedWhileSynced(doc)) return false;
+  if (PageToolsActions::refusedWhileSynced(doc, "insert")) return false;
   insert(doc, pictures, after, dropOptions(PageTools::remembered(doc.app().defaults(), kOptionsKey)));
   return true;
 }

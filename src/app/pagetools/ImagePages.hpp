@@ -48,8 +48,6 @@ using InsertDone = std::function<void(std::optional<Json> value, std::optional<s
 void insert(Doc& doc, const std::vector<std::filesystem::path>& pictures, std::optional<long long> after, const Json& options,
             InsertDone done = nullptr);
 
-// While the drawing is synced with a server that takes no sheet changes, says so and answers true.
-bool refusedWhileSynced(Doc& doc);
 // Pictures dropped after the sheet `after`: inserted with the remembered options; false (refused) when
 // none of the files is a picture or the document has no file, is not ready or has no sheets, or while sheets may not change.
 bool dropped(Doc& doc, const std::vector<std::filesystem::path>& files, std::optional<long long> after);

@@ -42,10 +42,20 @@ void ImagePagesSheet::choosePictures(Gtk::Window* parent, std::function<void(std
     auto panel = std::move(imagePagesChooser());
     if (response != Gtk::ResponseType::ACCEPT || !panel) return;
     std::vector<fs::path> files;
-    auto list = panel->get_files();
-    for (guint i = 0; i < list->get_n_items(); ++i)
-      if (auto file = std::dynamic_pointer_cast<Gio::File>(list->get_object(i)); file && !file->get_path().empty())
-        files.emplace_back(file->get_path());
+    // The chosen files are read as GFiles: gtkmm's list of objects can't wrap the local file type that
+    // the panel answers with, and would give none.
+    GListModel* list = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(panel->gobj()));
+    const guint n = list ? g_list_model_get_n_items(list) : 0;
+    for (guint i = 0; i < n; ++i) {
+      auto* file = static_cast<GFile*>(g_list_model_get_item(list, i));
+      if (!file) continue;
+      if (char* path = g_file_get_path(file)) {
+        files.emplace_back(path);
+        g_free(path);
+      }
+      g_object_unref(file);
+    }
+    if (list) g_object_unref(list);
     if (!files.empty()) chosen(std::move(files));
   });
   chooser->show();

@@ -12,7 +12,10 @@
 #include "app/pagetools/StampAllSheet.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "core/navigation/SheetCommands.hpp"
+#include "app/doctools/DocToolsFrame.hpp"
+#include "app/sync/DocSync.hpp"
 #include "core/foundation/WhileAlive.hpp"
+#include "core/sync/SyncSession.hpp"
 
 #include <cstdio>
 
@@ -21,11 +24,12 @@ namespace quova::PageToolsActions {
 void run(Doc& doc, const std::string& command) {
   // A tool works on a document with a file, a ready engine and sheets.
   if (!doc.url() || !doc.isReady() || doc.pageCount() <= 0) return;
-  // The tools that change the sheets are refused while the drawing's sync link can't send them (Draw
-  // Crop Box only when it arms the crop tool, not when it puts it down).
-  const bool changesSheets = command == "insertBlankPage" || command == "cropPages" || command == "resizePages" ||
-                             command == "insertImagePages" || (command == "drawCropBox" && doc.tool() != "crop");
-  if (changesSheets && ImagePages::refusedWhileSynced(doc)) return;
+  // The tools that change the sheets are refused before their dialog while the drawing's sync link
+  // refuses their kind of edit (Draw Crop Box only when it arms the crop tool, not when it puts it down);
+  // the edit is asked again when it runs.
+  if (const auto kind = PageTools::editKind(command == "drawCropBox" && doc.tool() == "crop" ? "" : command);
+      kind && refusedWhileSynced(doc, *kind))
+    return;
   if (command == "splitDocument") SplitSheet::make(doc)->show();
   if (command == "exportImages")
     prepare(doc, [](Doc& d, std::vector<PageTools::Frame> frames) { ImagesSheet::make(d, std::move(frames))->show(); });
@@ -74,8 +78,18 @@ PopUpChoice* scopeChoice(const PageTools::SheetScope& scope, const std::string& 
   return popup;
 }
 
+bool refusedWhileSynced(Doc& doc, const std::string& kind) {
+  const auto why = doc.sync().sheetRefusal(kind);
+  if (!why) return false;
+  std::fprintf(stderr, "[pages] %s refused while synced\n", kind.c_str());
+  DocTools::alert(doc, SyncSession::sheetRefusalTitle, *why);
+  return true;
+}
+
 void pageOperation(Doc& doc, const std::string& name, const std::string& body, const Json& arguments,
                    std::vector<long long> selection) {
+  // The sync link may have changed since the dialog opened: the edit is asked of it as it runs.
+  if (const auto kind = PageTools::editKind(name); kind && refusedWhileSynced(doc, *kind)) return;
   doc.sidebar().pendingSelection = selection;
   doc.pageAsync(body, arguments,
                 whileAlive(doc.weak_from_this(), [name, selection](Doc& d, std::optional<Json>, std::optional<std::string> error) {

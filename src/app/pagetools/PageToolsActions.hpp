@@ -28,10 +28,14 @@ void prepare(Doc& doc, std::function<void(Doc&, std::vector<PageTools::Frame>)> 
 // selected, and `caption` its accessible name. The dialog keeps the scope to read the chosen sheets.
 PopUpChoice* scopeChoice(const PageTools::SheetScope& scope, const std::string& caption = "Apply to");
 
+// While the document's sync link refuses an edit of `kind` ("insert", "crop", "resize", …), tells why
+// and answers true.
+bool refusedWhileSynced(Doc& doc, const std::string& kind);
+
 // The one way a page tool sends a sheet edit: the sheets list's selection to make once it fills again
 // is set to `selection`, then the engine runs `body`; a failure clears that selection, writes the
-// "[pages] <name> failed" line and tells the user "Couldn't change the sheets". No document here is
-// linked to a sync project, so no sync refuses the edit.
+// "[pages] <name> failed" line and tells the user "Couldn't change the sheets". An edit that the
+// document's sync link refuses (see refusedWhileSynced) sends nothing and selects nothing.
 void pageOperation(Doc& doc, const std::string& name, const std::string& body, const Json& arguments,
                    std::vector<long long> selection);
 

@@ -140,7 +140,13 @@ void DocSync::devSync(const Json& message) {
 
 std::optional<std::string> DocSync::statusText() const { return SyncSession::statusText(link_, status_); }
 
-bool DocSync::sheetsAllowed() const { return SyncSession::sheetsAllowed(link_.has_value(), status_); }
+SyncSession::SheetEdit DocSync::sheetEdit(std::string_view kind) const {
+  return SyncSession::sheetEdit(link_.has_value(), status_, kind);
+}
+
+std::optional<std::string> DocSync::sheetRefusal(std::string_view kind) const {
+  return SyncSession::sheetRefusal(link_.has_value(), status_, kind);
+}
 
 void DocSync::handleMessage(const std::string& type, const Json& body) {
   if (type == "syncStatus") {

@@ -9,12 +9,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/document/MessageRouter.hpp"
 #include "core/foundation/Json.hpp"
 #include "core/sync/SyncLink.hpp"
+#include "core/sync/SyncSession.hpp"
 
 namespace quova {
 
@@ -49,8 +51,10 @@ class DocSync {
   DocPresence& presence() { return *presence_; }
   // The status band's sync text; none without a link.
   std::optional<std::string> statusText() const;
-  // Whether sheet commands may change the drawing's sheets now.
-  bool sheetsAllowed() const;
+  // What an edit of the drawing's sheets of `kind` ("insert", "rotate", "crop", "resize", "move",
+  // "delete") does now, and why it is refused when it is.
+  SyncSession::SheetEdit sheetEdit(std::string_view kind) const;
+  std::optional<std::string> sheetRefusal(std::string_view kind) const;
 
   // One of the five sync messages with its body.
   void handleMessage(const std::string& type, const Json& body);

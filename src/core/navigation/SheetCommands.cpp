@@ -190,15 +190,20 @@ std::vector<long long> SheetCommands::selectedSheets() const {
   return sheets;
 }
 
-bool SheetCommands::refused() {
-  if (!host_.syncSheetsAllowed || host_.syncSheetsAllowed()) return false;
-  host_.alert(refusedTitle, refusedDetail);
+bool SheetCommands::refused(const std::string& kind) {
+  const auto why = host_.syncRefusal ? host_.syncRefusal(kind) : std::nullopt;
+  if (!why) return false;
+  host_.alert(refusedTitle, *why);
   return true;
 }
 
 void SheetCommands::run(SheetCommand command) {
   if (!host_.file() || host_.pageCount() <= 0) return;
-  if (command != SheetCommand::extract && refused()) return;
+  // A refused edit is told before any question about it is asked (moves and deletes check where they
+  // start, which a drag and a developer run reach too).
+  const bool turn = command == SheetCommand::rotateRight || command == SheetCommand::rotateLeft;
+  if (turn && refused("rotate")) return;
+  if (command == SheetCommand::insertAfter && refused("insert")) return;
   const auto sheets = selectedSheets();
   switch (command) {
     case SheetCommand::rotateRight:
@@ -224,7 +229,7 @@ void SheetCommands::run(SheetCommand command) {
 }
 
 void SheetCommands::move(const std::vector<long long>& sheets, long long to) {
-  if (refused()) return;
+  if (refused("move")) return;
   host_.setPendingSelection(runFrom(to, sheets.size()));
   pageOperation("movePages", moveBody, {{"indexes", Json(sheets)}, {"to", to}}, showAfterMove(to));
 }
@@ -238,13 +243,14 @@ std::function<void()> SheetCommands::showAfterMove(long long to) {
 
 void SheetCommands::moveSheets(const std::vector<long long>& sheets, long long to, std::optional<Json> refs,
                                std::optional<Json> destination) {
-  if (sheets.empty() || refused()) return;
+  if (sheets.empty() || refused("move")) return;
   host_.setPendingSelection(runFrom(to, sheets.size()));
   pageOperation("movePages", moveBody, {{"indexes", refs ? *refs : Json(sheets)}, {"to", destination ? *destination : Json(to)}},
                 showAfterMove(to));
 }
 
 void SheetCommands::askMoveTo(const std::vector<long long>& sheets) {
+  if (refused("move")) return;
   const auto pages = host_.pages();
   std::vector<long long> rest;
   const Question q = moveToQuestion(sheets, pages, host_.pageCount(), rest);
@@ -256,13 +262,14 @@ void SheetCommands::askMoveTo(const std::vector<long long>& sheets) {
     if (!self || answer.button != std::optional<std::size_t>(0) || !answer.place) return;
     const std::size_t b = *answer.place;
     const Json destination = b < restRefs.size() ? Json{{"before", restRefs[b]}} : Json{{"end", true}};
-    if (self->refused()) return;
+    if (self->refused("move")) return;
     self->host_.setPendingSelection(runFrom(static_cast<long long>(b), n));
     self->pageOperation("movePages", moveBody, {{"indexes", refs}, {"to", destination}}, self->showAfterMove(static_cast<long long>(b)));
   });
 }
 
 void SheetCommands::confirmDelete(const std::vector<long long>& sheets) {
+  if (refused("delete")) return;
   const auto pages = host_.pages();
   const Question q = deleteQuestion(sheets, pages, host_.pageCount(), host_.markups(),
                                     host_.syncProject ? host_.syncProject() : std::nullopt);
@@ -273,7 +280,7 @@ void SheetCommands::confirmDelete(const std::vector<long long>& sheets) {
   Json refs = sheetRefs(pages, sheets);
   host_.ask(q, [weak = weak_from_this(), refs](Answer answer) {
     auto self = weak.lock();
-    if (!self || answer.button != std::optional<std::size_t>(0)) return;
+    if (!self || answer.button != std::optional<std::size_t>(0) || self->refused("delete")) return;
     self->pageOperation("deletePages", deleteBody, {{"indexes", refs}});
   });
 }

@@ -62,8 +62,9 @@ class SheetCommands : public std::enable_shared_from_this<SheetCommands> {
     std::function<std::vector<Json>()> pages;
     std::function<std::vector<Json>()> markups;
     std::function<std::vector<long long>()> selectedSheets;
-    // The document's sync link: whether sheet edits may be sent, and its project's name when linked.
-    std::function<bool()> syncSheetsAllowed;
+    // The document's sync link: why an edit of a kind ("insert", "rotate", "move", "delete") is refused
+    // (nothing when it may run), and its project's name when linked.
+    std::function<std::optional<std::string>(const std::string& kind)> syncRefusal;
     std::function<std::optional<std::string>()> syncProject;
     // What it does.
     std::function<void()> beep;
@@ -153,16 +154,12 @@ class SheetCommands : public std::enable_shared_from_this<SheetCommands> {
   static PagesChange pagesChange(const Json& message);
 
   static constexpr const char* refusedTitle = "Sheets can\u2019t be changed on this sync server";
-  static constexpr const char* refusedDetail =
-      "This document is synced through an older Halvane that keeps only markup changes, so a sheet that turns, "
-      "moves or disappears can\u2019t be sent. Extract Sheets\u2026 still works. Ask whoever runs the server to update "
-      "it, or disconnect the document (Sync \u25B8 Disconnect Document) to reorganise its sheets; the project then "
-      "stops following this file.";
   static constexpr const char* failedTitle = "Couldn\u2019t change the sheets";
   static constexpr const char* ownFileTitle = "Choose another name: this document stays as it is.";
 
  private:
-  bool refused();
+  // Tells why and answers true when the document's sync link refuses an edit of `kind`.
+  bool refused(const std::string& kind);
   void move(const std::vector<long long>& sheets, long long to);
   void askMoveTo(const std::vector<long long>& sheets);
   void chooseInsert(long long after);

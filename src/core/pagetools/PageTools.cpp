@@ -116,4 +116,11 @@ void remember(const DefaultsAccess& defaults, std::string_view key, const Json& 
   defaults.set(key, options);
 }
 
+std::optional<std::string> editKind(std::string_view command) {
+  if (command == "insertBlankPage" || command == "insertImagePages") return "insert";
+  if (command == "cropPages" || command == "drawCropBox") return "crop";
+  if (command == "resizePages") return "resize";
+  return std::nullopt;
+}
+
 }  // namespace quova::PageTools

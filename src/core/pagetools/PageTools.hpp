@@ -82,4 +82,9 @@ Json remembered(const DefaultsAccess& defaults, std::string_view key);
 // Stores them whole, except in a developer run, which never changes a user's remembered options.
 void remember(const DefaultsAccess& defaults, std::string_view key, const Json& options, bool devMode);
 
+// The kind of sheet edit a page tool's command ("insertBlankPage", "drawCropBox") or engine edit
+// ("cropPages", "resizePages") makes, as a sync link judges it: "insert", "crop" or "resize"; none for
+// the tools that leave the sheets as they are (split, images, stamps).
+std::optional<std::string> editKind(std::string_view command);
+
 }  // namespace quova::PageTools

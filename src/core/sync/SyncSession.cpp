@@ -101,11 +101,47 @@ std::optional<std::string> statusText(const std::optional<SyncLink>& link, const
   return text;
 }
 
-bool sheetsAllowed(bool linked, const std::optional<Json>& status) {
-  if (!linked || !status || !status->is_object()) return true;
-  if (syncSessionText(*status, "state") != "live") return true;
-  auto pageOps = status->find("pageOps");
-  return pageOps != status->end() && pageOps->is_boolean() && pageOps->get<bool>();
+SheetEdit sheetEdit(bool linked, const std::optional<Json>& status, std::string_view kind) {
+  if (!linked) return SheetEdit::here;
+  if (status && status->is_object()) {
+    if (auto edits = status->find("sheetEdits"); edits != status->end()) {
+      const auto way = edits->is_object() ? syncSessionText(*edits, std::string(kind).c_str()) : std::nullopt;
+      if (way == "travels") return SheetEdit::travels;
+      if (way == "here") return SheetEdit::here;
+      return SheetEdit::refused;
+    }
+    if (syncSessionText(*status, "state") == "live") {
+      auto pageOps = status->find("pageOps");
+      if (pageOps == status->end() || !pageOps->is_boolean() || !pageOps->get<bool>()) return SheetEdit::refused;
+    }
+  }
+  if (kind == "insert") return SheetEdit::travels;
+  if (kind == "rotate" || kind == "crop") return SheetEdit::here;
+  return SheetEdit::refused;
+}
+
+std::optional<std::string> sheetRefusal(bool linked, const std::optional<Json>& status, std::string_view kind) {
+  if (sheetEdit(linked, status, kind) != SheetEdit::refused) return std::nullopt;
+  const bool told = status && status->is_object() && status->contains("sheetEdits");
+  if (!told && status && status->is_object() && syncSessionText(*status, "state") == "live") return std::string(olderServerReason);
+  const std::string disconnect = " Disconnect the document (Sync \u25B8 Disconnect Document) to ";
+  const std::string stops = "; the project then stops following this file.";
+  if (kind == "insert")
+    return "Your membership of this project is read-only, so sheets inserted here can\u2019t reach it, and the markups "
+           "after them would land on the wrong sheets when the drawing is read again. Extract Sheets\u2026 still works." +
+           disconnect + "insert sheets here" + stops;
+  if (kind == "resize")
+    return "This document is synced, and its project keeps where each markup lies on its sheet: a sheet put onto "
+           "another paper can\u2019t be sent, so its markups would go back to their old places when the drawing is read "
+           "again. Inserted sheets still travel to the project." +
+           disconnect + "change the paper here" + stops;
+  if (kind == "move" || kind == "delete")
+    return "This document is synced, and its project knows each markup by the place of its sheet: a sheet that moves "
+           "or disappears can\u2019t be sent, so the markups would land on the wrong sheets. Inserted sheets still travel "
+           "to the project, and Extract Sheets\u2026 still works." +
+           disconnect + "reorganise its sheets" + stops;
+  return "This document is synced, and this change of its sheets can\u2019t be sent to the project." + disconnect +
+         "change its sheets here" + stops;
 }
 
 std::string versionDetail(const Json& message, const std::optional<SyncLink>& link) {

@@ -52,9 +52,26 @@ std::string noticeLine(const Notice& notice);
 // the first status), the project's name, " · N pending" and " · offline"; none without a link.
 std::optional<std::string> statusText(const std::optional<SyncLink>& link, const std::optional<Json>& status);
 
-// Whether sheet commands may change the sheets: only a live server that does not take sheet changes
-// ("pageOps" not true) forbids it.
-bool sheetsAllowed(bool linked, const std::optional<Json>& status);
+// What a kind of sheet edit ("insert", "rotate", "crop", "resize", "move", "delete") does on a drawing:
+// `travels` to the project, stays `here` (in this copy only) or is `refused`. Without a link every edit
+// stays here. A linked drawing takes what the engine's status says for the kind ("sheetEdits"; a kind
+// it names no way for is refused); before the engine's first status, the edits the engine takes on
+// every connected drawing (inserts travel, turns and crops stay here, the rest is refused). A status
+// without "sheetEdits" stands for an engine that tells only "pageOps": while live, every edit is refused
+// unless it is true.
+enum class SheetEdit { travels, here, refused };
+SheetEdit sheetEdit(bool linked, const std::optional<Json>& status, std::string_view kind);
+
+// Why an edit of `kind` is refused, as the refusal's informative text (the title is "Sheets can't be
+// changed on this sync server"); none when it isn't refused.
+std::optional<std::string> sheetRefusal(bool linked, const std::optional<Json>& status, std::string_view kind);
+inline constexpr const char* sheetRefusalTitle = "Sheets can\u2019t be changed on this sync server";
+// The reason given when the status tells only "pageOps".
+inline constexpr const char* olderServerReason =
+    "This document is synced through an older Halvane that keeps only markup changes, so a sheet that turns, "
+    "moves or disappears can\u2019t be sent. Extract Sheets\u2026 still works. Ask whoever runs the server to update "
+    "it, or disconnect the document (Sync \u25B8 Disconnect Document) to reorganise its sheets; the project then "
+    "stops following this file.";
 
 // The alert of a "syncVersion" message, and its developer line.
 std::string versionDetail(const Json& message, const std::optional<SyncLink>& link);

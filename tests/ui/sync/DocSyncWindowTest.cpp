@@ -105,14 +105,14 @@ TEST_F(DocSyncWindow, ALinkedDrawingConnectsAndItsMessagesKeepTheLinkTheStatusAn
   doc->receive({{"type", "syncStatus"}, {"state", "offline"}, {"pending", 3}});
   EXPECT_NE(doc->statusRightText().find("\u25CB Tower A \u00B7 3 pending \u00B7 offline"), std::string::npos)
       << doc->statusRightText();
-  EXPECT_TRUE(doc->sync().sheetsAllowed());
+  EXPECT_EQ(doc->sync().sheetEdit("insert"), SyncSession::SheetEdit::travels);
   if (const char* captures = g_getenv("QUOVA_CAPTURE_DIR")) {
     test::pump(0.3);
     EXPECT_TRUE(test::capturePng(doc->window(), fs::path(captures) / "sync-status-band.png"));
   }
   doc->receive({{"type", "syncStatus"}, {"state", "live"}, {"pending", 0}});
   EXPECT_NE(doc->statusRightText().find("\u25CF Tower A"), std::string::npos) << doc->statusRightText();
-  EXPECT_FALSE(doc->sync().sheetsAllowed()) << "a live server that takes no sheet changes";
+  EXPECT_EQ(doc->sync().sheetEdit("insert"), SyncSession::SheetEdit::refused) << "a live status that tells of no sheet changes";
   {
     // A picture dropped on the sheets is refused with the reason, and no sheet is added.
     const fs::path png = drawing.parent_path() / "photo.png";

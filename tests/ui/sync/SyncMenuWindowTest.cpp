@@ -207,7 +207,7 @@ TEST_F(SyncMenuWindow, ASheetInsertedWhileTheServerIsDownReachesTheOtherMemberOn
   auto a = openActive(fileA);
   ASSERT_TRUE(a);
   for (auto* doc : {a.get(), b.get()}) ASSERT_TRUE(test::runUntil([&] { return live(*doc); }, 30)) << doc->statusRightText();
-  EXPECT_TRUE(a->sync().sheetsAllowed()) << "a member who may change the project may change its sheets while live";
+  EXPECT_EQ(a->sync().sheetEdit("insert"), SyncSession::SheetEdit::travels) << "a member who may change the project inserts sheets";
 
   // The server goes: A is offline.
   sync.stop();

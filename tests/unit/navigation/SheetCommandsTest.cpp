@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/navigation/SheetCommands.hpp"
 
 namespace quova {
@@ -21,7 +23,8 @@ struct SheetCmdWindow {
   std::vector<Json> pages;
   std::vector<Json> markups;
   std::vector<long long> selected;
-  bool allowed = true;
+  bool allowed = true;              // false: the sync link refuses every kind of edit
+  std::set<std::string> refusedKinds;  // the kinds it refuses besides
   std::optional<std::string> project;
 
   int beeps = 0;
@@ -47,7 +50,10 @@ struct SheetCmdWindow {
     h.pages = [this] { return pages; };
     h.markups = [this] { return markups; };
     h.selectedSheets = [this] { return selected; };
-    h.syncSheetsAllowed = [this] { return allowed; };
+    h.syncRefusal = [this](const std::string& kind) -> std::optional<std::string> {
+      if (allowed && !refusedKinds.contains(kind)) return std::nullopt;
+      return "refused: " + kind;
+    };
     h.syncProject = [this] { return project; };
     h.beep = [this] { ++beeps; };
     h.alert = [this](const std::string& m, const std::string& d) { alerts.emplace_back(m, d); };
@@ -318,6 +324,35 @@ TEST(SheetCommands, ASyncServerWithoutSheetEditsRefusesEveryCommandButExtract) {
   EXPECT_EQ(dragged.alerts.size(), 1u);
 }
 
+// A link that refuses moves and deletes (the sheets' places are what the markups are shared by) says so
+// before any question, and lets turns and inserts run.
+TEST(SheetCommands, ARefusedKindIsToldBeforeItsQuestionAndTheOthersRun) {
+  struct Case {
+    SheetCommand command;
+    const char* refused;  // the refusal's kind, or nothing when the command goes ahead
+  };
+  const Case cases[] = {
+      {SheetCommand::moveUp, "move"},      {SheetCommand::moveDown, "move"},      {SheetCommand::moveTo, "move"},
+      {SheetCommand::remove, "delete"},    {SheetCommand::rotateRight, nullptr},  {SheetCommand::insertAfter, nullptr},
+  };
+  for (const auto& c : cases) {
+    SheetCmdWindow w;
+    w.refusedKinds = {"move", "delete", "resize"};
+    w.selected = {2};
+    w.chosen = "/x/y.pdf";
+    w.commands()->run(c.command);
+    if (c.refused) {
+      EXPECT_TRUE(w.calls.empty() && w.questions.empty() && w.panels.empty()) << c.refused;
+      ASSERT_EQ(w.alerts.size(), 1u);
+      EXPECT_EQ(w.alerts[0], (std::pair<std::string, std::string>{"Sheets can\u2019t be changed on this sync server",
+                                                                  std::string("refused: ") + c.refused}));
+    } else {
+      EXPECT_TRUE(w.alerts.empty()) << static_cast<int>(c.command);
+      EXPECT_EQ(w.calls.size(), 1u) << static_cast<int>(c.command);
+    }
+  }
+}
+
 TEST(SheetCommands, NothingHappensWithoutAFileOrSheets) {
   for (auto [file, count] : {std::pair<bool, long long>{false, 5}, {true, 0}}) {
     SheetCmdWindow w;
@@ -352,7 +387,6 @@ TEST(SheetCommands, AnAnswerAfterTheWindowWentDoesNothing) {
     host.pages = [] { return std::vector<Json>{}; };
     host.markups = [] { return std::vector<Json>{}; };
     host.selectedSheets = [&] { return w.selected; };
-    host.syncSheetsAllowed = [] { return true; };
     host.ask = [&](const SheetCmdQuestion&, std::function<void(SheetCommands::Answer)> done) { later = std::move(done); };
     host.pageAsync = [&](const std::string& body, const Json& args, SheetCommands::Done) { w.calls.push_back({body, args}); };
     return host;

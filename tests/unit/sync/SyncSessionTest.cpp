@@ -110,27 +110,70 @@ TEST(SyncSession, NoticeTitlesByCodeThenReadOnlyLevel) {
   EXPECT_EQ(SyncSession::noticeLine({"undo_skipped", "", "Nothing to undo"}), "[sync] notice undo_skipped: Nothing to undo");
 }
 
-TEST(SyncSession, StatusTextAndTheSheetRule) {
+TEST(SyncSession, StatusText) {
   struct Case {
     std::optional<Json> status;
     const char* text;
-    bool sheets;
   };
   const Case cases[] = {
-      {Json::parse(R"({"state":"live","pending":0,"pageOps":true})"), "\u25CF Tower A", true},
-      {Json::parse(R"({"state":"live","pending":2})"), "\u25CF Tower A \u00B7 2 pending", false},
-      {Json::parse(R"({"state":"live","pageOps":"yes"})"), "\u25CF Tower A", false},
-      {Json::parse(R"({"state":"offline","pending":3})"), "\u25CB Tower A \u00B7 3 pending \u00B7 offline", true},
-      {Json::parse(R"({"state":"connecting","pending":1.5})"), "\u25CC Tower A", true},
-      {Json::parse(R"({"state":5})"), "\u25CC Tower A", true},
-      {std::nullopt, "\u25CC Tower A", true},
+      {Json::parse(R"({"state":"live","pending":0,"pageOps":true})"), "\u25CF Tower A"},
+      {Json::parse(R"({"state":"live","pending":2})"), "\u25CF Tower A \u00B7 2 pending"},
+      {Json::parse(R"({"state":"offline","pending":3})"), "\u25CB Tower A \u00B7 3 pending \u00B7 offline"},
+      {Json::parse(R"({"state":"connecting","pending":1.5})"), "\u25CC Tower A"},
+      {Json::parse(R"({"state":5})"), "\u25CC Tower A"},
+      {std::nullopt, "\u25CC Tower A"},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
     EXPECT_EQ(SyncSession::statusText(syncSessionLink(), c.status), c.text) << (c.status ? c.status->dump() : "none");
-    EXPECT_EQ(SyncSession::sheetsAllowed(true, c.status), c.sheets) << (c.status ? c.status->dump() : "none");
-  }
   EXPECT_EQ(SyncSession::statusText(std::nullopt, Json::parse(R"({"state":"live"})")), std::nullopt);
-  EXPECT_TRUE(SyncSession::sheetsAllowed(false, Json::parse(R"({"state":"live"})")));
+}
+
+// Each kind of sheet edit as the engine's status says it goes, "T" travels, "H" stays here, "R" refused,
+// for insert, rotate, crop, resize, move and delete in that order.
+TEST(SyncSession, EachKindOfSheetEditGoesAsTheStatusSays) {
+  const char* edits = R"("sheetEdits":{"insert":"travels","rotate":"here","crop":"here","resize":"refused","move":"refused","delete":"refused"})";
+  struct Case {
+    bool linked;
+    std::optional<Json> status;
+    const char* ways;
+  };
+  const Case cases[] = {
+      {false, Json::parse(R"({"state":"live","pageOps":false})"), "HHHHHH"},
+      {true, Json::parse(std::string(R"({"state":"live","pageOps":true,)") + edits + "}"), "THHRRR"},
+      {true, Json::parse(std::string(R"({"state":"offline","pageOps":false,)") + edits + "}"), "THHRRR"},
+      {true, Json::parse(R"({"state":"live","sheetEdits":{"insert":"refused","rotate":"here","crop":"sideways"}})"), "RHRRRR"},
+      {true, Json::parse(R"({"state":"live","sheetEdits":"all"})"), "RRRRRR"},
+      // Before the first status, what every connected drawing takes.
+      {true, std::nullopt, "THHRRR"},
+      // A status that tells only "pageOps".
+      {true, Json::parse(R"({"state":"live","pageOps":false})"), "RRRRRR"},
+      {true, Json::parse(R"({"state":"live","pageOps":"yes"})"), "RRRRRR"},
+      {true, Json::parse(R"({"state":"live","pageOps":true})"), "THHRRR"},
+      {true, Json::parse(R"({"state":"offline"})"), "THHRRR"},
+  };
+  const char* kinds[] = {"insert", "rotate", "crop", "resize", "move", "delete"};
+  for (const auto& c : cases) {
+    std::string ways;
+    for (const char* kind : kinds) {
+      const auto way = SyncSession::sheetEdit(c.linked, c.status, kind);
+      ways += way == SyncSession::SheetEdit::travels ? 'T' : way == SyncSession::SheetEdit::here ? 'H' : 'R';
+      EXPECT_EQ(SyncSession::sheetRefusal(c.linked, c.status, kind).has_value(), way == SyncSession::SheetEdit::refused) << kind;
+    }
+    EXPECT_EQ(ways, c.ways) << (c.status ? c.status->dump() : "none");
+  }
+}
+
+TEST(SyncSession, ARefusalSaysWhyForItsKind) {
+  const auto status = Json::parse(R"({"state":"live","sheetEdits":{"insert":"refused","resize":"refused"}})");
+  const auto resize = SyncSession::sheetRefusal(true, status, "resize").value_or("");
+  EXPECT_NE(resize.find("a sheet put onto another paper can\u2019t be sent"), std::string::npos) << resize;
+  EXPECT_NE(resize.find("Sync \u25B8 Disconnect Document"), std::string::npos) << resize;
+  const auto del = SyncSession::sheetRefusal(true, status, "delete").value_or("");
+  EXPECT_NE(del.find("a sheet that moves or disappears can\u2019t be sent"), std::string::npos) << del;
+  EXPECT_EQ(SyncSession::sheetRefusal(true, status, "move"), del);
+  EXPECT_NE(SyncSession::sheetRefusal(true, status, "insert").value_or("").find("read-only"), std::string::npos);
+  EXPECT_EQ(SyncSession::sheetRefusal(true, Json::parse(R"({"state":"live"})"), "rotate"),
+            std::optional<std::string>(SyncSession::olderServerReason));
 }
 
 TEST(SyncSession, ANewIssueIsToldWithWhoAndWhichVersion) {
