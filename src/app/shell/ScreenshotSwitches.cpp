@@ -31,20 +31,25 @@ void after(unsigned ms, std::weak_ptr<Doc> doc, Work work) {
 
 void revealSubjects(const std::shared_ptr<Doc>& doc, const std::string& value) {
   const auto subjects = listOf(value);
-  for (std::size_t k = 0; k < subjects.size(); ++k)
-    after(selectDelayMs(k), doc, [subject = subjects[k]](Doc& d) {
+  for (std::size_t k = 0; k < subjects.size(); ++k) {
+    // The run ends only once each subject has been told of.
+    auto told = ScreenshotRun::holdQuitUntilDone(std::weak_ptr<const void>(doc));
+    after(selectDelayMs(k), doc, [subject = subjects[k], told](Doc& d) {
       const auto id = firstWithSubject(d.mirror().markups(), subject);
       if (!id) {
         std::fprintf(stderr, "[screenshot] no markup with subject %s\n", subject.c_str());
+        told();
         return;
       }
       d.call("window.quova.reveal(" + Doc::json(Json::array({*id})) + ")");
       // What the drawing holds selected once the reveal is through.
-      after(500, d.weak_from_this(), [subject, id = *id](Doc& d) {
+      after(500, d.weak_from_this(), [subject, id = *id, told](Doc& d) {
         std::fprintf(stderr, "[screenshot] revealed %s %s selected %s\n", subject.c_str(), id.c_str(),
                      Json(d.selection()).dump().c_str());
+        told();
       });
     });
+  }
 }
 
 void selectText(const std::shared_ptr<Doc>& doc, long long lastRun) {
