@@ -25,6 +25,8 @@ assert r["back"] == "edited in pane 1" and r["pane2Count"] == 1, r
 assert r["dedupe"] == {"replay": 0, "ghost": False}, r
 assert sorted(r["sync"]) == ["centreDiffX", "centreDiffY", "page1", "page2", "zoom1", "zoom2", "zoomDiff"], r
 assert r["sync"]["zoomDiff"] < 0.01 and abs(r["sync"]["zoom1"] - 2.5) < 0.01, r
+# The engine tells each pane's centre: the second pane shows the place the first pane shows.
+assert r["sync"]["centreDiffX"] < 0.05 and r["sync"]["centreDiffY"] < 0.05, r
 assert r["sheets"] == {"page2": sheets - 1, "last": sheets - 1}, r
 assert r["reload"]["has"] is True and r["reload"]["rotate"] == 90, r
 s = r["stale"]

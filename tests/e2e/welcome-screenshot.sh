@@ -1,6 +1,7 @@
 # The welcome window's capture: with a copy of a seven-entry recents file (one of its drawings gone), the
 # grid scrolled to its end, light and dark; the window's accessibility audit, the two report lines and the
 # capture line; a 760 × 480 PNG.
+# A picture that cannot be written ends the capture with "write failed" and status 1.
 # Then the window's other developer modes: QUOVA_WELCOME_OPEN handing it a set and a file it leaves, and
 # the sample set's dry run before and after the samples are in place.
 . "$QUOVA_SOURCE_DIR/tests/support/e2e-lib.sh"
@@ -36,7 +37,8 @@ for appearance in light dark; do
   grep -F "[dialog-ax] welcome unlabeled:" "$E2E_TMP/err" >/dev/null && fail "the audit found unlabeled controls"
   expect_line "[dialog-ax] welcome first responder "
   grep -E '^\[dialog-ax\] welcome tab order .+ > ' "$E2E_TMP/err" >/dev/null || fail "no tab chain in the audit"
-  expect_line "[dialog-ax] welcome tab order out of order "
+  # Tab follows the controls' places: rows from the top, each left to right.
+  expect_line "[dialog-ax] welcome tab order out of order 0"
   audit=$(grep -n '^\[dialog-ax\] welcome ax elements' "$E2E_TMP/err" | cut -d: -f1)
   shot=$(grep -n '^\[screenshot\] ' "$E2E_TMP/err" | cut -d: -f1)
   [ "$audit" -lt "$shot" ] || fail "the audit came after the capture line"
@@ -45,6 +47,11 @@ done
 # The capture mode leaves the recents file as it was.
 [ "$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))))' "$QUOVA_RECENTS_DIR/recents.json")" = 7 ] \
   || fail "the recents changed"
+
+QUOVA_SCREENSHOT_WELCOME=1 quova --screenshot "$E2E_TMP/no such folder/w.png"
+expect_status 1
+expect_line "[screenshot] $E2E_TMP/no such folder/w.png write failed"
+grep -F "capture failed" "$E2E_TMP/err" >/dev/null && fail "a failed write was told as a failed capture"
 
 # A mode other than 1, hover or bottom leaves the launch as usual: with a file, it is the file's capture.
 QUOVA_SCREENSHOT_WELCOME=2 quova --screenshot "$E2E_TMP/doc.png" "$SAMPLES/A-101 First Floor Plan.pdf"

@@ -1124,6 +1124,18 @@ export function makeDomView(host, { stage, pagesEl }) {
       const [left, top] = s.viewport.convertToPdfPoint(stage.scrollLeft - s.el.offsetLeft + insets.left, stage.scrollTop - s.el.offsetTop + insets.top);
       return { zoom: G.round2(zoom), left: G.round2(left), top: G.round2(top) };
     },
+    // The part of the current sheet's stage that no panel covers, in PDF units: its centre and size.
+    viewArea() {
+      const s = sheets[current];
+      if (!s || !s.viewport) return null;
+      const x0 = stage.scrollLeft - s.el.offsetLeft + insets.left;
+      const y0 = stage.scrollTop - s.el.offsetTop + insets.top;
+      const x1 = x0 + Math.max(0, stage.clientWidth - insets.left - insets.right);
+      const y1 = y0 + Math.max(0, stage.clientHeight - insets.top - insets.bottom);
+      const [ax, ay] = s.viewport.convertToPdfPoint(x0, y0);
+      const [bx, by] = s.viewport.convertToPdfPoint(x1, y1);
+      return { cx: G.round2((ax + bx) / 2), cy: G.round2((ay + by) / 2), w: G.round2(Math.abs(bx - ax)), h: G.round2(Math.abs(by - ay)) };
+    },
     showView(i, view) {
       const s = sheets[i];
       if (!s || !view) return;

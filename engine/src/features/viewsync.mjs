@@ -114,11 +114,12 @@ export function install(ctx) {
     return { page: ctx.view.current(), ...ctx.view.currentView() };
   }
 
+  // The view with the centre and size of the part of the sheet shown (cx, cy, w, h in PDF units).
   function current() {
     const view = place();
     if (!view) return null;
     given += 1;
-    return { ...view, seq: given };
+    return { ...view, ...(ctx.view.viewArea?.() ?? {}), seq: given };
   }
 
   const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);

@@ -44,14 +44,12 @@ void RunProgressPanel::showLater() {
   showLater_.schedule(kShowAfterMs, [this] { show(); });
 }
 
-bool RunProgressPanel::mayShow(Doc&) const { return true; }
-
 Gtk::Window& RunProgressPanel::parentOf(Doc& doc) { return doc.window(); }
 
 void RunProgressPanel::show() {
   if (shown_ || finished_) return;
   auto doc = doc_.lock();
-  if (!doc || !mayShow(*doc)) return;
+  if (!doc) return;
   shown_ = true;
   started();
   // Not destroyed with its window: the run's answer, which may come after the window has gone, ends it.

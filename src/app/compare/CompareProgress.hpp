@@ -55,8 +55,6 @@ class RunProgressPanel {
     std::string cancelCall;
   };
   RunProgressPanel(Doc& doc, Texts texts);
-  // Whether the panel may show now.
-  virtual bool mayShow(Doc& doc) const;
   // The window the panel is put on: the document window (the overlay's goes on top of a sheet shown there).
   virtual Gtk::Window& parentOf(Doc& doc);
   virtual void started() {}

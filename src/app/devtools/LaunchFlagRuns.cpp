@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/chest/ToolSetImporter.hpp"
 #include "app/commands/DocCommands.hpp"
@@ -10,6 +13,8 @@
 #include "app/print/PrintDevAid.hpp"
 #include "app/shell/AppServices.hpp"
 #include "core/chest/ToolSetImport.hpp"
+#include "core/foundation/Json.hpp"
+#include "platform/display/XTest.hpp"
 #include "platform/glib/GLibPtr.hpp"
 
 namespace fs = std::filesystem;
@@ -57,52 +62,77 @@ void importBtx(Doc& doc, const std::string& file) {
   });
 }
 
-// Selects the word in the middle of the first text run beginning "DETAIL " as a double-click there
-// does: the presses go to the sheet, then the word at that point is selected (pages ignore the default
-// action of presses they did not get from the user).
-constexpr const char* kTextSelScript = R"JS(
-try {
-  let run = null;
-  for (let i = 0; i < 100 && !run; i++) {
-    run = [...document.querySelectorAll('.text-layer span')].find((s) => s.textContent.startsWith('DETAIL '));
-    if (!run) await new Promise((r) => setTimeout(r, 100));
-  }
-  if (!run) return '(no DETAIL text)';
-  run.scrollIntoView?.({ block: 'center', inline: 'center' });
-  // The middle of the run's first word, and that word, as a double click there selects it.
-  const node = run.firstChild;
-  const word = /\S+/.exec(node.textContent);
-  const middle = document.createRange();
-  middle.setStart(node, word.index + Math.floor(word[0].length / 2));
-  middle.setEnd(node, word.index + Math.floor(word[0].length / 2) + 1);
-  const at = middle.getBoundingClientRect();
-  const px = at.left + at.width / 2, py = at.top + at.height / 2;
-  const target = document.elementFromPoint(px, py) || run;
-  for (const detail of [1, 2]) {
-    for (const type of ['pointerdown', 'mousedown', 'pointerup', 'mouseup']) {
-      const Kind = type.startsWith('pointer') ? PointerEvent : MouseEvent;
-      target.dispatchEvent(new Kind(type, { bubbles: true, cancelable: true, clientX: px, clientY: py, detail, button: 0, buttons: type.endsWith('down') ? 1 : 0, pointerId: 1, isPrimary: true }));
-    }
-  }
-  const range = document.createRange();
-  range.setStart(node, word.index);
-  range.setEnd(node, word.index + word[0].length);
-  const sel = window.getSelection();
-  sel.removeAllRanges();
-  sel.addRange(range);
-  document.dispatchEvent(new Event('selectionchange'));
-  await new Promise((r) => setTimeout(r, 300));
-  return sel.toString().trim();
-} catch (e) {
-  return '(error)';
+// Finds the first text run beginning "DETAIL " on the sheet, brings it into view and answers where its
+// first word is in the page's viewport (CSS pixels), or a text in brackets when there is none.
+constexpr const char* kTextSelFind = R"JS(
+let run = null;
+for (let i = 0; i < 100 && !run; i++) {
+  run = [...document.querySelectorAll('.text-layer span')].find((s) => s.textContent.startsWith('DETAIL '));
+  if (!run) await new Promise((r) => setTimeout(r, 100));
 }
+if (!run) return '(no DETAIL text)';
+run.scrollIntoView?.({ block: 'center', inline: 'center' });
+await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+const node = run.firstChild;
+const word = /\S+/.exec(node.textContent);
+const range = document.createRange();
+range.setStart(node, word.index);
+range.setEnd(node, word.index + word[0].length);
+const at = range.getBoundingClientRect();
+return { left: at.left, right: at.right, top: at.top, bottom: at.bottom };
 )JS";
 
-void textSel(Doc& doc) {
-  AppServices& app = doc.app();
-  std::weak_ptr<Doc> weak = doc.weak_from_this();
-  doc.pageAsync(kTextSelScript, Json::object(), [weak, &app](std::optional<Json> value, std::optional<std::string>) {
-    const std::string selected = value && value->is_string() ? value->get<std::string>() : "(error)";
+// Where a point of the web view (CSS pixels of its page) is on the X screen; none off X.
+std::optional<std::pair<int, int>> onScreen(WebKitWebView* web, double x, double y) {
+  if (!web || !XTest::get().usable()) return std::nullopt;
+  GtkWidget* widget = GTK_WIDGET(web);
+  GtkNative* native = gtk_widget_get_native(widget);
+  if (!native) return std::nullopt;
+  const double zoom = webkit_web_view_get_zoom_level(web);
+  graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(x * zoom), static_cast<float>(y * zoom));
+  graphene_point_t at;
+  if (!gtk_widget_compute_point(widget, GTK_WIDGET(native), &point, &at)) return std::nullopt;
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(native, &sx, &sy);
+  return XTest::get().onScreen(XTest::window(gtk_native_get_surface(native)), static_cast<int>(at.x + sx),
+                               static_cast<int>(at.y + sy));
+}
+
+// A drag with the X server's pointer from one screen point to another: pressed at the first, moved there
+// in steps, released at the last; `done` once it is released.
+void drag(std::pair<int, int> from, std::pair<int, int> to, std::function<void()> done) {
+  const XTest& x = XTest::get();
+  x.motion(from.first + 1, from.second);
+  x.flush();
+  Glib::signal_timeout().connect_once(
+      [from, to, done = std::move(done)] {
+        const XTest& x = XTest::get();
+        x.motion(from.first, from.second);
+        x.button(1, true);
+        x.flush();
+        auto step = std::make_shared<int>(0);
+        Glib::signal_timeout().connect(
+            [from, to, step, done] {
+              const XTest& x = XTest::get();
+              constexpr int kSteps = 10;
+              ++*step;
+              x.motion(from.first + (to.first - from.first) * *step / kSteps,
+                       from.second + (to.second - from.second) * *step / kSteps);
+              x.flush();
+              if (*step < kSteps) return true;
+              x.button(1, false);
+              x.flush();
+              Glib::signal_timeout().connect_once(done, 300);
+              return false;
+            },
+            30);
+      },
+      100);
+}
+
+// After the selection is made: copies it through the window, marks it up with a highlight, and prints
+// what was selected, copied and highlighted.
+void afterSelection(std::weak_ptr<Doc> weak, AppServices& app, const std::string& selected) {
     Glib::signal_timeout().connect_once(
         [weak, &app, selected] {
           auto d = weak.lock();
@@ -137,6 +167,31 @@ void textSel(Doc& doc) {
           });
         },
         500);
+}
+
+// The text-selection check: the first word of the first "DETAIL " run is selected by a drag of the
+// X server's pointer across it, as a user selects it, and the engine is asked what it holds selected.
+void textSel(Doc& doc) {
+  AppServices& app = doc.app();
+  std::weak_ptr<Doc> weak = doc.weak_from_this();
+  doc.pageAsync(kTextSelFind, Json::object(), [weak, &app](std::optional<Json> value, std::optional<std::string>) {
+    auto d = weak.lock();
+    if (!d) return app.terminate(1);
+    if (value && value->is_string()) return afterSelection(weak, app, value->get<std::string>());
+    const auto left = json::num(value.value_or(Json()), "left"), right = json::num(value.value_or(Json()), "right");
+    const auto top = json::num(value.value_or(Json()), "top"), bottom = json::num(value.value_or(Json()), "bottom");
+    if (!left || !right || !top || !bottom) return afterSelection(weak, app, "(error)");
+    const double middle = (*top + *bottom) / 2;
+    auto from = onScreen(d->web(), *left + 1, middle), to = onScreen(d->web(), *right - 1, middle);
+    if (!from || !to) return afterSelection(weak, app, "(no pointer)");
+    drag(*from, *to, [weak, &app] {
+      auto d = weak.lock();
+      if (!d) return app.terminate(1);
+      d->pageAsync("return window.quova.selectedText()", Json::object(),
+                   [weak, &app](std::optional<Json> text, std::optional<std::string>) {
+                     afterSelection(weak, app, text && text->is_string() ? text->get<std::string>() : "(error)");
+                   });
+    });
   });
 }
 

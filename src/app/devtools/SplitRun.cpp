@@ -209,7 +209,7 @@ class SplitCheck : public std::enable_shared_from_this<SplitCheck> {
     in(SplitPane::first, "return window.quova.viewsync.current()", Json::object(), [self, looks](Json first) {
       self->in(SplitPane::second, "return window.quova.viewsync.current()", Json::object(), [self, first, looks](Json second) {
         Json sync = SplitRunReport::viewComparison(first, second);
-        if (sync["zoomDiff"].get<double>() >= 0.01 && looks > 0)
+        if (!SplitRunReport::viewsAgree(sync) && looks > 0)
           return self->after(0.25, [self, looks] { self->compareViews(looks - 1); });
         self->report_["sync"] = std::move(sync);
         auto doc = self->weak_.lock();

@@ -187,7 +187,8 @@ bool hfHeadersRun(Doc& doc) {
 
 bool launch(AppDelegate& app) {
   const auto flag = DocTools::devFlag(app.args());
-  if (!flag || *flag == "--headers") return false;
+  // The runs on an opened drawing start from its window.
+  if (!flag || *flag == "--headers" || *flag == "--pdfa") return false;
   Watchdog::arm(Watchdog::Kind::DocTools, {});
   const auto inputs = app.args().values(*flag).value_or(std::vector<std::string>{});
   const auto out = app.args().after("--out");

@@ -310,8 +310,11 @@ std::string Doc::json(const Json& value) { return json::containerText(value); }
 void Doc::call(const std::string& js) {
   // With two panes the split view decides which engine runs the call.
   if (split_ && split_->routeCall(js)) return;
-  // Before the web view is made there is no page to run it (as in a page still loading).
-  if (!web_) return;
+  // Before the web view is made there is no page to run it: the call fails as one the page refuses.
+  if (!web_) {
+    std::fprintf(stderr, "[js] %s: the drawing's page does not exist yet\n", engine::firstCharacters(js, 80).c_str());
+    return;
+  }
   std::string script = js + "; 0";
   auto* logged = new std::string(engine::firstCharacters(js, 80));
   webkit_web_view_evaluate_javascript(

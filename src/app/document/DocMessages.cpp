@@ -33,17 +33,16 @@ std::string textForm(const Json* v, const char* absent = "") {
   return v->dump();
 }
 
-// The messages of features that are not part of this build yet: taken without a word. A feature that
-// registers one of them receives it.
-constexpr auto kNotBuiltYet = std::to_array<std::string_view>({
-    "outline",          "perf",
-    "batchProgress",      "docToolsProgress",
-    "links",            "linkSelection",  "linkHover",      "linkDrawn",          "linkEdit",
-    "linkTarget",
+// Messages the page posts whether or not anyone listens at that moment: the progress of runs that
+// listen only while they run, the outline after a change (heard once the bookmarks pane exists), and
+// the link layer's messages (heard while the link tools are in use). Taken without a word.
+constexpr auto kHeardWhenListened = std::to_array<std::string_view>({
+    "outline",     "batchProgress", "docToolsProgress", "links",
+    "linkSelection", "linkHover",   "linkDrawn",        "linkTarget",
 });
 
-bool notBuiltYet(std::string_view type) {
-  return std::find(kNotBuiltYet.begin(), kNotBuiltYet.end(), type) != kNotBuiltYet.end();
+bool heardWhenListened(std::string_view type) {
+  return std::find(kHeardWhenListened.begin(), kHeardWhenListened.end(), type) != kHeardWhenListened.end();
 }
 }  // namespace
 
@@ -51,7 +50,7 @@ void Doc::receive(const Json& body) {
   auto type = json::str(body, "type");
   if (!type) return;
   if (split_ && split_->interceptFirst(body)) return;
-  if (!messages_.route(*type, body) && !notBuiltYet(*type)) std::fprintf(stderr, "[page] %s\n", type->c_str());
+  if (!messages_.route(*type, body) && !heardWhenListened(*type)) std::fprintf(stderr, "[page] %s\n", type->c_str());
 }
 
 void Doc::handleCoreMessages() {

@@ -560,7 +560,6 @@ void InspectorController::build() {
                {"cutoutEdges", cutoutEdges_}, {"positionX", &position_->field("x")},
                {"positionY", &position_->field("y")}, {"positionW", &position_->field("w")},
                {"positionH", &position_->field("h")}, {"positionScaled", &position_->scaled()}};
-  for (const auto& notYet : inspector::notYetControls()) setTooltipText(*controls_.at(notYet.key), notYet.tooltip);
 
   // The pane: caption, title, subtitle, the grid and the panels below it, scrolling as one.
   caption_ = Gtk::make_managed<CaptionField>("Properties");
@@ -772,8 +771,7 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
   FormKit::setText(*replyField_, "");
   if (plan.redaction) redaction_->show(plan.shownStyle, v.locked);
 
-  // Every editable control is enabled again, but those whose engine calls are not built yet; the locks
-  // below are applied afresh.
+  // Every editable control is enabled again; the locks below are applied afresh.
   for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{
            stampTitle_, stampSubtitle_, stampShape_, restamp_, subject_, status_, stroke_, fill_, fillOn_, width_,
            opacity_, fontSize_, align_, valign_, margin_, depth_, depthUnit_, lineStart_, lineEnd_, cloudy_, locked_,
@@ -781,7 +779,6 @@ void InspectorController::fill(const inspector::ShowPlan& plan, const inspector:
            legendLive_, legendRefresh_, revision_, revDescription_, revShape_, measureStyle_, labelPlace_,
            dimOffset_, radiusShow_, radiusPick_})
     w->set_sensitive(true);
-  for (const auto& notYet : inspector::notYetControls()) controls_.at(notYet.key)->set_sensitive(false);
   cloudy_->set_sensitive(v.cloudyEnabled);
   comments_->set_editable(true);
   slopeTable_->show(plan.single ? plan.markup : nullptr, v.geometryEditable);

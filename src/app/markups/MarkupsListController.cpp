@@ -549,6 +549,20 @@ void MarkupsListController::toggleGroup(std::size_t groupIndex) {
   refilter();
 }
 
+void MarkupsListController::collapse(const std::vector<std::string>& titles) {
+  model_.collapse(titles);
+  refilter();
+}
+
+Json MarkupsListController::tableReport() const {
+  Json groups = Json::array();
+  for (const auto& g : model_.groups()) groups.push_back({{"title", g.title}, {"folded", model_.isCollapsed(g.key)}});
+  std::size_t markupRows = 0;
+  for (const auto& item : model_.items())
+    if (!item.header) ++markupRows;
+  return {{"groups", std::move(groups)}, {"markupRows", markupRows}};
+}
+
 void MarkupsListController::refilter() {
   const auto keep = selectedIds();
   model_.applyFilter();

@@ -193,6 +193,10 @@ class MarkupsListController {
 
   // Folds a group away or opens it (under the current sort).
   void toggleGroup(std::size_t groupIndex);
+  // Folds the groups with these titles (in any case); unfolds none.
+  void collapse(const std::vector<std::string>& titles);
+  // What the table shows now: {"groups": [{"title", "folded"}…], "markupRows": the markup rows}.
+  Json tableReport() const;
   // Selects every markup of a group, opening it when it is folded (a click on a header's count).
   void selectGroup(std::size_t groupIndex);
   // Return: reveals the selected markups of this document in the drawing; a beep with none selected.

@@ -386,9 +386,6 @@ void SidebarController::build() {
     const int k = Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(v).get();
     if (k >= 0 && k < static_cast<int>(menuEntries_.size())) runMenuEntry(menuEntries_[static_cast<std::size_t>(k)]);
   });
-  // The items that can't be chosen yet: disabled, each with a tooltip that says why.
-  actions_->add_action_with_parameter("unavailable", Glib::Variant<int>::variant_type(), [](const Glib::VariantBase&) {})
-      ->set_enabled(false);
   view_.insert_action_group("sidebar", actions_);
   menu_.set_parent(list_);
   menu_.set_has_arrow(false);
@@ -917,19 +914,11 @@ void SidebarController::openMenu(long long row, double x, double y) {
       continue;
     }
     auto item = Gio::MenuItem::create(entries[k].title, "");
-    item->set_action_and_target(entries[k].unavailable ? "sidebar.unavailable" : "sidebar.entry",
-                                Glib::Variant<int>::create(static_cast<int>(k)));
+    item->set_action_and_target("sidebar.entry", Glib::Variant<int>::create(static_cast<int>(k)));
     section->append_item(item);
   }
   if (section->get_n_items()) menu->append_section(section);
   menu_.set_menu_model(menu);
-  // A menu model has no tooltips: they go on the items' buttons, which the popover has just made.
-  for (const auto& [button, title] : menuItems())
-    for (const auto& e : entries)
-      if (e.title == title) {
-        if (e.unavailable) setTooltipText(*button, *e.unavailable);
-        else button->set_has_tooltip(false);
-      }
   Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
   menu_.set_pointing_to(at);
   menu_.popup();
@@ -958,7 +947,6 @@ std::vector<std::pair<Gtk::Widget*, std::string>> SidebarController::menuItems()
 }
 
 void SidebarController::runMenuEntry(const SheetList::MenuEntry& entry) {
-  if (entry.unavailable) return;
   using A = SheetList::MenuEntry::Action;
   switch (entry.action) {
     case A::rename: beginRename(menuRow_); break;

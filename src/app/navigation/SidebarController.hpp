@@ -153,7 +153,7 @@ class SidebarController {
   // The context menu opened on `row` (−1 for no row): its entries, then shown at (x, y) of the list.
   std::vector<SheetList::MenuEntry> prepareMenu(long long row);
   void openMenu(long long row, double x, double y);
-  // An entry that is unavailable does nothing.
+  // Runs an entry of the context menu.
   void runMenuEntry(const SheetList::MenuEntry& entry);
   // The context menu, and the buttons of its items with their titles as the popover made them.
   Gtk::PopoverMenu& contextMenu() { return menu_; }

@@ -13,17 +13,6 @@
 
 namespace quova::SettingsSeams {
 
-namespace {
-
-template <typename W>
-W& waiting(W* widget, const std::string& tip) {
-  widget->set_sensitive(false);
-  setTooltipText(*widget, tip);
-  return *widget;
-}
-
-}  // namespace
-
 void addAuthorRow(FormGrid& grid) { StandardsSettingsRows::addAuthorRow(grid); }
 
 void lockScale(Gtk::Widget& scalePopup) { StandardsSettingsRows::lockScale(scalePopup); }

@@ -254,7 +254,7 @@ void AppDelegate::launch() {
                           std::to_string((g_get_monotonic_time() - stepStart) / 1000) + " ms");
     if (end) break;
   }
-  // A launch ended early (a missing file, a step not built yet) opened nothing: it keeps the session.
+  // A launch ended early (a missing file, a run that ended the launch) opened nothing: it keeps the session.
   launchRan_ = !end;
   FirstSheetPaint::forgetAhead();
   fillMenusAfterFirstFrame();

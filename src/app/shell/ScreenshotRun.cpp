@@ -9,6 +9,7 @@
 
 #include "app/document/Doc.hpp"
 #include "app/shell/AppDelegate.hpp"
+#include "app/shell/ScreenshotSwitches.hpp"
 #include "app/shell/Tabs.hpp"
 #include "app/foundation/ThemeAppearance.hpp"
 #include "app/layout/PanelCapture.hpp"
@@ -65,8 +66,6 @@ void openFailed(const Doc& doc) {
   if (&doc == waiting.doc) waiting.failed = true;
 }
 
-std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path);
-
 namespace {
 // The aids still at work when the capture is taken; the run ends once none is.
 std::vector<std::function<bool()>>& busyAids() {
@@ -99,7 +98,7 @@ namespace {
 void captureWhenDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, const std::string& out, int triesLeft) {
   auto d = weak.lock();
   if (!d) return;
-  if (auto size = capture(d->window(), out)) {
+  if (auto size = capture(d->window(), out, withFrame())) {
     std::fprintf(stderr, "[screenshot] %s %dx%d detached: %s\n", out.c_str(), size->first, size->second,
                  d->toolbar().detachedDescription().c_str());
     PanelCapture::afterWindowCapture(*d, out);
@@ -155,6 +154,7 @@ void whenFirstSheetDrawn(AppDelegate* delegate, std::weak_ptr<Doc> weak, std::st
     return;
   }
   delegate->devEntries().captureAids().all(*delegate, d, out);
+  ScreenshotSwitches::start(*delegate, d, out);
   after(2.0, weak, [delegate, weak, out, sheet](Doc&) { waitForSheet(delegate, weak, out, sheet, false); });
 }
 
@@ -252,27 +252,44 @@ GObjectPtr<GdkTexture> withWebViews(GtkWidget* window, GskRenderer* renderer, Gd
 
 }  // namespace
 
-std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path) {
+bool withFrame() { return environmentVariable("QUOVA_SCREENSHOT_FRAME").has_value(); }
+
+std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path, bool frame) {
   GtkWidget* widget = GTK_WIDGET(window.gobj());
   int width = gtk_widget_get_width(widget);
   int height = gtk_widget_get_height(widget);
   GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(widget));
   if (width <= 0 || height <= 0 || !renderer) return std::unexpected(CaptureFailure::Capture);
+  // With the frame: the whole surface, the window drawn at its place in it (inside its shadow).
+  double sx = 0, sy = 0;
+  int pictureWidth = width, pictureHeight = height;
+  if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget)); frame && surface) {
+    gtk_native_get_surface_transform(GTK_NATIVE(widget), &sx, &sy);
+    pictureWidth = std::max(width, gdk_surface_get_width(surface));
+    pictureHeight = std::max(height, gdk_surface_get_height(surface));
+  }
   // At the display's own resolution.
   int scale = std::max(1, gtk_widget_get_scale_factor(widget));
-  GObjectPtr<GdkPaintable> paintable(gtk_widget_paintable_new(widget));
   GtkSnapshot* snapshot = gtk_snapshot_new();
   gtk_snapshot_scale(snapshot, static_cast<float>(scale), static_cast<float>(scale));
-  gdk_paintable_snapshot(paintable.get(), snapshot, width, height);
+  if (frame) {
+    // The window's own drawing, with its decorations and shadow, as the compositor would be given it.
+    graphene_point_t at = GRAPHENE_POINT_INIT(static_cast<float>(sx), static_cast<float>(sy));
+    gtk_snapshot_translate(snapshot, &at);
+    GTK_WIDGET_GET_CLASS(widget)->snapshot(widget, snapshot);
+  }
+  GObjectPtr<GdkPaintable> paintable(frame ? nullptr : gtk_widget_paintable_new(widget));
+  if (paintable) gdk_paintable_snapshot(paintable.get(), snapshot, width, height);
   GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
   paintable.reset();
   if (!node) return std::unexpected(CaptureFailure::Capture);
   graphene_rect_t area =
-      GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width * scale), static_cast<float>(height * scale));
+      GRAPHENE_RECT_INIT(0, 0, static_cast<float>(pictureWidth * scale), static_cast<float>(pictureHeight * scale));
   GObjectPtr<GdkTexture> texture(gsk_renderer_render_texture(renderer, node, &area));
   gsk_render_node_unref(node);
   if (!texture) return std::unexpected(CaptureFailure::Capture);
-  if (auto composite = withWebViews(widget, renderer, texture.get(), scale)) texture = std::move(composite);
+  if (!frame)
+    if (auto composite = withWebViews(widget, renderer, texture.get(), scale)) texture = std::move(composite);
   std::pair<int, int> size{gdk_texture_get_width(texture.get()), gdk_texture_get_height(texture.get())};
   if (!gdk_texture_save_to_png(texture.get(), path.c_str())) return std::unexpected(CaptureFailure::Write);
   return size;

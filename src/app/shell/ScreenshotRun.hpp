@@ -28,9 +28,13 @@ void sheetDrawn(const Doc& doc, long long index);
 void openFailed(const Doc& doc);
 
 // Renders what the window shows into a PNG file (QAShots::capture prints the line of it); the
-// picture's size in pixels, or why there is none.
+// picture's size in pixels, or why there is none. With `frame`, the picture is of the window's whole
+// surface: its frame and shadow too.
 enum class CaptureFailure { Capture, Write };
-std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path);
+std::expected<std::pair<int, int>, CaptureFailure> capture(Gtk::Window& window, const std::string& path,
+                                                            bool frame = false);
+// Whether the run's window captures include the frame and shadow ("QUOVA_SCREENSHOT_FRAME").
+bool withFrame();
 
 // The capture aid of "QUOVA_SCREENSHOT_JS": a developer's script file, run in the drawing 2.6 s after
 // the aids start, once the document's sheets and markups are in (selecting markups for the capture,

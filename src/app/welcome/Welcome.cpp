@@ -56,8 +56,18 @@ void welcomeCapture(AppDelegate* app, std::string out, int attempt) {
     std::fprintf(stderr, "%s\n", R::betaLine(w ? w->betaTitles() : std::vector<std::string>{}).c_str());
   };
   std::optional<std::pair<int, int>> size;
+  bool writeFailed = false;
   if (w) {
-    if (auto captured = ScreenshotRun::capture(w->window(), out)) size = *captured;
+    auto captured = ScreenshotRun::capture(w->window(), out);
+    if (captured) size = *captured;
+    else writeFailed = captured.error() == ScreenshotRun::CaptureFailure::Write;
+  }
+  // A picture made but not written is not made better by trying again.
+  if (writeFailed) {
+    report();
+    std::fprintf(stderr, "[screenshot] %s write failed\n", out.c_str());
+    app->terminate(1);
+    return;
   }
   if (size) {
     AXAudit::dialog("welcome", w->window());

@@ -1,8 +1,11 @@
 #include "app/welcome/WelcomeSurfaces.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/foundation/Painter.hpp"
+#include "core/devtools/AXAudit.hpp"
 #include "core/foundation/Theme.hpp"
 #include "core/welcome/WelcomeDrop.hpp"
 #include "core/welcome/WelcomeShapes.hpp"
@@ -68,6 +71,8 @@ void DropZoneView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
 
 WelcomeRootView::WelcomeRootView()
     : Glib::ObjectBase("QuovaWelcomeRootView"), self_(std::make_shared<WelcomeRootView*>(this)) {
+  // The class is this view's own (gtkmm derives one for it), so its focus step is this view's alone.
+  GTK_WIDGET_GET_CLASS(gobj())->focus = &WelcomeRootView::focusStep;
   target_ = Gtk::DropTarget::create(GDK_TYPE_FILE_LIST, Gdk::DragAction::COPY);
   target_->set_preload(true);
   target_->signal_enter().connect(
@@ -142,6 +147,54 @@ std::vector<std::string> WelcomeRootView::accepted(const Glib::ValueBase& value)
 
 void WelcomeRootView::light(bool on) {
   if (dropZone_) dropZone_->setActive(on);
+}
+
+namespace {
+// The places Tab stops at within `widget`: each shown, sensitive control that takes the focus, the
+// recent files' cards each on its own; a control that takes the focus and holds none that does (a
+// list with nothing in it) is one place.
+void tabStops(GtkWidget* widget, std::vector<GtkWidget*>& out) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+    if (!gtk_widget_get_visible(child) || !gtk_widget_get_mapped(child) || !gtk_widget_is_sensitive(child) ||
+        !gtk_widget_get_can_focus(child))
+      continue;
+    const std::size_t before = out.size();
+    tabStops(child, out);
+    if (out.size() == before && gtk_widget_get_focusable(child)) out.push_back(child);
+  }
+}
+}  // namespace
+
+gboolean WelcomeRootView::focusStep(GtkWidget* self, GtkDirectionType direction) {
+  const bool forward = direction == GTK_DIR_TAB_FORWARD;
+  if (!forward && direction != GTK_DIR_TAB_BACKWARD) {
+    auto* parent = GTK_WIDGET_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(self)));
+    return parent->focus ? parent->focus(self, direction) : FALSE;
+  }
+  std::vector<GtkWidget*> stops;
+  tabStops(self, stops);
+  std::vector<AXAudit::ChainView> places;
+  for (GtkWidget* stop : stops) {
+    graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0), at;
+    if (!gtk_widget_compute_point(stop, self, &origin, &at)) at = origin;
+    places.push_back({"", at.y, at.x});
+  }
+  std::vector<GtkWidget*> ordered;
+  for (std::size_t i : AXAudit::placeOrder(places)) ordered.push_back(stops[i]);
+  // The place that holds the focus now, if any; a scrolled list moves within itself first.
+  GtkRoot* root = gtk_widget_get_root(self);
+  GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
+  long long at = -1;
+  for (std::size_t i = 0; i < ordered.size(); ++i)
+    if (focus && (ordered[i] == focus || gtk_widget_is_ancestor(focus, ordered[i]))) at = static_cast<long long>(i);
+  if (at >= 0 && ordered[static_cast<std::size_t>(at)] != focus &&
+      gtk_widget_child_focus(ordered[static_cast<std::size_t>(at)], direction))
+    return TRUE;
+  const long long n = static_cast<long long>(ordered.size());
+  for (long long i = at < 0 ? (forward ? 0 : n - 1) : at + (forward ? 1 : -1); i >= 0 && i < n; i += forward ? 1 : -1)
+    if (gtk_widget_child_focus(ordered[static_cast<std::size_t>(i)], direction)) return TRUE;
+  // Past the last place: the window begins again from the first.
+  return FALSE;
 }
 
 void WelcomeRootView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {

@@ -43,6 +43,9 @@ class WelcomeRootView : public Gtk::Fixed {
 
  protected:
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+  // Tab and Shift+Tab go through the window's controls in the order of their places: rows from the top,
+  // each left to right, whichever card or column holds them.
+  static gboolean focusStep(GtkWidget* widget, GtkDirectionType direction);
 
  private:
   std::vector<std::string> accepted(const Glib::ValueBase& value) const;

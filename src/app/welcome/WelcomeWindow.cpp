@@ -227,7 +227,9 @@ void WelcomeWindow::addSurface() {
   const bool beta = !Settings::store().boolean(welcomeBetaHiddenKey);
   const auto samples = SampleSet::bundledRoot(ResourceSchemeHandler::resourcesFolder());
   const bool sample = SampleSet::showsCard(samples.has_value(), SampleSet::hidden(Settings::store()));
-  shift_ = R::cardsShift(beta, sample);
+  // The beta card's height follows its parts' widths.
+  const double betaHeight = beta ? addBetaCard(*surface) : R::betaCardHeight;
+  shift_ = R::cardsShift(beta, sample, betaHeight);
   const double S = shift_;
 
   auto* caption = Gtk::make_managed<Gtk::Label>();
@@ -302,8 +304,7 @@ void WelcomeWindow::addSurface() {
   releaseNotes->signalClicked().connect([this](Gdk::ModifierType) { this->releaseNotes(); });
   guide->signalClicked().connect([this](Gdk::ModifierType) { HelpWindow::showGuide(app_.defaults()); });
 
-  if (beta) addBetaCard(*surface);
-  if (sample) addSampleCard(*surface, R::sampleCardTop(beta));
+  if (sample) addSampleCard(*surface, R::sampleCardTop(beta, betaHeight));
 }
 
 void WelcomeWindow::joinSyncServer() {
@@ -315,19 +316,14 @@ void WelcomeWindow::joinSyncServer() {
   SyncSheets::showJoin(*doc);
 }
 
-void WelcomeWindow::addBetaCard(Gtk::Fixed& surface) {
+double WelcomeWindow::addBetaCard(Gtk::Fixed& surface) {
   const double C = R::surfaceWidth - 2 * R::cardSide;
-  auto* card = add<BetaCardView>(surface, R::cardSide, R::betaCardTop, C, R::betaCardHeight);
   auto* badge = Gtk::make_managed<WelcomeBetaBadge>();
   const double badgeWidth = badge->naturalWidth();
   badge->set_size_request(static_cast<int>(badgeWidth), 18);
-  card->put(*badge, R::cardPadding, R::cardPadding);
   auto* title = welcomeLabel(R::betaWelcome(Updater::runningVersion()), 13, Pango::Weight::SEMIBOLD, Theme::text());
-  title->set_size_request(static_cast<int>(C - 28 - badgeWidth), 18);
-  card->put(*title, R::cardPadding + badgeWidth + 8, 10);
   auto* detail = welcomeLabel(R::betaDetail, 11, Pango::Weight::NORMAL, Theme::textMuted());
   detail->set_size_request(static_cast<int>(C - 16), 16);
-  card->put(*detail, 8, 32);
   struct Link {
     const char* title;
     const char* symbol;
@@ -338,16 +334,12 @@ void WelcomeWindow::addBetaCard(Gtk::Fixed& surface) {
       {"Report a Bug\u2026", "ladybug", [this] { BugReportSheet::show(app_.focusedDoc(), std::nullopt); }},
       {"What\u2019s new", "sparkles", [this] { HelpWindow::showGuide(app_.defaults(), std::nullopt, "whatsnew.html"); }},
   };
-  double x = 4;
+  std::vector<WelcomeLink*> made;
+  std::vector<double> widths;
   for (const auto& l : links) {
     auto* link = Gtk::make_managed<WelcomeLink>(l.title, std::string(l.symbol));
-    const double w = std::ceil(link->naturalSize().first);
-    link->set_size_request(static_cast<int>(w), 28);
-    card->put(*link, x, 48);
-    link->signalClicked().connect([action = l.action](Gdk::ModifierType) { action(); });
-    controls_.push_back(link);
-    betaTitles_.push_back(l.title);
-    x += w + 2;
+    widths.push_back(std::ceil(link->naturalSize().first));
+    made.push_back(link);
   }
   auto* hide = Gtk::make_managed<Gtk::CheckButton>();
   gtk_check_button_set_child(hide->gobj(),
@@ -355,7 +347,21 @@ void WelcomeWindow::addBetaCard(Gtk::Fixed& surface) {
   axLabel(*hide, "Don\u2019t show again");
   int minimum = 0, natural = 0, b1 = 0, b2 = 0;
   hide->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, b1, b2);
-  card->put(*hide, C - natural - 10, 50);
+  // Measured, the parts are placed so that none runs into another.
+  const auto places = R::betaCardPlaces(C, badgeWidth, widths, natural);
+  auto* card = add<BetaCardView>(surface, R::cardSide, R::betaCardTop, C, places.height);
+  card->put(*badge, R::cardPadding, R::cardPadding);
+  card->put(*detail, 8, 32);
+  title->set_size_request(static_cast<int>(places.titleWidth), 18);
+  card->put(*title, R::cardPadding + badgeWidth + 8, R::betaTitleTop);
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    made[k]->set_size_request(static_cast<int>(widths[k]), 28);
+    card->put(*made[k], places.linkLefts[k], R::betaLinkTop);
+    made[k]->signalClicked().connect([action = links[k].action](Gdk::ModifierType) { action(); });
+    controls_.push_back(made[k]);
+    betaTitles_.push_back(links[k].title);
+  }
+  card->put(*hide, places.hideLeft, places.hideTop);
   betaTitles_.push_back("Don\u2019t show again");
   std::weak_ptr<WelcomeWindow*> weak = self_;
   hide->signal_toggled().connect([weak, hide] {
@@ -368,6 +374,7 @@ void WelcomeWindow::addBetaCard(Gtk::Fixed& surface) {
       }
     });
   });
+  return places.height;
 }
 
 void WelcomeWindow::addSampleCard(Gtk::Fixed& surface, double top) {

@@ -54,7 +54,8 @@ class WelcomeWindow {
  private:
   void addLeftColumn();
   void addSurface();
-  void addBetaCard(Gtk::Fixed& surface);
+  // Adds the beta card; answers its height.
+  double addBetaCard(Gtk::Fixed& surface);
   void addSampleCard(Gtk::Fixed& surface, double top);
   void openRecent(const RecentItem& item);
   void openSample(bool set);

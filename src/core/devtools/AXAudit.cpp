@@ -150,15 +150,20 @@ std::vector<std::string> taggedLines(const std::string& tag, const Result& resul
   return out;
 }
 
-int outOfOrder(const std::vector<ChainView>& chain) {
-  std::vector<std::size_t> order(chain.size());
+std::vector<std::size_t> placeOrder(const std::vector<ChainView>& views) {
+  std::vector<std::size_t> order(views.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const auto& va = chain[a];
-    const auto& vb = chain[b];
+    const auto& va = views[a];
+    const auto& vb = views[b];
     if (std::abs(va.top - vb.top) > kRowTolerance) return va.top < vb.top;
     return va.left < vb.left;
   });
+  return order;
+}
+
+int outOfOrder(const std::vector<ChainView>& chain) {
+  const auto order = placeOrder(chain);
   int n = 0;
   for (std::size_t i = 0; i < order.size(); ++i) n += order[i] != i ? 1 : 0;
   return n;

@@ -104,6 +104,9 @@ inline constexpr double kRowTolerance = 6;
 // The longest tab chain followed, with a root view given and without.
 inline constexpr int kChainLimitInRoot = 600;
 inline constexpr int kChainLimit = 200;
+// The views' layout order: rows from the top (tops within kRowTolerance are one row), each left to right;
+// the indexes into `views`.
+std::vector<std::size_t> placeOrder(const std::vector<ChainView>& views);
 // The number of positions where the chain and its layout order hold different views.
 int outOfOrder(const std::vector<ChainView>& chain);
 // The "[dialog-ax] <name> …" lines.

@@ -74,8 +74,22 @@ if (overlay && result.status.length) {
 }
 for (const q of queries) {
   const hits = ((await window.quova.search(q, { markups: false })) || []).filter((h) => h.kind === 'text');
-  // The page's text cannot be selected from a script: a selection asked for is recorded as none.
-  result.search[q] = hits.map((h) => ({ page: h.page, sheet: h.sheet, text: h.text, rect: h.rect, ...(select ? { selected: null } : {}) }));
+  result.search[q] = [];
+  for (const h of hits) {
+    const found = { page: h.page, sheet: h.sheet, text: h.text, rect: h.rect };
+    // Selected as a drag across the hit's box does, from just inside its left edge to just inside its
+    // right, at half its height; the selection is what the engine then holds.
+    if (select && Array.isArray(h.rect)) {
+      await window.quova.goTo(h.page);
+      const [x0, y0, x1, y1] = h.rect;
+      const left = Math.min(x0, x1), right = Math.max(x0, x1), middle = (y0 + y1) / 2;
+      const inset = Math.min(0.5, (right - left) / 4);
+      await window.quova.selectText([left + inset, middle], [right - inset, middle]);
+      found.selected = window.quova.selectedText();
+      window.quova.clearTextSelection?.();
+    }
+    result.search[q].push(found);
+  }
 }
 if (detect) {
   const cleared = {};

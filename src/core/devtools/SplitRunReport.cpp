@@ -94,6 +94,14 @@ Json viewComparison(const Json& first, const Json& second) {
   };
 }
 
+bool viewsAgree(const Json& comparison) {
+  const auto below = [&](const char* key, double limit) {
+    const auto value = json::num(comparison, key);
+    return value && *value < limit;
+  };
+  return below("zoomDiff", 0.01) && below("centreDiffX", 0.05) && below("centreDiffY", 0.05);
+}
+
 Json memberOf(const Json& answer, std::string_view key) {
   const Json* value = json::member(answer, key);
   return value ? *value : Json(nullptr);
@@ -139,6 +147,9 @@ std::vector<std::string> failures(const Json& report) {
   expect(splitReportIs(memberOf(report, "dedupe"), "ghost", false), "a relayed edit handed again under its number is dropped");
   const auto zoomDiff = json::num(memberOf(report, "sync"), "zoomDiff");
   expect(zoomDiff && *zoomDiff < 0.01, "the second pane follows the first pane's zoom");
+  const Json sync = memberOf(report, "sync");
+  const auto centreX = json::num(sync, "centreDiffX"), centreY = json::num(sync, "centreDiffY");
+  expect(centreX && *centreX < 0.05 && centreY && *centreY < 0.05, "the second pane follows the first pane's pan");
   const Json sheets = memberOf(report, "sheets");
   const auto page2 = json::integer(sheets, "page2"), last = json::integer(sheets, "last");
   expect(page2 && last && *page2 == *last, "the second pane shows the same sheet");

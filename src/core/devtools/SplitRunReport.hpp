@@ -38,6 +38,10 @@ long long replaySequence(const Json& sent);
 // centre 0 in the first and 1e9 in the second, width and height 1).
 Json viewComparison(const Json& first, const Json& second);
 
+// Whether the compared views agree: the zooms within 1 %, the centres within 5 % of the first pane's
+// width and height (the panes' sizes differ by a few pixels).
+bool viewsAgree(const Json& comparison);
+
 // A member of an answer; null when the answer is no object or lacks it.
 Json memberOf(const Json& answer, std::string_view key);
 
@@ -59,7 +63,7 @@ Json syncInReport(const Json& url2, const Json& stillThere);
 Json pane2Save(const std::optional<Json>& answer, const std::optional<std::string>& error);
 
 // What the report shows to have failed, one phrase each; empty when every check held: the markup
-// mirrored both ways, a repeated relay dropped, the zoom followed, the same sheet shown, the second pane
+// mirrored both ways, a repeated relay dropped, the zoom and the pan followed, the same sheet shown, the second pane
 // held read-only while its sheets reload and in step again after, the sequence shared both ways, the
 // sheets' links, scales, words, spaces, scale regions and measurements shared both ways and cleared
 // from both, links arriving and going by sync, the standard reaching both panes, the second pane's

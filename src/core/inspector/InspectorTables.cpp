@@ -163,11 +163,6 @@ const std::vector<Option>& revisionShapes() {
 
 std::string revisionCloudTitle(const std::string& number) { return Revisions::cloudTitle(number); }
 
-const std::vector<NotYet>& notYetControls() {
-  static const std::vector<NotYet> controls{};
-  return controls;
-}
-
 const Json* revisionTag(const std::vector<Json>& records) { return Revisions::tag(records); }
 
 }  // namespace quova::inspector

@@ -65,15 +65,6 @@ bool carriesSlope(std::string_view type);
 // The stamp shapes and the revision tag shapes, (title, value) in order.
 const std::vector<Option>& stampShapes();
 const std::vector<Option>& revisionShapes();
-// The controls whose engine calls are not built yet, with the tooltip that says so: the revision tag's
-// pop-up, description and tag shape (they set the tag's revision) and the stamp's Update Fields (it fills
-// the stamp's fields in again). The form keeps them disabled.
-struct NotYet {
-  std::string key;
-  std::string tooltip;
-};
-const std::vector<NotYet>& notYetControls();
-
 // "Revision Cloud", or "Revision Cloud " and the number.
 std::string revisionCloudTitle(const std::string& number);
 // The first record of type "revtag", or none.

@@ -15,10 +15,6 @@ std::vector<std::string> autosaveCalls(double seconds, std::int64_t compactAfter
           "window.quova.setCompactAfter?.(" + std::to_string(compactAfter) + ")"};
 }
 
-std::string layerVisibleCall(const std::string& id, bool visible) {
-  return "window.quova.setLayerVisible(" + engine::single(id) + ", " + (visible ? "true" : "false") + ")";
-}
-
 std::vector<std::string> settingsChangedCalls(const SettingsPush& push) {
   std::vector<std::string> calls{authorCall(push.authorName)};
   if (push.ready)

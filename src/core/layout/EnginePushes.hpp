@@ -17,8 +17,6 @@ std::string authorCall(const std::string& name);
 // The autosave interval (seconds with a decimal point, 0.0 for off), then the compaction threshold
 // (0 never), which an engine without compaction ignores.
 std::vector<std::string> autosaveCalls(double seconds, std::int64_t compactAfter);
-// "window.quova.setLayerVisible([<id>][0], true|false)".
-std::string layerVisibleCall(const std::string& id, bool visible);
 
 // What a window sends when the settings have changed: the author always, the autosave calls only once
 // the engine's page is ready.

@@ -162,6 +162,18 @@ void MarkupRowModel::setCollapsed(const std::string& groupKey, bool collapsed) {
   else if (auto it = collapsed_.find(sortKey_); it != collapsed_.end()) it->second.erase(groupKey);
 }
 
+std::size_t MarkupRowModel::collapse(const std::vector<std::string>& titles) {
+  std::set<std::string> wanted;
+  for (const auto& t : titles) wanted.insert(unicode::loweredCanonical(t));
+  std::size_t matched = 0;
+  for (const auto& g : groups_)
+    if (wanted.contains(unicode::loweredCanonical(g.title))) {
+      setCollapsed(g.key, true);
+      ++matched;
+    }
+  return matched;
+}
+
 bool MarkupRowModel::grouped() const { return showGroups_ && groupField(sortKey_).has_value(); }
 
 // --- Composing ------------------------------------------------------------------------------------

@@ -143,6 +143,9 @@ class MarkupRowModel {
   // Collapsed groups, per sort key.
   bool isCollapsed(const std::string& groupKey) const;
   void setCollapsed(const std::string& groupKey, bool collapsed);
+  // Folds every group of groups() whose title is one of `titles` (without regard to case), under the
+  // current sort key; unfolds none. Answers how many groups it matched.
+  std::size_t collapse(const std::vector<std::string>& titles);
 
   // --- Recomputing ----------------------------------------------------------------------------------
   // Rebuilds all(), the labels, the whole-set members and the custom columns, then applyFilter().

@@ -93,13 +93,11 @@ std::string noun(std::size_t selectedSheets) {
   return selectedSheets <= 1 ? "Sheet" : std::to_string(selectedSheets) + " Sheets";
 }
 
-std::optional<std::string> unavailable(SheetCommand) { return std::nullopt; }
-
 std::vector<MenuEntry> contextMenu(bool onRow, std::size_t selected) {
   using A = MenuEntry::Action;
   std::vector<MenuEntry> out;
   auto item = [&](A action, std::string title, SheetCommand c = SheetCommand::rotateRight) {
-    out.push_back({action, std::move(title), c, action == A::command ? unavailable(c) : std::nullopt});
+    out.push_back({action, std::move(title), c});
   };
   auto separator = [&] { out.push_back({}); };
   if (onRow) {

@@ -61,18 +61,12 @@ std::string fileDetail(const SetFile& file, bool current);
 // "Sheet" for one sheet or none, else "N Sheets".
 std::string noun(std::size_t selectedSheets);
 
-// Why a sheet command can't be chosen yet (the tooltip of its disabled item): none, every sheet command
-// works.
-std::optional<std::string> unavailable(SheetCommand command);
-
-// One entry of the context menu: a separator, or an item with its action. An item with an
-// `unavailable` text is shown disabled, with that text as its tooltip.
+// One entry of the context menu: a separator, or an item with its action.
 struct MenuEntry {
   enum class Action { separator, rename, overlay, command, detect };
   Action action = Action::separator;
   std::string title;
   SheetCommand command = SheetCommand::rotateRight;
-  std::optional<std::string> unavailable;
   bool operator==(const MenuEntry&) const = default;
 };
 // The context menu for a click on a row within the list (or not) with `selected` sheets selected.

@@ -1,7 +1,6 @@
 #pragma once
-// File ▸ Set: the set-wide commands, in their order and groups, and when each is enabled. A command whose
-// operation is not built yet has no action, so its item stays disabled with the reason that it isn't
-// available; its rule below decides once the operation is there.
+// File ▸ Set: the set-wide commands, in their order and groups, and when each is enabled. A command
+// without an action stays disabled with the reason it gives; its rule below decides when it has one.
 #include <vector>
 
 #include "core/shell/CommandRegistry.hpp"

@@ -50,8 +50,11 @@ void WindowSet::armScreenshotAid() {
   if (!aid || screenshotAidArmed_) return;
   screenshotAidArmed_ = true;
   if (*aid == "progress") {
-    // The set summary's progress sheet, captured while it runs; the run is then stopped.
-    doc_.later(1200, [this] { exportSummary(fs::temp_directory_path() / "quova set summary.pdf"); });
+    // The set summary's progress sheet, captured while it runs; the run is then stopped. The summary
+    // goes into the run's private folder, never a name others could have placed in the shared one.
+    const auto folder = doc_.privateFolder();
+    if (!folder) return;
+    doc_.later(1200, [this, out = *folder / "quova set summary.pdf"] { exportSummary(out); });
     doc_.later(2400, [this] {
       doc_.captureSheet();
       doc_.call("window.quova.batch.cancel()");

@@ -2,7 +2,7 @@
 // The application's command table: one entry per command, holding its id (the action name), title,
 // key, validation and action together. The menu bar, the keys, the context menu and the command
 // listings all read it, and no other native code spells a command's id: they name the entry. An entry
-// without an action belongs to a feature that is not built yet; its item stays disabled.
+// without an action cannot act; its item stays disabled.
 //
 // Every engine call a command makes is written in its entry, as the text sent to the engine.
 #include <vector>

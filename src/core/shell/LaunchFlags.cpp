@@ -150,7 +150,7 @@ constexpr std::array<std::string_view, 14> kSet{
     "--setstatus",   "--setindex",   "--setflatten", "--setcompare", "--setcolumns",
     "--printset",    "--transmittal", "--sheetindex", "--detectrevisions",
 };
-constexpr std::array<std::string_view, 3> kDocTools{"--combine", "--reduce", "--headers"};
+constexpr std::array<std::string_view, 4> kDocTools{"--combine", "--reduce", "--headers", "--pdfa"};
 constexpr std::array<std::string_view, 7> kPageTools{
     "--splitdoc", "--sheetimages", "--blankpage", "--imagepages", "--cropsheets", "--resizesheets", "--stampall",
 };

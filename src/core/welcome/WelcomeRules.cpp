@@ -41,9 +41,30 @@ std::string profileTip(const std::string& line, const std::optional<std::string>
 
 std::string betaWelcome(const std::string& version) { return "Thanks for testing Quova PDF " + version; }
 
-double cardsShift(bool betaShown, bool sampleShown) { return (betaShown ? 84 : 0) + (sampleShown ? 64 : 0); }
+double cardsShift(bool betaShown, bool sampleShown, double betaHeight) {
+  return (betaShown ? betaHeight + 4 : 0) + (sampleShown ? 64 : 0);
+}
 
-double sampleCardTop(bool betaShown) { return betaShown ? betaCardTop + betaCardHeight + 4 : 12; }
+BetaCardPlaces betaCardPlaces(double cardWidth, double badgeWidth, const std::vector<double>& linkWidths,
+                              double hideWidth) {
+  BetaCardPlaces out;
+  double x = 4;
+  for (double w : linkWidths) {
+    out.linkLefts.push_back(x);
+    x += w + 2;
+  }
+  const double linksEnd = linkWidths.empty() ? 0 : x - 2;
+  out.hideLeft = cardWidth - hideWidth - 10;
+  out.titleWidth = cardWidth - 28 - badgeWidth;
+  out.hideTop = betaLinkTop + 2;
+  if (linksEnd + 8 > out.hideLeft) {
+    out.hideTop = betaLinkTop + 28;
+    out.height = betaCardHeight + betaHideRow;
+  }
+  return out;
+}
+
+double sampleCardTop(bool betaShown, double betaHeight) { return betaShown ? betaCardTop + betaHeight + 4 : 12; }
 
 double topFade(double scrolled) { return scrolled >= 0 ? std::min(scrolled / 16, 1.0) : 0; }
 

@@ -31,10 +31,28 @@ std::string profileTip(const std::string& line, const std::optional<std::string>
 std::string betaWelcome(const std::string& version);
 inline constexpr const char* betaDetail = "Tell us what you hit and what is missing. The guide says what to try.";
 
-// The room the optional cards take above the recents: 84 for the beta card, 64 for the sample card.
-double cardsShift(bool betaShown, bool sampleShown);
+// Where the beta card's parts go, from their measured widths, so that none runs into another: the
+// title beside the badge, the links in a row below the detail line, and the "Don't show again" box at
+// the right end of the links' row when it fits there 8 points after the last link, else on a row of its
+// own below them, the card that much taller. In the card's points.
+struct BetaCardPlaces {
+  std::vector<double> linkLefts;
+  double hideLeft = 0;
+  double hideTop = 0;
+  double titleWidth = 0;
+  double height = betaCardHeight;
+};
+inline constexpr double betaHideRow = 22;
+inline constexpr double betaLinkTop = 48;
+inline constexpr double betaTitleTop = 10;
+BetaCardPlaces betaCardPlaces(double cardWidth, double badgeWidth, const std::vector<double>& linkWidths,
+                              double hideWidth);
+
+// The room the optional cards take above the recents: 84 for the beta card (4 more than its height),
+// 64 for the sample card.
+double cardsShift(bool betaShown, bool sampleShown, double betaHeight = betaCardHeight);
 // The sample card's top: below the beta card when that shows.
-double sampleCardTop(bool betaShown);
+double sampleCardTop(bool betaShown, double betaHeight = betaCardHeight);
 // The recents grid's scrolling area inside the surface, below the cards.
 inline double gridTop(double shift) { return shift + 40; }
 inline double gridHeight(double shift) { return surfaceHeight - 89 - shift; }

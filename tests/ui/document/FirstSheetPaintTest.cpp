@@ -435,6 +435,19 @@ TEST_F(FirstSheetPaintTest, KeysBeforeTheEngineIsReadyAreRefusedVisiblyThenReach
 // The launch's window shows its first frame, with the sheet painted natively, before it makes its web
 // view; and that frame has the panes' dividers where they stay: the stage (and the sheet painted in it)
 // neither moves nor changes size after the window appears, up to the engine's drawing.
+// A call made while the launch's window has no web view yet (its sheet painted first) is not lost
+// without a word: it writes the "[js]" line of a failed call.
+TEST_F(FirstSheetPaintTest, ACallBeforeTheWebViewIsMadeWritesItsFailureLine) {
+  FirstSheetPaint::renderAhead(kFirstSheetSample, 1200, 800);
+  ASSERT_TRUE(test::runUntil([] { return FirstSheetPaint::renderedAhead(); }));
+  doc = Doc::create(1200, 800);
+  ASSERT_EQ(doc->web(), nullptr);
+  testing::internal::CaptureStderr();
+  doc->call("window.quova.fit('page')");
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_NE(written.find("[js] window.quova.fit('page'): "), std::string::npos) << written;
+}
+
 TEST_F(FirstSheetPaintTest, TheFirstFrameHasTheStageAndTheSheetWhereTheyStay) {
   struct Case {
     const char* name;

@@ -96,6 +96,56 @@ TEST_F(WelcomeWindowTest, OpeningTheSampleSetHidesItsCardAndWindowWelcomeBringsT
   EXPECT_TRUE(runUntil([] { return Welcome::isVisible(); }));
 }
 
+// Tab goes from the first button through the controls in the order of their places, the right column's
+// cards before the left column's lower buttons where they stand higher, and Shift+Tab goes back.
+TEST_F(WelcomeWindowTest, TabFollowsTheControlsPlacesAndShiftTabGoesBack) {
+  Welcome::show(*delegate);
+  WelcomeWindow* welcome = Welcome::window();
+  ASSERT_NE(welcome, nullptr);
+  ASSERT_TRUE(runUntil([&] { return welcome->window().is_active(); }));
+  ASSERT_TRUE(runUntil([&] { return welcome->window().get_width() == 760; }));
+  pump(0.5);
+  auto& keys = test::XTest::get();
+  auto focusName = [&]() -> std::string {
+    Gtk::Widget* f = welcome->window().get_focus();
+    for (auto* w = f; w; w = w->get_parent()) {
+      if (auto* link = dynamic_cast<WelcomeLink*>(w)) return link->label();
+      if (auto* button = dynamic_cast<WelcomeActionButton*>(w)) return button->label();
+    }
+    return f ? G_OBJECT_TYPE_NAME(f->gobj()) : "";
+  };
+  auto place = [&](const std::string& name) {
+    auto* c = welcome->control(name);
+    graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0), at = origin;
+    if (c) EXPECT_TRUE(gtk_widget_compute_point(GTK_WIDGET(c->gobj()), GTK_WIDGET(welcome->window().gobj()), &origin, &at));
+    return std::pair<double, double>{at.y, at.x};
+  };
+  ASSERT_EQ(focusName(), "Open PDF\u2026");
+  // Forward from Open PDF: each stop named is lower, or on the same row further right.
+  std::vector<std::string> visited{focusName()};
+  for (int k = 0; k < 6; ++k) {
+    keys.chord({GDK_KEY_Tab});
+    pump(0.2);
+    visited.push_back(focusName());
+  }
+  std::vector<std::string> named;
+  for (const auto& v : visited)
+    if (welcome->control(v)) named.push_back(v);
+  ASSERT_GE(named.size(), 3u) << testing::PrintToString(visited);
+  for (std::size_t i = 1; i < named.size(); ++i) {
+    const auto [y0, x0] = place(named[i - 1]);
+    const auto [y1, x1] = place(named[i]);
+    EXPECT_TRUE(y1 > y0 + 6 || (std::abs(y1 - y0) <= 6 && x1 > x0)) << named[i - 1] << " then " << named[i];
+  }
+  EXPECT_EQ(named[1], "Open Folder as Set\u2026") << testing::PrintToString(visited);
+  // Shift+Tab steps back the same way.
+  for (int k = 0; k < 6; ++k) {
+    keys.chord({GDK_KEY_Shift_L, GDK_KEY_Tab});
+    pump(0.2);
+  }
+  EXPECT_EQ(focusName(), "Open PDF\u2026");
+}
+
 // A copy that cannot be made (the destination is a file) leaves the card and the setting as they were and
 // says why, naming the destination; nothing opens.
 TEST_F(WelcomeWindowTest, ASampleThatCannotBeCopiedKeepsTheCardAndSaysWhy) {

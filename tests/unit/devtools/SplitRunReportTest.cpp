@@ -33,6 +33,36 @@ TEST(SplitRunReport, TheViewsAreComparedRelativeToTheFirstPane) {
   EXPECT_EQ(sync.size(), 7u);
 }
 
+Json splitPassingReport();
+
+// Both panes' answers to "viewsync.current()" in a real vertical split run, after the first pane zoomed
+// and revealed a markup with view sync on.
+const Json kPane1View = Json::parse(R"({"cx":650,"cy":580,"h":248.8,"left":544,"page":0,"seq":4,"top":704.4,"w":212,"zoom":2.5})");
+const Json kPane2View = Json::parse(R"({"cx":649.6,"cy":580,"h":248.8,"left":544,"page":0,"seq":1,"top":704.4,"w":211.2,"zoom":2.5})");
+
+TEST(SplitRunReport, TheEnginesViewsOfAFollowedPanAgreeAndAMovedPanDoesNot) {
+  const Json followed = SplitRunReport::viewComparison(kPane1View, kPane2View);
+  EXPECT_TRUE(SplitRunReport::viewsAgree(followed)) << followed.dump();
+  Json report = splitPassingReport();
+  report["sync"] = followed;
+  EXPECT_TRUE(SplitRunReport::failures(report).empty());
+
+  // The second pane at the same zoom, panned by a third of the view across, then down.
+  for (const char* axis : {"cx", "cy"}) {
+    Json moved = kPane2View;
+    moved[axis] = moved[axis].get<double>() + (std::string(axis) == "cx" ? 212.0 : 248.8) / 3;
+    const Json sync = SplitRunReport::viewComparison(kPane1View, moved);
+    EXPECT_FALSE(SplitRunReport::viewsAgree(sync)) << axis;
+    report["sync"] = sync;
+    EXPECT_EQ(SplitRunReport::failures(report), std::vector<std::string>{"the second pane follows the first pane's pan"})
+        << axis;
+  }
+  // An engine that does not tell the centres leaves the pan unjudged, which fails.
+  Json bare = kPane2View;
+  bare.erase("cx");
+  EXPECT_FALSE(SplitRunReport::viewsAgree(SplitRunReport::viewComparison(kPane1View, bare)));
+}
+
 TEST(SplitRunReport, AnswersThatAreNoViewsTakeTheDefaults) {
   for (const Json& odd : {Json(nullptr), Json("zoomed"), Json::array({1, 2}), Json{{"zoom", "2"}, {"w", -5}}}) {
     const Json sync = SplitRunReport::viewComparison(odd, odd);
@@ -139,6 +169,7 @@ TEST(SplitRunReport, EachBrokenCheckIsNamedInTheVerdict) {
       {"/back", "drawn in pane 2", "the first pane's edit is back in the second"},
       {"/pane2Count", 2, "the second pane holds the markup once"},
       {"/sync/zoomDiff", 0.5, "the second pane follows the first pane's zoom"},
+      {"/sync/centreDiffY", 1e9, "the second pane follows the first pane's pan"},
       {"/sheets/page2", nullptr, "the second pane shows the same sheet"},
       {"/sheets/page2", 0, "the second pane shows the same sheet"},
       {"/reload", nullptr, "the second pane keeps the markup after it reloads"},

@@ -51,7 +51,6 @@ TEST(EnginePushes, CallTexts) {
   EXPECT_EQ(stageInsetsCall({0, 308}), "window.quova.setStageInsets(0, 0, 308, 0)");
   // Quotes and backslashes arrive as written.
   EXPECT_EQ(authorCall("Ann \"AJ\" O\\Neil"), R"(window.quova.setAuthor(["Ann \"AJ\" O\\Neil"][0]))");
-  EXPECT_EQ(layerVisibleCall("oc'1\"", false), R"(window.quova.setLayerVisible(["oc'1\""][0], false))");
   EXPECT_EQ(autosaveCalls(300, 25),
             (std::vector<std::string>{"window.quova.setAutosave(300.0)", "window.quova.setCompactAfter?.(25)"}));
   EXPECT_EQ(autosaveCalls(0, 0)[0], "window.quova.setAutosave(0.0)");

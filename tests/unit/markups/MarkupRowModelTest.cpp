@@ -210,6 +210,25 @@ TEST(MarkupRowModel, CollapsedGroupsShowTheirHeaderAloneWithTheFullCount) {
   EXPECT_EQ(table(model).size(), 4u);
 }
 
+TEST(MarkupRowModel, CollapsingByTitlesFoldsTheGroupsNamedInAnyCaseAndUnfoldsNone) {
+  auto model = sortedBy(
+      {
+          {{"id", "d"}, {"subject", "Door"}},
+          {{"id", "w"}, {"subject", "Wall"}},
+          {{"id", "n"}, {"subject", "Note"}},
+      },
+      "subject");
+  model.setCollapsed(model.groups()[1].key, true);  // Note, folded by hand
+  EXPECT_EQ(model.collapse({"door", "Window"}), 1u);
+  model.applyFilter();
+  EXPECT_EQ(table(model), (Rows{"[Door \u00B7 1]", "[Note \u00B7 1]", "[Wall \u00B7 1]", "w"}));
+  // Folding is kept per sort key: another sort shows the rows.
+  model.setSortKey("author");
+  model.applyFilter();
+  const Rows byAuthor = table(model);
+  EXPECT_EQ(std::count_if(byAuthor.begin(), byAuthor.end(), [](const std::string& r) { return r[0] != '['; }), 3);
+}
+
 TEST(MarkupRowModel, AHeaderWhoseGroupIsGoneGivesAnEmptyCell) {
   auto model = sortedBy({{{"id", "a"}, {"subject", "Door"}}}, "subject");
   ASSERT_TRUE(model.headerCell(0));

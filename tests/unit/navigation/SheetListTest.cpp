@@ -101,17 +101,6 @@ TEST(SheetListMenu, ItemsFollowTheRowAndTheSelection) {
   EXPECT_EQ(titles(SheetList::contextMenu(false, 0)).front(), "Rotate Right");
 }
 
-TEST(SheetListMenu, EveryItemOfTheMenuIsEnabled) {
-  std::vector<std::string> disabled;
-  for (const auto& e : SheetList::contextMenu(true, 2))
-    if (e.unavailable) disabled.push_back(e.title);
-  EXPECT_TRUE(disabled.empty());
-  // Every sheet command works.
-  for (auto c : {SheetCommand::rotateLeft, SheetCommand::moveDown, SheetCommand::moveTo, SheetCommand::remove,
-                 SheetCommand::insertAfter, SheetCommand::extract})
-    EXPECT_EQ(SheetList::unavailable(c), std::nullopt);
-}
-
 TEST(SheetListRename, EndsSendOnlyChangedTextAndNeverShowAnEmptyLabel) {
   struct Case {
     const char* typed;

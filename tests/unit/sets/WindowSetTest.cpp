@@ -72,7 +72,15 @@ class FakeSetsDocument : public SetsDocument {
   }
   bool dirty() const override { return unsaved; }
   bool loaded() const override { return true; }
-  std::optional<std::string> screenshotSetAid() const override { return std::nullopt; }
+  std::optional<std::string> aid;
+  std::optional<std::string> screenshotSetAid() const override { return aid; }
+  std::optional<fs::path> privateDir;
+  std::optional<fs::path> privateFolder() const override { return privateDir; }
+  std::vector<fs::path> outputs;
+  std::string outputURL(const fs::path& file) override {
+    outputs.push_back(file);
+    return "quova-doc://doc/out";
+  }
   void afterNextOpen(std::function<void()> work) override { afterOpen = std::move(work); }
   void showAndSelect(long long page, const std::vector<std::string>& ids) override { revealed.emplace_back(page, ids); }
   long long pageIndex() const override { return 0; }
@@ -127,6 +135,22 @@ class WindowSetTest : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(WindowSetTest, TheProgressCaptureWritesItsSummaryIntoThePrivateFolderOnly) {
+  pdf("Set/A-101.pdf");
+  doc.aid = "progress";
+  set.open(dir / "Set");
+  doc.settle();
+  EXPECT_TRUE(doc.outputs.empty()) << "without a private folder nothing is written";
+
+  FakeSetsDocument withFolder;
+  withFolder.aid = "progress";
+  withFolder.privateDir = dir / "private";
+  WindowSet other{withFolder, messages};
+  other.open(dir / "Set");
+  withFolder.settle();
+  EXPECT_EQ(withFolder.outputs, std::vector<fs::path>{dir / "private" / "quova set summary.pdf"});
+}
 
 TEST_F(WindowSetTest, ABatchSlipSheetsEachMatchedFileSavesItAndReportsItsCounts) {
   auto a101 = pdf("Set/A-101.pdf");

@@ -99,6 +99,7 @@ TEST(LaunchArgs, DevModeComesFromTheDeveloperFlagsAndHarnessFamilies) {
            {{"--setcsv", "/sets/a", "out.csv"}, true},
            {{"--exportbax", "out.bax", "plan.pdf"}, true},
            {{"--combine", "a.pdf", "b.pdf"}, true},
+           {{"plan.pdf", "--pdfa", "out.pdf"}, true},
            {{"--profile-export", "p.json"}, true},
            {{"--bugreport-dry", "r.zip", "plan.pdf"}, true},
            {{"--comparesets", "/old", "/new"}, true},

@@ -243,3 +243,41 @@ TEST(SampleSet, CardShowsWhileCarriedAndUnused) {
 
 }  // namespace
 }  // namespace quova::test
+
+namespace quova {
+namespace {
+
+// The parts' boxes in the card: none runs into another.
+bool overlap(double l1, double t1, double w1, double h1, double l2, double t2, double w2, double h2) {
+  return l1 < l2 + w2 && l2 < l1 + w1 && t1 < t2 + h2 && t2 < t1 + h1;
+}
+
+TEST(WelcomeRules, TheBetaCardsDontShowAgainBoxGoesWhereItRunsIntoNothing) {
+  namespace R = WelcomeRules;
+  struct Case {
+    const char* what;
+    std::vector<double> links;
+    double hide;
+    bool onLinksRow;
+  };
+  // The card is 444 points wide; the badge 40.
+  for (const auto& c : std::vector<Case>{
+           {"short links leave room in their row", {80, 100, 90}, 110, true},
+           {"the links as the window draws them reach the box", {88, 116, 100}, 118, false},
+           {"links twice as wide", {176, 232, 200}, 236, false},
+       }) {
+    const auto p = R::betaCardPlaces(444, 40, c.links, c.hide);
+    EXPECT_EQ(p.hideTop == R::betaLinkTop + 2, c.onLinksRow) << c.what;
+    EXPECT_LE(p.hideLeft + c.hide, 444 - 10) << c.what;
+    for (std::size_t k = 0; k < c.links.size(); ++k)
+      EXPECT_FALSE(overlap(p.linkLefts[k], R::betaLinkTop, c.links[k], 28, p.hideLeft, p.hideTop, c.hide, 24)) << c.what << " link " << k;
+    EXPECT_FALSE(overlap(R::cardPadding + 48, R::betaTitleTop, p.titleWidth, 18, p.hideLeft, p.hideTop, c.hide, 24)) << c.what;
+    // A box on a row of its own makes the card taller, and the cards below move down by as much.
+    EXPECT_LE(p.hideTop + 24, p.height) << c.what;
+    EXPECT_EQ(p.height, c.onLinksRow ? R::betaCardHeight : R::betaCardHeight + R::betaHideRow) << c.what;
+    EXPECT_EQ(R::sampleCardTop(true, p.height), R::betaCardTop + p.height + 4) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quova
