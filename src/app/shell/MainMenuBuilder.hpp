@@ -34,7 +34,7 @@ class MainMenuBar {
   Glib::RefPtr<Gio::Menu> model() const { return bar_; }
 
   // Adds one action per command to the application, sets the accelerators and installs the bar. A
-  // command without an action (its feature is not built yet) stays disabled.
+  // command without an action stays disabled.
   void install(Gtk::Application& app, Perform perform);
   // The installed bar shows only its menus' titles until fillMenus(), so that a window's first frame
   // builds none of their items (building every item takes longer than the rest of the window). The

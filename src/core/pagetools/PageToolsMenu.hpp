@@ -1,8 +1,7 @@
 #pragma once
 // The page tools in the menu bar: File ▸ Split Document… and Export Sheets as Images…, Sheets ▸ Insert
 // Blank Page… and Insert Image Pages…, and their block at the end of the Document menu (made here when
-// no feature has made that menu yet). A tool whose dialog is not built has no action, so its item
-// stays disabled with the reason that it isn't available.
+// no feature has made that menu yet). Each item opens its tool's dialog.
 #include <vector>
 
 #include "core/shell/CommandRegistry.hpp"

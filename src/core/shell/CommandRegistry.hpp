@@ -91,7 +91,7 @@ struct Command {
   bool keyIsShownOnly = false;           // the key is typed to the drawing, not registered (tool keys)
   bool listed = true;                    // false for actions of menus filled when they open, and the context menu's
   std::function<Validation(const MenuState&)> validate;  // none: always enabled
-  std::function<void(CommandContext&)> perform;          // none: its feature is not built yet (the item stays disabled)
+  std::function<void(CommandContext&)> perform;          // none: it cannot act (the item stays disabled)
   std::string unavailable;                               // why its item is disabled while it cannot act (the item's tooltip)
   bool checkable = false;                                // the item shows a check mark
   bool choice = false;                                   // its items are choices of one value, marked by the one in force

@@ -279,8 +279,8 @@ TEST_F(MenuBarOnTheApp, ShowMarkupsFlipsItsCheckMarkWithoutAWindow) {
   EXPECT_EQ(bar->checked("toggleMarkups"), true);
 }
 
-// Snap to Drawing shows the stored setting and flips it; the empty Stamps submenu is a disabled item until it is filled, and so are the items of
-// File ▸ Set whose operations are not built yet.
+// Snap to Drawing shows the stored setting and flips it; the empty Stamps submenu is a disabled item until it is filled, and the items of
+// File ▸ Set that need a set are disabled without one.
 TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   Settings::setSnap(true);
   auto doc = delegate->newDoc();
@@ -302,7 +302,7 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   std::string model;
   listModel(bar->model(), 0, model);
   EXPECT_EQ(model.find("\n  Stamps  [app.disabled-line]\n"), std::string::npos) << "a submenu, no disabled line: " << model;
-  // File ▸ Set lists the set's commands; those whose operation is not built yet stay disabled.
+  // File ▸ Set lists the set's commands; Print Set… needs a set, and the window has none.
   EXPECT_NE(model.find("\n  Set >\n    Print Set\u2026  [app.setPrint]\n"), std::string::npos) << model;
   auto setPrint = std::dynamic_pointer_cast<Gio::SimpleAction>(app->lookup_action("setPrint"));
   ASSERT_TRUE(setPrint);
