@@ -97,3 +97,34 @@ test('a second run replaces the first run\'s links and leaves the ones the user 
   assert.deepEqual(JSON.parse(await quova.autoLink({ external: {} })), { links: 2, internal: 2, external: 0, unmatched: 2 });
   assert.equal(JSON.parse(await quova.links.list()).length, 3);
 });
+
+test('a reference\'s link box starts and ends where its letters are drawn, in the widths of the sheet\'s font', async () => {
+  const { PDFDocument, StandardFonts } = PDFLib;
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([1224, 792]);
+  const lines = [
+    [StandardFonts.HelveticaBold, 13, 600],
+    [StandardFonts.TimesRoman, 12, 500],
+    [StandardFonts.Courier, 12, 400],
+  ];
+  const fonts = [];
+  for (const [name, size, y] of lines) {
+    const font = await doc.embedFont(name);
+    fonts.push(font);
+    page.drawText('SEE WALL 3/S-201 TYP', { x: 200, y, size, font });
+  }
+  const { quova } = await openedEngine(DOC, await doc.save({ useObjectStreams: false }));
+  const result = JSON.parse(await quova.autoLink({ external: { 'S-201': 'S-201.pdf' } }));
+  assert.equal(result.links, 3);
+  const links = JSON.parse(await quova.links.list());
+  lines.forEach(([name, size, y], k) => {
+    const link = links.find((l) => l.rect[1] < y && l.rect[3] > y);
+    assert.ok(link, name);
+    // The sheet draws the line letter by letter at the font's widths, without kerning.
+    const drawn = (text) => [...text].reduce((sum, ch) => sum + fonts[k].widthOfTextAtSize(ch, size), 0);
+    const start = 200 + drawn('SEE WALL ');
+    const end = start + drawn('3/S-201');
+    assert.ok(Math.abs(link.rect[0] - start) < 0.05, `${name}: box from ${link.rect[0]}, letters from ${start}`);
+    assert.ok(Math.abs(link.rect[2] - end) < 0.05, `${name}: box to ${link.rect[2]}, letters to ${end}`);
+  });
+});

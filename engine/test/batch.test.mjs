@@ -127,3 +127,36 @@ test('the assembled engine offers the batch calls and reads set files without to
   assert.deepEqual(engine.model.markups, before);
   assert.equal(engine.dirty, false);
 });
+
+// A sheet at 1/4" = 1'-0" whose measurements the engine wrote, each with settings of its own.
+async function measuredSheet() {
+  const { scaleFrom, PRESETS } = await import('../src/markup/measure.mjs');
+  const id = 'quova-doc://doc/measured';
+  const square = (x, y) => [[x, y], [x + 180, y], [x + 180, y + 180], [x, y + 180]];
+  const { quova, server } = await openedEngine(id, await drawingPdf(PDFLib, [{ number: 'A-101' }]));
+  quova.setScale(0, scaleFrom(PRESETS.find((p) => p.name === '1/4" = 1\'-0"')));
+  quova.applyEdits([
+    { id: 'area', type: 'measureArea', page: 0, geometry: { points: square(100, 100) } },
+    { id: 'length', type: 'measureLength', page: 0, geometry: { points: [[120, 500], [300, 500]] } },
+    { id: 'volume', type: 'measureVolume', page: 0, depth: 6, depthUnit: 'in', geometry: { points: square(400, 100) } },
+    { id: 'diameter', type: 'measureRadius', page: 0, style: { diameter: true }, geometry: { points: [[700, 300], [700, 318]] } },
+    { id: 'count', type: 'measureCount', page: 0, geometry: { points: [[800, 100], [820, 100], [840, 100]] } },
+  ].map((markup) => ({ op: 'put', markup })));
+  await quova.save();
+  return server.store.get(id);
+}
+
+test("'markups' gives each measurement of a file not open the text the open document shows for it", async () => {
+  const bytes = await measuredSheet();
+  const { engine } = await openedEngine('quova-doc://doc/reopened', bytes);
+  const shown = new Map(engine.model.markups.map((m) => [m.id, m.measureText]));
+  const server = documentServer({ 'quova-doc://doc/file': bytes });
+  const batch = batchOf({ fetch: server.fetch, post: () => {}, pdfLib: async () => PDFLib });
+  const [entry] = JSON.parse(await batch.calls['batch.runAll']([{ url: 'quova-doc://doc/file', key: '/set/A-101.pdf', name: 'A-101.pdf' }], 'markups', {}, {}));
+  const read = new Map(entry.result.markups.map((m) => [m.id, m.measureText]));
+  const cases = [['area', '100.00 sq ft'], ['length', '10\'-0"'], ['volume', '50.00 cu ft'], ['diameter', 'Ø 2\'-0"'], ['count', '3']];
+  for (const [id, text] of cases) {
+    assert.equal(shown.get(id), text, `${id} as the open document shows it`);
+    assert.equal(read.get(id), text, `${id} as the set reads it`);
+  }
+});

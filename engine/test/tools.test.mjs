@@ -6,6 +6,7 @@ import * as G from '../src/geometry/geometry.mjs';
 import { measureOf, scaleFrom, PRESETS, angleAt } from '../src/markup/measure.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 import { runsOf, textIn, linesOf } from '../src/core/textLayer.mjs';
+import { standardGlyphWidths } from '../src/core/letterPlaces.mjs';
 import { fillRegion } from '../src/geometry/fill.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
@@ -148,6 +149,42 @@ test('the text of a sheet is read as runs, and a band or a selection marks it by
 
   // Client rectangles of one selection: two pieces of the first line, one of the second.
   assert.deepEqual(linesOf([[10, 100, 50, 112], [52, 99, 90, 111], [10, 80, 70, 92], [5, 5, 5, 9]]), [[10, 99, 90, 112], [10, 80, 70, 92]]);
+});
+
+// A band over a word of a line in a standard font the sheet does not embed: the marked text and its box
+// follow the letters as the sheet draws them, at the font's own widths.
+test('a band marks the letters it covers where the sheet draws them, in the widths of the sheet\'s font', async () => {
+  const { PDFDocument, StandardFonts } = PDFLib;
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([1224, 792]);
+  const cases = [
+    { font: StandardFonts.HelveticaBold, size: 13, y: 600, before: 'SITE ', word: 'PLAN' },
+    { font: StandardFonts.TimesRoman, size: 12, y: 500, before: 'WALL ', word: 'TYPES' },
+    { font: StandardFonts.Courier, size: 12, y: 400, before: 'DOOR ', word: '101' },
+    { font: StandardFonts.Helvetica, size: 10, y: 300, before: 'ill', word: 'WWW' },
+  ];
+  for (const c of cases) {
+    c.embedded = await doc.embedFont(c.font);
+    page.drawText(c.before + c.word, { x: 468, y: c.y, size: c.size, font: c.embedded });
+  }
+  const bytes = await doc.save({ useObjectStreams: false });
+  const pdf = await pdfjs.getDocument({ data: bytes.slice(), verbosity: 0 }).promise;
+  const runs = runsOf(await (await pdf.getPage(1)).getTextContent());
+  await pdf.destroy();
+  const glyphWidth = standardGlyphWidths(PDFLib);
+  for (const c of cases) {
+    const drawn = (text) => [...text].reduce((sum, ch) => sum + c.embedded.widthOfTextAtSize(ch, c.size), 0);
+    const start = 468 + drawn(c.before);
+    const end = start + drawn(c.word);
+    // From a little inside the word's first letter to a little inside its last.
+    const band = [start + drawn(c.word[0]) * 0.3, c.y - 2, end - drawn(c.word.at(-1)) * 0.3, c.y + c.size * 0.6];
+    const found = textIn(runs, band, glyphWidth);
+    assert.equal(found.text, c.word, c.font);
+    assert.equal(found.lines.length, 1, c.font);
+    const [x1, , x2] = found.lines[0];
+    assert.ok(Math.abs(x1 - start) < 0.05, `${c.font}: marked from ${x1}, letters from ${start}`);
+    assert.ok(Math.abs(x2 - end) < 0.05, `${c.font}: marked to ${x2}, letters to ${end}`);
+  }
 });
 
 test('selected text is highlighted, underlined and struck out with a quadrilateral per line', async () => {

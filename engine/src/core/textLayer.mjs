@@ -2,6 +2,7 @@
 // and as transparent, selectable spans laid over the rendered sheet for the user's text selection.
 
 import { normRect, round2 } from '../geometry/geometry.mjs';
+import { runAdvances } from './letterPlaces.mjs';
 
 // The standard font nearest to a run's font, from the family pdf.js gives it.
 export function standardFont(family) {
@@ -57,8 +58,9 @@ export function linesOf(rects) {
 }
 
 // The text inside a band drawn over a sheet (PDF units): each upright run that the band crosses, cut to
-// the band's width by its characters, and then put together by line. Returns { lines, text }.
-export function textIn(runs, band) {
+// the band by its characters (those whose middle is inside it, placed where the sheet draws them; see
+// runAdvances for `glyphWidth`), and then put together by line. Returns { lines, text }.
+export function textIn(runs, band, glyphWidth = null) {
   const [bx1, by1, bx2, by2] = normRect(band);
   const parts = [];
   for (const run of runs) {
@@ -66,12 +68,25 @@ export function textIn(runs, band) {
     if (Math.abs(Math.sin(run.angle)) > 0.01) continue;  // turned text is marked as its box only by hand
     const mid = (y1 + y2) / 2;
     if (mid < by1 || mid > by2 || x2 < bx1 || x1 > bx2) continue;
-    const chars = [...run.text];
-    const step = (x2 - x1) / Math.max(1, chars.length);
-    const from = Math.max(0, Math.floor((bx1 - x1) / step + 0.5));
-    const to = Math.min(chars.length, Math.ceil((bx2 - x1) / step - 0.5));
-    if (to <= from) continue;
-    parts.push({ rect: [x1 + from * step, y1, x1 + to * step, y2], text: chars.slice(from, to).join(''), mid });
+    const along = runAdvances({ str: run.text, width: run.width, transform: run.transform }, glyphWidth);
+    const origin = run.transform[4];
+    const dir = Math.cos(run.angle) < 0 ? -1 : 1;
+    let from = -1;
+    let to = -1;
+    let left = Infinity;
+    let right = -Infinity;
+    for (let k = 0; k < run.text.length; k++) {
+      const a = origin + dir * along[k];
+      const b = origin + dir * along[k + 1];
+      const middle = (a + b) / 2;
+      if (middle < bx1 || middle > bx2) continue;
+      if (from < 0) from = k;
+      to = k + 1;
+      left = Math.min(left, a, b);
+      right = Math.max(right, a, b);
+    }
+    if (from < 0) continue;
+    parts.push({ rect: [left, y1, right, y2], text: run.text.slice(from, to), mid });
   }
   const lines = linesOf(parts.map((p) => p.rect));
   const text = lines.map((l) => parts.filter((p) => p.mid >= l[1] && p.mid <= l[3]).sort((p, q) => p.rect[0] - q.rect[0]).map((p) => p.text).join(' ').trim()).join('\n');

@@ -7,6 +7,8 @@ import { isObject } from '../core/bridge.mjs';
 import { looksLikeSheetNumber, sheetNumberOf } from '../sheetText/sheetNumbers.mjs';
 import * as G from '../geometry/geometry.mjs';
 import { textLines, boxOf } from '../sheetText/textLines.mjs';
+import { standardGlyphWidths } from '../core/letterPlaces.mjs';
+import { libs } from '../core/libs.mjs';
 
 export { textLines };
 
@@ -15,13 +17,14 @@ const REFERENCE = /(?<![A-Za-z0-9/])(?:(?:DETAIL|DET|DTL|SECTION|SECT|SEC|ELEVAT
 
 const keyOf = (number) => String(number).replace(/\s+/g, '').toUpperCase();
 
-// The references of one page's text items: { text, sheet (upper case), rect }, in reading order.
-export function referencesIn(items) {
+// The references of one page's text items: { text, sheet (upper case), rect }, in reading order;
+// `glyphWidth` places the letters of the boxes as runAdvances (core/letterPlaces.mjs) has it.
+export function referencesIn(items, glyphWidth = null) {
   const out = [];
   for (const line of textLines(items)) {
     REFERENCE.lastIndex = 0;
     for (let m = REFERENCE.exec(line.text); m; m = REFERENCE.exec(line.text)) {
-      const rect = boxOf(line, m.index, m.index + m[0].length);
+      const rect = boxOf(line, m.index, m.index + m[0].length, glyphWidth);
       if (rect && rect[2] > rect[0] && rect[3] > rect[1]) out.push({ text: m[0], sheet: keyOf(m[2]), rect });
     }
   }
@@ -93,7 +96,8 @@ export function install(ctx) {
         sheets.forEach(({ number }, i) => {
           if (number && !own.has(keyOf(number))) own.set(keyOf(number), i);
         });
-        const found = sheets.flatMap(({ items }, page) => referencesIn(items).map((r) => ({ page, ...r })));
+        const glyphWidth = standardGlyphWidths(await libs.pdfLib());
+        const found = sheets.flatMap(({ items }, page) => referencesIn(items, glyphWidth).map((r) => ({ page, ...r })));
         // A link the user keeps where a reference is is not made again.
         const kept = JSON.parse(await ctx.api.links.list()).filter((l) => !l.auto);
         const taken = (f) => kept.some((l) => l.page === f.page && G.rectsOverlap(l.rect, f.rect));

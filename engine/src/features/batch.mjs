@@ -9,7 +9,7 @@
 import { libs } from '../core/libs.mjs';
 import { readDocument, signOrigin, writeDocument } from '../markup/annotations.mjs';
 import { pageLabels } from '../pdf/pageLabels.mjs';
-import { totalsOf, measureOf } from '../markup/measure.mjs';
+import { totalsOf, measureOfRecord } from '../markup/measure.mjs';
 import { fileRevisions } from './revisions.mjs';
 import { applyFileOp, batchProposal, detectFileOp } from '../sheetText/revisionTables.mjs';
 import { buildSave } from '../core/saving.mjs';
@@ -33,28 +33,29 @@ export function isListed(record) {
   return !(record.type === 'unknown' && String(record.subject ?? '').trim() === '');
 }
 
-// The operation 'markups': the file's sheets with their labels and revisions, its listed markups, its
-// columns and the revision the file is at (its schedule's current revision).
-async function markupsOp({ lib, doc, read }) {
+// The operation 'markups': the file's sheets with their labels and revisions, its listed markups (each
+// measurement with its figure and text), its columns and the revision the file is at (its schedule's
+// current revision).
+async function markupsOp({ lib, doc, read, measured }) {
   const labels = pageLabels(lib, doc, doc.getPageCount());
   const revisions = fileRevisions(lib, doc);
   return {
     result: {
       pages: labels.map((label, index) => ({ index, label, title: '', rev: revisions.sheets[index] || '' })),
-      markups: read.markups.filter(isListed),
+      markups: measured,
       columns: read.columns,
       revision: revisions.current,
     },
   };
 }
 
-// A file's markups as read, each measurement with its figure in the file's own scale (a read keeps
-// none), for the set's totals.
+// A file's markups as read, each measurement with its figure and text in the file's own scale, as the
+// open document gives them (a read keeps only the measure's settings), for the set's totals and rows.
 function measuredIn(records, scaleFor) {
   return records.map((r) => {
-    if (isObject(r.measure)) return r;
-    const m = measureOf(r.type, r.geometry, scaleFor(r));
-    return m ? { ...r, measure: m.measure, measureText: m.measureText } : r;
+    if (typeof r.measure?.kind === 'string') return r;
+    const m = measureOfRecord(r, scaleFor(r));
+    return m ? { ...r, measure: { ...m.measure, ...m.own }, measureText: m.measureText } : r;
   });
 }
 
@@ -179,9 +180,10 @@ export function batchOf({ fetch, post, pdfLib = libs.pdfLib, openMarkups = () =>
       const lib = await pdfLib();
       const doc = await lib.PDFDocument.load(bytes, { updateMetadata: false, ignoreEncryption: true });
       const read = readDocument(lib, doc);
-      reads.set(key, measuredIn(read.markups.filter(isListed), batchScaleFor(read.scales)));
+      const measured = measuredIn(read.markups.filter(isListed), batchScaleFor(read.scales));
+      reads.set(key, measured);
       const write = (markups, columns) => batchWrite(lib, doc, bytes, read, markups, columns);
-      const out = await op({ lib, doc, read, bytes, file, fetch, write, author: author(), args: isObject(file.args) ? file.args : {} }, args);
+      const out = await op({ lib, doc, read, measured, bytes, file, fetch, write, author: author(), args: isObject(file.args) ? file.args : {} }, args);
       const entry = { key, name, ok: true, result: isObject(out?.result) ? out.result : {} };
       if (out?.copy instanceof Uint8Array) {
         // A copy written whole to the address the operation was given, never to the file itself.

@@ -36,24 +36,15 @@ export function install(ctx) {
   ctx.on('reset', () => { scales = []; });
   ctx.on('read', (read) => { scales = read.scales; });
   ctx.on('reorder', (order) => { scales = order.map((k) => scales[k]); });
-  // A volume's depth: its own (the measure's "depth" and "depthUnit", or the record's) or the default.
-  const depthOf = (r, own) => {
-    if (typeof own.depth === 'number' && own.depth >= 0 && M.UNITS.includes(own.depthUnit)) return { depth: own.depth, unit: own.depthUnit };
-    if (Number(r.depth) > 0 && typeof r.depthUnit === 'string') return { depth: Number(r.depth), unit: r.depthUnit };
-    return depth;
-  };
   ctx.on('record', (r) => {
-    const own = M.ownMeasure(r.measure);
     const scale = scaleFor(r);
-    const volumeDepth = depthOf(r, own);
-    const m = M.measureOf(r.type, r.geometry, scale, {
-      depth: volumeDepth, diameter: r.style?.diameter === true, holeEdges: own.includeHolePerimeter === true,
-    });
+    const m = M.measureOfRecord(r, scale, depth);
     for (const key of ['slopeText', 'length3dText', 'slopeSegments']) delete r[key];
     if (m) {
+      const { own } = m;
       r.measure = { ...m.measure, ...own };
       // A depth taken from the default is not the markup's own: it follows the default.
-      if (m.measure.kind === 'volume' && volumeDepth === depth) r.measure.depthFrom = { depth: m.measure.depth, unit: m.measure.depthUnit };
+      if (m.measure.kind === 'volume' && m.depth === depth) r.measure.depthFrom = { depth: m.measure.depth, unit: m.measure.depthUnit };
       r.measureText = m.measureText;
       if (r.type === 'measureLength' || r.type === 'measurePolylength') Object.assign(r, M.slopeTexts(r.type, r.geometry, scale, own));
     } else {

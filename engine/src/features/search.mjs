@@ -6,7 +6,8 @@
 // needs to show it (rect in the page's coordinates, the markup's id).
 
 import * as G from '../geometry/geometry.mjs';
-import { textLines, boxOf, standardGlyphWidths } from '../sheetText/textLines.mjs';
+import { textLines, boxOf } from '../sheetText/textLines.mjs';
+import { standardGlyphWidths } from '../core/letterPlaces.mjs';
 import { libs } from '../core/libs.mjs';
 import { visualCalls } from './visualSearch.mjs';
 

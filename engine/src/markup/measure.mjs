@@ -383,3 +383,16 @@ export function ownMeasure(measure) {
   }
   return out;
 }
+
+// The measurement of markup record `r` in `scale` with its own settings: a volume's depth (its measure's
+// "depth" and "depthUnit", else the record's, else `defaultDepth`), a radius shown as a diameter, the
+// cut-outs' edges in an area's perimeter. Answers measureOf's answer with `own` (ownMeasure of the
+// record's measure) and `depth` (the depth taken), or null for a markup that measures nothing.
+export function measureOfRecord(r, scale, defaultDepth = null) {
+  const own = ownMeasure(r.measure);
+  let depth = defaultDepth;
+  if (typeof own.depth === 'number' && own.depth >= 0 && UNITS.includes(own.depthUnit)) depth = { depth: own.depth, unit: own.depthUnit };
+  else if (Number(r.depth) > 0 && typeof r.depthUnit === 'string') depth = { depth: Number(r.depth), unit: r.depthUnit };
+  const m = measureOf(r.type, r.geometry, scale, { depth, diameter: r.style?.diameter === true, holeEdges: own.includeHolePerimeter === true });
+  return m && { ...m, own, depth };
+}

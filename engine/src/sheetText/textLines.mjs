@@ -2,6 +2,7 @@
 // characters in the page's coordinates: what the sheet references and the search read.
 
 import * as G from '../geometry/geometry.mjs';
+import { runAdvances } from '../core/letterPlaces.mjs';
 
 // The pdf.js text items of one page as lines: { text, at } where at[k] locates character k of the text
 // ({ item, offset }) or is null for a space put between two items.
@@ -47,46 +48,8 @@ export function textLines(items) {
   return lines.filter((l) => l.text.trim());
 }
 
-// The standard fonts whose widths a run's characters may be drawn with (a font a drawing does not embed
-// is drawn with these widths).
-const STANDARD_FONTS = [
-  'Helvetica', 'Helvetica-Bold', 'Helvetica-Oblique', 'Helvetica-BoldOblique',
-  'Times-Roman', 'Times-Bold', 'Times-Italic', 'Times-BoldItalic',
-  'Courier', 'Courier-Bold', 'Courier-Oblique', 'Courier-BoldOblique',
-];
-
-// Where each character of a run begins along it, as the sheet draws it: `glyphWidth(char, font)` gives a
-// character's advance in a standard font in thousandths of the size (NaN when the font has no such
-// character). pdf.js gives a run's whole width only; the run's characters share it in proportion to
-// their widths in the standard font whose width for the whole run comes nearest to it, which is the font
-// a drawing that does not embed its font is drawn with. Answers positions 0 … width (one more than the
-// characters), evenly spaced without `glyphWidth` or a run of one character.
-export function runAdvances(item, glyphWidth) {
-  const chars = item.str.length;
-  const width = Number(item.width) || 0;
-  const even = () => Array.from({ length: chars + 1 }, (_, k) => (width * k) / Math.max(1, chars));
-  if (!glyphWidth || chars < 2 || !(width > 0)) return even();
-  const t = item.transform || [1, 0, 0, 1, 0, 0];
-  const size = Math.hypot(t[0], t[1]) || 1;
-  let best = null;
-  for (const font of STANDARD_FONTS) {
-    const widths = [];
-    for (let k = 0; k < chars; k++) widths.push(glyphWidth(item.str[k], font));
-    if (!widths.every((w) => Number.isFinite(w) && w >= 0)) continue;
-    const total = widths.reduce((a, b) => a + b, 0);
-    if (!(total > 0)) continue;
-    const miss = Math.abs((total * size) / 1000 - width);
-    if (!best || miss < best.miss) best = { widths, total, miss };
-  }
-  if (!best) return even();
-  const out = [0];
-  let at = 0;
-  for (const w of best.widths) out.push(((at += w) / best.total) * width);
-  return out;
-}
-
 // The box around characters [from, to) of a line, in the page's coordinates; `glyphWidth` as
-// runAdvances has it.
+// runAdvances (core/letterPlaces.mjs) has it.
 export function boxOf(line, from, to, glyphWidth = null) {
   let box = null;
   const advances = new Map();
@@ -110,22 +73,4 @@ export function boxOf(line, from, to, glyphWidth = null) {
     }
   }
   return box && box.map(G.round2);
-}
-
-// `glyphWidth` for runAdvances and boxOf from pdf-lib's metrics of the standard fonts.
-export function standardGlyphWidths(lib) {
-  const fonts = new Map();
-  const cache = new Map();
-  return (char, font) => {
-    const key = `${font}\u0000${char}`;
-    if (cache.has(key)) return cache.get(key);
-    if (!fonts.has(font)) fonts.set(font, lib.StandardFontEmbedder.for(font));
-    const embedder = fonts.get(font);
-    let w = NaN;
-    try {
-      if (embedder.encoding.canEncodeUnicodeCodePoint(char.codePointAt(0))) w = embedder.widthOfTextAtSize(char, 1000);
-    } catch { w = NaN; }
-    cache.set(key, w);
-    return w;
-  };
 }

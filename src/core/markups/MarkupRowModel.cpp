@@ -9,6 +9,7 @@
 #include "core/document/MarkupFilter.hpp"
 #include "core/foundation/UnicodeText.hpp"
 #include "core/inspector/Legend.hpp"
+#include "core/navigation/FileSheetRows.hpp"
 
 namespace quova {
 
@@ -220,7 +221,13 @@ void MarkupRowModel::compose() {
       record["_fileIndex"] = static_cast<std::int64_t>(i);
       const std::int64_t page = pageOf(record);
       auto label = fileLabels.find(page);
-      record["_sheet"] = label != fileLabels.end() ? label->second : std::to_string(page + 1);
+      if (current) {
+        record["_sheet"] = label != fileLabels.end() ? label->second : std::to_string(page + 1);
+      } else {
+        // The labels of a file not open are as the file gives them: its sheets are named as the open one's.
+        const auto given = label != fileLabels.end() ? std::optional<std::string>(label->second) : std::nullopt;
+        record["_sheet"] = filesheets::sheetLabel(given, static_cast<std::size_t>(std::max<std::int64_t>(page, 0)));
+      }
       for (const char* key : {"columns", "columnText"})
         if (const Json* dict = json::object(record, key)) record[key] = remapped(*dict, map);
       return record;

@@ -10,19 +10,23 @@ double aspectOf(const Page& page) {
 }
 }  // namespace
 
+std::string sheetLabel(const std::optional<std::string>& label, std::size_t index) {
+  const std::string number = std::to_string(index + 1);
+  // Plain page numbers are no sheet names: such sheets are shown by their position.
+  if (label && !label->empty() && *label != number) return *label;
+  return "Sheet " + number;
+}
+
 Rows rowsOf(const Report& report) {
   Rows out;
   out.rows.reserve(report.count);
   out.aspects.reserve(report.count);
   const double firstAspect = report.pages.empty() ? 1.5 : aspectOf(report.pages.front());
   for (std::size_t i = 0; i < report.count; ++i) {
-    const std::string number = std::to_string(i + 1);
     SheetRow row;
     row.index = static_cast<std::int64_t>(i);
     const Page* page = i < report.pages.size() ? &report.pages[i] : nullptr;
-    // Plain page numbers are no sheet names: such sheets are shown by their position.
-    if (page && page->label && !page->label->empty() && *page->label != number) row.label = *page->label;
-    else row.label = "Sheet " + number;
+    row.label = sheetLabel(page ? page->label : std::nullopt, i);
     out.rows.push_back(std::move(row));
     out.aspects.push_back(page ? aspectOf(*page) : firstAspect);
   }

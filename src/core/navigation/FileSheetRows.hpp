@@ -35,8 +35,11 @@ struct Rows {
   std::vector<double> aspects;
 };
 
-// One row per page of the file. A label the file gives, unless empty or the page's plain number, names the
-// sheet; else "Sheet N". The proportions are the page's width over its height (1.5 for a page without
+// The name of the sheet at `index` (from 0) whose file gives it `label`: the label, unless there is none, it
+// is empty or it is the page's plain number; else "Sheet N", N its position from 1.
+std::string sheetLabel(const std::optional<std::string>& label, std::size_t index);
+
+// One row per page of the file, each named by sheetLabel. The proportions are the page's width over its height (1.5 for a page without
 // area); a page not read yet takes the first page's, as the engine's first model does.
 Rows rowsOf(const Report& report);
 

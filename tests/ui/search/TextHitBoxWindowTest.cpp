@@ -1,6 +1,7 @@
 // A text hit's box in a real window over the sample set's site plan: "plan" typed in the find pane and
 // Return find the title block's "SITE PLAN", whose box begins where the sheet draws the P (the letters are
-// drawn at the widths of Helvetica Bold, which the drawing does not embed), not inside it.
+// drawn at the widths of Helvetica Bold, which the drawing does not embed), not inside it. A text highlight
+// dragged with the pointer across the same line's "PLAN" marks that word with a box on its letters too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,6 +69,60 @@ TEST(TextHitBoxWindow, TheSitePlanHitsBoxBeginsWhereThePIsDrawn) {
   const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
   fs::create_directories(captures);
   EXPECT_TRUE(test::capturePng(doc->window(), captures / "site-plan-hit.png"));
+  doc->close();
+  test::pump(0.3);
+}
+
+TEST(TextBandWindow, AHighlightOverSitePlanSitsOnItsLetters) {
+  test::startGtk();
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  test::TempFolder folder("quova-textband");
+  const fs::path file = folder.path() / "C-101 Site Plan.pdf";
+  fs::copy_file(fs::path(QUOVA_SOURCE_DIR) / "resources/Samples/set/C-101 Site Plan.pdf", file);
+  auto doc = test::openWindow(file, 1300, 850);
+  ASSERT_TRUE(test::drawingRead(*doc));
+  doc->call("window.quova.fit('page')");
+  test::pump(1.0);
+  test::PointerSheet sheet(*doc, input);
+  ASSERT_TRUE(sheet.calibrate());
+  doc->call("window.quova.setTool('highlight', {sticky: false})");
+  ASSERT_TRUE(test::runUntil([&] { return doc->tool() == "highlight"; }, 10));
+  test::pump(0.2);
+  ASSERT_TRUE(sheet.measure());
+
+  // The title block's line: "SITE PLAN" at 13 points from x 1068 on the baseline at 180; "SITE " is 2501
+  // thousandths of the size wide in Helvetica Bold and the line 5223. The band starts between the middle
+  // of the space and the middle of the P, and runs past the line's end.
+  const std::size_t before = doc->markups().size();
+  for (int attempt = 0; attempt < 2 && doc->markups().size() == before; ++attempt) {
+    sheet.drag(1101, 192, 1150, 176);
+    if (test::runUntil([&] { return doc->markups().size() > before; }, 8)) break;
+    ASSERT_TRUE(sheet.measure());
+  }
+  ASSERT_EQ(doc->markups().size(), before + 1) << "the band made a highlight";
+  const Json& made = doc->markups().back();
+  EXPECT_EQ(json::str(made, "type").value_or(""), "highlight");
+  EXPECT_EQ(json::str(made, "contents").value_or(""), "PLAN");
+  const Json geometry = Json::parse(json::str(made, "geometryText").value_or("{}"), nullptr, false);
+  ASSERT_TRUE(geometry.is_object() && geometry.contains("lines")) << made.dump();
+  const Json& lines = geometry["lines"];
+  ASSERT_EQ(lines.size(), 1u) << made.dump();
+  EXPECT_NEAR(lines[0][0].get<double>(), 1068 + 2.501 * 13, 0.05) << lines.dump();
+  EXPECT_NEAR(lines[0][2].get<double>(), 1068 + 5.223 * 13, 0.05) << lines.dump();
+
+  // A closer look for the capture: the line at four times its size, the highlight not selected.
+  input.type(GDK_KEY_Escape);
+  doc->call("window.quova.zoomTo(4)");
+  test::pump(1.0);
+  test::evaluate(*doc,
+                 "(() => { const st = document.getElementById('stage'); const s = document.querySelector('.sheet');"
+                 " st.scrollLeft = s.offsetLeft + 1118 * 4 - st.clientWidth / 2;"
+                 " st.scrollTop = s.offsetTop + (864 - 184) * 4 - st.clientHeight / 2; return '[]'; })()");
+  test::pump(1.5);
+  const fs::path captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+  fs::create_directories(captures);
+  EXPECT_TRUE(test::capturePng(doc->window(), captures / "site-plan-highlight.png"));
   doc->close();
   test::pump(0.3);
 }

@@ -2,12 +2,16 @@
 // server's pointer: Export Set CSV… with the Markups List hidden shows the list over the whole set and
 // opens the list's save dialog with the set's name; Export Set Summary PDF… opens its save panel in the
 // set folder's parent with "<set> set summary.pdf", and the report is written there; the Whole Set CSV's
-// Totals and Subtotal records count the measurements of every file of the set.
+// Totals and Subtotal records count the measurements of every file of the set, whose rows carry their
+// Measurement and Sheet whether their file is open or not.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
+#include <vector>
 
 #include "app/layout/LayoutController.hpp"
 #include "app/markups/MarkupsListController.hpp"
@@ -103,6 +107,21 @@ TEST_F(SetReportsWindow, ExportSetCSVCountsEveryFilesMeasurementsInItsTotals) {
   for (const char* record : {"Totals,Area,400.00 sq ft,4 markups", "Totals,Length,20.00 ft,2 markups"})
     EXPECT_NE(csv.find(record), std::string::npos) << record << " in\n" << csv;
   EXPECT_NE(csv.find("Subtotal: Flooring,Area,400.00 sq ft,4 markups"), std::string::npos) << csv;
+  // The file not open gives its rows the Measurement and Sheet the open file's rows have.
+  std::istringstream lines(csv);
+  std::map<std::string, std::vector<std::string>> rooms;  // file name to its rooms' lines
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const char* file : {"A-101.pdf", "A-102.pdf"})
+      if (line.find(file) != std::string::npos && line.find("Flooring") != std::string::npos) rooms[file].push_back(line);
+  }
+  for (const char* file : {"A-101.pdf", "A-102.pdf"}) {
+    ASSERT_EQ(rooms[file].size(), 2u) << file << " in\n" << csv;
+    for (const auto& line : rooms[file]) {
+      EXPECT_NE(line.find(",100.00 sq ft,"), std::string::npos) << file << ": " << line;
+      EXPECT_NE(line.find(",Sheet 1,"), std::string::npos) << file << ": " << line;
+    }
+  }
 }
 
 TEST_F(SetReportsWindow, ExportSetSummaryWritesTheReportWhereTheSavePanelSays) {

@@ -1,6 +1,7 @@
 // The Markups List's rows: listing, folding, grouping, ordering and filtering over small models.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -260,7 +261,7 @@ TEST(MarkupRowModel, WholeSetRowsComeFileByFileWithOneListOfColumns) {
   const Json& x = model.all()[1];
   EXPECT_EQ(x["_file"], "/set/A-102.pdf");
   EXPECT_EQ(x["_fileIndex"], 1);
-  EXPECT_EQ(x["_sheet"], "2");
+  EXPECT_EQ(x["_sheet"], "Sheet 2") << "a sheet without a label, named as the open file names it";
   EXPECT_EQ(x["columns"], (Json{{"col0", "5"}, {"col1", "n"}}));  // Cost is col0 in the set, Note col1
   EXPECT_EQ(model.all()[2]["_groupCount"], 2);
   EXPECT_EQ(model.customColumns(), (std::vector<std::string>{"col0", "col1"}));
@@ -271,6 +272,26 @@ TEST(MarkupRowModel, WholeSetRowsComeFileByFileWithOneListOfColumns) {
   model.applyFilter();
   EXPECT_EQ(table(model), (Rows{"[A-101 \u00B7 1]", "a", "[A-102 \u00B7 3]", "y", "x"}));
   EXPECT_EQ(model.groups()[1].key, "000001");
+}
+
+TEST(MarkupRowModel, AFileNotOpenNamesItsSheetsAsTheOpenFileDoes) {
+  // The labels of the other file as its page-label tree gives them: empty, a plain page number, a name,
+  // none at all; the open file's come from its model, already named.
+  SetListData set;
+  set.files.push_back({"/set/A-101.pdf", "A-101.pdf", {}, {{0, "Sheet 1"}}, {}});
+  set.files.push_back({"/set/A-102.pdf", "A-102.pdf",
+                       {{{"id", "p0"}, {"page", 0}}, {{"id", "p1"}, {"page", 1}}, {{"id", "p2"}, {"page", 2}}, {{"id", "p3"}, {"page", 3}}},
+                       {{0, ""}, {1, "2"}, {2, "S-1"}},
+                       {}});
+  MarkupRowModel model;
+  model.takeMarkups({{{"id", "a"}, {"page", 0}}}, {"Sheet 1"}, {}, std::string("/set/A-101.pdf"));
+  model.setScope(MarkupRowModel::Scope::set);
+  model.setSetData(set);
+  model.compose();
+  std::map<std::string, std::string> sheets;
+  for (const Json& row : model.all()) sheets[json::str(row, "id").value_or("")] = model.value(row, "page");
+  EXPECT_EQ(sheets, (std::map<std::string, std::string>{
+                        {"a", "Sheet 1"}, {"p0", "Sheet 1"}, {"p1", "Sheet 2"}, {"p2", "S-1"}, {"p3", "Sheet 4"}}));
 }
 
 TEST(MarkupRowModel, AWholeSetListAsksForTheTotalsOfEveryFilesMeasurements) {
