@@ -476,10 +476,14 @@ void Doc::updateStatus() {
   in.pages = &mirror_->pages();
   if (pageCount_ <= 0 && fileSheetCount_ > 0) {
     // Before the engine has counted: which sheet of how many the file gave, nothing the engine reads.
-    in.pageIndex = filmstrip().earlyChoice().value_or(pageIndex_);
     in.pageCount = fileSheetCount_;
     in.pages = nullptr;
+  } else if (in.pages->empty()) {
+    // Counted, but the sheets' records (labels, scales) are still to come: which of how many only.
+    in.pages = nullptr;
   }
+  // A sheet chosen in the strip before the engine could go to it is the one the strip keeps current.
+  in.pageIndex = filmstrip().earlyChoice().value_or(in.pageIndex);
   in.compareState = comparison_ ? comparison_->state() : nullptr;
   in.formsNote = forms_ ? forms_->statusNote() : std::string();
   in.nameForURL = [this](const std::string& u) { return schemes_->name(u); };

@@ -86,7 +86,6 @@ for (const q of queries) {
       const inset = Math.min(0.5, (right - left) / 4);
       await window.quova.selectText([left + inset, middle], [right - inset, middle]);
       found.selected = window.quova.selectedText();
-      window.quova.clearTextSelection?.();
     }
     result.search[q].push(found);
   }

@@ -657,20 +657,33 @@ TEST_F(FirstSheetPaintTest, EngineRowsThatAgreeLeaveTheStripWhereItWasScrolled) 
   test::TempFolder dir("quova-first-strip");
   const auto file = dir.path() / "forty.pdf";
   writePages(file, std::vector<FixturePage>(40, FixturePage{1224, 792, nullptr}));
-  doc = test::openWindow(file, 1300, 850);
-  auto& strip = doc->filmstrip().strip();
-  ASSERT_TRUE(test::runUntil([&] { return strip.tiles().size() == 40 || !doc->pages().empty(); }));
-  ASSERT_TRUE(doc->pages().empty()) << "the engine is still starting";
-  ASSERT_EQ(strip.rows().size(), 40u);
-  EXPECT_EQ(strip.rows()[39].label, "Sheet 40");
-  auto h = doc->filmstrip().hadjustment();
-  ASSERT_TRUE(test::runUntil([&] { return h->get_upper() - h->get_page_size() > 600; }));
   // The user chooses a sheet and scrolls the strip once it is laid out (and has brought its current
-  // tile into view).
-  test::pump(0.3);
-  strip.pressTile(5);
-  h->set_value(600);
-  ASSERT_TRUE(doc->pages().empty()) << "the engine is still starting";
+  // tile into view), while the engine is still reading the sheets. A loaded machine may bring the
+  // engine's sheets before the choice: a new window then.
+  Glib::RefPtr<Gtk::Adjustment> h;
+  bool early = false;
+  for (int attempt = 0; attempt < 4 && !early; ++attempt) {
+    if (doc) {
+      doc->window().destroy();
+      doc.reset();
+      test::pump(0.05);
+    }
+    doc = test::openWindow(file, 1300, 850);
+    auto& strip = doc->filmstrip().strip();
+    ASSERT_TRUE(test::runUntil([&] { return strip.tiles().size() == 40 || !doc->pages().empty(); }));
+    if (!doc->pages().empty()) continue;
+    ASSERT_EQ(strip.rows().size(), 40u);
+    EXPECT_EQ(strip.rows()[39].label, "Sheet 40");
+    h = doc->filmstrip().hadjustment();
+    ASSERT_TRUE(test::runUntil([&] { return h->get_upper() - h->get_page_size() > 600; }));
+    test::pump(0.3);
+    if (!doc->pages().empty()) continue;
+    strip.pressTile(5);
+    h->set_value(600);
+    early = doc->pages().empty();
+  }
+  ASSERT_TRUE(early) << "the engine read the sheets before the strip's choice in every window";
+  auto& strip = doc->filmstrip().strip();
   EXPECT_EQ(doc->statusLeftText(), "Sheet 6 of 40") << "the band tells of the sheet chosen";
   const auto tiles = strip.tiles();
   ASSERT_TRUE(test::drawingRead(*doc, 40));
