@@ -553,11 +553,15 @@ std::expected<signatures::DetachedSignature, std::string> DocumentSchemeHandler:
   };
   // The save of the signed update follows the signature: the new file it puts in the document's place
   // is copied and flushed to disk meanwhile, beside the digest that reads the same file.
-  std::jthread copying([this, file = known->second.file, identity] { replace_.prepareAppend(file, identity); });
+  std::jthread copying([this, file = known->second.file, identity] {
+    replace_.prepareAppend(file, identity);
+    StartupTiming::mark("sign: the new file copied and flushed");
+  });
   // The bytes go to the signer's digest straight from the file, a piece at a time.
   auto signature = sign([&](const signatures::ContentWrite& write) {
     return signatures::feedSignedBytes(readAt, base, update, ranges, write);
   });
+  StartupTiming::mark("sign: the ranges digested and signed");
   copying.join();
   struct stat after {};
   const bool same = !unreadable && ::fstat(fd, &after) == 0 && FileIdentity::of(after) == identity;
