@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include <glib.h>
 #include <glibmm/main.h>
 
 #include "app/document/Doc.hpp"
@@ -27,7 +28,8 @@ namespace quova {
 
 namespace {
 
-constexpr const char* kSetSearchScript = "return await window.quova.searchSet(files, q, o, openKey, answered, true)";
+constexpr const char* kSetSearchScript =
+    "return await window.quova.searchSet(files, q, o, openKey, answered, true, cores)";
 constexpr const char* kOpenSearchScript = "return JSON.stringify(await window.quova.search(q, o))";
 
 // Shared by every window: index files are written one at a time, in the order they were reported.
@@ -188,7 +190,8 @@ void SetSearch::job(const std::string& query, const Json& options, const Done& d
   join->searchRest();
   const auto answered = static_cast<long long>(answers.size()) + (openEntry ? 1 : 0);
   doc_.pageAsync(kSetSearchScript,
-                 Json{{"files", files}, {"q", query}, {"o", options}, {"openKey", ""}, {"answered", answered}},
+                 Json{{"files", files}, {"q", query}, {"o", options}, {"openKey", ""}, {"answered", answered},
+                      {"cores", static_cast<long long>(g_get_num_processors())}},
                  [weak, join, hand, carried](std::optional<Json> value, std::optional<std::string> error) {
                    auto doc = weak.lock();
                    if (!doc) return;

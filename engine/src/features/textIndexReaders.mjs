@@ -1,0 +1,135 @@
+// The readers of set files' text indexes: up to `count` workers (textIndexWorker.mjs), each reading one
+// file at a time, so that the files of a set are read side by side. `read(url)` answers the JSON text
+// of the file's index. The file's bytes are fetched on this thread (`bytes(url)`) and handed over to a
+// free worker; the files beyond the workers wait in turn, fetched. Where no worker can be made (`spawn`
+// gives null) or a worker's pdf.js does not load, files are read by `here(url, bytes)` on this thread
+// instead, and so is a file whose worker could not read it or ended without an answer (`bytes` is then
+// undefined: they went to the worker). Workers left idle for `idleMs` are stopped.
+
+export const READER_IDLE_MS = 30000;
+
+// How many workers a machine of `cores` cores reads with: one core is left to the page and the window,
+// and more than eight gain little beside the memory each holds.
+export function readerCount(cores) {
+  const n = Number.isInteger(cores) && cores > 0 ? cores : 2;
+  return Math.max(1, Math.min(8, n - 1));
+}
+
+export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, idleMs = READER_IDLE_MS }) {
+  const idle = [];    // { worker, timer }
+  const queue = [];   // { url, resolve, reject }
+  let made = 0;       // workers running or idle
+  let broken = !spawn;
+  let nextId = 0;
+  let limit = Math.max(1, count);
+
+  const stop = (worker) => {
+    made -= 1;
+    try {
+      worker.terminate();
+    } catch {
+      // already ended
+    }
+  };
+  const rest = (worker) => {
+    const timer = setTimeout(() => {
+      const at = idle.findIndex((w) => w.worker === worker);
+      if (at >= 0) idle.splice(at, 1);
+      stop(worker);
+    }, idleMs);
+    timer?.unref?.();
+    idle.push({ worker, timer });
+  };
+  const take = () => {
+    const kept = idle.pop();
+    if (kept) {
+      clearTimeout(kept.timer);
+      return kept.worker;
+    }
+    if (broken || made >= limit) return null;
+    let worker = null;
+    try {
+      worker = spawn();
+    } catch {
+      worker = null;
+    }
+    if (!worker) {
+      broken = true;
+      return null;
+    }
+    made += 1;
+    return worker;
+  };
+  const proven = new WeakSet();  // workers that answered once
+  // The bytes fetched go with the file unless a worker took them.
+  const inThread = (job) => here(job.url, job.data?.byteLength ? job.data : undefined).then(job.resolve, job.reject);
+
+  function pump() {
+    while (queue.length) {
+      if (broken && made === 0) {
+        inThread(queue.shift());
+        continue;
+      }
+      const worker = take();
+      if (!worker) return;
+      give(worker, queue.shift());
+    }
+  }
+
+  function give(worker, job) {
+    const id = ++nextId;
+    const end = (keep) => {
+      worker.onmessage = null;
+      worker.onerror = null;
+      if (keep) rest(worker);
+      else stop(worker);
+    };
+    worker.onmessage = (e) => {
+      const m = e.data || {};
+      if (m.id !== id) return;
+      if (m.unavailable) {
+        broken = true;
+        end(false);
+        inThread(job);
+      } else {
+        proven.add(worker);
+        end(true);
+        // A file the worker could not read is read here again, with the page's pdf.js and the data it
+        // reaches, and fails there with its own sentence when it is not a PDF that can be read.
+        if (typeof m.text === 'string') job.resolve(m.text);
+        else inThread(job);
+      }
+      pump();
+    };
+    worker.onerror = (e) => {
+      e?.preventDefault?.();
+      end(false);
+      // A worker that fails before its first answer never will: the rest are read here.
+      if (!proven.has(worker)) broken = true;
+      inThread(job);
+      pump();
+    };
+    worker.postMessage({ id, data: job.data, options }, [job.data.buffer]);
+  }
+
+  return {
+    async read(url) {
+      if (broken && made === 0) return here(url);
+      const data = await bytes(url);
+      return new Promise((resolve, reject) => {
+        queue.push({ url, data, resolve, reject });
+        pump();
+      });
+    },
+    // How many files are read at once.
+    get count() { return limit; },
+    set count(n) { if (Number.isInteger(n) && n > 0) limit = n; },
+    // Stops the idle workers now.
+    close() {
+      for (const { worker, timer } of idle.splice(0)) {
+        clearTimeout(timer);
+        stop(worker);
+      }
+    },
+  };
+}

@@ -1,0 +1,31 @@
+// A reader of set files' text indexes on a thread of its own. pdf.js and its worker module both run
+// here (pdf.js takes the module loaded beside it as its worker, on this thread), so that a file read
+// takes nothing from the page's thread. Each message { id, data, options } is a file's bytes and
+// getDocument's options; the answer is { id, text } with the index's JSON text, { id, error } when the
+// file is not a PDF that can be read, or { id, unavailable } when pdf.js itself could not be loaded.
+import { indexTextOfPdf } from './textIndexRead.mjs';
+
+let loading = null;
+function pdfjs() {
+  loading ??= (async () => {
+    globalThis.pdfjsWorker = await import('../../vendor/pdfjs/pdf.worker.mjs');
+    return import('../../vendor/pdfjs/pdf.mjs');
+  })();
+  return loading;
+}
+
+self.onmessage = async (e) => {
+  const { id, data, options } = e.data || {};
+  let lib;
+  try {
+    lib = await pdfjs();
+  } catch (failure) {
+    self.postMessage({ id, unavailable: String(failure?.message || failure) });
+    return;
+  }
+  try {
+    self.postMessage({ id, text: await indexTextOfPdf(lib, data, options) });
+  } catch (failure) {
+    self.postMessage({ id, error: failure?.message || String(failure) });
+  }
+};
