@@ -75,7 +75,7 @@ test('files are read side by side on at most the workers asked for, which serve 
 test('where a worker cannot read, the file is read on this thread', async () => {
   const cases = [
     // [what, how the worker answers, files read here, workers made]
-    ['no worker can be made', null, [['a', null], ['b', null], ['c', null]], 0],
+    ['no worker can be made', null, [['a', 'a'], ['b', 'b'], ['c', 'c']], 0],
     // The third file's bytes never went to a worker: they are read here as fetched.
     ['pdf.js does not load in the worker', () => 'unavailable', [['a', null], ['b', null], ['c', 'c']], 2],
     ['the worker cannot read one file', (n) => (n === 'b' ? 'error' : 'ok'), [['b', null]], 2],
@@ -107,8 +107,29 @@ test('a file whose bytes cannot be fetched fails with its sentence and the worke
   readers.close();
 });
 
-test('the readers leave one core to the page and read on eight at most', () => {
-  for (const [cores, want] of [[1, 1], [2, 1], [4, 3], [9, 8], [64, 8], [undefined, 1], [0, 1]]) {
+test('the readers leave one core to the page and read on eight at most; on two cores the page reads alone', () => {
+  for (const [cores, want] of [[1, 0], [2, 0], [3, 2], [4, 3], [9, 8], [64, 8], [undefined, 0], [0, 0]]) {
     assert.equal(readerCount(cores), want, String(cores));
   }
+});
+
+test('without workers the page reads one file at a time, with the bytes fetched for it', async () => {
+  const workers = fakeWorkers();
+  let busy = 0;
+  let most = 0;
+  const readers = textIndexReaders({
+    count: 0,
+    spawn: workers.spawn,
+    bytes: async (url) => new TextEncoder().encode(url),
+    here: async (url, data) => {
+      busy += 1;
+      most = Math.max(most, busy);
+      await later(2);
+      busy -= 1;
+      return `here:${url}:${new TextDecoder().decode(data)}`;
+    },
+  });
+  assert.deepEqual(await Promise.all(['a', 'b', 'c'].map((u) => readers.read(u))), ['here:a:a', 'here:b:b', 'here:c:c']);
+  assert.equal(most, 1);
+  assert.equal(workers.made.length, 0);
 });

@@ -9,7 +9,7 @@
 import * as G from '../geometry/geometry.mjs';
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
 import { patternOf, findMatches, patternRunner, snippetOf, PATTERN_TOO_COMPLEX } from './search.mjs';
-import { TEXT_INDEX_VERSION, indexOfSheets, bytesOf, indexTextOfPdf } from './textIndexRead.mjs';
+import { TEXT_INDEX_VERSION, indexOfSheets, bytesOf, indexOfPdf } from './textIndexRead.mjs';
 import { textIndexReaders, readerCount } from './textIndexReaders.mjs';
 
 export { TEXT_INDEX_VERSION, indexOfSheets };
@@ -76,8 +76,8 @@ export function storedIndex(fileText) {
 // Matching in this thread, for where no worker can be started.
 const HERE = { run: async (texts, source, flags) => findMatches(texts, source, flags), cancel() {} };
 
-// The set search over `readIndex(url)` (the JSON text of a file's index; or `readSheets(url)`, a file's
-// sheets as indexOfSheets takes them), `post` (a message to the shell), `searchOpen(q, o)` (the open
+// The set search over `readIndex(url)` (the JSON text of a file's index, or { index, text } with the
+// index itself too; or `readSheets(url)`, a file's sheets as indexOfSheets takes them), `post` (a message to the shell), `searchOpen(q, o)` (the open
 // document's hits), `runner` (patternRunner's: where the user's pattern is matched, stopped when it runs
 // too long) and `lanes` (how many files are read at once, unless a search says). Indexes built or
 // handed over are kept by file key with their stamps until forgotten. The files whose index is at hand
@@ -112,8 +112,9 @@ export function setSearchOf({ readIndex, readSheets, post, searchOpen, runner = 
     reading.set(file.key, entry);
     entry.promise = (async () => {
       try {
-        const text = await readText(file.url);
-        const index = JSON.parse(text);
+        const read = await readText(file.url);
+        const text = typeof read === 'string' ? read : read.text;
+        const index = typeof read === 'string' ? JSON.parse(read) : read.index;
         held.set(file.key, { stamp: file.stamp, index });
         post({ type: 'searchIndex', key: file.key, stamp: file.stamp, index: text });
         return index;
@@ -289,8 +290,11 @@ export function install(ctx) {
     count: readerCount(cores),
     spawn: libs.inNode ? null : readerWorker,
     bytes: (url) => bytesOf(ctx.fetch, url),
-    // Here, on the page's thread, through the page's pdf.js worker.
-    here: async (url, data) => indexTextOfPdf(libs.pdfjs, data ?? await bytesOf(ctx.fetch, url), pdfjsDataOptions()),
+    // Here, on the page's thread, through the page's pdf.js worker: the index itself comes with its text.
+    here: async (url, data) => {
+      const index = await indexOfPdf(libs.pdfjs, data ?? await bytesOf(ctx.fetch, url), pdfjsDataOptions());
+      return { index, text: JSON.stringify(index) };
+    },
     options: libs.inNode ? {} : readerOptions(),
   });
   const set = setSearchOf({
@@ -305,7 +309,7 @@ export function install(ctx) {
       // as many files as readers are under way, so that a reader finds the next file's bytes fetched.
       searchSet: (files, q, o, openKey, answered, shellEnds, cores) => {
         if (Number.isInteger(cores) && cores > 0) readers.count = readerCount(cores);
-        return set.searchSet(files, q, o, openKey, answered, shellEnds, readers.count * 2);
+        return set.searchSet(files, q, o, openKey, answered, shellEnds, Math.max(1, readers.count) * 2);
       },
       // Ends the running set search: no file is started after it; the files being read are still
       // reported with their indexes.

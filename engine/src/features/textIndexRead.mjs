@@ -57,8 +57,8 @@ export async function sheetsOfPdf(pdf) {
   return sheets;
 }
 
-// The JSON text of the index of a PDF's `data`, opened by `pdfjs` with `options` (getDocument's).
-export async function indexTextOfPdf(pdfjs, data, options = {}) {
+// The index of a PDF's `data`, opened by `pdfjs` with `options` (getDocument's).
+export async function indexOfPdf(pdfjs, data, options = {}) {
   let pdf;
   try {
     pdf = await pdfjs.getDocument({ data, isEvalSupported: false, verbosity: 0, ...options }).promise;
@@ -66,8 +66,13 @@ export async function indexTextOfPdf(pdfjs, data, options = {}) {
     throw new Error(`The other file is not a PDF that can be read: ${messageOf(e)}`);
   }
   try {
-    return JSON.stringify(indexOfSheets(await sheetsOfPdf(pdf)));
+    return indexOfSheets(await sheetsOfPdf(pdf));
   } finally {
     pdf.destroy();
   }
+}
+
+// The same index as JSON text.
+export async function indexTextOfPdf(pdfjs, data, options = {}) {
+  return JSON.stringify(await indexOfPdf(pdfjs, data, options));
 }

@@ -1,18 +1,20 @@
 // The readers of set files' text indexes: up to `count` workers (textIndexWorker.mjs), each reading one
 // file at a time, so that the files of a set are read side by side. `read(url)` answers the JSON text
-// of the file's index. The file's bytes are fetched on this thread (`bytes(url)`) and handed over to a
-// free worker; the files beyond the workers wait in turn, fetched. Where no worker can be made (`spawn`
-// gives null) or a worker's pdf.js does not load, files are read by `here(url, bytes)` on this thread
-// instead, and so is a file whose worker could not read it or ended without an answer (`bytes` is then
-// undefined: they went to the worker). Workers left idle for `idleMs` are stopped.
+// of the file's index (or what `here` answers, for a file read on this thread). The file's bytes are fetched on this thread (`bytes(url)`) and handed over to a
+// free worker; the files beyond the workers wait in turn, fetched. With no workers asked for, where none
+// can be made (`spawn` gives null) or a worker's pdf.js does not load, files are read by
+// `here(url, bytes)` on this thread instead, one at a time, and so is a file whose worker could not read
+// it or ended without an answer (`bytes` is then undefined: they went to the worker). Workers left idle
+// for `idleMs` are stopped.
 
 export const READER_IDLE_MS = 30000;
 
 // How many workers a machine of `cores` cores reads with: one core is left to the page and the window,
-// and more than eight gain little beside the memory each holds.
+// and more than eight gain little beside the memory each holds. Each worker compiles pdf.js for itself:
+// on two cores or fewer the page's own reader, compiled already, reads alone, one file at a time.
 export function readerCount(cores) {
   const n = Number.isInteger(cores) && cores > 0 ? cores : 2;
-  return Math.max(1, Math.min(8, n - 1));
+  return n <= 2 ? 0 : Math.min(8, n - 1);
 }
 
 export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, idleMs = READER_IDLE_MS }) {
@@ -21,7 +23,7 @@ export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, 
   let made = 0;       // workers running or idle
   let broken = !spawn;
   let nextId = 0;
-  let limit = Math.max(1, count);
+  let limit = Number.isInteger(count) && count >= 0 ? count : 1;
 
   const stop = (worker) => {
     made -= 1;
@@ -64,10 +66,17 @@ export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, 
   // The bytes fetched go with the file unless a worker took them.
   const inThread = (job) => here(job.url, job.data?.byteLength ? job.data : undefined).then(job.resolve, job.reject);
 
+  // Without workers (none asked for, or none that can read) the page reads one file at a time.
+  let hereBusy = false;
   function pump() {
     while (queue.length) {
-      if (broken && made === 0) {
-        inThread(queue.shift());
+      if ((broken && made === 0) || limit === 0) {
+        if (hereBusy) return;
+        hereBusy = true;
+        inThread(queue.shift()).finally(() => {
+          hereBusy = false;
+          pump();
+        });
         continue;
       }
       const worker = take();
@@ -114,7 +123,6 @@ export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, 
 
   return {
     async read(url) {
-      if (broken && made === 0) return here(url);
       const data = await bytes(url);
       return new Promise((resolve, reject) => {
         queue.push({ url, data, resolve, reject });
@@ -123,7 +131,7 @@ export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, 
     },
     // How many files are read at once.
     get count() { return limit; },
-    set count(n) { if (Number.isInteger(n) && n > 0) limit = n; },
+    set count(n) { if (Number.isInteger(n) && n >= 0) limit = n; },
     // Stops the idle workers now.
     close() {
       for (const { worker, timer } of idle.splice(0)) {
