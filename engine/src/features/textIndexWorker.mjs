@@ -5,14 +5,15 @@
 // file is not a PDF that can be read, or { id, unavailable } when pdf.js itself could not be loaded.
 import { indexTextOfPdf } from './textIndexRead.mjs';
 
-let loading = null;
-function pdfjs() {
-  loading ??= (async () => {
-    globalThis.pdfjsWorker = await import('../../vendor/pdfjs/pdf.worker.mjs');
-    return import('../../vendor/pdfjs/pdf.mjs');
-  })();
-  return loading;
-}
+// Both modules load side by side, from the worker's start: pdf.js looks for its worker module only
+// when a document is opened.
+const loading = Promise.all([import('../../vendor/pdfjs/pdf.worker.mjs'), import('../../vendor/pdfjs/pdf.mjs')])
+  .then(([worker, lib]) => {
+    globalThis.pdfjsWorker = worker;
+    return lib;
+  });
+loading.catch(() => {});
+const pdfjs = () => loading;
 
 self.onmessage = async (e) => {
   const { id, data, options } = e.data || {};
