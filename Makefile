@@ -50,7 +50,7 @@ fuzz: build
 	  tests/fuzz/run.sh $(BUILD)/fuzz $$t $(FUZZ_SECONDS) || exit 1; \
 	done
 	@# The engine's readers are JavaScript: its own mutation fuzzer, on the same seed folders.
-	@for t in fdf pdfobject bpx lazyupdate; do \
+	@for t in fdf pdfobject bpx lazyupdate infodict; do \
 	  echo "fuzz: engine $$t for $(FUZZ_SECONDS) s"; \
 	  node engine/tools/fuzz.mjs $$t $(FUZZ_SECONDS) $(BUILD)/fuzz/artifacts || exit 1; \
 	done

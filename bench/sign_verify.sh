@@ -3,13 +3,16 @@
 # made here by openssl) and checked with "--signatures", on a private display, beside openssl's own
 # "cms -sign" and "cms -verify" over the same signed ranges (the median of RUNS runs each). Printed:
 #   signing       from the sign request to the engine's answer: the update prepared, the ranges signed,
-#                 the file saved (goal: at most 1.5 times openssl cms -sign of the same ranges plus a copy
-#                 of the file);
+#                 the file saved, asked while the engine still reads the file (no goal: it counts the
+#                 reading, which the first-sheet and open benches measure);
 #   verification  from the engine's list to the verified result: the file read, its ranges hashed and
 #                 the signature and its signer checked (goal: at most 1.5 times openssl cms -verify);
 #   signing_open  the same, of a drawing open for a while: asked 8 s after the first sheet, once the
-#                 engine has read the file and let its bytes go (the run fails when it had not);
-#   openssl       cms -sign and cms -verify of the same ranges, each a process of its own.
+#                 engine has read the file and let its bytes go (the run fails when it had not); goal: at
+#                 most 1.2 times the reference, openssl cms -sign of the same ranges plus a durable copy of
+#                 the file (written and synced to disk by dd conv=fsync, as a save must be), in every run;
+#   openssl       cms -sign and cms -verify of the same ranges, and the durable copy, each a process of its
+#                 own.
 # Run with `make bench` or `bash bench/sign_verify.sh` (after a build; BUILD names another build folder).
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,9 +64,12 @@ now_ms() { date +%s%3N; }
 signing=() verifying=() osign=() overify=() copies=() afterRead=() opened=()
 for run in $(seq "$RUNS"); do
   copy="$work/run$run.pdf"
-  t=$(now_ms)
   cp "$work/drawing.pdf" "$copy"
+  # The reference's copy: the whole file written and synced, as the application's save is durable.
+  t=$(now_ms)
+  dd if="$work/drawing.pdf" of="$work/durable.pdf" bs=4M conv=fsync status=none || exit 1
   copies+=("$(( $(now_ms) - t ))")
+  rm -f "$work/durable.pdf"
   QUOVA_TIMING=1 timeout 150 "$repo/tests/support/xrun" "$bin" --sign '{"identity":"bench","reason":"Bench"}' \
     --sign-keychain "$pki/signer.p12" "$copy" 2>"$work/sign$run.err" >/dev/null
   grep -E '^\[sign\] \{' "$work/sign$run.err" | grep -F '"ok":true' >/dev/null \
@@ -119,7 +125,7 @@ verify=$(printf '%s\n' "${verifying[@]}" | median)
 os=$(printf '%s\n' "${osign[@]}" | median)
 ov=$(printf '%s\n' "${overify[@]}" | median)
 echo "sign_verify: a drawing of 200 sheets, ${size} MB (median of $RUNS runs)"
-echo "  signing (request to the engine's answer, saved): ${sign} ms (goal: at most 1.5 x openssl cms -sign + cp)"
+echo "  signing (request to the engine's answer, saved): ${sign} ms (asked while the file is read: no goal)"
 echo "  verification (list to verified result):         ${verify} ms (goal: at most 1.5 x openssl cms -verify)"
 echo "  openssl cms -sign of the same ranges:            ${os} ms"
 echo "  openssl cms -verify of the same ranges:          ${ov} ms"
@@ -127,13 +133,19 @@ awk -v v="$verify" -v o="$ov" 'BEGIN { printf "  verification / openssl cms -ver
 cps=$(printf '%s\n' "${copies[@]}" | median)
 after=$(printf '%s\n' "${afterRead[@]}" | median)
 open=$(printf '%s\n' "${opened[@]}" | median)
-echo "  cp of the drawing:                               ${cps} ms"
+reference=$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')
+# The goal holds in every run, not only for the medians: the worst run's signing against its own reference.
+worst=$(for i in "${!opened[@]}"; do
+  awk -v f="${opened[$i]}" -v s="${osign[$i]}" -v c="${copies[$i]}" 'BEGIN { printf "%.3f\n", (s + c > 0 ? f / (s + c) : 99) }'
+done | sort -n | tail -1)
+echo "  durable copy of the drawing (dd conv=fsync):     ${cps} ms"
 echo "  of the signing, after the markups are read:      ${after} ms"
-echo "  signing a drawing open for a while:              ${open} ms (goal: at most 1.5 x openssl cms -sign + cp)"
-node "$repo/bench/support/result.mjs" name=sign_verify.signing figure="$sign" reference="openssl cms -sign + cp" \
-  reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" atMost=1.5 note="${size} MB, request to the saved file"
-node "$repo/bench/support/result.mjs" name=sign_verify.signing_after_read figure="$after" reference="openssl cms -sign + cp" \
-  reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" note="from the markups in the model to the saved file"
-node "$repo/bench/support/result.mjs" name=sign_verify.signing_open figure="$open" reference="openssl cms -sign + cp" \
-  reference_figure="$(awk -v a="$os" -v b="$cps" 'BEGIN { print a + b }')" atMost=1.5 note="asked once the file's bytes were let go"
+echo "  signing a drawing open for a while:              ${open} ms (goal: at most 1.2 x openssl cms -sign + durable copy, every run; worst run ${worst})"
+node "$repo/bench/support/result.mjs" name=sign_verify.signing figure="$sign" reference="openssl cms -sign + durable copy" \
+  reference_figure="$reference" note="${size} MB, request to the saved file, asked while the engine reads the file"
+node "$repo/bench/support/result.mjs" name=sign_verify.signing_after_read figure="$after" reference="openssl cms -sign + durable copy" \
+  reference_figure="$reference" note="from the markups in the model to the saved file"
+worst_ok=$(awk -v w="$worst" 'BEGIN { print (w <= 1.2 ? "yes" : "no") }')
+node "$repo/bench/support/result.mjs" name=sign_verify.signing_open figure="$open" reference="openssl cms -sign + durable copy" \
+  reference_figure="$reference" atMost=1.2 ok="$worst_ok" note="asked once the file's bytes were let go; worst of $RUNS runs ${worst}x"
 node "$repo/bench/support/result.mjs" name=sign_verify.verification figure="$verify" reference="openssl cms -verify" reference_figure="$ov" atMost=1.5

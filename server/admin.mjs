@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// The sync server's administration, on its data folder (the server may be running):
+// The sync server's administration, on its data folder's database (the server may be running: each command is
+// one transaction of the database the server uses):
 //   node admin.mjs --data DIR invite --project NAME [--read-only]   prints a new invite code
 //   node admin.mjs --data DIR name TEXT                              the name the server reports
 //   node admin.mjs --data DIR revoke --member NAME                   revokes that member's tokens

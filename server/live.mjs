@@ -3,9 +3,12 @@
 // one document, see liveRenaming); the project's own
 // document, named by the project id alone, holds what the project shares, such as its tools. A member's
 // access token is the connection's token: an unknown or revoked token, or a project the member is not in,
-// is refused; a read-only member connects read-only. Each document is kept in the data folder as its
-// Yjs state, "projects/<id>/live/<digest of the path>.yjs" ("project.yjs" for the project's own), with
-// the updates taken since it was last written beside it (see liveUpdatesFile).
+// is refused; a read-only member connects read-only. The member's standing is checked again before each
+// message of the connection is applied, and a member whose token is revoked (or who is no longer in the
+// project) has the connection closed as soon as the server sees the change (see watchStanding). Each
+// document is kept in the data folder as its Yjs state, "projects/<id>/live/<digest of the path>.yjs"
+// ("project.yjs" for the project's own), with the updates taken since it was last written beside it (see
+// liveUpdatesFile).
 // A new issue of a drawing is written into its document's "meta" map ("issue": {rev, by, at, uploader}:
 // uploader is the first 32 hex digits of the uploading token's digest, so that the uploading drawing
 // knows the issue as its own), and the members connected now, and those who connect later, hear of it.
@@ -160,7 +163,15 @@ export function liveHooks(store) {
       // eslint-disable-next-line no-throw-literal
       if (!access) throw { reason: 'The access token is not known to this server, or not in this project.' };
       if (access.readOnly) connectionConfig.readOnly = true;
-      return { member: member.name };
+      return { member: member.name, token: digest(token), project: parsed.project };
+    },
+    // A message of a member whose token was revoked, or who left the project, since the connection was
+    // made is not applied, and the connection is closed.
+    async beforeHandleMessage({ context }) {
+      if (context && typeof context.token === 'string' && !store.stillIn(context.token, context.project)) {
+        // eslint-disable-next-line no-throw-literal
+        throw { code: SHUT_OUT.code, reason: SHUT_OUT.reason };
+      }
     },
     async onLoadDocument({ documentName, document }) {
       const file = liveFile(store.dataDir, documentName);
@@ -198,6 +209,33 @@ export function liveHooks(store) {
       rmSync(liveUpdatesFile(file), { force: true });
     },
   };
+}
+
+const SHUT_OUT = { code: 4401, reason: 'The access token was revoked, or its member is no longer in this project.' };
+
+// Closes the live connections of members who lost their standing: looked at whenever the store says a
+// standing was taken away (the admin tool does it in its own process, so the store is asked every
+// `everyMs`). Returns {stop, check}.
+export function watchStanding(hocuspocus, store, everyMs = 100) {
+  let seen = store.standing();
+  const check = () => {
+    for (const document of hocuspocus.documents.values()) {
+      for (const { connection } of [...document.connections.values()]) {
+        const context = connection.context;
+        if (!context || typeof context.token !== 'string' || store.stillIn(context.token, context.project)) continue;
+        connection.close(SHUT_OUT);
+        if (!store.tokenStands(context.token)) connection.webSocket.close(SHUT_OUT.code, SHUT_OUT.reason);
+      }
+    }
+  };
+  const timer = setInterval(() => {
+    const now = store.standing();
+    if (now === seen) return;
+    seen = now;
+    check();
+  }, everyMs);
+  timer.unref();
+  return { stop: () => clearInterval(timer), check };
 }
 
 // Tells a drawing's document of a new issue (after an upload).

@@ -15,11 +15,16 @@
 //
 // node main.mjs --data DIR [--listen HOST:PORT] [--max-seconds N]
 import { Server } from '@hocuspocus/server';
-import { digest, INSERT_ID, openStore, PROTOCOL } from './store.mjs';
-import { announceIssue, liveHooks, liveRenaming } from './live.mjs';
+import { digest, INSERT_ID, livePath, openStore, PROTOCOL, removeTemporaryFiles } from './store.mjs';
+import { announceIssue, liveHooks, liveRenaming, watchStanding } from './live.mjs';
+import { isWholePdf } from './pdfcheck.mjs';
 
 const MAX_UPLOAD = 512 * 1024 * 1024;
 const MAX_INSERT = 64 * 1024 * 1024;
+const MAX_REDEEM = 64 * 1024;
+// How long the rest of a body refused as too large is read (and dropped) after the answer, so that a
+// client still sending reads the answer rather than a reset connection; the connection is closed then.
+const DRAIN_MS = 10000;
 
 export function parseArgs(argv) {
   const options = { data: null, host: '127.0.0.1', port: 8787, maxSeconds: 0 };
@@ -55,18 +60,71 @@ function reply(request, response, status, body) {
   response.end(JSON.stringify(body));
 }
 
+class TooLarge extends Error {}
+
+// The request's body, or a TooLarge rejection as soon as it is known to be over `limit` bytes (by its
+// Content-Length, else as it comes): what comes after is no longer kept.
 function readBody(request, limit) {
   return new Promise((resolve, reject) => {
+    if (Number(request.headers['content-length']) > limit) { reject(new TooLarge()); return; }
     const chunks = [];
     let size = 0;
-    request.on('data', (chunk) => {
+    const onData = (chunk) => {
       size += chunk.length;
-      if (size > limit) { reject(new Error('too large')); request.destroy(); return; }
+      if (size > limit) {
+        request.off('data', onData);
+        chunks.length = 0;
+        reject(new TooLarge());
+        return;
+      }
       chunks.push(chunk);
-    });
+    };
+    request.on('data', onData);
     request.on('end', () => resolve(Buffer.concat(chunks)));
     request.on('error', reject);
   });
+}
+
+// Answers 413, and then reads what the client still sends, dropping it, until its body ends (the
+// connection then goes on) or for a few seconds at most (the connection is then closed).
+function replyTooLarge(request, response, error) {
+  reply(request, response, 413, { error });
+  if (request.complete) return;
+  const timer = setTimeout(() => request.socket && request.socket.destroy(), DRAIN_MS);
+  timer.unref();
+  request.on('data', () => {});
+  request.on('end', () => clearTimeout(timer));
+  request.on('close', () => clearTimeout(timer));
+  request.resume();
+}
+
+class BadRequest extends Error {}
+
+// A decoded part of a URL: the path's segment or a query value, percent-decoded as UTF-8; BadRequest when
+// it does not decode.
+function decoded(text) {
+  try {
+    return decodeURIComponent(text);
+  } catch {
+    throw new BadRequest('The address is not valid percent-encoding.');
+  }
+}
+
+// The value of the query's parameter `name` (the first), decoded; '' when there is none.
+function queryValue(url, name) {
+  for (const pair of url.search.slice(1).split('&')) {
+    const eq = pair.indexOf('=');
+    const key = decoded((eq < 0 ? pair : pair.slice(0, eq)).replace(/\+/g, ' '));
+    if (key === name) return decoded((eq < 0 ? '' : pair.slice(eq + 1)).replace(/\+/g, ' '));
+  }
+  return '';
+}
+
+// A document's path from the query: BadRequest when it is blank in its normal form ("/", "\\", blanks).
+function documentPath(url, what) {
+  const path = queryValue(url, 'path');
+  if (!livePath(path)) throw new BadRequest(what);
+  return path;
 }
 
 function bearer(request) {
@@ -77,6 +135,16 @@ function bearer(request) {
 // Answers one request of the HTTP routes; false when the path is none of them. `onIssue(projectId, issue)`
 // hears of each new issue uploaded.
 export async function route(store, request, response, onIssue = async () => {}) {
+  try {
+    return await answer(store, request, response, onIssue);
+  } catch (e) {
+    if (!(e instanceof BadRequest)) throw e;
+    reply(request, response, 400, { error: e.message });
+    return true;
+  }
+}
+
+async function answer(store, request, response, onIssue) {
   const url = new URL(request.url, 'http://server');
   if (!url.pathname.startsWith('/api/v1/')) return false;
   if (request.method === 'OPTIONS') {
@@ -86,18 +154,27 @@ export async function route(store, request, response, onIssue = async () => {}) 
   }
   const parts = url.pathname.slice('/api/v1/'.length).split('/');
   if (parts[0] === 'info' && parts.length === 1 && request.method === 'GET') {
-    reply(request, response, 200, { protocol: PROTOCOL, name: store.read().name });
+    reply(request, response, 200, { protocol: PROTOCOL, name: store.name() });
     return true;
   }
   if (parts[0] === 'redeem' && parts.length === 1 && request.method === 'POST') {
+    let body;
+    try {
+      body = await readBody(request, MAX_REDEEM);
+    } catch (e) {
+      if (!(e instanceof TooLarge)) throw e;
+      replyTooLarge(request, response, 'The request is too large.');
+      return true;
+    }
     let ask;
     try {
-      ask = JSON.parse((await readBody(request, 64 * 1024)).toString('utf8'));
+      ask = JSON.parse(body.toString('utf8'));
     } catch {
       reply(request, response, 400, { error: 'The request is not JSON.' });
       return true;
     }
-    const answer = store.redeem(ask || {});
+    if (!ask || typeof ask !== 'object') { reply(request, response, 400, { error: 'The request is not a JSON object.' }); return true; }
+    const answer = store.redeem(ask);
     if (!answer) reply(request, response, 403, { error: 'This invite code is not known to the server, or was used already.' });
     else reply(request, response, 200, answer);
     return true;
@@ -115,10 +192,11 @@ export async function route(store, request, response, onIssue = async () => {}) 
     reply(request, response, 200, store.projectsOf(member));
     return true;
   }
-  const projectId = decodeURIComponent(parts[1] || '');
+  const projectId = decoded(parts[1] || '');
+  if (!projectId.trim()) throw new BadRequest('The project\'s identifier is blank.');
   const access = store.access(member, projectId);
   if (access && parts[2] === 'documents' && parts[3] === 'file' && parts.length === 4 && request.method === 'GET') {
-    const issue = store.newestIssue(projectId, url.searchParams.get('path') || '');
+    const issue = store.newestIssue(projectId, documentPath(url, 'The document needs a path.'));
     if (!issue) { reply(request, response, 404, { error: 'The project has no document at that path.' }); return true; }
     response.writeHead(200, { ...corsHeaders(request), 'Content-Type': 'application/pdf', 'X-Quova-Rev': String(issue.rev),
       'Access-Control-Expose-Headers': 'X-Quova-Rev' });
@@ -135,18 +213,18 @@ export async function route(store, request, response, onIssue = async () => {}) 
     return true;
   }
   if (request.method === 'PUT') {
-    const path = url.searchParams.get('path') || '';
-    if (!path.trim()) { reply(request, response, 400, { error: 'The document needs a path.' }); return true; }
+    const path = documentPath(url, 'The document needs a path.');
     if (access.readOnly) { reply(request, response, 403, { error: 'Your membership of this project is read-only.' }); return true; }
     let bytes;
     try {
       bytes = await readBody(request, MAX_UPLOAD);
-    } catch {
-      reply(request, response, 413, { error: 'The document is too large.' });
+    } catch (e) {
+      if (!(e instanceof TooLarge)) throw e;
+      replyTooLarge(request, response, 'The document is too large.');
       return true;
     }
-    if (bytes.subarray(0, 5).toString('latin1') !== '%PDF-') {
-      reply(request, response, 415, { error: 'The document is not a PDF file.' });
+    if (!isWholePdf(bytes)) {
+      reply(request, response, 415, { error: 'The document is not a whole PDF file.' });
       return true;
     }
     const issue = store.upload(projectId, path, bytes, member.name);
@@ -162,9 +240,9 @@ export async function route(store, request, response, onIssue = async () => {}) 
 //   PUT /api/v1/projects/ID/inserts?path=P&id=I        the insert's PDF as body → {path, id, size}
 //   GET /api/v1/projects/ID/inserts/file?path=P&id=I   the insert's PDF
 async function routeInsert(store, request, response, url, projectId, access, parts) {
-  const path = url.searchParams.get('path') || '';
-  const id = url.searchParams.get('id') || '';
-  if (!path.trim() || !INSERT_ID.test(id)) {
+  const path = queryValue(url, 'path');
+  const id = queryValue(url, 'id');
+  if (!livePath(path) || !INSERT_ID.test(id)) {
     reply(request, response, 400, { error: 'An inserted sheet needs the document\'s path and the insert\'s identifier.' });
     return true;
   }
@@ -183,12 +261,13 @@ async function routeInsert(store, request, response, url, projectId, access, par
   let bytes;
   try {
     bytes = await readBody(request, MAX_INSERT);
-  } catch {
-    reply(request, response, 413, { error: 'The inserted sheet is too large.' });
+  } catch (e) {
+    if (!(e instanceof TooLarge)) throw e;
+    replyTooLarge(request, response, 'The inserted sheet is too large.');
     return true;
   }
-  if (bytes.subarray(0, 5).toString('latin1') !== '%PDF-') {
-    reply(request, response, 415, { error: 'The inserted sheet is not a PDF file.' });
+  if (!isWholePdf(bytes)) {
+    reply(request, response, 415, { error: 'The inserted sheet is not a whole PDF file.' });
     return true;
   }
   reply(request, response, 200, store.putInsert(projectId, path, id, bytes));
@@ -197,6 +276,8 @@ async function routeInsert(store, request, response, url, projectId, access, par
 
 export async function start(options) {
   const store = openStore(options.data);
+  // What a server ended in the middle of a write left.
+  removeTemporaryFiles(options.data);
   const server = new Server({
     quiet: true,
     stopOnSignals: false,
@@ -217,6 +298,9 @@ export async function start(options) {
       if (handled) throw null; // eslint-disable-line no-throw-literal
     },
   });
+  // A member whose token is revoked is shut out of the live documents at once.
+  const watcher = watchStanding(server.hocuspocus, store);
+  server.httpServer.once('close', () => watcher.stop());
   // Each member's socket speaks of a drawing by its canonical name inside the server.
   server.webSocketServer.prependListener('connection', (websocket) => liveRenaming(websocket));
   // Hocuspocus's own listen ignores the host, so the HTTP server is started here on the one asked for.
@@ -235,11 +319,13 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     process.stderr.write(`[sync-server] ${e.message}\n`);
     process.exit(2);
   }
-  const { server, port } = await start(options);
+  const { server, store, port } = await start(options);
   const host = options.host.includes(':') ? `[${options.host}]` : options.host;
   process.stdout.write(`[sync-server] listening http://${host}:${port}\n`);
   const stop = async () => {
     await server.destroy();
+    // The database's log is folded into it as it closes.
+    store.close();
     process.exit(0);
   };
   process.on('SIGINT', stop);

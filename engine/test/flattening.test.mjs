@@ -251,6 +251,7 @@ test('the flattened copy and the markups summary go to the export target; the do
   assert.deepEqual(await annotations(bytes), [[], []]);
   const pdf = await PDFDocument.load(bytes);
   assert.ok(pdf.getPages().every((p) => !p.node.has(PDFName.of('QuovaFlattened'))), 'the copy cannot be unflattened');
+  assert.doesNotMatch(Buffer.from(bytes).toString('latin1'), /\/Annot\b/, 'nor holds the annotations the sheets kept for that');
   render(bytes).forEach((p, i) => assert.ok(differing(p, shown[i]) < 0.002, `sheet ${i + 1} of the copy`));
   assert.deepEqual(markups(e), kept, 'the document keeps its markups');
 

@@ -70,6 +70,42 @@ test('slopes give a true 3D length, per segment on a polyline, and are kept in t
   assert.equal(back.length3dText, '24\'-1 11/16"');
 });
 
+test('an area counts its cut-outs\' edges in its perimeter exactly while its measure says so, also after a save', async () => {
+  const { quova, engine, server } = await openedEngine(DOC, await makePdf({ count: 1 }));
+  quova.setScale(0, QUARTER);
+  engine.model.setColumns([{ key: 'edge', name: 'Edge', type: 'formula', formula: 'length', decimals: 2 }]);
+  // A 10 ft square room with a 2 ft square column cut out of it: 40 ft round the room, 8 ft round the column.
+  const hole = [[36, 36], [72, 36], [72, 72], [36, 72]];
+  const cases = [
+    { type: 'measureArea', on: false, perimeter: 40, text: '40\'-0"', edge: '40.00' },
+    { type: 'measureArea', on: true, perimeter: 48, text: '48\'-0"', edge: '48.00' },
+    { type: 'measureVolume', on: true, perimeter: 48, text: '48\'-0"', edge: '48.00' },
+  ];
+  const ids = [];
+  for (const c of cases) {
+    quova.setTool(c.type, { sticky: false });
+    const made = engine.host.create(c.type, 0, SQUARE);
+    const record = byId(quova, made.id);
+    put(quova, { ...record, geometry: { ...SQUARE, holes: [hole] }, measure: { ...record.measure, includeHolePerimeter: c.on } });
+    ids.push(made.id);
+  }
+  const check = (q, label) => cases.forEach((c, i) => {
+    const shown = byId(q, ids[i]);
+    assert.ok(Math.abs(shown.measure.perimeter - c.perimeter) < 1e-9, `${label} ${c.type} ${c.on}: ${shown.measure.perimeter}`);
+    assert.equal(shown.measure.perimeterText, c.text, `${label} ${c.type} ${c.on}`);
+    assert.equal(shown.columnText.edge, c.edge, `${label} ${c.type} ${c.on}`);
+  });
+  check(quova, 'shown');
+  assert.equal(byId(quova, ids[0]).measureText, '96.00 sq ft', 'the area stays the net area');
+  await quova.save();
+  const again = await openedEngine(DOC, server.store.get(DOC));
+  check(again.quova, 'read back');
+  // Turned off again, the perimeter is the outline's.
+  const on = byId(again.quova, ids[1]);
+  put(again.quova, { ...on, measure: { ...on.measure, includeHolePerimeter: false } });
+  assert.equal(byId(again.quova, ids[1]).measure.perimeterText, '40\'-0"');
+});
+
 test('formula columns show their value, or #ERR where they cannot be worked out', async () => {
   const { quova, engine } = await openedEngine(DOC, await makePdf({ count: 1 }));
   quova.setScale(0, QUARTER);

@@ -232,3 +232,27 @@ test('a right-click on a link selects it for the menu; elsewhere, or on a markup
     assert.equal(of('linkSelection').at(-1)?.link?.id, want, name);
   }
 });
+
+test('the link tool hands the dragged area to the shell, and the link made there is saved', async () => {
+  const { quova, of, engine, server } = await openedEngine(DOC, await makePdf({ count: 2 }));
+  quova.setTool('link', { sticky: false });
+  assert.equal(of('tool').at(-1).name, 'link');
+  engine.host.picked('link', 0, [120.123, 200, 320, 240.456]);
+  assert.deepEqual(of('linkDrawn').at(-1), { type: 'linkDrawn', page: 0, rect: [120.12, 200, 320, 240.46] });
+  assert.equal(of('tool').at(-1).name, 'select', 'the tool gives way to select');
+  assert.deepEqual(await list(quova), [], 'nothing is made before the shell gives the target');
+  for (const [page, rect, refused] of [[0, [5, 5, 5, 9], /cannot be empty/], [7, RECT, /sheet/], [0, [1, 2, 3], /four numbers/]]) {
+    assert.throws(() => quova.links.drawn(page, rect), refused);
+  }
+
+  // Held with Shift, the tool stays for the next area.
+  quova.setTool('link', { sticky: true });
+  engine.host.picked('link', 1, [10, 10, 60, 40]);
+  assert.equal(of('tool').at(-1).name, 'link');
+  assert.equal(of('linkDrawn').length, 2);
+
+  const { page, rect } = of('linkDrawn')[0];
+  quova.links.add({ page, rect, border: 'box', action: { kind: 'sheet', page: 1, view: { fit: 'page' } } });
+  await quova.save();
+  assert.deepEqual(await annotations(server.store.get(DOC)), [[['GoTo', 1, 'Fit']], []]);
+});

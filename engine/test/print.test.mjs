@@ -166,12 +166,13 @@ test('flattening draws what a printer shows, keeps or drops the rest', async () 
     annot({ Subtype: 'Square', F: 0, AP: { N: appearance() } }),            // not for printing
     annot({ Subtype: 'Widget', F: 4, AS: PDFName.of('On'), AP: { N: { On: on, Off: appearance() } } }),
     annot({ Subtype: 'Link', F: 4 }),
-    annot({ Subtype: 'Square', F: 4 }),                                     // no appearance
+    annot({ Subtype: 'Square', F: 4, NM: PDFLib.PDFString.of('bare') }),   // no appearance
   ]));
   const result = flattenAnnotations(PDFLib, doc, { markups: 'draw', forms: 'draw', others: 'keep' });
-  assert.deepEqual([result.drawn, result.dropped], [2, 3]);
+  assert.deepEqual([result.drawn, result.dropped], [2, 2]);
   assert.ok(result.changed.some((r) => r === page.ref), 'the page is among the objects edited');
-  assert.equal(page.node.Annots().size(), 1, 'the link stays');
+  assert.deepEqual(result.undrawn, [{ page: 0, kind: 'Square', id: 'bare' }], 'the square without an appearance is named');
+  assert.equal(page.node.Annots().size(), 2, 'the link stays, and the square that could not be drawn');
   const xobjects = page.node.Resources().lookup(PDFName.of('XObject'));
   assert.ok(xobjects.values().some((v) => v === on), 'the widget\'s own state is drawn');
   const screen = await PDFDocument.create();

@@ -32,6 +32,48 @@ async function doorPdf() {
   return doc.save({ useObjectStreams: false });
 }
 
+// One sheet with a line in each of three standard fonts, none embedded: the sheet draws them with the
+// fonts' own widths, which a hit's box must follow.
+async function fontsPdf() {
+  const { PDFDocument, StandardFonts } = PDFLib;
+  const doc = await PDFDocument.create();
+  const page = doc.addPage([1224, 792]);
+  const lines = [
+    ['SITE PLAN', StandardFonts.HelveticaBold, 13, 180],
+    ['WALL TYPES', StandardFonts.TimesRoman, 12, 300],
+    ['DOOR 101', StandardFonts.Courier, 12, 400],
+  ];
+  const fonts = [];
+  for (const [text, name, size, y] of lines) {
+    const font = await doc.embedFont(name);
+    fonts.push(font);
+    page.drawText(text, { x: 1068 - 600, y, size, font });
+  }
+  return { bytes: await doc.save({ useObjectStreams: false }), lines, fonts };
+}
+
+test('a text hit\'s box starts and ends where its letters are drawn, in the widths of the sheet\'s font', async () => {
+  const { bytes, lines, fonts } = await fontsPdf();
+  const { quova } = await openedEngine(DOC, bytes);
+  const cases = [
+    { query: 'plan', line: 0, before: 'SITE ', word: 'PLAN' },
+    { query: 'types', line: 1, before: 'WALL ', word: 'TYPES' },
+    { query: '101', line: 2, before: 'DOOR ', word: '101' },
+  ];
+  for (const c of cases) {
+    const [, , size] = lines[c.line];
+    const font = fonts[c.line];
+    const hits = await quova.search(c.query, { matchCase: false, wholeWord: false, regex: false, markups: false, text: true });
+    assert.equal(hits.length, 1, c.query);
+    // The sheet's text is drawn letter by letter at the font's widths, without kerning.
+    const drawn = (text) => [...text].reduce((sum, ch) => sum + font.widthOfTextAtSize(ch, size), 0);
+    const start = 468 + drawn(c.before);
+    const end = start + drawn(c.word);
+    assert.ok(Math.abs(hits[0].rect[0] - start) < 0.05, `${c.query}: box from ${hits[0].rect[0]}, letters from ${start}`);
+    assert.ok(Math.abs(hits[0].rect[2] - end) < 0.05, `${c.query}: box to ${hits[0].rect[2]}, letters to ${end}`);
+  }
+});
+
 const brief = (hits) => hits.map((h) => [h.kind, h.page, h.snippet.slice(h.match[0], h.match[1])]);
 
 test('the hits of the text and the markups, sheet by sheet, with what the pane and goToHit read', async () => {

@@ -14,6 +14,7 @@ import { parseContent, writeOp } from '../src/pdf/contentStream.mjs';
 import { rewriteContent } from '../src/pdf/redactApply.mjs';
 import * as pdfLibModule from 'pdf-lib';
 import { lazyDocument, pageOf, NeedBytes, PiecedFile } from '../src/core/lazyUpdate.mjs';
+import { readableInfo } from '../src/core/saving.mjs';
 
 const fuzzPdfLib = pdfLibModule.PDFDocument ? pdfLibModule : pdfLibModule.default;
 const fuzzPdf = await fuzzPdfLib.PDFDocument.create();
@@ -96,6 +97,12 @@ const TARGETS = {
         file.add(e.begin, data.subarray(e.begin, e.end));
       }
     }
+  },
+  // An Info dictionary the PDF parser gave up on, read entry by entry as a save keeps it.
+  infodict: (bytes) => {
+    const dict = readableInfo(fuzzPdfLib, fuzzPdf.context, fuzzPdfLib.PDFInvalidObject.of(Uint8Array.from(bytes)));
+    // What is read is written again as the save writes it.
+    if (typeof dict.toString() !== 'string') throw new TypeError('the dictionary read cannot be written');
   },
   // A sync link's offline queue: its lines as the queue's texts, and the bytes themselves as one update.
   livequeue: (bytes) => {

@@ -8,11 +8,12 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { pdfBytes } from '../testkit/support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const MAIN = join(here, '..', 'main.mjs');
 const ADMIN = join(here, '..', 'admin.mjs');
-const PDF = Buffer.from('%PDF-1.7\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n', 'latin1');
+const PDF = await pdfBytes('A-101');
 
 async function startServer(t) {
   const data = mkdtempSync(join(tmpdir(), 'quova-sync-server-'));
@@ -60,7 +61,8 @@ test('an invite code gives a token and its project; the token lists the member\'
   assert.equal(listed[0].id, joined.project.id);
 
   // Only digests of tokens and codes are kept.
-  const kept = readFileSync(join(s.data, 'server.json'), 'utf8');
+  const kept = readdirSync(s.data).filter((f) => f.startsWith('server.db')).map((f) => readFileSync(join(s.data, f), 'latin1')).join('');
+  assert.ok(kept.includes(createHash('sha256').update(joined.token).digest('hex')), 'the token\'s digest is kept');
   assert.ok(!kept.includes(joined.token));
   assert.ok(!kept.includes(first));
 });

@@ -69,6 +69,10 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
     const trailer = fileTrailer(lib, file);
     if (trailer) keepTrailer(doc, trailer);
   }
+  // What could be read of an Info dictionary the parser gave up on stays (the date is set below).
+  const info = doc.context.trailerInfo.Info;
+  const mended = info instanceof lib.PDFRef ? readableInfo(lib, doc.context, doc.context.lookup(info)) : null;
+  if (mended) doc.context.assign(info, mended);
   const { origin, changes, pending } = writeDocument(lib, doc, { ...state, incremental: !!tail });
   await Promise.all(pending);
   doc.setModificationDate(now);
@@ -78,11 +82,13 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
     // Objects freed by the changes are not written: the trailer's /Size counts the objects that are.
     doc.context.largestObjectNumber = Math.max(0, ...doc.context.enumerateIndirectObjects().map(([ref]) => ref.objectNumber));
     if (!serialise) return { origin, how, doc };
-    const written = keepVersion(file.parts[0], withTrailer(lib, doc, await doc.save({ useObjectStreams: false })));
-    return { file: FileBytes.of(written), appended: null, origin, mode: how.mode, how, doc };
+    const needed = neededVersion(lib, doc, changes);
+    const { bytes: written, raised } = keepVersion(file.parts[0], withTrailer(lib, doc, await doc.save({ useObjectStreams: false })), needed);
+    // A file written in a later version than its own says so in the rewrite's reason.
+    const said = raised ? { ...how, reason: `${how.reason} ${raised}` } : how;
+    return { file: FileBytes.of(written), appended: null, origin, mode: how.mode, how: said, raised, doc };
   }
   if (!serialise) return { origin, how, doc };
-  const info = doc.context.trailerInfo.Info;
   if (info instanceof lib.PDFRef) changes.add(info);
   const update = appendUpdate(lib, file, doc, changes, tail);
   return { file: file.followedBy(update), appended: update, origin, mode: how.mode, how, doc };
@@ -90,15 +96,84 @@ export async function buildSave(lib, bytes, state, { rewrite = false, now = new 
 
 const HEADER = /%PDF-(\d)\.(\d)/;
 
-// pdf-lib heads every file it writes "%PDF-1.7"; a file of a later version keeps its own header's
-// version, also when other bytes came before that header.
-function keepVersion(original, written) {
+// What of the objects a save wrote needs a later PDF version than the oldest, and why: annotation kinds
+// and their entries that older readers do not draw, transparency, and optional content. Answers
+// { version, why } for the latest one needed, or null.
+const SUBTYPE_VERSIONS = { Polygon: ['1.5', 'polygon markups'], PolyLine: ['1.5', 'polyline markups'], Caret: ['1.5', 'caret markups'], Redact: ['1.7', 'redaction marks'] };
+export function neededVersion(lib, doc, refs) {
+  const { PDFDict, PDFArray, PDFName, PDFNumber, PDFStream } = lib;
+  let best = null;
+  const need = (version, why) => { if (!best || Number(version) > Number(best.version)) best = { version, why }; };
+  const seen = new Set();
+  const walk = (value, depth) => {
+    const dict = value instanceof PDFStream ? value.dict : value;
+    if (depth > 6 || seen.has(dict)) return;
+    if (dict instanceof PDFArray) {
+      seen.add(dict);
+      for (const v of dict.asArray()) walk(v, depth + 1);
+      return;
+    }
+    if (!(dict instanceof PDFDict)) return;
+    seen.add(dict);
+    const subtype = dict.get(PDFName.of('Subtype'));
+    const kind = subtype instanceof PDFName ? subtype.decodeText() : '';
+    if (SUBTYPE_VERSIONS[kind] && dict.has(PDFName.of('Rect'))) need(...SUBTYPE_VERSIONS[kind]);
+    for (const key of ['CA', 'ca']) {
+      const a = dict.get(PDFName.of(key));
+      if (a instanceof PDFNumber && a.asNumber() < 1) need('1.4', 'markups drawn see-through');
+    }
+    const bm = dict.get(PDFName.of('BM'));
+    if (bm instanceof PDFName && bm.decodeText() !== 'Normal') need('1.4', 'markups drawn with a blend mode');
+    if (dict.has(PDFName.of('OCProperties')) || dict.has(PDFName.of('OC'))) need('1.5', 'layers');
+    for (const [, v] of dict.entries()) walk(v, depth + 1);
+  };
+  for (const ref of refs) walk(doc.context.lookup(ref), 0);
+  return best;
+}
+
+// pdf-lib heads every file it writes "%PDF-1.7": the file keeps its own header's version (also when other
+// bytes came before that header) unless what was written needs a later one, `needed` ({ version, why }).
+// Answers { bytes, raised }, raised saying which version the file was given and why, when it was.
+export function keepVersion(original, written, needed = null) {
   const was = HEADER.exec(String.fromCharCode(...original.subarray(0, 1024)));
   const now = HEADER.exec(String.fromCharCode(...written.subarray(0, 8)));
-  if (was && now && now.index === 0 && Number(`${was[1]}.${was[2]}`) > Number(`${now[1]}.${now[2]}`)) {
-    written.set(new TextEncoder().encode(was[0]));
+  if (!was || !now || now.index !== 0) return { bytes: written, raised: null };
+  const own = `${was[1]}.${was[2]}`;
+  const raise = needed && Number(needed.version) > Number(own);
+  const version = raise ? needed.version : own;
+  written.set(new TextEncoder().encode(`%PDF-${version}`));
+  return { bytes: written, raised: raise ? `It is written as PDF ${version} (it was PDF ${own}): its ${needed.why} need PDF ${version}.` : null };
+}
+
+// An Info dictionary that pdf-lib could not read as a whole (a key without its value, a string not
+// closed), as the dictionary of the entries that can be read: each "/Key value" pair is read on its own,
+// and one that fails is skipped up to the next key (after 64 such, the rest is let go: each failed read
+// may have run to the end). Null for anything else.
+export function readableInfo(lib, context, object) {
+  if (!(object instanceof lib.PDFInvalidObject) || !(object.data instanceof Uint8Array)) return null;
+  const bytes = object.data;
+  const dict = lib.PDFDict.withContext(context);
+  const SLASH = 0x2f;
+  let at = bytes.indexOf(SLASH);
+  let failed = 0;
+  while (at >= 0 && at < bytes.length && failed < 64) {
+    let next = -1;
+    try {
+      const parser = lib.PDFObjectParser.forBytes(bytes.subarray(at), context);
+      const key = parser.parseObject();
+      const value = parser.parseObject();
+      next = at + parser.bytes.offset();
+      const usable = !(value instanceof lib.PDFName) || !['Title', 'Author', 'Subject', 'Keywords', 'Creator', 'Producer', 'CreationDate', 'ModDate'].includes(value.decodeText());
+      if (key instanceof lib.PDFName && key.decodeText() && usable && !(value instanceof lib.PDFInvalidObject)) dict.set(key, value);
+      else next = -1;
+    } catch {
+      next = -1;
+    }
+    // A pair that could not be read: on from the next key after its own.
+    if (!(next > at)) failed += 1;
+    at = next > at ? bytes.indexOf(SLASH, next) : bytes.indexOf(SLASH, at + 1);
   }
-  return written;
+  return dict;
 }
 
 // core: { model, post, fetch, timers, now, hooks, doc, document }.
@@ -164,6 +239,7 @@ export function savingOf(core) {
       written: built.origin,
       mode: built.mode,
       how: built.how,
+      raised: built.raised || null,
       parsed: built.doc,
     };
   }
@@ -331,7 +407,7 @@ export function savingOf(core) {
       throw fail({ message: messageOf(e), ...(e && e.fileChanged ? { fileChanged: true } : {}) });
     }
     const { file, written, mode } = built;
-    const decision = how.compacting ? how : built.how;
+    const decision = how.compacting ? (built.raised ? { ...how, reason: `${how.reason} ${built.raised}` } : how) : built.how;
     // A rewrite names its reason to the document scheme, which writes it into its line of the save.
     const said = mode === 'rewrite' ? { mode, reason: decision.reason } : { mode };
     // An appended save sends only what follows the file; the document scheme puts it after the file on

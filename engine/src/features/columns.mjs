@@ -10,6 +10,8 @@ const MEASURES = { length: ['length', 'perimeter'], area: ['area'], volume: ['vo
 function valueOf(record, columns, name, seen) {
   if (Object.hasOwn(MEASURES, name)) {
     const m = record.measure;
+    // The length of an area (or a volume) is its perimeter.
+    if (name === 'length' && m && (m.kind === 'area' || m.kind === 'volume') && typeof m.perimeter === 'number') return m.perimeter;
     return m && MEASURES[name].includes(m.kind) && typeof m.value === 'number' ? m.value : 0;
   }
   const inner = /^\[(.*)\]$/.exec(name);

@@ -15,7 +15,9 @@
 
 import { messageOf } from '../core/bridge.mjs';
 import { libs } from '../core/libs.mjs';
-import { flattenAnnotations, markOf } from '../pdf/flatten.mjs';
+import { keepVersion, neededVersion } from '../core/saving.mjs';
+import { isDrawnType, recordAppearance } from '../markup/annotations.mjs';
+import { flattenAnnotations, idOf, keepReachable, markOf } from '../pdf/flatten.mjs';
 import { rebuildSheets } from '../pdf/sheetRebuild.mjs';
 import { summaryMarkup } from '../print/setOutputs.mjs';
 import { addSectionPages } from '../print/summaryPages.mjs';
@@ -68,13 +70,29 @@ export function flattenedPages(lib, pdf) {
   return out;
 }
 
-// Draws the annotations `only` chooses into their sheets, keeping them under the page key. Answers
-// { drawn, changed }.
-export function flattenInPlace(lib, pdf, only, pages) {
+// The appearance for an annotation that has none of its own: the one the engine draws for its markup
+// of `markups` (the model's records), as the window shows it.
+export function modelAppearance(lib, pdf, markups) {
+  const byId = new Map(markups.map((m) => [m.id, m]));
+  return (annot, ref, index) => {
+    const record = byId.get(idOf(lib, annot, ref));
+    // A kind the engine writes no annotation for is one it draws no appearance for either.
+    if (!record || record.page !== index || !isDrawnType(record.type)) return null;
+    try {
+      return recordAppearance(lib, pdf, record);
+    } catch {
+      return null;
+    }
+  };
+}
+
+// Draws the annotations `only` chooses into their sheets, keeping them under the page key; `appearance`
+// gives the one to draw for an annotation without its own. Answers { drawn, undrawn, changed }.
+export function flattenInPlace(lib, pdf, only, pages, appearance = null) {
   const keep = new Map();
-  const { drawn, changed } = flattenAnnotations(lib, pdf, {
+  const { drawn, undrawn, changed } = flattenAnnotations(lib, pdf, {
     pages, markups: 'draw', forms: 'keep', others: 'keep', printing: false, only, unshown: 'keep', mark: FLAT_MARK,
-    taken: (index, refs) => keep.set(index, refs),
+    taken: (index, refs) => keep.set(index, refs), appearance,
   });
   const all = pdf.getPages();
   for (const [index, refs] of keep) {
@@ -82,7 +100,7 @@ export function flattenInPlace(lib, pdf, only, pages) {
     const before = keptAnnotations(lib, pdf, all[index]);
     node.set(lib.PDFName.of(FLAT_KEY), pdf.context.obj([...before, ...refs]));
   }
-  return { drawn, changed };
+  return { drawn, undrawn, changed };
 }
 
 // Puts the kept annotations back on their sheets and takes the drawn appearances out. Answers
@@ -113,7 +131,8 @@ export function unflattenInPlace(lib, pdf) {
     const xobjects = pdf.context.lookup(xobjectsRef);
     if (xobjects instanceof PDFDict) {
       for (const [name, value] of xobjects.entries()) {
-        if (name.decodeText().startsWith('QvFlat') && aps.has(String(value))) xobjects.delete(name);
+        // The marked streams going take every appearance they drew with them, the engine's own too.
+        if (name.decodeText().startsWith('QvFlat') && (aps.has(String(value)) || stay.length !== streams.length)) xobjects.delete(name);
       }
       if (resourcesRef instanceof PDFRef) changed.push(resourcesRef);
       if (xobjectsRef instanceof PDFRef) changed.push(xobjectsRef);
@@ -132,6 +151,38 @@ export function unflattenInPlace(lib, pdf) {
     changed.push(page.ref);
   }
   return { restored, changed };
+}
+
+// Sets the document's producer and modification date, in its Info dictionary and, where its XMP
+// packet names them, there too, so that the two say the same.
+export function agreeMetadata(lib, pdf, producer, when) {
+  const { PDFName, PDFRawStream } = lib;
+  pdf.setProducer(producer);
+  pdf.setModificationDate(when);
+  const ref = pdf.catalog.get(PDFName.of('Metadata'));
+  const stream = ref instanceof lib.PDFRef ? pdf.context.lookup(ref) : null;
+  if (!(stream instanceof PDFRawStream)) return;
+  // The packet's bytes one character each, so that all but the values set stay byte for byte.
+  const bytesText = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join('');
+  let xml;
+  try {
+    xml = bytesText(lib.decodePDFRawStream(stream).decode());
+  } catch {
+    return;
+  }
+  const iso = when.toISOString().replace(/\.\d{3}Z$/, 'Z');
+  const escaped = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+  const set = (name, value) => {
+    const v = bytesText(new TextEncoder().encode(escaped(value)));
+    xml = xml.replace(new RegExp(`(<${name}>)[^<]*(</${name}>)`, 'g'), (_, open, close) => `${open}${v}${close}`)
+      .replace(new RegExp(`(${name}\\s*=\\s*)("[^"]*"|'[^']*')`, 'g'), (_, key, old) => `${key}${old[0]}${v}${old[0]}`);
+  };
+  set('pdf:Producer', producer);
+  set('xmp:ModifyDate', iso);
+  set('xmp:MetadataDate', iso);
+  const dict = stream.dict.clone(pdf.context);
+  for (const key of ['Filter', 'DecodeParms', 'Length']) dict.delete(PDFName.of(key));
+  pdf.context.assign(ref, PDFRawStream.of(dict, Uint8Array.from(xml, (c) => c.charCodeAt(0))));
 }
 
 export function install(ctx) {
@@ -182,7 +233,7 @@ export function install(ctx) {
     await ctx.document.loaded;
     const lib = await libs.pdfLib();
     const bytes = await ctx.document.bytes();
-    return { lib, pdf: await lib.PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false }) };
+    return { lib, bytes, pdf: await lib.PDFDocument.load(bytes, { ignoreEncryption: true, updateMetadata: false }) };
   }
 
   const fileName = () => {
@@ -210,15 +261,11 @@ export function install(ctx) {
         const pages = [...new Set(list.map((m) => m.page))];
         let answer = { flattened: 0, pages: 0 };
         const lib = await libs.pdfLib();
-        const nm = (annot) => {
-          const v = annot.get(lib.PDFName.of('NM'));
-          return v instanceof lib.PDFString || v instanceof lib.PDFHexString ? v.decodeText() : null;
-        };
-        const refId = (ref) => (ref.generationNumber ? `${ref.objectNumber}R${ref.generationNumber}` : `${ref.objectNumber}R`);
-        const only = (annot, ref) => want.has(nm(annot) ?? (ref instanceof lib.PDFRef ? refId(ref) : ''));
+        const only = (annot, ref) => want.has(idOf(lib, annot, ref) ?? '');
         await rebuildSheets(ctx, 'Flatten', (pdf) => {
-          const { drawn, changed } = flattenInPlace(lib, pdf, only, pages);
+          const { drawn, undrawn, changed } = flattenInPlace(lib, pdf, only, pages, modelAppearance(lib, pdf, list));
           answer = { flattened: drawn, pages: pages.length };
+          if (undrawn.length) answer.undrawn = undrawn;
           return changed;
         }, how());
         ctx.restructured('flatten');
@@ -242,15 +289,21 @@ export function install(ctx) {
       }),
       // Writes the document with its markups drawn into the sheets to the export target; form fields
       // stay fields. What Unflatten would need is left out: the copy's markups are part of its
-      // drawing. JSON text of { bytes, flattened }.
+      // drawing. The copy is written whole, of only what its pages and catalog reach, in the file's
+      // version (or the one what it draws needs), its Info and XMP metadata saying the same. A markup
+      // that could not be drawn stays an annotation, and `undrawn` names it. JSON text of
+      // { bytes, flattened, undrawn? }.
       async exportFlattened() {
-        const { lib, pdf } = await shown();
-        const { drawn } = flattenAnnotations(lib, pdf, { markups: 'draw', forms: 'keep', others: 'keep', printing: false });
+        const { lib, pdf, bytes: from } = await shown();
+        const { drawn, undrawn, changed } = flattenAnnotations(lib, pdf, {
+          markups: 'draw', forms: 'keep', others: 'keep', printing: false, appearance: modelAppearance(lib, pdf, ctx.model.markups),
+        });
         for (const page of pdf.getPages()) page.node.delete(lib.PDFName.of(FLAT_KEY));
-        pdf.setProducer('Quova PDF');
-        const bytes = await pdf.save({ useObjectStreams: false, objectsPerTick: 5000 });
+        agreeMetadata(lib, pdf, 'Quova PDF', new Date(ctx.now()));
+        keepReachable(lib, pdf);
+        const { bytes } = keepVersion(from, await pdf.save({ useObjectStreams: false, objectsPerTick: 5000 }), neededVersion(lib, pdf, changed));
         await sendExport(bytes);
-        return JSON.stringify({ bytes: bytes.length, flattened: drawn });
+        return JSON.stringify({ bytes: bytes.length, flattened: drawn, ...(undrawn.length ? { undrawn } : {}) });
       },
       // Writes the markups summary of the document to the export target: a heading page, then each
       // listed markup with the picture of its sheet around it and its details. JSON text of

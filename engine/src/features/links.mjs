@@ -665,6 +665,16 @@ export function install(ctx) {
         redraw();
       },
       'links.visible'() { return visible; },
+      // A link area the link tool drew on sheet `page`: "linkDrawn" hands it to the shell, which asks
+      // where the link goes and adds it.
+      'links.drawn'(page, rect) {
+        ctx.document.requireEditable();
+        ctx.document.requirePage(page);
+        if (!isRect(rect)) throw new Error('A link\'s area is four numbers.');
+        const r = rounded(rect);
+        if (r[2] - r[0] <= 0 || r[3] - r[1] <= 0) throw new Error('A link\'s area cannot be empty.');
+        ctx.post({ type: 'linkDrawn', page, rect: r });
+      },
       // The user draws a link area for the markup; "linkDrawn" tells where.
       'links.drawFor'(markupId) {
         ctx.document.requireEditable();

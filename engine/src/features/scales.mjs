@@ -46,7 +46,9 @@ export function install(ctx) {
     const own = M.ownMeasure(r.measure);
     const scale = scaleFor(r);
     const volumeDepth = depthOf(r, own);
-    const m = M.measureOf(r.type, r.geometry, scale, { depth: volumeDepth, diameter: r.style?.diameter === true });
+    const m = M.measureOf(r.type, r.geometry, scale, {
+      depth: volumeDepth, diameter: r.style?.diameter === true, holeEdges: own.includeHolePerimeter === true,
+    });
     for (const key of ['slopeText', 'length3dText', 'slopeSegments']) delete r[key];
     if (m) {
       r.measure = { ...m.measure, ...own };

@@ -6,7 +6,8 @@
 // needs to show it (rect in the page's coordinates, the markup's id).
 
 import * as G from '../geometry/geometry.mjs';
-import { textLines, boxOf } from '../sheetText/textLines.mjs';
+import { textLines, boxOf, standardGlyphWidths } from '../sheetText/textLines.mjs';
+import { libs } from '../core/libs.mjs';
 import { visualCalls } from './visualSearch.mjs';
 
 // Snippets longer than this are cut around the match.
@@ -289,14 +290,21 @@ export function install(ctx) {
     return units;
   }
 
-  function hitsOf(units, matches) {
+  // The widths a hit's letters are drawn with, so that its box sits on them.
+  let glyphWidth = null;
+  async function glyphWidths() {
+    if (!glyphWidth) glyphWidth = standardGlyphWidths(await libs.pdfLib());
+    return glyphWidth;
+  }
+
+  function hitsOf(units, matches, widths) {
     const hits = [];
     units.forEach((u, k) => {
       const m = matches[k] || [];
       if (!m.length) return;
       if (u.kind === 'text') {
         for (const [s, e] of m) {
-          const rect = boxOf(u.line, s, e);
+          const rect = boxOf(u.line, s, e, widths);
           hits.push({ kind: 'text', page: u.page, sheet: sheetName(u.page), ...snippetOf(u.text, s, e), ...(rect ? { rect } : {}) });
         }
         return;
@@ -344,7 +352,9 @@ export function install(ctx) {
         const texts = units.map((u) => u.text);
         const matches = options.regex ? await runner.run(texts, source, flags) : findMatches(texts, source, flags);
         if (generation !== mine) throw new Error('cancelled');
-        const hits = hitsOf(units, matches);
+        const widths = await glyphWidths();
+        if (generation !== mine) throw new Error('cancelled');
+        const hits = hitsOf(units, matches, widths);
         found = hits;
         current = null;
         showFound();

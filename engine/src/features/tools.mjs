@@ -187,6 +187,16 @@ export function install(ctx) {
         setTool('select');
         return done;
       }
+      if (kind === 'link') {
+        // The link is made once the shell has its target (links.add).
+        try {
+          if (Array.isArray(data)) ctx.api.links.drawn(page, data);
+        } catch (e) {
+          ctx.post({ type: 'log', text: `link area not taken: ${e && e.message}` });
+        }
+        if (!sticky) setTool('select');
+        return;
+      }
       if (kind === 'crop') {
         ctx.post(Array.isArray(data) ? { type: 'cropDrawn', pageIndex: page, rect: data } : { type: 'cropCancelled' });
         setTool('select');

@@ -702,3 +702,9 @@ function writeLabels(w, doc, pageRecords) {
   doc.catalog.set(w.N('PageLabels'), tree);
   w.touch(w.ctx.trailerInfo.Root);
 }
+
+// The appearance stream a save writes for `record` (the one the window draws), added to `doc`: its ref,
+// with a box in the page's space.
+export function recordAppearance(lib, doc, record) {
+  return new Writer(lib, doc).appearance(record).ref;
+}

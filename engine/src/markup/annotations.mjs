@@ -7,4 +7,4 @@
 
 export { hexToRgb, rgbToHex, num, isoNow } from './annotationBasics.mjs';
 export { isDrawnType, readDocument } from './annotationRead.mjs';
-export { appearanceOps, helveticaMeasure, markupSignature, signOrigin, writeDocument } from './annotationWrite.mjs';
+export { appearanceOps, helveticaMeasure, markupSignature, recordAppearance, signOrigin, writeDocument } from './annotationWrite.mjs';

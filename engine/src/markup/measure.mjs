@@ -144,6 +144,15 @@ export function netArea(geometry) {
   return Math.max(0, outline - cut);
 }
 
+// The length round a closed geometry: its outline, and its cut-outs' edges as well with `withHoles`.
+export function perimeterOf(geometry, withHoles = false) {
+  let len = polylineLength(geometry.points || [], true);
+  if (withHoles && Array.isArray(geometry.holes)) {
+    for (const h of geometry.holes) if (Array.isArray(h) && h.length >= 3) len += polylineLength(h, true);
+  }
+  return len;
+}
+
 const MEASURE_KIND = {
   measureLength: 'length',
   measurePolylength: 'length',
@@ -177,8 +186,9 @@ export function measureKind(type) {
 // The measurement of a markup under a scale: { measure, measureText }, or null for other kinds.
 // Lengths are given in the unit shown (feet for feet and inches), areas in its square, volumes in its
 // cube. A volume is its area times `depth` ({ depth, unit }: the markup's own or the default depth); a
-// radius shows the diameter with `diameter`.
-export function measureOf(type, geometry, scale, { depth = null, diameter = false } = {}) {
+// radius shows the diameter with `diameter`. An area or a volume also gives its perimeter ("perimeter", in
+// the unit shown, and "perimeterText"), round its cut-outs too with `holeEdges`.
+export function measureOf(type, geometry, scale, { depth = null, diameter = false, holeEdges = false } = {}) {
   const kind = measureKind(type);
   if (!kind || !geometry) return null;
   const pts = geometry.points || [];
@@ -199,20 +209,25 @@ export function measureOf(type, geometry, scale, { depth = null, diameter = fals
       measureText: `${diameter ? 'Ø' : 'R'} ${formatLength(world, scale)}`,
     };
   }
+  const round = perimeterOf(geometry, holeEdges) * scale.perPoint;
+  const perimeter = { perimeter: convert(round, scale.worldUnit, unit), perimeterText: formatLength(round, scale) };
   if (kind === 'volume') {
     const world = netArea(geometry) * scale.perPoint * scale.perPoint;
     const f = convert(1, scale.worldUnit, unit);
     const d = depth && Number(depth.depth) > 0 && METRES[depth.unit] ? convert(Number(depth.depth), depth.unit, unit) : 0;
     const value = world * f * f * d;
     return {
-      measure: { kind, value, unit: `cu ${unit}`, scale: scale.name, depth: depth && d ? Number(depth.depth) : 0, depthUnit: depth && d ? depth.unit : unit },
+      measure: {
+        kind, value, unit: `cu ${unit}`, scale: scale.name, depth: depth && d ? Number(depth.depth) : 0, depthUnit: depth && d ? depth.unit : unit,
+        ...perimeter,
+      },
       measureText: formatVolume(value, unit),
     };
   }
   if (kind === 'area') {
     const world = netArea(geometry) * scale.perPoint * scale.perPoint;
     const f = convert(1, scale.worldUnit, unit);
-    return { measure: { kind, value: world * f * f, unit: `sq ${unit}`, scale: scale.name }, measureText: formatArea(world, scale) };
+    return { measure: { kind, value: world * f * f, unit: `sq ${unit}`, scale: scale.name, ...perimeter }, measureText: formatArea(world, scale) };
   }
   const world = polylineLength(pts, kind === 'perimeter') * scale.perPoint;
   return { measure: { kind, value: convert(world, scale.worldUnit, unit), unit, scale: scale.name }, measureText: formatLength(world, scale) };

@@ -41,7 +41,9 @@ export const PICK_TOOLS = { calibrate: 'segment', viewport: 'box', symbol: 'box'
   // A cut-out's corners are clicked like a polygon's; the polygon becomes a hole of an area.
   cutout: 'clicks',
   // A placed drawing or group from the tool chest is put down where the click was.
-  place: 'point' };
+  place: 'point',
+  // A link's area is dragged; the shell asks where the link goes before the link is made.
+  link: 'box' };
 
 export function toolAvailable(id) {
   return id === 'select' || id === 'pan' || id in DRAW_TOOLS || id in PICK_TOOLS;

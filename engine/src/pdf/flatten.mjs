@@ -18,12 +18,21 @@
 //             comment "%<mark>" and holds them in a marked section of that tag, so that they can be
 //             found and taken out again; taken(page, refs) then hears of each page's annotations drawn
 //             (with their pop-ups), which leave the page's /Annots
-// The pop-ups of the markups drawn leave the page too: there is nothing left for them to open.
-// Answers { drawn, dropped, changed }: changed, the objects of the file that were edited (for an
+//   appearance: (annot, ref, index) → a form XObject's ref whose box is in the page's space, or null: the
+//             appearance to draw for an annotation to draw that has none of its own (the one the engine
+//             draws for its markup)
+// The pop-ups of the markups drawn leave the page too: there is nothing left for them to open. An
+// annotation with the NoRotate flag on a turned sheet is drawn upright as a reader shows it, turned about
+// its rectangle's upper-left corner; one on an optional content layer is drawn in a marked section of
+// that layer, so that it shows and hides with the layer. A shown annotation to draw that has no
+// appearance at all stays an annotation, and `undrawn` names it.
+// Answers { drawn, dropped, undrawn, changed }: undrawn, { page, kind, id } of each annotation kept so
+// (id: its /NM, or its object as "12R"); changed, the objects of the file that were edited (for an
 // appended update).
 
 const FLAG_HIDDEN = 2;
 const FLAG_PRINT = 4;
+const FLAG_NO_ROTATE = 16;
 const FLAG_NO_VIEW = 32;
 const NOT_MARKUPS = new Set(['Link', 'Popup', 'PrinterMark', 'TrapNet', 'Watermark', '3D', 'Screen', 'Movie', 'RichMedia', 'Projection']);
 
@@ -74,23 +83,59 @@ export function appearanceMatrix(rect, bbox, matrix = [1, 0, 0, 1, 0, 0]) {
   return [sx, 0, 0, sy, rx0 - tx0 * sx, ry0 - ty0 * sy];
 }
 
+// The product of two matrices, `first` applied first.
+export function multiply(first, then) {
+  const [a, b, c, d, e, f] = first;
+  const [A, B, C, D, E, F] = then;
+  return [a * A + b * C, a * B + b * D, c * A + d * C, c * B + d * D, e * A + f * C + E, e * B + f * D + F];
+}
+
+// What keeps an appearance upright on a sheet turned by `rotate` degrees (clockwise, as /Rotate turns it):
+// the turn back about the rectangle's upper-left corner.
+export function uprightMatrix(rect, rotate) {
+  const turn = ((Math.round(rotate / 90) * 90) % 360 + 360) % 360;
+  if (!turn) return null;
+  const x = Math.min(rect[0], rect[2]);
+  const y = Math.max(rect[1], rect[3]);
+  const [cos, sin] = [[1, 0], [0, 1], [-1, 0], [0, -1]][turn / 90];
+  return multiply(multiply([1, 0, 0, 1, -x, -y], [cos, sin, -sin, cos, 0, 0]), [1, 0, 0, 1, x, y]);
+}
+
 const fmt = (n) => (Number.isInteger(n) ? String(n) : n.toFixed(6).replace(/0+$/, '').replace(/\.$/, ''));
 
 // The text a content stream that `flattenAnnotations` marked begins with.
 export const markOf = (mark) => `%${mark}\n`;
 
 export function flattenAnnotations(lib, doc, options = {}) {
-  const { markups = 'draw', forms = 'draw', others = 'keep', printing = true, only = null, unshown = 'drop', mark = null, taken = null } = options;
+  const { markups = 'draw', forms = 'draw', others = 'keep', printing = true, only = null, unshown = 'drop', mark = null, taken = null, appearance = null } = options;
   const pages = doc.getPages();
   const which = Array.isArray(options.pages) ? [...new Set(options.pages)] : pages.map((_, i) => i);
   const changed = [];
   const edited = (value) => { if (value instanceof lib.PDFRef) changed.push(value); };
   let drawn = 0;
   let dropped = 0;
+  const undrawn = [];
   for (const index of which) {
     const page = pages[index];
     if (!page) continue;
     const node = page.node;
+    const rotate = page.getRotation().angle;
+    // The resource names of the layers the drawn appearances are marked with, in the page's /Properties.
+    const layers = new Map();
+    const layerName = (oc) => {
+      const key = String(oc);
+      if (layers.has(key)) return layers.get(key);
+      const { Resources } = node.normalizedEntries();
+      const propertiesRef = Resources.get(lib.PDFName.of('Properties'));
+      let properties = doc.context.lookup(propertiesRef);
+      if (properties instanceof lib.PDFDict) edited(propertiesRef);
+      else Resources.set(lib.PDFName.of('Properties'), properties = doc.context.obj({}));
+      let name = null;
+      for (let n = 0; !name || properties.has(lib.PDFName.of(name)); n += 1) name = `QvOC${n}`;
+      properties.set(lib.PDFName.of(name), oc);
+      layers.set(key, name);
+      return name;
+    };
     const annots = doc.context.lookup(node.get(lib.PDFName.of('Annots')));
     if (!(annots instanceof lib.PDFArray)) continue;
     const kept = [];
@@ -111,24 +156,40 @@ export function flattenAnnotations(lib, doc, options = {}) {
       if (mode === 'draw') {
         const flagsObj = doc.context.lookup(annot.get(lib.PDFName.of('F')));
         const flags = flagsObj instanceof lib.PDFNumber ? flagsObj.asNumber() : 0;
-        const shown = !(flags & FLAG_HIDDEN) && (printing ? !!(flags & FLAG_PRINT) : !(flags & FLAG_NO_VIEW));
+        const oc = annot.get(lib.PDFName.of('OC'));
+        // A print copy keeps no layers: what a layer switched off holds is not printed.
+        const shown = !(flags & FLAG_HIDDEN) && (printing ? !!(flags & FLAG_PRINT) && !layerOff(lib, doc, oc) : !(flags & FLAG_NO_VIEW));
         const rect = numbersOf(lib, doc, annot.get(lib.PDFName.of('Rect')));
         const apRef = shown && rect && rect.length === 4 ? normalAppearance(lib, doc, annot) : null;
         const ap = apRef ? doc.context.lookup(apRef) : null;
         const bbox = ap ? numbersOf(lib, doc, ap.dict.get(lib.PDFName.of('BBox'))) : null;
         const own = ap ? numbersOf(lib, doc, ap.dict.get(lib.PDFName.of('Matrix'))) : null;
-        const m = bbox && bbox.length === 4 ? appearanceMatrix(rect, bbox, own && own.length === 6 ? own : undefined) : null;
+        let m = bbox && bbox.length === 4 ? appearanceMatrix(rect, bbox, own && own.length === 6 ? own : undefined) : null;
+        let formRef = m ? apRef : null;
+        if (m && flags & FLAG_NO_ROTATE) {
+          const upright = uprightMatrix(rect, rotate);
+          if (upright) m = multiply(m, upright);
+        }
+        // No appearance of its own: the one the engine draws for it, already in the page's space.
+        if (!m && shown && !apRef && appearance) {
+          formRef = appearance(annot, ref, index);
+          if (formRef) m = [1, 0, 0, 1, 0, 0];
+        }
         if (m) {
-          ap.dict.set(lib.PDFName.of('Type'), lib.PDFName.of('XObject'));
-          ap.dict.set(lib.PDFName.of('Subtype'), lib.PDFName.of('Form'));
-          edited(apRef);
-          const name = node.newXObject('QvFlat', apRef);
-          ops.push(`q ${m.map(fmt).join(' ')} cm ${name.toString()} Do Q`);
+          const form = doc.context.lookup(formRef);
+          form.dict.set(lib.PDFName.of('Type'), lib.PDFName.of('XObject'));
+          form.dict.set(lib.PDFName.of('Subtype'), lib.PDFName.of('Form'));
+          edited(formRef);
+          const name = node.newXObject('QvFlat', formRef);
+          const draw = `q ${m.map(fmt).join(' ')} cm ${name.toString()} Do Q`;
+          const layer = oc instanceof lib.PDFRef && doc.context.lookup(oc) instanceof lib.PDFDict ? layerName(oc) : null;
+          ops.push(layer ? `/OC /${layer} BDC ${draw} EMC` : draw);
           drawn += 1;
           gone.push(ref);
           continue;
         }
-        if (unshown === 'keep') {
+        if (unshown === 'keep' || (shown && !apRef)) {
+          if (shown && !apRef) undrawn.push({ page: index, kind, id: idOf(lib, annot, ref) });
           kept.push(ref);
           continue;
         }
@@ -163,5 +224,76 @@ export function flattenAnnotations(lib, doc, options = {}) {
       else node.delete(lib.PDFName.of('Annots'));
     }
   }
-  return { drawn, dropped, changed };
+  return { drawn, dropped, undrawn, changed };
+}
+
+// Whether the layer `oc` names (an optional content group, or a membership of groups) is off in the
+// document's default configuration.
+export function layerOff(lib, doc, oc) {
+  const { PDFArray, PDFDict, PDFName, PDFRef } = lib;
+  const dict = doc.context.lookup(oc);
+  if (!(oc instanceof PDFRef) || !(dict instanceof PDFDict)) return false;
+  const properties = doc.context.lookup(doc.catalog.get(PDFName.of('OCProperties')));
+  const config = properties instanceof PDFDict ? doc.context.lookup(properties.get(PDFName.of('D'))) : null;
+  const listed = (key) => {
+    const list = config instanceof PDFDict ? doc.context.lookup(config.get(PDFName.of(key))) : null;
+    return new Set(list instanceof PDFArray ? list.asArray().map(String) : []);
+  };
+  const base = config instanceof PDFDict ? config.get(PDFName.of('BaseState')) : null;
+  const [on, off] = [listed('ON'), listed('OFF')];
+  const groupOff = (ref) => (base instanceof PDFName && base.decodeText() === 'OFF' ? !on.has(String(ref)) : off.has(String(ref)));
+  const type = dict.get(PDFName.of('Type'));
+  if (!(type instanceof PDFName) || type.decodeText() !== 'OCMD') return groupOff(oc);
+  const groups = doc.context.lookup(dict.get(PDFName.of('OCGs')));
+  const refs = groups instanceof PDFArray ? groups.asArray().filter((r) => r instanceof PDFRef) : dict.get(PDFName.of('OCGs')) instanceof PDFRef ? [dict.get(PDFName.of('OCGs'))] : [];
+  if (!refs.length) return false;
+  const policy = dict.get(PDFName.of('P'));
+  const states = refs.map(groupOff);
+  switch (policy instanceof PDFName ? policy.decodeText() : 'AnyOn') {
+    case 'AllOn': return states.some((s) => s);
+    case 'AnyOff': return !states.some((s) => s);
+    case 'AllOff': return !states.every((s) => s);
+    default: return states.every((s) => s);
+  }
+}
+
+// How the engine names an annotation's markup: its /NM, or its object as "12R" ("12R1" of generation 1).
+export function idOf(lib, annot, ref) {
+  const nm = annot.get(lib.PDFName.of('NM'));
+  if (nm instanceof lib.PDFString || nm instanceof lib.PDFHexString) return nm.decodeText();
+  if (!(ref instanceof lib.PDFRef)) return null;
+  return ref.generationNumber ? `${ref.objectNumber}R${ref.generationNumber}` : `${ref.objectNumber}R`;
+}
+
+// Takes out of `doc` every object that nothing from its trailer reaches, so that a copy written whole
+// from it holds only what its pages and catalog use: annotations drawn into their sheets, and their
+// pop-ups, leave with their text. Answers the number of objects taken out.
+export function keepReachable(lib, doc) {
+  const { PDFRef, PDFDict, PDFArray, PDFStream } = lib;
+  const ctx = doc.context;
+  const reached = new Set();
+  const { Root, Info, Encrypt, ID } = ctx.trailerInfo;
+  const stack = [Root, Info, Encrypt, ID];
+  while (stack.length) {
+    const value = stack.pop();
+    if (value instanceof PDFRef) {
+      if (reached.has(String(value))) continue;
+      reached.add(String(value));
+      stack.push(ctx.lookup(value));
+    } else if (value instanceof PDFStream) {
+      stack.push(value.dict);
+    } else if (value instanceof PDFDict) {
+      for (const v of value.values()) stack.push(v);
+    } else if (value instanceof PDFArray) {
+      for (const v of value.asArray()) stack.push(v);
+    }
+  }
+  let taken = 0;
+  for (const [ref] of ctx.enumerateIndirectObjects()) {
+    if (reached.has(String(ref))) continue;
+    ctx.delete(ref);
+    taken += 1;
+  }
+  ctx.largestObjectNumber = Math.max(0, ...ctx.enumerateIndirectObjects().map(([ref]) => ref.objectNumber));
+  return taken;
 }

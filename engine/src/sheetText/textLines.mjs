@@ -47,9 +47,49 @@ export function textLines(items) {
   return lines.filter((l) => l.text.trim());
 }
 
-// The box around characters [from, to) of a line, in the page's coordinates.
-export function boxOf(line, from, to) {
+// The standard fonts whose widths a run's characters may be drawn with (a font a drawing does not embed
+// is drawn with these widths).
+const STANDARD_FONTS = [
+  'Helvetica', 'Helvetica-Bold', 'Helvetica-Oblique', 'Helvetica-BoldOblique',
+  'Times-Roman', 'Times-Bold', 'Times-Italic', 'Times-BoldItalic',
+  'Courier', 'Courier-Bold', 'Courier-Oblique', 'Courier-BoldOblique',
+];
+
+// Where each character of a run begins along it, as the sheet draws it: `glyphWidth(char, font)` gives a
+// character's advance in a standard font in thousandths of the size (NaN when the font has no such
+// character). pdf.js gives a run's whole width only; the run's characters share it in proportion to
+// their widths in the standard font whose width for the whole run comes nearest to it, which is the font
+// a drawing that does not embed its font is drawn with. Answers positions 0 … width (one more than the
+// characters), evenly spaced without `glyphWidth` or a run of one character.
+export function runAdvances(item, glyphWidth) {
+  const chars = item.str.length;
+  const width = Number(item.width) || 0;
+  const even = () => Array.from({ length: chars + 1 }, (_, k) => (width * k) / Math.max(1, chars));
+  if (!glyphWidth || chars < 2 || !(width > 0)) return even();
+  const t = item.transform || [1, 0, 0, 1, 0, 0];
+  const size = Math.hypot(t[0], t[1]) || 1;
+  let best = null;
+  for (const font of STANDARD_FONTS) {
+    const widths = [];
+    for (let k = 0; k < chars; k++) widths.push(glyphWidth(item.str[k], font));
+    if (!widths.every((w) => Number.isFinite(w) && w >= 0)) continue;
+    const total = widths.reduce((a, b) => a + b, 0);
+    if (!(total > 0)) continue;
+    const miss = Math.abs((total * size) / 1000 - width);
+    if (!best || miss < best.miss) best = { widths, total, miss };
+  }
+  if (!best) return even();
+  const out = [0];
+  let at = 0;
+  for (const w of best.widths) out.push(((at += w) / best.total) * width);
+  return out;
+}
+
+// The box around characters [from, to) of a line, in the page's coordinates; `glyphWidth` as
+// runAdvances has it.
+export function boxOf(line, from, to, glyphWidth = null) {
   let box = null;
+  const advances = new Map();
   for (let k = from; k < to; k++) {
     const at = line.at[k];
     if (!at) continue;
@@ -59,10 +99,9 @@ export function boxOf(line, from, to) {
     const u = [t[0] / scale, t[1] / scale];
     const v = [-u[1], u[0]];
     const size = Number(item.height) || Math.hypot(t[2], t[3]) || scale;
-    const per = (Number(item.width) || 0) / Math.max(1, item.str.length);
-    const s0 = per * offset;
-    const s1 = per * (offset + 1);
-    for (const s of [s0, s1]) {
+    if (!advances.has(item)) advances.set(item, runAdvances(item, glyphWidth));
+    const along = advances.get(item);
+    for (const s of [along[offset], along[offset + 1]]) {
       for (const h of [-0.25 * size, 0.95 * size]) {
         const x = t[4] + u[0] * s + v[0] * h;
         const y = t[5] + u[1] * s + v[1] * h;
@@ -71,4 +110,22 @@ export function boxOf(line, from, to) {
     }
   }
   return box && box.map(G.round2);
+}
+
+// `glyphWidth` for runAdvances and boxOf from pdf-lib's metrics of the standard fonts.
+export function standardGlyphWidths(lib) {
+  const fonts = new Map();
+  const cache = new Map();
+  return (char, font) => {
+    const key = `${font}\u0000${char}`;
+    if (cache.has(key)) return cache.get(key);
+    if (!fonts.has(font)) fonts.set(font, lib.StandardFontEmbedder.for(font));
+    const embedder = fonts.get(font);
+    let w = NaN;
+    try {
+      if (embedder.encoding.canEncodeUnicodeCodePoint(char.codePointAt(0))) w = embedder.widthOfTextAtSize(char, 1000);
+    } catch { w = NaN; }
+    cache.set(key, w);
+    return w;
+  };
 }

@@ -181,7 +181,7 @@ void Doc::buildLayout() {
   list_->setTotals = [weak = std::weak_ptr<Doc>(weak_from_this())](const Json& fileBatches,
                                                                    MarkupsListController::TotalsDone done) {
     auto doc = weak.lock();
-    if (!doc) return;
+    if (!doc) return done(Json::array());  // no totals, as for a file whose document is gone
     std::vector<std::string> files;
     for (const auto& batch : fileBatches)
       for (const auto& [file, ids] : batch.items())

@@ -10,7 +10,6 @@
 #include "core/foundation/KeyGlyphs.hpp"
 #include "core/foundation/Tool.hpp"
 #include "core/layout/ToolPaletteFrames.hpp"
-#include "core/shell/EngineReadiness.hpp"
 
 namespace quova {
 
@@ -97,10 +96,6 @@ Gtk::Widget* ToolPalette::grid(const std::vector<std::string>& ids) {
       b->set_size_request(ToolPaletteFrames::cell, ToolPaletteFrames::cellHeight);
       b->roving = toolKeys_;
       b->setAccessibilityName(ToolbarView::spokenName(*tool));
-      if (!EngineReadiness::toolBuilt(id)) {
-        b->set_sensitive(false);
-        b->setToolTip(ToolbarView::toolTip(*tool) + " \u2014 not available in this version");
-      }
       b->signalClicked().connect([this, id](Gdk::ModifierType m) { toolAction(id, m); });
       buttons_[id] = b;
       line->append(*b);

@@ -289,7 +289,6 @@ void ToolbarView::build() {
     switch (c.kind) {
       case ToolbarBand::Kind::tool: {
         auto tool = Tool::by(c.id);
-        const bool drawn = EngineReadiness::toolBuilt(tool->id);
         auto* button = Gtk::make_managed<FlatButton>(
             Symbols::image(tool->symbol, tool->fallback), toolTip(*tool), [](FlatButton&) {}, true);
         button->setButtonType(FlatButton::ButtonType::pushOnPushOff);
@@ -301,10 +300,6 @@ void ToolbarView::build() {
           setTool(tool_);
           if (host_.chooseTool) host_.chooseTool(id, shiftHeld(modifiers));
         });
-        if (!drawn) {
-          button->set_sensitive(false);
-          button->setToolTip(toolTip(*tool) + " \u2014 not available in this version");
-        }
         toolButtons_[tool->id] = button;
         cell.widget = button;
         break;
@@ -652,26 +647,13 @@ std::vector<ToolChestMenu::Item> ToolbarView::chestItems() const {
   in.hasDocument = static_cast<bool>(host_.chooseTool);
   in.hasSelection = host_.hasSelection && host_.hasSelection();
   if (host_.projectTools) in.projectTools = host_.projectTools();
-  auto items = ToolChestMenu::items(in);
-  // Commands whose windows this version lacks stay in the menu, disabled.
-  for (auto& item : items) {
-    using A = ToolChestMenu::Action;
-    if ((item.action == A::createStamp && !host_.createStamp) || (item.action == A::manage && !host_.manageChest) ||
-        (item.action == A::importSet && !host_.importSet))
-      item.enabled = false;
-  }
-  return items;
+  return ToolChestMenu::items(in);
 }
 
 std::optional<std::string> ToolbarView::chestReason(const ToolChestMenu::Item& item) {
   using A = ToolChestMenu::Action;
-  if (item.enabled || item.action == A::none) return std::nullopt;
-  switch (item.action) {
-    case A::addSelection: return "Select a markup first: its tool and style are added.";
-    case A::createStamp: return "Stamps aren\u2019t available in this version.";
-    case A::manage: return "The Tool Chest window isn\u2019t available in this version.";
-    default: return item.title + " isn\u2019t available in this version.";
-  }
+  if (item.enabled || item.action != A::addSelection) return std::nullopt;
+  return "Select a markup first: its tool and style are added.";
 }
 
 void ToolbarView::fillChestMenu() {

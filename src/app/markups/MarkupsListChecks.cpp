@@ -67,7 +67,8 @@ void MarkupsListController::benchTotals(std::function<void(Json report)> done) {
           setSortForCheck(sort, groups);
           done(report);
         });
-        if (totals) totals(bench.batches, answered);
+        if (bench.fileBatches && setTotals) setTotals(*bench.fileBatches, answered);
+        else if (totals && !bench.batches.empty()) totals(bench.batches, answered);
         else answered(Json::array());
       }),
       1000);

@@ -264,7 +264,6 @@ void MarkupsListController::build() {
     if (settingScope_) return;
     const auto scope = wholeSet_.get_active() ? MarkupRowModel::Scope::set : MarkupRowModel::Scope::file;
     setScope(scope);
-    if (onUserScope) onUserScope(scope);
   }));
   head_.append(wholeSet_);
   // The window lays the pane's pop-out button over the caption row, left of the Filter and actions
@@ -950,10 +949,12 @@ void MarkupsListController::setScope(MarkupRowModel::Scope scope, std::function<
     model_.compose();
     rebuildActions();
     refilter();
+    if (onScopeChanged) onScopeChanged(MarkupRowModel::Scope::file);
     if (done) done();
     return;
   }
   model_.setScope(MarkupRowModel::Scope::set);
+  if (onScopeChanged) onScopeChanged(MarkupRowModel::Scope::set);
   setLoading(std::make_pair(std::int64_t{0}, std::int64_t{0}));
   loadSet(lifetime_.guard([this, done](SetListData data) {
     setLoading(std::nullopt);
@@ -1186,14 +1187,17 @@ void MarkupsListController::writeCSV(const std::string& path, ExportDone done) {
       if (!written) std::fprintf(stderr, "[list] csv %s failed: %s\n", path.c_str(), written.error().c_str());
       if (done) done(written ? std::nullopt : std::optional<std::string>(written.error()));
     };
-    if (!totals) return finish(*this, std::nullopt);
-    totals(CsvExport::totalsBatches(model_), [this, witness = lifetime_.witness(), finish, done](Json answers) {
+    auto answered = [this, witness = lifetime_.witness(), finish, done](Json answers) {
       if (!witness) {
         if (done) done("The list was closed");
         return;
       }
       finish(*this, answers);
-    });
+    };
+    // A whole set's records count every file's rows, as its footer does.
+    if (auto bySet = CsvExport::setTotalsBatches(model_); bySet && setTotals) return setTotals(*bySet, answered);
+    if (!totals) return finish(*this, std::nullopt);
+    totals(CsvExport::totalsBatches(model_), answered);
   };
   whenLoaded(std::move(write), done);
 }

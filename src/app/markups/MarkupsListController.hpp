@@ -137,8 +137,9 @@ class MarkupsListController {
   // Lists the open file's markups, or every file's of the set (loaded first; `done` runs once they
   // show). The header's "Whole Set" button, shown while a set is open, switches between the two.
   void setScope(MarkupRowModel::Scope scope, std::function<void()> done = nullptr);
-  // The user turned the list's Whole Set switch (not a setScope call): the find pane's scope follows.
-  std::function<void(MarkupRowModel::Scope scope)> onUserScope;
+  // The list's scope changed, by whichever way (its Whole Set switch, its actions menu, a set command):
+  // the find pane shows the list's scope as its own.
+  std::function<void(MarkupRowModel::Scope scope)> onScopeChanged;
   // The set's markups, loaded again: shown when the list shows the whole set.
   void setSetData(SetListData data);
   Gtk::ToggleButton& wholeSetButton() { return wholeSet_; }

@@ -531,7 +531,7 @@ Gtk::Widget* CommandPalette::makeRow(const PaletteRow& row) {
     if (!e.enabled) part->set_opacity(0.42);
     box->append(*part);
   }
-  if (!e.enabled) setTooltipText(*box, "Not available right now");
+  if (!e.enabled) setTooltipText(*box, e.reason.empty() ? "Not available right now" : e.reason);
   paletteAccessibleLabel(*box, paletteSpoken(e));
   return box;
 }

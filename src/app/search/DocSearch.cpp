@@ -63,10 +63,7 @@ DocSearch::DocSearch(Doc& doc) : doc_(doc), controller_(*this), bar_(std::make_u
   messages_.push_back(doc_.messages().add({"visualSearchPicked", "visualSearchProgress"},
                                           [this](const Json& body, const std::string& type) { controller_.visualProgress(type, body); }));
   bar_->onMarkForRedaction = [this] { controller_.markForRedaction(RedactionCommands::style(doc_)); };
-  doc_.list().onUserScope = [this](MarkupRowModel::Scope scope) {
-    controller_.listScopeChanged(scope == MarkupRowModel::Scope::set ? SearchController::Scope::set
-                                                                     : SearchController::Scope::file);
-  };
+  doc_.list().onScopeChanged = [this](MarkupRowModel::Scope) { controller_.listScopeChanged(); };
   // Sheets moved, inserted or deleted leave the hits' sheets behind: the search ends.
   messages_.push_back(doc_.messages().add({"pages"}, [this](const Json& body, const std::string&) {
     if (json::str(body, "reason") != "rotated") doc_.sidebar().clearSearch();
@@ -77,7 +74,7 @@ DocSearch::~DocSearch() {
   for (auto* cell : spareHeaders_) g_object_unref(cell->gobj());
   for (auto* cell : spareHits_) g_object_unref(cell->gobj());
   if (alert_) alert_->onEnd = nullptr;
-  doc_.list().onUserScope = nullptr;
+  doc_.list().onScopeChanged = nullptr;
   auto& sidebar = doc_.sidebar();
   sidebar.showSearch(nullptr);
   sidebar.onSearch = nullptr;
@@ -164,6 +161,11 @@ void DocSearch::save(std::function<void(bool)> done) {
 void DocSearch::open(const std::string& key, std::function<void()> opened) {
   doc_.afterNextOpen(std::move(opened));
   doc_.open(fs::path(key));
+}
+
+SearchController::Scope DocSearch::listScope() const {
+  return doc_.list().model().scope() == MarkupRowModel::Scope::set ? SearchController::Scope::set
+                                                                   : SearchController::Scope::file;
 }
 
 void DocSearch::setListScope(SearchController::Scope scope) {

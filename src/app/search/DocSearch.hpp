@@ -60,6 +60,7 @@ class DocSearch : public SearchController::Host, public SidebarSearchSource {
   bool dirty() const override;
   void save(std::function<void(bool)> done) override;
   void open(const std::string& key, std::function<void()> opened) override;
+  SearchController::Scope listScope() const override;
   void setListScope(SearchController::Scope scope) override;
   const DefaultsAccess& defaults() const override;
   bool devMode() const override;

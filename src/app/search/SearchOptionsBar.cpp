@@ -3,6 +3,7 @@
 #include "app/foundation/Accessibility.hpp"
 #include "app/foundation/Symbols.hpp"
 #include "app/foundation/Tooltip.hpp"
+#include "core/search/SearchHits.hpp"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ namespace {
 constexpr unsigned kSearchThresholdRestMs = 350;
 constexpr const char* kSearchNoSymbolsTip = "Pick Symbol\u2026 first: there are no symbols found yet";
 constexpr const char* kSearchCountsTip = "A Count markup on every symbol found, with the Count tool\u2019s symbol";
-constexpr const char* kSearchRedactTip = "A redaction mark over every symbol found, as one step that Undo puts back";
+constexpr const char* kSearchRedactTip = "A redaction mark over every symbol found";
 
 // The threshold as the bar shows it: per cent, rounded half away from zero ("85 %").
 std::string searchThresholdText(double threshold) {
@@ -158,7 +159,9 @@ void SearchOptionsBar::showThreshold(double value) {
 void SearchOptionsBar::visualToggled() {
   showThreshold(threshold_.get_value());
   if (syncing_) return;
-  VisualOptions o{threshold_.get_value(), rotations_.get_active(), sizes_.get_active(), allSheets_.get_active()};
+  // The search is asked for at the hundredths the label shows, not at the drag's every fraction.
+  VisualOptions o{SearchHits::roundedThreshold(threshold_.get_value()), rotations_.get_active(), sizes_.get_active(),
+                  allSheets_.get_active()};
   if (o == controller_.visual()) return;
   controller_.visualChanged(o);
 }

@@ -136,11 +136,20 @@ void remember() {
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec).parent_path() / GlRenderer::probeProgramName;
   if (ec || !fs::exists(program, ec)) return;
-  std::thread([program] {
-    ChildRequest request;
-    request.argv = {program.string()};
-    request.outputLimit = 4096;
+  StartupTiming::mark("renderer asked of the probe program");
+  ChildRequest request;
+  request.argv = {program.string()};
+  request.outputLimit = 4096;
+  // The environment as it is here, on the main thread: a web view made meanwhile sets its processes'
+  // variables (GDK without OpenGL among them) for a moment, and the probe must not start with them.
+  request.environment.emplace();
+  if (gchar** environment = g_get_environ()) {
+    for (gchar** entry = environment; *entry; ++entry) request.environment->emplace_back(*entry);
+    g_strfreev(environment);
+  }
+  std::thread([request = std::move(request)] {
     auto out = ChildProcess::run(request);
+    StartupTiming::mark("renderer probe answered: " + (out ? (out->empty() ? std::string("no OpenGL") : *out) : "failed, " + out.error()));
     if (!out) return;
     std::string name = *out;
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();

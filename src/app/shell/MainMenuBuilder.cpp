@@ -69,8 +69,6 @@ constexpr const char* disabledAction = "app.disabled-line";
 // Why an empty submenu's item is disabled.
 std::optional<std::string> emptyReason(std::string_view role) {
   if (role == "snapFree") return std::string(SnapMenu::freeTip);
-  if (role == "stamps") return "Stamps aren\u2019t available in this version.";
-  if (role == "set") return "The set\u2019s commands aren\u2019t available in this version.";
   return std::nullopt;
 }
 
@@ -152,9 +150,6 @@ void MainMenuBar::collectReasons(const MenuNode& node) {
   for (const auto& c : node.children) {
     if (c.kind == MenuNode::Kind::Item && !c.command.empty())
       if (auto why = registry_.unavailableReason(c.command)) reasons_.emplace(c.title, *why);
-    // An item built without an action: a tool the drawing cannot draw with yet.
-    if (c.kind == MenuNode::Kind::Item && c.command.empty())
-      reasons_.emplace(c.title, c.title + " isn\u2019t available in this version.");
     if (disabledUntilFilled(c))
       if (auto why = emptyReason(c.role)) reasons_.emplace(c.title, *why);
     collectReasons(c);
@@ -367,7 +362,11 @@ std::string MainMenuBar::filled(std::string_view role) const {
   return it == filled_.end() ? std::string() : it->second;
 }
 
-void MainMenuBar::setReason(const std::string& title, const std::string& reason) { reasons_[title] = reason; }
+void MainMenuBar::setReason(const std::string& title, const std::string& reason) {
+  // No reason (an empty one) leaves the item without a tooltip.
+  if (reason.empty()) reasons_.erase(title);
+  else reasons_[title] = reason;
+}
 
 std::optional<std::string> MainMenuBar::tip(const std::string& title) const {
   auto it = tips_.find(title);
@@ -387,22 +386,25 @@ void MainMenuBar::explain(Gtk::Widget& window) const {
 }
 
 void MainMenuBar::apply(const MenuState& state, const Json* layers) {
+  // The tips are the ones this validation gives, under the titles the items show after it: a rule that
+  // gives no tip now takes its item's earlier one away.
+  std::map<std::string, std::string> tips;
   for (auto& [command, action] : actions_) {
     Validation v = registry_.validate(command, state);
     bool on = v.enabled && registry_.available(command);
     if (action->get_enabled() != on) action->set_enabled(on);
     if (v.checked && isBool(*action)) setChecked(command, *v.checked);
-    if (v.tip)
-      for (const auto& placed : items_)
-        if (placed.node.command == command) tips_[placed.node.title] = *v.tip;
-    if (!v.title) continue;
     for (auto& placed : items_) {
-      if (placed.node.command != command || placed.node.title == *v.title) continue;
-      placed.node.title = *v.title;
-      placed.section->remove(placed.index);
-      placed.section->insert_item(placed.index, makeItem(placed.node));
+      if (placed.node.command != command) continue;
+      if (v.title && placed.node.title != *v.title) {
+        placed.node.title = *v.title;
+        placed.section->remove(placed.index);
+        placed.section->insert_item(placed.index, makeItem(placed.node));
+      }
+      if (v.tip && !v.tip->empty()) tips[placed.node.title] = *v.tip;
     }
   }
+  tips_ = std::move(tips);
   fillLayers(layers);
 }
 

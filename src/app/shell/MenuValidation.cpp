@@ -61,6 +61,7 @@ DocSnapshot snapshot(Doc& doc) {
   s.redactionSearchHits = RedactionCommands::searchHits(doc);
   s.redactionMarks = static_cast<long long>(Redaction::marks(doc.mirror().markups()).size());
   s.syncLinked = doc.sync().link().has_value();
+  s.readOnly = doc.readOnly();
   return s;
 }
 

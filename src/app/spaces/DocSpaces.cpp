@@ -131,7 +131,8 @@ void DocSpaces::copyToAllSheets() {
 }
 
 void DocSpaces::createFromRooms() {
-  if (!doc_.url() || doc_.showsSheet() || rooms_) return;
+  // A protected drawing takes no spaces: its item is disabled, and a call that comes anyway does nothing.
+  if (!doc_.url() || doc_.showsSheet() || rooms_ || doc_.readOnly()) return;
   std::weak_ptr<Doc> weak = doc_.weak_from_this();
   SpacesFromRoomsSheet::Host host;
   host.search = [weak](const Json& pages, SpacesFromRoomsSheet::Answer done) {

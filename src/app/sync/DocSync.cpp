@@ -76,6 +76,8 @@ void DocSync::connect(const SyncLink& link, const std::string& token) {
 
 void DocSync::fileChanged() {
   connectedThisFile_ = false;
+  // The project's tools go with the link: the next file shows its own project's, once it connects.
+  dropProjectTools();
   if (!link_) return;
   doc_.call("window.quova.sync.disconnect()");
   link_.reset();
@@ -88,11 +90,15 @@ void DocSync::disconnect() {
   link_.reset();
   if (const auto& file = doc_.url()) SyncStore::unlink(*file);
   status_.reset();
-  if (!projectTools_.empty()) {
-    projectTools_ = Json::array();
-    NotificationCenter::defaultCenter().post(Settings::didChange);
-  }
+  dropProjectTools();
   doc_.updateStatus();
+}
+
+void DocSync::dropProjectTools() {
+  if (projectTools_.empty()) return;
+  projectTools_ = Json::array();
+  // The Tool Chest menus and the palette read the tools again.
+  NotificationCenter::defaultCenter().post(Settings::didChange);
 }
 
 void DocSync::devSync(const Json& message) {
@@ -237,7 +243,10 @@ void DocSync::persist(const Json& body) {
 
 void DocSync::takeProjectTools(const Json& body) {
   const auto tools = SyncSession::projectTools(body);
-  projectTools_ = tools.tools;
+  // Shown only for the project the window's file is linked to: a message of a project it has left (one
+  // that arrives after the file changed) is kept for offline use, never shown.
+  const bool ours = link_ && (!tools.key || *tools.key == Settings::projectToolsKey(link_->server, link_->project));
+  projectTools_ = ours ? tools.tools : Json::array();
   if (tools.key) {
     Json kept = Settings::projectTools();
     if (!kept.is_object()) kept = Json::object();

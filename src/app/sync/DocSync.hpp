@@ -41,7 +41,8 @@ class DocSync {
 
   const std::optional<SyncLink>& link() const { return link_; }
   const std::optional<Json>& status() const { return status_; }
-  // The tools shared in the drawing's project (from the last "projectTools" message); none unless linked.
+  // The tools shared in the drawing's project (from the last "projectTools" message of the project the
+  // file is linked to); none unless linked, and none once the window's file changes until it connects.
   const Json& projectTools() const { return projectTools_; }
   std::vector<Json> projectToolList() const { return std::vector<Json>(projectTools_.begin(), projectTools_.end()); }
   // Who else has the drawing open, and a markup's history.
@@ -74,6 +75,8 @@ class DocSync {
   Json connectOptions(const SyncLink& link, const std::string& token) const;
   void persist(const Json& body);
   void takeProjectTools(const Json& body);
+  // No project tools are shown; their observers are told when some were.
+  void dropProjectTools();
   void showNotice(const Json& notice);
   void presentNotice();
   // Shows a question or report on the window; `answered` gets the answer's index (ListAlert::first + i).

@@ -1,6 +1,7 @@
 #include "core/chest/ProjectTools.hpp"
 
 #include "core/foundation/Tool.hpp"
+#include "core/foundation/UnicodeText.hpp"
 #include "core/signatures/SignatureCodec.hpp"
 
 namespace quova::ProjectTools {
@@ -76,11 +77,13 @@ Question shareQuestion(const std::vector<Json>& shared, const std::optional<std:
   return q;
 }
 
-bool armable(const Json& entry) {
+bool armable(const Json& entry) { return !unarmableReason(entry).has_value(); }
+
+std::optional<std::string> unarmableReason(const Json& entry) {
   auto type = json::str(entry, "type");
-  if (!type) return false;
-  if (*type == "stamp" || *type == "snapshot" || *type == "place") return true;
-  return Tool::by(*type).has_value();
+  if (!type || type->empty()) return "This tool names no kind of markup to draw.";
+  if (*type == "stamp" || *type == "snapshot" || *type == "place" || Tool::by(*type)) return std::nullopt;
+  return "The drawing has no \u201C" + unicode::firstCharacters(*type, 40) + "\u201D tool to draw this with.";
 }
 
 }  // namespace quova::ProjectTools

@@ -50,5 +50,7 @@ Question shareQuestion(const std::vector<Json>& shared, const std::optional<std:
 // Whether an entry that came from outside may be armed: its "type" names a drawing tool of the
 // catalogue, or is "stamp", "snapshot" or "place".
 bool armable(const Json& entry);
+// Why an entry cannot be armed, in a sentence for its disabled row; none when it can.
+std::optional<std::string> unarmableReason(const Json& entry);
 
 }  // namespace quova::ProjectTools

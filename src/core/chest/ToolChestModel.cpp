@@ -64,7 +64,17 @@ std::vector<Json> ToolChestModel::flattened() const {
 }
 
 ToolChestModel::Merged ToolChestModel::merge(const std::vector<Json>& incoming) {
-  auto canonical = [](const Json& entry) { return entry.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  // Entries are compared as the store keeps them: the set as the chest names it, and no nulls (which
+  // the store drops, so that an entry read back from it has none while the file's copy still does).
+  auto canonical = [](const Json& entry) {
+    Json stored = entry;
+    if (stored.is_object()) {
+      const std::string set(unicode::trimmed(json::str(entry, "set").value_or(""), false));
+      if (set.empty()) stored.erase("set");
+      else stored["set"] = set;
+    }
+    return SettingsValue::plistSafe(stored).value_or(Json()).dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
   std::set<std::string> present;
   for (const auto& entry : flattened()) present.insert(canonical(entry));
   Merged merged;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/document/DiskFile.hpp"
 #include "core/document/HiddenFolder.hpp"
@@ -88,6 +89,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -143,6 +145,51 @@ int moveToNewName(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 SafeReplace::SafeReplace(PdfCheck opensWithPages) : opensWithPages_(std::move(opensWithPages)) {}
+
+SafeReplace::~SafeReplace() { dropPrepared(); }
+
+namespace {
+// The file a save of `given` writes: the absolute path, behind its symbolic links.
+fs::path targetOf(const fs::path& given) {
+  std::error_code ec;
+  fs::path url = fs::absolute(given, ec).lexically_normal();
+  if (ec) url = given;
+  return DiskFile::resolveLinks(url);
+}
+}  // namespace
+
+void SafeReplace::dropPrepared() {
+  if (prepared_.fd >= 0) ::close(prepared_.fd);
+  prepared_ = Prepared{};
+}
+
+void SafeReplace::prepareAppend(const fs::path& given, const FileIdentity& known) {
+  dropPrepared();
+  const fs::path target = targetOf(given);
+  Descriptor document(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (document.get() < 0 || ::fstat(document.get(), &st) != 0 || FileIdentity::of(st) != known) return;
+  Descriptor folderFd(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.get() < 0) return;
+  auto unnamed = createUnnamed(folderFd.get(), st.st_mode & 07777);
+  if (!unnamed) return;
+  Descriptor copy(unnamed->fd);
+  // Flushed now, so that the save's own flush has only its appended bytes left to write.
+  if (!DiskFile::copyContent(document.get(), copy.get(), true)) return;
+  struct stat after {};
+  if (::fstat(document.get(), &after) != 0 || FileIdentity::of(after) != known) return;
+  prepared_ = Prepared{target, known, copy.release()};
+}
+
+int SafeReplace::takePrepared(const fs::path& target, const FileIdentity& known) {
+  if (prepared_.fd < 0 || prepared_.target != target || prepared_.identity != known) {
+    dropPrepared();
+    return -1;
+  }
+  const int fd = prepared_.fd;
+  prepared_ = Prepared{};
+  return fd;
+}
 
 bool SafeReplace::failsFromEnvironment(const char* value) { return value && std::string_view(value) == "1"; }
 
@@ -214,6 +261,7 @@ std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, std::
 
 std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, ByteSource& data,
                                                     const std::string& backupID) {
+  dropPrepared();
   return write(given, backupID, [&](int temp, const fs::path& url, const struct stat*) -> std::expected<Filled, SaveError> {
     auto poured = DiskFile::pour(temp, data);
     if (!poured) return std::unexpected(SaveError::describe(poured.error(), url));
@@ -223,14 +271,19 @@ std::expected<void, SaveError> SafeReplace::replace(const fs::path& given, ByteS
 
 std::expected<void, SaveError> SafeReplace::append(const fs::path& given, const FileIdentity& known,
                                                    ByteSource& appended, const std::string& backupID) {
+  // A copy begun ahead of this save already holds the present content.
+  const int prepared = takePrepared(targetOf(given), known);
   return write(given, backupID, [&](int temp, const fs::path& url, const struct stat* existing) -> std::expected<Filled, SaveError> {
     const auto stale = [] { return std::unexpected(SaveError{std::string(notTheFileRead), true}); };
     if (!existing) return stale();
     Descriptor document(::open(DiskFile::resolveLinks(url).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (document.get() < 0 || ::fstat(document.get(), &st) != 0 || FileIdentity::of(st) != known) return stale();
-    if (auto copied = DiskFile::copyContent(document.get(), temp, false); !copied)
+    if (prepared >= 0) {
+      if (::lseek(temp, 0, SEEK_END) < 0) return std::unexpected(SaveError::describe(std::error_code(errno, std::system_category()), url));
+    } else if (auto copied = DiskFile::copyContent(document.get(), temp, false); !copied) {
       return std::unexpected(SaveError::describe(copied.error(), url));
+    }
     // A program that added to the file in the meantime.
     const off_t base = static_cast<off_t>(known.size);
     if (::lseek(temp, 0, SEEK_CUR) != base) return stale();
@@ -241,10 +294,13 @@ std::expected<void, SaveError> SafeReplace::append(const fs::path& given, const 
     const off_t tail = std::min<off_t>(size, static_cast<off_t>(Poured::kTail));
     filled.tail = readAt(temp, size - tail, static_cast<std::size_t>(tail));
     return filled;
-  });
+  }, prepared);
 }
 
-std::expected<void, SaveError> SafeReplace::write(const fs::path& given, const std::string& backupID, const Fill& fill) {
+std::expected<void, SaveError> SafeReplace::write(const fs::path& given, const std::string& backupID, const Fill& fill,
+                                                   int prepared) {
+  // Closed on every way out before it becomes the temporary file below.
+  Descriptor preparedCopy(prepared);
   std::error_code ec;
   fs::path url = fs::absolute(given, ec).lexically_normal();
   if (ec) url = given;
@@ -279,10 +335,15 @@ std::expected<void, SaveError> SafeReplace::write(const fs::path& given, const s
   const fs::path tempPath = folder / tempName;
   // Written and checked without a name, the new file is linked in under its temporary name only to be
   // moved over the document: a process killed meanwhile leaves no temporary file.
-  const auto unnamed = createUnnamed(folderFd.get(), mode);
+  const auto unnamed = preparedCopy.get() >= 0
+                           ? std::optional<Unnamed>(Unnamed{preparedCopy.get(), fs::path("/proc/self/fd") / std::to_string(preparedCopy.get())})
+                           : createUnnamed(folderFd.get(), mode);
+  preparedCopy.release();
   std::expected<int, std::error_code> fd = unnamed ? unnamed->fd : DiskFile::createLocked(folderFd.get(), tempName, mode);
   if (!fd) return std::unexpected(SaveError::describe(fd.error(), url));
   TemporaryFile temp(folderFd.get(), tempName, *fd, !unnamed);
+  if (prepared >= 0 && mode && ::fchmod(temp.fd(), *mode) != 0)
+    return std::unexpected(SaveError::describe(std::error_code(errno, std::system_category()), url));
   const fs::path checked = unnamed ? unnamed->path : tempPath;
 
   auto filled = fill(temp.fd(), url, existed ? &st : nullptr);

@@ -48,6 +48,18 @@ class SafeReplace {
   // read back.
   std::expected<void, SaveError> append(const std::filesystem::path& url, const FileIdentity& known,
                                         ByteSource& appended, const std::string& backupID);
+  // Begins an appended save that is sure to follow (a signature's: its update is signed over the
+  // document first and saved after): copies the document's present content into a new file without a
+  // name beside it and flushes it to disk, while the caller does other work. The next append of `url`,
+  // while the file there is still `known`, takes that copy and only adds its bytes; any other save
+  // drops it. Nothing is kept where the file is no longer `known` or the file system has no unnamed
+  // files; a process that ends meanwhile leaves nothing behind.
+  void prepareAppend(const std::filesystem::path& url, const FileIdentity& known);
+  // Drops a copy prepareAppend made that no save took.
+  void dropPrepared();
+  ~SafeReplace();
+  SafeReplace(const SafeReplace&) = delete;
+  SafeReplace& operator=(const SafeReplace&) = delete;
 
   // Makes the next replace of the process fail once. Starts true exactly when QUOVA_FAIL_SAVE is "1".
   static std::atomic<bool>& failNextWrite();
@@ -76,9 +88,22 @@ class SafeReplace {
   // Fills the open temporary file; `existing` is the document's status, when there is one.
   using Fill = std::function<std::expected<Filled, SaveError>(int temp, const std::filesystem::path& target,
                                                               const struct stat* existing)>;
-  std::expected<void, SaveError> write(const std::filesystem::path& url, const std::string& backupID, const Fill& fill);
+  // `prepared`: an open unnamed file beside the document that becomes the temporary file (or -1).
+  std::expected<void, SaveError> write(const std::filesystem::path& url, const std::string& backupID, const Fill& fill,
+                                       int prepared = -1);
+
+  // The copy prepareAppend made: the document it copied, as it was, and the open file.
+  struct Prepared {
+    std::filesystem::path target;
+    FileIdentity identity;
+    int fd = -1;
+  };
+  // The prepared copy of `target` while it is `known` (its descriptor, then the caller's), else -1; any
+  // other copy is dropped.
+  int takePrepared(const std::filesystem::path& target, const FileIdentity& known);
 
   PdfCheck opensWithPages_;
+  Prepared prepared_;
   std::set<std::string> backedUp_;
 };
 

@@ -110,6 +110,9 @@ FormValues values(const ShowPlan& p, const ShowInput& in, const ValueInput& sett
       if (auto name = json::str(s, "name")) v.spaceItems.push_back(*name);
   v.space = json::str(markup, "space").value_or("");
   v.measure = json::str(markup, "measureText").value_or("");
+  // An area's (or a volume's) figure goes with its perimeter, which the cut-out edges box changes.
+  if (auto perimeter = measure ? json::str(*measure, "perimeterText") : std::nullopt; perimeter && !v.measure.empty())
+    v.measure += "\nPerimeter " + *perimeter;
   if (measure) {
     const double depth = json::num(*measure, "depth").value_or(0);
     v.depth = depth > 0 ? wholeOrDecimal(depth) : "";

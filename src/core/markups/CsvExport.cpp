@@ -76,6 +76,14 @@ std::vector<std::vector<std::string>> totalsBatches(const MarkupRowModel& model)
   return out;
 }
 
+std::optional<Json> setTotalsBatches(const MarkupRowModel& model) {
+  if (model.scope() != MarkupRowModel::Scope::set) return std::nullopt;
+  Json out = Json::array({model.totalledByFile(model.rows())});
+  if (model.grouped())
+    for (const auto& g : model.groups()) out.push_back(model.totalledByFile(g.members));
+  return out;
+}
+
 std::vector<std::vector<std::string>> totalsRecords(const Json& entries, const std::string& label,
                                                     const std::vector<std::string>& summable) {
   std::vector<std::vector<std::string>> out;

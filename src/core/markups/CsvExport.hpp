@@ -39,6 +39,9 @@ Columns columns(const MarkupRowModel& model);
 
 // The id batches to ask totals for: the whole list first, then each group of a grouped list in order.
 std::vector<std::vector<std::string>> totalsBatches(const MarkupRowModel& model);
+// The same batches over a whole set, as the set's files are asked: one object of file key to ids per
+// batch, every file's rows counted; none when the list shows this file only.
+std::optional<Json> setTotalsBatches(const MarkupRowModel& model);
 
 // The records of one list of totals entries under `label`: four fields each (label, kind or column
 // name, text, count text). `summable` orders the custom-column entries' keys.

@@ -70,13 +70,14 @@ Json groupHeaderReport(const MarkupRowModel& model) {
 
 TotalsBench totalsBench(const MarkupRowModel& model) {
   TotalsBench bench;
-  bench.batches.push_back(model.totalledIds(model.rows()));
-  const bool every = !model.summableKeys().empty();
-  for (const auto& group : model.groups()) {
-    if (!every && !group.hasMeasure) continue;
-    bench.batches.push_back(model.totalledIds(group.members));
-    ++bench.groups;
+  auto request = model.totalsRequest();
+  if (!request) {
+    bench.batches.emplace_back();
+    return bench;
   }
+  bench.batches = std::move(request->batches);
+  bench.fileBatches = std::move(request->fileBatches);
+  bench.groups = request->groupKeys.size();
   for (const auto& batch : bench.batches) bench.ids += batch.size();
   return bench;
 }

@@ -37,11 +37,13 @@ Json viewReport(const MarkupRowModel& model);
 // name (the empty name for rows of no particular file).
 Json groupHeaderReport(const MarkupRowModel& model);
 
-// What the totals bench asks the engine for: the totalled ids of the whole listed rows, then of each
-// group holding a measurement (every group when custom columns are summed); with the number of ids in
-// all batches and of groups chosen.
+// What the totals bench asks the engine for, as the footer asks: the totalled ids of the whole listed
+// rows, then of each group holding a measurement (every group when custom columns are summed), over a
+// whole set every file's rows by file (`fileBatches`); with the number of ids in all batches and of
+// groups chosen.
 struct TotalsBench {
   std::vector<std::vector<std::string>> batches;
+  std::optional<Json> fileBatches;
   std::size_t ids = 0;
   std::size_t groups = 0;
 };

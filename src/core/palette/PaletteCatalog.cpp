@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/chest/ProjectTools.hpp"
 #include "core/foundation/KeyGlyphs.hpp"
 #include "core/foundation/Tool.hpp"
 #include "core/foundation/UnicodeText.hpp"
@@ -143,6 +144,11 @@ void catalogPresets(const std::vector<Json>& entries, bool project, std::vector<
     p.path = project ? "Tool Chest \u25B8 Project Tools" : "Tool Chest";
     if (set) p.path += std::string(kCatalogSep) + *set;
     p.swatch = e;
+    // An entry of a kind the drawing cannot arm is listed, disabled, with the reason.
+    if (auto why = ProjectTools::unarmableReason(e)) {
+      p.enabled = false;
+      p.reason = *why;
+    }
     p.keywords = std::string(project ? "tool chest project shared " : "tool chest preset ") + catalogText(e, "type");
     p.run = PaletteRun{.kind = PaletteRun::Kind::preset, .toolEntry = e};
     out.push_back(std::move(p));

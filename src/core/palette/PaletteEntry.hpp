@@ -40,6 +40,7 @@ struct PaletteEntry {
   std::optional<Json> swatch;  // a tool entry whose colour swatch is the icon
   bool thumbnail = false;      // the icon is the sheet's thumbnail (the row is taller)
   bool enabled = true;
+  std::string reason;          // why a disabled entry cannot run, or empty
   bool checked = false;
   std::string keywords;        // further text searched by queries of two or more characters
   bool remembered = true;      // running it records it among the recents

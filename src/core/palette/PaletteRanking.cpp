@@ -156,7 +156,7 @@ int paletteRowHeight(const std::vector<PaletteEntry>& catalog, const PaletteRow&
 
 std::string paletteSpoken(const PaletteEntry& entry) {
   std::vector<std::string> parts = {entry.title, entry.path, entry.keys.empty() ? "" : KeyGlyphs::spoken(entry.keys),
-                                    entry.enabled ? "" : "unavailable", entry.checked ? "checked" : ""};
+                                    entry.enabled ? "" : "unavailable", entry.reason, entry.checked ? "checked" : ""};
   std::string out;
   for (const auto& p : parts) {
     if (p.empty()) continue;

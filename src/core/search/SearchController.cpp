@@ -38,7 +38,7 @@ void SearchController::run(const std::string& asked, std::optional<Scope> scope,
   // A copy: `asked` may be the shown query itself, which endShown() ends.
   const std::string query = asked;
   // The whole set only while the window is a set.
-  const Scope in = scope.value_or(host_.isSet() ? scope_ : Scope::file);
+  const Scope in = scope.value_or(host_.isSet() ? host_.listScope() : Scope::file);
   if (host_.fieldText() != query) host_.setFieldText(query);
   endShown();
   shownQuery_ = query;
@@ -212,7 +212,7 @@ std::string SearchController::statusText() const {
 }
 
 bool SearchController::sameSearchShown(const std::string& query) const {
-  return shownQuery_ && *shownQuery_ == query && shownOptions_ == options_ && shownScope_ == scope_ && !error_ &&
+  return shownQuery_ && *shownQuery_ == query && shownOptions_ == options_ && shownScope_ == scope() && !error_ &&
          !hits_.empty();
 }
 
@@ -240,15 +240,11 @@ void SearchController::useOptions(const SearchOptions& options) {
 }
 
 void SearchController::scopeChanged(Scope scope) {
-  scope_ = scope;
-  if (shownQuery_) run(*shownQuery_, scope);
   host_.setListScope(scope);
+  if (shownQuery_) run(*shownQuery_, scope);
 }
 
-void SearchController::listScopeChanged(Scope scope) {
-  scope_ = scope;
-  host_.syncBar();
-}
+void SearchController::listScopeChanged() { host_.syncBar(); }
 
 void SearchController::modeChanged(Mode mode) {
   const Mode was = mode_;
@@ -409,7 +405,7 @@ void SearchController::replaceNow(const std::string& query, const std::string& r
                            if (!alive) return;
                            const Json result = MarkupReplace::resultOf(value, error);
                            // The hits follow the replaced text.
-                           if (shownQuery_) run(*shownQuery_, scope_);
+                           if (shownQuery_) run(*shownQuery_, scope());
                            if (done) done(result);
                          });
 }

@@ -63,7 +63,8 @@ class SearchController {
     // Opens the set file `key` in the window; `opened` runs once its first sheet shows and its markups
     // have been read.
     virtual void open(const std::string& key, std::function<void()> opened) = 0;
-    // The Markups List's scope follows the search's.
+    // The one scope switch, the Markups List's: the scope it shows, and setting it.
+    virtual Scope listScope() const = 0;
     virtual void setListScope(Scope scope) = 0;
     // The user's defaults, and whether the process runs a developer flag (then they are not written).
     virtual const DefaultsAccess& defaults() const = 0;
@@ -105,9 +106,9 @@ class SearchController {
   // Options for this window alone, not kept in the user's defaults (the capture aid's).
   void useOptions(const SearchOptions& options);
   void scopeChanged(Scope scope);
-  // The Markups List's Whole Set switch: the search and the list share one scope. The shown search stays
-  // as it is; the next one runs in the new scope.
-  void listScopeChanged(Scope scope);
+  // The Markups List's scope changed (the search and the list share one scope, the list's): the pane
+  // shows it. The shown search stays as it is; the next one runs in the new scope.
+  void listScopeChanged();
   void modeChanged(Mode mode);
   // Ends the search shown.
   void clear();
@@ -164,7 +165,7 @@ class SearchController {
 
   const SearchOptions& options() const { return options_; }
   Mode mode() const { return mode_; }
-  Scope scope() const { return scope_; }
+  Scope scope() const { return host_.listScope(); }
   const std::vector<Json>& hits() const { return hits_; }
   const std::optional<std::string>& shownQuery() const { return shownQuery_; }
   std::optional<std::size_t> selected() const { return selected_; }
@@ -198,7 +199,6 @@ class SearchController {
   Host& host_;
   SearchOptions options_;
   Mode mode_ = Mode::text;
-  Scope scope_ = Scope::file;
   std::vector<Json> hits_;
   std::vector<SearchHits::Row> rows_;
   std::optional<std::size_t> selected_;

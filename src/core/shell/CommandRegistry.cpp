@@ -50,7 +50,7 @@ std::optional<std::string> CommandRegistry::unavailableReason(std::string_view i
   const Command* c = findAny(id);
   if (!c || available(id)) return std::nullopt;
   if (!c->unavailable.empty()) return c->unavailable;
-  return c->title + " isn\u2019t available in this version.";
+  return std::nullopt;
 }
 
 CommandRegistry CommandRegistry::standard(const std::vector<KeyedTool>& tools) {

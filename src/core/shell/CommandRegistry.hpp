@@ -57,6 +57,7 @@ struct DocSnapshot {
   long long spacesOnSheet = 0;       // the spaces of the current sheet
   long long redactionSearchHits = 0; // the find pane's text hits in this file
   long long redactionMarks = 0;      // the markups of type "redact"
+  bool readOnly = false;             // the drawing takes no markups (a protected file)
 };
 
 struct MenuState {
@@ -111,8 +112,8 @@ class CommandRegistry {
   Validation validate(std::string_view id, const MenuState& state) const;
   // Whether the command's feature is built: it has an action, and every engine call it makes is built.
   bool available(std::string_view id) const;
-  // The tooltip of the item of a command that cannot act: the entry's own reason, else that it is not in
-  // this version. None for a command that can act.
+  // The tooltip of the item of a command that cannot act: the entry's own reason. None for a command
+  // that can act, and for one whose entry gives no reason.
   std::optional<std::string> unavailableReason(std::string_view id) const;
 
   // The menu bar's commands of the command table, in menu order, with one Choose Tool item per

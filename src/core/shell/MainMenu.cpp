@@ -112,7 +112,7 @@ MenuNode toolsMenu(const Builder& b, const std::vector<KeyedTool>& tools) {
     const auto& t = tools[i];
     if (i == 2 || t.id == "measureLength" || t.id == "link") m.children.push_back(MenuNode::separator());
     MenuNode item = b.cmd(Commands::chooseTool, t.id);
-    // A tool the engine cannot draw with yet is shown without an action: disabled.
+    // An id the engine's stage has no tool for is shown without an action: disabled.
     if (!EngineReadiness::toolBuilt(t.id)) item.command.clear();
     item.title = t.title;
     item.key = t.key.empty() ? std::nullopt : std::optional(MenuKey{t.key, t.modifiers});

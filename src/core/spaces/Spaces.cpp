@@ -48,8 +48,13 @@ const Command spacesCopy{
 const Command spacesFromRooms{
     .id = "createSpacesFromRooms",
     .title = "Create Spaces from Rooms\u2026",
-    // Its sheet can't open while another one is shown in the window.
-    .validate = [](const MenuState& s) { return Validation{s.doc && s.doc->hasFile && s.doc->ready && !s.doc->showsSheet}; },
+    // Its sheet can't open while another one is shown in the window; a drawing that takes no markups
+    // takes no spaces either, and the item says so.
+    .validate =
+        [](const MenuState& s) {
+          if (s.doc && s.doc->hasFile && s.doc->readOnly) return Validation{.enabled = false, .tip = std::string(readOnlyTip)};
+          return Validation{s.doc && s.doc->hasFile && s.doc->ready && !s.doc->showsSheet};
+        },
     .perform =
         [](CommandContext&) {
           if (spacesHandlers().createFromRooms) spacesHandlers().createFromRooms();

@@ -47,6 +47,9 @@ inline constexpr const char* emptyHint =
     "Click the corners of a room or zone on the sheet, then double-click (or press Return) to close it. Markups "
     "drawn inside it get its name in their Space column.";
 
+// Why Create Spaces from Rooms… is disabled on a drawing that takes no markups (its tooltip).
+inline constexpr const char* readOnlyTip = "This drawing is protected: no spaces can be added to it";
+
 // What the menu items act on, handed over by the application.
 struct Handlers {
   std::function<void(const std::string& js)> everyDocument;  // runs a script in every open document

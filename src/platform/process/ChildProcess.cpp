@@ -32,6 +32,12 @@ std::expected<std::string, std::string> run(const ChildRequest& request) {
   std::vector<const char*> argv;
   for (const auto& arg : request.argv) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
+  if (request.environment) {
+    std::vector<const char*> envp;
+    for (const auto& entry : *request.environment) envp.push_back(entry.c_str());
+    envp.push_back(nullptr);
+    g_subprocess_launcher_set_environ(launcher.get(), const_cast<gchar**>(envp.data()));
+  }
   GError* error = nullptr;
   GObjectPtr<GSubprocess> child(g_subprocess_launcher_spawnv(launcher.get(), argv.data(), &error));
   launcher.reset();  // closes our copy of descriptor 3

@@ -22,6 +22,10 @@ struct ChildRequest {
   std::optional<std::filesystem::path> descriptor3;
   // Cancelling it ends the child and the run fails.
   GCancellable* cancellable = nullptr;
+  // The child's whole environment ("NAME=value" each), when given; otherwise this process's as it is
+  // when the child starts. A run off the main thread takes a copy made on the main thread, which alone
+  // changes the environment for a while (the web processes' variables as their views are made).
+  std::optional<std::vector<std::string>> environment;
 };
 
 namespace ChildProcess {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "core/document/Autosave.hpp"
@@ -550,13 +551,18 @@ std::expected<signatures::DetachedSignature, std::string> DocumentSchemeHandler:
     if (n <= 0) unreadable = true;
     return n;
   };
+  // The save of the signed update follows the signature: the new file it puts in the document's place
+  // is copied and flushed to disk meanwhile, beside the digest that reads the same file.
+  std::jthread copying([this, file = known->second.file, identity] { replace_.prepareAppend(file, identity); });
   // The bytes go to the signer's digest straight from the file, a piece at a time.
   auto signature = sign([&](const signatures::ContentWrite& write) {
     return signatures::feedSignedBytes(readAt, base, update, ranges, write);
   });
+  copying.join();
   struct stat after {};
   const bool same = !unreadable && ::fstat(fd, &after) == 0 && FileIdentity::of(after) == identity;
   ::close(fd);
+  if (!same || !signature) replace_.dropPrepared();
   if (!same) return std::unexpected(changed);
   return signature;
 }

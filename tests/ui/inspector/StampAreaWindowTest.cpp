@@ -1,6 +1,7 @@
 // The Properties pane's engine actions in a real document window, worked with the X server's pointer and
 // keyboard: Update Fields fills a stamp's date in again; Cut Out arms the cut-out tool, the polygon
-// clicked inside an area measurement takes its area off the figure, and undo puts it back.
+// clicked inside an area measurement takes its area off the figure, and undo puts it back; the cut-out
+// edges box adds the cut-outs' edges to the area's perimeter and takes them off again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -146,6 +147,42 @@ TEST_F(StampAreaWindow, CutOutTakesThePolygonDrawnInsideAnAreaOffItsFigureAndUnd
   test::pump(0.3);
   test::XTest::get().chord({GDK_KEY_Control_L, GDK_KEY_z});
   ASSERT_TRUE(test::runUntil([&] { return std::abs(value() - 300) < 1e-6; }, 20)) << value();
+}
+
+TEST_F(StampAreaWindow, TheCutOutEdgesBoxAddsTheCutOutsEdgesToThePerimeterAndTakesThemOffAgain) {
+  test::Input pointer;
+  ASSERT_TRUE(pointer.usable()) << "the X server's test extension is needed";
+  // A room of 20 × 15 ft (70 ft round) with a column of 5 × 5 ft (20 ft round) cut out of it.
+  const std::string id = put({{"id", "room"}, {"type", "measureArea"}, {"page", 0},
+       {"geometry", {{"points", {{100, 150}, {460, 150}, {460, 420}, {100, 420}}},
+                     {"holes", {{{200, 250}, {290, 250}, {290, 340}, {200, 340}}}}}}});
+  ASSERT_FALSE(id.empty());
+  auto perimeter = [&] {
+    const Json* room = record(id);
+    const Json* measure = room ? json::object(*room, "measure") : nullptr;
+    return measure ? json::num(*measure, "perimeter").value_or(-1.0) : -1.0;
+  };
+  auto& pane = doc->inspector();
+  const std::string outline = "275.00 sq ft\nPerimeter 70'-0\"";
+  const std::string withHole = "275.00 sq ft\nPerimeter 90'-0\"";
+  ASSERT_TRUE(test::runUntil([&] { return pane.text("measure") == outline; }, 20)) << pane.text("measure");
+  EXPECT_DOUBLE_EQ(perimeter(), 70);
+  EXPECT_EQ(pane.text("cutoutEdges"), "off");
+
+  Gtk::Widget* edges = shownControl("cutoutEdges");
+  ASSERT_NE(edges, nullptr) << "the box shows for an area with a cut-out";
+  ASSERT_TRUE(test::clickUntil(pointer, *edges, [&] { return pane.text("measure") == withHole; }))
+      << pane.text("measure");
+  EXPECT_DOUBLE_EQ(perimeter(), 90);
+  EXPECT_EQ(json::boolean(*json::object(*record(id), "measure"), "includeHolePerimeter"), true);
+  const auto captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
+  fs::create_directories(captures);
+  EXPECT_TRUE(test::capturePng(doc->window(), captures / "cut-out-perimeter.png"));
+
+  test::pump(0.6);  // past the double-click time
+  ASSERT_TRUE(test::clickUntil(pointer, *edges, [&] { return pane.text("measure") == outline; }))
+      << pane.text("measure");
+  EXPECT_DOUBLE_EQ(perimeter(), 70);
 }
 
 }  // namespace

@@ -281,5 +281,46 @@ TEST_F(PaletteWindow, ReturnOnAPlacedGroupArmsItAndAClickOnTheSheetPlacesItsMark
   Settings::setToolChest(saved);
 }
 
+// Whether a widget within `root` has this tip.
+bool paletteHasTip(Gtk::Widget& root, const std::string& tip) {
+  if (std::string(root.get_tooltip_text()) == tip) return true;
+  for (auto* child = root.get_first_child(); child; child = child->get_next_sibling())
+    if (paletteHasTip(*child, tip)) return true;
+  return false;
+}
+
+// A project tool shared with a kind of markup this drawing has no tool for is listed, disabled, with the
+// reason as the row's tip; Return on it keeps the palette open and arms nothing.
+TEST_F(PaletteWindow, AProjectToolOfAKindTheDrawingCannotArmIsListedDisabledWithTheReason) {
+  ASSERT_TRUE(XTest::get().usable()) << "the X server's test extension is needed";
+  g_setenv("QUOVA_PALETTE_PROJECT_TOOLS", R"([{"name": "Laser Scan", "type": "laserScan"}])", TRUE);
+  struct Unset {
+    ~Unset() { g_unsetenv("QUOVA_PALETTE_PROJECT_TOOLS"); }
+  } unset;
+  auto doc = openSet();
+  ASSERT_TRUE(doc);
+  press({GDK_KEY_Control_L, GDK_KEY_k});
+  ASSERT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) != nullptr; }, 10));
+  auto* palette = CommandPalette::shown(*doc);
+  ASSERT_TRUE(runUntil([&] { return palette->fieldFocused(); }, 5));
+  type("laser");
+  ASSERT_TRUE(runUntil([&] { return palette->field().get_text() == "laser"; }, 5));
+  ASSERT_NE(palette->selectedEntry(), nullptr);
+  EXPECT_EQ(palette->selectedEntry()->id, "project:Laser Scan");
+  EXPECT_FALSE(palette->selectedEntry()->enabled);
+  const std::string reason = "The drawing has no \u201ClaserScan\u201D tool to draw this with.";
+  EXPECT_EQ(palette->selectedEntry()->reason, reason);
+  auto* card = dynamic_cast<Gtk::Widget*>(palette->field().get_root());
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(paletteHasTip(*card, reason)) << "the row's tip gives the reason";
+  const std::string tool = doc->tool();
+  press({GDK_KEY_Return});
+  pump(0.5);
+  EXPECT_EQ(CommandPalette::shown(*doc), palette) << "the palette stays open";
+  EXPECT_EQ(doc->tool(), tool);
+  press({GDK_KEY_Escape});
+  EXPECT_TRUE(runUntil([&] { return CommandPalette::shown(*doc) == nullptr; }, 5));
+}
+
 }  // namespace
 }  // namespace quova::test

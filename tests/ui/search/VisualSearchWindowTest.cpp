@@ -66,6 +66,21 @@ TEST(VisualSearchWindow, ABoxDraggedRoundATagFindsEveryTagAndPlaceCountsMarksEac
   ASSERT_TRUE(test::runUntil([&] { return bar.pickButton().get_mapped() && bar.allSheets().get_mapped(); }, 10));
   EXPECT_FALSE(bar.placeCountsButton().get_sensitive()) << "nothing found yet";
   EXPECT_EQ(bar.thresholdLabel().get_text(), "80 %");
+  // A click on the slider's trough puts it at a fraction of no round value; the search is handed the
+  // value in hundredths, as the label shows it.
+  {
+    auto& slider = bar.threshold();
+    test::clickAt(input, slider, slider.get_width() * 0.37, slider.get_height() / 2.0);
+    ASSERT_TRUE(test::runUntil([&] { return std::abs(search.controller().visual().threshold - 0.8) > 1e-9; }, 10))
+        << slider.get_value();
+    const double shown = slider.get_value();
+    const double passed = search.controller().visual().threshold;
+    EXPECT_NE(std::round(shown * 100) / 100, shown) << "the click lands between hundredths: " << shown;
+    EXPECT_DOUBLE_EQ(passed, std::round(shown * 100) / 100) << shown;
+    EXPECT_EQ(std::string(bar.thresholdLabel().get_text()), std::to_string(std::lround(passed * 100)) + " %");
+    slider.set_value(0.8);
+    ASSERT_TRUE(test::runUntil([&] { return search.controller().visual().threshold == 0.8; }, 10));
+  }
   test::clickWidget(input, bar.allSheets());
   ASSERT_TRUE(test::runUntil([&] { return search.controller().visual().allSheets; }, 10));
 
@@ -137,6 +152,7 @@ TEST(VisualSearchWindow, MarkForRedactionMarksEveryFindAndApplyingTheMarksRemove
   ASSERT_TRUE(test::runUntil([&] { return doc->sidebar().searchStatus().get_text() == "6 symbols on 2 sheets"; }, 60))
       << doc->sidebar().searchStatus().get_text();
   ASSERT_TRUE(test::runUntil([&] { return bar.markRedactionButton().get_sensitive(); }, 10));
+  EXPECT_EQ(std::string(bar.markRedactionButton().get_tooltip_text()), "A redaction mark over every symbol found");
   test::pump(0.6);  // past the double-click time
   test::clickWidget(input, bar.markRedactionButton());
   ASSERT_TRUE(test::runUntil([&] { return visualRedactMarks(*doc) == 6; }, 20)) << visualRedactMarks(*doc);

@@ -88,6 +88,12 @@ TEST_F(RenameFilesWindow, ATypedPatternPlansLiveAndRenameRenamesTheShownFileUnde
   ASSERT_NE(fileMenu, nullptr);
   GtkWidget* setMenu = test::openSubmenu(input, fileMenu, "Set");
   ASSERT_NE(setMenu, nullptr);
+  // Nothing to undo yet: the item says so.
+  GtkWidget* undo = test::menuItem(setMenu, "Undo Rename");
+  ASSERT_NE(undo, nullptr);
+  EXPECT_FALSE(gtk_widget_get_sensitive(undo));
+  ASSERT_NE(gtk_widget_get_tooltip_text(undo), nullptr);
+  EXPECT_STREQ(gtk_widget_get_tooltip_text(undo), "No rename to undo in this set");
   GtkWidget* item = test::menuItem(setMenu, "Rename Files from Sheets\u2026");
   ASSERT_NE(item, nullptr);
   test::clickWidget(input, *Glib::wrap(item));
@@ -154,6 +160,19 @@ TEST_F(RenameFilesWindow, ATypedPatternPlansLiveAndRenameRenamesTheShownFileUnde
   test::closeDialogs();
   delegate->menus().refresh();
   EXPECT_TRUE(delegate->menus().bar()->enabled("setUndoRename"));
+  EXPECT_EQ(delegate->menus().bar()->tip("Undo Rename"), std::nullopt);
+  // The enabled item shows no tip any more.
+  ASSERT_TRUE(test::runUntil([&] { return doc->window().is_active(); }, 10));
+  fileMenu = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), "File");
+  ASSERT_NE(fileMenu, nullptr);
+  setMenu = test::openSubmenu(input, fileMenu, "Set");
+  ASSERT_NE(setMenu, nullptr);
+  undo = test::menuItem(setMenu, "Undo Rename");
+  ASSERT_NE(undo, nullptr);
+  EXPECT_TRUE(gtk_widget_get_sensitive(undo));
+  const char* tip = gtk_widget_get_tooltip_text(undo);
+  EXPECT_EQ(std::string(tip ? tip : ""), "") << "no tip on the enabled item";
+  input.type(GDK_KEY_Escape);
 }
 
 TEST_F(RenameFilesWindow, EscapeCancelsTheSheetAndReturnRenames) {

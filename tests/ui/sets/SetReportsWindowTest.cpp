@@ -1,10 +1,13 @@
 // The set's exports from File ▸ Set in a real document window with its engine, worked with the X
 // server's pointer: Export Set CSV… with the Markups List hidden shows the list over the whole set and
 // opens the list's save dialog with the set's name; Export Set Summary PDF… opens its save panel in the
-// set folder's parent with "<set> set summary.pdf", and the report is written there.
+// set folder's parent with "<set> set summary.pdf", and the report is written there; the Whole Set CSV's
+// Totals and Subtotal records count the measurements of every file of the set.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/layout/LayoutController.hpp"
 #include "app/markups/MarkupsListController.hpp"
@@ -63,6 +66,43 @@ TEST_F(SetReportsWindow, ExportSetCSVShowsTheHiddenListOverTheWholeSetAndOpensIt
   test::pump(0.3);
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   ASSERT_TRUE(test::runUntil([&] { return fs::exists(written) && fs::file_size(written) > 0; }, 20)) << "the CSV is written";
+}
+
+TEST_F(SetReportsWindow, ExportSetCSVCountsEveryFilesMeasurementsInItsTotals) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  // Two sheets of a set, each with two rooms of 100 sq ft ("Flooring") and a wall of 10 ft.
+  const fs::path set = folder.path() / "Rooms";
+  fs::create_directories(set);
+  for (const char* name : {"A-101.pdf", "A-102.pdf"})
+    ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-takeoff-sheet.mjs' '" +
+                                    (set / name).string() + "'"));
+  delegate->buildMenu();
+  auto doc = delegate->newDoc();
+  doc->window().present();
+  doc->set().open(set);
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() && doc->url()->filename() == "A-101.pdf" && doc->isReady(); }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  delegate->menus().refresh();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->menus().bar()->enabled("setExportCSV"); }, 20));
+
+  choose(input, *doc, "Export Set CSV\u2026");
+  GtkFileChooser* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = setReportsFileDialog()) != nullptr; }, 60)) << "the save dialog opens";
+  ASSERT_EQ(doc->list().model().scope(), MarkupRowModel::Scope::set);
+  // Grouped by subject, so that the groups' subtotals are written too.
+  doc->list().setSortForCheck("subject", true);
+  ASSERT_TRUE(test::runUntil([&] { return doc->list().model().grouped() && !doc->list().model().groups().empty(); }, 10));
+  const fs::path written = folder.path() / "rooms.csv";
+  gtk_file_chooser_set_current_name(dialog, written.c_str());
+  test::pump(0.3);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(test::runUntil([&] { return fs::exists(written) && fs::file_size(written) > 0; }, 30)) << "the CSV is written";
+  std::ifstream in(written, std::ios::binary);
+  const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const char* record : {"Totals,Area,400.00 sq ft,4 markups", "Totals,Length,20.00 ft,2 markups"})
+    EXPECT_NE(csv.find(record), std::string::npos) << record << " in\n" << csv;
+  EXPECT_NE(csv.find("Subtotal: Flooring,Area,400.00 sq ft,4 markups"), std::string::npos) << csv;
 }
 
 TEST_F(SetReportsWindow, ExportSetSummaryWritesTheReportWhereTheSavePanelSays) {

@@ -1,5 +1,6 @@
 // The menu bar as GTK shows it: the model built from the bar's data, the accelerators, and the
 // enabled states, check marks, titles and Layers menu that validation keeps up to date.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include "app/shell/MainMenuBuilder.hpp"
@@ -318,6 +319,46 @@ TEST_F(MenuBarOnTheApp, ItemsThatCannotActAreDisabledAndSayWhy) {
   EXPECT_EQ(tips.count("Snap to Drawing"), 0u) << "an item that acts has no reason to give";
   EXPECT_EQ(tips.count("Stamps"), 0u) << "Tools \u25B8 Stamps acts";
   EXPECT_FALSE(tips.contains("Zoom In"));
+}
+
+// A tip shows while its item's rule gives it: the document tools and File ▸ Export PDF/A-2b Copy… ask for
+// a drawing, then for a file, and once the window shows one their items show no tip, in the bar's menus
+// opened with the pointer.
+TEST_F(MenuBarOnTheApp, AnItemsTipGoesOnceItsRuleGivesNone) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  const std::vector<std::string> titles{"Export PDF/A-2b Copy\u2026", "Reduce File Size\u2026", "Headers & Footers\u2026"};
+  delegate->menus().refresh();
+  for (const auto& title : titles) EXPECT_EQ(bar->tip(title), "Open a drawing first") << title;
+
+  auto doc = delegate->newDoc();
+  doc->window().present();
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  // The tips the items' widgets show, read from the File and Document menus as they open.
+  auto shownTips = [&] {
+    std::map<std::string, std::string> tips;
+    for (const char* menu : {"File", "Document"}) {
+      GtkWidget* popover = test::openBarMenu(input, GTK_WIDGET(doc->window().gobj()), menu);
+      EXPECT_NE(popover, nullptr) << menu;
+      if (!popover) continue;
+      test::eachMenuItem(popover, [&](GtkWidget* w, const std::string& title) {
+        if (const char* tip = gtk_widget_get_tooltip_text(w)) tips[title] = tip;
+      });
+      input.type(GDK_KEY_Escape);
+      test::runUntil([&] { return !gtk_widget_get_mapped(popover); }, 5);
+    }
+    return tips;
+  };
+  delegate->menus().refresh();
+  auto tips = shownTips();
+  for (const auto& title : titles) EXPECT_EQ(tips[title], "Save the drawing to a file first") << title << " in an empty window";
+
+  delegate->openIn(*doc, test::kFixtures / "outline.pdf");
+  ASSERT_TRUE(loaded(*doc));
+  ASSERT_TRUE(test::runUntil([&] { return bar->enabled("exportPdfA") && bar->enabled("reduceFileSize"); }, 10));
+  for (const auto& title : titles) EXPECT_EQ(bar->tip(title), std::nullopt) << title;
+  tips = shownTips();
+  for (const auto& title : titles) EXPECT_FALSE(tips.contains(title)) << title << ": " << tips[title];
 }
 
 // Markups ▸ Set Status lists the statuses the drawing's context menu offers; Tools ▸ Tool Chest lists the

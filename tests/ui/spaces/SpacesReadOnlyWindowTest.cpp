@@ -1,6 +1,7 @@
 // The Spaces panel of a drawing that takes no markups: a file encrypted with an owner password only
 // shows its sheets (its window says it is protected), and with the space tool chosen from the keyboard
-// the Properties pane lists its spaces without the edits. A plain drawing's panel keeps them.
+// the Properties pane lists its spaces without the edits, and Tools ▸ Create Spaces from Rooms… is disabled
+// with the reason as its tip. A plain drawing's panel keeps them, and the item acts without a tip.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,8 +13,12 @@
 #include "app/links/DocLinkEditing.hpp"
 #include "app/spaces/DocSpaces.hpp"
 #include "app/spaces/SpacesPanel.hpp"
+#include "app/shell/MainMenuBuilder.hpp"
+#include "app/shell/MenuRefresh.hpp"
+#include "core/spaces/Spaces.hpp"
 #include "tests/support/Capture.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/ui/shell/MenuWidgets.hpp"
 #include "tests/ui/shell/ShellFixture.hpp"
 // Last: it brings in the X11 headers, whose macros the headers above must not see.
 #include "tests/support/UiTest.hpp"
@@ -54,6 +59,23 @@ class SpacesReadOnlyWindow : public ShellTest {
     pump(0.3);
     return doc;
   }
+  // Tools ▸ Create Spaces from Rooms… as the window's menu bar shows it, opened with the pointer: whether
+  // it is enabled, and its tip ("" for none).
+  std::pair<bool, std::string> createFromRoomsItem(Doc& doc) {
+    Input input;
+    if (!input.usable()) return {false, "<no pointer>"};
+    GtkWidget* tools = openBarMenu(input, GTK_WIDGET(doc.window().gobj()), "Tools");
+    if (!tools) return {false, "<no Tools menu>"};
+    GtkWidget* item = menuItem(tools, "Create Spaces from Rooms\u2026");
+    std::pair<bool, std::string> out{false, "<no item>"};
+    if (item) {
+      const char* tip = gtk_widget_get_tooltip_text(item);
+      out = {gtk_widget_get_sensitive(item), tip ? tip : ""};
+    }
+    input.type(GDK_KEY_Escape);
+    runUntil([&] { return !gtk_widget_get_mapped(tools); }, 5);
+    return out;
+  }
   static std::shared_ptr<Doc> failed(const std::string& what, std::shared_ptr<Doc> doc) {
     ADD_FAILURE() << "waited for " << what;
     return doc;
@@ -81,6 +103,10 @@ TEST_F(SpacesReadOnlyWindow, AnEncryptedDrawingListsItsSpacesWithoutTheEdits) {
   const auto captures = fs::path(QUOVA_BINARY_DIR) / "test-captures";
   fs::create_directories(captures);
   EXPECT_TRUE(capturePng(doc->window(), captures / "spaces-read-only.png"));
+  ASSERT_TRUE(runUntil([&] { return delegate->focusedDoc() == doc; }, 10));
+  delegate->menus().refresh();
+  EXPECT_FALSE(delegate->menus().bar()->enabled("createSpacesFromRooms"));
+  EXPECT_EQ(createFromRoomsItem(*doc), (std::pair<bool, std::string>{false, Spaces::readOnlyTip}));
 
   // A plain drawing, in the next launch: the same panel keeps its edits.
   doc.reset();
@@ -89,6 +115,9 @@ TEST_F(SpacesReadOnlyWindow, AnEncryptedDrawingListsItsSpacesWithoutTheEdits) {
   EXPECT_FALSE(plain->readOnly());
   ASSERT_NE(plain->linkEditing().spaces().panel(), nullptr);
   EXPECT_TRUE(plain->linkEditing().spaces().panel()->copyButton().get_sensitive());
+  ASSERT_TRUE(runUntil([&] { return delegate->focusedDoc() == plain; }, 10));
+  delegate->menus().refresh();
+  EXPECT_EQ(createFromRoomsItem(*plain), (std::pair<bool, std::string>{true, ""}));
 }
 
 }  // namespace

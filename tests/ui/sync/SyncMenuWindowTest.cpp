@@ -5,7 +5,7 @@
 // keyring's own tool. Tools shared through the Tool Chest window's Project Tools pull-down reach the other
 // member's Tool Chest, toolbar and command palette, and leave them when removed. A sheet inserted through
 // Sheets ▸ Insert Pages… while the server is down waits beside the drawing and reaches the other member
-// once the server is back.
+// once the server is back. A set window moved from a linked file to an unlinked one lists no project tools.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,12 +14,14 @@
 #include "app/document/Doc.hpp"
 #include "app/layout/ToolbarView.hpp"
 #include "app/palette/CommandPalette.hpp"
+#include "core/chest/ProjectTools.hpp"
 #include "core/foundation/Settings.hpp"
 #include "core/layout/ToolChestMenu.hpp"
 #include "app/markups/ListAlert.hpp"
 #include "app/shell/MainMenuBuilder.hpp"
 #include "app/shell/MenuRefresh.hpp"
 #include "app/sync/DocSync.hpp"
+#include "core/sets/WindowSet.hpp"
 #include "core/sync/SyncLink.hpp"
 #include "core/sync/SyncQueueStore.hpp"
 #include "platform/sync/SyncStore.hpp"
@@ -356,4 +358,56 @@ TEST_F(SyncMenuWindow, ToolsSharedThroughTheToolChestReachTheOtherMemberAndLeave
   window->sheet().end(0);
   test::pump(0.2);
   Settings::setToolChest({});
+}
+
+// A set window whose first file is linked to the project lists the project's tools; moved with the
+// pointer to the set's unlinked file, its toolbar's Tool Chest menu, Tools ▸ Tool Chest and the palette
+// list none, also after the engine had time to report anything of the project it left.
+TEST_F(SyncMenuWindow, ASetWindowMovedFromALinkedFileToAnUnlinkedOneListsNoProjectTools) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension";
+  delegate->buildMenu();
+  const auto [token, project] = sync.member("Ann");
+  ASSERT_FALSE(token.empty());
+  ASSERT_TRUE(SyncStore::setToken(token, server));
+  const fs::path set = folder.path() / "Tower";
+  fs::create_directories(set);
+  ASSERT_TRUE(test::makeSheets(set / "A-101.pdf", 1));
+  SyncLink link;
+  link.server = server;
+  link.project = project;
+  link.projectName = "Tower A";
+  link.path = "A-101.pdf";
+  ASSERT_TRUE(SyncLinkFile::save(link, set / "A-101.pdf"));
+  ASSERT_TRUE(test::makeSheets(set / "A-102.pdf", 1));
+
+  auto doc = delegate->newDoc();
+  doc->window().present();
+  doc->set().open(set);
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() == set / "A-101.pdf" && doc->isReady(); }, 60));
+  ASSERT_TRUE(test::runUntil([&] { return live(*doc); }, 30)) << doc->statusRightText();
+  const Json shared = Json::array({{{"name", "Red box"}, {"type", "rect"}, {"set", "Walls"}, {"style", {{"stroke", "#FF0000"}}}}});
+  std::optional<std::string> failed;
+  doc->pageAsync(ProjectTools::call("share"), Json{{"arg", shared}},
+                 [&](std::optional<Json>, std::optional<std::string> error) { failed = error; });
+  ASSERT_TRUE(test::runUntil([&] { return doc->sync().projectTools().size() == 1; }, 30)) << failed.value_or("");
+  ASSERT_TRUE(test::runUntil([&] { return delegate->focusedDoc() == doc && doc->window().is_active(); }, 10));
+  delegate->menus().refresh();
+  EXPECT_NE(ToolChestMenu::listing(doc->toolbar().chestItems()).find("Project Tools"), std::string::npos);
+  EXPECT_NE(delegate->menus().bar()->filled("chest").find("Red box"), std::string::npos) << delegate->menus().bar()->filled("chest");
+  EXPECT_EQ(paletteToolIds(*doc), std::vector<std::string>{"project:Walls/Red box"});
+
+  // The set's second file, chosen in the side pane.
+  auto& sidebar = doc->sidebar();
+  ASSERT_TRUE(test::runUntil([&] { return sidebar.view().get_mapped() && sidebar.cell(1) && sidebar.cell(1)->get_mapped(); }, 10));
+  test::clickWidget(input, *sidebar.cell(1));
+  ASSERT_TRUE(test::runUntil([&] { return doc->url() == set / "A-102.pdf" && doc->isReady(); }, 60));
+  test::pump(1.5);
+  EXPECT_FALSE(doc->sync().link());
+  EXPECT_TRUE(doc->sync().projectTools().empty());
+  EXPECT_EQ(ToolChestMenu::listing(doc->toolbar().chestItems()).find("Project Tools"), std::string::npos)
+      << ToolChestMenu::listing(doc->toolbar().chestItems());
+  delegate->menus().refresh();
+  EXPECT_EQ(delegate->menus().bar()->filled("chest").find("Red box"), std::string::npos) << delegate->menus().bar()->filled("chest");
+  EXPECT_TRUE(paletteToolIds(*doc).empty());
 }

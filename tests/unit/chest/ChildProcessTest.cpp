@@ -44,6 +44,14 @@ TEST(ChildProcess, TheFileGoesInAsDescriptor3) {
   EXPECT_EQ(*out, "inside");
 }
 
+TEST(ChildProcess, AGivenEnvironmentIsTheChildsWholeEnvironment) {
+  g_setenv("QUOVA_CHILD_TEST_SET_HERE", "later", TRUE);
+  auto out = ChildProcess::run({.argv = {"/usr/bin/env"}, .environment = std::vector<std::string>{"A=1", "B=two words"}});
+  g_unsetenv("QUOVA_CHILD_TEST_SET_HERE");
+  ASSERT_TRUE(out.has_value()) << out.error();
+  EXPECT_EQ(*out, "A=1\nB=two words\n");
+}
+
 TEST(ChildProcess, CancellingEndsTheChild) {
   GObjectPtr<GCancellable> owned(g_cancellable_new());
   GCancellable* cancel = owned.get();

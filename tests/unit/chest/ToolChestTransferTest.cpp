@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/chest/ToolChestTransfer.hpp"
+#include "core/foundation/SettingsValue.hpp"
 
 using namespace quova;
 
@@ -45,6 +46,33 @@ TEST(ToolChestTransfer, ImportingTheChestsOwnExportAddsNothing) {
   auto r = ToolChestTransfer::report(merged, {});
   EXPECT_EQ(r.title, "Nothing new to import");
   EXPECT_EQ(r.detail, "2 were already in the Tool Chest.");
+}
+
+// The store drops nulls and the chest names each entry's set trimmed: a file imported again after the
+// chest was stored and read back finds its entries already there.
+TEST(ToolChestTransfer, ReimportingAfterAReloadFindsEntriesWithNullsAndPaddedSetsAlreadyThere) {
+  std::vector<Json> stored;
+  ToolChestModel model(true, [&] { return stored; }, [&](const std::vector<Json>& entries) {
+    stored = *SettingsValue::plistSafe(Json(entries));
+  });
+  const std::vector<Json> file{
+      {{"name", "Red"}, {"type", "rect"}, {"set", "Walls"}, {"style", {{"stroke", "#FF0000"}, {"fill", nullptr}}}},
+      {{"name", "Note"}, {"type", "text"}, {"set", " Walls\t"}, {"subject", nullptr}},
+      {{"name", "Pen"}, {"type", "pen"}, {"set", ""}, {"dash", Json::array({4, nullptr, 2})}},
+  };
+  auto first = model.merge(file);
+  EXPECT_EQ(first.fresh, 3u);
+  ASSERT_TRUE(model.store());
+  ASSERT_NE(stored, model.flattened()) << "the store kept no nulls";
+  model.load(stored);
+  auto again = model.merge(file);
+  EXPECT_EQ(again.fresh, 0u);
+  EXPECT_EQ(again.already, 3u);
+  EXPECT_EQ(model.flattened().size(), 3u) << "no duplicates";
+  // A null is not a value: an entry that differs from a stored one in a real value is new.
+  Json other = file[0];
+  other["style"]["fill"] = "#00FF00";
+  EXPECT_EQ(model.merge({other}).fresh, 1u);
 }
 
 TEST(ToolChestTransfer, APersistingChestIsStoredAfterAMergeEvenOfNothingNewAndADemoChestNever) {

@@ -381,6 +381,76 @@ TEST(SafeReplace, AFileThatChangedSinceItWasReadIsNeverAddedTo) {
   }
 }
 
+// Bytes of the same length written into the file in place, its modification time put back: the file
+// is still the one read as far as its identity tells, so only the bytes show which copy a save took.
+void rewriteKeepingIdentity(const fs::path& doc, const std::string& bytes) {
+  struct stat st {};
+  ASSERT_EQ(::stat(doc.c_str(), &st), 0);
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(st.st_size));
+  { std::ofstream(doc, std::ios::in | std::ios::out | std::ios::binary) << bytes; }
+  const timespec same[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, doc.c_str(), same, 0), 0);
+}
+
+TEST(SafeReplace, AnAppendTakesTheCopyPreparedAheadOnlyWhileTheFileIsTheOneCopied) {
+  std::string same = kOld;
+  same[same.find("old")] = 'O';  // as long as the file read
+  struct Case {
+    const char* what;
+    bool prepareKnown;  // prepared for the file as read, or for another identity
+    std::string expectedBase;
+  } cases[] = {
+      {"prepared for the file read: its copy then", true, kOld},
+      {"prepared for another file: the file now", false, same},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    const fs::path doc = dir / "A.pdf";
+    writeFile(doc, kOld);
+    const FileIdentity read = identityOf(doc);
+    SafeReplace replace(PdfProbe::check());
+    FileIdentity other = read;
+    other.size += 1;
+    replace.prepareAppend(doc, c.prepareKnown ? read : other);
+    rewriteKeepingIdentity(doc, same);
+    const std::string update = updateOf(kOld, "signed");
+    ASSERT_TRUE(append(replace, doc, read, update)) << c.what;
+    EXPECT_EQ(readFile(doc), c.expectedBase + update) << c.what;
+    EXPECT_FALSE(hasTemporaryFiles(dir.path())) << c.what;
+  }
+}
+
+TEST(SafeReplace, ACopyPreparedAheadIsDroppedByAnotherSaveOrAChangedFile) {
+  // Another save in between: the append that follows copies the file as it then is.
+  {
+    TempFolder dir;
+    const fs::path doc = dir / "A.pdf";
+    writeFile(doc, kOld);
+    SafeReplace replace(PdfProbe::check());
+    replace.prepareAppend(doc, identityOf(doc));
+    ASSERT_TRUE(replace.replace(doc, kNew, "id"));
+    const std::string update = updateOf(kNew, "next");
+    ASSERT_TRUE(append(replace, doc, identityOf(doc), update));
+    EXPECT_EQ(readFile(doc), kNew + update);
+  }
+  // The file put in its place after the copy: nothing is added, nothing is left.
+  {
+    TempFolder dir;
+    const fs::path doc = dir / "A.pdf";
+    writeFile(doc, kOld);
+    const FileIdentity read = identityOf(doc);
+    SafeReplace replace(PdfProbe::check());
+    replace.prepareAppend(doc, read);
+    writeFile(dir / "other.pdf", kNew);
+    fs::rename(dir / "other.pdf", doc);
+    auto result = append(replace, doc, read, updateOf(kOld, "mine"));
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().stale);
+    EXPECT_EQ(readFile(doc), kNew);
+    EXPECT_FALSE(hasTemporaryFiles(dir.path()));
+  }
+}
+
 TEST(SafeReplace, AppendedBytesThatLeaveNoCompletePdfAreRefused) {
   TempFolder dir;
   const fs::path doc = dir / "A.pdf";

@@ -97,6 +97,10 @@ TEST(InspectorValues, MeasureDepthAndSlope) {
   ValueInput settings{2.5, "m", {}};
   auto volume = shown({{{"type", "measureVolume"}, {"measureText", "10.00 cu ft"}, {"measure", {{"depth", 0}}}}}, settings);
   EXPECT_EQ(volume.measure, "10.00 cu ft");
+  auto area = shown({{{"type", "measureArea"}, {"measureText", "96.00 sq ft"},
+                      {"measure", {{"perimeterText", "48'-0\""}, {"includeHolePerimeter", true}}}}});
+  EXPECT_EQ(area.measure, "96.00 sq ft\nPerimeter 48'-0\"");
+  EXPECT_TRUE(area.cutoutEdges);
   EXPECT_EQ(volume.depth, "");
   EXPECT_EQ(shown({{{"type", "measureVolume"}}, {{"type", "measureVolume"}}}, settings).depth, "2.5");
   EXPECT_EQ(shown({{{"type", "measureLength"}, {"slopeText", "1:12"}}, {{"type", "measureLength"}, {"slopeText", "1:12"}}}).slope,

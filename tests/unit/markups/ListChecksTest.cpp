@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/markups/CsvExport.hpp"
 #include "core/markups/ListChecks.hpp"
 #include "tests/unit/markups/RowModels.hpp"
 
@@ -125,6 +126,42 @@ TEST(ListChecks, TotalsBenchAsksForGroupsWithMeasurementsOrForEveryGroupWhenColu
   EXPECT_EQ(none.batches, (std::vector<std::vector<std::string>>{{}}));
   EXPECT_EQ(none.ids, 0u);
   EXPECT_EQ(none.groups, 0u);
+}
+
+// A whole set's totals, in the bench and in the CSV, ask for every file's rows, as the footer does.
+TEST(ListChecks, TheWholeSetsTotalsCountEveryFilesRowsInTheBenchAndTheCsv) {
+  SetListData set;
+  set.files.push_back({"/set/A-101.pdf", "A-101.pdf", {}, {{0, "A-101"}}, {}});
+  set.files.push_back({"/set/A-102.pdf",
+                       "A-102.pdf",
+                       {{{"id", "x"}, {"type", "measureLength"}, {"subject", "Door"}},
+                        {{"id", "y"}, {"type", "measureArea"}, {"subject", "Wall"}},
+                        {{"id", "z"}, {"type", "cloud"}, {"subject", "Wall"}}},
+                       {{0, "A-102"}},
+                       {}});
+  MarkupRowModel model;
+  model.setSortKey("subject");
+  model.takeMarkups({{{"id", "a"}, {"type", "measureLength"}, {"subject", "Door"}}}, {"A-101"}, {},
+                    std::string("/set/A-101.pdf"));
+  model.setScope(MarkupRowModel::Scope::set);
+  model.setSetData(set);
+  model.compose();
+  const Json whole = {{"/set/A-101.pdf", {"a"}}, {"/set/A-102.pdf", {"x", "y"}}};
+  const Json door = {{"/set/A-101.pdf", {"a"}}, {"/set/A-102.pdf", {"x"}}};
+  const Json wall = {{"/set/A-102.pdf", {"y"}}};
+
+  const auto bench = ListChecks::totalsBench(model);
+  ASSERT_TRUE(bench.fileBatches.has_value());
+  EXPECT_EQ(*bench.fileBatches, (Json{whole, door, wall}));
+  EXPECT_EQ(bench.ids, 6u);
+  EXPECT_EQ(bench.groups, 2u);
+  EXPECT_EQ(CsvExport::setTotalsBatches(model), (Json{whole, door, wall}));
+
+  // This file's list asks by ids, as before.
+  model.setScope(MarkupRowModel::Scope::file);
+  model.compose();
+  EXPECT_FALSE(ListChecks::totalsBench(model).fileBatches.has_value());
+  EXPECT_FALSE(CsvExport::setTotalsBatches(model).has_value());
 }
 
 }  // namespace

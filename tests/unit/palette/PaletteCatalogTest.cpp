@@ -2,6 +2,7 @@
 
 #include "core/foundation/InMemorySettingsStore.hpp"
 #include "core/palette/PaletteCatalog.hpp"
+#include "core/palette/PaletteRanking.hpp"
 
 namespace quova {
 namespace {
@@ -164,6 +165,33 @@ TEST(PaletteCatalog, RecentsKeepTwelveMostRecentFirst) {
   PaletteCatalog::noteRecent(store, "tool:new", true);
   EXPECT_EQ(PaletteCatalog::recents(store).front(), "tool:5");
   EXPECT_EQ(store.stringArray(PaletteCatalog::recentKey)->size(), 12u);
+}
+
+
+// A project tool (or preset) of a kind the drawing cannot arm is listed disabled, saying why, so that
+// Return on it is refused with the reason in sight; one it can arm runs.
+TEST(PaletteCatalog, ToolsOfAKindTheDrawingCannotArmAreDisabledWithTheReason) {
+  PaletteSources sources{.toolChest = {Json{{"name", "Odd"}, {"type", "Rect"}}},
+                         .projectTools = {Json{{"name", "Shared"}, {"type", "line"}},
+                                          Json{{"name", "Laser"}, {"type", "laserScan"}}, Json{{"name", "Blank"}}}};
+  const auto entries = PaletteCatalog::build(sources);
+  struct Case {
+    std::string id;
+    bool enabled;
+    std::string reason;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"project:Shared", true, ""},
+           {"project:Laser", false, "The drawing has no \u201ClaserScan\u201D tool to draw this with."},
+           {"project:Blank", false, "This tool names no kind of markup to draw."},
+           {"preset:Odd", false, "The drawing has no \u201CRect\u201D tool to draw this with."},
+       }) {
+    const PaletteEntry* e = catalogFind(entries, c.id);
+    ASSERT_TRUE(e) << c.id;
+    EXPECT_EQ(e->enabled, c.enabled) << c.id;
+    EXPECT_EQ(e->reason, c.reason) << c.id;
+  }
+  EXPECT_NE(paletteSpoken(*catalogFind(entries, "project:Laser")).find("unavailable, The drawing has no"), std::string::npos);
 }
 
 }  // namespace

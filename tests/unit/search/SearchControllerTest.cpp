@@ -46,7 +46,11 @@ class FakeSearchHost : public SearchController::Host {
     openedKeys.push_back(k);
     afterOpen = std::move(opened);
   }
-  void setListScope(Scope scope) override { listScope = scope; }
+  Scope listScope() const override { return listShows; }
+  void setListScope(Scope scope) override {
+    toldScope = scope;
+    listShows = scope;
+  }
   const DefaultsAccess& defaults() const override { return access; }
   bool devMode() const override { return dev; }
   std::string fieldText() const override { return field; }
@@ -105,7 +109,8 @@ class FakeSearchHost : public SearchController::Host {
   std::vector<std::function<void(bool)>> saves;
   std::vector<std::string> openedKeys;
   std::function<void()> afterOpen;
-  std::optional<Scope> listScope;
+  std::optional<Scope> toldScope;  // what the search told the list
+  Scope listShows = Scope::file;   // the list's scope switch
   bool dev = false;
   std::string field;
   bool resultsShown = false;
@@ -346,27 +351,31 @@ TEST(SearchControllerMessages, FilesAnsweredTogetherAreTakenAndUnreadableFilesAr
   EXPECT_EQ(search.statusText(), "4 hits \u00B7 1 in markups in 2 files \u00B7 2 files couldn\u2019t be read: W.pdf, X.pdf");
 }
 
-// The Markups List's switch sets the scope the next search runs in; the one shown stays.
-TEST(SearchControllerScope, TheListsSwitchSetsTheScopeOfTheNextSearch) {
+// The Markups List's switch is the search's scope, however it was turned: the next search runs in it; the
+// one shown stays.
+TEST(SearchControllerScope, TheListsSwitchIsTheScopeOfTheNextSearch) {
   FakeSearchHost host;
   host.setFiles = {"/plans/A.pdf", "/plans/B.pdf"};
   SearchController search(host);
   search.returnPressed("DOOR");
   ASSERT_EQ(host.pending.size(), 1u);
-  search.listScopeChanged(Scope::set);
+  host.listShows = Scope::set;  // turned by the list's menu, with no word to the search
   EXPECT_EQ(search.scope(), Scope::set);
+  search.listScopeChanged();
   EXPECT_TRUE(host.setSearches.empty()) << "the shown search is left as it is";
-  EXPECT_EQ(host.listScope, std::nullopt) << "the list is not told back";
+  EXPECT_EQ(host.toldScope, std::nullopt) << "the list is not told back";
   search.returnPressed("DOOR");
   EXPECT_EQ(host.setSearches, std::vector<std::string>{"DOOR"});
-  search.listScopeChanged(Scope::file);
+  host.listShows = Scope::file;
+  search.listScopeChanged();
   search.returnPressed("DOOR");
   EXPECT_EQ(host.pending.size(), 2u);
 
   // A window that is no set searches its file, whatever the scope was.
   FakeSearchHost single;
   SearchController alone(single);
-  alone.listScopeChanged(Scope::set);
+  single.listShows = Scope::set;
+  alone.listScopeChanged();
   alone.returnPressed("DOOR");
   EXPECT_EQ(single.pending.size(), 1u);
   EXPECT_TRUE(single.setSearches.empty());
@@ -450,7 +459,7 @@ TEST(SearchControllerModes, MarkupsModeSearchesOnlyMarkupsAndSwitchingRunsAgain)
   EXPECT_EQ(search.statusText(), "No matches in the text");
   EXPECT_EQ(host.stored["searchMarkups"], Json(false));
   search.scopeChanged(Scope::set);
-  EXPECT_EQ(host.listScope, Scope::set);
+  EXPECT_EQ(host.toldScope, Scope::set);
 }
 
 TEST(SearchControllerClear, EndsTheSearchAndHidesThePane) {

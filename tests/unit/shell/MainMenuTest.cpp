@@ -71,7 +71,7 @@ TEST(MainMenu, ToolSeparatorsComeOncePerTool) {
             "----\n"
             "Length  [chooseTool measureLength]  m\n"
             "----\n"
-            "Link  k\n"  // the drawing cannot draw links yet: the item has no action
+            "Link  [chooseTool link]  k\n"
             "----\n");
 }
 

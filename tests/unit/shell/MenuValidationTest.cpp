@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "core/foundation/Tool.hpp"
 #include "core/shell/CommandRegistry.hpp"
+#include "core/shell/EngineReadiness.hpp"
 
 namespace quova {
 namespace {
@@ -137,10 +139,23 @@ TEST(MenuValidation, ItemsThatWouldDoNothingAreDisabled) {
   EXPECT_EQ(r.validate("toggleFullScreen", document()).title, "Enter Full Screen");
 }
 
-// The reason a disabled item gives: its entry's own, else that it is not in this version; none for a
-// command that acts.
+// The reason a disabled item gives is its entry's own; none for a command that acts. Every command of the
+// menus, the tools' items among them, can act or says why not.
 TEST(CommandRegistry, ACommandThatCannotActSaysWhy) {
-  auto r = CommandRegistry::standard();
+  std::vector<KeyedTool> tools;
+  for (const auto& t : Tool::all()) {
+    // The toolbar, the palette and Tools offer every tool of the catalogue, so the stage draws with each.
+    EXPECT_TRUE(EngineReadiness::toolBuilt(t.id)) << t.id;
+    tools.push_back({t.id, t.title, t.key()});
+  }
+  auto r = CommandRegistry::standard(tools);
+  for (const auto& c : r.all()) {
+    if (r.available(c.id)) continue;
+    auto why = r.unavailableReason(c.id);
+    EXPECT_TRUE(why && !why->empty()) << c.id << " cannot act and gives no reason";
+  }
+  EXPECT_NE(r.find("chooseTool", std::string("link")), nullptr) << "Tools \u25B8 Link is an item";
+  EXPECT_TRUE(r.available("chooseTool"));
   EXPECT_EQ(r.unavailableReason("toggleSnap"), std::nullopt) << "snapping acts";
   EXPECT_EQ(r.unavailableReason("syncDisconnectDoc"), std::nullopt) << "disconnecting acts";
   EXPECT_EQ(r.unavailableReason("toggleCollaborators"), std::nullopt) << "showing collaborators acts";

@@ -65,9 +65,17 @@ TEST(SpacesTest, MenuItemsFollowTheDocumentItsReadinessItsSpacesAndItsSheets) {
     EXPECT_EQ(command("toggleShowSpaces")->validate(s).enabled, show);
     EXPECT_EQ(command("copySpacesToAll")->validate(s).enabled, copy) << spaces << " spaces, " << sheets << " sheets";
     EXPECT_EQ(command("createSpacesFromRooms")->validate(s).enabled, create);
+    EXPECT_EQ(command("createSpacesFromRooms")->validate(s).tip, std::nullopt) << "no tip while it is not protected";
     // With another sheet shown in the window, Create Spaces from Rooms waits for it to go.
     s.doc->showsSheet = true;
     EXPECT_FALSE(command("createSpacesFromRooms")->validate(s).enabled);
+    // A protected drawing takes no spaces: the item is disabled and says why.
+    if (!file) continue;
+    s.doc->showsSheet = false;
+    s.doc->readOnly = true;
+    const Validation locked = command("createSpacesFromRooms")->validate(s);
+    EXPECT_FALSE(locked.enabled);
+    EXPECT_EQ(locked.tip, std::optional<std::string>(Spaces::readOnlyTip));
   }
 
   MenuNode bar = MenuNode::submenu("", {MenuNode::submenu("View", {MenuNode::item("Show Markups", "toggleMarkups"),
