@@ -133,3 +133,32 @@ test('without workers the page reads one file at a time, with the bytes fetched 
   assert.equal(most, 1);
   assert.equal(workers.made.length, 0);
 });
+
+test('warming starts the workers not yet running, each reading a file, and the search then reads on them', async () => {
+  const seen = [];
+  const workers = fakeWorkers((name) => {
+    seen.push(name);
+    return name === 'bad' ? 'error' : 'ok';
+  });
+  const { readers, here } = readersWith(workers, { count: 3, idleMs: 1000 });
+  assert.equal(readers.warm(['w1', 'bad']), 3);
+  assert.equal(workers.made.length, 3);
+  // Running already: nothing more starts.
+  assert.equal(readers.warm(['w1']), 0);
+  await later(10);
+  // The files read to warm come round in turn; one a worker cannot read is not read again here.
+  assert.deepEqual(seen.sort(), ['bad', 'w1', 'w1']);
+  assert.deepEqual(here, []);
+  assert.deepEqual(await Promise.all(['a', 'b', 'c'].map((u) => readers.read(u))), ['worker:a', 'worker:b', 'worker:c']);
+  assert.equal(workers.made.length, 3, 'the warm workers read the search\'s files');
+  assert.ok(workers.made.every((w) => !w.terminated));
+  readers.close();
+});
+
+test('with no workers to make, or none asked for, warming reads nothing', async () => {
+  for (const [what, made] of [['no spawn', readersWith(null)], ['none asked for', readersWith(fakeWorkers(), { count: 0 })]]) {
+    assert.equal(made.readers.warm(['a', 'b']), 0, what);
+    await later(5);
+    assert.deepEqual(made.here, [], what);
+  }
+});

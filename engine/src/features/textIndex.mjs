@@ -311,6 +311,12 @@ export function install(ctx) {
         if (Number.isInteger(cores) && cores > 0) readers.count = readerCount(cores);
         return set.searchSet(files, q, o, openKey, answered, shellEnds, Math.max(1, readers.count) * 2);
       },
+      // Starts the readers ahead of a search of the set whose files' URLs are `urls`, so that its first
+      // files find pdf.js compiled; answers how many were started.
+      warmSetReaders: (urls, cores) => {
+        if (Number.isInteger(cores) && cores > 0) readers.count = readerCount(cores);
+        return readers.warm(urls);
+      },
       // Ends the running set search: no file is started after it; the files being read are still
       // reported with their indexes.
       cancelSetSearch: set.cancel,

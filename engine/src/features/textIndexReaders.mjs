@@ -5,9 +5,10 @@
 // can be made (`spawn` gives null) or a worker's pdf.js does not load, files are read by
 // `here(url, bytes)` on this thread instead, one at a time, and so is a file whose worker could not read
 // it or ended without an answer (`bytes` is then undefined: they went to the worker). Workers left idle
-// for `idleMs` are stopped.
+// for `idleMs` are stopped. `warm(urls)` starts the workers not yet running ahead of a search, each
+// reading one of the files for nothing but to have pdf.js loaded and compiled when the search comes.
 
-export const READER_IDLE_MS = 30000;
+export const READER_IDLE_MS = 300000;
 
 // How many workers a machine of `cores` cores reads with: one core is left to the page and the window,
 // and more than eight gain little beside the memory each holds. Each worker compiles pdf.js for itself:
@@ -48,6 +49,10 @@ export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, 
       clearTimeout(kept.timer);
       return kept.worker;
     }
+    return fresh();
+  };
+  // A worker more, while fewer than `limit` run.
+  const fresh = () => {
     if (broken || made >= limit) return null;
     let worker = null;
     try {
@@ -63,8 +68,10 @@ export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, 
     return worker;
   };
   const proven = new WeakSet();  // workers that answered once
-  // The bytes fetched go with the file unless a worker took them.
-  const inThread = (job) => here(job.url, job.data?.byteLength ? job.data : undefined).then(job.resolve, job.reject);
+  // The bytes fetched go with the file unless a worker took them. A file read to warm a worker is not
+  // read again here.
+  const inThread = (job) => (job.warm ? Promise.resolve()
+    : here(job.url, job.data?.byteLength ? job.data : undefined).then(job.resolve, job.reject));
 
   // Without workers (none asked for, or none that can read) the page reads one file at a time.
   let hereBusy = false;
@@ -128,6 +135,25 @@ export function textIndexReaders({ count = 1, spawn, bytes, here, options = {}, 
         queue.push({ url, data, resolve, reject });
         pump();
       });
+    },
+    // Starts the workers not yet running, each reading one of `urls` (in turn) and then left idle.
+    warm(urls) {
+      const list = (Array.isArray(urls) ? urls : []).filter((u) => typeof u === 'string' && u);
+      if (!list.length || limit === 0) return 0;
+      let started = 0;
+      for (let worker = fresh(); worker; worker = fresh()) {
+        const url = list[started % list.length];
+        started += 1;
+        const job = { url, warm: true, resolve() {}, reject() {} };
+        bytes(url).then((data) => {
+          job.data = data;
+          give(worker, job);
+        }, () => {
+          rest(worker);
+          pump();
+        });
+      }
+      return started;
     },
     // How many files are read at once.
     get count() { return limit; },

@@ -224,6 +224,27 @@ void SetSearch::cacheIndex(const std::string& key, const std::string& stamp, con
   });
 }
 
+void SetSearch::setOpened() {
+  // A few files ahead of the search's own: as many as readers, which the engine caps.
+  constexpr std::size_t kLooked = 16;
+  constexpr std::size_t kWarmed = 8;
+  auto& set = doc_.set();
+  const auto& files = set.files();
+  if (files.size() < 2) return;
+  TextIndexCache* cache = TextIndexCache::shared();
+  Json urls = Json::array();
+  // The first file is the one the window opens: the search reads it as the open document.
+  for (std::size_t at = 1; at < files.size() && at <= kLooked && urls.size() < kWarmed; ++at) {
+    const std::string stamp = TextIndex::stampText(SetOps::stamp(files[at]));
+    if (cache && cache->holds(SetOps::key(files[at]), stamp)) continue;
+    urls.push_back(set.jobs().docURL(files[at]));
+  }
+  if (urls.empty()) return;
+  doc_.pageAsync("return window.quova.warmSetReaders(urls, cores)",
+                 Json{{"urls", urls}, {"cores", static_cast<long long>(g_get_num_processors())}},
+                 [](std::optional<Json>, std::optional<std::string>) {});
+}
+
 void SetSearch::fileSaved(const std::string& key) {
   if (given_.erase(key) == 0) return;
   doc_.call("window.quova.forgetSearchIndex(" + Json::array({key}).dump() + "[0])");

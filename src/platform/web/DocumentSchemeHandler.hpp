@@ -107,8 +107,12 @@ class DocumentSchemeHandler {
     bool output = false;
   };
   std::string add(const std::filesystem::path& file, bool output);
+  // How a read is served: from the file kept open for the document ("Document"), which the engine then
+  // holds whole when it read it all; from the file kept as read ("AsRead"); or from the file opened for
+  // that read alone and closed after it, nothing kept ("Once").
+  enum class ReadAs { Document, AsRead, Once };
   void serveRead(WebKitURISchemeRequest* request, const std::string& id, const std::filesystem::path& file,
-                 bool asRead);
+                 ReadAs how);
   void handleSave(WebKitURISchemeRequest* request, const std::string& id, const Registered& registered,
                   std::optional<std::string_view> query);
   void handleSign(WebKitURISchemeRequest* request, const std::string& id, std::optional<std::string_view> query);
