@@ -31,18 +31,11 @@ export function indexOfSheets(sheets) {
   return { v: TEXT_INDEX_VERSION, sheets: out };
 }
 
-// A document URL asked for once: the shell reads the file and closes it, keeping nothing open for it.
-export function onceURL(url) {
-  const at = url.indexOf('#');
-  const [head, tail] = at < 0 ? [url, ''] : [url.slice(0, at), url.slice(at)];
-  return `${head}${head.includes('?') ? '&' : '?'}once=1${tail}`;
-}
-
-// The bytes of a file read whole, once, through its document URL; failures say so in a sentence.
+// The bytes of a file read whole through its document URL; failures say so in a sentence.
 export async function bytesOf(fetchImpl, url) {
   let response;
   try {
-    response = await fetchImpl(onceURL(url), { cache: 'no-store' });
+    response = await fetchImpl(url, { cache: 'no-store' });
   } catch (e) {
     throw new Error(`The other file could not be read: ${messageOf(e)}.`);
   }

@@ -129,7 +129,7 @@ class DocSets::Window : public SetsDocument {
   void engineEdited() override { doc_.engineEdited(); }
   void call(const std::string& js) override { doc_.call(js); }
   std::string documentURL(const fs::path& file) override {
-    return DocumentSchemeHandler::url(doc_.schemes().registerFile(file));
+    return DocumentSchemeHandler::url(doc_.schemes().registerInput(file));
   }
   std::string outputURL(const fs::path& file) override {
     return DocumentSchemeHandler::url(doc_.schemes().registerOutput(file));

@@ -99,21 +99,14 @@ bool DocumentRequest::isSigning(std::optional<std::string_view> rawQuery) {
   return signing;
 }
 
-namespace {
-// Whether the query holds the item `name` with the value "1".
-bool isSet(std::optional<std::string_view> rawQuery, std::string_view name) {
-  bool set = false;
+bool DocumentRequest::isAsRead(std::optional<std::string_view> rawQuery) {
+  bool asRead = false;
   if (rawQuery)
-    forEachItem(*rawQuery, [&](const std::string& item, const std::optional<std::string>& value) {
-      if (item == name && value == "1") set = true;
+    forEachItem(*rawQuery, [&](const std::string& name, const std::optional<std::string>& value) {
+      if (name == "asread" && value == "1") asRead = true;
     });
-  return set;
+  return asRead;
 }
-}  // namespace
-
-bool DocumentRequest::isAsRead(std::optional<std::string_view> rawQuery) { return isSet(rawQuery, "asread"); }
-
-bool DocumentRequest::isOnce(std::optional<std::string_view> rawQuery) { return isSet(rawQuery, "once"); }
 
 SaveAction DocumentRequest::action(const SaveFlags& f, bool hasBytes, bool isOutput) {
   if (!hasBytes) return SaveAction::NoBytes;

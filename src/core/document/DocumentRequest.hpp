@@ -80,9 +80,6 @@ struct DocumentRequest {
   // A read of the file as the engine last read it whole carries the query item "asread" with the value
   // "1": it is answered from that file only while it is unchanged, else refused (412).
   static bool isAsRead(std::optional<std::string_view> rawQuery);
-  // A read the engine makes once and keeps nothing of (a file of a set read for its text) carries the
-  // query item "once" with the value "1": the file is read and closed, neither kept open nor kept as read.
-  static bool isOnce(std::optional<std::string_view> rawQuery);
 
   static SaveAction action(const SaveFlags& flags, bool hasBytes, bool isOutput);
   static SaveEffects effects(SaveAction action, const SaveFlags& flags);

@@ -62,14 +62,16 @@ DocumentSchemeHandler::~DocumentSchemeHandler() {
   for (auto& [id, held] : asRead_) ::close(held.fd);
 }
 
-std::string DocumentSchemeHandler::add(const fs::path& file, bool output) {
+std::string DocumentSchemeHandler::add(const fs::path& file, bool output, bool input) {
   std::string id(GCharPtr(g_uuid_string_random()).get());
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
-  files_[id] = Registered{file, output};
+  files_[id] = Registered{file, output, input};
   return id;
 }
 
 std::string DocumentSchemeHandler::registerFile(const fs::path& file) { return add(file, false); }
+
+std::string DocumentSchemeHandler::registerInput(const fs::path& file) { return add(file, false, true); }
 
 std::string DocumentSchemeHandler::registerOutput(const fs::path& file) { return add(file, true); }
 
@@ -149,8 +151,8 @@ void DocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
   if (verb == "PUT" && DocumentRequest::isSigning(queryOf(query))) return handleSign(request, it->first, queryOf(query));
   if (verb == "PUT") return handleSave(request, it->first, it->second, queryOf(query));
   const auto how = DocumentRequest::isAsRead(queryOf(query)) ? ReadAs::AsRead
-                   : DocumentRequest::isOnce(queryOf(query)) ? ReadAs::Once
-                                                             : ReadAs::Document;
+                   : it->second.input                          ? ReadAs::Once
+                                                               : ReadAs::Document;
   serveRead(request, it->first, it->second.file, how);
 }
 

@@ -380,9 +380,9 @@ TEST_F(Schemes, AForgottenFileIsNotKeptOpenAsRead) {
   EXPECT_TRUE(test::runUntil([&] { return openOnIt() == before - 1; }, 10)) << openOnIt() << " of " << before;
 }
 
-// Files read whole once, as a set's files are for their text, are closed after their read: however
-// many are read, none stays open, and the file read as the document is still kept as read.
-TEST_F(Schemes, FilesReadOnceLeaveNoneOpenWhateverTheirNumber) {
+// Inputs read whole, as a set's files are for their text, are closed after their read: however many
+// are read, none stays open, and the file read whole as the document is still kept as read.
+TEST_F(Schemes, InputsReadWholeLeaveNoneOpenWhateverTheirNumber) {
   auto openIn = [&](const fs::path& where) {
     int n = 0;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
@@ -398,10 +398,10 @@ TEST_F(Schemes, FilesReadOnceLeaveNoneOpenWhateverTheirNumber) {
   for (int i = 0; i < kFiles; ++i) {
     const fs::path file = set / ("A-" + std::to_string(100 + i) + ".pdf");
     writeFile(file, "%PDF-1.4 sheet " + std::to_string(i) + "\n%%EOF\n");
-    ids.push_back(documents->registerFile(file));
+    ids.push_back(documents->registerInput(file));
   }
   for (int i = 0; i < kFiles; ++i) {
-    Json whole = request(docURL(ids[i], "once=1"));
+    Json whole = request(docURL(ids[i]));
     ASSERT_EQ(whole["status"], 200) << i;
     ASSERT_EQ(whole["text"], "%PDF-1.4 sheet " + std::to_string(i) + "\n%%EOF\n") << i;
   }

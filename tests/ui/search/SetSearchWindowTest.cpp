@@ -431,6 +431,15 @@ TEST_F(SetSearchWindow, AFirstSearchEndedWithEscapeKeepsTheFilesReadAndTheNextSe
   EXPECT_EQ(json::integer(*result, "cached").value_or(0) + json::integer(*result, "stored").value_or(0),
             static_cast<long long>(kept.size()));
   for (const auto& [name, at] : writtenAt) EXPECT_EQ(fs::last_write_time(folder / (name + ".json")), at) << name;
+
+  // Every file was read whole by now, and none but the open document is still open.
+  std::set<std::string> open;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code failure;
+    const fs::path target = fs::read_symlink(entry.path(), failure);
+    if (!failure && target.parent_path() == set) open.insert(target.filename().string());
+  }
+  EXPECT_EQ(open, std::set<std::string>{"A-101.pdf"});
 }
 
 }  // namespace

@@ -128,22 +128,6 @@ TEST(DocumentRequest, SigningNeedsTheItemSignWithTheValueOne) {
   EXPECT_FALSE(DocumentRequest::isSigning(std::nullopt));
 }
 
-TEST(DocumentRequest, AReadOnceAndAReadAsReadEachNeedTheirItemWithTheValueOne) {
-  struct Case {
-    const char* query;
-    bool once;
-    bool asRead;
-  } cases[] = {
-      {"once=1", true, false},       {"asread=1&once=1", true, true}, {"asread=1", false, true},
-      {"once=0", false, false},      {"once", false, false},          {"nonce=1", false, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DocumentRequest::isOnce(std::string_view(c.query)), c.once) << c.query;
-    EXPECT_EQ(DocumentRequest::isAsRead(std::string_view(c.query)), c.asRead) << c.query;
-  }
-  EXPECT_FALSE(DocumentRequest::isOnce(std::nullopt));
-}
-
 TEST(DocumentRequest, UrlPartsAndTheWroteLine) {
   EXPECT_EQ(DocumentRequest::rawQuery("quova-doc://doc/ID?print=1&mode=a%20b#frag"), "print=1&mode=a%20b");
   EXPECT_EQ(DocumentRequest::rawQuery("quova-doc://doc/ID#x?y"), std::nullopt);
