@@ -100,6 +100,7 @@ const ratio = (ms) => (g / Math.max(1, ms)).toFixed(1);
 console.log(`  pdfgrep -c -i over the ${COUNT} files: ${Math.round(g)} ms`);
 const times = (ms) => (Math.max(1, ms) / g).toFixed(2);
 console.log(`  cold set search (every index built): ${median(cold)} ms, ${seen.first.hits} hits (${times(median(cold))}x pdfgrep's time; aim: at most 1)`);
+console.log(`  cold set search, each run: ${cold.map((ms, r) => `${ms} ms (${(ms / Math.max(1, grep[r])).toFixed(2)}x that run's pdfgrep)`).join(', ')}`);
 console.log(`  cold set search held to two cores (taskset -c 0,1): ${median(twoCores)} ms (${times(median(twoCores))}x pdfgrep's time; no aim)`);
 console.log(`  repeated in the same window: ${median(repeated)} ms (${ratio(median(repeated))}x faster than pdfgrep; aim: at least 20)`);
 console.log(`  first hit of the cold search shown after ${median(firstHit)} of ${COUNT} files were read (aim: under ${COUNT / 10})`);
