@@ -143,6 +143,41 @@ TEST_F(SetSearchWindow, WholeSetFromTheBarFindsAWordInAFileNotOpenAndOpensItAtTh
   Settings::setSheetsPlacement("bottom");
 }
 
+// Opening a set starts the engine's readers on the files a first search would read, ahead of it; once
+// the user's cache holds those files, opening the set again starts none.
+TEST_F(SetSearchWindow, OpeningASetStartsItsReadersOnFilesTheCacheLacksAndNotOnceItHoldsThem) {
+  ASSERT_TRUE(waitReady());
+  const fs::path set = dir / "Tower";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + set.string() +
+                                  "' 'A-101.pdf=A-101:ISSUE-1:DOOR 1' 'A-102.pdf=A-102:ISSUE-1:DOOR 2' "
+                                  "'A-103.pdf=A-103:ISSUE-1:DOOR 3'"));
+  // The files each opening of the set sent to be read ahead.
+  auto warmed = [&] {
+    std::vector<std::string> names;
+    for (const auto& call : recordedCalls())
+      if (json::str(call, "name") == "warmSetReaders")
+        for (const auto& url : call["args"][0]) names.push_back(doc->schemes().name(url.get<std::string>()).value_or("?"));
+    return names;
+  };
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  ASSERT_TRUE(test::runUntil([&] { return !warmed().empty(); }, 20));
+  EXPECT_EQ(warmed(), (std::vector<std::string>{"A-102.pdf", "A-103.pdf"})) << "the open file is searched in place";
+  EXPECT_EQ(searchSet("DOOR"), (std::multiset<std::string>{"A-101.pdf Sheet 1", "A-102.pdf Sheet 1", "A-103.pdf Sheet 1"}));
+  bool written = false;
+  SetSearch::afterWrites([&] { written = true; });
+  ASSERT_TRUE(test::runUntil([&] { return written; }, 30));
+
+  doc->window().destroy();
+  doc.reset();
+  test::pump(0.1);
+  doc = Doc::create(1200, 800);
+  doc->window().present();
+  ASSERT_TRUE(waitReady());
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  test::pump(1.0);
+  EXPECT_EQ(warmed(), std::vector<std::string>{});
+}
+
 TEST_F(SetSearchWindow, FindsEveryFilesHitsAndKeepsTheirIndexesForTheNextWindow) {
   ASSERT_TRUE(waitReady());
   const fs::path set = dir / "Tower";
