@@ -3,16 +3,18 @@
 // set searches of it in one window (the first reads every file and builds its text index, the second
 // is answered from the user's cache of indexes), then a relaunch with one (answered from that cache
 // again), each timed by the set search's own "shellMs"; against `pdfgrep -c -i` over the same 500 files
-// in the same run (the median of RUNS runs, taken in turn). The aims: the repeated search and the one
-// after a relaunch each at least 20 times faster than pdfgrep, and the first, uncached search showing
-// its first hit before a tenth of the files were read. Run with `make bench` or `node bench/search_set.mjs`.
+// in the same run (the median of RUNS runs, taken in turn). The aims: the first, uncached search at most
+// as long as pdfgrep, showing its first hit before a tenth of the files were read, and the repeated
+// search and the one after a relaunch each at least 20 times faster than pdfgrep. The first search is
+// also timed with the application held to two cores (`taskset -c 0,1`), with no aim.
+// Run with `make bench` or `node bench/search_set.mjs`.
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { folder, repo } from './support/drawings.mjs';
-import { loadAverage, median, onPrivateDisplay, startApp, timed } from './support/app.mjs';
+import { loadAverage, median, onPrivateDisplay, program, startApp, timed } from './support/app.mjs';
 import { result } from './support/result.mjs';
 
 onPrivateDisplay(fileURLToPath(import.meta.url));
@@ -54,10 +56,13 @@ const env = { QUOVA_RECENTS_DIR: join(out, 'recents'), QUOVA_AUTOSAVE_DIR: join(
 
 const pdfgrep = () => timed('pdfgrep', ['-c', '-i', QUERY, ...names.map((n) => join(set, n))]);
 
-// The set search's lines of one launch: [{ shellMs, hits, summary }] in order.
-async function launch(steps) {
+// The set search's lines of one launch: [{ shellMs, hits, summary }] in order. `cores` ("0,1") holds
+// the application and its web processes to those cores.
+async function launch(steps, cores = null) {
   const spec = JSON.stringify(Array.from({ length: steps }, () => ({ query: QUERY, scope: 'set' })));
-  const { app } = await startApp([set, '--search', spec], /\[search\] \{/, { env, limit: 300000 });
+  const args = [set, '--search', spec];
+  const how = cores ? { program: 'taskset', args: ['-c', cores, program, ...args] } : { program, args };
+  const { app } = await startApp(how.args, /\[search\] \{/, { env, limit: 300000, program: how.program });
   const ended = await app.ended;
   if (ended.code !== 0) throw new Error(`the search run ended with ${ended.code}:\n${app.output()}`);
   const lines = app.output().split('\n').filter((l) => l.startsWith('[search] {')).map((l) => JSON.parse(l.slice(9)));
@@ -71,6 +76,7 @@ const cold = [];
 const repeated = [];
 const relaunched = [];
 const firstHit = [];
+const twoCores = [];
 let seen = null;
 for (let r = 0; r < RUNS; r++) {
   grep.push(await pdfgrep());
@@ -83,17 +89,27 @@ for (let r = 0; r < RUNS; r++) {
   relaunched.push(again.shellMs);
   firstHit.push(first.summary.firstHitAfterFiles ?? COUNT);
   seen = { first, second, again };
+  rmSync(join(set, '.quova'), { recursive: true, force: true });
+  rmSync(join(out, 'cache'), { recursive: true, force: true });
+  const [pinned] = await launch(1, '0,1');
+  if (pinned.hits !== first.hits) throw new Error(`${pinned.hits} hits on two cores, ${first.hits} on all`);
+  twoCores.push(pinned.shellMs);
 }
 const g = median(grep);
 const ratio = (ms) => (g / Math.max(1, ms)).toFixed(1);
 console.log(`  pdfgrep -c -i over the ${COUNT} files: ${Math.round(g)} ms`);
-console.log(`  cold set search (every index built): ${median(cold)} ms, ${seen.first.hits} hits (${ratio(median(cold))}x pdfgrep)`);
+const times = (ms) => (Math.max(1, ms) / g).toFixed(2);
+console.log(`  cold set search (every index built): ${median(cold)} ms, ${seen.first.hits} hits (${times(median(cold))}x pdfgrep's time; aim: at most 1)`);
+console.log(`  cold set search, each run: ${cold.map((ms, r) => `${ms} ms (${(ms / Math.max(1, grep[r])).toFixed(2)}x that run's pdfgrep)`).join(', ')}`);
+console.log(`  cold set search held to two cores (taskset -c 0,1): ${median(twoCores)} ms (${times(median(twoCores))}x pdfgrep's time; no aim)`);
 console.log(`  repeated in the same window: ${median(repeated)} ms (${ratio(median(repeated))}x faster than pdfgrep; aim: at least 20)`);
 console.log(`  first hit of the cold search shown after ${median(firstHit)} of ${COUNT} files were read (aim: under ${COUNT / 10})`);
 console.log(`  repeated: ${seen.second.summary.cached} files answered from the cache of indexes`);
 console.log(`  after a relaunch: ${median(relaunched)} ms, ${seen.again.summary.cached} files answered from the cache of indexes and ` +
             `${seen.again.summary.stored} indexes read back (${ratio(median(relaunched))}x faster than pdfgrep; aim: at least 20)`);
-result({ name: 'search_set.cold', figure: median(cold), reference: 'pdfgrep -c -i', referenceFigure: g });
+result({ name: 'search_set.cold', figure: median(cold), reference: 'pdfgrep -c -i', referenceFigure: g, atMost: 1 });
+result({ name: 'search_set.cold_two_cores', figure: median(twoCores), reference: 'pdfgrep -c -i', referenceFigure: g,
+  note: 'the application held to cores 0 and 1 with taskset' });
 result({ name: 'search_set.first_hit', figure: median(firstHit), unit: 'files', under: COUNT / 10,
   note: `files read of ${COUNT} when the cold search showed its first hit` });
 result({ name: 'search_set.repeated', figure: median(repeated), reference: 'pdfgrep -c -i', referenceFigure: g, faster: 20 });

@@ -198,3 +198,71 @@ test('a part of the set sent after the shell answered the rest keeps each file\'
   assert.deepEqual(posted.filter((m) => m.type === 'searchProgress').map((m) => [m.finished ? 'end' : m.done, m.total]),
     [[4, 6], [5, 6], ['end', 6]]);
 });
+
+// A set whose files are read when the test says: `reads` lists the files being read, `finish(url)` ends
+// one's reading with its index.
+function heldBackSet(lanes) {
+  const posted = [];
+  const waiting = new Map();  // url → resolve
+  const reads = [];
+  const set = setSearchOf({
+    readIndex: (url) => new Promise((resolve) => {
+      reads.push(url);
+      waiting.set(url, resolve);
+    }),
+    post: (m) => posted.push(m),
+    searchOpen: async () => [],
+    lanes,
+  });
+  const finish = async (url) => {
+    waiting.get(url)(JSON.stringify(indexOfSheets([{ page: 0, label: '', items: [item(`DOOR ${url}`, 72, 500)] }])));
+    waiting.delete(url);
+    for (let i = 0; i < 5; i++) await new Promise((resolve) => setImmediate(resolve));
+  };
+  return { set, posted, reads, finish, waiting };
+}
+const manyFiles = (n) => Array.from({ length: n }, (_, i) => ({ url: `doc://${i}`, key: `/set/${i}.pdf`, name: `${i}.pdf`, stamp: `${i}.000:1` }));
+const settle = async () => { for (let i = 0; i < 5; i++) await new Promise((resolve) => setImmediate(resolve)); };
+
+test('files are read side by side, each answered and its index reported as soon as it is read', async () => {
+  const { set, posted, reads, finish } = heldBackSet(3);
+  const search = set.searchSet(manyFiles(5), 'door');
+  await settle();
+  assert.deepEqual(reads, ['doc://0', 'doc://1', 'doc://2'], 'three at once');
+  await finish('doc://2');
+  assert.deepEqual(answers(posted).map((m) => [m.key, m.fileIndex, m.hits.length]), [['/set/2.pdf', 2, 1]]);
+  assert.deepEqual(posted.filter((m) => m.type === 'searchIndex').map((m) => m.key), ['/set/2.pdf']);
+  assert.deepEqual(reads.slice(3), ['doc://3'], 'the freed lane takes the next file');
+  for (const url of ['doc://0', 'doc://3', 'doc://1', 'doc://4']) await finish(url);
+  const summary = JSON.parse(await search);
+  assert.deepEqual([summary.built, summary.hits, summary.searched], [5, 5, 5]);
+  assert.deepEqual(answers(posted).map((m) => m.fileIndex), [2, 0, 3, 1, 4]);
+});
+
+test('a cancelled search starts no other file, keeps the files being read, and the next reads only the rest', async () => {
+  const { set, posted, reads, finish } = heldBackSet(2);
+  const first = set.searchSet(manyFiles(6), 'door').then(() => 'ended', (e) => e.message);
+  await settle();
+  await finish('doc://0');
+  assert.deepEqual(reads, ['doc://0', 'doc://1', 'doc://2']);
+  set.cancel();
+  await finish('doc://1');
+  assert.equal(await first, 'cancelled');
+  await settle();
+  assert.deepEqual(reads, ['doc://0', 'doc://1', 'doc://2'], 'no file started after the cancel');
+  assert.deepEqual(posted.filter((m) => m.type === 'searchIndex').map((m) => m.key), ['/set/0.pdf', '/set/1.pdf'],
+    'the file read when the search was cancelled is reported too');
+
+  // The next search takes the indexes read, waits for the file still being read rather than reading it
+  // again, and reads the rest.
+  reads.length = 0;
+  const second = set.searchSet(manyFiles(6), 'door');
+  await settle();
+  assert.deepEqual(reads, ['doc://3']);
+  await finish('doc://2');
+  assert.deepEqual(reads, ['doc://3', 'doc://4']);
+  for (const url of ['doc://3', 'doc://4', 'doc://5']) await finish(url);
+  const summary = JSON.parse(await second);
+  assert.deepEqual(reads, ['doc://3', 'doc://4', 'doc://5']);
+  assert.deepEqual([summary.held, summary.built, summary.hits], [2, 4, 6]);
+});

@@ -3,37 +3,16 @@
 // line breaks) with the runs of that text and their boxes. The index is reported ("searchIndex") so
 // that the shell keeps it beside the drawing and hands it back ("index") while the drawing is
 // unchanged; the shell may also mark a file "skip" when it knows the file cannot hold the query.
-// Hits come per file ("searchResults", scope "set"), with "searchProgress" before each file.
+// Hits come per file ("searchResults", scope "set"), as each file is read, with "searchProgress" before
+// each file is started. The files to read are read side by side, by the readers of textIndexReaders.mjs.
 
 import * as G from '../geometry/geometry.mjs';
-import { textLines, boxOf } from '../sheetText/textLines.mjs';
-import { readOtherPdf } from '../compare/sheetPicture.mjs';
+import { libs, pdfjsDataOptions } from '../core/libs.mjs';
 import { patternOf, findMatches, patternRunner, snippetOf, PATTERN_TOO_COMPLEX } from './search.mjs';
+import { TEXT_INDEX_VERSION, indexOfSheets, bytesOf, indexOfPdf } from './textIndexRead.mjs';
+import { textIndexReaders, readerCount } from './textIndexReaders.mjs';
 
-export const TEXT_INDEX_VERSION = 1;
-
-// The index of a file's sheets: sheets = [{ page, label, items }] with pdf.js's text items.
-export function indexOfSheets(sheets) {
-  const out = [];
-  for (const { page, label, items } of sheets) {
-    let text = '';
-    const runs = [];
-    for (const line of textLines(items || [])) {
-      if (text) text += '\n';
-      const base = text.length;
-      let from = 0;
-      for (let k = 1; k <= line.text.length; k++) {
-        if (k < line.text.length && line.at[k]?.item === line.at[from]?.item) continue;
-        const box = line.at[from] ? boxOf(line, from, k) : null;
-        if (box) runs.push([base + from, base + k, ...box]);
-        from = k;
-      }
-      text += line.text;
-    }
-    out.push({ page, label: typeof label === 'string' ? label : '', text, runs });
-  }
-  return { v: TEXT_INDEX_VERSION, sheets: out };
-}
+export { TEXT_INDEX_VERSION, indexOfSheets };
 
 // The box of [s, e) of a sheet's text: the union of its runs' boxes, each cut along its width to the
 // part the range covers.
@@ -97,33 +76,60 @@ export function storedIndex(fileText) {
 // Matching in this thread, for where no worker can be started.
 const HERE = { run: async (texts, source, flags) => findMatches(texts, source, flags), cancel() {} };
 
-// The set search over `readSheets(url)` (a file's sheets, as indexOfSheets takes them), `post` (a message
-// to the shell), `searchOpen(q, o)` (the open document's hits) and `runner` (patternRunner's: where the
-// user's pattern is matched, stopped when it runs too long). Indexes built or handed over are kept by
-// file key with their stamps until forgotten. The files whose index is at hand are matched together,
-// in one run, and answered in one message; the others are read and matched one by one.
-export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
+// The set search over `readIndex(url)` (the JSON text of a file's index, or { index, text } with the
+// index itself too; or `readSheets(url)`, a file's sheets as indexOfSheets takes them), `post` (a message to the shell), `searchOpen(q, o)` (the open
+// document's hits), `runner` (patternRunner's: where the user's pattern is matched, stopped when it runs
+// too long) and `lanes` (how many files are read at once, unless a search says). Indexes built or
+// handed over are kept by file key with their stamps until forgotten. The files whose index is at hand
+// are matched together, in one run, and answered in one message; the others are read side by side and
+// each answered as it is read. A file's index is reported as soon as it is read, also when the search
+// that asked for it was cancelled meanwhile; a search started while a file is being read waits for
+// that reading rather than reading the file again.
+export function setSearchOf({ readIndex, readSheets, post, searchOpen, runner = HERE, lanes = 1 }) {
   const held = new Map();  // key → { stamp, index }
+  const reading = new Map();  // key → { stamp, promise of the index }
+  const readText = readIndex || (async (url) => JSON.stringify(indexOfSheets(await readSheets(url))));
   let generation = 0;
+  // The runner matches one pattern at a time: files read side by side wait for it in turn.
+  let matching = Promise.resolve();
+  const run = (texts, source, flags) => {
+    const mine = matching.then(() => runner.run(texts, source, flags));
+    matching = mine.catch(() => {});
+    return mine;
+  };
 
-  async function indexOf(file) {
+  function indexOf(file) {
     const mine = held.get(file.key);
-    if (mine && mine.stamp === file.stamp) return { index: mine.index, how: 'held' };
+    if (mine && mine.stamp === file.stamp) return Promise.resolve({ index: mine.index, how: 'held' });
     const stored = storedIndex(file.index);
     if (stored) {
       held.set(file.key, { stamp: file.stamp, index: stored });
-      return { index: stored, how: 'stored' };
+      return Promise.resolve({ index: stored, how: 'stored' });
     }
-    const index = indexOfSheets(await readSheets(file.url));
-    held.set(file.key, { stamp: file.stamp, index });
-    post({ type: 'searchIndex', key: file.key, stamp: file.stamp, index: JSON.stringify(index) });
-    return { index, how: 'built' };
+    const current = reading.get(file.key);
+    if (current && current.stamp === file.stamp) return current.promise.then((index) => ({ index, how: 'built' }));
+    const entry = { stamp: file.stamp };
+    reading.set(file.key, entry);
+    entry.promise = (async () => {
+      try {
+        const read = await readText(file.url);
+        const text = typeof read === 'string' ? read : read.text;
+        const index = typeof read === 'string' ? JSON.parse(read) : read.index;
+        held.set(file.key, { stamp: file.stamp, index });
+        post({ type: 'searchIndex', key: file.key, stamp: file.stamp, index: text });
+        return index;
+      } finally {
+        if (reading.get(file.key) === entry) reading.delete(file.key);
+      }
+    })();
+    return entry.promise.then((index) => ({ index, how: 'built' }));
   }
 
   // `answered` counts the set's files the shell answered itself (from its cache): the progress counts them
   // as done and out of the total. With `shellEnds` the shell awaits answers of its own (the open file's
   // search) and tells the end itself: the search's last "searchResults" and "searchProgress" are not sent.
-  async function searchSet(files, q, o = {}, openKey = '', answered = 0, shellEnds = false) {
+  // `readers`, when given, is how many files are read at once.
+  async function searchSet(files, q, o = {}, openKey = '', answered = 0, shellEnds = false, readers = lanes) {
     if (!Array.isArray(files)) throw new Error('The set search needs the list of files.');
     if (typeof q !== 'string' || !q) throw new Error('The set search needs the text to look for.');
     const options = o && typeof o === 'object' ? o : {};
@@ -143,7 +149,7 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
     // A pattern too complex to match ends the whole search: every file would stop the same way.
     // A plain query's pattern is a literal, which matches in linear time: it needs no worker.
     const match = async (texts) => {
-      const found = options.regex ? await runner.run(texts, source, flags) : findMatches(texts, source, flags);
+      const found = options.regex ? await run(texts, source, flags) : findMatches(texts, source, flags);
       live();
       return found;
     };
@@ -214,7 +220,12 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
       post({ type: 'searchResults', query: q, scope: 'set', files: answers });
       done += atHand.length;
     }
-    for (const f of rest) {
+    // The files to read, side by side: each lane takes the next file as its last one is answered. The
+    // first lane to end with an error (the search cancelled, a pattern too complex) ends the search, and
+    // the others start no file after it.
+    let next = 0;
+    let stopped = false;
+    const readOne = async (f) => {
       live();
       progress();
       let hits = [];
@@ -226,14 +237,26 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
         if (e?.message === PATTERN_TOO_COMPLEX) throw e;
         failed(f, e);
         done += 1;
-        continue;
+        return;
       }
       live();
       summary.searched += 1;
       summary.hits += hits.length;
       results(f, { hits });
       done += 1;
-    }
+    };
+    const lane = async () => {
+      while (!stopped && next < rest.length) {
+        try {
+          await readOne(rest[next++]);
+        } catch (e) {
+          stopped = true;
+          throw e;
+        }
+      }
+    };
+    const width = Math.min(rest.length, Number.isInteger(readers) && readers > 0 ? readers : 1);
+    await Promise.all(Array.from({ length: width }, lane));
     if (shellEnds !== true) {
       post({ type: 'searchResults', query: q, scope: 'set', done: true });
       post({ type: 'searchProgress', query: q, finished: true, done: order.length + before, total: order.length + before });
@@ -248,33 +271,57 @@ export function setSearchOf({ readSheets, post, searchOpen, runner = HERE }) {
   };
 }
 
-// A file's sheets as indexOfSheets takes them, read through `fetch`.
-async function textIndexSheetsOf(fetch, url) {
-  const pdf = await readOtherPdf(fetch, url);
-  try {
-    const labels = await pdf.getPageLabels().catch(() => null);
-    const sheets = [];
-    for (let i = 0; i < pdf.numPages; i++) {
-      const page = await pdf.getPage(i + 1);
-      const { items } = await page.getTextContent();
-      const label = labels && typeof labels[i] === 'string' && labels[i] !== String(i + 1) ? labels[i] : '';
-      sheets.push({ page: i, label, items });
-    }
-    return sheets;
-  } finally {
-    pdf.destroy();
-  }
+// getDocument's options for the readers: pdf.js's font and CMap data, fetched by pdf.js's worker code
+// itself (a worker has no page to ask); the page's shared worker stays here.
+function readerOptions() {
+  const { cMapUrl, cMapPacked, standardFontDataUrl } = pdfjsDataOptions();
+  return { cMapUrl, cMapPacked, standardFontDataUrl, useWorkerFetch: true };
+}
+
+// A worker reading files' indexes, where the page can make one.
+function readerWorker() {
+  if (typeof Worker !== 'function') return null;
+  return new Worker(new URL('./textIndexWorker.mjs', import.meta.url).href, { type: 'module' });
 }
 
 export function install(ctx) {
+  const cores = globalThis.navigator?.hardwareConcurrency;
+  const readers = textIndexReaders({
+    count: readerCount(cores),
+    spawn: libs.inNode ? null : readerWorker,
+    bytes: (url) => bytesOf(ctx.fetch, url),
+    // Here, on the page's thread, through the page's pdf.js worker: the index itself comes with its text.
+    here: async (url, data) => {
+      const index = await indexOfPdf(libs.pdfjs, data ?? await bytesOf(ctx.fetch, url), pdfjsDataOptions());
+      return { index, text: JSON.stringify(index) };
+    },
+    options: libs.inNode ? {} : readerOptions(),
+  });
   const set = setSearchOf({
-    readSheets: (url) => textIndexSheetsOf(ctx.fetch, url),
+    readIndex: (url) => readers.read(url),
     post: (message) => ctx.post(message),
     searchOpen: (q, o) => ctx.api.search(q, o),
     runner: patternRunner(),
   });
   return {
-    calls: { searchSet: set.searchSet, forgetSearchIndex: set.forgetSearchIndex },
+    calls: {
+      // `cores`: the cores this process may use, which the page cannot know; the shell tells them. Twice
+      // as many files as readers are under way, so that a reader finds the next file's bytes fetched.
+      searchSet: (files, q, o, openKey, answered, shellEnds, cores) => {
+        if (Number.isInteger(cores) && cores > 0) readers.count = readerCount(cores);
+        return set.searchSet(files, q, o, openKey, answered, shellEnds, Math.max(1, readers.count) * 2);
+      },
+      // Starts the readers ahead of a search of the set whose files' URLs are `urls`, so that its first
+      // files find pdf.js compiled; answers how many were started.
+      warmSetReaders: (urls, cores) => {
+        if (Number.isInteger(cores) && cores > 0) readers.count = readerCount(cores);
+        return readers.warm(urls);
+      },
+      // Ends the running set search: no file is started after it; the files being read are still
+      // reported with their indexes.
+      cancelSetSearch: set.cancel,
+      forgetSearchIndex: set.forgetSearchIndex,
+    },
     messages: ['searchIndex', 'searchResults', 'searchProgress'],
   };
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include <glib.h>
 #include <glibmm/main.h>
 
 #include "app/document/Doc.hpp"
@@ -27,7 +28,8 @@ namespace quova {
 
 namespace {
 
-constexpr const char* kSetSearchScript = "return await window.quova.searchSet(files, q, o, openKey, answered, true)";
+constexpr const char* kSetSearchScript =
+    "return await window.quova.searchSet(files, q, o, openKey, answered, true, cores)";
 constexpr const char* kOpenSearchScript = "return JSON.stringify(await window.quova.search(q, o))";
 
 // Shared by every window: index files are written one at a time, in the order they were reported.
@@ -188,7 +190,8 @@ void SetSearch::job(const std::string& query, const Json& options, const Done& d
   join->searchRest();
   const auto answered = static_cast<long long>(answers.size()) + (openEntry ? 1 : 0);
   doc_.pageAsync(kSetSearchScript,
-                 Json{{"files", files}, {"q", query}, {"o", options}, {"openKey", ""}, {"answered", answered}},
+                 Json{{"files", files}, {"q", query}, {"o", options}, {"openKey", ""}, {"answered", answered},
+                      {"cores", static_cast<long long>(g_get_num_processors())}},
                  [weak, join, hand, carried](std::optional<Json> value, std::optional<std::string> error) {
                    auto doc = weak.lock();
                    if (!doc) return;
@@ -219,6 +222,27 @@ void SetSearch::cacheIndex(const std::string& key, const std::string& stamp, con
     const Json* index = stored.is_discarded() ? nullptr : json::member(stored, "index");
     if (auto* cache = TextIndexCache::shared(); cache && index) cache->store(key, stamp, index->dump());
   });
+}
+
+void SetSearch::setOpened() {
+  // A few files ahead of the search's own: as many as readers, which the engine caps.
+  constexpr std::size_t kLooked = 16;
+  constexpr std::size_t kWarmed = 8;
+  auto& set = doc_.set();
+  const auto& files = set.files();
+  if (files.size() < 2) return;
+  TextIndexCache* cache = TextIndexCache::shared();
+  Json urls = Json::array();
+  // The first file is the one the window opens: the search reads it as the open document.
+  for (std::size_t at = 1; at < files.size() && at <= kLooked && urls.size() < kWarmed; ++at) {
+    const std::string stamp = TextIndex::stampText(SetOps::stamp(files[at]));
+    if (cache && cache->holds(SetOps::key(files[at]), stamp)) continue;
+    urls.push_back(set.jobs().docURL(files[at]));
+  }
+  if (urls.empty()) return;
+  doc_.pageAsync("return window.quova.warmSetReaders(urls, cores)",
+                 Json{{"urls", urls}, {"cores", static_cast<long long>(g_get_num_processors())}},
+                 [](std::optional<Json>, std::optional<std::string>) {});
 }
 
 void SetSearch::fileSaved(const std::string& key) {

@@ -40,6 +40,9 @@ class SetSearch {
   static void afterWrites(std::function<void()> then);
   // A set file was saved: an index the engine holds for it is forgotten there.
   void fileSaved(const std::string& key);
+  // The window's set was opened: unless the user's cache holds the first of its files, the engine
+  // starts its readers now, each reading one of those files, so that a first search finds them ready.
+  void setOpened();
 
  private:
   void job(const std::string& query, const Json& options, const Done& done, std::function<void()> finish);

@@ -9,6 +9,8 @@
 #include "app/markups/MarkupsListController.hpp"
 #include "app/navigation/SidebarController.hpp"
 #include "app/revisions/DetectRevisionsRun.hpp"
+#include "app/search/DocSearch.hpp"
+#include "app/search/SetSearch.hpp"
 #include "app/sheetindex/SheetIndexFlow.hpp"
 #include "app/sets/SetProgress.hpp"
 #include "app/sets/SetRenaming.hpp"
@@ -45,6 +47,8 @@ class DocSets::Window : public SetsDocument {
     // set's files.
     if (!files.empty()) doc_.layout().revealSidebarForSearch();
     RecentsServices::shared().noteSet(folder, static_cast<std::int64_t>(files.size()));
+    // A set opened is one a first search may read whole: its readers start now.
+    doc_.search().setSearch().setOpened();
     StartupTiming::mark("set opened with " + std::to_string(files.size()) + " files");
   }
   bool save() override { return doc_.save(); }
@@ -125,7 +129,7 @@ class DocSets::Window : public SetsDocument {
   void engineEdited() override { doc_.engineEdited(); }
   void call(const std::string& js) override { doc_.call(js); }
   std::string documentURL(const fs::path& file) override {
-    return DocumentSchemeHandler::url(doc_.schemes().registerFile(file));
+    return DocumentSchemeHandler::url(doc_.schemes().registerInput(file));
   }
   std::string outputURL(const fs::path& file) override {
     return DocumentSchemeHandler::url(doc_.schemes().registerOutput(file));

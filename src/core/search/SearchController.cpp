@@ -261,6 +261,8 @@ void SearchController::modeChanged(Mode mode) {
 
 void SearchController::endShown() {
   if (running_) host_.call("window.quova.cancelSearch()");
+  // A set search stops reading the set's files; those read so far keep their indexes.
+  if (running_ && shownScope_ == Scope::set) host_.call("window.quova.cancelSetSearch()");
   running_ = false;
   ++generation_;
   shownQuery_.reset();

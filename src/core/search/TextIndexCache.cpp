@@ -82,7 +82,9 @@ TextIndexCache::TextIndexCache(const std::filesystem::path& file) {
   }
   // Windows of other processes may write at the same time.
   sqlite3_busy_timeout(db_, 5000);
-  if (!exec("PRAGMA journal_mode=WAL") || !exec("BEGIN IMMEDIATE")) {
+  // A set's first search stores an index per file as it is read: in a write-ahead log a commit then waits
+  // for no flush to the disk, which a cache (rebuilt from the drawings when lost) does not need.
+  if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") || !exec("BEGIN IMMEDIATE")) {
     sqlite3_close(db_);
     db_ = nullptr;
     return;

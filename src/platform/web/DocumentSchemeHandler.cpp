@@ -62,14 +62,16 @@ DocumentSchemeHandler::~DocumentSchemeHandler() {
   for (auto& [id, held] : asRead_) ::close(held.fd);
 }
 
-std::string DocumentSchemeHandler::add(const fs::path& file, bool output) {
+std::string DocumentSchemeHandler::add(const fs::path& file, bool output, bool input) {
   std::string id(GCharPtr(g_uuid_string_random()).get());
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
-  files_[id] = Registered{file, output};
+  files_[id] = Registered{file, output, input};
   return id;
 }
 
 std::string DocumentSchemeHandler::registerFile(const fs::path& file) { return add(file, false); }
+
+std::string DocumentSchemeHandler::registerInput(const fs::path& file) { return add(file, false, true); }
 
 std::string DocumentSchemeHandler::registerOutput(const fs::path& file) { return add(file, true); }
 
@@ -148,7 +150,10 @@ void DocumentSchemeHandler::start(WebKitURISchemeRequest* request) {
   const auto query = DocumentRequest::rawQuery(uri ? uri : "");
   if (verb == "PUT" && DocumentRequest::isSigning(queryOf(query))) return handleSign(request, it->first, queryOf(query));
   if (verb == "PUT") return handleSave(request, it->first, it->second, queryOf(query));
-  serveRead(request, it->first, it->second.file, DocumentRequest::isAsRead(queryOf(query)));
+  const auto how = DocumentRequest::isAsRead(queryOf(query)) ? ReadAs::AsRead
+                   : it->second.input                          ? ReadAs::Once
+                                                               : ReadAs::Document;
+  serveRead(request, it->first, it->second.file, how);
 }
 
 void DocumentSchemeHandler::prefetch(const fs::path& file) {
@@ -215,12 +220,14 @@ void DocumentSchemeHandler::forgetAsRead(const std::string& id) {
 }
 
 void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std::string& id, const fs::path& file,
-                                      bool asRead) {
+                                      ReadAs how) {
   const auto header = requestHeader(request, "Range");
   if (StartupTiming::enabled()) StartupTiming::mark("document read asked for: " + header.value_or("whole"));
   g_object_ref(request);
   // The file is opened, measured and read on the queue; the main loop only answers.
-  queue_->async([this, request, id, file, header, asRead] {
+  queue_->async([this, request, id, file, header, how] {
+    const bool asRead = how == ReadAs::AsRead;
+    const bool once = how == ReadAs::Once;
     int fd = -1;
     bool changed = false;  // asked for the file as read, which is no longer what it was
     if (asRead) {
@@ -232,6 +239,10 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
         fd = kept->second.fd;
       else
         changed = true;
+    } else if (once) {
+      // Opened for this read alone, and closed after it: a set of files read one after the other
+      // leaves none open.
+      fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     } else {
       fd = openForReading(file);
     }
@@ -257,7 +268,7 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
       if (got < want) read = false;
       bytes = g_bytes_new_take(buffer, got);
       // The engine now holds this file whole: its appended saves follow it, while it stays unchanged.
-      if (!asRead && read && range.status != 416 && range.start == 0 && static_cast<std::int64_t>(got) == st.st_size) {
+      if (!asRead && !once && read && range.status != 416 && range.start == 0 && static_cast<std::int64_t>(got) == st.st_size) {
         known_[id] = Known{file, FileIdentity::of(st)};
         // Kept open as read, for the engine to read again once it has let the bytes go.
         const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -273,6 +284,7 @@ void DocumentSchemeHandler::serveRead(WebKitURISchemeRequest* request, const std
         }
       }
     }
+    if (once && fd >= 0) ::close(fd);
     runOnMain([request, range, read, bytes, changed] {
       if (changed) {
         respond(request, 412, std::string(DocumentRequest::changedSinceRead));

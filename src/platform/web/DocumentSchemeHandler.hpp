@@ -54,6 +54,10 @@ class DocumentSchemeHandler {
   // Registers a document (or an input file) under a fresh identifier (an upper-case UUID). Saves of
   // it always go through the safe replace.
   std::string registerFile(const std::filesystem::path& file);
+  // Registers a file the engine reads whole for what it holds, keeping nothing of it (each of a set's
+  // files, read for its text, markups or sheets): each read opens the file and closes it after, and
+  // nothing is kept as read for it. Saves of it go through the safe replace.
+  std::string registerInput(const std::filesystem::path& file);
   // Registers a file the engine writes whole with the "file" flag (an export of another subsystem).
   std::string registerOutput(const std::filesystem::path& file);
   // The same for a name that comes from a document: nothing unless it is one plain file name in `folder`.
@@ -105,10 +109,15 @@ class DocumentSchemeHandler {
   struct Registered {
     std::filesystem::path file;
     bool output = false;
+    bool input = false;  // registerInput's
   };
-  std::string add(const std::filesystem::path& file, bool output);
+  std::string add(const std::filesystem::path& file, bool output, bool input = false);
+  // How a read is served: from the file kept open for the document ("Document"), which the engine then
+  // holds whole when it read it all; from the file kept as read ("AsRead"); or, for an input, from the
+  // file opened for that read alone and closed after it, nothing kept ("Once").
+  enum class ReadAs { Document, AsRead, Once };
   void serveRead(WebKitURISchemeRequest* request, const std::string& id, const std::filesystem::path& file,
-                 bool asRead);
+                 ReadAs how);
   void handleSave(WebKitURISchemeRequest* request, const std::string& id, const Registered& registered,
                   std::optional<std::string_view> query);
   void handleSign(WebKitURISchemeRequest* request, const std::string& id, std::optional<std::string_view> query);

@@ -380,6 +380,46 @@ TEST_F(Schemes, AForgottenFileIsNotKeptOpenAsRead) {
   EXPECT_TRUE(test::runUntil([&] { return openOnIt() == before - 1; }, 10)) << openOnIt() << " of " << before;
 }
 
+// Inputs read whole, as a set's files are for their text, are closed after their read: however many
+// are read, none stays open, and the file read whole as the document is still kept as read.
+TEST_F(Schemes, InputsReadWholeLeaveNoneOpenWhateverTheirNumber) {
+  auto openIn = [&](const fs::path& where) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (fs::read_symlink(entry.path(), error).parent_path() == where) ++n;
+    }
+    return n;
+  };
+  const fs::path set = folder / "set";
+  fs::create_directories(set);
+  constexpr int kFiles = 40;
+  std::vector<std::string> ids;
+  for (int i = 0; i < kFiles; ++i) {
+    const fs::path file = set / ("A-" + std::to_string(100 + i) + ".pdf");
+    writeFile(file, "%PDF-1.4 sheet " + std::to_string(i) + "\n%%EOF\n");
+    ids.push_back(documents->registerInput(file));
+  }
+  for (int i = 0; i < kFiles; ++i) {
+    Json whole = request(docURL(ids[i]));
+    ASSERT_EQ(whole["status"], 200) << i;
+    ASSERT_EQ(whole["text"], "%PDF-1.4 sheet " + std::to_string(i) + "\n%%EOF\n") << i;
+  }
+  // The reads are answered after the queue closed their files.
+  EXPECT_EQ(openIn(set), 0);
+  // Nothing was kept as read for them: a read as read is refused.
+  EXPECT_EQ(request(docURL(ids[0], "asread=1"))["status"], 412);
+
+  // The document read in the same way is kept as read, and so open.
+  const fs::path docs = folder / "document";
+  fs::create_directories(docs);
+  writeFile(docs / "A-001.pdf", "%PDF-1.4 the document\n%%EOF\n");
+  const std::string doc = documents->registerFile(docs / "A-001.pdf");
+  ASSERT_EQ(request(docURL(doc))["status"], 200);
+  EXPECT_EQ(request(docURL(doc, "asread=1"))["text"], "%PDF-1.4 the document\n%%EOF\n");
+  EXPECT_GE(openIn(docs), 1);
+}
+
 TEST_F(Schemes, ASaveReplacesTheDocumentAndReportsIt) {
   const fs::path doc = folder / "A-101.pdf";
   writeFile(doc, "%PDF-1.4 the old drawing\n%%EOF\n");

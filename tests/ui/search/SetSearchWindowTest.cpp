@@ -2,11 +2,14 @@
 // one scope, the hits of every file grouped by file, a hit of a file not open opening it at the hit; the
 // text index of each file other than the open one written beside it, a new window that finds the same
 // hits from those indexes without rebuilding them, and a plain query answered for the files the user's
-// cache of indexes holds without sending them to the engine, until a file changes.
+// cache of indexes holds without sending them to the engine, until a file changes; a first search ended
+// with Escape keeps the indexes of the files it read, and the next search reads only the others.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -15,6 +18,7 @@
 #include "app/navigation/SidebarController.hpp"
 #include "app/search/DocSearch.hpp"
 #include "app/search/SearchOptionsBar.hpp"
+#include "app/search/SetSearch.hpp"
 #include "core/foundation/Settings.hpp"
 #include "tests/ui/document/PointerSheet.hpp"
 #include "app/shell/ScreenshotRun.hpp"
@@ -137,6 +141,41 @@ TEST_F(SetSearchWindow, WholeSetFromTheBarFindsAWordInAFileNotOpenAndOpensItAtTh
   EXPECT_TRUE(test::runUntil([&] { return controller.hits().size() == 2 && controller.selected().has_value(); }, 10))
       << "the set's hits stay listed";
   Settings::setSheetsPlacement("bottom");
+}
+
+// Opening a set starts the engine's readers on the files a first search would read, ahead of it; once
+// the user's cache holds those files, opening the set again starts none.
+TEST_F(SetSearchWindow, OpeningASetStartsItsReadersOnFilesTheCacheLacksAndNotOnceItHoldsThem) {
+  ASSERT_TRUE(waitReady());
+  const fs::path set = dir / "Tower";
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + set.string() +
+                                  "' 'A-101.pdf=A-101:ISSUE-1:DOOR 1' 'A-102.pdf=A-102:ISSUE-1:DOOR 2' "
+                                  "'A-103.pdf=A-103:ISSUE-1:DOOR 3'"));
+  // The files each opening of the set sent to be read ahead.
+  auto warmed = [&] {
+    std::vector<std::string> names;
+    for (const auto& call : recordedCalls())
+      if (json::str(call, "name") == "warmSetReaders")
+        for (const auto& url : call["args"][0]) names.push_back(doc->schemes().name(url.get<std::string>()).value_or("?"));
+    return names;
+  };
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  ASSERT_TRUE(test::runUntil([&] { return !warmed().empty(); }, 20));
+  EXPECT_EQ(warmed(), (std::vector<std::string>{"A-102.pdf", "A-103.pdf"})) << "the open file is searched in place";
+  EXPECT_EQ(searchSet("DOOR"), (std::multiset<std::string>{"A-101.pdf Sheet 1", "A-102.pdf Sheet 1", "A-103.pdf Sheet 1"}));
+  bool written = false;
+  SetSearch::afterWrites([&] { written = true; });
+  ASSERT_TRUE(test::runUntil([&] { return written; }, 30));
+
+  doc->window().destroy();
+  doc.reset();
+  test::pump(0.1);
+  doc = Doc::create(1200, 800);
+  doc->window().present();
+  ASSERT_TRUE(waitReady());
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  test::pump(1.0);
+  EXPECT_EQ(warmed(), std::vector<std::string>{});
 }
 
 TEST_F(SetSearchWindow, FindsEveryFilesHitsAndKeepsTheirIndexesForTheNextWindow) {
@@ -335,6 +374,107 @@ TEST_F(SetSearchWindow, WhileTheCacheAnswersTheOtherFilesTheOpenFilesHitsArriveA
   ASSERT_EQ(controller.hits().size(), 3u);
   EXPECT_NE(json::str(controller.hits()[0], "snippet").value_or("").find("NEW DOOR 1"), std::string::npos);
   EXPECT_EQ(sidebarStatus(), "3 hits in 3 files");
+}
+
+TEST_F(SetSearchWindow, AFirstSearchEndedWithEscapeKeepsTheFilesReadAndTheNextSearchReadsOnlyTheRest) {
+  test::Input input;
+  ASSERT_TRUE(input.usable()) << "the X server's test extension is needed";
+  ASSERT_TRUE(waitReady());
+  // Enough files that the search is still reading when Escape comes.
+  constexpr int kFiles = 200;
+  const fs::path set = dir / "Tower";
+  std::string specs;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string number = "A-" + std::to_string(101 + i);
+    specs += " '" + number + ".pdf=" + number + ":ISSUE-1:DOOR " + std::to_string(i) + "'";
+  }
+  ASSERT_TRUE(test::commandOutput("node '" QUOVA_SOURCE_DIR "/tests/support/make-sets.mjs' '" + set.string() + "'" + specs));
+  ASSERT_NO_FATAL_FAILURE(openSet(set, set / "A-101.pdf"));
+  auto& search = doc->search();
+  auto& controller = search.controller();
+  auto& sidebar = doc->sidebar();
+  doc->layout().revealSheetSearch();
+  search.focus();
+  auto& wholeSet = search.bar().scopeButton(SearchController::Scope::set);
+  ASSERT_TRUE(test::runUntil([&] { return wholeSet.get_mapped() && doc->window().is_active(); }, 10));
+  test::clickWidget(input, wholeSet);
+  ASSERT_TRUE(test::runUntil([&] { return controller.scope() == SearchController::Scope::set; }, 10));
+
+  // The names of the files whose index is beside them, once no more come.
+  const fs::path folder = set / ".quova" / "text-index";
+  auto indexed = [&] {
+    std::set<std::string> out;
+    std::error_code failure;
+    for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure))
+      if (it->path().extension() == ".json") out.insert(it->path().stem().string());
+    return out;
+  };
+  auto settled = [&] {
+    std::set<std::string> before;
+    for (int round = 0; round < 60; ++round) {
+      bool written = false;
+      SetSearch::afterWrites([&] { written = true; });
+      EXPECT_TRUE(test::runUntil([&] { return written; }, 30));
+      test::pump(0.5);
+      auto now = indexed();
+      if (round > 0 && now == before) return now;
+      before = std::move(now);
+    }
+    ADD_FAILURE() << "index files kept coming";
+    return before;
+  };
+  auto type = [&](const std::string& query) {
+    sidebar.setFilterText(query);
+    sidebar.filter().grab_focus();
+    test::pump(0.2);
+    input.type(GDK_KEY_Return);
+  };
+
+  // The first search, ended with Escape once the first files' indexes are written.
+  type("DOOR");
+  ASSERT_TRUE(test::runUntil([&] { return !indexed().empty(); }, 60));
+  input.type(GDK_KEY_Escape);
+  ASSERT_TRUE(test::runUntil([&] { return !controller.shownQuery(); }, 10));
+  const std::set<std::string> kept = settled();
+  ASSERT_FALSE(kept.empty());
+  ASSERT_LT(kept.size(), static_cast<std::size_t>(kFiles - 1)) << "Escape ended the reading of the set";
+  EXPECT_FALSE(kept.contains("A-101.pdf")) << "the open document is searched in place";
+  std::map<std::string, fs::file_time_type> writtenAt;
+  for (const auto& name : kept) writtenAt[name] = fs::last_write_time(folder / (name + ".json"));
+
+  // The next search: the files read are answered from their indexes, and only the others go to the
+  // engine to be read.
+  std::optional<Json> result;
+  search.setSearch().setNextDone([&](const Json& r) { result = r; });
+  const std::size_t since = recordedCalls().size();
+  type("DOOR");
+  ASSERT_TRUE(test::runUntil([&] { return result.has_value(); }, 120));
+  EXPECT_EQ(controller.hits().size(), static_cast<std::size_t>(kFiles)) << "every file's DOOR is found";
+  std::set<std::string> read;
+  const auto calls = recordedCalls();
+  for (std::size_t k = since; k < calls.size(); ++k)
+    if (json::str(calls[k], "name") == "searchSet")
+      for (const auto& f : calls[k]["args"][0])
+        if (!json::member(f, "index")) read.insert(fs::path(json::str(f, "key").value_or("?")).filename().string());
+  std::set<std::string> rest;
+  for (int i = 1; i < kFiles; ++i) {
+    const std::string name = "A-" + std::to_string(101 + i) + ".pdf";
+    if (!kept.contains(name)) rest.insert(name);
+  }
+  EXPECT_EQ(read, rest);
+  EXPECT_EQ(json::integer(*result, "built"), static_cast<long long>(rest.size()));
+  EXPECT_EQ(json::integer(*result, "cached").value_or(0) + json::integer(*result, "stored").value_or(0),
+            static_cast<long long>(kept.size()));
+  for (const auto& [name, at] : writtenAt) EXPECT_EQ(fs::last_write_time(folder / (name + ".json")), at) << name;
+
+  // Every file was read whole by now, and none but the open document is still open.
+  std::set<std::string> open;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code failure;
+    const fs::path target = fs::read_symlink(entry.path(), failure);
+    if (!failure && target.parent_path() == set) open.insert(target.filename().string());
+  }
+  EXPECT_EQ(open, std::set<std::string>{"A-101.pdf"});
 }
 
 }  // namespace
