@@ -6,7 +6,9 @@ import * as G from '../src/geometry/geometry.mjs';
 import { measureOf, scaleFrom, PRESETS, angleAt } from '../src/markup/measure.mjs';
 import { makePdf, openedEngine } from '../testkit/support.mjs';
 import { runsOf, textIn, linesOf } from '../src/core/textLayer.mjs';
-import { standardGlyphWidths } from '../src/core/letterPlaces.mjs';
+import { STANDARD_FONTS, standardGlyphWidth } from '../src/core/letterPlaces.mjs';
+import { STANDARD_FONT_WIDTHS } from '../src/core/standardFontWidths.mjs';
+import { widthsOf } from '../tools/writeStandardFontWidths.mjs';
 import { fillRegion } from '../src/geometry/fill.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000A1';
@@ -171,7 +173,7 @@ test('a band marks the letters it covers where the sheet draws them, in the widt
   const pdf = await pdfjs.getDocument({ data: bytes.slice(), verbosity: 0 }).promise;
   const runs = runsOf(await (await pdf.getPage(1)).getTextContent());
   await pdf.destroy();
-  const glyphWidth = standardGlyphWidths(PDFLib);
+  const glyphWidth = standardGlyphWidth;
   for (const c of cases) {
     const drawn = (text) => [...text].reduce((sum, ch) => sum + c.embedded.widthOfTextAtSize(ch, c.size), 0);
     const start = 468 + drawn(c.before);
@@ -185,6 +187,13 @@ test('a band marks the letters it covers where the sheet draws them, in the widt
     assert.ok(Math.abs(x1 - start) < 0.05, `${c.font}: marked from ${x1}, letters from ${start}`);
     assert.ok(Math.abs(x2 - end) < 0.05, `${c.font}: marked to ${x2}, letters to ${end}`);
   }
+});
+
+test('the standard fonts\' widths the letters are placed with are pdf-lib\'s metrics, character for character', () => {
+  for (const font of STANDARD_FONTS) assert.deepEqual(STANDARD_FONT_WIDTHS[font], widthsOf(font), `${font}: run node tools/writeStandardFontWidths.mjs`);
+  assert.equal(standardGlyphWidth('W', 'Helvetica'), 944);
+  assert.equal(standardGlyphWidth('i', 'Courier'), 600);
+  assert.ok(Number.isNaN(standardGlyphWidth('\u4e00', 'Times-Roman')), 'a character the font does not encode');
 });
 
 test('selected text is highlighted, underlined and struck out with a quadrilateral per line', async () => {

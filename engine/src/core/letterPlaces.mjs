@@ -3,9 +3,11 @@
 // width evenly parts from the letters. Used by the text hits' boxes, the sheet references' boxes and the
 // text a band marks up.
 
+import { STANDARD_FONT_WIDTHS } from './standardFontWidths.mjs';
+
 // The standard fonts whose widths a run's characters may be drawn with (a font a drawing does not embed
 // is drawn with these widths).
-const STANDARD_FONTS = [
+export const STANDARD_FONTS = [
   'Helvetica', 'Helvetica-Bold', 'Helvetica-Oblique', 'Helvetica-BoldOblique',
   'Times-Roman', 'Times-Bold', 'Times-Italic', 'Times-BoldItalic',
   'Courier', 'Courier-Bold', 'Courier-Oblique', 'Courier-BoldOblique',
@@ -41,20 +43,17 @@ export function runAdvances(item, glyphWidth) {
   return out;
 }
 
-// `glyphWidth` for runAdvances from pdf-lib's metrics of the standard fonts.
-export function standardGlyphWidths(lib) {
-  const fonts = new Map();
-  const cache = new Map();
-  return (char, font) => {
-    const key = `${font}\u0000${char}`;
-    if (cache.has(key)) return cache.get(key);
-    if (!fonts.has(font)) fonts.set(font, lib.StandardFontEmbedder.for(font));
-    const embedder = fonts.get(font);
-    let w = NaN;
-    try {
-      if (embedder.encoding.canEncodeUnicodeCodePoint(char.codePointAt(0))) w = embedder.widthOfTextAtSize(char, 1000);
-    } catch { w = NaN; }
-    cache.set(key, w);
-    return w;
-  };
+// `glyphWidth` for runAdvances: a character's advance in a standard font, in thousandths of the size
+// (NaN where the font does not encode it), from pdf-lib's metrics as tools/writeStandardFontWidths.mjs wrote
+// them down, so that no letter waits for pdf-lib to load.
+const tables = new Map();
+export function standardGlyphWidth(char, font) {
+  let table = tables.get(font);
+  if (!table) {
+    const [chars, widths] = STANDARD_FONT_WIDTHS[font] || ['', []];
+    table = new Map([...chars].map((c, k) => [c, widths[k]]));
+    tables.set(font, table);
+  }
+  const w = table.get(char);
+  return w === undefined ? NaN : w;
 }

@@ -8,7 +8,7 @@ import { DRAW_TOOLS, PICK_TOOLS } from '../markup/toolCatalog.mjs';
 import { drawShapeOnCanvas, HAIRLINE, svgForShape, SVG } from './paint.mjs';
 import { drawFailureText } from './damage.mjs';
 import { makeTextLayer, textIn, textMarkupGeometry, linesOf, openRunEditor } from './textLayer.mjs';
-import { standardGlyphWidths } from './letterPlaces.mjs';
+import { standardGlyphWidth } from './letterPlaces.mjs';
 import { moment } from './timing.mjs';
 import { DRAW_BUDGET_MS } from './drawing.mjs';
 import { makeFormLayer } from './formLayer.mjs';
@@ -27,12 +27,6 @@ export function makeDomView(host, { stage, pagesEl }) {
   const measure = (text, size, font) => {
     if (!helvetica && libs.loadedPdfLib()) helvetica = helveticaMeasure(libs.loadedPdfLib());
     return helvetica ? helvetica.measure(text, size, font) : String(text).length * size * 0.5;
-  };
-  // The widths the sheet's letters are drawn with, for the text a band marks up (evenly until pdf-lib is in).
-  let letterWidths = null;
-  const glyphWidth = () => {
-    if (!letterWidths && libs.loadedPdfLib()) letterWidths = standardGlyphWidths(libs.loadedPdfLib());
-    return letterWidths;
   };
   const doc = stage.ownerDocument;
   const win = doc.defaultView;
@@ -791,7 +785,7 @@ export function makeDomView(host, { stage, pagesEl }) {
       }
       if (how === 'box' && TEXT_TOOLS.has(type)) {
         // Marks the text the band crosses; a highlight over no text is the band itself.
-        const found = textIn(s.text.runs, G.normRect([a[0], a[1], b[0], b[1]]), glyphWidth());
+        const found = textIn(s.text.runs, G.normRect([a[0], a[1], b[0], b[1]]), standardGlyphWidth);
         if (found.lines.length) {
           host.create(type, s.index, textMarkupGeometry(found.lines), { contents: found.text });
           return;

@@ -7,8 +7,7 @@ import { isObject } from '../core/bridge.mjs';
 import { looksLikeSheetNumber, sheetNumberOf } from '../sheetText/sheetNumbers.mjs';
 import * as G from '../geometry/geometry.mjs';
 import { textLines, boxOf } from '../sheetText/textLines.mjs';
-import { standardGlyphWidths } from '../core/letterPlaces.mjs';
-import { libs } from '../core/libs.mjs';
+import { standardGlyphWidth } from '../core/letterPlaces.mjs';
 
 export { textLines };
 
@@ -96,8 +95,7 @@ export function install(ctx) {
         sheets.forEach(({ number }, i) => {
           if (number && !own.has(keyOf(number))) own.set(keyOf(number), i);
         });
-        const glyphWidth = standardGlyphWidths(await libs.pdfLib());
-        const found = sheets.flatMap(({ items }, page) => referencesIn(items, glyphWidth).map((r) => ({ page, ...r })));
+        const found = sheets.flatMap(({ items }, page) => referencesIn(items, standardGlyphWidth).map((r) => ({ page, ...r })));
         // A link the user keeps where a reference is is not made again.
         const kept = JSON.parse(await ctx.api.links.list()).filter((l) => !l.auto);
         const taken = (f) => kept.some((l) => l.page === f.page && G.rectsOverlap(l.rect, f.rect));

@@ -7,8 +7,7 @@
 
 import * as G from '../geometry/geometry.mjs';
 import { textLines, boxOf } from '../sheetText/textLines.mjs';
-import { standardGlyphWidths } from '../core/letterPlaces.mjs';
-import { libs } from '../core/libs.mjs';
+import { standardGlyphWidth } from '../core/letterPlaces.mjs';
 import { visualCalls } from './visualSearch.mjs';
 
 // Snippets longer than this are cut around the match.
@@ -291,13 +290,6 @@ export function install(ctx) {
     return units;
   }
 
-  // The widths a hit's letters are drawn with, so that its box sits on them.
-  let glyphWidth = null;
-  async function glyphWidths() {
-    if (!glyphWidth) glyphWidth = standardGlyphWidths(await libs.pdfLib());
-    return glyphWidth;
-  }
-
   function hitsOf(units, matches, widths) {
     const hits = [];
     units.forEach((u, k) => {
@@ -353,9 +345,8 @@ export function install(ctx) {
         const texts = units.map((u) => u.text);
         const matches = options.regex ? await runner.run(texts, source, flags) : findMatches(texts, source, flags);
         if (generation !== mine) throw new Error('cancelled');
-        const widths = await glyphWidths();
-        if (generation !== mine) throw new Error('cancelled');
-        const hits = hitsOf(units, matches, widths);
+        // Each hit's box sits on its letters as the sheet draws them.
+        const hits = hitsOf(units, matches, standardGlyphWidth);
         found = hits;
         current = null;
         showFound();
