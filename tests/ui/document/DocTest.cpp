@@ -103,7 +103,9 @@ TEST_F(DocTest, TwoOpensBeforeReadyOpenOnlyTheSecondOnce) {
     }
   }
   EXPECT_EQ(opens, 1);
-  EXPECT_EQ(doc->statusLeftText(), "Sheet 1 of 2  \u00B7  No scale");
+  // Once the sheets' records are in (before them, only which of how many).
+  EXPECT_TRUE(test::runUntil([&] { return doc->statusLeftText() == "Sheet 1 of 2  \u00B7  No scale"; }))
+      << doc->statusLeftText();
 }
 
 TEST_F(DocTest, PageAsyncHandsBackValuesAndEngineErrors) {
