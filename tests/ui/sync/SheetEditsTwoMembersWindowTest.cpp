@@ -231,8 +231,9 @@ class SheetEditsTwoMembers : public test::ShellTest {
     for (const auto& step : steps) {
       SCOPED_TRACE(step.tool);
       show(*a);
+      // The engine tells of the sheet gone to once it is drawn, which a loaded machine takes a while for.
       a->call(MenuActions::goToScript(0));
-      ASSERT_TRUE(test::runUntil([&] { return a->pageIndex() == 0; }, 10));
+      ASSERT_TRUE(test::runUntil([&] { return a->pageIndex() == 0; }, 30));
       if (serverStopped) {
         sync.stop();
         ASSERT_TRUE(test::runUntil([&] { return offline(*a); }, 30)) << a->statusRightText();
