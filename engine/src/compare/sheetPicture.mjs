@@ -3,6 +3,7 @@
 import { libs, pdfjsDataOptions } from '../core/libs.mjs';
 import { messageOf } from '../core/bridge.mjs';
 import { greyOf } from './compareRaster.mjs';
+import { bytesOf } from '../features/textIndexRead.mjs';
 
 // A canvas of the page, or of @napi-rs/canvas under Node.
 export async function makeCanvas(width, height) {
@@ -29,14 +30,7 @@ export async function greyPicture(page, viewport, width, height) {
 
 // Another PDF read whole through its document URL and opened by pdf.js; failures say so in a sentence.
 export async function readOtherPdf(fetchImpl, url) {
-  let response;
-  try {
-    response = await fetchImpl(url, { cache: 'no-store' });
-  } catch (e) {
-    throw new Error(`The other file could not be read: ${messageOf(e)}.`);
-  }
-  if (!response.ok) throw new Error(`The other file could not be read (status ${response.status}).`);
-  const data = new Uint8Array(await response.arrayBuffer());
+  const data = await bytesOf(fetchImpl, url);
   try {
     return await libs.pdfjs.getDocument({ data, isEvalSupported: false, verbosity: 0, ...pdfjsDataOptions() }).promise;
   } catch (e) {
