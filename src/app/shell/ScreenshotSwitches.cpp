@@ -29,6 +29,21 @@ void after(unsigned ms, std::weak_ptr<Doc> doc, Work work) {
       ms);
 }
 
+// The sidebar's rename as it stands: for "renamed", asked again every 100 ms (`left` times more, the
+// drawing given the focus again meanwhile) until the edit has ended and the engine has the name.
+void tellRename(Doc& d, const std::string& value, int left) {
+  const auto& pages = d.mirror().pages();
+  const auto label = pages.size() > 1 ? json::str(pages[1], "label") : std::nullopt;
+  const bool ended = !d.sidebar().renaming() && label == "A-201 Second Floor";
+  if (value == "renamed" && !ended && left > 0) {
+    if (d.sidebar().renaming() && d.web()) gtk_widget_grab_focus(GTK_WIDGET(d.web()));
+    after(100, d.weak_from_this(), [value, left](Doc& d) { tellRename(d, value, left - 1); });
+    return;
+  }
+  std::fprintf(stderr, "[screenshot] sidebar %s renaming %s sheet 2 %s\n", value.c_str(),
+               d.sidebar().renaming() ? "on" : "off", Json(label.value_or("")).dump().c_str());
+}
+
 void revealSubjects(const std::shared_ptr<Doc>& doc, const std::string& value) {
   const auto subjects = listOf(value);
   for (std::size_t k = 0; k < subjects.size(); ++k) {
@@ -100,20 +115,7 @@ void sidebar(const std::shared_ptr<Doc>& doc, const std::string& value) {
         if (value == "renamed" && d.web()) gtk_widget_grab_focus(GTK_WIDGET(d.web()));
         // Told once the edit has ended and the engine has the name (up to 10 s on a loaded machine), or,
         // while the edit goes on, after 600 ms.
-        auto tell = std::make_shared<std::function<void(Doc&, int)>>();
-        *tell = [value, tell](Doc& d, int left) {
-          const auto& pages = d.mirror().pages();
-          const auto label = pages.size() > 1 ? json::str(pages[1], "label") : std::nullopt;
-          const bool ended = !d.sidebar().renaming() && label == "A-201 Second Floor";
-          if (value == "renamed" && !ended && left > 0) {
-            if (d.sidebar().renaming() && d.web()) gtk_widget_grab_focus(GTK_WIDGET(d.web()));
-            after(100, d.weak_from_this(), [tell, left](Doc& d) { (*tell)(d, left - 1); });
-            return;
-          }
-          std::fprintf(stderr, "[screenshot] sidebar %s renaming %s sheet 2 %s\n", value.c_str(),
-                       d.sidebar().renaming() ? "on" : "off", Json(label.value_or("")).dump().c_str());
-        };
-        after(600, d.weak_from_this(), [tell](Doc& d) { (*tell)(d, 94); });
+        after(600, d.weak_from_this(), [value](Doc& d) { tellRename(d, value, 94); });
       });
     });
   });
