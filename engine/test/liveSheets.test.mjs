@@ -245,6 +245,34 @@ async function png(width, height) {
   return new Uint8Array(canvas.toBuffer('image/png'));
 }
 
+test('sheets inserted in a copy whose page is not shown reach the other copy, which takes them while not shown either', { timeout: 60000 }, async (t) => {
+  const data = mkdtempSync(join(tmpdir(), 'quova-sheets-'));
+  const server = await runServer(data);
+  t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
+  const ann = await member(server, data);
+  const options = { server: server.base, token: ann.token, project: ann.project.id, path: 'A-101.pdf', head: 0, queue: [], client: 'mac-A' };
+  const bytes = await makePdf({ count: 2 });
+  const a = await copy(DOC_A, bytes, 'mac-A');
+  const b = await copy(DOC_B, bytes, 'mac-A');
+  t.after(() => { for (const e of [a, b]) e.quova.sync.disconnect(); });
+  a.quova.applyEdits([rect('on-second', 1)]);
+  await a.quova.sync.connect(options);
+  await b.quova.sync.connect(options);
+  await until('both live', () => last(a, 'syncStatus')?.state === 'live' && last(b, 'syncStatus')?.state === 'live' && b.engine.model.has('on-second'));
+  // A window's tab behind another: its page draws nothing, so the sheet gone to is never drawn.
+  for (const e of [a, b]) {
+    const goTo = e.view.goTo;
+    e.view.goTo = (i) => { goTo(i); return new Promise(() => {}); };
+  }
+  await a.quova.insertBlankPage({ count: 1, at: 0, size: 'same' });
+  await until('B has the first blank sheet', () => b.of('pages').some((m) => m.count === 3));
+  await a.quova.insertBlankPage({ count: 1, at: 0, size: 'same' });
+  await until('B has the second blank sheet', () => b.of('pages').some((m) => m.count === 4));
+  await until('the markup moved with its sheet in B', () => b.engine.model.get('on-second')?.page === 3);
+  assert.equal(a.engine.model.get('on-second').page, 3);
+  await until('nothing pending', () => last(a, 'syncStatus').pending === 0);
+});
+
 test('blank and picture sheets travel as inserts do; resizing, moving and deleting are refused while connected', async (t) => {
   const data = mkdtempSync(join(tmpdir(), 'quova-sheets-'));
   const server = await runServer(data);

@@ -3,7 +3,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { PDFDocument } from 'pdf-lib';
-import { makePdf, openedEngine, settled } from '../testkit/support.mjs';
+import { makePdf, openedEngine, settled, tick } from '../testkit/support.mjs';
 import { qpdfCheck } from '../testkit/pdfCheck.mjs';
 
 const DOC = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-0000000000B1';
@@ -108,22 +108,25 @@ test('deleting sheets takes their markups, saves a sound file without them, and 
   await assert.rejects(e.quova.deletePages([7]), /no sheet 7/);
 });
 
-test('a save made once a sheet edit\'s new file is read, before its "pages" message, is told in that message', async () => {
+test('a sheet edit is done once its new file is read, not once its sheet is drawn, and a save asked meanwhile is told after its "pages" message', { timeout: 20000 }, async () => {
   const e = await openedEngine(DOC, await sized(3));
   const goTo = e.view.goTo;
-  let saved = null;
-  // The edit goes to its sheet once the new file is read: the save is made there, as a user's Save can.
+  // A page that is not shown draws nothing: the sheet gone to is never drawn while it stays hidden.
+  e.view.goTo = (i) => { goTo(i); return new Promise(() => {}); };
+  await e.quova.deletePages([1]);
+  assert.equal(lastPages(e.of).count, 2);
+  assert.equal(lastPages(e.of).dirty, true);
   e.view.goTo = (i) => {
-    saved ??= e.quova.save();
+    const saved = e.quova.save();
     return saved.then(() => goTo(i));
   };
-  await e.quova.deletePages([1]);
-  assert.equal(lastPages(e.of).dirty, false);
-  assert.equal(e.engine.dirty, false);
-  assert.deepEqual(await widths(e.server.store.get(DOC)), [100, 300]);
-  e.view.goTo = goTo;
   await e.quova.deletePages([0]);
-  assert.equal(lastPages(e.of).dirty, true, 'with no save in between, the document is changed');
+  await settled(e.engine);
+  await tick(50);
+  const told = e.posted.filter((m) => m.type === 'pages' || m.type === 'saved').slice(-2).map((m) => [m.type, m.dirty]);
+  assert.deepEqual(told, [['pages', true], ['saved', false]], 'the save made as the edit goes to its sheet is told last');
+  assert.equal(e.engine.dirty, false);
+  assert.deepEqual(await widths(e.server.store.get(DOC)), [300]);
 });
 
 test('a save asked while a sheet edit\'s new file is still read writes its markups and leaves the document saved', async () => {

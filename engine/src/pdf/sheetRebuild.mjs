@@ -64,7 +64,11 @@ export async function rebuildSheets(ctx, label, edit, how) {
     await ctx.document.loaded;
     model.undoStack = stacks.undo;
     model.redoStack = stacks.redo;
-    await ctx.view.goTo(Math.max(0, Math.min(ctx.document.pageCount - 1, current)));
+    // The edit is done once the new file is read: the sheet gone to is drawn behind it. A page that is not
+    // shown (its window's tab behind another) draws nothing until it shows, and an insert waiting for that
+    // drawing would neither be sent to the project nor let this copy take the project's next one.
+    Promise.resolve(ctx.view.goTo(Math.max(0, Math.min(ctx.document.pageCount - 1, current))))
+      .catch((e) => ctx.post({ type: 'log', text: `the sheet gone to after a sheet edit was not drawn: ${messageOf(e)}` }));
     // A save can be made while the new file is shown and before this message: it wrote the edit, so
     // the message says whether the document is still changed.
     ctx.post({ type: 'pages', reason, count: ctx.document.pageCount, current: ctx.view.current(), order, rotated: [], resized: resized || [], dirty: ctx.document.dirty });
