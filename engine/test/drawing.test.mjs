@@ -209,15 +209,20 @@ test('a worker let go while it draws stays until it is done; let go idle, it end
   const timers = timersByHand();
   const { open, sessions } = fakeOpen();
   const drawing = makeDrawing(open, { timers });
+  assert.equal(drawing.holding, false, 'nothing asked yet: no worker is held');
   const first = drawing.draw(1, { tag: 'a' });
   await turn();
   drawing.letGo();
   assert.equal(sessions[0].ended, false, 'a drawing under way keeps its worker');
+  // A hidden page ends the drawing worker only when no drawing holds it: this one is in use.
+  assert.equal(drawing.holding, true);
   sessions[0].tasks.get(1).finish();
   await first;
   await turn();
+  assert.equal(drawing.holding, true, 'the document stays open on its worker');
   drawing.letGo();
   assert.equal(sessions[0].ended, true);
+  assert.equal(drawing.holding, false);
   const second = drawing.draw(2, { tag: 'b' });
   await turn();
   assert.equal(sessions.length, 2);

@@ -195,6 +195,10 @@ export function makeDrawing(open, { budgetMs = DRAW_BUDGET_MS, idleMs = 0, relea
     },
     // Whether the page ran past the limit once.
     overBudget: (pageNumber) => overBudget.has(pageNumber),
+    // Whether the document is open on a worker for this drawing: such a worker is not ended from outside
+    // (a hidden page's), since what it draws and what waits for it would fail as if the sheets were
+    // damaged; letGo and the idle wait end it once nothing is asked of it.
+    get holding() { return session !== null; },
     // Annotations pdf.js leaves out of its drawings: the stage draws them.
     hide(ids) {
       for (const id of ids) hidden.add(id);
