@@ -397,8 +397,15 @@ TEST_F(SetSearchWindow, AFirstSearchEndedWithEscapeKeepsTheFilesReadAndTheNextSe
   search.focus();
   auto& wholeSet = search.bar().scopeButton(SearchController::Scope::set);
   ASSERT_TRUE(test::runUntil([&] { return wholeSet.get_mapped() && doc->window().is_active(); }, 10));
-  test::clickWidget(input, wholeSet);
-  ASSERT_TRUE(test::runUntil([&] { return controller.scope() == SearchController::Scope::set; }, 10));
+  test::pump(0.3);
+  // A click that lands while the window just taken active still lays out the 200 files' set is lost on a
+  // loaded machine: the button is clicked again until the scope follows (clicking it once it is on keeps
+  // it on).
+  for (int attempt = 0; attempt < 3 && controller.scope() != SearchController::Scope::set; ++attempt) {
+    test::clickWidget(input, wholeSet);
+    test::runUntil([&] { return controller.scope() == SearchController::Scope::set; }, 5);
+  }
+  ASSERT_EQ(controller.scope(), SearchController::Scope::set);
 
   // The names of the files whose index is beside them, once no more come.
   const fs::path folder = set / ".quova" / "text-index";
