@@ -29,7 +29,8 @@ test: build
 	@scripts/run-tests $(BUILD) $(JOBS)
 
 # Runs every bench (BENCH="print_set sign_verify" only those) and ends with one table of their figures.
-bench: configure
+# Most benches drive the application itself, so it is built first.
+bench: build
 	@scripts/install-deps --bench
 	cmake --build $(BUILD) -j $(JOBS) --target quova_bare_webview $$(cmake --build $(BUILD) --target help | sed -n 's/^\(bench_[^:]*\):.*/\1/p')
 	@scripts/bench-run $(BUILD) $(BENCH)
