@@ -245,7 +245,9 @@ async function png(width, height) {
   return new Uint8Array(canvas.toBuffer('image/png'));
 }
 
-test('sheets inserted in a copy whose page is not shown reach the other copy, which takes them while not shown either', { timeout: 60000 }, async (t) => {
+// Two copies of one two-sheet drawing, A and B, live on a test sync server of their own, with a markup
+// on the second sheet made in A that has reached B: { server, data, a, b }.
+async function twoLiveCopies(t) {
   const data = mkdtempSync(join(tmpdir(), 'quova-sheets-'));
   const server = await runServer(data);
   t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
@@ -259,6 +261,11 @@ test('sheets inserted in a copy whose page is not shown reach the other copy, wh
   await a.quova.sync.connect(options);
   await b.quova.sync.connect(options);
   await until('both live', () => last(a, 'syncStatus')?.state === 'live' && last(b, 'syncStatus')?.state === 'live' && b.engine.model.has('on-second'));
+  return { server, data, a, b };
+}
+
+test('sheets inserted in a copy whose page is not shown reach the other copy, which takes them while not shown either', { timeout: 60000 }, async (t) => {
+  const { a, b } = await twoLiveCopies(t);
   // A window's tab behind another: its page draws nothing, so the sheet gone to is never drawn.
   for (const e of [a, b]) {
     const goTo = e.view.goTo;
@@ -274,21 +281,9 @@ test('sheets inserted in a copy whose page is not shown reach the other copy, wh
 });
 
 test('blank and picture sheets travel as inserts do; resizing, moving and deleting are refused while connected', async (t) => {
-  const data = mkdtempSync(join(tmpdir(), 'quova-sheets-'));
-  const server = await runServer(data);
-  t.after(async () => { await server.stop(); rmSync(data, { recursive: true, force: true }); });
-  const ann = await member(server, data);
-  const options = { server: server.base, token: ann.token, project: ann.project.id, path: 'A-101.pdf', head: 0, queue: [], client: 'mac-A' };
-  const bytes = await makePdf({ count: 2 });
-  const a = await copy(DOC_A, bytes, 'mac-A');
-  const b = await copy(DOC_B, bytes, 'mac-A');
+  const { server, data, a, b } = await twoLiveCopies(t);
   const PICTURE = 'quova-doc://doc/6F1C2D3E-0000-4000-8000-000000510002';
   a.server.store.set(PICTURE, await png(60, 40));
-  t.after(() => { for (const e of [a, b]) e.quova.sync.disconnect(); });
-  a.quova.applyEdits([rect('on-second', 1)]);
-  await a.quova.sync.connect(options);
-  await b.quova.sync.connect(options);
-  await until('both live', () => last(a, 'syncStatus')?.state === 'live' && last(b, 'syncStatus')?.state === 'live' && b.engine.model.has('on-second'));
   assert.deepEqual(last(a, 'syncStatus').sheetEdits,
     { insert: 'travels', rotate: 'here', crop: 'here', resize: 'refused', move: 'refused', delete: 'refused' });
 
