@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "app/document/Doc.hpp"
 #include "app/markups/ListAlert.hpp"
@@ -46,6 +48,46 @@ void profilesAidFillLibrary() {
   Profiles::setFirmName(host.store(), std::string(ProfileRuns::screenshotFirm));
 }
 
+// How often a picture's window is looked for, 100 ms apart, before the aid goes on without it.
+constexpr int kShowTries = 100;
+
+// Calls `then` with the window `find` answers once it is mapped and still is at the next look, 100 ms
+// later (`seen`: it was at the last), or with none after `left` looks.
+void profilesAidWhenShown(std::function<Gtk::Window*()> find, int left, std::function<void(Gtk::Window*)> then,
+                          bool seen = false) {
+  Glib::signal_timeout().connect_once(
+      [find = std::move(find), left, then = std::move(then), seen]() mutable {
+        Gtk::Window* window = find();
+        const bool shown = window && window->get_visible() && window->get_mapped();
+        if (shown && seen) return then(window);
+        if (left <= 0) return then(nullptr);
+        profilesAidWhenShown(std::move(find), left - 1, std::move(then), shown);
+      },
+      100);
+}
+
+// The import dialog of the first sample, asked from the drawing's window, pictured once it shows and
+// answered Cancel: nothing is imported.
+void profilesAidImport(const std::weak_ptr<Doc>& weak, const std::string& out, const std::shared_ptr<bool>& done) {
+  auto doc = weak.lock();
+  if (!doc) {
+    *done = true;
+    return;
+  }
+  doc->window().present();
+  const auto& first = ProfileRuns::screenshotSamples().front();
+  if (auto profile = ProfileFile::read(Profiles::directory() / ProfileFile::fileName(first.name)))
+    ProfilesMenu::confirmImport(*profile);
+  profilesAidWhenShown([] { auto* a = ProfilesMenu::shownAlert(); return a ? &a->window() : nullptr; }, kShowTries,
+                       [out, done](Gtk::Window* alert) {
+                         if (alert) {
+                           profilesAidPicture(*alert, ProfileRuns::screenshotPicture(out, "-sheet.png"));
+                           if (auto* shown = ProfilesMenu::shownAlert()) shown->answer(ListAlert::first + 1);
+                         }
+                         *done = true;
+                       });
+}
+
 }  // namespace
 
 void run(const std::shared_ptr<Doc>& doc, const std::string& out) {
@@ -65,31 +107,20 @@ void run(const std::shared_ptr<Doc>& doc, const std::string& out) {
 
   auto done = std::make_shared<bool>(false);
   ScreenshotRun::holdQuitWhile([done] { return !*done; });
-  std::weak_ptr<Doc> weak = doc;
-  Glib::signal_timeout().connect_once([] { ManageProfilesWindow::show(); }, 2200);
   Glib::signal_timeout().connect_once(
-      [weak, out] {
-        if (auto* manage = ManageProfilesWindow::current(); manage && manage->window().get_visible()) {
-          profilesAidPicture(manage->window(), ProfileRuns::screenshotPicture(out, "-profiles.png"));
-          manage->window().set_visible(false);
-        }
-        auto doc = weak.lock();
-        if (!doc) return;
-        doc->window().present();
-        const auto& first = ProfileRuns::screenshotSamples().front();
-        if (auto profile = ProfileFile::read(Profiles::directory() / ProfileFile::fileName(first.name)))
-          ProfilesMenu::confirmImport(*profile);
+      [weak = std::weak_ptr<Doc>(doc), out, done] {
+        ManageProfilesWindow::show();
+        // Pictured once it shows; a loaded machine may take a while to map a new window.
+        profilesAidWhenShown([] { auto* m = ManageProfilesWindow::current(); return m ? &m->window() : nullptr; },
+                             kShowTries, [weak, out, done](Gtk::Window* manage) {
+                               if (manage) {
+                                 profilesAidPicture(*manage, ProfileRuns::screenshotPicture(out, "-profiles.png"));
+                                 manage->set_visible(false);
+                               }
+                               profilesAidImport(weak, out, done);
+                             });
       },
-      3000);
-  Glib::signal_timeout().connect_once(
-      [out, done] {
-        if (auto* alert = ProfilesMenu::shownAlert(); alert && alert->window().get_visible()) {
-          profilesAidPicture(alert->window(), ProfileRuns::screenshotPicture(out, "-sheet.png"));
-          alert->answer(ListAlert::first + 1);  // Cancel: nothing is imported
-        }
-        *done = true;
-      },
-      3700);
+      2200);
 }
 
 }  // namespace quova::ProfilesScreenshotAid
