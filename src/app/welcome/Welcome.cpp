@@ -26,9 +26,12 @@ namespace {
 
 constexpr std::string_view welcomeAtLaunchKey = "showWelcomeAtLaunch";
 
+// The holder is never destroyed: the application delegate, a static made before it and so torn down
+// after it at exit, lets the window go through it (forget). A static holder was gone by then, and the
+// pointer its teardown left behind was deleted a second time.
 std::unique_ptr<WelcomeWindow>& welcomeController() {
-  static std::unique_ptr<WelcomeWindow> controller;
-  return controller;
+  static auto* controller = new std::unique_ptr<WelcomeWindow>();
+  return *controller;
 }
 
 std::optional<bool> welcomeIsFolder(const std::string& path) {
