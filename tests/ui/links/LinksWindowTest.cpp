@@ -283,6 +283,10 @@ TEST_F(LinkToolWindow, KArmsTheToolADraggedAreaGetsItsTargetInTheLinkSheetAndThe
     return gtk_widget_compute_bounds(item, tools, &r) && r.origin.y >= 0 &&
            r.origin.y + r.size.height <= gtk_widget_get_height(tools) - 8;
   };
+  // Pointed at once the menu has its place: a loaded machine maps and sizes the popover late, and wheel
+  // turns sent while the pointer was not over it scrolled nothing.
+  ASSERT_TRUE(test::runUntil([&] { return gtk_widget_get_mapped(tools) && gtk_widget_get_height(tools) > 0; }, 10));
+  test::pump(0.3);
   test::pointAtMiddle(input, *Glib::wrap(tools));
   for (int k = 0; k < 40 && !inSight(); ++k) {
     input.press(true, 5);
